@@ -1,0 +1,103 @@
+#include "platform/atomicfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include <fmt/core.h>
+
+namespace brevanth {
+namespace {
+
+void set_error(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+  std::random_device rd;
+  std::string tmp = fmt::format("{}.tmp{:08x}", path, rd());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    set_error(error, fmt::format("cannot create {}: {}", tmp, std::strerror(errno)));
+    return false;
+  }
+  // Keep the mode of the file being replaced.
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  bool ok = write_all(fd, bytes);
+  int saved = errno;
+  if (ok && ::fsync(fd) != 0) { ok = false; saved = errno; }
+  if (::close(fd) != 0 && ok) { ok = false; saved = errno; }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    set_error(error, fmt::format("cannot write {}: {}", path, std::strerror(saved)));
+    return false;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    saved = errno;
+    ::unlink(tmp.c_str());
+    set_error(error, fmt::format("cannot replace {}: {}", path, std::strerror(saved)));
+    return false;
+  }
+  return true;
+}
+
+bool AppendFile(const std::string& path, std::string_view bytes, std::string* error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    set_error(error, fmt::format("cannot open {}: {}", path, std::strerror(errno)));
+    return false;
+  }
+  bool ok = write_all(fd, bytes);
+  int saved = errno;
+  if (::close(fd) != 0 && ok) { ok = false; saved = errno; }
+  if (!ok) set_error(error, fmt::format("cannot write {}: {}", path, std::strerror(saved)));
+  return ok;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& out, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    set_error(error, fmt::format("cannot open {}: {}", path, std::strerror(errno)));
+    return false;
+  }
+  out.clear();
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int saved = errno;
+      ::close(fd);
+      set_error(error, fmt::format("cannot read {}: {}", path, std::strerror(saved)));
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace brevanth

@@ -1,0 +1,22 @@
+// Whole-file writes that a reader never sees half done.
+//
+// WriteFileAtomic writes to a temporary name in the target's folder, flushes
+// it to disk and renames it over the target. On any failure the temporary is
+// removed, the old target is left as it was and the reason (naming the file)
+// goes to `error`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brevanth {
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// Appends in one write call, creating the file when missing.
+bool AppendFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// Reads a whole file; false with `error` set when it cannot.
+bool ReadFileBytes(const std::string& path, std::string& out, std::string* error = nullptr);
+
+}  // namespace brevanth

@@ -1,0 +1,95 @@
+#include "platform/paths.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace brevanth {
+namespace {
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+std::string NativePath(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+std::string IncludeTrailingPathDelimiter(std::string_view path) {
+  std::string out = NativePath(path);
+  if (out.empty()) return out;
+  if (out.back() != '/') out += '/';
+  return out;
+}
+
+std::string ExcludeTrailingPathDelimiter(std::string_view path) {
+  std::string out = NativePath(path);
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string f = NativePath(folder);
+  std::string n = NativePath(name);
+  if (f.empty()) return n;
+  while (!n.empty() && n.front() == '/') n.erase(0, 1);
+  if (f.back() != '/') f += '/';
+  return f + n;
+}
+
+std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& folder,
+                                                std::string_view name) {
+  std::error_code ec;
+  std::filesystem::path exact = folder / std::string(name);
+  if (std::filesystem::exists(exact, ec)) return exact;
+  std::optional<std::filesystem::path> found;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (iequals(entry, name)) {
+      // Sorting makes the choice repeatable when several spellings exist.
+      if (!found || entry < found->filename().string()) found = it->path();
+    }
+  }
+  return found;
+}
+
+bool IsSafeFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.front() == '-') return false;
+  for (char c : name) {
+    auto b = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || b < 0x20 || b == 0x7F) return false;
+  }
+  return true;
+}
+
+std::optional<std::filesystem::path> SafeChild(const std::filesystem::path& base,
+                                               std::string_view name) {
+  if (!IsSafeFileName(name)) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::path b = std::filesystem::weakly_canonical(base, ec);
+  if (ec) return std::nullopt;
+  std::filesystem::path child = std::filesystem::weakly_canonical(b / std::string(name), ec);
+  if (ec) return std::nullopt;
+  if (child.parent_path() != b) return std::nullopt;  // a link that leads elsewhere
+  return b / std::string(name);
+}
+
+std::filesystem::path ExecutablePath() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : p;
+}
+
+std::filesystem::path ExecutableFolder() { return ExecutablePath().parent_path(); }
+
+}  // namespace brevanth

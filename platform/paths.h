@@ -1,0 +1,46 @@
+// Paths and safe file names.
+//
+// The system writes paths with "\"; on Linux they become "/" through
+// NativePath, the one place that converts them. Names the system spells in
+// several cases are found with FindNoCase. A file or folder name made from
+// outside input (accounts, references, trays, codes) goes through SafeChild,
+// which refuses separators, "..", a leading "-" and anything that would
+// resolve outside its base folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brevanth {
+
+// "\" becomes "/"; nothing else changes.
+std::string NativePath(std::string_view path);
+
+// The path with exactly one trailing "/" (an empty path stays empty).
+std::string IncludeTrailingPathDelimiter(std::string_view path);
+std::string ExcludeTrailingPathDelimiter(std::string_view path);
+
+// Joins folder and name with one "/" between them, converting "\" first.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The existing entry of `folder` whose name equals `name` without regard to
+// ASCII case (an exact match wins); nullopt when there is none.
+std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& folder,
+                                                std::string_view name);
+
+// True for a single, harmless file name: not empty, no "/" or "\", not "." or
+// "..", no leading "-", no control characters.
+bool IsSafeFileName(std::string_view name);
+
+// base/name when `name` is a safe file name and the result stays under base;
+// nullopt otherwise.
+std::optional<std::filesystem::path> SafeChild(const std::filesystem::path& base,
+                                               std::string_view name);
+
+// The folder that holds the running executable (with no trailing "/").
+std::filesystem::path ExecutableFolder();
+std::filesystem::path ExecutablePath();
+
+}  // namespace brevanth

@@ -1,0 +1,60 @@
+#include "platform/datetime.h"
+
+#include <gtest/gtest.h>
+
+namespace brevanth {
+namespace {
+
+TEST(DateTime, KnownSerials) {
+  struct Case { int y, m, d; double serial; } cases[] = {
+      {1899, 12, 30, 0}, {1900, 1, 1, 2}, {2000, 1, 1, 36526}, {2026, 12, 14, 46370},
+      {1, 1, 1, -693593}, {9999, 12, 31, 2958465}, {2024, 2, 29, 45351},
+  };
+  for (const auto& c : cases) {
+    TDateTime v = -1;
+    ASSERT_TRUE(TryEncodeDate(c.y, c.m, c.d, v)) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_DOUBLE_EQ(v, c.serial);
+    DateTimeParts p = DecodeDateTime(v);
+    EXPECT_EQ(p.year, c.y);
+    EXPECT_EQ(p.month, c.m);
+    EXPECT_EQ(p.day, c.d);
+  }
+}
+
+TEST(DateTime, InvalidDatesAreRefused) {
+  TDateTime v = 7;
+  EXPECT_FALSE(TryEncodeDate(2023, 2, 29, v));
+  EXPECT_FALSE(TryEncodeDate(0, 1, 1, v));
+  EXPECT_FALSE(TryEncodeDate(2023, 13, 1, v));
+  EXPECT_EQ(v, 7);
+  EXPECT_FALSE(TryEncodeTime(24, 0, 0, 0, v));
+}
+
+TEST(DateTime, TimeOfDayRoundsToTheMillisecond) {
+  TDateTime v = EncodeDate(2026, 12, 14) + EncodeTime(23, 59, 59, 999);
+  DateTimeParts p = DecodeDateTime(v);
+  EXPECT_EQ(p.hour, 23);
+  EXPECT_EQ(p.minute, 59);
+  EXPECT_EQ(p.second, 59);
+  EXPECT_EQ(p.msec, 999);
+  p = DecodeDateTime(EncodeDate(2026, 12, 14) + 0.99999999999);
+  EXPECT_EQ(p.day, 15);
+  EXPECT_EQ(p.hour, 0);
+}
+
+TEST(DateTime, NegativeValuesKeepTheirTimeInTheFraction) {
+  DateTimeParts p = DecodeDateTime(-1.25);
+  EXPECT_EQ(p.day, 29);
+  EXPECT_EQ(p.hour, 6);
+}
+
+TEST(DateTime, DaysOfTheWeek) {
+  TDateTime monday = EncodeDate(2026, 12, 14);
+  EXPECT_EQ(DayOfWeek(monday), 2);
+  EXPECT_EQ(DayOfTheWeek(monday), 1);
+  EXPECT_EQ(DayOfTheWeek(monday - 1), 7);
+  EXPECT_EQ(DayOfWeek(0), 7);  // 30 December 1899 was a Saturday
+}
+
+}  // namespace
+}  // namespace brevanth

@@ -1,0 +1,51 @@
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "tests/support/testdb.h"
+
+#include <gtest/gtest.h>
+
+namespace brevanth {
+namespace {
+
+TEST(Paths, BackslashesBecomeSlashes) {
+  EXPECT_EQ(NativePath("C:\\lab\\files\\"), "C:/lab/files/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("a\\b"), "a/b/");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter("a/b//"), "a/b");
+  EXPECT_EQ(JoinPath("a\\", "\\b.txt"), "a/b.txt");
+}
+
+TEST(Paths, FindsNamesWithoutRegardToCase) {
+  test::TempDir dir;
+  dir.write("Labconfig.data", "x");
+  auto found = FindNoCase(dir.path(), "labconfig.DATA");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->filename(), "Labconfig.data");
+  EXPECT_FALSE(FindNoCase(dir.path(), "users.data").has_value());
+}
+
+TEST(Paths, SafeChildRefusesEscapes) {
+  test::TempDir dir;
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "-rf", "x\ny"})
+    EXPECT_FALSE(SafeChild(dir.path(), bad).has_value()) << bad;
+  EXPECT_TRUE(SafeChild(dir.path(), "ACC001 ref.txt").has_value());
+}
+
+TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporary) {
+  test::TempDir dir;
+  std::string path = (dir.path() / "out.txt").string();
+  ASSERT_TRUE(WriteFileAtomic(path, "first"));
+  ASSERT_TRUE(WriteFileAtomic(path, "second"));
+  EXPECT_EQ(dir.read("out.txt"), "second");
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) { (void)e; ++entries; }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicFile, FailureIsReportedWithTheFileName) {
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic("/nonexistent-folder/out.txt", "x", &error));
+  EXPECT_NE(error.find("/nonexistent-folder/out.txt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brevanth
