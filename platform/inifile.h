@@ -1,0 +1,88 @@
+// INI files read and written by section and key.
+//
+// A file of "[section]" header lines, each followed by "key=value" lines.
+// Section and key names compare without regard to (ASCII) case; names and
+// values are read trimmed, and a value wrapped in a matching pair of single or
+// double quotes is read without them. A missing file, section or key reads as
+// the caller's default, and a file that does not exist yet is simply empty.
+//
+// Files are Windows-1252 on disk (a file that starts with a UTF-8 byte-order
+// mark is kept as UTF-8). Every write reaches the disk at once, as a whole new
+// file renamed over the old one, keeping comments, blank lines and the order
+// of everything it does not change. A write that cannot be made throws
+// EIniFileException naming the file; reads never throw. When the file changes
+// on disk, the next call sees the new content.
+//
+// The file name is matched without regard to case when no file of the exact
+// spelling exists, since the system spells its configuration names freely.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brevanth {
+
+class EIniFileException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TIniFile {
+ public:
+  explicit TIniFile(std::string_view filename);
+  ~TIniFile();
+  TIniFile(const TIniFile&) = delete;
+  TIniFile& operator=(const TIniFile&) = delete;
+
+  // The name as given to the constructor.
+  const std::string& FileName() const { return filename_; }
+
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view defvalue) const;
+  // Decimal, or hexadecimal after "0x" or "$"; anything else (or out of the
+  // 32-bit range) gives the default.
+  int32_t ReadInteger(std::string_view section, std::string_view key, int32_t defvalue) const;
+  // An integer value other than 0 is true; a value that is not an integer
+  // gives the default.
+  bool ReadBool(std::string_view section, std::string_view key, bool defvalue) const;
+  // A decimal number with "."; anything else gives the default.
+  double ReadFloat(std::string_view section, std::string_view key, double defvalue) const;
+
+  // Creates the section and key when missing. A section name holding "]", a
+  // key holding "=", or any line break would change other entries when read
+  // back, so such writes are refused (EIniFileException).
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+  // Written as "1" or "0".
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+
+  // Removes the key (every copy of it in the section); nothing when absent.
+  void DeleteKey(std::string_view section, std::string_view key);
+  // Removes every section of that name with all its lines; nothing when absent.
+  void EraseSection(std::string_view section);
+
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+  // Section names in file order, each once.
+  std::vector<std::string> ReadSections() const;
+  // Key names of the section in file order, each once.
+  std::vector<std::string> ReadSection(std::string_view section) const;
+
+  // Writes have already reached the disk; kept so callers can flush as the
+  // platform lets them.
+  void UpdateFile() {}
+
+ private:
+  struct Content;
+  void Refresh() const;
+  void Save();
+
+  std::string filename_;
+  std::unique_ptr<Content> content_;
+};
+
+}  // namespace brevanth
