@@ -1,0 +1,50 @@
+#include "app/hourgroups.h"
+
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+
+namespace brevanth {
+namespace {
+
+std::string lowerascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+}  // namespace
+
+void thourgroups::add(std::string_view key, std::string jobnum) {
+  auto [it, added] = index_.try_emplace(lowerascii(key), keys_.size());
+  if (added) {
+    keys_.emplace_back(key);
+    groups_.emplace_back();
+  }
+  groups_[it->second].push_back(std::move(jobnum));
+}
+
+thourfilesresult savehourfiles(const std::string& folder, const thourgroups& groups) {
+  thourfilesresult result;
+  for (size_t i = 0; i < groups.count(); ++i) {
+    const std::string name = groups.key(i) + ".orvik";
+    auto target = SafeChild(NativePath(folder), name);
+    if (!target) {
+      result.errors.push_back("Not saved " + folder + name + ": not a plain file name");
+      continue;
+    }
+    std::string bytes;
+    for (const std::string& job : groups.jobs(i)) {
+      bytes += job;
+      bytes += "\r\n";
+    }
+    std::string error;
+    if (WriteFileAtomic(target->string(), bytes, &error))
+      result.saved.push_back(folder + name);
+    else
+      result.errors.push_back("Not saved " + folder + name + ": " + error);
+  }
+  return result;
+}
+
+}  // namespace brevanth

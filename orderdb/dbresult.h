@@ -1,0 +1,40 @@
+// The outcome of the last operation of a record-access object of the order
+// database (orders, jobs, tray, trace, settings).
+//
+// Callers test `pp` after every call; `pperr` holds the class's code and
+// `perrmess` the failure's message. Every table class embeds this one type, so
+// the rule "pp is true exactly when pperr is 0" lives in one place.
+#pragma once
+
+#include <string>
+
+namespace brevanth {
+
+// Codes shared by every order-database table class; a class adds its own above 11.
+enum : int {
+  dbok = 0,
+  dberrread = 3,
+  dberradd = 4,
+  dberrupdate = 5,
+  dberrnotfound = 6,
+  dberreof = 7,
+  dberrbof = 8,
+  dberrdelete = 9,
+  dberrnodataset = 10,
+  dberrflush = 11,
+};
+
+struct tdbresult {
+  bool pp = true;
+  int pperr = 0;
+  std::string perrmess;
+
+  void seterror(int x, const std::string& errmess) {
+    pperr = x;
+    pp = (x == 0);
+    perrmess = errmess;
+  }
+  void clearerror() { seterror(0, std::string()); }
+};
+
+}  // namespace brevanth

@@ -1,0 +1,62 @@
+#include "app/hourgroups.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+TEST(HourGroups, KeysInFirstAppearanceOrderFoundWithoutCase) {
+  thourgroups g;
+  g.add("2112070a", "5");
+  g.add("21120709", "1");
+  g.add("2112070A", "7");
+  g.add("21120709", "2");
+  ASSERT_EQ(g.count(), 2u);
+  EXPECT_EQ(g.key(0), "2112070a");
+  EXPECT_EQ(g.jobs(0), (std::vector<std::string>{"5", "7"}));
+  EXPECT_EQ(g.key(1), "21120709");
+  EXPECT_EQ(g.jobs(1), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(HourGroups, FilesReplaceOlderOnesWithCrLfLines) {
+  test::TempDir dir;
+  dir.write("21120709.orvik", "old contents that are longer\r\n99\r\n");
+  thourgroups g;
+  g.add("21120709", "1001");
+  g.add("21120714", "1002");
+  g.add("21120709", "1003");
+  const std::string folder = dir.path().string() + "/";
+  thourfilesresult r = savehourfiles(folder, g);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_EQ(r.saved, (std::vector<std::string>{folder + "21120709.orvik", folder + "21120714.orvik"}));
+  EXPECT_EQ(dir.read("21120709.orvik"), "1001\r\n1003\r\n");
+  EXPECT_EQ(dir.read("21120714.orvik"), "1002\r\n");
+  // Nothing but the hour files is left behind.
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++entries;
+  EXPECT_EQ(entries, 2);
+}
+
+TEST(HourGroups, UnsafeKeysAndUnwritableFilesAreReportedNotSaved) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "sub");
+  thourgroups g;
+  g.add("../21120", "1");   // would leave the folder
+  g.add("2112/709", "2");   // holds a separator
+  g.add("21120710", "3");
+  const std::string folder = (dir.path() / "sub").string() + "/";
+  // A folder in the way of the target makes the rename fail.
+  std::filesystem::create_directory(dir.path() / "sub" / "21120710.orvik");
+  thourfilesresult r = savehourfiles(folder, g);
+  EXPECT_TRUE(r.saved.empty());
+  ASSERT_EQ(r.errors.size(), 3u);
+  for (const std::string& e : r.errors) EXPECT_EQ(e.rfind("Not saved ", 0), 0u) << e;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "21120.orvik"));
+}
+
+}  // namespace
+}  // namespace brevanth
