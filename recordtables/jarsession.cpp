@@ -1,0 +1,189 @@
+#include "recordtables/jarsession.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/paths.h"
+#include "recordtables/jartable.h"
+
+namespace brevanth {
+
+namespace {
+
+std::unique_ptr<tjarsession>& sessionslot() {
+  static std::unique_ptr<tjarsession> slot;
+  return slot;
+}
+
+std::string withtrailingbackslash(std::string folder) {
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return folder;
+}
+
+}  // namespace
+
+// ---- tjardatabase ----
+
+tjardatabase::tjardatabase(const std::string& /*pdatabasename*/) {}
+
+tjardatabase::~tjardatabase() { freelegacytables(); }
+
+void tjardatabase::freelegacytables() {
+  auto entries = jartableslist;
+  for (auto& [name, t] : entries) {
+    if (auto* legacy = dynamic_cast<tdrsjartable*>(t)) {
+      try {
+        tablefree(t);
+        delete legacy;
+      } catch (...) {
+        // A table that fails to go must not keep the database alive.
+      }
+    }
+  }
+  jartableslist.clear();
+}
+
+void tjardatabase::tableadd(tjartable* t) {
+  if (t) jartableslist.emplace_back(t->tablename, t);
+}
+
+void tjardatabase::tablefree(tjartable* t) {
+  for (auto it = jartableslist.begin(); it != jartableslist.end(); ++it) {
+    if (it->second == t) {
+      jartableslist.erase(it);
+      return;
+    }
+  }
+}
+
+// ---- tjarsession ----
+
+tjarsession::tjarsession()
+    : jarerror(std::make_unique<tjarerror>()),
+      jardatabaselist(std::make_unique<std::vector<databaseentry>>()) {
+  jarerror->loglist = &loglist;
+}
+
+tjarsession::~tjarsession() {
+  try {
+    if (bdeactive) closebdesession();
+    closeactivedatabases();
+  } catch (...) {
+  }
+  jardatabaselist.reset();
+  if (jarerror) jarerror->loglist = nullptr;
+  jarerror.reset();
+  if (writetolog) closelogfile();
+}
+
+void tjarsession::log(const std::string& text) { loglist.push_back(text); }
+
+// File logging stays off: the switch that asks for it changes nothing.
+void tjarsession::openlogfile() {}
+
+void tjarsession::closelogfile() { writetolog = false; }
+
+void tjarsession::adddatabase(tjardatabase* db, char /*dbtype*/) {
+  if (db && jardatabaselist) jardatabaselist->emplace_back(db->databasename, db);
+}
+
+void tjarsession::removedatabase(tjardatabase* db) {
+  if (!db || !db->ismysql() || !jardatabaselist) return;
+  auto& list = *jardatabaselist;
+  for (size_t i = list.size(); i-- > 0;) {
+    if (list[i].second == db) {
+      if (db->opened()) db->close();
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+tjardatabase* tjarsession::finddatabase(const std::string& pdatabasename) const {
+  if (!jardatabaselist) return nullptr;
+  const auto& list = *jardatabaselist;
+  for (size_t i = list.size(); i-- > 0;) {
+    if (list[i].second && list[i].second->databasename == pdatabasename) return list[i].second;
+  }
+  return nullptr;
+}
+
+void tjarsession::closeactivedatabases() {
+  if (!jardatabaselist) return;
+  // A database's destructor unregisters it, so walk a snapshot of the list.
+  auto snapshot = *jardatabaselist;
+  for (auto& [name, db] : snapshot) {
+    if (db && db->ismysql() && db->opened()) {
+      db->close();
+      delete db;
+    }
+  }
+  jardatabaselist.reset();
+}
+
+void tjarsession::createbdesession() {
+  if (bdeactive) return;
+  paradoxjardatabase = std::make_unique<tjardatabase>();
+  std::string netfolder = "c:\\";
+  if (const char* env = std::getenv("DRSNET"); env && *env) netfolder = env;
+  pdoxusername = "Default";
+  pdoxlockpath = "c:\\";
+  netstateonpath = netfolder;
+  std::ifstream in(NativePath(withtrailingbackslash(netfolder) + "netstate.on"));
+  if (in) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    while (lines.size() < 5) lines.emplace_back();
+    pdoxlockpath = withtrailingbackslash(lines[1]);
+    pdoxusername = lines[2];
+  }
+  bdeactive = true;
+  log("bde active " + netfolder);
+}
+
+void tjarsession::closebdesession() {
+  try {
+    paradoxjardatabase.reset();
+    bdeactive = false;
+    log("bde closed");
+  } catch (const std::exception& e) {
+    log(std::string("bde close error:") + e.what());
+  }
+}
+
+// ---- process-wide ----
+
+tjarsession& jarsession() {
+  auto& slot = sessionslot();
+  if (!slot) slot = std::make_unique<tjarsession>();
+  return *slot;
+}
+
+tjarsession* jarsessionptr() { return sessionslot().get(); }
+
+tjarerror* jarerrorrecord() {
+  auto& slot = sessionslot();
+  return slot ? slot->jarerror.get() : nullptr;
+}
+
+bool jarok() {
+  tjarerror* e = jarerrorrecord();
+  return e == nullptr || e->pp();
+}
+
+void jarfinalization() {
+  auto& slot = sessionslot();
+  if (!slot) return;
+  try {
+    if (slot->bdeactive) slot->closebdesession();
+    slot->closeactivedatabases();
+  } catch (...) {
+    if (slot->jarerror) slot->jarerror->seterror(-1001, "Finalization error");
+  }
+  slot.reset();
+}
+
+}  // namespace brevanth

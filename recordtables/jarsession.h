@@ -1,0 +1,95 @@
+// The record-table ("jar") session and the base database class.
+//
+// One process-wide session holds the registry of open databases (so a table
+// finds its database by name), the layer's error record and the layer's log,
+// an in-memory list of lines. A database registers itself when it is built
+// and leaves when it is done; at program end jarfinalization closes and frees
+// the MySQL databases that are still open.
+//
+// A database keeps the list of tables opened on it; the tables are not owned,
+// except that closing a database at program end frees the tables still open.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "recordtables/jarerror.h"
+
+namespace brevanth {
+
+class tjartable;
+
+class tjardatabase {
+ public:
+  std::string databasename;
+  std::string databasefolder;
+  std::vector<std::pair<std::string, tjartable*>> jartableslist;
+
+  tjardatabase() = default;
+  explicit tjardatabase(const std::string& pdatabasename);
+  virtual ~tjardatabase();
+  tjardatabase(const tjardatabase&) = delete;
+  tjardatabase& operator=(const tjardatabase&) = delete;
+
+  void tableadd(tjartable* t);
+  void tablefree(tjartable* t);
+
+  virtual void open() {}
+  virtual void close() {}
+  virtual bool opened() { return true; }
+  virtual bool ismysql() const { return false; }
+
+ protected:
+  // Frees the legacy tables still listed; every database's teardown ends here.
+  void freelegacytables();
+};
+
+class tjarsession {
+ public:
+  using databaseentry = std::pair<std::string, tjardatabase*>;
+
+  bool bdeactive = false;
+  bool mysqlactive = false;
+  std::unique_ptr<tjardatabase> paradoxjardatabase;
+  std::string netstateonpath;
+  std::string pdoxusername;
+  std::string pdoxlockpath;
+  std::unique_ptr<tjarerror> jarerror;
+  bool writetolog = false;
+  std::vector<std::string> loglist;
+  // Null once closeactivedatabases ran: nothing registers after program end.
+  std::unique_ptr<std::vector<databaseentry>> jardatabaselist;
+
+  tjarsession();
+  ~tjarsession();
+  tjarsession(const tjarsession&) = delete;
+  tjarsession& operator=(const tjarsession&) = delete;
+
+  void log(const std::string& text);
+  void openlogfile();
+  void closelogfile();
+
+  void adddatabase(tjardatabase* db, char dbtype);
+  void removedatabase(tjardatabase* db);
+  tjardatabase* finddatabase(const std::string& pdatabasename) const;
+  void closeactivedatabases();
+
+  void createbdesession();
+  void closebdesession();
+};
+
+// The process-wide session, made on first use.
+tjarsession& jarsession();
+// The session when there is one; never makes one (for teardown paths).
+tjarsession* jarsessionptr();
+// The process-wide error record; null after jarfinalization until the session is made again.
+tjarerror* jarerrorrecord();
+// True when there is no error record, else its pp.
+bool jarok();
+// Program end: closes the legacy session, closes and frees the open MySQL
+// databases and frees the session. Never throws.
+void jarfinalization();
+
+}  // namespace brevanth
