@@ -1,0 +1,184 @@
+// The MySQL record table: the base of every business table.
+//
+// One table object holds one SELECT result, cached in a client dataset with
+// its pending changes. The current row is copied into fieldvalues by
+// readrecord; a write is setupdatemode, putfield calls, writerecord. Changes
+// reach the server at once (flushcount 0) or once more than flushcount are
+// pending, and always at forceflush, runsql, refresh and close.
+//
+// Failures are recorded in the jar session's error record and answered with
+// false; only the restore-on-error re-runs of runsql and ExecSQL let an
+// exception through. Codes: 7 not active, 8 read, 9 put, 10 write, 11 apply,
+// 12 delete, 13 no index, 17 SQL.
+//
+// Safety: every value placed into SQL text by this layer is escaped for a
+// string literal (escapesqlvalue); table and column names that callers give
+// are checked (letters, digits, "_", "$") and backquoted, and a name that
+// fails the check makes the operation fail with error 17. After ExecSQL the
+// query holds its earlier SELECT again, so a later re-run never repeats an
+// UPDATE or DELETE. Texts longer than their column are cut to its width on
+// write (the server's strict mode would refuse them) and the cut is logged.
+//
+// Calling order: construct, set limitcount (and opensql, flushcount,
+// discarderrors where wanted), open, reads/searches/writes, close, destroy.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/datetime.h"
+#include "recordtables/jartable.h"
+
+namespace brevanth {
+
+class tMysqlJardatabase;
+class TSQLDataSet;
+class TZQuery;
+class TDataSetProvider;
+class TClientDataSet;
+
+// The text escaped for the inside of a MySQL string literal: line feed,
+// carriage return and character 26 as \n, \r, \Z; quotes and backslash get a
+// backslash in front.
+std::string escapesqlvalue(const std::string& text);
+
+class tmysqljartable : public tjartable {
+ public:
+  TSQLDataSet* dsql = nullptr;
+  TZQuery* Zsql = nullptr;
+  bool usingZeos = false;
+  TDataSetProvider* dsp = nullptr;
+  TClientDataSet* cds = nullptr;
+  tMysqlJardatabase* mysqldb = nullptr;
+  bool refreshonfind = true;
+  bool TableOpen = false;
+  char updatemode = '0';
+  std::string matchsearchstr;
+  TDateTime lastsqltime = 0;
+  std::string lastsqlrun;
+  std::string opensql;
+  int32_t flushcount = 0;
+  bool discarderrors = false;
+  int32_t limitcount = 0;
+  bool logging = false;
+  int32_t changeloglistflushsize = 100;
+  std::vector<std::string>* changeloglist = nullptr;  // owned; null while not logging
+  TDateTime lastreloadtime = 0;
+  bool SuppressPostError = true;
+  bool repeatlastsql = false;
+  bool temporarytable = false;
+  std::string log_user;
+  std::string log_func;
+  bool uselocate = false;
+
+  tmysqljartable();
+  ~tmysqljartable() override;  // done
+
+  // ---- open, run, close ----
+  bool open(const std::string& pdatabasename, const std::string& ptablename, int32_t pindexnum);
+  void close();
+  bool closeandreopen();
+  bool reload();
+  bool refresh();
+  bool rerun();
+  bool runsql(const std::string& sql);
+  bool runsql(const std::string& sql, bool restoreonerror);
+  void ExecSQL(const std::string& sql, bool restoreonerror);
+  bool clearcds();
+  void clearlastsql();
+  std::string lastsql();
+  bool withinlastsqltime();
+  std::string lasterrmess();
+  bool TableActive();
+  bool TableExists(const std::string& pdatabasename, const std::string& ptablename);
+  void Droptable();
+  void Emptytable();
+  // Builds the query, provider and client dataset in `db` (suffix names them);
+  // the first step of open, also used for tables that only run scripts.
+  void buildcomponents(tMysqlJardatabase* db, const std::string& suffix);
+
+  // ---- rows ----
+  bool gotofirst();
+  bool gotolast();
+  bool gotonext();
+  bool gotoprev();
+  int32_t numberoffields();
+  int32_t numberofrecords();
+  bool readrecord();
+  bool setupdatemode(bool editflag);
+  bool writerecord();
+  bool deleterecord();
+  bool flush();
+  bool forceflush();
+  bool cancelupdates();
+  bool UpdatesPending();
+  std::string FieldNamesasstr();
+  int32_t FindFieldnamenumber(const std::string& fieldname);
+  std::string Dataasstr();
+  void WhileNotEOF(const std::function<void()>& p);
+  void updatelogging(const std::string& text, bool changeflag);
+  void PostError(const std::string& message);
+  void EditError(const std::string& message);
+  // kind: 'M' modify, 'I' insert, 'D' delete.
+  void ReconcileError(char kind, int errorcode, const std::string& message);
+
+  // ---- searching ----
+  bool searchkey(int32_t pindexnum);
+  bool searchkey();
+  bool searchkey(int32_t pindexnum, const std::string& searchtext);
+  bool readkeyvalues(int32_t pindexnum);
+  bool findkey();
+  bool findkey(int32_t pindexnum, const std::string& keytext);
+  bool findkey(const std::string& keytext);
+  bool findkeys();
+  bool locatekey(int32_t pindexnum, const std::string& keytext);
+  bool startsearch(const std::string& keytext);
+  bool matchsearch(const std::string& keytext);
+  bool nextkey();
+  bool prevkey();
+  std::string makekey();
+  bool runfindsql(int32_t fieldno, const std::string& key);
+  bool runfindsql2(int32_t fieldno1, int32_t fieldno2, const std::string& key1, const std::string& key2);
+  bool runfindsql3(int32_t fieldno1, int32_t fieldno2, int32_t fieldno3, const std::string& key1,
+                   const std::string& key2, const std::string& key3);
+  bool runfindsqlor(int32_t fieldno1, int32_t fieldno2, const std::string& key1, const std::string& key2);
+  bool loadfromlist(const std::string& fieldname, const std::vector<std::string>& values,
+                    const std::string& userid);
+  bool loadfrompartlist(const std::string& fieldname, const std::vector<std::string>& values,
+                        const std::string& userid);
+  bool loadmax(const std::string& fieldname);
+  bool loadmaxint(const std::string& fieldname);
+
+  // ---- schema, scripts, import and export, logs ----
+  void CreateTable(tMysqlJardatabase* db, const std::string& createtext);
+  // Lines "name=definition".
+  bool Addnewfield(const std::vector<std::string>& definitions, bool changeflag);
+  bool Amendfields(const std::vector<std::string>& definitions);
+  bool Addnewindex(const std::string& indexname, const std::string& columnname);
+  bool runsqlfromfile(const std::string& filename, bool restore = false);
+  bool runsqlfromcommand(const std::string& filename);
+  void ExportSQL(const std::string& matchtext, const std::string& filename);
+  void MakeImportSQL(const std::vector<std::string>& lines, char delim, const std::string& filename,
+                     const std::string& actionword = "INSERT INTO ");
+  void MakeSyncSQL(const std::string& filename, const std::string& actionword = "INSERT INTO ");
+  // Throws on the first failing statement; the rest are not run.
+  void ImportSQL(const std::string& filename);
+  void ImportSQLwithoutUses(const std::string& filename);
+  void SaveToCsv(const std::string& filename, char quotechar, char separator, bool header);
+  // mode: 'G' IGNORE, 'R' REPLACE, anything else a plain load.
+  void LoadfromCSV(const std::string& filename, char mode);
+  void setforlogging();
+  void setlogging(const std::string& user, const std::string& func);
+  void savelogging();
+  void closelogging();
+  void Quicklog(const std::string& text);
+  void Quickloglist(const std::vector<std::string>& lines);
+
+ private:
+  struct internals;
+  internals* in_ = nullptr;
+};
+
+}  // namespace brevanth
