@@ -1,0 +1,182 @@
+#include "foundation/encodings.h"
+
+#include <fmt/core.h>
+
+#include "platform/codepage.h"
+
+namespace brevanth {
+namespace {
+
+// Length of the well-formed UTF-8 character at `i`, or 0 for a stray byte.
+size_t Utf8CharLength(std::string_view s, size_t i, uint32_t& cp) {
+  auto b = static_cast<unsigned char>(s[i]);
+  size_t len = 0;
+  if (b < 0x80) { cp = b; return 1; }
+  if (b >= 0xC2 && b <= 0xDF) { len = 2; cp = b & 0x1F; }
+  else if (b >= 0xE0 && b <= 0xEF) { len = 3; cp = b & 0x0F; }
+  else if (b >= 0xF0 && b <= 0xF4) { len = 4; cp = b & 0x07; }
+  else return 0;
+  if (i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not characters.
+  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  return len;
+}
+
+bool IsUrlAllowed(uint32_t cp, bool keepreserved) {
+  if (cp == ' ' || (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z'))
+    return true;
+  if (!keepreserved || cp > 0x7F) return false;
+  return std::string_view("!#$&'()*+,/:;=?@[]").find(static_cast<char>(cp)) != std::string_view::npos;
+}
+
+void AppendUnit16(std::string& out, uint32_t unit) {
+  out += fmt::format("%{:02X}%{:02X}", (unit >> 8) & 0xFF, unit & 0xFF);
+}
+
+}  // namespace
+
+std::string urlencodetext(std::string_view text, bool spaceasplus, bool keepreserved) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = 0;
+    size_t len = Utf8CharLength(text, i, cp);
+    if (len == 0) {
+      // A stray byte is taken as the character of that code.
+      cp = static_cast<unsigned char>(text[i]);
+      len = 1;
+    }
+    i += len;
+    if (IsUrlAllowed(cp, keepreserved)) {
+      if (cp == ' ')
+        out += spaceasplus ? "+" : "%20";
+      else
+        out += static_cast<char>(cp);
+    } else if (cp <= 0xFF) {
+      out += fmt::format("%{:02X}", cp);
+    } else if (cp <= 0xFFFF) {
+      AppendUnit16(out, cp);
+    } else {
+      uint32_t v = cp - 0x10000;
+      AppendUnit16(out, 0xD800 + (v >> 10));
+      AppendUnit16(out, 0xDC00 + (v & 0x3FF));
+    }
+  }
+  return out;
+}
+
+std::string tryurldecodetext(std::string_view text, bool plusasspace, bool& decoded) {
+  decoded = true;
+  if (text.find_first_of("\n\"") != std::string_view::npos) {
+    decoded = false;
+    return std::string(text);
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char c = text[i];
+    if (c == '%') {
+      // The two characters after "%", whole characters even when not ASCII.
+      size_t end = i + 1;
+      int taken = 0;
+      for (; taken < 2 && end < text.size(); ++taken) {
+        uint32_t cp = 0;
+        size_t len = Utf8CharLength(text, end, cp);
+        end += len == 0 ? 1 : len;
+      }
+      int64_t code = taken == 2 ? hextoint64(text.substr(i + 1, end - i - 1)) : 0;
+      if (code < 0 || code > 0xFF) code = 0;
+      char byte = static_cast<char>(code);
+      out += AnsiToUtf8(std::string_view(&byte, 1));
+      i = end;
+    } else if (c == '+' && plusasspace) {
+      out += ' ';
+      ++i;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string urldecodetextplus(std::string_view text, bool plusasspace) {
+  bool decoded = false;
+  return tryurldecodetext(text, plusasspace, decoded);
+}
+
+std::string urldecodetext(std::string_view text) { return urldecodetextplus(text, false); }
+
+int64_t hextoint64(std::string_view text) {
+  if (!text.empty() && (text.back() == 'H' || text.back() == 'h')) text.remove_suffix(1);
+  uint64_t v = 0;
+  for (char c : text) {
+    unsigned d;
+    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+    else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+    else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+    else return 0;
+    v = (v << 4) | d;
+  }
+  return static_cast<int64_t>(v);
+}
+
+std::string mysqlescape(std::string_view text, bool /*raw*/) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8 + 2);
+  for (char c : text) {
+    switch (c) {
+      case '\0': out += "\\0"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\x1A': out += "\\Z"; break;
+      case '\\': out += "\\\\"; break;
+      case '\'': out += "\\'"; break;
+      case '"': out += "\\\""; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string mysqllikeescape(std::string_view text) {
+  std::string pattern;
+  pattern.reserve(text.size() + 4);
+  for (char c : text) {
+    if (c == '\\' || c == '%' || c == '_') pattern += '\\';
+    pattern += c;
+  }
+  return mysqlescape(pattern);
+}
+
+std::string mysqlunescape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != '\\' || i + 1 == text.size()) {
+      out += c;
+      continue;
+    }
+    char n = text[++i];
+    switch (n) {
+      case '0': out += '\0'; break;
+      case 'b': out += '\b'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'Z': out += '\x1A'; break;
+      default: out += n;
+    }
+  }
+  return out;
+}
+
+}  // namespace brevanth
