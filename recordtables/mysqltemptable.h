@@ -1,0 +1,47 @@
+// A temporary lookup table on the server for joins with long value lists.
+//
+// Rather than a WHERE clause with hundreds of values, a query loads the
+// values into a table of its own ("__TMP" + date, time to the millisecond and
+// the user id, every other character made "_") and joins with it. The table
+// is made at construction, filled in batches of 100 inside a table lock, and
+// left to the database's clean-up of "__TMP" tables when the object goes
+// (the database drops every table of its temptablelist when it is done).
+// Values are escaped for string literals, so any text is stored exactly.
+// The settings layout (Id, Setting) serves as a small key/value table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace brevanth {
+
+class tMysqlJardatabase;
+class tmysqljartable;
+
+class tmysqltemptable {
+ public:
+  tmysqljartable* worktable = nullptr;  // owned
+  std::string tablename;
+
+  // Integer key wins over text key; with neither, the settings layout.
+  tmysqltemptable(tMysqlJardatabase* db, const std::string& userid, bool textkey, bool integerkey);
+  ~tmysqltemptable();  // done
+  tmysqltemptable(const tmysqltemptable&) = delete;
+  tmysqltemptable& operator=(const tmysqltemptable&) = delete;
+
+  void loadvalues(const std::vector<std::string>& values);
+  std::string makesql(tmysqljartable* source, int fieldno);
+  std::string makelikesql(tmysqljartable* source, int fieldno);
+  std::string findid(const std::string& id, const std::string& defaultval);
+  void setid(const std::string& id, const std::string& value);
+  std::string currentlookid();
+  static void cleartemptables(tMysqlJardatabase* db);
+
+  // The name the table gets for `userid` at the given moment.
+  static std::string maketablename(const std::string& userid, double when);
+
+ private:
+  tMysqlJardatabase* db_ = nullptr;
+};
+
+}  // namespace brevanth
