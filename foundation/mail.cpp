@@ -1,0 +1,297 @@
+#include "foundation/mail.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/atomicfile.h"
+#include "platform/codepage.h"
+#include "platform/smtp.h"
+
+extern char** environ;
+
+namespace brevanth {
+
+namespace {
+
+// --- Local stand-ins until the shared text routines are in ------------------
+
+std::string trimmed(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+int readport(std::string_view text) {
+  std::string t = trimmed(text);
+  if (t.empty() || t.size() > 9) return 0;
+  int value = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+bool sameignorecase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> readlines(std::string_view name) {
+  std::vector<std::string> lines;
+  std::string bytes;
+  if (!ReadFileBytes(std::string(name), bytes)) return lines;
+  if (!IsValidUtf8(bytes)) bytes = AnsiToUtf8(bytes);
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t eol = bytes.find('\n', start);
+    if (eol == std::string::npos) eol = bytes.size();
+    std::string line = bytes.substr(start, eol - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = eol + 1;
+  }
+  return lines;
+}
+
+std::string namepart(std::string_view line) {
+  const auto eq = line.find('=');
+  return std::string(eq == std::string_view::npos ? line : line.substr(0, eq));
+}
+
+std::string valuepart(std::string_view line) {
+  const auto eq = line.find('=');
+  return eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
+}
+
+// -----------------------------------------------------------------------------
+
+std::string joinbody(const std::vector<std::string>& body) {
+  std::string out;
+  for (const std::string& line : body) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string replacesemicolons(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c == ';') c = ',';
+  return out;
+}
+
+std::string errortext(const SmtpOutcome& o) {
+  if (o.detail.empty() || o.detail == o.error) return o.error;
+  return o.error + ": " + o.detail;
+}
+
+// What both senders share once the request is built: the From and Attached
+// lines, the send, and the lines that tell how it went.
+void sendandlog(std::vector<std::string>& log, SmtpRequest& request, std::string_view attachment,
+                bool withlogin, bool deleteattachment) {
+  log.push_back(" INFO: From " + request.from.address + " to " +
+                FormatAddressList(request.recipients));
+  std::error_code ec;
+  if (!attachment.empty() && std::filesystem::is_regular_file(std::string(attachment), ec)) {
+    request.attachment = std::string(attachment);
+    log.push_back(" INFO: Attached " + request.attachment);
+  }
+  const SmtpOutcome o = SmtpSend(request);
+  if (o.refused) {
+    log.push_back("ERROR: " + errortext(o));
+  } else if (!o.connected) {
+    log.push_back(" ERROR: Not connected");
+    log.push_back("ERROR: " + errortext(o));
+  } else if (withlogin && o.loginfailed) {
+    log.push_back(" Error: Not Authenticated SmtpLoginError " + o.error + " " + o.detail);
+    log.push_back(" INFO: " + o.lastreply);
+  } else if (o.sent) {
+    log.push_back(" INFO: " + o.lastreply);
+  } else {
+    log.push_back("ERROR: " + errortext(o));
+  }
+  if (o.connected) log.push_back(" INFO: Was connected");
+  if (deleteattachment && !attachment.empty()) std::filesystem::remove(std::string(attachment), ec);
+}
+
+void showmailerror(int result) {
+  std::fprintf(stderr, "Error sending mail (%d).\n", result);
+}
+
+// The first executable of that name on PATH; empty when there is none.
+std::string findonpath(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  if (!path) return {};
+  std::string_view rest(path);
+  while (true) {
+    const auto colon = rest.find(':');
+    std::string_view folder = rest.substr(0, colon);
+    if (!folder.empty()) {
+      std::string candidate = std::string(folder) + "/" + std::string(program);
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+void SMTPDefn::clear() {
+  Hostname.clear();
+  Username.clear();
+  Password.clear();
+  Port = 25;
+  TLS = 0;
+  SSLV = 0;
+}
+
+void sendsmtpmail(std::vector<std::string>& log, std::string_view host, std::string_view from,
+                  std::string_view to, std::string_view cc, std::string_view subject,
+                  std::string_view attachment, const std::vector<std::string>& body,
+                  bool deleteattachment, std::string_view fromname) {
+  log.clear();
+  SmtpRequest request;
+  const auto colon = host.find(':');
+  request.host = std::string(host.substr(0, colon));
+  request.port = 25;
+  if (colon != std::string_view::npos) {
+    std::string_view portfield = host.substr(colon + 1);
+    portfield = portfield.substr(0, portfield.find(':'));
+    if (!portfield.empty()) request.port = readport(portfield);
+  }
+  log.push_back(" INFO: " + request.host + " on port " + std::to_string(request.port));
+  request.from.address = std::string(from);
+  request.from.name = std::string(fromname);
+  request.recipients = ParseAddressList(std::string(to) + "," + std::string(cc));
+  request.subject = std::string(subject);
+  request.htmlbody = joinbody(body);
+  sendandlog(log, request, attachment, false, deleteattachment);
+}
+
+void sendsmtpmaildefn(std::vector<std::string>& log, const SMTPDefn& settings,
+                      std::string_view from, std::string_view to, std::string_view cc,
+                      std::string_view subject, std::string_view attachment,
+                      const std::vector<std::string>& body, bool deleteattachment) {
+  log.clear();
+  SmtpRequest request;
+  switch (settings.TLS) {
+    case 1: request.tls = SmtpTls::Implicit; break;
+    case 2: request.tls = SmtpTls::Required; break;
+    case 3: request.tls = SmtpTls::Explicit; break;
+    default: request.tls = SmtpTls::None; break;
+  }
+  // The version lines tell what the settings ask for; the connection itself
+  // never accepts less than TLS 1.2.
+  const std::string options = settings.SSLV == 1
+                                  ? "Versions=sslvTLSV1_2\r\n"
+                                  : "Method=sslvSSLv3\r\nVersions=sslvTLSV1_2,sslvTLSV1_1, sslvTLSv1\r\n";
+  request.host = settings.Hostname;
+  request.port = settings.Port & 0xFFFF;
+  request.username = settings.Username;
+  request.password = settings.Password;
+  request.login = settings.TLS > 0 && !settings.Username.empty();
+  log.push_back(" INFO: " + request.host + " on port " + std::to_string(request.port) + " " + options);
+  request.from.address = std::string(from);
+  std::string recipients = replacesemicolons(to);
+  if (!cc.empty()) recipients += "," + replacesemicolons(cc);
+  request.recipients = ParseAddressList(recipients);
+  request.subject = std::string(subject);
+  request.htmlbody = joinbody(body);
+  sendandlog(log, request, attachment, true, deleteattachment);
+}
+
+int sendmapimail(std::string_view subject, std::string_view body, std::string_view attachment,
+                 std::string_view sendername, std::string_view senderaddress,
+                 std::string_view recipientname, std::string_view recipientaddress,
+                 std::string_view ccrecipients) {
+  // The desktop mail program chooses the sender itself; name and address of
+  // the sender cannot be handed over.
+  const std::string program = findonpath("xdg-email");
+  if (program.empty()) {
+    showmailerror(-1);
+    return -1;
+  }
+  std::vector<std::string> args{program, "--utf8"};
+  for (const MailAddress& a : ParseAddressList(ccrecipients)) {
+    args.push_back("--cc");
+    args.push_back(a.address);
+  }
+  args.push_back("--subject");
+  args.push_back(std::string(subject));
+  args.push_back("--body");
+  args.push_back(std::string(body));
+  if (!attachment.empty()) {
+    args.push_back("--attach");
+    args.push_back(std::string(attachment));
+  }
+  // A recipient that looked like an option would be read as one.
+  if (!recipientaddress.empty() && recipientaddress.front() != '-') {
+    args.push_back(std::string(recipientaddress));
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int result = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (result != 0) {
+    result = -1;
+  } else {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  }
+  if (result != 0) showmailerror(result);
+  return result;
+}
+
+int sendmapimailansi(std::string_view subject, std::string_view body, std::string_view attachment,
+                     std::string_view sendername, std::string_view senderaddress,
+                     std::string_view recipientname, std::string_view recipientaddress) {
+  return sendmapimail(AnsiToUtf8(subject), AnsiToUtf8(body), AnsiToUtf8(attachment),
+                      AnsiToUtf8(sendername), AnsiToUtf8(senderaddress), AnsiToUtf8(recipientname),
+                      AnsiToUtf8(recipientaddress), "");
+}
+
+bool emailorderfile(std::string_view exclusionfile, std::string_view orderfile,
+                    std::string_view host, std::string_view from, std::string_view to,
+                    std::string_view cc, bool bodywithoutorderlines) {
+  const std::vector<std::string> exclusions = readlines(exclusionfile);
+  std::vector<std::string> order = readlines(orderfile);
+  auto valueof = [&](std::string_view name) {
+    for (const std::string& line : order)
+      if (sameignorecase(namepart(line), name)) return valuepart(line);
+    return std::string();
+  };
+  const std::string subject = valueof("USER") + ": " + valueof("refer");
+  for (const std::string& name : exclusions) {
+    for (auto it = order.begin(); it != order.end(); ++it) {
+      if (sameignorecase(namepart(*it), name)) {
+        order.erase(it);
+        break;
+      }
+    }
+  }
+  std::vector<std::string> body{"Please find order attached.", ""};
+  if (!bodywithoutorderlines) body.insert(body.end(), order.begin(), order.end());
+  std::vector<std::string> log;
+  sendsmtpmail(log, host, from, to, cc, subject, orderfile, body, false, "");
+  return true;
+}
+
+}  // namespace brevanth

@@ -1,0 +1,339 @@
+#include "foundation/mail.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A one-connection SMTP server on 127.0.0.1 that accepts any message and
+// keeps the commands and the message text it was given.
+class SmtpSink {
+ public:
+  explicit SmtpSink(bool offerauth = false) : offerauth_(offerauth) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener_, 1);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~SmtpSink() {
+    finish();
+    ::close(listener_);
+  }
+  // Stops waiting for a client that never came.
+  void finish() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  int port() const { return port_; }
+  // Valid once the client has gone (after the send returned).
+  const std::vector<std::string>& commands() {
+    wait();
+    return commands_;
+  }
+  const std::string& message() {
+    wait();
+    return message_;
+  }
+  bool accepted() {
+    finish();
+    return accepted_;
+  }
+
+ private:
+  void wait() {
+    for (int i = 0; i < 500 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  bool readline(int fd, std::string& buffer, std::string& line) {
+    while (true) {
+      const auto eol = buffer.find("\r\n");
+      if (eol != std::string::npos) {
+        line = buffer.substr(0, eol);
+        buffer.erase(0, eol + 2);
+        return true;
+      }
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 5000) <= 0) return false;
+      char chunk[4096];
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n <= 0) return false;
+      buffer.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  void say(int fd, const std::string& text) { (void)!::write(fd, text.data(), text.size()); }
+  void run() {
+    pollfd p{listener_, POLLIN, 0};
+    int fd = -1;
+    for (int i = 0; i < 200 && !stop_ && fd < 0; ++i) {
+      if (::poll(&p, 1, 50) > 0) fd = ::accept(listener_, nullptr, nullptr);
+    }
+    if (fd < 0 && ::poll(&p, 1, 0) > 0) fd = ::accept(listener_, nullptr, nullptr);
+    if (fd < 0) {
+      done_ = true;
+      return;
+    }
+    accepted_ = true;
+    say(fd, "220 sink ESMTP\r\n");
+    std::string buffer, line;
+    while (readline(fd, buffer, line)) {
+      commands_.push_back(line);
+      const std::string verb = line.substr(0, 4);
+      if (verb == "EHLO") {
+        say(fd, offerauth_ ? "250-sink\r\n250 AUTH PLAIN LOGIN\r\n" : "250-sink\r\n250 SIZE 1000000\r\n");
+      } else if (verb == "DATA") {
+        say(fd, "354 End data with <CR><LF>.<CR><LF>\r\n");
+        std::string data;
+        while (readline(fd, buffer, line) && line != ".") data += line + "\r\n";
+        message_ = data;
+        say(fd, "250 2.0.0 Ok: queued as 42\r\n");
+      } else if (verb == "QUIT") {
+        say(fd, "221 2.0.0 Bye\r\n");
+        break;
+      } else if (verb == "MAIL" || verb == "RCPT") {
+        say(fd, "250 2.1.0 Ok\r\n");
+      } else if (verb == "AUTH") {
+        say(fd, "535 5.7.8 Authentication credentials invalid\r\n");
+      } else {
+        say(fd, "250 Ok\r\n");
+      }
+    }
+    ::close(fd);
+    done_ = true;
+  }
+
+  bool offerauth_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> done_{false};
+  bool accepted_ = false;
+  std::vector<std::string> commands_;
+  std::string message_;
+};
+
+// A loopback port with nobody listening.
+int closedport() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(s);
+  return ntohs(addr.sin_port);
+}
+
+TEST(SendSmtpMail, DeliversBodyAndAttachmentAndLogsEachStep) {
+  test::TempDir dir;
+  const std::string attachment = dir.write("order 7.txt", "JOB=7\r\nREF=abc\r\n").string();
+  SmtpSink sink;
+  std::vector<std::string> log{"stale line"};
+  sendsmtpmail(log, "127.0.0.1:" + std::to_string(sink.port()), "lab@example.com",
+               "a@example.com", "b@example.com", "Order 7", attachment,
+               {"<p>Order</p>", "<p>seven</p>"}, true, "The Lab");
+
+  EXPECT_THAT(log, ElementsAre(" INFO: 127.0.0.1 on port " + std::to_string(sink.port()),
+                               " INFO: From lab@example.com to a@example.com, b@example.com",
+                               " INFO: Attached " + attachment,
+                               " INFO: 2.0.0 Ok: queued as 42", " INFO: Was connected"));
+  EXPECT_THAT(sink.commands(), ::testing::Contains("MAIL FROM:<lab@example.com>"));
+  EXPECT_THAT(sink.commands(), ::testing::Contains("RCPT TO:<a@example.com>"));
+  EXPECT_THAT(sink.commands(), ::testing::Contains("RCPT TO:<b@example.com>"));
+  const std::string& m = sink.message();
+  EXPECT_THAT(m, HasSubstr("Subject: Order 7\r\n"));
+  EXPECT_THAT(m, HasSubstr("From: \"The Lab\" <lab@example.com>\r\n"));
+  EXPECT_THAT(m, HasSubstr("multipart/mixed"));
+  EXPECT_THAT(m, HasSubstr("text/html"));
+  EXPECT_THAT(m, HasSubstr("<p>Order</p>\r\n<p>seven</p>"));
+  EXPECT_THAT(m, HasSubstr("filename=\"order 7.txt\""));
+  EXPECT_THAT(m, HasSubstr("Sk9CPTcNClJFRj1hYmMNCg=="));  // base64 of the attachment
+  EXPECT_FALSE(std::filesystem::exists(attachment)) << "the delete flag removes the attachment";
+}
+
+TEST(SendSmtpMail, HostWithoutPortUsesPort25AndHeaderTextCannotAddHeaders) {
+  std::vector<std::string> log;
+  SmtpSink sink;
+  sendsmtpmail(log, "127.0.0.1:" + std::to_string(sink.port()) + ":ignored", "lab@example.com",
+               "a@example.com", "", "Hi\r\nBcc: evil@example.com", "", {"x"}, false, "");
+  EXPECT_EQ(log.front(), " INFO: 127.0.0.1 on port " + std::to_string(sink.port()));
+  EXPECT_THAT(sink.message(), Not(HasSubstr("\r\nBcc:")));
+  EXPECT_THAT(sink.commands(), Not(::testing::Contains(HasSubstr("evil"))));
+
+  std::vector<std::string> log25;
+  sendsmtpmail(log25, "127.0.0.1", "lab@example.com", "a@example.com", "", "s", "", {"x"}, false,
+               "");
+  EXPECT_EQ(log25.front(), " INFO: 127.0.0.1 on port 25");
+}
+
+TEST(SendSmtpMail, ServerNotReachedIsLoggedAndAttachmentStillDeleted) {
+  test::TempDir dir;
+  const std::string attachment = dir.write("a.txt", "x").string();
+  const int port = closedport();
+  std::vector<std::string> log;
+  sendsmtpmail(log, "127.0.0.1:" + std::to_string(port), "lab@example.com", "a@example.com", "",
+               "s", attachment, {"x"}, true, "");
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[3], " ERROR: Not connected");
+  EXPECT_THAT(log[4], ::testing::StartsWith("ERROR: "));
+  EXPECT_FALSE(std::filesystem::exists(attachment));
+}
+
+TEST(SendSmtpMailDefn, SemicolonsSeparateRecipientsAndNoLoginWithoutTls) {
+  SmtpSink sink(true);
+  SMTPDefn settings;
+  settings.clear();
+  settings.Hostname = "127.0.0.1";
+  settings.Port = sink.port() + 65536;  // only the low 16 bits count
+  settings.Username = "labuser";
+  settings.Password = "s3cret";
+  std::vector<std::string> log;
+  sendsmtpmaildefn(log, settings, "lab@example.com", "a@example.com;b@example.com",
+                   "c@example.com", "Subject", "", {"body"}, false);
+  EXPECT_THAT(log, ElementsAre(" INFO: 127.0.0.1 on port " + std::to_string(sink.port()) +
+                                   " Method=sslvSSLv3\r\nVersions=sslvTLSV1_2,sslvTLSV1_1, sslvTLSv1\r\n",
+                               " INFO: From lab@example.com to a@example.com, b@example.com, "
+                               "c@example.com",
+                               " INFO: 2.0.0 Ok: queued as 42", " INFO: Was connected"));
+  EXPECT_THAT(sink.commands(), ::testing::Contains("RCPT TO:<b@example.com>"));
+  EXPECT_THAT(sink.commands(), ::testing::Contains("RCPT TO:<c@example.com>"));
+  EXPECT_THAT(sink.commands(), Not(::testing::Contains(HasSubstr("AUTH"))));
+}
+
+TEST(SendSmtpMailDefn, CredentialsAreNeverSentWithoutTls) {
+  SmtpSink sink(true);
+  SMTPDefn settings;
+  settings.Hostname = "127.0.0.1";
+  settings.Port = sink.port();
+  settings.TLS = 4;  // no TLS, yet a login
+  settings.SSLV = 1;
+  settings.Username = "labuser";
+  settings.Password = "s3cret";
+  std::vector<std::string> log;
+  sendsmtpmaildefn(log, settings, "lab@example.com", "a@example.com", "", "s", "", {"x"}, false);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], " INFO: 127.0.0.1 on port " + std::to_string(sink.port()) +
+                        " Versions=sslvTLSV1_2\r\n");
+  EXPECT_THAT(log[2], ::testing::StartsWith("ERROR: "));
+  EXPECT_THAT(log[2], HasSubstr("unencrypted"));
+  EXPECT_FALSE(sink.accepted()) << "no connection is even made";
+  for (const std::string& line : log) {
+    EXPECT_THAT(line, Not(HasSubstr("labuser")));
+    EXPECT_THAT(line, Not(HasSubstr("s3cret")));
+  }
+}
+
+TEST(SendSmtpMailDefn, RequiredTlsRefusedByServerSendsNothing) {
+  SmtpSink sink(true);
+  SMTPDefn settings;
+  settings.Hostname = "127.0.0.1";
+  settings.Port = sink.port();
+  settings.TLS = 2;
+  settings.Username = "labuser";
+  settings.Password = "s3cret";
+  std::vector<std::string> log;
+  sendsmtpmaildefn(log, settings, "lab@example.com", "a@example.com", "", "s", "", {"x"}, false);
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_THAT(log[2], ::testing::StartsWith("ERROR: "));
+  EXPECT_EQ(log.back(), " INFO: Was connected");
+  EXPECT_TRUE(sink.message().empty());
+  EXPECT_THAT(sink.commands(), Not(::testing::Contains(HasSubstr("AUTH"))));
+}
+
+class FakeMailProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* path = std::getenv("PATH");
+    oldpath_ = path ? path : "";
+    argsfile_ = dir_.path() / "args";
+    const auto script = dir_.write("bin/xdg-email",
+                                   "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                       argsfile_.string() + "'\nexit $FAKE_MAIL_EXIT\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    ::setenv("PATH", ((dir_.path() / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", oldpath_.c_str(), 1);
+    ::unsetenv("FAKE_MAIL_EXIT");
+  }
+  std::string args() { return dir_.read("args"); }
+
+  test::TempDir dir_;
+  std::filesystem::path argsfile_;
+  std::string oldpath_;
+};
+
+TEST_F(FakeMailProgram, HandsTheMessageOverAsArguments) {
+  ::setenv("FAKE_MAIL_EXIT", "0", 1);
+  EXPECT_EQ(sendmapimail("Order; rm -rf /", "Body $(x)", "/tmp/o.txt", "Lab", "lab@example.com",
+                         "Ann", "ann@example.com", "c1@example.com; c2@example.com"),
+            0);
+  EXPECT_EQ(args(),
+            "--utf8\n--cc\nc1@example.com\n--cc\nc2@example.com\n--subject\nOrder; rm -rf /\n"
+            "--body\nBody $(x)\n--attach\n/tmp/o.txt\nann@example.com\n");
+}
+
+TEST_F(FakeMailProgram, WithoutRecipientTheDialogOpensWithNone) {
+  ::setenv("FAKE_MAIL_EXIT", "0", 1);
+  EXPECT_EQ(sendmapimail("S", "B", "", "", "", "", "", ""), 0);
+  EXPECT_EQ(args(), "--utf8\n--subject\nS\n--body\nB\n");
+}
+
+TEST_F(FakeMailProgram, FailureOfTheProgramIsItsExitStatus) {
+  ::setenv("FAKE_MAIL_EXIT", "3", 1);
+  EXPECT_EQ(sendmapimailansi("S\xE9", "B", "", "", "", "", "x@example.com"), 3);
+  EXPECT_THAT(args(), HasSubstr("S\xC3\xA9\n"));  // single-byte text passed on as UTF-8
+}
+
+TEST_F(FakeMailProgram, NoMailProgramGivesMinusOne) {
+  ::setenv("PATH", (dir_.path() / "nothing").c_str(), 1);
+  EXPECT_EQ(sendmapimail("S", "B", "", "", "", "", "x@example.com", ""), -1);
+}
+
+TEST(EmailOrderFile, SubjectFromOrderLinesAndExcludedLinesLeftOut) {
+  test::TempDir dir;
+  const std::string order = dir.write("o.xfr", "user=LAB1\r\nREFER=R-9\r\nPRICE=12\r\nNOTE=x\r\nprice=13\r\n").string();
+  const std::string excl = dir.write("ediremove.txt", "Price\r\n").string();
+  SmtpSink sink;
+  EXPECT_TRUE(emailorderfile(excl, order, "127.0.0.1:" + std::to_string(sink.port()),
+                             "lab@example.com", "x@example.com", "", false));
+  const std::string& m = sink.message();
+  EXPECT_THAT(m, HasSubstr("Subject: LAB1: R-9\r\n"));
+  EXPECT_THAT(m, HasSubstr("Please find order attached.\r\n\r\nuser=3DLAB1\r\nREFER=3DR-9\r\nNOTE=3Dx\r\nprice=3D13"));
+  EXPECT_TRUE(std::filesystem::exists(order)) << "the order file is not deleted";
+}
+
+TEST(EmailOrderFile, UnreachableServerStillAnswersTrue) {
+  test::TempDir dir;
+  EXPECT_TRUE(emailorderfile((dir.path() / "none").string(), (dir.path() / "none2").string(),
+                             "127.0.0.1:" + std::to_string(closedport()), "lab@example.com",
+                             "x@example.com", "", true));
+}
+
+}  // namespace
+}  // namespace brevanth
