@@ -1,0 +1,679 @@
+#include "foundation/conversions.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "foundation/qvrlib.h"
+#include "platform/codepage.h"
+#include "platform/formatsettings.h"
+
+namespace brevanth {
+namespace {
+
+// Decodes the code point at s[i] and returns its length in bytes. A malformed
+// byte stands for itself (one character of that code), as Utf8Length counts it.
+size_t next_cp(std::string_view s, size_t i, char32_t& cp) {
+  auto b = static_cast<unsigned char>(s[i]);
+  cp = b;
+  if (b < 0x80) return 1;
+  size_t len;
+  char32_t v;
+  if ((b & 0xE0) == 0xC0) { len = 2; v = b & 0x1F; }
+  else if ((b & 0xF0) == 0xE0) { len = 3; v = b & 0x0F; }
+  else if ((b & 0xF8) == 0xF0) { len = 4; v = b & 0x07; }
+  else return 1;
+  if (i + len > s.size()) return 1;
+  for (size_t k = 1; k < len; ++k) {
+    auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return 1;
+    v = (v << 6) | (c & 0x3F);
+  }
+  if ((len == 2 && v < 0x80) || (len == 3 && v < 0x800) || (len == 4 && v < 0x10000) ||
+      v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+    return 1;
+  cp = v;
+  return len;
+}
+
+std::vector<char32_t> code_points(std::string_view s) {
+  std::vector<char32_t> out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp;
+    i += next_cp(s, i, cp);
+    out.push_back(cp);
+  }
+  return out;
+}
+
+// Upper case of one code point. Only pairs whose UTF-8 forms have the same
+// length are mapped, so byte positions found in the upper-cased text hold in
+// the original too.
+char32_t upper_cp(char32_t c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x137) return (c & 1) ? c - 1 : c;
+  if (c >= 0x139 && c <= 0x148) return (c & 1) ? c : c - 1;
+  if (c >= 0x14A && c <= 0x177) return (c & 1) ? c - 1 : c;
+  if (c >= 0x179 && c <= 0x17E) return (c & 1) ? c : c - 1;
+  if (c == 0x3C2) return 0x3A3;
+  if ((c >= 0x3B1 && c <= 0x3C1) || (c >= 0x3C3 && c <= 0x3CB)) return c - 32;
+  if (c == 0x3AC) return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF) return c - 37;
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return c - 63;
+  if (c >= 0x430 && c <= 0x44F) return c - 32;
+  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  if (c >= 0x460 && c <= 0x481) return (c & 1) ? c - 1 : c;
+  if (c >= 0x48A && c <= 0x4BF) return (c & 1) ? c - 1 : c;
+  return c;
+}
+
+char32_t upper_ascii(char32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
+
+bool is_blank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string_view trim_view(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+int char_count(std::string_view s) { return static_cast<int>(Utf8Length(s)); }
+
+int hex_value(char32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  return -1;
+}
+
+// Sign, then decimal digits or hex digits after "$", "x" or "0x". The
+// magnitude must fit the target type with its sign.
+template <typename T>
+T parse_int(std::string_view text) {
+  std::string_view s = trim_view(text);
+  if (s.empty()) return 0;
+  bool negative = false;
+  if (s[0] == '+' || s[0] == '-') {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  unsigned base = 10;
+  if (!s.empty() && s[0] == '$') {
+    base = 16;
+    s.remove_prefix(1);
+  } else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s.remove_prefix(2);
+  } else if (!s.empty() && (s[0] == 'x' || s[0] == 'X')) {
+    base = 16;
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return 0;
+  using U = unsigned long long;
+  const U limit = negative ? static_cast<U>(std::numeric_limits<T>::max()) + 1
+                           : static_cast<U>(std::numeric_limits<T>::max());
+  U acc = 0;
+  for (char c : s) {
+    int d = base == 16 ? hex_value(static_cast<unsigned char>(c))
+                       : (c >= '0' && c <= '9' ? c - '0' : -1);
+    if (d < 0) return 0;
+    if (acc > (limit - static_cast<U>(d)) / base) return 0;
+    acc = acc * base + static_cast<U>(d);
+  }
+  if (negative) return static_cast<T>(-static_cast<long long>(acc - 1) - 1);
+  return static_cast<T>(acc);
+}
+
+// Reads sign, digits, one decimal separator and an optional exponent, the
+// separator being `decsep`; false when the text is not such a number or is
+// out of range.
+template <typename F>
+bool parse_decimal(std::string_view s, char decsep, F& out) {
+  std::string norm;
+  norm.reserve(s.size());
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') norm += '-';
+    ++i;
+  }
+  int digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') { norm += s[i++]; ++digits; }
+  if (i < s.size() && s[i] == decsep) {
+    norm += '.';
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { norm += s[i++]; ++digits; }
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    norm += 'e';
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) norm += s[i++];
+    int exp_digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { norm += s[i++]; ++exp_digits; }
+    if (exp_digits == 0) return false;
+  }
+  if (i != s.size()) return false;
+  F value{};
+  auto res = std::from_chars(norm.data(), norm.data() + norm.size(), value);
+  if (res.ec != std::errc() || res.ptr != norm.data() + norm.size()) return false;
+  out = value;
+  return true;
+}
+
+template <typename F>
+F round_half_even(F v) {
+  F r = std::floor(v);
+  F diff = v - r;
+  if (diff > F(0.5)) return r + 1;
+  if (diff < F(0.5)) return r;
+  return std::fmod(r, F(2)) == 0 ? r : r + 1;
+}
+
+// The decimal digits of a positive finite value and its decimal exponent
+// (value = d.ddd x 10^exponent), `count` digits, correctly rounded.
+void decimal_digits(long double a, int count, std::string& digits, int& exponent) {
+  std::vector<char> buf(static_cast<size_t>(count) + 16);
+  std::snprintf(buf.data(), buf.size(), "%.*Le", count - 1, a);
+  std::string s = buf.data();
+  size_t e = s.find('e');
+  exponent = std::atoi(s.c_str() + e + 1);
+  digits = s.substr(0, 1) + (e > 2 ? s.substr(2, e - 2) : std::string());
+}
+
+// Whether rounding `a` to `kept` significant digits goes up, halves away from
+// zero on the exact value held. A tie seen in the first digits is checked on
+// the full expansion, which is exact in glibc.
+bool rounds_up(long double a, const std::string& digits, int kept) {
+  if (kept >= static_cast<int>(digits.size())) return false;
+  char first = digits[static_cast<size_t>(kept)];
+  if (first != '5') return first > '5';
+  for (size_t k = static_cast<size_t>(kept) + 1; k < digits.size(); ++k)
+    if (digits[k] != '0') return true;
+  std::string full;
+  int exp;
+  decimal_digits(a, 480, full, exp);
+  if (full[static_cast<size_t>(kept)] != '5') return full[static_cast<size_t>(kept)] > '5';
+  return true;  // at or above the half: away from zero
+}
+
+void add_one(std::string& n) {
+  for (size_t k = n.size(); k-- > 0;) {
+    if (n[k] == '9') {
+      n[k] = '0';
+    } else {
+      ++n[k];
+      return;
+    }
+  }
+  n.insert(n.begin(), '1');
+}
+
+std::string scientific_text(long double a, bool negative, int precision, char decsep) {
+  std::string digits;
+  int exponent;
+  decimal_digits(a, 41, digits, exponent);
+  std::string n = digits.substr(0, static_cast<size_t>(precision));
+  if (rounds_up(a, digits, precision)) {
+    add_one(n);
+    if (static_cast<int>(n.size()) > precision) {
+      n.pop_back();
+      ++exponent;
+    }
+  }
+  while (n.size() > 1 && n.back() == '0') n.pop_back();
+  std::string out = negative ? "-" : "";
+  out += n[0];
+  if (n.size() > 1) {
+    out += decsep;
+    out += n.substr(1);
+  }
+  out += exponent < 0 ? "E-" : "E+";
+  std::string e = std::to_string(std::abs(exponent));
+  if (e.size() < 2) e.insert(e.begin(), '0');
+  out += e;
+  return out;
+}
+
+// Fixed-point text of `v`: at most `precision` significant digits and
+// `decimals` decimals, halves away from zero, exactly `decimals` decimals
+// written, no thousand separators. A value that rounds to zero has no sign.
+std::string fixed_text(long double v, int decimals, int precision, char decsep) {
+  if (!std::isfinite(v)) return std::string();
+  if (decimals < 0) decimals = 0;
+  if (decimals > 18) decimals = 18;
+  if (precision < 1) precision = 1;
+  if (precision > 18) precision = 18;
+  bool negative = v < 0;
+  long double a = std::fabs(v);
+
+  std::string n = "0";  // the rounded value times 10^decimals
+  if (a != 0) {
+    std::string digits;
+    int exponent;
+    decimal_digits(a, 41, digits, exponent);
+    if (exponent + 1 > precision) return scientific_text(a, negative, precision, decsep);
+    int kept = std::min(precision, exponent + 1 + decimals);
+    if (kept >= 0) {
+      n = digits.substr(0, static_cast<size_t>(kept));
+      bool up = rounds_up(a, digits, kept);
+      if (n.empty()) n = "0";
+      if (up) add_one(n);
+      // The last kept digit stands for 10^(exponent + 1 - kept); scale to 10^-decimals.
+      int zeros = exponent + 1 - kept + decimals;
+      if (n != "0") n.append(static_cast<size_t>(zeros), '0');
+    }
+    size_t start = n.find_first_not_of('0');
+    n = start == std::string::npos ? "0" : n.substr(start);
+    if (static_cast<int>(n.size()) - decimals > precision)
+      return scientific_text(a, negative, precision, decsep);
+  }
+  if (n == "0") negative = false;
+  if (static_cast<int>(n.size()) <= decimals)
+    n.insert(n.begin(), static_cast<size_t>(decimals + 1) - n.size(), '0');
+  std::string out = negative ? "-" : "";
+  out += n.substr(0, n.size() - static_cast<size_t>(decimals));
+  if (decimals > 0) {
+    out += decsep;
+    out += n.substr(n.size() - static_cast<size_t>(decimals));
+  }
+  return out;
+}
+
+std::string pad_left(std::string s, int width, char fill) {
+  int len = char_count(s);
+  if (len < width) s.insert(s.begin(), static_cast<size_t>(width - len), fill);
+  return s;
+}
+
+std::string pad_right(std::string s, int width, char fill) {
+  int len = char_count(s);
+  if (len < width) s.append(static_cast<size_t>(width - len), fill);
+  return s;
+}
+
+}  // namespace
+
+void appendcodepoint(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string trimstr(std::string_view text) { return std::string(trim_view(text)); }
+
+// --- Character access and case ---
+
+char32_t getfirstchar(std::string_view text) {
+  if (text.empty()) return 0;
+  char32_t cp;
+  next_cp(text, 0, cp);
+  return cp;
+}
+
+char32_t getlastchar(std::string_view text) {
+  if (text.empty()) return 0;
+  size_t i = text.size() - 1;
+  // Step back over continuation bytes to the start of the last character.
+  size_t start = i;
+  while (start > 0 && i - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+    --start;
+  char32_t cp;
+  size_t len = next_cp(text, start, cp);
+  if (start + len == text.size()) return cp;
+  return static_cast<unsigned char>(text[i]);
+}
+
+char32_t getcharat(std::string_view text, int position) {
+  if (position < 1) return 0;
+  int n = 0;
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp;
+    i += next_cp(text, i, cp);
+    if (++n == position) return cp;
+  }
+  return 0;
+}
+
+std::string getfirstword(std::string_view text) {
+  std::string_view t = trim_view(text);
+  size_t sp = t.find(' ');
+  return std::string(sp == std::string_view::npos ? t : t.substr(0, sp));
+}
+
+std::string getlastword(std::string_view text) {
+  size_t p = text.find_last_of(" :;");
+  return std::string(p == std::string_view::npos ? text : text.substr(p + 1));
+}
+
+std::string uppercasestr(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp;
+    size_t len = next_cp(text, i, cp);
+    if (len == 1 && cp >= 0x80) {
+      out += text[i];  // a malformed byte stays as it is
+    } else {
+      appendcodepoint(out, upper_cp(cp));
+    }
+    i += len;
+  }
+  return out;
+}
+
+int posignorecase(std::string_view needle, std::string_view text) {
+  std::string n = uppercasestr(needle);
+  std::string t = uppercasestr(text);
+  size_t p = t.find(n);
+  if (n.empty() || p == std::string::npos) return 0;
+  return char_count(std::string_view(t).substr(0, p)) + 1;
+}
+
+bool sameprefixignorecase(std::string_view a, std::string_view b) {
+  if (a.empty() && b.empty()) return true;
+  if (a.empty() || b.empty()) return false;
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    char32_t ca, cb;
+    i += next_cp(a, i, ca);
+    j += next_cp(b, j, cb);
+    if (upper_ascii(ca) != upper_ascii(cb)) return false;
+  }
+  return true;
+}
+
+std::string fixedwidthupper(std::string_view text, int width, char fill) {
+  if (width <= 0) return std::string();
+  std::string up = uppercasestr(text);
+  int len = char_count(up);
+  if (len < width) return pad_right(std::move(up), width, fill);
+  return Utf8Left(up, static_cast<size_t>(width));
+}
+
+// --- Integer texts ---
+
+std::string inttostrsafe(int32_t value) { return std::to_string(value); }
+std::string int64tostrsafe(int64_t value) { return std::to_string(value); }
+std::string inttoansistrsafe(int32_t value) { return std::to_string(value); }
+
+int32_t strtointsafe(std::string_view text) { return parse_int<int32_t>(text); }
+int64_t strtoint64safe(std::string_view text) { return parse_int<int64_t>(text); }
+// Bytes that are not ASCII cannot be part of a number, so reading the bytes
+// directly gives the same answer as widening them first.
+int32_t ansitointsafe(std::string_view bytes) { return parse_int<int32_t>(bytes); }
+
+int32_t strtointrounded(std::string_view text) {
+  double r = round_half_even(strtofloatsafe(text));
+  if (!(r >= INT32_MIN && r <= INT32_MAX)) return 0;
+  return static_cast<int32_t>(r);
+}
+
+std::string inttostrpadded(int64_t value, int width) {
+  return pad_left(std::to_string(value), width, ' ');
+}
+
+std::string inttostrpadded6(int64_t value) { return inttostrpadded(value, 6); }
+
+std::string inttostr2digits(int64_t value) {
+  std::string s = std::to_string(value);
+  if (s.size() < 3) return pad_left(std::move(s), 2, '0');
+  return s.substr(s.size() - 2);
+}
+
+std::string inttostr4digits(int64_t value) {
+  std::string s = std::to_string(value);
+  if (s.size() < 5) return pad_left(std::move(s), 4, '0');
+  return s.substr(s.size() - 4);
+}
+
+// --- Decimal texts and hundredths ---
+
+std::string fixdecimalseparator(std::string_view text) {
+  std::string s(text);
+  char sep = qvrlib().sysdecimalseparator;
+  char other = sep == ',' ? '.' : sep == '.' ? ',' : 0;
+  if (other == 0 || s.find(sep) != std::string::npos) return s;
+  size_t p = s.find(other);
+  if (p != std::string::npos) s[p] = sep;
+  return s;
+}
+
+double strtofloatsafe(std::string_view text) {
+  if (text.empty()) return 0;
+  std::string fixed = fixdecimalseparator(text);
+  double v = 0;
+  if (!parse_decimal(trim_view(fixed), ProcessFormatSettings().DecimalSeparator, v)) return 0;
+  return v;
+}
+
+int32_t strtohundredths(std::string_view text) {
+  if (text.empty()) return 0;
+  std::string fixed = fixdecimalseparator(text);
+  long double v = 0;
+  if (!parse_decimal(trim_view(fixed), ProcessFormatSettings().DecimalSeparator, v)) return 0;
+  long double r = round_half_even(v * 100.0L);
+  if (!(r >= INT32_MIN && r <= INT32_MAX)) return 0;
+  return static_cast<int32_t>(r);
+}
+
+std::string hundredthstostr(int32_t hundredths) {
+  // Divided in extended precision: the halves of the 8-digit rounding are
+  // decided on that value.
+  return fixed_text(static_cast<long double>(hundredths) / 100.0L, 2, 8,
+                    ProcessFormatSettings().DecimalSeparator);
+}
+
+std::string hundredthstosignedstr(int32_t hundredths, bool plusforzero) {
+  long double magnitude = std::fabs(static_cast<long double>(hundredths)) / 100.0L;
+  std::string s = trimstr(fixed_text(magnitude, 2, 8, ProcessFormatSettings().DecimalSeparator));
+  if (hundredths < 0) return "-" + s;
+  if (hundredths > 0 || plusforzero) return "+" + s;
+  return s;
+}
+
+std::string floattostrfixed(int decimals, int precision, double value) {
+  return fixed_text(value, decimals, precision, qvrlib().sysformatsettings.DecimalSeparator);
+}
+
+std::string floattostr2dp(double value) { return trimstr(floattostrfixed(2, 16, value)); }
+
+std::string amounttostr(double value) { return trimstr(floattostrfixed(2, 10, value)); }
+
+std::string amounttostrpadded(double value) {
+  return pad_left(floattostrfixed(2, 10, value), 10, ' ');
+}
+
+std::string hundredthstostrpadded(int32_t hundredths) {
+  return pad_left(floattostr2dp(hundredths / 100.0), 6, ' ');
+}
+
+std::string striptrailingzeros(std::string_view text) {
+  std::string s(text);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == qvrlib().sysformatsettings.DecimalSeparator) s.pop_back();
+  return s;
+}
+
+std::string stripleadingzeros(std::string_view text, int keep) {
+  int len = char_count(text);
+  size_t i = 0;
+  while (len > keep && i < text.size() && text[i] == '0') {
+    ++i;
+    --len;
+  }
+  return std::string(text.substr(i));
+}
+
+// --- Filling and repetition ---
+
+std::string padzeros(std::string_view text, int width) { return padleftwith(text, width, '0'); }
+
+std::string padzerossigned(std::string_view text, int width) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+    return text[0] + padzeros(text.substr(1), width - 1);
+  return padzeros(text, width);
+}
+
+std::string padleftwith(std::string_view text, int width, char fill) {
+  return pad_left(trimstr(text), width, fill);
+}
+
+std::string padrightwith(std::string_view text, int width, char fill) {
+  return pad_right(trimstr(text), width, fill);
+}
+
+std::string padrightspaces(std::string_view text, int width) {
+  return pad_right(std::string(text), width, ' ');
+}
+
+std::string repeatchar(char c, int count) {
+  return count > 0 ? std::string(static_cast<size_t>(count), c) : std::string();
+}
+
+// --- Checks and booleans ---
+
+bool isnumericorblank(std::string_view text) {
+  std::string_view t = trim_view(text);
+  int separators = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
+    if (c >= '0' && c <= '9') continue;
+    if (c == '.' || c == ',') {
+      ++separators;
+      continue;
+    }
+    if ((c == '+' || c == '-') && i == 0 && t.size() > 1) continue;
+    return false;
+  }
+  return separators < 2;
+}
+
+bool isnumericstr(std::string_view text) { return !text.empty() && isnumericorblank(text); }
+
+bool validatenumber(std::string_view name, std::string_view value, std::string& message,
+                    double minimum, double maximum, double step) {
+  message.clear();
+  if (!isnumericorblank(value)) message = "Must be numeric";
+  double v = strtofloatsafe(value);
+  if (minimum > v) message = "Below Minimum value " + FloatToStr(minimum);
+  if (v > maximum) message = "Above Maximum value " + FloatToStr(maximum);
+  // A step of 0 would divide by zero; no step then means no step test.
+  if (message.empty() && step != 0) {
+    double tolerance = 0.0299;
+    if (std::fabs(step - 0.12) <= 0.001) {
+      step = 0.125;
+      tolerance = 0.0499;
+    }
+    double q = v * (1.0 / step);
+    double m = round_half_even(q);
+    if (std::fabs(q - m) > tolerance) message = "In Wrong steps " + FloatToStr(step);
+  }
+  if (!message.empty()) message = trimstr(name) + " " + message;
+  return message.empty();
+}
+
+bool strtoboolsafe(std::string_view text) {
+  if (text == "1") return true;
+  if (text.size() != 4) return false;
+  static constexpr char kTrue[] = "TRUE";
+  for (size_t i = 0; i < 4; ++i)
+    if (upper_ascii(static_cast<unsigned char>(text[i])) != static_cast<char32_t>(kTrue[i]))
+      return false;
+  return true;
+}
+
+std::string booltotruefalse(bool value) { return value ? "TRUE" : "FALSE"; }
+
+// --- Hex, bytes and single-byte texts ---
+
+std::vector<uint8_t> strtobytes(std::string_view text) {
+  std::vector<uint8_t> out;
+  out.reserve(text.size());
+  for (char32_t cp : code_points(text)) out.push_back(static_cast<uint8_t>(cp & 0xFF));
+  return out;
+}
+
+std::string bytestostr(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (uint8_t b : bytes) appendcodepoint(out, b);
+  return out;
+}
+
+char nibbletohexchar(int value) {
+  if (value < 0 || value > 15) return '0';
+  return static_cast<char>(value < 10 ? '0' + value : 'A' + value - 10);
+}
+
+std::string strtohex(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char32_t cp : code_points(text)) {
+    out += nibbletohexchar(static_cast<int>((cp >> 4) & 0xF));
+    out += nibbletohexchar(static_cast<int>(cp & 0xF));
+  }
+  return out;
+}
+
+int hexchartonibble(char32_t c) {
+  int v = hex_value(c);
+  return v < 0 ? 0 : v;
+}
+
+std::string hextostr(std::string_view hex) {
+  std::vector<char32_t> digits = code_points(hex);
+  std::string out;
+  out.reserve(digits.size() / 2);
+  for (size_t i = 0; i + 1 < digits.size(); i += 2)
+    appendcodepoint(out, static_cast<char32_t>(hexchartonibble(digits[i]) * 16 +
+                                               hexchartonibble(digits[i + 1])));
+  return out;
+}
+
+std::string shortstringtostr(std::string_view bytes) {
+  if (bytes.empty()) return std::string();
+  size_t len = std::min<size_t>(static_cast<unsigned char>(bytes[0]), bytes.size() - 1);
+  return ansistringtostr(bytes.substr(1, len));
+}
+
+std::string strtoansistring(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t cp : code_points(text)) {
+    if (cp < 256) {
+      out += static_cast<char>(cp);
+    } else {
+      out += '\0';
+      out += static_cast<char>(cp & 0xFF);
+    }
+  }
+  return out;
+}
+
+std::string ansistringtostr(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char b : bytes) appendcodepoint(out, static_cast<unsigned char>(b));
+  return out;
+}
+
+}  // namespace brevanth
