@@ -1,0 +1,163 @@
+// The client dataset: a query's rows cached in memory, edited there, and
+// applied to the server later.
+//
+// Usage:
+//
+//   TSQLConnection con;  ...  con.Open();                    (dbx.h; or TZConnection, zeos.h)
+//   TSQLDataSet q;       q.SetSQLConnection(&con);
+//   q.SetCommandText("SELECT * FROM settings WHERE IDField = :id");
+//   q.ParamByName("id").SetAsString("NextNum");
+//   TDataSetProvider dsp; dsp.DataSet = &q;                    (provider.h)
+//   dsp.UpdateMode = upWhereKeyOnly; dsp.Options = poAllowMultiRecordUpdates;
+//   TClientDataSet cds;  cds.SetProvider(&dsp);
+//   cds.Open();                                  rows, field definitions, NULLs
+//   for (cds.First(); !cds.Eof(); cds.Next())
+//     use(cds.FieldByName("Setting").AsString());
+//   cds.Edit(); cds.FieldByName("Setting").SetAsString("12"); cds.Post();
+//   int failed = cds.ApplyUpdates(-1);          keyed UPDATE/INSERT/DELETE, bound values
+//
+// Changes (Post of an edit or insert, Delete) collect in a log; ChangeCount
+// counts the rows with a pending change. ApplyUpdates(maxErrors) sends them
+// in one transaction and returns the number of rows the server refused;
+// those rows stay pending (each is reported to OnReconcileError first), the
+// others become the loaded state. With maxErrors >= 0 and more failures than
+// that, the whole transaction is rolled back and every change stays pending.
+// A lost connection during the apply raises EDatabaseError with every change
+// still pending. CancelUpdates restores the loaded state.
+//
+// Order: the server's order, or the key order when the provider lacks
+// poRetainServerOrder and the result has key fields; IndexFieldNames ("a;b")
+// or IndexName (an index made with AddIndex) sort the rows, and Post keeps a
+// new or changed row in its place. Texts sort and compare without regard to
+// ASCII case, numbers and dates by value, NULL first. FindKey, FindNearest
+// and Locate search on that basis. With key fields, posting a row whose key
+// another row already has raises "Key violation.".
+//
+// Aggregates: Max(field) and Min(field) expressions, kept current.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/dataset.h"
+#include "platform/db/provider.h"
+
+namespace brevanth {
+
+enum TReconcileAction { raSkip, raAbort, raMerge, raCorrect, raCancel, raRefresh };
+
+class TClientDataSet;
+
+class TAggregate {
+ public:
+  std::string AggregateName;
+  std::string Expression;  // "Max(Field)" or "Min(Field)"
+  bool Active = false;
+  // The value as text ("" when there are no rows, the aggregate or the
+  // dataset's aggregates are off, or the expression is not understood).
+  std::string Value() const;
+  bool IsNull() const;
+
+ private:
+  friend class TAggregates;
+  TClientDataSet* owner_ = nullptr;
+};
+
+class TAggregates {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  TAggregate& operator[](int i) { return *items_.at(static_cast<size_t>(i)); }
+  TAggregate& Items(int i) { return (*this)[i]; }
+  TAggregate& Add();
+  TAggregate* Find(std::string_view name);
+  void Clear() { items_.clear(); }
+
+ private:
+  friend class TClientDataSet;
+  TClientDataSet* owner_ = nullptr;
+  std::vector<std::unique_ptr<TAggregate>> items_;
+};
+
+class TClientDataSet : public TDataSet {
+ public:
+  TClientDataSet();
+  ~TClientDataSet() override;
+
+  void SetProvider(TDataSetProvider* p) { provider_ = p; }
+  TDataSetProvider* Provider() const { return provider_; }
+  std::string ProviderName;  // kept for the callers
+  std::string FileName;      // kept for messages; never read or written
+  bool ReadOnly = false;
+  bool LogChanges = true;    // false: posts become the loaded state at once
+
+  // Pending changes.
+  int ChangeCount() const;
+  int ApplyUpdates(int maxErrors);  // the number of rows refused; raises on a lost connection
+  void CancelUpdates();
+  void MergeChangeLog();            // the current values become the loaded state
+  std::vector<TDeltaRecord> Delta() const;
+  // Loads the rows again from the provider; raises "Must apply updates before refreshing data"
+  // while changes are pending.
+  void Refresh();
+  // Deletes every row (logged as deletions, so ApplyUpdates empties the table too).
+  void EmptyDataSet();
+
+  // Order and indexes.
+  void SetIndexFieldNames(std::string_view fields);  // "" = default order
+  const std::string& IndexFieldNames() const { return indexFieldNames_; }
+  void SetIndexName(std::string_view name);          // "" = default order; raises for an unknown name
+  const std::string& IndexName() const { return indexName_; }
+  TIndexDefs& IndexDefs() { return indexDefs_; }
+  void AddIndex(std::string_view name, std::string_view fields, TIndexOptions options = 0,
+                std::string_view descFields = "");
+  void DeleteIndex(std::string_view name);
+  // The fields of the current order ("" in default order without key fields).
+  std::string CurrentIndexFields() const;
+
+  // Key searches on the current order's fields, values given as texts.
+  bool FindKey(const std::vector<std::string>& values);      // exact; cursor moved when found
+  void FindNearest(const std::vector<std::string>& values);  // first row >= the values (fewer values than fields: a prefix)
+
+  // Aggregates.
+  TAggregates& Aggregates() { return aggregates_; }
+  bool AggregatesActive = false;
+
+  // Called for each row the server refused during ApplyUpdates; the action starts as raSkip.
+  std::function<void(TClientDataSet&, const EDatabaseError&, TUpdateKind, TReconcileAction&)> OnReconcileError;
+
+  // --- for the layer ---
+  std::string AggregateValue(const TAggregate& a, bool& isNull) const;
+
+ protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool IsModifiable() const override { return !ReadOnly; }
+  void InternalBuildView() override;
+  size_t PlacePostedRow(uint32_t slot, size_t wanted) override;
+  void CheckPostedRow(uint32_t slot) override;
+
+ private:
+  friend class TDataSetProvider;
+  struct SortKey {
+    int col;
+    bool desc;
+    bool caseInsensitive;
+  };
+  void ApplyOrder();
+  bool RowLess(const char* a, const char* b) const;
+  int CompareRowToValues(const char* row, const std::vector<std::string>& values) const;
+  std::vector<SortKey> ParseOrder(const std::string& fields, const std::string& descFields, TIndexOptions opts) const;
+  std::vector<int> KeyColumns() const;
+
+  TDataSetProvider* provider_ = nullptr;
+  std::string indexFieldNames_;
+  std::string indexName_;
+  TIndexDefs indexDefs_;
+  std::vector<SortKey> order_;
+  TAggregates aggregates_;
+};
+
+}  // namespace brevanth

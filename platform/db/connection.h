@@ -1,0 +1,79 @@
+// The common base of the two connection components (TSQLConnection in
+// dbx.h, TZConnection in zeos.h): one link to a database server.
+//
+// A MariaDB link is opened with the utf8mb4 character set, strict SQL mode,
+// affected-row counts that count matched rows (so an UPDATE that sets the
+// same values still counts its row), no multi-statements and LOAD DATA LOCAL
+// INFILE refused unless ExecuteWithLocalInfile allows one file for one call.
+// Failures raise EDatabaseError with the server's or client library's own
+// message, e.g. "MySQL server has gone away", "Lost connection to server
+// during query", "Can't connect to server on '127.0.0.1' (111)".
+//
+// Queries (TSQLDataSet, TZQuery) register with their connection; closing the
+// connection closes them. Opening a query or ExecuteDirect connects first
+// when the connection is closed, as the original components did. A link the
+// server dropped stays "connected" until Close: the caller's recovery (close,
+// wait, open) decides what to do, and the next statement reports the loss.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/detail/session.h"
+
+namespace brevanth {
+
+class TCustomQuery;
+
+class TCustomConnection {
+ public:
+  TCustomConnection();
+  virtual ~TCustomConnection();
+  TCustomConnection(const TCustomConnection&) = delete;
+  TCustomConnection& operator=(const TCustomConnection&) = delete;
+
+  std::string Name;  // a name for messages
+
+  void Open();        // raises EDatabaseError
+  void Close();       // closes the registered queries, then the link; never raises
+  bool Connected() const { return session_ != nullptr; }
+  void SetConnected(bool value) { value ? Open() : Close(); }
+
+  std::string ServerVersion();   // e.g. "10.11.6-MariaDB-0+deb12u1"; SQLite: its library version
+  std::string ProductName();     // "MySQL" for MariaDB, "SQLite"
+  uint64_t ConnectionId();       // the server's id of this link (for KILL); 0 for SQLite
+  bool IsSQLite() const;
+
+  // Runs a statement without parameters; the number of rows affected.
+  int64_t ExecuteDirect(const std::string& sql);
+  // Runs LOAD DATA LOCAL INFILE `sql`, letting the server read `path` and nothing else.
+  int64_t ExecuteWithLocalInfile(const std::string& sql, const std::string& path);
+  // The database's tables and views.
+  void GetTableNames(std::vector<std::string>& names);
+
+  bool InTransaction() const { return inTransaction_; }
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+
+  std::function<void(TCustomConnection&)> AfterConnect;
+  std::function<void(TCustomConnection&)> BeforeDisconnect;
+
+  // --- for the queries and the provider ---
+  dbdetail::Session& Session();  // connects when needed
+  void Register(TCustomQuery* q);
+  void Unregister(TCustomQuery* q);
+
+ protected:
+  virtual dbdetail::ConnectSpec Spec() const = 0;
+
+ private:
+  std::unique_ptr<dbdetail::Session> session_;
+  std::vector<TCustomQuery*> queries_;
+  bool inTransaction_ = false;
+};
+
+}  // namespace brevanth

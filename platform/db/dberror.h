@@ -1,0 +1,26 @@
+// The one exception type of the database layer.
+//
+// Connections, queries and client datasets raise EDatabaseError with the
+// server's own message text (or the layer's, e.g. "Key violation."), so that
+// callers can look for words such as "Gone away", "Connect" or "Closed " and
+// decide how to recover. ErrorCode() is the server's or client library's
+// error number where one exists, else 0.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace brevanth {
+
+class EDatabaseError : public std::runtime_error {
+ public:
+  explicit EDatabaseError(const std::string& message, int code = 0)
+      : std::runtime_error(message), code_(code) {}
+  const std::string Message() const { return what(); }
+  int ErrorCode() const { return code_; }
+
+ private:
+  int code_;
+};
+
+}  // namespace brevanth

@@ -1,0 +1,70 @@
+// The server behind a connection: MariaDB through libmariadb, or an SQLite
+// file through libsqlite3. Internal to platform/db.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/detail/rowstore.h"
+#include "platform/db/fields.h"
+
+namespace brevanth {
+class TParam;
+}
+
+namespace brevanth::dbdetail {
+
+// Receives the rows of a result straight into compact storage.
+class ResultSink {
+ public:
+  virtual ~ResultSink() = default;
+  virtual void Begin(std::vector<TFieldDef> defs) = 0;  // before any row
+  virtual const RowFormat& Format() const = 0;
+  virtual char* AllocRow(size_t bytes) = 0;
+  virtual void AddRow(const char* row) = 0;
+};
+
+struct ConnectSpec {
+  bool sqlite = false;
+  std::string host;
+  unsigned port = 0;
+  std::string socket;
+  std::string database;  // SQLite: the file (":memory:" allowed)
+  std::string user;
+  std::string password;
+  unsigned connectTimeout = 15;
+};
+
+struct RunResult {
+  bool hasRows = false;
+  int64_t affected = 0;
+  uint64_t insertId = 0;
+};
+
+class Session {
+ public:
+  virtual ~Session() = default;
+  virtual std::string ServerVersion() = 0;
+  virtual std::string ProductName() = 0;
+  virtual uint64_t ConnectionId() = 0;
+  // Runs one statement; `params` (may be empty) are bound to its "?" in order.
+  // Rows of a result go to `sink` (or are read and dropped when it is null).
+  virtual RunResult Run(std::string_view sql, const std::vector<const TParam*>& params, ResultSink* sink) = 0;
+  virtual std::vector<TIndexDef> IndexesOf(const std::string& table) = 0;
+  virtual std::vector<std::string> TableNames() = 0;
+  // Lets the next LOAD DATA LOCAL INFILE read exactly this file ("" = none).
+  virtual void AllowLocalInfile(const std::string& path) = 0;
+  // Quotes a name for SQL text.
+  virtual std::string QuoteName(std::string_view name) const = 0;
+};
+
+std::unique_ptr<Session> OpenMySQL(const ConnectSpec& spec);   // raises EDatabaseError
+std::unique_ptr<Session> OpenSQLite(const ConnectSpec& spec);  // raises EDatabaseError
+
+// Error numbers of the client library that mean the link to the server is gone.
+bool IsConnectionLost(int code);
+
+}  // namespace brevanth::dbdetail

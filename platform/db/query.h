@@ -1,0 +1,79 @@
+// The common base of the two query components (TSQLDataSet in dbx.h, TZQuery
+// in zeos.h): one SQL text run on a connection.
+//
+// Open runs a SELECT and holds its rows in memory (read-only); ExecSQL runs a
+// statement that returns no rows and gives the rows affected. A text without
+// parameters goes to the server as it is (text protocol, rows streamed); a
+// text with ":name" parameters is prepared and the values are bound, never
+// pasted into the text. A parameter without a value raises
+// "No value for parameter 'name'".
+//
+// IndexDefs are the indexes of the table the result's columns come from,
+// read from the server on first use after each open (primary, unique,
+// descending).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/db/dataset.h"
+#include "platform/db/params.h"
+
+namespace brevanth {
+
+class TCustomConnection;
+
+class TCustomQuery : public TDataSet {
+ public:
+  TCustomQuery();
+  ~TCustomQuery() override;
+
+  // The SQL text; setting it closes the query and re-reads the parameter names.
+  void SetSQLText(std::string_view sql);
+  const std::string& SQLText() const { return sql_; }
+
+  TParams& Params() { return params_; }
+  TParam& ParamByName(std::string_view name) { return params_.ParamByName(name); }
+  bool ParamCheck = true;  // false: ":" is plain text and there are no parameters
+
+  int64_t ExecSQL();                          // raises EDatabaseError
+  int64_t RowsAffected() const { return rowsAffected_; }
+  uint64_t LastInsertId() const { return insertId_; }
+
+  // Kept for the callers' calling order; statements are prepared when run.
+  void Prepare() { prepared_ = true; }
+  void Unprepare() { prepared_ = false; }
+  bool Prepared() const { return prepared_; }
+  void SetPrepared(bool value) { prepared_ = value; }
+
+  TIndexDefs& IndexDefs();                    // raises when the server cannot be asked
+  std::string BaseTableName() const;          // table of the result's columns; "" when none or several
+
+  TCustomConnection* ConnectionBase() const { return conn_; }
+  void ConnectionClosing();                   // called by the connection
+
+ protected:
+  void SetConnectionBase(TCustomConnection* c);
+  void InternalOpen() override;
+  void InternalClose() override;
+
+ private:
+  friend class TDataSetProvider;
+  friend class TIndexDefs;
+  void LoadIndexDefs();
+  std::vector<const TParam*> BindList(const ParsedSQL& parsed);
+
+  TCustomConnection* conn_ = nullptr;
+  std::string sql_;
+  ParsedSQL parsed_;
+  TParams params_;
+  TIndexDefs indexDefs_;
+  bool indexDefsRead_ = false;
+  bool prepared_ = false;
+  bool consumed_ = false;  // the provider took the rows
+  int64_t rowsAffected_ = 0;
+  uint64_t insertId_ = 0;
+};
+
+}  // namespace brevanth
