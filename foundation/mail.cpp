@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "foundation/conversions.h"
+#include "foundation/delimited.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/smtp.h"
@@ -17,26 +19,7 @@ namespace brevanth {
 
 namespace {
 
-// --- Local stand-ins until the shared text routines are in ------------------
-
-std::string trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return std::string(s.substr(b, e - b));
-}
-
-int readport(std::string_view text) {
-  std::string t = trimmed(text);
-  if (t.empty() || t.size() > 9) return 0;
-  int value = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
+// ASCII case only, as names of NAME=value lines are compared.
 bool sameignorecase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -47,6 +30,8 @@ bool sameignorecase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+// --- Local stand-in until the shared list loader is in ----------------------
 
 std::vector<std::string> readlines(std::string_view name) {
   std::vector<std::string> lines;
@@ -63,16 +48,6 @@ std::vector<std::string> readlines(std::string_view name) {
     start = eol + 1;
   }
   return lines;
-}
-
-std::string namepart(std::string_view line) {
-  const auto eq = line.find('=');
-  return std::string(eq == std::string_view::npos ? line : line.substr(0, eq));
-}
-
-std::string valuepart(std::string_view line) {
-  const auto eq = line.find('=');
-  return eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
 }
 
 // -----------------------------------------------------------------------------
@@ -166,14 +141,10 @@ void sendsmtpmail(std::vector<std::string>& log, std::string_view host, std::str
                   bool deleteattachment, std::string_view fromname) {
   log.clear();
   SmtpRequest request;
-  const auto colon = host.find(':');
-  request.host = std::string(host.substr(0, colon));
-  request.port = 25;
-  if (colon != std::string_view::npos) {
-    std::string_view portfield = host.substr(colon + 1);
-    portfield = portfield.substr(0, portfield.find(':'));
-    if (!portfield.empty()) request.port = readport(portfield);
-  }
+  StringList fields;
+  splitdelimited(host, fields, ':');
+  request.host = getlistitem(fields, 0);
+  request.port = fields.size() > 1 ? strtointsafe(fields[1]) : 25;
   log.push_back(" INFO: " + request.host + " on port " + std::to_string(request.port));
   request.from.address = std::string(from);
   request.from.name = std::string(fromname);
@@ -275,13 +246,13 @@ bool emailorderfile(std::string_view exclusionfile, std::string_view orderfile,
   std::vector<std::string> order = readlines(orderfile);
   auto valueof = [&](std::string_view name) {
     for (const std::string& line : order)
-      if (sameignorecase(namepart(line), name)) return valuepart(line);
+      if (sameignorecase(getnamepart(line), name)) return getvaluepart(line);
     return std::string();
   };
   const std::string subject = valueof("USER") + ": " + valueof("refer");
   for (const std::string& name : exclusions) {
     for (auto it = order.begin(); it != order.end(); ++it) {
-      if (sameignorecase(namepart(*it), name)) {
+      if (sameignorecase(getnamepart(*it), name)) {
         order.erase(it);
         break;
       }
