@@ -1,0 +1,214 @@
+#include "foundation/folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "foundation/cmdline.h"
+#include "foundation/textfiles.h"
+#include "platform/atomicfile.h"
+#include "platform/datetime.h"
+#include "platform/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace brevanth {
+namespace {
+
+std::string envvalue(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+bool isfolder(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+std::string homefolder() {
+  std::string home = envvalue("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return {};
+}
+
+// A value of user-dirs.dirs: "$HOME/Documents" or an absolute path in quotes.
+std::string xdguserdir(const std::string& key) {
+  std::string config = envvalue("XDG_CONFIG_HOME");
+  if (config.empty()) config = homefolder().empty() ? std::string() : homefolder() + "/.config";
+  if (config.empty()) return {};
+  std::string bytes;
+  if (!ReadFileBytes(config + "/user-dirs.dirs", bytes)) return {};
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\n', pos);
+    if (end == std::string::npos) end = bytes.size();
+    std::string_view line(bytes.data() + pos, end - pos);
+    pos = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.substr(0, key.size() + 1) != key + "=") continue;
+    std::string_view value = line.substr(key.size() + 1);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+    std::string out(value);
+    if (out.rfind("$HOME", 0) == 0) out = homefolder() + out.substr(5);
+    if (out.empty() || out.front() != '/') return {};
+    return out;
+  }
+  return {};
+}
+
+std::string personaldocuments() {
+  std::string dir = envvalue("XDG_DOCUMENTS_DIR");
+  if (!dir.empty()) return dir;
+  dir = xdguserdir("XDG_DOCUMENTS_DIR");
+  if (!dir.empty() && dir != homefolder()) return dir;
+  std::string home = homefolder();
+  return home.empty() ? std::string() : home + "/Documents";
+}
+
+std::string publicdocuments() {
+  std::string dir = envvalue("BREVANTH_PUBLIC_DOCUMENTS");
+  return dir.empty() ? std::string("/srv") : dir;
+}
+
+std::string withslash(std::string path) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace
+
+std::string addtrailingdelimiter(std::string_view path, char delimiter) {
+  std::string out(path);
+  if (out.empty() || out.back() == '/' || out.back() == '\\') return out;
+  out += out.find('/') != std::string::npos ? '/' : delimiter;
+  return out;
+}
+
+std::string removetrailingdelimiter(std::string_view path) {
+  std::string out(path);
+  if (!out.empty() && (out.back() == '/' || out.back() == '\\')) out.pop_back();
+  return out;
+}
+
+std::string getfilenamenoext(std::string_view path) {
+  std::string name = NativePath(path);
+  if (size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+std::string getexefullname() { return ExecutablePath().string(); }
+
+std::string getexefolder() { return withslash(ExecutableFolder().string()); }
+
+std::string getexefilename() { return ExecutablePath().filename().string(); }
+
+std::string filesfolderfor(std::string_view exefolder) {
+  const std::string base = JoinPath(exefolder, "files");
+  if (isfolder(base)) {
+    std::optional<fs::path> redirect = FindNoCase(base, "filesdir.txt");
+    TTextFile f;
+    if (redirect && openreadtextfile(f, redirect->string())) {
+      std::string first;
+      bool got = f.readln(first);
+      closetextfile(f);
+      // Taken as written, not trimmed: the file names a folder exactly.
+      const std::string named = NativePath(first);
+      if (got && isfolder(named)) return addtrailingdelimiter(named, '/');
+    }
+  }
+  return base + "/";
+}
+
+std::string getfilesfolder() {
+  static const std::string cached = filesfolderfor(getexefolder());
+  return cached;
+}
+
+std::string getspecialfolderpath(int csidl) {
+  std::string out;
+  switch (csidl) {
+    case 0:
+    case 16: {
+      out = xdguserdir("XDG_DESKTOP_DIR");
+      if (out.empty() && !homefolder().empty()) out = homefolder() + "/Desktop";
+      break;
+    }
+    case 5: out = personaldocuments(); break;
+    case 46: out = publicdocuments(); break;
+    case 26: {
+      out = envvalue("XDG_CONFIG_HOME");
+      if (out.empty() && !homefolder().empty()) out = homefolder() + "/.config";
+      break;
+    }
+    case 28: {
+      out = envvalue("XDG_DATA_HOME");
+      if (out.empty() && !homefolder().empty()) out = homefolder() + "/.local/share";
+      break;
+    }
+    default: break;
+  }
+  return out.size() > 1 ? removetrailingdelimiter(out) : out;
+}
+
+std::string getlocalfolder() {
+  try {
+    std::string base;
+    std::string given;
+    if (findcmdlineparam("LOCALFOLDER", given)) {
+      base = NativePath(given);
+    } else {
+      const std::string personal = withslash(getspecialfolderpath(5));
+      const std::string common = withslash(getspecialfolderpath(46));
+      if (personal == "/" || personal.empty()) return getfilesfolder();
+      base = personal;
+      if (!common.empty() && common != "/" && isfolder(common + kFamilyFolder) &&
+          !isfolder(personal + kFamilyFolder))
+        base = common;
+    }
+    const std::string folder = base + kFamilyFolder;
+    std::error_code ec;
+    if (!isfolder(folder)) {
+      fs::create_directories(folder, ec);
+      if (!isfolder(folder)) return getfilesfolder();
+    }
+    return addtrailingdelimiter(folder, '/');
+  } catch (...) {
+    return getfilesfolder();
+  }
+}
+
+std::string gettempfolder() {
+  std::string tmp = envvalue("TMPDIR");
+  if (tmp.empty()) tmp = "/tmp";
+  return withslash(tmp);
+}
+
+std::string gettempfamilyfolder() { return gettempfolder() + kFamilyFolder + "/"; }
+
+void maketempfamilyfolder() {
+  std::error_code ec;
+  fs::create_directories(gettempfamilyfolder(), ec);
+}
+
+std::string getdefaultininame() {
+  fs::path exe(getexefilename());
+  exe.replace_extension(".ini");
+  return getlocalfolder() + exe.string();
+}
+
+bool isfilerecent(std::string_view name) {
+  int64_t size = 0;
+  TDateTime date = 0;
+  if (getfilesizedate(name, size, date) != 0) return false;
+  const TDateTime now = Now();
+  return date >= now - 1.0 && date <= now + 1.0;
+}
+
+}  // namespace brevanth

@@ -1,0 +1,54 @@
+// Where the system's files live.
+//
+// Files folder: "files" beside the executable, or the folder named on the
+// first line of "files/filesdir.txt" when that folder exists; decided by the
+// first getfilesfolder() call and kept for the run.
+// Local data folder: LOCALFOLDER= exactly as given (so given with its
+// trailing "/"), else the personal documents folder (XDG: $XDG_DOCUMENTS_DIR,
+// the DOCUMENTS entry of user-dirs.dirs, ~/Documents), or the public
+// documents folder when only that one already holds "Tarvemond"; followed by
+// "Tarvemond". Created when missing; the files folder on any failure.
+// The public documents folder is set in one place: $BREVANTH_PUBLIC_DOCUMENTS,
+// default "/srv".
+//
+// Folder texts end with "/" (the system's "\" becomes "/").
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brevanth {
+
+inline constexpr const char* kFamilyFolder = "Tarvemond";
+
+// Empty stays empty; a path ending in "/" or "\" stays; otherwise "/" when the
+// path holds a "/", else the delimiter.
+std::string addtrailingdelimiter(std::string_view path, char delimiter);
+std::string removetrailingdelimiter(std::string_view path);
+// The file name without folder and extension ("c:\a\b.txt" gives "b").
+std::string getfilenamenoext(std::string_view path);
+
+std::string getexefullname();
+std::string getexefolder();    // with a trailing "/"
+std::string getexefilename();  // without folder
+
+// The files folder with a trailing "/" (cached after the first call).
+std::string getfilesfolder();
+// The rule of getfilesfolder for an executable folder, without the cache.
+std::string filesfolderfor(std::string_view exefolder);
+
+// Special folders by their system numbers: 0 and 16 desktop, 5 personal
+// documents, 26 configuration, 28 local data, 46 public documents. No trailing
+// separator; empty for other numbers or when unknown.
+std::string getspecialfolderpath(int csidl);
+std::string getlocalfolder();
+std::string gettempfolder();  // $TMPDIR or /tmp, with a trailing "/"
+std::string gettempfamilyfolder();
+// Creates the temporary family folder when missing; failures are ignored.
+void maketempfamilyfolder();
+// The local folder and the executable's name with ".ini".
+std::string getdefaultininame();
+// The file exists and was changed within one day either side of now.
+bool isfilerecent(std::string_view name);
+
+}  // namespace brevanth

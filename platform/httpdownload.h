@@ -1,0 +1,50 @@
+// Downloading a URL into a file over HTTP or HTTPS.
+//
+// Redirects are followed (never from https to http). HTTPS uses TLS 1.2 or
+// later with the peer's certificate and host name checked. The body goes to a
+// temporary file beside the target; the target is replaced only when the
+// transfer completed, so a failed download keeps the old file and leaves
+// nothing new. A reply of status 200 without a content length is kept but
+// reported as false, since its completeness cannot be told; a reply of status
+// 400 or above is a failure.
+//
+// Log lines (given to `log` when set): "Proxy Info:", host, port, user (never
+// the password) when a proxy is used; "Asking for: " + URL; "Reply: " +
+// status code + ": " + status line; on failure "Exception:" + message + " " +
+// URL. Credentials inside a URL are shown as "***".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brevanth {
+
+struct HttpProxy {
+  std::string host;  // empty: no proxy
+  int port = 3128;
+  std::string user;
+  std::string password;
+};
+
+struct HttpDownloadOptions {
+  HttpProxy proxy;
+  long readtimeoutms = 5000;     // no byte for this long ends the transfer
+  long connecttimeoutms = 30000;
+};
+
+struct HttpDownloadResult {
+  bool ok = false;
+  long status = 0;          // 0 when no reply arrived
+  std::string statusline;   // "HTTP/1.1 200 OK"
+  std::string error;        // the failure message; empty on success
+};
+
+HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
+                               const HttpDownloadOptions& options,
+                               std::vector<std::string>* log = nullptr);
+
+// The URL with the password of any user information replaced by "***".
+std::string MaskUrlCredentials(std::string_view url);
+
+}  // namespace brevanth
