@@ -308,7 +308,8 @@ int opentry(TTextFile& f, const std::string& path, Mode mode) {
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
   if (::access(folder.c_str(), W_OK) != 0) return kAccessDenied;
   if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode) || ::access(path.c_str(), W_OK) != 0) return kAccessDenied;
+    // A device or pipe would be replaced by a plain file, not written to.
+    if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0) return kAccessDenied;
   }
   d.mode = Mode::replace;
   return 0;
@@ -353,7 +354,9 @@ bool openreadtextfile(TTextFile& f, std::string_view name) {
 
 bool openwritetextfile(TTextFile& f, std::string_view name, bool append) {
   const std::string path = resolvename(name);
-  const Mode mode = append && isregular(path) ? Mode::append : Mode::replace;
+  struct stat st{};
+  const bool present = ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  const Mode mode = append && present ? Mode::append : Mode::replace;
   int code = 0;
   for (int attempt = 0; attempt < 4; ++attempt) {
     code = opentry(f, path, mode);

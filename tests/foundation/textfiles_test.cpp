@@ -1,0 +1,340 @@
+#include "foundation/textfiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/keyindex.h"
+#include "foundation/qvrlib.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string at(const test::TempDir& dir, const std::string& name) { return (dir.path() / name).string(); }
+
+StringList numbered(int count, const std::string& prefix = "line ") {
+  StringList list;
+  for (int i = 0; i < count; ++i) list.push_back(prefix + std::to_string(i));
+  return list;
+}
+
+std::vector<std::string> entries(const test::TempDir& dir) {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void makeold(const std::string& path, double days) {
+  struct utimbuf times;
+  times.actime = times.modtime = ::time(nullptr) - static_cast<time_t>(days * 86400);
+  ASSERT_EQ(::utime(path.c_str(), &times), 0);
+}
+
+TEST(TextFile, WritesWindows1252WithCrLfAndReadsEitherLineEnd) {
+  test::TempDir dir;
+  TTextFile f;
+  ASSERT_TRUE(openwritetextfile(f, at(dir, "t.txt"), false));
+  EXPECT_TRUE(f.writeln("Größe €5"));
+  EXPECT_TRUE(f.writeln(""));
+  ASSERT_TRUE(closetextfile(f));
+  EXPECT_EQ(dir.read("t.txt"), "Gr\xF6\xDF" "e \x80" "5\r\n\r\n");
+
+  dir.write("mixed.txt", "a\r\nb\nc");
+  ASSERT_TRUE(openreadtextfile(f, at(dir, "mixed.txt")));
+  StringList got;
+  std::string line;
+  while (f.readln(line)) got.push_back(line);
+  EXPECT_TRUE(f.eof());
+  EXPECT_TRUE(closetextfile(f));
+  EXPECT_EQ(got, (StringList{"a", "b", "c"}));
+}
+
+TEST(TextFile, OpenFailuresLeaveTheirCodes) {
+  test::TempDir dir;
+  TTextFile f;
+  qvrlibstartup();
+  EXPECT_FALSE(openreadtextfile(f, at(dir, "missing.txt")));
+  EXPECT_EQ(qvrlib().lastioresult, 2);
+  EXPECT_EQ(qvrlib().lasterrorcode, 2);
+  EXPECT_FALSE(openreadtextfile(f, at(dir, "nofolder/x.txt")));
+  EXPECT_EQ(qvrlib().lastioresult, 3);
+  EXPECT_FALSE(Opentextfile(f, at(dir, "x.txt"), 3));
+  // Appending never touches lasterrorcode.
+  qvrlib().lasterrorcode = 0;
+  EXPECT_FALSE(openappendtextfile(f, at(dir, "nofolder/x.txt")));
+  EXPECT_EQ(qvrlib().lastioresult, 3);
+  EXPECT_EQ(qvrlib().lasterrorcode, 0);
+}
+
+TEST(TextFile, ReplacingKeepsTheOldFileUntilClosed) {
+  test::TempDir dir;
+  dir.write("r.txt", "old\r\n");
+  TTextFile f;
+  ASSERT_TRUE(Opentextfile(f, at(dir, "r.txt"), 1));
+  f.writeln("new");
+  EXPECT_EQ(dir.read("r.txt"), "old\r\n");
+  ASSERT_TRUE(closetextfile(f));
+  EXPECT_EQ(dir.read("r.txt"), "new\r\n");
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"r.txt"});
+}
+
+TEST(TextFile, NamesOfAnotherCaseOrWithBackslashesFindTheFile) {
+  test::TempDir dir;
+  dir.write("sub/Labconfig.data", "x=1\r\n");
+  StringList list;
+  std::string winname = dir.path().string() + "\\sub\\labconfig.DATA";
+  ASSERT_TRUE(loadlistfromfile(list, winname));
+  EXPECT_EQ(list, StringList{"x=1"});
+  ASSERT_TRUE(savelisttofile(StringList{"x=2"}, winname));
+  EXPECT_EQ(dir.read("sub/Labconfig.data"), "x=2\r\n");
+}
+
+TEST(AppendFiles, AppendCreatesAddsAndReportsWriteErrors) {
+  test::TempDir dir;
+  const std::string name = at(dir, "log.txt");
+  EXPECT_TRUE(appendlisttofile(StringList{}, name));
+  EXPECT_FALSE(fs::exists(name));
+  EXPECT_TRUE(appendlisttofile(StringList{"one"}, name));
+  EXPECT_TRUE(appendstringstofile(StringList{"two", "three"}, name));
+  EXPECT_TRUE(appendtotextfile(name, StringList{"four"}));
+  EXPECT_EQ(dir.read("log.txt"), "one\r\ntwo\r\nthree\r\nfour\r\n");
+  // A device that takes no bytes: the failure reaches the caller.
+  qvrlib().lasterrorcode = 0;
+  EXPECT_FALSE(appendlisttofile(StringList{"x"}, "/dev/full"));
+  EXPECT_EQ(qvrlib().lasterrorcode, 112);
+  EXPECT_FALSE(appendtotextfile("/dev/full", StringList{"x"}));
+}
+
+TEST(LoadList, MissingFileIsEmptyWithoutError) {
+  test::TempDir dir;
+  StringList list{"stale"};
+  qvrlib().lasterrorcode = 7;
+  EXPECT_TRUE(loadlistfromfile(list, at(dir, "none.txt")));
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(qvrlib().lasterrorcode, 0);
+}
+
+TEST(LoadList, UnreadableFileGivesMinus4AndAnEmptyList) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "folder.txt");
+  StringList list{"stale"};
+  EXPECT_FALSE(loadlistfromfile(list, at(dir, "folder.txt")));
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(qvrlib().lasterrorcode, -4);
+  EXPECT_NE(qvrlib().lasterrortext.find("folder.txt"), std::string::npos);
+}
+
+TEST(LoadList, ByteOrderMarksAndLineEnds) {
+  struct Case { const char* what; std::string bytes; StringList lines; };
+  const std::vector<Case> cases = {
+      {"windows-1252", "caf\xE9\r\nb", {"café", "b"}},
+      {"utf-8 mark", "\xEF\xBB\xBF" "caf\xC3\xA9\nb\n", {"café", "b"}},
+      {"utf-16le mark", std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\0", 10), {"a", "é"}},
+      {"utf-16be mark", std::string("\xFE\xFF\0a\0\r\0\xE9", 8), {"a", "é"}},
+      {"cr only", "a\rb\r\rc", {"a", "b", "", "c"}},
+      {"empty", "", {}},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    dir.write("l.txt", c.bytes);
+    StringList list;
+    EXPECT_TRUE(loadlistfromfile(list, at(dir, "l.txt"))) << c.what;
+    EXPECT_EQ(list, c.lines) << c.what;
+  }
+}
+
+TEST(LoadLines, RemovesAUtf8MarkReadAsSingleBytes) {
+  test::TempDir dir;
+  dir.write("l.txt", "\xEF\xBB\xBFhead\r\nnext\r\n");
+  StringList list;
+  loadlinesfromfile(list, at(dir, "l.txt"));
+  EXPECT_EQ(list, (StringList{"head", "next"}));
+  loadlinesfromfile(list, at(dir, "missing.txt"));
+  EXPECT_TRUE(list.empty());
+}
+
+TEST(HashListFiles, SaveAndLoadBack) {
+  test::TempDir dir;
+  HashList index;
+  index.assign(StringList{"ABC=3:17", "XY=1"});
+  ASSERT_TRUE(savehashlist(index, at(dir, "idx.txt")));
+  HashList back;
+  loadhashlist(back, at(dir, "idx.txt"));
+  EXPECT_EQ(back.lines(), index.lines());
+  EXPECT_EQ(back.indexofname("xy"), 1);
+}
+
+TEST(SaveList, LargeCsvEndsAsOneFinalFile) {
+  for (int count : {10000, 10001}) {
+    for (const char* name : {"a.csv", "a.txt"}) {
+      test::TempDir dir;
+      dir.write(name, "previous\r\n");
+      ASSERT_TRUE(savelisttofile(numbered(count), at(dir, name)));
+      EXPECT_EQ(qvrlib().lasterrorcode, 0);
+      EXPECT_EQ(entries(dir), std::vector<std::string>{name}) << count << name;
+      StringList back;
+      loadlistfromfile(back, at(dir, name));
+      EXPECT_EQ(back.size(), static_cast<size_t>(count));
+      EXPECT_EQ(back.back(), "line " + std::to_string(count - 1));
+    }
+  }
+}
+
+TEST(SaveList, FailureIsReportedAndLeavesNothing) {
+  test::TempDir dir;
+  qvrlib().lasterrorcode = 0;
+  EXPECT_FALSE(savelisttofile(StringList{"x"}, at(dir, "missing/out.txt")));
+  EXPECT_EQ(qvrlib().lasterrorcode, 3);
+  EXPECT_FALSE(savelisttofile(StringList{"x"}, "/dev/null"));  // never replaced by a file
+  struct stat st{};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+std::vector<std::string> warnings;
+void recordwarning(const std::string& text, const std::string& title) { warnings.push_back(text + "|" + title); }
+
+TEST(SaveList, ReadingLinesInAnOmaFileWarnOnceAfterWriting) {
+  test::TempDir dir;
+  settextfilewarninghandler(&recordwarning);
+  warnings.clear();
+  ASSERT_TRUE(savelisttofile(StringList{"JOB=1", "R=2450;2451", "R=2452"}, at(dir, "job.OMA")));
+  EXPECT_EQ(warnings, std::vector<std::string>{"Saving OMA file as a text file|"});
+  EXPECT_EQ(dir.read("job.OMA"), "JOB=1\r\nR=2450;2451\r\nR=2452\r\n");
+  warnings.clear();
+  ASSERT_TRUE(savelisttofile(StringList{"R=1"}, at(dir, "job.txt")));
+  ASSERT_TRUE(savelisttofile(StringList{"JOB=1"}, at(dir, "job.iso")));
+  EXPECT_TRUE(warnings.empty());
+  settextfilewarninghandler(nullptr);
+}
+
+TEST(KeepLastLines, KeepsNPlusOneLinesOnlyWhenLonger) {
+  struct Case { int lines; int n; size_t kept; bool rewritten; };
+  for (const Case& c : {Case{2500, 2000, 2001, true}, Case{2001, 2000, 2001, true},
+                        Case{2000, 2000, 2000, false}, Case{3, 0, 1, true}}) {
+    test::TempDir dir;
+    const std::string name = at(dir, "debug.txt");
+    // LF line ends show whether the file was written again (it gets CR LF).
+    std::string text;
+    for (int i = 0; i < c.lines; ++i) text += "l" + std::to_string(i) + "\n";
+    dir.write("debug.txt", text);
+    keeplastlines(name, c.n);
+    StringList back;
+    loadlistfromfile(back, name);
+    ASSERT_EQ(back.size(), c.kept) << c.lines;
+    EXPECT_EQ(back.back(), "l" + std::to_string(c.lines - 1));
+    EXPECT_EQ(back.front(), "l" + std::to_string(c.lines - c.kept));
+    EXPECT_EQ(dir.read("debug.txt").find('\r') != std::string::npos, c.rewritten) << c.lines;
+  }
+  keeplastlines("", 10);  // nothing to do
+}
+
+TEST(CopyFile, CopiesAndMovesWithCodes) {
+  test::TempDir dir;
+  std::string data(10000, 'x');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i);
+  dir.write("src.bin", data);
+  EXPECT_EQ(copyfilebyblocks(at(dir, "src.bin"), at(dir, "copy.bin")), 0);
+  EXPECT_EQ(dir.read("copy.bin"), data);
+  EXPECT_EQ(copyfilebyblocks("A.TXT", "a.txt"), -1);
+  EXPECT_EQ(copyfilebyblocks("", ""), -1);
+
+  EXPECT_EQ(copyfilebyblocks(at(dir, "none.bin"), at(dir, "x.bin")), 2);
+  EXPECT_EQ(qvrlib().lasterrortext, "Copy file " + at(dir, "none.bin") + " not reset");
+  dir.write("target.bin", "keep");
+  EXPECT_EQ(copyfilebyblocks(at(dir, "src.bin"), at(dir, "nofolder/t.bin")), 3);
+  EXPECT_EQ(qvrlib().lasterrortext, "Copy file " + at(dir, "nofolder/t.bin") + " not reset");
+
+  EXPECT_EQ(movefilebycopy(at(dir, "src.bin"), at(dir, "target.bin")), 0);
+  EXPECT_EQ(dir.read("target.bin"), data);
+  EXPECT_FALSE(fs::exists(dir.path() / "src.bin"));
+  EXPECT_EQ(movefilebycopy(at(dir, "src.bin"), at(dir, "t2.bin")), 2);
+}
+
+TEST(Bytes, SaveAndReadWholeFiles) {
+  test::TempDir dir;
+  for (size_t size : {size_t(1), size_t(10001)}) {
+    std::string bytes(size, '\xFE');
+    ASSERT_TRUE(savebytestofile(bytes, at(dir, "b.bin")));
+    EXPECT_EQ(readfileansi(at(dir, "b.bin")), bytes);
+  }
+  EXPECT_EQ(readfileansiifexists(at(dir, "none.bin")), "");
+  EXPECT_THROW(readfileansi(at(dir, "none.bin")), std::runtime_error);
+  // Characters below 256 are single bytes; others a zero and their low byte.
+  ASSERT_TRUE(savetextasansi("é\xE2\x82\xAC", at(dir, "t.bin")));
+  EXPECT_EQ(dir.read("t.bin"), std::string("\xE9\0\xAC", 3));
+}
+
+TEST(ListFiles, MasksCaseAndHiddenNames) {
+  test::TempDir dir;
+  for (const char* name : {"b.txt", "A.TXT", "c.csv", "d.doc", ".hidden.txt"}) dir.write(name, "12345");
+  fs::create_directory(dir.path() / "folder.txt");
+  StringList names, sizes, dates;
+  EXPECT_EQ(listfilesinfo(dir.path().string(), "*.txt;*.csv", &names, &sizes, &dates), 0);
+  EXPECT_EQ(names, (StringList{"A.TXT", "b.txt", "c.csv"}));
+  EXPECT_EQ(sizes, (StringList{"5", "5", "5"}));
+  ASSERT_EQ(dates.size(), 3u);
+  EXPECT_FALSE(dates[0].empty());
+  EXPECT_EQ(listfiles(dir.path().string(), "*.pdf", names), 1);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(listfiles(dir.path().string(), "", names), -1);
+  EXPECT_EQ(listfilesinfo(dir.path().string(), "*.txt", nullptr), -1);
+}
+
+TEST(FileInfo, SizeDateAndRecentness) {
+  test::TempDir dir;
+  dir.write("f.txt", "abc");
+  int64_t size = -1;
+  TDateTime date = -1;
+  EXPECT_EQ(getfilesizedate(at(dir, "f.txt"), size, date), 0);
+  EXPECT_EQ(size, 3);
+  EXPECT_NEAR(date, Now(), 1.0 / 24);
+  std::string text;
+  EXPECT_EQ(getfileinfo(at(dir, "f.txt"), size, text), 0);
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(getfileinfo(at(dir, "none"), size, text), 2);
+  EXPECT_EQ(size, 0);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(getfiledatetime(dir.path().string()), 0);  // a folder is no file
+}
+
+TEST(PurgeOldFiles, ErasesAtMost50OldFiles) {
+  test::TempDir dir;
+  for (int i = 0; i < 120; ++i) {
+    auto p = dir.write("old" + std::to_string(i) + ".log", "x");
+    makeold(p.string(), 30);
+  }
+  dir.write("new.log", "x");
+  dir.write("old.txt", "x");
+  makeold(at(dir, "old.txt"), 30);
+  EXPECT_EQ(purgeoldfiles(dir.path().string(), "*.log", 21), 50);
+  EXPECT_EQ(entries(dir).size(), 72u);
+  EXPECT_TRUE(fs::exists(dir.path() / "new.log"));
+  EXPECT_TRUE(fs::exists(dir.path() / "old.txt"));
+  EXPECT_EQ(purgeoldfiles(at(dir, "nofolder"), "*.log", 1), -1);
+}
+
+TEST(EraseAndRename, TrimmedNamesAndNoOverwrite) {
+  test::TempDir dir;
+  dir.write("a.txt", "a");
+  dir.write("b.txt", "b");
+  EXPECT_EQ(erasefile(" " + at(dir, "a.txt") + " "), 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "a.txt"));
+  EXPECT_EQ(erasefile(at(dir, "a.txt")), 2);
+  dir.write("c.txt", "c");
+  EXPECT_EQ(renamefileto(at(dir, "c.txt"), at(dir, "b.txt")), 183);
+  EXPECT_EQ(dir.read("b.txt"), "b");
+  EXPECT_EQ(renamefileto(" " + at(dir, "c.txt"), at(dir, "d.txt")), 0);
+  EXPECT_EQ(dir.read("d.txt"), "c");
+  EXPECT_EQ(renamefileto(at(dir, "c.txt"), at(dir, "e.txt")), 2);
+}
+
+}  // namespace
+}  // namespace brevanth
