@@ -1,0 +1,82 @@
+#include "foundation/dialogs.h"
+
+#include "foundation/blockform.h"
+#include "foundation/qvrdialog.h"
+
+namespace brevanth {
+namespace {
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Smaller windows are floating tool windows, not where a box belongs.
+constexpr int kMinOwnerSize = 150;
+
+}  // namespace
+
+void showwarningbox(std::string_view message, std::string_view title) {
+  showmessagebox(message, true, title);
+}
+
+void showmessagebox(std::string_view message, bool warning, std::string_view title) {
+  TQVRDialogFrm dialog;
+  if (warning) {
+    dialog.DlgType(TMsgDlgType::mtWarning);
+    dialog.MessageStr(message);
+    dialog.TitleStr(title);
+  } else {
+    dialog.DlgType(TMsgDlgType::mtInformation);
+    dialog.MessageStr(message);
+    dialog.TitleStr("");
+  }
+  dialog.Buttons({TMsgDlgBtn::mbOK});
+  dialog.DefaultBtn(TMsgDlgBtn::mbOK);
+  UI& ui = CurrentUI();
+  TForm* owner = ui.ActiveForm();
+  if (!owner || owner->Width < kMinOwnerSize || owner->Height < kMinOwnerSize) owner = ui.MainForm();
+  showoverblock(owner, dialog);
+}
+
+bool showinputquery(std::string& value, std::string_view title, std::string_view prompt) {
+  TQVRDialogFrm dialog;
+  dialog.MessageStr(prompt);
+  dialog.TitleStr(title);
+  dialog.Value(std::string_view(value));
+  dialog.DlgType(TMsgDlgType::mtConfirmation);
+  dialog.Buttons({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel});
+  dialog.DefaultBtn(TMsgDlgBtn::mbOK);
+  dialog.InputMode(true);
+  if (showoverblock(CurrentUI().ActiveForm(), dialog) != mrOk) return false;
+  value = dialog.Value();
+  return true;
+}
+
+int showoverblock(TForm* owner, TQVRDialogFrm& dialog) {
+  if (!owner) return 0;
+  TBlockFrm block(owner);
+  return static_cast<int>(block.ShowForm(*owner, dialog));
+}
+
+void selectcomboitem(TComboBox& combo, std::string_view text, bool add) {
+  for (size_t i = 0; i < combo.Items.size(); ++i) {
+    if (SameNoCase(combo.Items[i], text)) {
+      combo.ItemIndex = static_cast<int>(i);
+      combo.Text = combo.Items[i];
+      return;
+    }
+  }
+  if (!add) return;
+  combo.Items.emplace_back(text);
+  combo.ItemIndex = static_cast<int>(combo.Items.size() - 1);
+  combo.Text = combo.Items.back();
+}
+
+}  // namespace brevanth
