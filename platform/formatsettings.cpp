@@ -145,13 +145,12 @@ void format_into(std::string& out, std::string_view f, const DateTimeParts& p, T
         break;
       }
       case 'a': {
+        // "am/pm" and "a/p" show the half of the day in the letters as written.
         if (starts_with_nocase(f, i, "am/pm")) {
-          out += p.hour < 12 ? fs.TimeAMString : fs.TimePMString;
+          out.append(f.substr(p.hour < 12 ? i : i + 3, 2));
           i += 5;
         } else if (starts_with_nocase(f, i, "a/p")) {
-          bool upper = f[i] == 'A';
-          char ch = p.hour < 12 ? 'a' : 'p';
-          out += upper ? static_cast<char>(ch - 32) : ch;
+          out += f[p.hour < 12 ? i : i + 2];
           i += 3;
         } else if (starts_with_nocase(f, i, "ampm")) {
           out += p.hour < 12 ? fs.TimeAMString : fs.TimePMString;

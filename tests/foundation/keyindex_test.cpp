@@ -1,0 +1,144 @@
+#include "foundation/keyindex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/qvrlib.h"
+#include "platform/formatsettings.h"
+
+namespace brevanth {
+namespace {
+
+class KeyIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+  static void Reset() {
+    ProcessFormatSettings() = DefaultFormatSettings();
+    qvrlibstartup();
+  }
+
+  // Header, then lines 1..9; lines 1, 4 and 9 hold the key ABC.
+  const StringList data_{
+      "CODE,NAME,PRICE",
+      "ABC,first,1.00",
+      "DEF,second,2.00",
+      ",blank key,3.00",
+      " ABC ,fourth,4.00",
+      "abc,lower case,5.00",
+      "GHI",
+      "\"J,K\",quoted,7.00",
+      "DEF,eighth,8.00",
+      "ABC,ninth,9.00",
+  };
+};
+
+TEST_F(KeyIndexTest, BuildsOneLinePerKeyWithAscendingLineNumbers) {
+  HashList index;
+  makehashlist(data_, index);
+  EXPECT_EQ(index.lines(), (StringList{"ABC=1:4:9", "DEF=2:8", "abc=5", "GHI=6", "J,K=7"}));
+}
+
+TEST_F(KeyIndexTest, LookUpIgnoresCaseAndKeepsTheOrder) {
+  HashList index;
+  makehashlist(data_, index);
+  StringList result{"stale"};
+  gethashlines(index, data_, "GhI", result, ':');
+  EXPECT_EQ(result, (StringList{"GHI"}));
+  gethashlines(index, data_, "def", result, ':');
+  EXPECT_EQ(result, (StringList{"DEF,second,2.00", "DEF,eighth,8.00"}));
+  gethashlines(index, data_, "missing", result, ':');
+  EXPECT_TRUE(result.empty());
+  EXPECT_EQ(gethashvalue(index, "def"), "2:8");
+  EXPECT_EQ(gethashvalue(index, "missing"), "");
+  EXPECT_EQ(gethashvalue(index, "J,K"), "7");
+}
+
+TEST_F(KeyIndexTest, KeysDifferingOnlyInCaseAreKeptApartWhileBuilding) {
+  HashList index;
+  makehashlist(data_, index);
+  // Either of the two lines may answer; both must be there.
+  std::string v = gethashvalue(index, "abc");
+  EXPECT_TRUE(v == "1:4:9" || v == "5") << v;
+  StringList result;
+  gethashlines(index, data_, "ABC", result, ':');
+  EXPECT_FALSE(result.empty());
+}
+
+TEST_F(KeyIndexTest, HeaderOnlyOrEmptyDataGivesAnEmptyIndex) {
+  HashList index;
+  index.add("OLD=1");
+  makehashlist({"CODE,NAME"}, index);
+  EXPECT_EQ(index.count(), 0);
+  makehashlist({}, index);
+  EXPECT_EQ(index.count(), 0);
+}
+
+TEST_F(KeyIndexTest, OtherColumnsAndDelimiters) {
+  HashList index;
+  makehashlistbycolumn(data_, index, 1);
+  EXPECT_EQ(gethashvalue(index, "blank key"), "3");
+  EXPECT_EQ(index.indexofname("GHI"), -1);  // line 6 has no second field
+
+  makehashlistbyletters(data_, index, "C");
+  EXPECT_EQ(gethashvalue(index, "9.00"), "9");
+
+  const StringList semicolons{"K;V", "a;1", "b;2", "a;3"};
+  makehashlist(semicolons, index);  // detected
+  EXPECT_EQ(index.lines(), (StringList{"a=1:3", "b=2"}));
+  makehashlistdelim(semicolons, index, ',');  // told: the whole line is the key
+  EXPECT_EQ(gethashvalue(index, "a;1"), "1");
+
+  const StringList tabs{"K\tV", "x\t1", "x\t2"};
+  makehashlistbycolumn(tabs, index, 1);
+  EXPECT_EQ(index.lines(), (StringList{"1=1", "2=2"}));
+}
+
+TEST_F(KeyIndexTest, IndexBuiltWithSemicolonsReadsBackWithColons) {
+  qvrlib().hashlistseparator = ';';
+  HashList index;
+  makehashlist(data_, index);
+  qvrlib().hashlistseparator = ':';
+  EXPECT_EQ(gethashvalue(index, "ABC"), "1;4;9");
+  StringList result;
+  gethashlines(index, data_, "ABC", result, ':');
+  EXPECT_EQ(result, (StringList{"ABC,first,1.00", " ABC ,fourth,4.00", "ABC,ninth,9.00"}));
+}
+
+TEST_F(KeyIndexTest, NumbersBeyondTheDataAreSkipped) {
+  HashList index;
+  index.assign({"K=1:7:99:-1", "L=2"});
+  const StringList data{"header", "one", "two"};
+  StringList result;
+  gethashlines(index, data, "k", result, ':');
+  EXPECT_EQ(result, (StringList{"one"}));
+  gethashlines(index, data, "L", result, ':');
+  EXPECT_EQ(result, (StringList{"two"}));
+}
+
+TEST_F(KeyIndexTest, LoadedLinesAnswerLookUps) {
+  HashList index;
+  index.assign({"Alpha=1", "Beta=2:3", "alpha=9"});
+  EXPECT_EQ(index.indexofname("ALPHA"), 0);  // the first of two names wins
+  EXPECT_EQ(index.indexofname("beta"), 1);
+  EXPECT_EQ(index.indexofname("gamma"), -1);
+  index.clear();
+  EXPECT_EQ(index.indexofname("beta"), -1);
+}
+
+TEST_F(KeyIndexTest, LargeListsIndexEveryLine) {
+  StringList data{"KEY,VALUE"};
+  for (int i = 1; i <= 20000; ++i) data.push_back("K" + std::to_string(i % 500) + "," + std::to_string(i));
+  HashList index;
+  makehashlist(data, index);
+  EXPECT_EQ(index.count(), 500);
+  StringList result;
+  gethashlines(index, data, "k7", result, ':');
+  ASSERT_EQ(result.size(), 40u);
+  EXPECT_EQ(result.front(), "K7,7");
+  EXPECT_EQ(result.back(), "K7,19507");
+}
+
+}  // namespace
+}  // namespace brevanth
