@@ -4,12 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
-#include "platform/atomicfile.h"
+#include "foundation/dialogs.h"
+#include "foundation/textfiles.h"
 #include "platform/codepage.h"
 #include "platform/smtp.h"
 
@@ -18,39 +18,6 @@ extern char** environ;
 namespace brevanth {
 
 namespace {
-
-// ASCII case only, as names of NAME=value lines are compared.
-bool sameignorecase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// --- Local stand-in until the shared list loader is in ----------------------
-
-std::vector<std::string> readlines(std::string_view name) {
-  std::vector<std::string> lines;
-  std::string bytes;
-  if (!ReadFileBytes(std::string(name), bytes)) return lines;
-  if (!IsValidUtf8(bytes)) bytes = AnsiToUtf8(bytes);
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t eol = bytes.find('\n', start);
-    if (eol == std::string::npos) eol = bytes.size();
-    std::string line = bytes.substr(start, eol - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = eol + 1;
-  }
-  return lines;
-}
-
-// -----------------------------------------------------------------------------
 
 std::string joinbody(const std::vector<std::string>& body) {
   std::string out;
@@ -103,7 +70,7 @@ void sendandlog(std::vector<std::string>& log, SmtpRequest& request, std::string
 }
 
 void showmailerror(int result) {
-  std::fprintf(stderr, "Error sending mail (%d).\n", result);
+  showmessagebox("Error sending mail (" + std::to_string(result) + ").", false, "");
 }
 
 // The first executable of that name on PATH; empty when there is none.
@@ -242,22 +209,15 @@ int sendmapimailansi(std::string_view subject, std::string_view body, std::strin
 bool emailorderfile(std::string_view exclusionfile, std::string_view orderfile,
                     std::string_view host, std::string_view from, std::string_view to,
                     std::string_view cc, bool bodywithoutorderlines) {
-  const std::vector<std::string> exclusions = readlines(exclusionfile);
-  std::vector<std::string> order = readlines(orderfile);
-  auto valueof = [&](std::string_view name) {
-    for (const std::string& line : order)
-      if (sameignorecase(getnamepart(line), name)) return getvaluepart(line);
-    return std::string();
-  };
-  const std::string subject = valueof("USER") + ": " + valueof("refer");
-  for (const std::string& name : exclusions) {
-    for (auto it = order.begin(); it != order.end(); ++it) {
-      if (sameignorecase(getnamepart(*it), name)) {
-        order.erase(it);
-        break;
-      }
-    }
-  }
+  StringList exclusions;
+  StringList order;
+  loadlistfromfile(exclusions, exclusionfile);
+  loadlistfromfile(order, orderfile);
+  std::string user, refer;
+  findnamevalue(order, "USER", user);
+  findnamevalue(order, "refer", refer);
+  const std::string subject = user + ": " + refer;
+  for (const std::string& name : exclusions) deletenamevalue(name, order);
   std::vector<std::string> body{"Please find order attached.", ""};
   if (!bodywithoutorderlines) body.insert(body.end(), order.begin(), order.end());
   std::vector<std::string> log;

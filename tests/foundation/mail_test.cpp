@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/ui.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -268,6 +269,7 @@ TEST(SendSmtpMailDefn, RequiredTlsRefusedByServerSendsNothing) {
 class FakeMailProgram : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetUI(&ui_);
     const char* path = std::getenv("PATH");
     oldpath_ = path ? path : "";
     argsfile_ = dir_.path() / "args";
@@ -278,11 +280,13 @@ class FakeMailProgram : public ::testing::Test {
     ::setenv("PATH", ((dir_.path() / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
   }
   void TearDown() override {
+    SetUI(nullptr);
     ::setenv("PATH", oldpath_.c_str(), 1);
     ::unsetenv("FAKE_MAIL_EXIT");
   }
   std::string args() { return dir_.read("args"); }
 
+  ScriptedUI ui_;
   test::TempDir dir_;
   std::filesystem::path argsfile_;
   std::string oldpath_;
@@ -302,17 +306,22 @@ TEST_F(FakeMailProgram, WithoutRecipientTheDialogOpensWithNone) {
   ::setenv("FAKE_MAIL_EXIT", "0", 1);
   EXPECT_EQ(sendmapimail("S", "B", "", "", "", "", "", ""), 0);
   EXPECT_EQ(args(), "--utf8\n--subject\nS\n--body\nB\n");
+  EXPECT_TRUE(ui_.shown.empty());
 }
 
 TEST_F(FakeMailProgram, FailureOfTheProgramIsItsExitStatus) {
   ::setenv("FAKE_MAIL_EXIT", "3", 1);
   EXPECT_EQ(sendmapimailansi("S\xE9", "B", "", "", "", "", "x@example.com"), 3);
   EXPECT_THAT(args(), HasSubstr("S\xC3\xA9\n"));  // single-byte text passed on as UTF-8
+  ASSERT_EQ(ui_.shown.size(), 1u);
+  EXPECT_EQ(ui_.shown[0].Dialog.Message, "Error sending mail (3).");
 }
 
 TEST_F(FakeMailProgram, NoMailProgramGivesMinusOne) {
   ::setenv("PATH", (dir_.path() / "nothing").c_str(), 1);
   EXPECT_EQ(sendmapimail("S", "B", "", "", "", "", "x@example.com", ""), -1);
+  ASSERT_EQ(ui_.shown.size(), 1u);
+  EXPECT_EQ(ui_.shown[0].Dialog.Message, "Error sending mail (-1).");
 }
 
 TEST(EmailOrderFile, SubjectFromOrderLinesAndExcludedLinesLeftOut) {
