@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "foundation/dialogs.h"
 #include "foundation/qvrlib.h"
 #include "platform/codepage.h"
 #include "platform/formatsettings.h"
@@ -620,7 +621,10 @@ std::string bytestostr(const std::vector<uint8_t>& bytes) {
 }
 
 char nibbletohexchar(int value) {
-  if (value < 0 || value > 15) return '0';
+  if (value < 0 || value > 15) {
+    showmessagebox("hex char error", false, "");
+    return '0';
+  }
   return static_cast<char>(value < 10 ? '0' + value : 'A' + value - 10);
 }
 

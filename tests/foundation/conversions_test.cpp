@@ -7,6 +7,7 @@
 
 #include "foundation/qvrlib.h"
 #include "platform/formatsettings.h"
+#include "platform/ui.h"
 
 namespace brevanth {
 namespace {
@@ -279,8 +280,18 @@ TEST_F(ConversionsTest, HexTexts) {
   EXPECT_EQ(hexchartonibble(U'f'), 15);
   EXPECT_EQ(hexchartonibble(U'g'), 0);
   EXPECT_EQ(nibbletohexchar(10), 'A');
+}
+
+TEST_F(ConversionsTest, NibbleOutOfRangeSaysSoAndGivesZero) {
+  ScriptedUI ui;
+  SetUI(&ui);
   EXPECT_EQ(nibbletohexchar(16), '0');
   EXPECT_EQ(nibbletohexchar(-1), '0');
+  EXPECT_EQ(strtohex("\xC3\xBF"), "FF");  // the hex routines never pass a bad value
+  SetUI(nullptr);
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[0].Dialog.Message, "hex char error");
+  EXPECT_EQ(ui.shown[0].Dialog.DlgType, TMsgDlgType::mtInformation);
 }
 
 TEST_F(ConversionsTest, HexRoundTripKeepsEveryByteValue) {
