@@ -173,8 +173,8 @@ void TIniFile::Refresh() const {
   Content& c = *content_;
   std::string path = NativePath(filename_);
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    std::filesystem::path p(path);
+  std::filesystem::path p(path);
+  if (!p.filename().empty() && !std::filesystem::exists(path, ec)) {
     if (auto found = FindNoCase(p.has_parent_path() ? p.parent_path() : std::filesystem::path("."),
                                 p.filename().string())) {
       path = p.has_parent_path() ? found->string() : found->filename().string();
