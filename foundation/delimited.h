@@ -29,7 +29,7 @@ void splitdelimited(std::string_view text, StringList& list, char separator);
 std::string joindelimited(const StringList& list, char separator);
 // The non-empty lines, each in double quotes unless it starts with one.
 std::string joinquoted(const StringList& list, char separator);
-// Clears `list` and adds the non-empty pieces between separators; no quoting.
+// Clears `list` and adds the non-empty texts between separators; no quoting.
 void splitskipempty(std::string_view text, char separator, StringList& list);
 // Clears `list` and splits at the separator only: a quoted field runs to its
 // closing quote ("" inside stands for one quote) and loses its quotes; a

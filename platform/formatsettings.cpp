@@ -213,10 +213,10 @@ bool TryStrToDate(std::string_view text, TDateTime& out, const FormatSettings& f
   while (i <= text.size()) {
     size_t end = text.find(fs.DateSeparator, i);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view piece = text.substr(i, end - i);
-    if (piece.empty() || piece.size() > 4) return false;
+    std::string_view digits = text.substr(i, end - i);
+    if (digits.empty() || digits.size() > 4) return false;
     int v = 0;
-    for (char ch : piece) {
+    for (char ch : digits) {
       if (ch < '0' || ch > '9') return false;
       v = v * 10 + (ch - '0');
     }
