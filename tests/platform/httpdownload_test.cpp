@@ -1,0 +1,157 @@
+#include "platform/httpdownload.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "tests/platform/localhttpserver.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LocalHttpServer;
+
+std::vector<std::string> entries(const test::TempDir& dir) {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool haslog(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+TEST(HttpDownload, CompleteReplyReplacesTheTarget) {
+  LocalHttpServer server;
+  server.on("/list.txt", {LocalHttpServer::ok("a\r\nb\r\n")});
+  test::TempDir dir;
+  dir.write("out.txt", "old");
+  std::vector<std::string> log;
+  HttpDownloadResult r = HttpGetFile(server.url("/list.txt"), (dir.path() / "out.txt").string(), {}, &log);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(dir.read("out.txt"), "a\r\nb\r\n");
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(log, (std::vector<std::string>{"Asking for: " + server.url("/list.txt"),
+                                            "Reply: 200: HTTP/1.1 200 OK"}));
+}
+
+TEST(HttpDownload, FailuresKeepTheOldFileAndLeaveNothingNew) {
+  LocalHttpServer server;
+  server.on("/short", {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly part"});
+  server.on("/slow", {LocalHttpServer::ok("late"), 2500});
+  struct Case { std::string what; std::string url; long status; };
+  const std::vector<Case> cases = {
+      {"not found", server.url("/missing"), 404},
+      {"cut short", server.url("/short"), 200},
+      {"no answer in time", server.url("/slow"), 0},
+      {"nobody listening", "http://127.0.0.1:1/x", 0},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    dir.write("out.txt", "old");
+    std::vector<std::string> log;
+    HttpDownloadOptions options;
+    options.readtimeoutms = 1000;
+    auto start = std::chrono::steady_clock::now();
+    HttpDownloadResult r = HttpGetFile(c.url, (dir.path() / "out.txt").string(), options, &log);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_FALSE(r.error.empty()) << c.what;
+    EXPECT_EQ(dir.read("out.txt"), "old") << c.what;
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"out.txt"}) << c.what;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Exception:" + r.error + " " + c.url) << c.what;
+  }
+  // Without an old file, a failure leaves no file at all.
+  test::TempDir dir;
+  EXPECT_FALSE(HttpGetFile(server.url("/missing"), (dir.path() / "new.txt").string(), {}).ok);
+  EXPECT_TRUE(entries(dir).empty());
+}
+
+TEST(HttpDownload, ReplyWithoutContentLengthIsKeptButNotConfirmed) {
+  LocalHttpServer server;
+  server.on("/stream", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nstreamed"});
+  test::TempDir dir;
+  HttpDownloadResult r = HttpGetFile(server.url("/stream"), (dir.path() / "s.txt").string(), {});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(dir.read("s.txt"), "streamed");
+}
+
+TEST(HttpDownload, FollowsRedirects) {
+  LocalHttpServer server;
+  server.on("/old", {"HTTP/1.1 302 Found\r\nLocation: /new\r\nContent-Length: 0\r\n\r\n"});
+  server.on("/new", {LocalHttpServer::ok("moved")});
+  test::TempDir dir;
+  std::vector<std::string> log;
+  HttpDownloadResult r = HttpGetFile(server.url("/old"), (dir.path() / "m.txt").string(), {}, &log);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(dir.read("m.txt"), "moved");
+  EXPECT_TRUE(haslog(log, "Reply: 200: HTTP/1.1 200 OK"));
+}
+
+TEST(HttpDownload, ProxyGetsTheRequestAndItsPasswordStaysOutOfTheLog) {
+  LocalHttpServer proxy;
+  proxy.on("/via-proxy.txt", {LocalHttpServer::ok("proxied")});
+  test::TempDir dir;
+  HttpDownloadOptions options;
+  options.proxy = {"127.0.0.1", proxy.port(), "labuser", "s3cret-pw"};
+  std::vector<std::string> log;
+  const std::string url = "http://lists.example.invalid/via-proxy.txt";
+  HttpDownloadResult r = HttpGetFile(url, (dir.path() / "p.txt").string(), options, &log);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(dir.read("p.txt"), "proxied");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  const std::string head = proxy.requests()[0];
+  EXPECT_EQ(head.rfind("GET " + url + " HTTP/1.1", 0), 0u) << head;
+  // "labuser:s3cret-pw" in base64.
+  EXPECT_NE(head.find("Proxy-Authorization: Basic bGFidXNlcjpzM2NyZXQtcHc="), std::string::npos) << head;
+  EXPECT_TRUE(haslog(log, "Proxy Info:"));
+  EXPECT_TRUE(haslog(log, "127.0.0.1"));
+  EXPECT_TRUE(haslog(log, std::to_string(proxy.port())));
+  EXPECT_TRUE(haslog(log, "labuser"));
+  for (const std::string& line : log) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
+TEST(HttpDownload, CredentialsInAnAddressAreMaskedInTheLog) {
+  EXPECT_EQ(MaskUrlCredentials("https://u:pw@host/x?y=1"), "https://u:***@host/x?y=1");
+  EXPECT_EQ(MaskUrlCredentials("http://host/a@b"), "http://host/a@b");
+  EXPECT_EQ(MaskUrlCredentials("http://user@host/"), "http://user@host/");
+  LocalHttpServer server;
+  server.on("/x", {LocalHttpServer::ok("x")});
+  test::TempDir dir;
+  std::vector<std::string> log;
+  std::string url = "http://u:topsecret@127.0.0.1:" + std::to_string(server.port()) + "/x";
+  HttpGetFile(url, (dir.path() / "x").string(), {}, &log);
+  for (const std::string& line : log) EXPECT_EQ(line.find("topsecret"), std::string::npos) << line;
+}
+
+TEST(HttpDownload, UnwritableTargetFailsBeforeAsking) {
+  LocalHttpServer server;
+  test::TempDir dir;
+  std::vector<std::string> log;
+  HttpDownloadResult r = HttpGetFile(server.url("/x"), (dir.path() / "no/such/f.txt").string(), {}, &log);
+  EXPECT_FALSE(r.ok);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].rfind("Exception message:", 0), 0u);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(HttpDownload, OnlyWebAddressesAreFetched) {
+  test::TempDir dir;
+  dir.write("secret.txt", "local");
+  HttpDownloadResult r = HttpGetFile("file://" + (dir.path() / "secret.txt").string(),
+                                     (dir.path() / "copy.txt").string(), {});
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(fs::exists(dir.path() / "copy.txt"));
+}
+
+}  // namespace
+}  // namespace brevanth
