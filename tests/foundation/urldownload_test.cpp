@@ -1,0 +1,100 @@
+#include "foundation/urldownload.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/cipher.h"
+#include "foundation/cmdline.h"
+#include "foundation/qvrlib.h"
+#include "foundation/textfiles.h"
+#include "tests/platform/localhttpserver.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LocalHttpServer;
+
+// A local data folder of the test's own, through LOCALFOLDER.
+class LocalFolderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = cmdlineparams();
+    setcmdlineparams({"LOCALFOLDER=" + dir_.path().string() + "/"});
+  }
+  void TearDown() override { setcmdlineparams(old_); }
+  fs::path local() const { return dir_.path() / "Tarvemond"; }
+  size_t downloads() const {
+    size_t n = 0;
+    if (fs::exists(local() / "downloads"))
+      for (auto& e : fs::directory_iterator(local() / "downloads")) { (void)e; ++n; }
+    return n;
+  }
+
+  test::TempDir dir_;
+  std::vector<std::string> old_;
+};
+
+using ListFromUrl = LocalFolderFixture;
+
+TEST_F(ListFromUrl, LoadsThroughTheDownloadsFolderAndErasesTheDownload) {
+  LocalHttpServer server;
+  server.on("/codes.txt", {LocalHttpServer::ok("A=1\r\ncaf\xE9\r\n")});
+  StringList list;
+  EXPECT_TRUE(loadlistfromfile(list, server.url("/codes.txt")));
+  EXPECT_EQ(list, (StringList{"A=1", "café"}));
+  EXPECT_TRUE(fs::is_directory(local() / "downloads"));
+  EXPECT_EQ(downloads(), 0u);
+
+  loadlinesfromfile(list, server.url("/codes.txt"));
+  EXPECT_EQ(list, (StringList{"A=1", "café"}));
+  EXPECT_EQ(downloads(), 0u);
+}
+
+TEST_F(ListFromUrl, AFailedDownloadGivesAnEmptyList) {
+  LocalHttpServer server;
+  StringList list{"stale"};
+  EXPECT_TRUE(loadlistfromfile(list, server.url("/missing.txt")));
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(qvrlib().lasterrorcode, 0);
+  EXPECT_EQ(downloads(), 0u);
+}
+
+using ProxySettings = LocalFolderFixture;
+
+TEST_F(ProxySettings, ReadFromTheLocalFolderWithTheCipheredPassword) {
+  fs::create_directories(local());
+  LocalHttpServer proxy;
+  proxy.on("/p.txt", {LocalHttpServer::ok("via proxy")});
+  dir_.write("Tarvemond/proxysettings.INI",
+             "[PROXY]\r\nHOST= 127.0.0.1 \r\nPORT=" + std::to_string(proxy.port()) +
+                 "\r\nUSER=lab\r\nPASS=" + encrypttohex(" pw ") + "\r\n");
+  HttpProxy p = readproxysettings((local() / "proxysettings.INI").string());
+  EXPECT_EQ(p.host, "127.0.0.1");
+  EXPECT_EQ(p.user, "lab");
+  EXPECT_EQ(p.password, "pw");
+
+  StringList log;
+  std::string error;
+  const std::string target = (dir_.path() / "p.txt").string();
+  EXPECT_TRUE(urlgetfile("http://example.invalid/p.txt", target, &log, &error)) << error;
+  EXPECT_EQ(dir_.read("p.txt"), "via proxy");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  // "lab:pw" in base64.
+  EXPECT_NE(proxy.requests()[0].find("Proxy-Authorization: Basic bGFiOnB3"), std::string::npos);
+  EXPECT_EQ(log.front(), "Proxy Info:");
+}
+
+TEST_F(ProxySettings, NoHostMeansNoProxy) {
+  dir_.write("settings.ini", "[PROXY]\r\nHOST=  \r\nPORT=1\r\n");
+  HttpProxy p = readproxysettings((dir_.path() / "settings.ini").string());
+  EXPECT_EQ(p.host, "");
+  dir_.write("port.ini", "[PROXY]\r\nHOST=proxy.lab\r\n");
+  EXPECT_EQ(readproxysettings((dir_.path() / "port.ini").string()).port, 3128);
+  EXPECT_EQ(readproxysettings((dir_.path() / "none.ini").string()).host, "");
+}
+
+}  // namespace
+}  // namespace brevanth
