@@ -138,6 +138,7 @@ class TClientDataSet : public TDataSet {
   void InternalBuildView() override;
   size_t PlacePostedRow(uint32_t slot, size_t wanted) override;
   void CheckPostedRow(uint32_t slot) override;
+  bool LogsChanges() const override { return LogChanges; }
 
  private:
   friend class TDataSetProvider;
@@ -151,12 +152,16 @@ class TClientDataSet : public TDataSet {
   int CompareRowToValues(const char* row, const std::vector<std::string>& values) const;
   std::vector<SortKey> ParseOrder(const std::string& fields, const std::string& descFields, TIndexOptions opts) const;
   std::vector<int> KeyColumns() const;
+  void ApplyRow(const TDeltaRecord& d, const std::string& table, bool keyOnly, uint64_t& insertId);
+  void RevertSlot(uint32_t slot);
+  void CompactChanges();
 
   TDataSetProvider* provider_ = nullptr;
   std::string indexFieldNames_;
   std::string indexName_;
   TIndexDefs indexDefs_;
   std::vector<SortKey> order_;
+  bool keyOrder_ = false;  // default order is the key order
   TAggregates aggregates_;
 };
 

@@ -121,6 +121,8 @@ class TDataSet {
   virtual size_t PlacePostedRow(uint32_t slot, size_t wanted);
   // Raises when the posted row's key is taken (the client dataset checks its key).
   virtual void CheckPostedRow(uint32_t slot) {}
+  // False: a posted change becomes the loaded state at once (no pending change).
+  virtual bool LogsChanges() const { return true; }
 
   struct Slot {
     const char* cur = nullptr;   // current values

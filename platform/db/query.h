@@ -51,7 +51,8 @@ class TCustomQuery : public TDataSet {
   std::string BaseTableName() const;          // table of the result's columns; "" when none or several
 
   TCustomConnection* ConnectionBase() const { return conn_; }
-  void ConnectionClosing();                   // called by the connection
+  void ConnectionClosing();                   // called by the connection: closes the query
+  void ConnectionGone();                      // called by a connection being destroyed
 
  protected:
   void SetConnectionBase(TCustomConnection* c);

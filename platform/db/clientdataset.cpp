@@ -1,0 +1,634 @@
+#include "platform/db/clientdataset.h"
+
+#include <algorithm>
+
+#include "platform/db/connection.h"
+#include "platform/db/detail/values.h"
+#include "platform/db/query.h"
+
+namespace brevanth {
+
+using namespace dbdetail;
+
+namespace {
+
+std::vector<std::string> SplitNames(std::string_view s) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t p = s.find(';', start);
+    if (p == std::string_view::npos) p = s.size();
+    std::string_view part = s.substr(start, p - start);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    if (!part.empty()) out.emplace_back(part);
+    start = p + 1;
+  }
+  return out;
+}
+
+bool ContainsName(const std::vector<std::string>& names, std::string_view n) {
+  for (auto& x : names)
+    if (SameNoCase(x, n)) return true;
+  return false;
+}
+
+}  // namespace
+
+// --- aggregates ---
+
+TAggregate& TAggregates::Add() {
+  items_.push_back(std::make_unique<TAggregate>());
+  items_.back()->owner_ = owner_;
+  return *items_.back();
+}
+
+TAggregate* TAggregates::Find(std::string_view name) {
+  for (auto& a : items_)
+    if (SameNoCase(a->AggregateName, name)) return a.get();
+  return nullptr;
+}
+
+std::string TAggregate::Value() const {
+  bool isNull = true;
+  return owner_ ? owner_->AggregateValue(*this, isNull) : std::string();
+}
+
+bool TAggregate::IsNull() const {
+  bool isNull = true;
+  if (owner_) owner_->AggregateValue(*this, isNull);
+  return isNull;
+}
+
+std::string TClientDataSet::AggregateValue(const TAggregate& a, bool& isNull) const {
+  isNull = true;
+  if (!Active() || !AggregatesActive || !a.Active) return {};
+  std::string_view e = a.Expression;
+  while (!e.empty() && e.front() == ' ') e.remove_prefix(1);
+  while (!e.empty() && e.back() == ' ') e.remove_suffix(1);
+  size_t open = e.find('('), close = e.rfind(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
+  std::string_view fn = e.substr(0, open), field = e.substr(open + 1, close - open - 1);
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  int sign;
+  if (SameNoCase(fn, "max")) sign = 1;
+  else if (SameNoCase(fn, "min")) sign = -1;
+  else return {};
+  int col = FieldIndex(field);
+  if (col < 0) return {};
+  const char* best = nullptr;
+  for (uint32_t v : view_) {
+    const char* row = slots_[v].cur;
+    if (fmt_.IsNull(row, col)) continue;
+    if (!best || sign * CompareCells(col, fmt_.Cell(row, col), false, fmt_.Cell(best, col), false, true) > 0) best = row;
+  }
+  if (!best) return {};
+  isNull = false;
+  return std::string(fmt_.Cell(best, col));
+}
+
+// --- opening and order ---
+
+TClientDataSet::TClientDataSet() { aggregates_.owner_ = this; }
+TClientDataSet::~TClientDataSet() = default;
+
+void TClientDataSet::InternalOpen() {
+  if (!provider_) throw EDatabaseError(Name.empty() ? "Missing data provider or data packet"
+                                                    : Name + ": Missing data provider or data packet");
+  provider_->GetRecords(*this);
+}
+
+void TClientDataSet::InternalClose() { order_.clear(); }
+
+std::vector<int> TClientDataSet::KeyColumns() const {
+  std::vector<int> cols;
+  for (size_t i = 0; i < flags_.size(); ++i)
+    if (flags_[i] & pfInKey) cols.push_back(static_cast<int>(i));
+  return cols;
+}
+
+std::vector<TClientDataSet::SortKey> TClientDataSet::ParseOrder(const std::string& fields, const std::string& descFields,
+                                                               TIndexOptions opts) const {
+  std::vector<SortKey> keys;
+  std::vector<std::string> desc = SplitNames(descFields);
+  for (auto& name : SplitNames(fields)) {
+    int col = FieldIndex(name);
+    if (col < 0) throw EDatabaseError("Field '" + name + "' not found");
+    bool d = (opts & ixDescending) && (desc.empty() || ContainsName(desc, name));
+    keys.push_back(SortKey{col, d, true});
+  }
+  return keys;
+}
+
+bool TClientDataSet::RowLess(const char* a, const char* b) const {
+  for (const SortKey& k : order_) {
+    int c = CompareCells(k.col, fmt_.Cell(a, k.col), fmt_.IsNull(a, k.col), fmt_.Cell(b, k.col), fmt_.IsNull(b, k.col),
+                         true);
+    if (c) return k.desc ? c > 0 : c < 0;
+  }
+  // Texts equal but for case: small letters first, so the order is total.
+  for (const SortKey& k : order_) {
+    if (!IsTextType(defs_[static_cast<size_t>(k.col)].DataType)) continue;
+    int c = CompareBytes(fmt_.Cell(a, k.col), fmt_.Cell(b, k.col));
+    if (c) return k.desc ? c < 0 : c > 0;
+  }
+  return false;
+}
+
+void TClientDataSet::ApplyOrder() {
+  order_.clear();
+  if (!indexName_.empty()) {
+    const TIndexDef* d = indexDefs_.Find(indexName_);
+    if (d) order_ = ParseOrder(d->Fields, d->DescFields, d->Options);
+  } else if (!indexFieldNames_.empty()) {
+    order_ = ParseOrder(indexFieldNames_, "", 0);
+  } else if (keyOrder_) {
+    for (int c : KeyColumns()) order_.push_back(SortKey{c, false, true});
+  }
+  if (!order_.empty())
+    std::stable_sort(view_.begin(), view_.end(),
+                     [&](uint32_t x, uint32_t y) { return RowLess(slots_[x].cur, slots_[y].cur); });
+}
+
+void TClientDataSet::InternalBuildView() {
+  TDataSet::InternalBuildView();
+  ApplyOrder();
+}
+
+size_t TClientDataSet::PlacePostedRow(uint32_t slot, size_t wanted) {
+  if (order_.empty()) return std::min(wanted, view_.size());
+  const char* row = slots_[slot].cur;
+  auto it = std::upper_bound(view_.begin(), view_.end(), row,
+                             [&](const char* r, uint32_t other) { return RowLess(r, slots_[other].cur); });
+  return static_cast<size_t>(it - view_.begin());
+}
+
+void TClientDataSet::CheckPostedRow(uint32_t slot) {
+  std::vector<int> keys = KeyColumns();
+  if (keys.empty()) return;
+  const char* row = slots_[slot].cur;
+  for (uint32_t v : view_) {
+    if (v == slot) continue;
+    const char* other = slots_[v].cur;
+    bool same = true;
+    for (int c : keys) {
+      if (CompareCells(c, fmt_.Cell(row, c), fmt_.IsNull(row, c), fmt_.Cell(other, c), fmt_.IsNull(other, c), false)) {
+        same = false;
+        break;
+      }
+    }
+    if (same) throw EDatabaseError("Key violation.");
+  }
+}
+
+
+void TClientDataSet::SetIndexFieldNames(std::string_view fields) {
+  std::string old = indexFieldNames_, oldName = indexName_;
+  indexFieldNames_.assign(fields);
+  indexName_.clear();
+  if (!Active()) return;
+  CheckBrowseMode();
+  uint32_t cur = view_.empty() ? 0 : view_[pos_];
+  try {
+    InternalBuildView();
+  } catch (...) {
+    indexFieldNames_ = old;
+    indexName_ = oldName;
+    InternalBuildView();
+    throw;
+  }
+  auto it = std::find(view_.begin(), view_.end(), cur);
+  pos_ = it == view_.end() ? 0 : static_cast<size_t>(it - view_.begin());
+  Resync();
+}
+
+void TClientDataSet::SetIndexName(std::string_view name) {
+  if (!name.empty() && indexDefs_.IndexOf(name) < 0) throw EDatabaseError("Index '" + std::string(name) + "' not found");
+  std::string oldFields = indexFieldNames_, old = indexName_;
+  indexName_.assign(name);
+  indexFieldNames_.clear();
+  if (!Active()) return;
+  CheckBrowseMode();
+  uint32_t cur = view_.empty() ? 0 : view_[pos_];
+  try {
+    InternalBuildView();
+  } catch (...) {
+    indexName_ = old;
+    indexFieldNames_ = oldFields;
+    InternalBuildView();
+    throw;
+  }
+  auto it = std::find(view_.begin(), view_.end(), cur);
+  pos_ = it == view_.end() ? 0 : static_cast<size_t>(it - view_.begin());
+  Resync();
+}
+
+void TClientDataSet::AddIndex(std::string_view name, std::string_view fields, TIndexOptions options,
+                              std::string_view descFields) {
+  if (name.empty()) throw EDatabaseError("An index needs a name");
+  if (indexDefs_.IndexOf(name) >= 0) throw EDatabaseError("Index '" + std::string(name) + "' already exists");
+  std::vector<std::string> names = SplitNames(fields);
+  if (names.empty()) throw EDatabaseError("An index needs fields");
+  if (Active())
+    for (auto& n : names)
+      if (FieldIndex(n) < 0) throw EDatabaseError("Field '" + n + "' not found");
+  indexDefs_.Add(TIndexDef{std::string(name), std::string(fields), options, std::string(descFields)});
+}
+
+void TClientDataSet::DeleteIndex(std::string_view name) {
+  int i = indexDefs_.IndexOf(name);
+  if (i < 0) throw EDatabaseError("Index '" + std::string(name) + "' not found");
+  bool current = SameNoCase(indexName_, name);
+  indexDefs_.Remove(i);
+  if (current) SetIndexName("");
+}
+
+std::string TClientDataSet::CurrentIndexFields() const {
+  std::string s;
+  for (auto& k : order_) {
+    if (!s.empty()) s += ';';
+    s += defs_[static_cast<size_t>(k.col)].Name;
+  }
+  return s;
+}
+
+// --- key searches ---
+
+int TClientDataSet::CompareRowToValues(const char* row, const std::vector<std::string>& values) const {
+  size_t n = std::min(values.size(), order_.size());
+  for (size_t k = 0; k < n; ++k) {
+    int col = order_[k].col;
+    bool null = fmt_.IsNull(row, col);
+    int c = (null && values[k].empty()) ? 0 : CompareCells(col, fmt_.Cell(row, col), null, values[k], false, true);
+    if (c) return order_[k].desc ? -c : c;
+  }
+  return 0;
+}
+
+void TClientDataSet::FindNearest(const std::vector<std::string>& values) {
+  CheckBrowseMode();
+  if (order_.empty()) throw EDatabaseError("No index currently active");
+  auto it = std::lower_bound(view_.begin(), view_.end(), 0, [&](uint32_t slot, int) {
+    return CompareRowToValues(slots_[slot].cur, values) < 0;
+  });
+  if (view_.empty()) return;
+  if (it == view_.end()) {
+    pos_ = view_.size() - 1;
+    bof_ = false;
+    eof_ = true;
+  } else {
+    pos_ = static_cast<size_t>(it - view_.begin());
+    bof_ = eof_ = false;
+  }
+}
+
+bool TClientDataSet::FindKey(const std::vector<std::string>& values) {
+  CheckBrowseMode();
+  if (order_.empty()) throw EDatabaseError("No index currently active");
+  auto it = std::lower_bound(view_.begin(), view_.end(), 0, [&](uint32_t slot, int) {
+    return CompareRowToValues(slots_[slot].cur, values) < 0;
+  });
+  if (it == view_.end() || CompareRowToValues(slots_[*it].cur, values) != 0) return false;
+  pos_ = static_cast<size_t>(it - view_.begin());
+  bof_ = eof_ = false;
+  return true;
+}
+
+// --- the change log ---
+
+void TClientDataSet::CompactChanges() {
+  std::vector<uint32_t> keep;
+  for (uint32_t s : changes_) {
+    Slot& sl = slots_[s];
+    if (sl.dead || sl.status == usUnmodified) sl.logged = false;
+    else keep.push_back(s);
+  }
+  changes_ = std::move(keep);
+}
+
+int TClientDataSet::ChangeCount() const {
+  int n = 0;
+  for (uint32_t s : changes_)
+    if (!slots_[s].dead && slots_[s].status != usUnmodified) ++n;
+  return n;
+}
+
+std::vector<TDeltaRecord> TClientDataSet::Delta() const {
+  std::vector<TDeltaRecord> out;
+  size_t n = defs_.size();
+  auto values = [&](const char* row) {
+    std::vector<std::optional<std::string>> v(n);
+    for (size_t i = 0; i < n; ++i)
+      if (!fmt_.IsNull(row, static_cast<int>(i))) v[i] = std::string(fmt_.Cell(row, static_cast<int>(i)));
+    return v;
+  };
+  for (uint32_t s : changes_) {
+    const Slot& sl = slots_[s];
+    if (sl.dead || sl.status == usUnmodified) continue;
+    TDeltaRecord d;
+    d.Changed.assign(n, false);
+    if (sl.status == usInserted) {
+      d.UpdateKind = ukInsert;
+      d.NewValues = values(sl.cur);
+      for (size_t i = 0; i < n; ++i) d.Changed[i] = d.NewValues[i].has_value();
+    } else if (sl.status == usDeleted) {
+      d.UpdateKind = ukDelete;
+      d.OldValues = values(sl.orig);
+    } else {
+      d.UpdateKind = ukModify;
+      d.OldValues = values(sl.orig);
+      d.NewValues = values(sl.cur);
+      for (size_t i = 0; i < n; ++i) d.Changed[i] = d.OldValues[i] != d.NewValues[i];
+    }
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+void TClientDataSet::RevertSlot(uint32_t slot) {
+  Slot& s = slots_[slot];
+  if (s.status == usInserted) s.dead = true;
+  else s.cur = s.orig;
+  s.status = usUnmodified;
+  s.logged = false;
+}
+
+void TClientDataSet::CancelUpdates() {
+  CheckActive();
+  Cancel();
+  uint32_t cur = view_.empty() ? UINT32_MAX : view_[pos_];
+  for (uint32_t s : changes_) RevertSlot(s);
+  changes_.clear();
+  InternalBuildView();
+  auto it = std::find(view_.begin(), view_.end(), cur);
+  pos_ = it == view_.end() ? 0 : static_cast<size_t>(it - view_.begin());
+  Resync();
+  if (!view_.empty()) bof_ = eof_ = false;
+}
+
+void TClientDataSet::MergeChangeLog() {
+  CheckBrowseMode();
+  for (uint32_t s : changes_) {
+    Slot& sl = slots_[s];
+    if (sl.status == usDeleted) sl.dead = true;
+    sl.orig = sl.cur;
+    sl.status = usUnmodified;
+    sl.logged = false;
+  }
+  changes_.clear();
+}
+
+void TClientDataSet::Refresh() {
+  CheckBrowseMode();
+  if (ChangeCount() > 0) throw EDatabaseError("Must apply updates before refreshing data");
+  int recno = RecNo();
+  ResetRows();
+  try {
+    provider_->GetRecords(*this);
+    InternalBuildView();
+  } catch (...) {
+    Close();
+    throw;
+  }
+  pos_ = 0;
+  bof_ = true;
+  eof_ = view_.empty();
+  if (recno > 1 && !view_.empty()) SetRecNo(recno);
+}
+
+void TClientDataSet::EmptyDataSet() {
+  CheckBrowseMode();
+  if (!IsModifiable()) throw EDatabaseError("Cannot modify a read-only dataset");
+  for (uint32_t v : view_) {
+    Slot& s = slots_[v];
+    if (s.status == usInserted || !provider_ || !LogChanges) {
+      s.dead = true;
+    } else {
+      s.status = usDeleted;
+      LogChange(v);
+    }
+  }
+  view_.clear();
+  pos_ = 0;
+  bof_ = eof_ = true;
+  CompactChanges();
+}
+
+// --- applying ---
+
+void TClientDataSet::ApplyRow(const TDeltaRecord& d, const std::string& table, bool keyOnly, uint64_t& insertId) {
+  TCustomConnection& con = *provider_->DataSet->ConnectionBase();
+  Session& s = con.Session();
+  bool sqlite = con.IsSQLite();
+  size_t n = defs_.size();
+  bool haveOrigins = false;
+  for (auto& def : defs_)
+    if (!def.OriginTable.empty()) haveOrigins = true;
+  auto belongs = [&](size_t c) { return !haveOrigins || SameNoCase(defs_[c].OriginTable, table); };
+  auto updatable = [&](size_t c) { return (flags_[c] & pfInUpdate) && belongs(c); };
+  auto comparable = [&](size_t c) {
+    TFieldType t = defs_[c].DataType;
+    return belongs(c) && t != ftBlob && t != ftMemo && t != ftFloat;
+  };
+  auto colName = [&](size_t c) {
+    return s.QuoteName(defs_[c].OriginName.empty() ? defs_[c].Name : defs_[c].OriginName);
+  };
+  std::vector<std::unique_ptr<TParam>> owned;
+  std::vector<const TParam*> binds;
+  auto bind = [&](const std::optional<std::string>& v) {
+    owned.push_back(std::make_unique<TParam>("p"));
+    if (v) owned.back()->SetAsString(*v);
+    else owned.back()->Clear();
+    binds.push_back(owned.back().get());
+  };
+  auto where = [&]() {
+    TUpdateMode mode = keyOnly ? upWhereKeyOnly : provider_->UpdateMode;
+    std::vector<size_t> cols;
+    for (size_t c = 0; c < n; ++c)
+      if ((flags_[c] & pfInKey) && belongs(c)) cols.push_back(c);
+    if (mode == upWhereAll || cols.empty()) {
+      cols.clear();
+      for (size_t c = 0; c < n; ++c)
+        if ((flags_[c] & (pfInWhere | pfInKey)) && comparable(c)) cols.push_back(c);
+    } else if (mode == upWhereChanged && d.UpdateKind == ukModify) {
+      for (size_t c = 0; c < n; ++c)
+        if (d.Changed[c] && comparable(c) && std::find(cols.begin(), cols.end(), c) == cols.end()) cols.push_back(c);
+    }
+    if (cols.empty()) throw EDatabaseError("No fields to find the row by in " + table);
+    std::string w;
+    for (size_t c : cols) {
+      if (!w.empty()) w += " AND ";
+      if (!d.OldValues[c]) {
+        w += colName(c) + " IS NULL";
+      } else {
+        w += colName(c) + " = ?";
+        bind(d.OldValues[c]);
+      }
+    }
+    return w;
+  };
+  std::string sql;
+  std::string limit = (!sqlite && !(provider_->Options & poAllowMultiRecordUpdates)) ? " LIMIT 1" : "";
+  if (d.UpdateKind == ukInsert) {
+    std::string cols, marks;
+    for (size_t c = 0; c < n; ++c) {
+      if (!updatable(c) || !d.NewValues[c]) continue;
+      if (!cols.empty()) cols += ", ", marks += ", ";
+      cols += colName(c);
+      marks += "?";
+      bind(d.NewValues[c]);
+    }
+    if (cols.empty()) sql = "INSERT INTO " + s.QuoteName(table) + (sqlite ? " DEFAULT VALUES" : " () VALUES ()");
+    else sql = "INSERT INTO " + s.QuoteName(table) + " (" + cols + ") VALUES (" + marks + ")";
+  } else if (d.UpdateKind == ukModify) {
+    std::string set;
+    for (size_t c = 0; c < n; ++c) {
+      if (!d.Changed[c] || !updatable(c)) continue;
+      if (!set.empty()) set += ", ";
+      set += colName(c) + " = ?";
+      bind(d.NewValues[c]);
+    }
+    if (set.empty()) return;  // nothing of this table changed
+    std::string w = where();
+    sql = "UPDATE " + s.QuoteName(table) + " SET " + set + " WHERE " + w + limit;
+  } else {
+    std::string w = where();
+    sql = "DELETE FROM " + s.QuoteName(table) + " WHERE " + w + limit;
+  }
+  RunResult r = s.Run(sql, binds, nullptr);
+  if (d.UpdateKind == ukInsert) {
+    insertId = r.insertId;
+  } else if (r.affected == 0) {
+    throw EDatabaseError("Record not found or changed by another user");
+  }
+}
+
+int TClientDataSet::ApplyUpdates(int maxErrors) {
+  CheckBrowseMode();
+  CompactChanges();
+  if (changes_.empty()) return 0;
+  if (!provider_ || !provider_->DataSet || !provider_->DataSet->ConnectionBase())
+    throw EDatabaseError(Name.empty() ? "Missing data provider or data packet"
+                                      : Name + ": Missing data provider or data packet");
+  TCustomQuery& q = *provider_->DataSet;
+  TCustomConnection& con = *q.ConnectionBase();
+  std::string table = q.BaseTableName();
+  if (table.empty()) {
+    // The query's own columns no longer at hand (closed): take them from this dataset.
+    for (auto& def : defs_)
+      if (!def.OriginTable.empty()) {
+        table = def.OriginTable;
+        break;
+      }
+  }
+  if (table.empty()) throw EDatabaseError("Unable to find the table to apply the changes to");
+
+  std::vector<uint32_t> slots = changes_;
+  std::vector<TDeltaRecord> delta = Delta();
+  std::vector<char> done(delta.size(), 0);
+  std::vector<uint64_t> ids(delta.size(), 0);
+  std::vector<std::pair<size_t, EDatabaseError>> errors;
+  bool ownTx = !con.InTransaction();
+  bool rolledBack = false;
+  if (ownTx) con.StartTransaction();
+  try {
+    for (size_t i = 0; i < delta.size(); ++i) {
+      bool applied = false;
+      if (provider_->BeforeUpdateRecord) provider_->BeforeUpdateRecord(*provider_, delta, i, applied);
+      if (applied) {
+        done[i] = 1;
+        continue;
+      }
+      try {
+        ApplyRow(delta[i], table, false, ids[i]);
+        done[i] = 1;
+      } catch (const EDatabaseError& e) {
+        if (IsConnectionLost(e.ErrorCode())) throw;
+        TResolverResponse response = rrSkip;
+        if (provider_->OnUpdateError) provider_->OnUpdateError(*provider_, e, delta[i].UpdateKind, response);
+        if (response == rrIgnore) {
+          done[i] = 1;
+          continue;
+        }
+        errors.emplace_back(i, e);
+        if (response == rrAbort) break;
+        if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) break;
+      }
+    }
+    if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) {
+      if (ownTx) con.Rollback();
+      rolledBack = true;
+    } else if (ownTx) {
+      con.Commit();
+    }
+  } catch (...) {
+    if (ownTx) {
+      try {
+        con.Rollback();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+
+  if (!rolledBack) {
+    int autoCol = -1;
+    for (size_t c = 0; c < defs_.size(); ++c)
+      if (defs_[c].AutoIncrement) autoCol = static_cast<int>(c);
+    for (size_t i = 0; i < delta.size(); ++i) {
+      if (!done[i]) continue;
+      Slot& s = slots_[slots[i]];
+      if (s.status == usDeleted) s.dead = true;
+      if (s.status == usInserted && autoCol >= 0 && ids[i] &&
+          (fmt_.IsNull(s.cur, autoCol) || fmt_.Cell(s.cur, autoCol) == "0")) {
+        RowBuilder b;
+        b.Start(fmt_);
+        std::string id = std::to_string(ids[i]);
+        for (int c = 0; c < fmt_.ncols; ++c) {
+          if (c == autoCol) b.Add(id.data(), id.size(), false);
+          else b.Add(fmt_.Cell(s.cur, c).data(), fmt_.Cell(s.cur, c).size(), fmt_.IsNull(s.cur, c));
+        }
+        s.cur = b.Finish(arena_);
+      }
+      s.orig = s.cur;
+      s.status = usUnmodified;
+    }
+  }
+
+  bool rebuild = false;
+  for (auto& [i, err] : errors) {
+    uint32_t slot = slots[i];
+    auto it = std::find(view_.begin(), view_.end(), slot);
+    if (it != view_.end()) pos_ = static_cast<size_t>(it - view_.begin());
+    TReconcileAction action = raSkip;
+    if (OnReconcileError) OnReconcileError(*this, err, delta[i].UpdateKind, action);
+    if (action == raAbort) break;
+    if (action == raCancel || action == raRefresh) {
+      RevertSlot(slot);
+      rebuild = true;
+    } else if ((action == raCorrect || action == raMerge) && !rolledBack) {
+      // The client's values win: the row is written again, found by its key alone.
+      try {
+        uint64_t id = 0;
+        ApplyRow(delta[i], table, true, id);
+        Slot& s = slots_[slot];
+        if (s.status == usDeleted) s.dead = true;
+        s.orig = s.cur;
+        s.status = usUnmodified;
+      } catch (const EDatabaseError&) {
+      }
+    }
+  }
+  CompactChanges();
+  if (rebuild) {
+    uint32_t cur = view_.empty() ? UINT32_MAX : view_[pos_];
+    InternalBuildView();
+    auto it = std::find(view_.begin(), view_.end(), cur);
+    pos_ = it == view_.end() ? 0 : static_cast<size_t>(it - view_.begin());
+  }
+  Resync();
+  return static_cast<int>(errors.size());
+}
+
+}  // namespace brevanth

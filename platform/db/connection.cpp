@@ -1,0 +1,190 @@
+#include "platform/db/connection.h"
+
+#include <algorithm>
+
+#include "platform/db/dbx.h"
+#include "platform/db/detail/values.h"
+#include "platform/db/query.h"
+#include "platform/db/zeos.h"
+
+namespace brevanth {
+
+using namespace dbdetail;
+
+TCustomConnection::TCustomConnection() = default;
+
+TCustomConnection::~TCustomConnection() {
+  // The queries outlive nothing they cannot reach: they forget this connection.
+  for (TCustomQuery* q : std::vector<TCustomQuery*>(queries_)) q->ConnectionClosing(), q->ConnectionGone();
+  session_.reset();
+}
+
+void TCustomConnection::Open() {
+  if (session_) return;
+  ConnectSpec spec = Spec();
+  session_ = spec.sqlite ? OpenSQLite(spec) : OpenMySQL(spec);
+  inTransaction_ = false;
+  if (AfterConnect) AfterConnect(*this);
+}
+
+void TCustomConnection::Close() {
+  if (!session_) return;
+  try {
+    if (BeforeDisconnect) BeforeDisconnect(*this);
+  } catch (...) {
+  }
+  for (TCustomQuery* q : std::vector<TCustomQuery*>(queries_)) q->ConnectionClosing();
+  session_.reset();
+  inTransaction_ = false;
+}
+
+dbdetail::Session& TCustomConnection::Session() {
+  if (!session_) Open();
+  return *session_;
+}
+
+std::string TCustomConnection::ServerVersion() { return Session().ServerVersion(); }
+std::string TCustomConnection::ProductName() { return Session().ProductName(); }
+uint64_t TCustomConnection::ConnectionId() { return Session().ConnectionId(); }
+bool TCustomConnection::IsSQLite() const { return Spec().sqlite; }
+
+int64_t TCustomConnection::ExecuteDirect(const std::string& sql) {
+  return Session().Run(sql, {}, nullptr).affected;
+}
+
+int64_t TCustomConnection::ExecuteWithLocalInfile(const std::string& sql, const std::string& path) {
+  auto& s = Session();
+  s.AllowLocalInfile(path);
+  try {
+    int64_t n = s.Run(sql, {}, nullptr).affected;
+    s.AllowLocalInfile("");
+    return n;
+  } catch (...) {
+    s.AllowLocalInfile("");
+    throw;
+  }
+}
+
+void TCustomConnection::GetTableNames(std::vector<std::string>& names) { names = Session().TableNames(); }
+
+void TCustomConnection::StartTransaction() {
+  if (inTransaction_) throw EDatabaseError("A transaction is already active");
+  Session().Run(IsSQLite() ? "BEGIN" : "START TRANSACTION", {}, nullptr);
+  inTransaction_ = true;
+}
+
+void TCustomConnection::Commit() {
+  if (!inTransaction_) return;
+  inTransaction_ = false;
+  Session().Run("COMMIT", {}, nullptr);
+}
+
+void TCustomConnection::Rollback() {
+  if (!inTransaction_) return;
+  inTransaction_ = false;
+  Session().Run("ROLLBACK", {}, nullptr);
+}
+
+void TCustomConnection::Register(TCustomQuery* q) {
+  if (std::find(queries_.begin(), queries_.end(), q) == queries_.end()) queries_.push_back(q);
+}
+
+void TCustomConnection::Unregister(TCustomQuery* q) { queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end()); }
+
+// --- DBX ---
+
+std::string TSQLConnection::ParamValue(std::string_view name) const {
+  std::string value;
+  for (auto& line : params_) {
+    size_t eq = line.find('=');
+    std::string_view n = std::string_view(line).substr(0, eq);
+    if (SameNoCase(n, name)) value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+  }
+  return value;
+}
+
+void TSQLConnection::SetParam(std::string_view name, std::string_view value) {
+  for (auto it = params_.rbegin(); it != params_.rend(); ++it) {
+    size_t eq = it->find('=');
+    if (SameNoCase(std::string_view(*it).substr(0, eq), name)) {
+      *it = std::string(name) + "=" + std::string(value);
+      return;
+    }
+  }
+  params_.push_back(std::string(name) + "=" + std::string(value));
+}
+
+dbdetail::ConnectSpec TSQLConnection::Spec() const {
+  ConnectSpec s;
+  s.host = ParamValue("HostName");
+  s.database = ParamValue("Database");
+  s.user = ParamValue("User_Name");
+  s.password = ParamValue("Password");
+  int64_t port = 0;
+  if (ParseInt64(ParamValue("Port"), port) && port > 0) s.port = static_cast<unsigned>(port);
+  return s;
+}
+
+// --- ZeosLib ---
+
+dbdetail::ConnectSpec TZConnection::Spec() const {
+  ConnectSpec s;
+  std::string p = Protocol;
+  for (char& c : p)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  s.sqlite = p.find("sqlite") != std::string::npos;
+  s.host = HostName;
+  s.port = Port > 0 ? static_cast<unsigned>(Port) : 0;
+  s.database = Database;
+  s.user = User;
+  s.password = Password;
+  return s;
+}
+
+void TZConnection::GetTableNames(const std::string& pattern, std::vector<std::string>& names) {
+  std::vector<std::string> all = Session().TableNames();
+  names.clear();
+  if (pattern.empty()) {
+    names = std::move(all);
+    return;
+  }
+  // A LIKE pattern: "%" any run, "_" one character, without regard to case.
+  auto like = [](std::string_view s, std::string_view p) {
+    size_t si = 0, pi = 0, star = std::string_view::npos, mark = 0;
+    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    while (si < s.size()) {
+      if (pi < p.size() && (p[pi] == '_' || fold(p[pi]) == fold(s[si]))) {
+        ++si, ++pi;
+      } else if (pi < p.size() && p[pi] == '%') {
+        star = pi++;
+        mark = si;
+      } else if (star != std::string_view::npos) {
+        pi = star + 1;
+        si = ++mark;
+      } else {
+        return false;
+      }
+    }
+    while (pi < p.size() && p[pi] == '%') ++pi;
+    return pi == p.size();
+  };
+  for (auto& n : all)
+    if (like(n, pattern)) names.push_back(n);
+}
+
+std::vector<std::string> TZQuery::SQLLines() const {
+  std::vector<std::string> lines;
+  const std::string& s = SQL();
+  size_t start = 0;
+  while (start < s.size()) {
+    size_t p = s.find('\n', start);
+    if (p == std::string::npos) p = s.size();
+    std::string line = s.substr(start, p - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = p + 1;
+  }
+  return lines;
+}
+
+}  // namespace brevanth

@@ -1,0 +1,31 @@
+// Conversions between the stored text form of a value and C++ values.
+// Internal to platform/db.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/datetime.h"
+#include "platform/db/fields.h"
+
+namespace brevanth::dbdetail {
+
+bool ParseInt64(std::string_view text, int64_t& out);   // optional sign, digits, blanks around
+bool ParseDouble(std::string_view text, double& out);
+// "YYYY-MM-DD", "YYYY-MM-DD hh:mm:ss[.f]", "hh:mm:ss"; a zero date reads as 0.
+bool ParseDateTime(std::string_view text, TDateTime& out);
+std::string FormatDouble(double value);                  // shortest text that reads back the same
+std::string FormatDateTime(TDateTime value, TFieldType type);
+
+bool IsNumericType(TFieldType t);
+bool IsIntegerType(TFieldType t);
+bool IsTextType(TFieldType t);   // ftString, ftMemo
+bool IsDateType(TFieldType t);
+
+// ASCII case folding compare: <0, 0, >0.
+int CompareNoCase(std::string_view a, std::string_view b);
+bool SameNoCase(std::string_view a, std::string_view b);
+int CompareBytes(std::string_view a, std::string_view b);
+
+}  // namespace brevanth::dbdetail

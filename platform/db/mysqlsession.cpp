@@ -1,0 +1,410 @@
+// The MariaDB side of a connection, over libmariadb.
+#include <mysql.h>
+#include <errmsg.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <fmt/core.h>
+
+#include "platform/db/dberror.h"
+#include "platform/db/detail/session.h"
+#include "platform/db/detail/values.h"
+#include "platform/db/params.h"
+
+namespace brevanth::dbdetail {
+
+bool IsConnectionLost(int code) {
+  switch (code) {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case 1927:  // connection killed
+    case 4031:  // disconnected for inactivity
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+TFieldType MapType(const MYSQL_FIELD& f) {
+  bool isUnsigned = f.flags & UNSIGNED_FLAG;
+  bool binary = f.charsetnr == 63;
+  switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_YEAR:
+      return ftSmallint;
+    case MYSQL_TYPE_SHORT:
+      return isUnsigned ? ftWord : ftSmallint;
+    case MYSQL_TYPE_INT24:
+      return ftInteger;
+    case MYSQL_TYPE_LONG:
+      return isUnsigned ? ftLargeint : ftInteger;
+    case MYSQL_TYPE_LONGLONG:
+      return ftLargeint;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+      return ftFloat;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+      return ftBCD;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+      return ftDate;
+    case MYSQL_TYPE_TIME:
+      return ftTime;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+      return ftDateTime;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+      return binary ? ftBlob : ftMemo;
+    case MYSQL_TYPE_BIT:
+    case MYSQL_TYPE_GEOMETRY:
+      return ftBlob;
+    case MYSQL_TYPE_JSON:
+      return ftMemo;
+    default:
+      return binary && !(f.flags & (ENUM_FLAG | SET_FLAG)) ? ftBlob : ftString;
+  }
+}
+
+TFieldDef MakeDef(const MYSQL_FIELD& f) {
+  TFieldDef d;
+  d.Name.assign(f.name, f.name_length);
+  d.DataType = MapType(f);
+  if (d.DataType == ftString) d.Size = static_cast<int>(f.charsetnr == 63 ? f.length : f.length / 4);
+  d.Required = f.flags & NOT_NULL_FLAG;
+  d.OriginTable.assign(f.org_table ? f.org_table : "", f.org_table ? f.org_table_length : 0);
+  d.OriginName.assign(f.org_name ? f.org_name : "", f.org_name ? f.org_name_length : 0);
+  d.InPrimaryKey = f.flags & PRI_KEY_FLAG;
+  d.AutoIncrement = f.flags & AUTO_INCREMENT_FLAG;
+  d.Unsigned = f.flags & UNSIGNED_FLAG;
+  return d;
+}
+
+// One file may be read by LOAD DATA LOCAL INFILE while it is allowed.
+struct InfileState {
+  std::string allowed;
+  FILE* file = nullptr;
+  std::string error;
+};
+
+int InfileInit(void** ptr, const char* filename, void* userdata) {
+  auto* st = static_cast<InfileState*>(userdata);
+  *ptr = st;
+  st->file = nullptr;
+  if (st->allowed.empty() || st->allowed != filename) {
+    st->error = fmt::format("LOAD DATA LOCAL INFILE of '{}' is not allowed", filename);
+    return 1;
+  }
+  st->file = std::fopen(filename, "rb");
+  if (!st->file) {
+    st->error = fmt::format("Cannot open '{}': {}", filename, std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+int InfileRead(void* ptr, char* buf, unsigned int len) {
+  auto* st = static_cast<InfileState*>(ptr);
+  if (!st->file) return -1;
+  size_t n = std::fread(buf, 1, len, st->file);
+  if (n == 0 && std::ferror(st->file)) {
+    st->error = "Read error on the local file";
+    return -1;
+  }
+  return static_cast<int>(n);
+}
+
+void InfileEnd(void* ptr) {
+  auto* st = static_cast<InfileState*>(ptr);
+  if (st && st->file) {
+    std::fclose(st->file);
+    st->file = nullptr;
+  }
+}
+
+int InfileError(void* ptr, char* buf, unsigned int len) {
+  auto* st = static_cast<InfileState*>(ptr);
+  std::snprintf(buf, len, "%s", st ? st->error.c_str() : "LOAD DATA LOCAL INFILE is not allowed");
+  return 2000;
+}
+
+class MySQLSession : public Session {
+ public:
+  explicit MySQLSession(const ConnectSpec& spec) {
+    m_ = mysql_init(nullptr);
+    if (!m_) throw EDatabaseError("Out of memory while connecting");
+    unsigned timeout = spec.connectTimeout;
+    mysql_options(m_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    mysql_options(m_, MYSQL_INIT_COMMAND,
+                  "SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'");
+    // The capability is announced so that one named file can be allowed per
+    // statement; the handler refuses every other request of the server.
+    unsigned localInfile = 1;
+    mysql_options(m_, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    mysql_set_local_infile_handler(m_, InfileInit, InfileRead, InfileEnd, InfileError, &infile_);
+    const char* socket = spec.socket.empty() ? nullptr : spec.socket.c_str();
+    if (!mysql_real_connect(m_, spec.host.empty() ? nullptr : spec.host.c_str(), spec.user.c_str(),
+                            spec.password.c_str(), spec.database.empty() ? nullptr : spec.database.c_str(), spec.port,
+                            socket, CLIENT_FOUND_ROWS)) {
+      EDatabaseError e(mysql_error(m_), static_cast<int>(mysql_errno(m_)));
+      mysql_close(m_);
+      m_ = nullptr;
+      throw e;
+    }
+  }
+  ~MySQLSession() override {
+    if (m_) mysql_close(m_);
+  }
+
+  std::string ServerVersion() override { return mysql_get_server_info(m_); }
+  std::string ProductName() override { return "MySQL"; }
+  uint64_t ConnectionId() override { return mysql_thread_id(m_); }
+
+  [[noreturn]] void Fail() { throw EDatabaseError(mysql_error(m_), static_cast<int>(mysql_errno(m_))); }
+  [[noreturn]] void FailStmt(MYSQL_STMT* st) {
+    EDatabaseError e(mysql_stmt_error(st), static_cast<int>(mysql_stmt_errno(st)));
+    mysql_stmt_close(st);
+    throw e;
+  }
+
+  RunResult Run(std::string_view sql, const std::vector<const TParam*>& params, ResultSink* sink) override {
+    if (params.empty()) return RunText(sql, sink);
+    return RunPrepared(sql, params, sink);
+  }
+
+  RunResult RunText(std::string_view sql, ResultSink* sink) {
+    RunResult r;
+    if (mysql_real_query(m_, sql.data(), static_cast<unsigned long>(sql.size())) != 0) Fail();
+    if (mysql_field_count(m_) == 0) {
+      r.affected = static_cast<int64_t>(mysql_affected_rows(m_));
+      r.insertId = mysql_insert_id(m_);
+      return r;
+    }
+    r.hasRows = true;
+    MYSQL_RES* res = mysql_use_result(m_);
+    if (!res) Fail();
+    unsigned n = mysql_num_fields(res);
+    if (sink) {
+      MYSQL_FIELD* fields = mysql_fetch_fields(res);
+      std::vector<TFieldDef> defs;
+      defs.reserve(n);
+      for (unsigned i = 0; i < n; ++i) defs.push_back(MakeDef(fields[i]));
+      sink->Begin(std::move(defs));
+    }
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+      if (!sink) continue;
+      unsigned long* len = mysql_fetch_lengths(res);
+      const RowFormat& f = sink->Format();
+      size_t total = f.header;
+      for (unsigned i = 0; i < n; ++i) total += len[i];
+      char* p = sink->AllocRow(total);
+      std::memset(p, 0, f.bitmap);
+      char* data = p + f.header;
+      uint32_t off = 0;
+      for (unsigned i = 0; i < n; ++i) {
+        if (!row[i]) {
+          p[i >> 3] |= static_cast<char>(1 << (i & 7));
+        } else if (len[i]) {
+          std::memcpy(data + off, row[i], len[i]);
+          off += static_cast<uint32_t>(len[i]);
+        }
+        std::memcpy(p + f.bitmap + 4 * i, &off, 4);
+      }
+      sink->AddRow(p);
+    }
+    bool failed = mysql_errno(m_) != 0;
+    mysql_free_result(res);
+    if (failed) Fail();
+    return r;
+  }
+
+  RunResult RunPrepared(std::string_view sql, const std::vector<const TParam*>& params, ResultSink* sink) {
+    RunResult r;
+    MYSQL_STMT* st = mysql_stmt_init(m_);
+    if (!st) Fail();
+    if (mysql_stmt_prepare(st, sql.data(), static_cast<unsigned long>(sql.size())) != 0) FailStmt(st);
+    if (mysql_stmt_param_count(st) != params.size()) {
+      mysql_stmt_close(st);
+      throw EDatabaseError(fmt::format("The statement has {} parameters but {} values were given",
+                                       mysql_stmt_param_count(st), params.size()));
+    }
+    std::vector<MYSQL_BIND> binds(params.size());
+    std::vector<long long> ints(params.size());
+    std::vector<double> floats(params.size());
+    std::vector<unsigned long> lens(params.size());
+    std::vector<std::string> texts(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+      MYSQL_BIND& b = binds[i];
+      std::memset(&b, 0, sizeof b);
+      const TParam& p = *params[i];
+      if (p.IsNull()) {
+        b.buffer_type = MYSQL_TYPE_NULL;
+      } else if (p.DataType() == ftLargeint || p.DataType() == ftInteger || p.DataType() == ftBoolean) {
+        ints[i] = p.AsLargeInt();
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &ints[i];
+      } else if (p.DataType() == ftFloat) {
+        floats[i] = p.AsFloat();
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = &floats[i];
+      } else {
+        texts[i] = p.AsString();
+        lens[i] = static_cast<unsigned long>(texts[i].size());
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = texts[i].data();
+        b.buffer_length = lens[i];
+        b.length = &lens[i];
+      }
+    }
+    if (!binds.empty() && mysql_stmt_bind_param(st, binds.data()) != 0) FailStmt(st);
+    my_bool updateMax = 1;
+    mysql_stmt_attr_set(st, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMax);
+    if (mysql_stmt_execute(st) != 0) FailStmt(st);
+    unsigned n = mysql_stmt_field_count(st);
+    if (n == 0) {
+      r.affected = static_cast<int64_t>(mysql_stmt_affected_rows(st));
+      r.insertId = mysql_stmt_insert_id(st);
+      mysql_stmt_close(st);
+      return r;
+    }
+    r.hasRows = true;
+    if (mysql_stmt_store_result(st) != 0) FailStmt(st);
+    MYSQL_RES* meta = mysql_stmt_result_metadata(st);
+    MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+    std::vector<TFieldDef> defs;
+    for (unsigned i = 0; i < n; ++i) defs.push_back(MakeDef(fields[i]));
+    std::vector<MYSQL_BIND> out(n);
+    std::vector<std::string> bufs(n);
+    std::vector<unsigned long> outLen(n);
+    std::vector<my_bool> outNull(n), outErr(n);
+    for (unsigned i = 0; i < n; ++i) {
+      bufs[i].resize(std::max<unsigned long>(fields[i].max_length, 64) + 1);
+      std::memset(&out[i], 0, sizeof out[i]);
+      out[i].buffer_type = MYSQL_TYPE_STRING;
+      out[i].buffer = bufs[i].data();
+      out[i].buffer_length = static_cast<unsigned long>(bufs[i].size());
+      out[i].length = &outLen[i];
+      out[i].is_null = &outNull[i];
+      out[i].error = &outErr[i];
+    }
+    mysql_free_result(meta);
+    if (mysql_stmt_bind_result(st, out.data()) != 0) FailStmt(st);
+    if (sink) sink->Begin(std::move(defs));
+    std::vector<std::string> longer(n);
+    for (;;) {
+      int rc = mysql_stmt_fetch(st);
+      if (rc == MYSQL_NO_DATA) break;
+      if (rc == 1) FailStmt(st);
+      if (!sink) continue;
+      for (unsigned i = 0; i < n; ++i) {
+        longer[i].clear();
+        if (!outNull[i] && outLen[i] > out[i].buffer_length) {
+          longer[i].resize(outLen[i]);
+          MYSQL_BIND b;
+          std::memset(&b, 0, sizeof b);
+          b.buffer_type = MYSQL_TYPE_STRING;
+          b.buffer = longer[i].data();
+          b.buffer_length = outLen[i];
+          if (mysql_stmt_fetch_column(st, &b, i, 0) != 0) FailStmt(st);
+        }
+      }
+      const RowFormat& f = sink->Format();
+      size_t total = f.header;
+      for (unsigned i = 0; i < n; ++i)
+        if (!outNull[i]) total += outLen[i];
+      char* p = sink->AllocRow(total);
+      std::memset(p, 0, f.bitmap);
+      char* data = p + f.header;
+      uint32_t off = 0;
+      for (unsigned i = 0; i < n; ++i) {
+        if (outNull[i]) {
+          p[i >> 3] |= static_cast<char>(1 << (i & 7));
+        } else if (outLen[i]) {
+          const char* src = longer[i].empty() ? bufs[i].data() : longer[i].data();
+          std::memcpy(data + off, src, outLen[i]);
+          off += static_cast<uint32_t>(outLen[i]);
+        }
+        std::memcpy(p + f.bitmap + 4 * i, &off, 4);
+      }
+      sink->AddRow(p);
+    }
+    mysql_stmt_close(st);
+    return r;
+  }
+
+  std::vector<TIndexDef> IndexesOf(const std::string& table) override {
+    std::vector<TIndexDef> out;
+    std::string sql = "SHOW INDEX FROM " + QuoteName(table);
+    if (mysql_real_query(m_, sql.data(), static_cast<unsigned long>(sql.size())) != 0) Fail();
+    MYSQL_RES* res = mysql_store_result(m_);
+    if (!res) Fail();
+    // Columns: Table, Non_unique, Key_name, Seq_in_index, Column_name, Collation, ...
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+      std::string key = row[2] ? row[2] : "";
+      std::string col = row[4] ? row[4] : "";
+      bool unique = row[1] && std::string(row[1]) == "0";
+      bool desc = row[5] && std::string(row[5]) == "D";
+      TIndexDef* def = nullptr;
+      for (auto& d : out)
+        if (d.Name == key) def = &d;
+      if (!def) {
+        out.push_back(TIndexDef{key, "", 0, ""});
+        def = &out.back();
+        if (key == "PRIMARY") def->Options |= ixPrimary | ixUnique;
+        if (unique) def->Options |= ixUnique;
+      }
+      if (!def->Fields.empty()) def->Fields += ';';
+      def->Fields += col;
+      if (desc) {
+        def->Options |= ixDescending;
+        if (!def->DescFields.empty()) def->DescFields += ';';
+        def->DescFields += col;
+      }
+    }
+    mysql_free_result(res);
+    return out;
+  }
+
+  std::vector<std::string> TableNames() override {
+    std::vector<std::string> out;
+    if (mysql_query(m_, "SHOW TABLES") != 0) Fail();
+    MYSQL_RES* res = mysql_store_result(m_);
+    if (!res) Fail();
+    while (MYSQL_ROW row = mysql_fetch_row(res))
+      if (row[0]) out.emplace_back(row[0]);
+    mysql_free_result(res);
+    return out;
+  }
+
+  void AllowLocalInfile(const std::string& path) override { infile_.allowed = path; }
+
+  std::string QuoteName(std::string_view name) const override {
+    std::string q = "`";
+    for (char c : name) {
+      if (c == '`') q += '`';
+      q += c;
+    }
+    q += '`';
+    return q;
+  }
+
+ private:
+  MYSQL* m_ = nullptr;
+  InfileState infile_;
+};
+
+}  // namespace
+
+std::unique_ptr<Session> OpenMySQL(const ConnectSpec& spec) { return std::make_unique<MySQLSession>(spec); }
+
+}  // namespace brevanth::dbdetail

@@ -1,0 +1,284 @@
+// Connections and queries against the real test server.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/db/dbx.h"
+#include "platform/db/zeos.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+void Configure(TSQLConnection& c, const test::TestDatabase& db) {
+  const auto& s = db.address();
+  c.SetParam("HostName", s.host);
+  c.SetParam("Port", std::to_string(s.port));
+  c.SetParam("Database", db.name());
+  c.SetParam("User_Name", s.user);
+  c.SetParam("Password", s.password);
+}
+
+bool ContainsNoCase(std::string text, std::string word) {
+  for (auto* s : {&text, &word})
+    for (char& ch : *s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text.find(word) != std::string::npos;
+}
+
+TEST(DbParams, NamedParametersBecomePlaceholdersOutsideQuotesAndComments) {
+  struct Case {
+    std::string sql, text;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"select * from t where a = :a and b=:B", "select * from t where a = ? and b=?", {"a", "B"}},
+      {"select ':x', \":y\", `:z` from t where c = :c", "select ':x', \":y\", `:z` from t where c = ?", {"c"}},
+      {"select 'it''s :no' , 'a\\':no' from t where d=:d1", "select 'it''s :no' , 'a\\':no' from t where d=?", {"d1"}},
+      {"select @v:=1, a::int -- :no\n from t /* :no */ where e=:e #:no",
+       "select @v:=1, a::int -- :no\n from t /* :no */ where e=? #:no",
+       {"e"}},
+      {"select '10:30' , 10:30", "select '10:30' , 10:30", {}},
+      {"insert into t values (:a, :a)", "insert into t values (?, ?)", {"a", "a"}},
+  };
+  for (const auto& c : cases) {
+    ParsedSQL p = ParseSQLParams(c.sql);
+    EXPECT_EQ(p.text, c.text) << c.sql;
+    EXPECT_EQ(p.names, c.names) << c.sql;
+  }
+}
+
+class DbQuery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.exec(
+        "CREATE TABLE t (id INT NOT NULL PRIMARY KEY, name VARCHAR(20) NULL, big BIGINT NULL, f DOUBLE NULL,"
+        " d DATETIME NULL, memo TEXT NULL, price DECIMAL(8,2) NULL, UNIQUE KEY byname (name), KEY bybig (big DESC))");
+    db.exec(
+        "INSERT INTO t VALUES (1, 'one', 10000000000, 1.5, '2024-03-01 10:15:30', 'long text', 12.34),"
+        " (2, NULL, NULL, NULL, NULL, NULL, NULL)");
+    Configure(con, db);
+    con.Open();
+    q.SetSQLConnection(&con);
+  }
+  test::TestDatabase db;
+  TSQLConnection con;
+  TSQLDataSet q;
+};
+
+TEST_F(DbQuery, OpenReadsFieldsTypesValuesAndNulls) {
+  EXPECT_FALSE(con.ServerVersion().empty());
+  EXPECT_EQ(con.ProductName(), "MySQL");
+  q.SetCommandText("SELECT id, name, big, f, d, memo, price, COUNT(*) OVER () AS n FROM t ORDER BY id");
+  q.Open();
+  ASSERT_EQ(q.FieldCount(), 8);
+  std::vector<std::string> names;
+  q.GetFieldNames(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"id", "name", "big", "f", "d", "memo", "price", "n"}));
+  EXPECT_EQ(q.FieldByName("id").DataType(), ftInteger);
+  EXPECT_EQ(q.FieldByName("NAME").DataType(), ftString);
+  EXPECT_EQ(q.FieldByName("name").Size(), 20);
+  EXPECT_EQ(q.FieldByName("big").DataType(), ftLargeint);
+  EXPECT_EQ(q.FieldByName("f").DataType(), ftFloat);
+  EXPECT_EQ(q.FieldByName("d").DataType(), ftDateTime);
+  EXPECT_EQ(q.FieldByName("memo").DataType(), ftMemo);
+  EXPECT_EQ(q.FieldByName("price").DataType(), ftBCD);
+  EXPECT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.FieldByName("big").AsLargeInt(), 10000000000LL);
+  EXPECT_DOUBLE_EQ(q.FieldByName("f").AsFloat(), 1.5);
+  EXPECT_EQ(q.FieldByName("d").AsString(), "2024-03-01 10:15:30");
+  DateTimeParts p = DecodeDateTime(q.FieldByName("d").AsDateTime());
+  EXPECT_EQ(p.year * 10000 + p.month * 100 + p.day, 20240301);
+  EXPECT_EQ(p.hour * 10000 + p.minute * 100 + p.second, 101530);
+  EXPECT_EQ(q.FieldByName("price").AsString(), "12.34");
+  q.Next();
+  for (const char* n : {"name", "big", "f", "d", "memo", "price"}) {
+    EXPECT_TRUE(q.FieldByName(n).IsNull()) << n;
+    EXPECT_EQ(q.FieldByName(n).AsString(), "") << n;
+  }
+  EXPECT_EQ(q.FieldByName("big").AsLargeInt(), 0);
+  EXPECT_FALSE(q.FieldByName("id").IsNull());
+  EXPECT_EQ(q.FindField("missing"), nullptr);
+  EXPECT_THROW(q.FieldByName("missing"), EDatabaseError);
+}
+
+TEST_F(DbQuery, ParameterValuesAreDataNeverSql) {
+  const std::vector<std::string> values = {
+      "O'Brien", "back\\slash", "100%", "a_b", "semi;colon", "\"quoted\"", "x'; DROP TABLE t; --", "", "Zoë ✓"};
+  q.SetCommandText("INSERT INTO t (id, name) VALUES (:id, :name)");
+  int id = 10;
+  for (const auto& v : values) {
+    q.ParamByName("id").SetAsInteger(id++);
+    q.ParamByName("name").SetAsString(v);
+    EXPECT_EQ(q.ExecSQL(), 1) << v;
+  }
+  q.SetCommandText("SELECT id FROM t WHERE name = :name");
+  id = 10;
+  for (const auto& v : values) {
+    q.ParamByName("name").SetAsString(v);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1) << v;
+    EXPECT_EQ(q.FieldByName("id").AsInteger(), id++) << v;
+    q.Close();
+  }
+  // "%" is plain data in an equality, so it matches itself only.
+  q.ParamByName("name").SetAsString("100");
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 0);
+  auto rows = db.query("SELECT COUNT(*) FROM t");
+  EXPECT_EQ(rows[0][0].value(), std::to_string(2 + values.size()));
+}
+
+TEST_F(DbQuery, TypedParametersRoundTrip) {
+  q.SetCommandText("INSERT INTO t (id, big, f, d) VALUES (:id, :big, :f, :d)");
+  q.ParamByName("id").SetAsInteger(5);
+  q.ParamByName("big").SetAsLargeInt(-9000000000LL);
+  q.ParamByName("f").SetAsFloat(0.1);
+  q.ParamByName("d").SetAsDateTime(EncodeDate(2025, 12, 31) + EncodeTime(23, 59, 58, 0));
+  EXPECT_EQ(q.ExecSQL(), 1);
+  q.SetCommandText("SELECT big, f, d FROM t WHERE id = :id AND big IS NOT NULL");
+  q.ParamByName("id").SetAsInteger(5);
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("big").AsLargeInt(), -9000000000LL);
+  EXPECT_DOUBLE_EQ(q.FieldByName("f").AsFloat(), 0.1);
+  EXPECT_EQ(q.FieldByName("d").AsString(), "2025-12-31 23:59:58");
+  q.Close();
+  q.ParamByName("id").Clear();  // NULL matches nothing
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 0);
+}
+
+TEST_F(DbQuery, FailuresRaiseWithTheServersMessage) {
+  q.SetCommandText("SELEC nonsense");
+  try {
+    q.Open();
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(ContainsNoCase(e.what(), "SQL syntax")) << e.what();
+    EXPECT_GT(e.ErrorCode(), 0);
+  }
+  EXPECT_FALSE(q.Active());
+  q.SetCommandText("SELECT * FROM t WHERE id = :id");
+  EXPECT_THROW(q.Open(), EDatabaseError);  // no value for :id
+  q.SetCommandText("UPDATE t SET name = 'x' WHERE id = 99");
+  EXPECT_THROW(q.Open(), EDatabaseError);  // no rows to show
+  EXPECT_EQ(q.ExecSQL(), 0);
+  // Strict mode: a text too long for its column is refused, not cut.
+  EXPECT_THROW(con.ExecuteDirect("UPDATE t SET name = REPEAT('x', 30) WHERE id = 1"), EDatabaseError);
+}
+
+TEST_F(DbQuery, UnchangedUpdateStillCountsItsRow) {
+  EXPECT_EQ(con.ExecuteDirect("UPDATE t SET name = 'one' WHERE id = 1"), 1);
+}
+
+TEST_F(DbQuery, IndexDefinitionsComeFromTheTable) {
+  q.SetCommandText("SELECT * FROM t");
+  q.Open();
+  TIndexDefs& defs = q.IndexDefs();
+  ASSERT_EQ(defs.Count(), 3);
+  EXPECT_EQ(defs[0].Fields, "id");
+  EXPECT_TRUE(defs[0].Options & ixPrimary);
+  EXPECT_TRUE(defs[0].Options & ixUnique);
+  const TIndexDef* byname = defs.Find("byname");
+  ASSERT_NE(byname, nullptr);
+  EXPECT_TRUE(byname->Options & ixUnique);
+  EXPECT_FALSE(byname->Options & ixDescending);
+  const TIndexDef* bybig = defs.Find("bybig");
+  ASSERT_NE(bybig, nullptr);
+  EXPECT_TRUE(bybig->Options & ixDescending);
+  EXPECT_FALSE(bybig->Options & ixUnique);
+  EXPECT_EQ(q.BaseTableName(), "t");
+}
+
+TEST_F(DbQuery, TableNamesTransactionsAndClose) {
+  std::vector<std::string> names;
+  con.GetTableNames(names);
+  EXPECT_EQ(names, std::vector<std::string>{"t"});
+  con.StartTransaction();
+  EXPECT_TRUE(con.InTransaction());
+  con.ExecuteDirect("DELETE FROM t");
+  con.Rollback();
+  EXPECT_EQ(db.query("SELECT COUNT(*) FROM t")[0][0].value(), "2");
+  q.SetCommandText("SELECT * FROM t");
+  q.Open();
+  con.Close();
+  EXPECT_FALSE(q.Active());
+  q.Open();  // connects again by itself
+  EXPECT_TRUE(con.Connected());
+}
+
+TEST_F(DbQuery, ConnectFailureNamesConnect) {
+  TSQLConnection bad;
+  Configure(bad, db);
+  bad.SetParam("Port", "1");
+  try {
+    bad.Open();
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(ContainsNoCase(e.what(), "connect")) << e.what();
+  }
+  EXPECT_FALSE(bad.Connected());
+}
+
+TEST_F(DbQuery, KilledConnectionReportsTheLoss) {
+  uint64_t id = con.ConnectionId();
+  ASSERT_GT(id, 0u);
+  db.exec("KILL " + std::to_string(id));
+  q.SetCommandText("SELECT * FROM t");
+  try {
+    q.Open();
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    std::string m = e.what();
+    EXPECT_TRUE(ContainsNoCase(m, "gone away") || ContainsNoCase(m, "connect")) << m;
+  }
+  // The caller's recovery: close, open, go on.
+  con.Close();
+  con.Open();
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 2);
+}
+
+TEST_F(DbQuery, LocalInfileOnlyForTheNamedFile) {
+  test::TempDir dir;
+  auto allowed = dir.write("rows.csv", "id,name\r\n7,seven\r\n");
+  auto other = dir.write("other.csv", "id,name\r\n8,eight\r\n");
+  auto load = [&](const std::filesystem::path& p) {
+    return "LOAD DATA LOCAL INFILE '" + p.string() +
+           "' INTO TABLE t FIELDS TERMINATED BY ',' LINES TERMINATED BY '\\r\\n' IGNORE 1 ROWS (id, name)";
+  };
+  EXPECT_THROW(con.ExecuteDirect(load(allowed)), EDatabaseError);
+  EXPECT_THROW(con.ExecuteWithLocalInfile(load(other), allowed.string()), EDatabaseError);
+  EXPECT_EQ(con.ExecuteWithLocalInfile(load(allowed), allowed.string()), 1);
+  EXPECT_THROW(con.ExecuteDirect(load(allowed)), EDatabaseError);  // the allowance ended
+  EXPECT_EQ(db.query("SELECT name FROM t WHERE id = 7")[0][0].value(), "seven");
+  EXPECT_TRUE(db.query("SELECT name FROM t WHERE id = 8").empty());
+}
+
+TEST_F(DbQuery, ZeosConnectionSpeaksMariaDBToo) {
+  const auto& s = db.address();
+  TZConnection zc;
+  zc.Protocol = "mysql-5";
+  zc.HostName = s.host;
+  zc.Port = static_cast<int>(s.port);
+  zc.Database = db.name();
+  zc.User = s.user;
+  zc.Password = s.password;
+  zc.Connect();
+  TZQuery zq;
+  zq.SetConnection(&zc);
+  zq.SetSQL("SELECT name\r\nFROM t\r\nWHERE id = :id");
+  EXPECT_EQ(zq.SQLLines(), (std::vector<std::string>{"SELECT name", "FROM t", "WHERE id = :id"}));
+  zq.ParamByName("id").SetAsInteger(1);
+  zq.Open();
+  EXPECT_EQ(zq.FieldByName("name").AsString(), "one");
+  std::vector<std::string> names;
+  zc.GetTableNames("T%", names);
+  EXPECT_EQ(names, std::vector<std::string>{"t"});
+  zc.GetTableNames("x%", names);
+  EXPECT_TRUE(names.empty());
+}
+
+}  // namespace
+}  // namespace brevanth
