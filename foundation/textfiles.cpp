@@ -439,7 +439,7 @@ std::string downloadtotemp(std::string_view url) {
   fs::create_directories(folder, ec);
   erasefile(temp);
   // The result is not needed: a failed download leaves no file.
-  urlgetfile(url, temp, nullptr, nullptr);
+  urlgetfile(url, temp, nullptr);
   return temp;
 }
 

@@ -21,15 +21,12 @@ HttpProxy readproxysettings(const std::string& filename) {
   return proxy;
 }
 
-bool urlgetfile(std::string_view url, const std::string& target, StringList* log,
-                std::string* error) {
+HttpDownloadResult urlgetfile(std::string_view url, const std::string& target, StringList* log) {
   HttpDownloadOptions options;
   if (auto file = FindNoCase(getlocalfolder(), "ProxySettings.ini")) {
     options.proxy = readproxysettings(file->string());
   }
-  HttpDownloadResult r = HttpGetFile(url, target, options, log);
-  if (error) *error = r.error;
-  return r.ok;
+  return HttpGetFile(url, target, options, log);
 }
 
 }  // namespace brevanth

@@ -18,9 +18,8 @@ namespace brevanth {
 // The proxy of a settings file; an empty host when the file has none.
 HttpProxy readproxysettings(const std::string& filename);
 
-// Downloads `url` into `target`; log lines go to `log`, the failure message
-// to `error`. True only for a complete transfer.
-bool urlgetfile(std::string_view url, const std::string& target, StringList* log,
-                std::string* error);
+// Downloads `url` into `target`; log lines go to `log`. ok only for a
+// complete transfer.
+HttpDownloadResult urlgetfile(std::string_view url, const std::string& target, StringList* log);
 
 }  // namespace brevanth

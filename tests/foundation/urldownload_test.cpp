@@ -77,9 +77,9 @@ TEST_F(ProxySettings, ReadFromTheLocalFolderWithTheCipheredPassword) {
   EXPECT_EQ(p.password, "pw");
 
   StringList log;
-  std::string error;
   const std::string target = (dir_.path() / "p.txt").string();
-  EXPECT_TRUE(urlgetfile("http://example.invalid/p.txt", target, &log, &error)) << error;
+  HttpDownloadResult r = urlgetfile("http://example.invalid/p.txt", target, &log);
+  EXPECT_TRUE(r.ok) << r.error;
   EXPECT_EQ(dir_.read("p.txt"), "via proxy");
   ASSERT_EQ(proxy.requests().size(), 1u);
   // "lab:pw" in base64.

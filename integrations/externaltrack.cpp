@@ -1,0 +1,235 @@
+#include "integrations/externaltrack.h"
+
+#include <filesystem>
+#include <random>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/externaltrack.h"
+#include "foundation/folders.h"
+#include "foundation/processes.h"
+#include "foundation/textfiles.h"
+#include "platform/formatsettings.h"
+#include "platform/paths.h"
+#include "recordtables/dbjar.h"
+
+namespace brevanth {
+namespace {
+
+struct State {
+  bool initialized = false;
+  externaltrackingdefn settings;
+  StringList queue;
+  StringList retry;
+  TDateTime failtime = 0;
+  TExternalTrackSender sender = nullptr;
+  std::string usercode;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+constexpr TDateTime kOneMinute = 1.0 / 1440;
+
+std::string queueline(const std::string& jobtext, int32_t status, const std::string& user) {
+  return joindelimited(StringList{jobtext, std::to_string(status), user}, '|');
+}
+
+void writelog(const StringList& lines) {
+  const std::string& folder = state().settings.logfolder;
+  if (folder.empty() || lines.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string day = getyymmdd(0).substr(4, 2);
+  appendlisttofile(lines, folder + day + "externaltrack.log");
+}
+
+// While no order-status client exists, the queue lives in the queue file, so
+// that nothing is lost when the program ends.
+void keepqueue() {
+  State& s = state();
+  const std::string file = getlastexternaltrackfilename();
+  if (s.queue.empty()) {
+    erasefile(file);
+  } else if (!savelisttofile(s.queue, file)) {
+    writelog({"Cannot keep the job-status queue in " + file});
+  }
+}
+
+std::string readkey(tdbjar& jar, const char* key, const char* defvalue) {
+  jar.indexset("Tracking");
+  jar.indexadd(key);
+  return jar.readdata(defvalue);
+}
+
+}  // namespace
+
+externaltrackingdefn& externaltracking() { return state().settings; }
+StringList& externaltrackqueue() { return state().queue; }
+StringList& externaltrackretry() { return state().retry; }
+TDateTime& externaltrackfailtime() { return state().failtime; }
+
+void setexternaltracksender(TExternalTrackSender sender) { state().sender = sender; }
+void setexternaltrackusercode(std::string_view code) { state().usercode = code; }
+
+void installexternaltrack() { setexternaltrackhook(&externaltrackevent); }
+
+void loadexternaltracksettings() { loadexternaltracksettings(getfilesfolder()); }
+
+void loadexternaltracksettings(const std::string& filesfolder) {
+  externaltrackingdefn& t = state().settings;
+  t = externaltrackingdefn{};
+  const std::string folder = addtrailingdelimiter(NativePath(filesfolder), '/');
+  t.logfolder = folder + "logs/";
+  std::string file = folder + "tracking.data";
+  if (auto found = FindNoCase(folder, "tracking.data")) file = found->string();
+  tdbjar jar;
+  jar.open('A', file);
+  t.trackingws = trimstr(readkey(jar, "WS", ""));
+  t.trackingmode = strtointsafe(readkey(jar, "Mode", "0"));
+  // An unknown mode is treated as off rather than guessed.
+  if (t.trackingmode < 0 || t.trackingmode > 2) t.trackingmode = 0;
+  const std::string eventfolder = trimstr(readkey(jar, "Folder", ""));
+  t.vcatrkfolder = eventfolder.empty() ? std::string() : addtrailingdelimiter(NativePath(eventfolder), '/');
+  t.vcatrkext = readkey(jar, "vcaext", ".vcatrk");
+  jar.close();
+  if (t.trackingmode == 2 && t.vcatrkfolder.empty()) t.trackingmode = 0;
+  externaltrackloaded = true;
+  static std::mt19937 rng(std::random_device{}());
+  if (std::uniform_int_distribution<int>(0, 29)(rng) == 0)
+    purgeoldfiles(t.logfolder, "*externaltrack.log", 21);
+}
+
+void initexternaltrackqueue() { initexternaltrackqueue(getfilesfolder()); }
+
+void initexternaltrackqueue(const std::string& filesfolder) {
+  State& s = state();
+  loadexternaltracksettings(filesfolder);
+  s.queue.clear();
+  s.retry.clear();
+  const std::string file = getlastexternaltrackfilename();
+  loadlistfromfile(s.queue, file);
+  if (!s.queue.empty()) erasefile(file);
+  s.initialized = true;
+}
+
+std::string getlastexternaltrackfilename() {
+  return getlocalfolder() + getfilenamenoext(getexefilename()) + "Lastexternaltrack.txt";
+}
+
+bool sendexternaltrackitem(const std::string& jobtext, int32_t status, const std::string& user) {
+  State& s = state();
+  const std::string line = DateTimeToStr(Now()) + " " + getlocalip() + " " + s.usercode + " " +
+                           jobtext + " " + std::to_string(status) + " " + user;
+  TExternalTrackItem item{jobtext, status, user};
+  TExternalTrackReply reply;
+  bool sent = false;
+  try {
+    sent = s.sender && s.sender(s.settings.trackingws, item, reply);
+    if (!s.sender) reply.errormessage = "no order-status client";
+  } catch (const std::exception& e) {
+    reply.errormessage = e.what();
+  }
+  if (sent) {
+    writelog({line + (reply.ok ? " OK" : " Not worked"), reply.errormessage, reply.result});
+  } else {
+    writelog({line, "Error", reply.errormessage});
+  }
+  return sent;
+}
+
+void sendexternaltrackqueue() {
+  State& s = state();
+  if (!s.sender) {
+    keepqueue();
+    return;
+  }
+  size_t pos = 0;
+  int failures = 0;
+  bool sentany = false;
+  const TDateTime end = Now() + 2 * kOneMinute;
+  while (pos < s.queue.size() && Now() < end) {
+    StringList fields;
+    splitdelimited(s.queue[pos], fields, '|');
+    const std::string jobtext = getlistitem(fields, 0);
+    const int32_t status = strtointsafe(getlistitem(fields, 1));
+    const std::string user = getlistitem(fields, 2);
+    if (strtoint64safe(jobtext) != 0) {
+      if (sendexternaltrackitem(jobtext, status, user)) {
+        s.queue.erase(s.queue.begin() + static_cast<long>(pos));
+        failures = 0;
+        sentany = true;
+      } else {
+        s.retry.push_back(s.queue[pos]);
+        if (s.failtime == 0) s.failtime = Now();
+        s.queue.erase(s.queue.begin() + static_cast<long>(pos));
+        if (++failures >= 4) {
+          // The service keeps failing: skip part of the queue this pass.
+          pos += s.queue.size() / 3 + 2;
+          failures = 2;
+        }
+      }
+    } else if (status != 0 || !user.empty()) {
+      pos = 9999;  // a line that cannot be sent stops every pass here
+    } else {
+      s.queue.erase(s.queue.begin() + static_cast<long>(pos));
+    }
+  }
+  if (s.failtime != 0 && Now() - s.failtime > kOneMinute && sentany) {
+    s.queue.insert(s.queue.end(), s.retry.begin(), s.retry.end());
+    s.retry.clear();
+    if (pos < 99) {
+      s.queue.push_back(queueline("0", 0, ""));
+      sendexternaltrackqueue();
+    }
+    // Events that failed again in that pass wait for the next minute.
+    s.failtime = s.retry.empty() ? 0 : Now();
+  }
+}
+
+bool writeexternaltrackfile(int64_t jobnum, int32_t status, const std::string& user) {
+  const externaltrackingdefn& t = state().settings;
+  const TDateTime now = Now();
+  const std::string name = "Ext_" + timetohhmmss(now).substr(0, 4) + t.vcatrkext;
+  // The extension comes from configuration; it must not lead elsewhere.
+  if (!IsSafeFileName(name)) {
+    writelog({"Event file name refused: " + name});
+    return false;
+  }
+  const std::string line = joindelimited(
+      StringList{std::to_string(jobnum), std::to_string(status + 1000),
+                 datetimetoyymmddhhmmss(now), user},
+      ';');
+  if (!appendlisttofile(StringList{line}, t.vcatrkfolder + name)) {
+    writelog({"Cannot write the event file " + t.vcatrkfolder + name});
+    return false;
+  }
+  return true;
+}
+
+void externaltrackevent(int32_t orderstatus, const std::string& user, int64_t jobnum) {
+  State& s = state();
+  if (!s.initialized) initexternaltrackqueue();
+  switch (s.settings.trackingmode) {
+    case 1:
+      s.queue.push_back(queueline(std::to_string(jobnum), orderstatus, user));
+      sendexternaltrackqueue();
+      break;
+    case 2: writeexternaltrackfile(jobnum, orderstatus, user); break;
+    default: break;
+  }
+}
+
+void resetexternaltrack() {
+  State& s = state();
+  TExternalTrackSender sender = s.sender;
+  std::string usercode = s.usercode;
+  s = State{};
+  s.sender = sender;
+  s.usercode = usercode;
+  externaltrackloaded = false;
+}
+
+}  // namespace brevanth

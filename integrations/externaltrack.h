@@ -1,0 +1,84 @@
+// The job-status tracking service.
+//
+// Each job-status event (a job reaching a production location) goes, by the
+// mode of "tracking.data" (section "Tracking", in the files folder), to the
+// order-status web service (mode 1, through an in-memory queue with retries),
+// into an event file the outside system collects (mode 2: one line per event
+// appended to "Ext_" + hhmm + the extension in the event folder, so the
+// events of one minute share a file), or nowhere (mode 0, also when the file
+// is missing or mode 2 has no folder). Sends are logged to the day's
+// "<dd>externaltrack.log" in the "logs" folder of the files folder.
+//
+// installexternaltrack() hooks the service into foundation/externaltrack.h
+// at start-up. Mode 1 sends through the order-status client set with
+// setexternaltracksender(); while none is set the events stay queued, and the
+// queue is kept in the queue file so that a later run sends them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/delimited.h"
+#include "platform/datetime.h"
+
+namespace brevanth {
+
+struct externaltrackingdefn {
+  std::string trackingws;             // "WS"
+  int trackingmode = 0;               // "Mode": 0 off, 1 service, 2 files
+  std::string vcatrkfolder;           // "Folder" with a trailing "/"
+  std::string vcatrkext = ".vcatrk";  // "vcaext"
+  std::string logfolder;              // files folder + "logs/"
+};
+
+externaltrackingdefn& externaltracking();
+StringList& externaltrackqueue();
+StringList& externaltrackretry();
+TDateTime& externaltrackfailtime();
+
+// One event as the order-status service takes it, and its answer.
+struct TExternalTrackItem {
+  std::string jobtext;
+  int32_t status = 0;
+  std::string user;
+};
+struct TExternalTrackReply {
+  bool ok = false;
+  std::string errormessage;
+  std::string result;
+};
+// False when the call failed (the reason in reply.errormessage); a reply that
+// says "not ok" is still a completed send.
+using TExternalTrackSender = bool (*)(const std::string& address, const TExternalTrackItem& item,
+                                      TExternalTrackReply& reply);
+void setexternaltracksender(TExternalTrackSender sender);
+
+// The user code written into send log lines.
+void setexternaltrackusercode(std::string_view code);
+
+// Installs the service as the foundation's job-status hook.
+void installexternaltrack();
+
+// The service's entry point (what the hook calls).
+void externaltrackevent(int32_t orderstatus, const std::string& user, int64_t jobnum);
+
+// Reads "tracking.data" from the files folder (getfilesfolder() by default).
+void loadexternaltracksettings();
+void loadexternaltracksettings(const std::string& filesfolder);
+// Settings, then the queue from the queue file (deleted once read).
+void initexternaltrackqueue();
+void initexternaltrackqueue(const std::string& filesfolder);
+// Local data folder + the executable's name without extension +
+// "Lastexternaltrack.txt".
+std::string getlastexternaltrackfilename();
+// One sending pass over the queue (at most 2 minutes).
+void sendexternaltrackqueue();
+bool sendexternaltrackitem(const std::string& jobtext, int32_t status, const std::string& user);
+bool writeexternaltrackfile(int64_t jobnum, int32_t status, const std::string& user);
+
+// Forgets settings, queues and the loaded flag, so the next event reads the
+// configuration again.
+void resetexternaltrack();
+
+}  // namespace brevanth
