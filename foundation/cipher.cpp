@@ -76,11 +76,7 @@ bool sameascii(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The token table's file is named by the environment so that the passwords it
-// stands for stay out of the program and out of shared configuration.
-void loadpasswordtokensfile(std::vector<std::pair<std::string, std::string>>& entries) {
-  const char* name = std::getenv("BREVANTH_PASSWORD_TOKENS");
-  if (!name || !*name) return;
+void readtokenfile(const std::string& name, std::vector<std::pair<std::string, std::string>>& entries) {
   try {
     TIniFile ini(name);
     for (const std::string& placeholder : ini.ReadSection("PasswordTokens")) {
@@ -105,15 +101,17 @@ TCipherSettings DefaultCipherSettings() {
   return s;
 }
 
+TCipherSettings readcipherSettings() {
+  TCipherSettings s = DefaultCipherSettings();
+  if (const char* key = std::getenv("BREVANTH_CIPHER_KEY"); key && *key) s.key = key;
+  if (const char* c = std::getenv("BREVANTH_CIPHER_CONSTANTS"); c && *c)
+    applyconstants(c, s.constants);
+  return s;
+}
+
 const TCipherSettings& cipherSettings() {
   auto& slot = settingsslot();
-  if (!slot) {
-    TCipherSettings s = DefaultCipherSettings();
-    if (const char* key = std::getenv("BREVANTH_CIPHER_KEY"); key && *key) s.key = key;
-    if (const char* c = std::getenv("BREVANTH_CIPHER_CONSTANTS"); c && *c)
-      applyconstants(c, s.constants);
-    slot = s;
-  }
+  if (!slot) slot = readcipherSettings();
   return *slot;
 }
 
@@ -345,11 +343,21 @@ void setpasswordtokens(std::vector<std::pair<std::string, std::string>> tokens) 
   t.loaded = true;
 }
 
+void loadpasswordtokens(const std::string& filename) {
+  TokenTable& t = tokentable();
+  t.entries.clear();
+  t.loaded = true;
+  readtokenfile(filename, t.entries);
+}
+
 std::string resolvepasswordtoken(std::string_view text) {
   TokenTable& t = tokentable();
   if (!t.loaded) {
+    // The table's file is named by the environment so that the passwords it
+    // stands for stay out of the program and out of shared configuration.
+    const char* name = std::getenv("BREVANTH_PASSWORD_TOKENS");
+    if (name && *name) loadpasswordtokens(name);
     t.loaded = true;
-    loadpasswordtokensfile(t.entries);
   }
   if (text.empty()) return {};
   for (const auto& [placeholder, password] : t.entries)

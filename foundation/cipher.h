@@ -49,7 +49,10 @@ struct TCipherSettings {
 };
 
 TCipherSettings DefaultCipherSettings();
-// The settings in force (defaults, then the environment overrides above).
+// The defaults with the environment overrides above applied, read now. A
+// malformed constants text keeps all five defaults.
+TCipherSettings readcipherSettings();
+// The settings in force: readcipherSettings() on first use, kept after.
 const TCipherSettings& cipherSettings();
 void setcipherSettings(const TCipherSettings& settings);
 
@@ -104,5 +107,8 @@ std::string decryptfromhex(std::string_view hex);
 std::string resolvepasswordtoken(std::string_view text);
 // Placeholder and plain password pairs; only the first four are kept.
 void setpasswordtokens(std::vector<std::pair<std::string, std::string>> tokens);
+// Replaces the table with the one of an INI file as described above; an
+// unreadable file gives an empty table.
+void loadpasswordtokens(const std::string& filename);
 
 }  // namespace brevanth

@@ -192,5 +192,42 @@ TEST(PasswordTokens, PlaceholdersResolveIgnoringCase) {
     EXPECT_EQ(resolvepasswordtoken(c.in), c.out) << c.in;
 }
 
+TEST(PasswordTokens, TableFromAnIniFileWithCipheredPasswords) {
+  test::TempDir dir;
+  dir.write("tokens.ini", "[PasswordTokens]\r\n{ftp.lab}=" + encrypttohex("ftp-pw") +
+                              "\r\n{b}=\r\n{c}=x\r\n{d}=y\r\n{e}=z\r\n");
+  loadpasswordtokens((dir.path() / "tokens.ini").string());
+  EXPECT_EQ(resolvepasswordtoken("{FTP.LAB}"), "ftp-pw");
+  EXPECT_EQ(resolvepasswordtoken("{b}"), "");
+  EXPECT_EQ(resolvepasswordtoken("{e}"), "{e}");  // only four entries are kept
+  loadpasswordtokens((dir.path() / "none.ini").string());
+  EXPECT_EQ(resolvepasswordtoken("{ftp.lab}"), "{ftp.lab}");
+  setpasswordtokens({});
+}
+
+TEST(CipherSettingsTest, EnvironmentOverridesAndMalformedConstants) {
+  struct Case { const char* key; const char* constants; std::string wantkey; TCipherConstants want; };
+  const TCipherSettings d = DefaultCipherSettings();
+  const std::vector<Case> cases = {
+      {nullptr, nullptr, d.key, d.constants},
+      {"three word key!!!", "1,2,3,4,5", "three word key!!!", TCipherConstants{1, 2, 3, 4, 5}},
+      {nullptr, "1,2,3,4", d.key, d.constants},      // too few
+      {nullptr, "1,2,3,4,0", d.key, d.constants},    // no chaining mask
+      {nullptr, "1,2,3,4,256", d.key, d.constants},  // not a byte
+      {nullptr, " 9, 8,7 ,6,5", d.key, TCipherConstants{9, 8, 7, 6, 5}},
+  };
+  for (const Case& c : cases) {
+    if (c.key) setenv("BREVANTH_CIPHER_KEY", c.key, 1); else unsetenv("BREVANTH_CIPHER_KEY");
+    if (c.constants) setenv("BREVANTH_CIPHER_CONSTANTS", c.constants, 1);
+    else unsetenv("BREVANTH_CIPHER_CONSTANTS");
+    TCipherSettings s = readcipherSettings();
+    EXPECT_EQ(s.key, c.wantkey);
+    EXPECT_EQ(s.constants.m1, c.want.m1) << (c.constants ? c.constants : "");
+    EXPECT_EQ(s.constants.h, c.want.h) << (c.constants ? c.constants : "");
+  }
+  unsetenv("BREVANTH_CIPHER_KEY");
+  unsetenv("BREVANTH_CIPHER_CONSTANTS");
+}
+
 }  // namespace
 }  // namespace brevanth
