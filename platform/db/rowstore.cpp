@@ -1,13 +1,37 @@
 #include "platform/db/detail/rowstore.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace brevanth::dbdetail {
+
+namespace {
+constexpr size_t kFirstBlock = 64u << 10;
+constexpr size_t kHugePage = 2u << 20;
+constexpr size_t kMaxBlock = 8u << 20;
+}  // namespace
 
 char* Arena::Alloc(size_t bytes) {
   bytes = (bytes + 3) & ~size_t{3};  // keeps the offsets of each row aligned
   if (bytes > left_) {
-    size_t size = bytes > (256u << 10) ? bytes : (256u << 10);
-    blocks_.emplace_back(new char[size]);
-    cur_ = blocks_.back().get();
+    // Blocks grow with the result, so a large result costs few allocations;
+    // the large ones ask for huge pages, since touching fresh memory page by
+    // page is most of the cost of loading 100,000 rows.
+    size_t size = blocks_.empty() ? kFirstBlock : std::min(kMaxBlock, blockSize_ * 2);
+    if (size < bytes) size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    char* p;
+    if (size >= kHugePage) {
+      p = static_cast<char*>(std::aligned_alloc(kHugePage, size));
+      if (p) madvise(p, size, MADV_HUGEPAGE);
+    } else {
+      p = static_cast<char*>(std::malloc(size));
+    }
+    if (!p) throw std::bad_alloc();
+    blocks_.emplace_back(p);
+    blockSize_ = size;
+    cur_ = p;
     left_ = size;
   }
   char* p = cur_;
@@ -22,6 +46,7 @@ void Arena::Clear() {
   cur_ = nullptr;
   left_ = 0;
   used_ = 0;
+  blockSize_ = 0;
 }
 
 }  // namespace brevanth::dbdetail

@@ -1,6 +1,7 @@
 // Connections and queries against the real test server.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -18,15 +20,22 @@ namespace brevanth::dbdetail {
 
 class Arena {
  public:
+  Arena() = default;
+  Arena(Arena&&) = default;
+  Arena& operator=(Arena&&) = default;
   char* Alloc(size_t bytes);
   void Clear();
   size_t Used() const { return used_; }
 
  private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::vector<std::unique_ptr<char, Free>> blocks_;
   char* cur_ = nullptr;
   size_t left_ = 0;
   size_t used_ = 0;
+  size_t blockSize_ = 0;
 };
 
 struct RowFormat {
