@@ -19,6 +19,11 @@ namespace brevanth {
 
 namespace {
 
+std::string& trustedcafile() {
+  static std::string file;
+  return file;
+}
+
 std::string joinbody(const std::vector<std::string>& body) {
   std::string out;
   for (const std::string& line : body) {
@@ -51,6 +56,7 @@ void sendandlog(std::vector<std::string>& log, SmtpRequest& request, std::string
     request.attachment = std::string(attachment);
     log.push_back(" INFO: Attached " + request.attachment);
   }
+  request.cafile = trustedcafile();
   const SmtpOutcome o = SmtpSend(request);
   if (o.refused) {
     log.push_back("ERROR: " + errortext(o));
@@ -92,6 +98,8 @@ std::string findonpath(std::string_view program) {
 }
 
 }  // namespace
+
+void setsmtptrustedcafile(std::string_view pemfile) { trustedcafile() = std::string(pemfile); }
 
 void SMTPDefn::clear() {
   Hostname.clear();

@@ -40,6 +40,11 @@ void sendsmtpmaildefn(std::vector<std::string>& log, const SMTPDefn& settings,
                       std::string_view subject, std::string_view attachment,
                       const std::vector<std::string>& body, bool deleteattachment);
 
+// Certificate authorities trusted for SMTP beyond the system's (a PEM file),
+// for a server whose certificate comes from the laboratory's own authority.
+// Empty (the default): the system's store only. Checks stay on either way.
+void setsmtptrustedcafile(std::string_view pemfile);
+
 // Opens the desktop mail program (xdg-email) with the message for the user to
 // send. 0 on success; -1 when no mail program is installed; otherwise the
 // program's exit status. A failure is also shown as "Error sending mail (n).".

@@ -241,6 +241,7 @@ SmtpOutcome SmtpSend(const SmtpRequest& request) {
   curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.cafile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, request.cafile.c_str());
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debugcallback);
   curl_easy_setopt(c, CURLOPT_DEBUGDATA, &catcher);

@@ -45,6 +45,9 @@ struct SmtpRequest {
   std::string subject;
   std::string htmlbody;
   std::string attachment;  // path; empty or missing: no attachment
+  // Further trusted certificate authorities (PEM file), for servers with a
+  // certificate of the laboratory's own authority; empty: the system's only.
+  std::string cafile;
   long connecttimeoutseconds = 30;
   long timeoutseconds = 300;
 };
