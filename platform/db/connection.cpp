@@ -114,6 +114,25 @@ void TSQLConnection::SetParam(std::string_view name, std::string_view value) {
   params_.push_back(std::string(name) + "=" + std::string(value));
 }
 
+int64_t TSQLConnection::Execute(const std::string& sql, const TParams* params, std::unique_ptr<TSQLDataSet>* resultSet) {
+  auto q = std::make_unique<TSQLDataSet>();
+  q->SetSQLConnection(this);
+  q->SetCommandText(sql);
+  if (params) {
+    for (int i = 0; i < q->Params().Count(); ++i) {
+      TParam& mine = q->Params()[i];
+      const TParam* given = params->FindParam(mine.Name());
+      if (given) mine = *given;
+    }
+  }
+  if (resultSet) {
+    q->Open();
+    *resultSet = std::move(q);
+    return 0;
+  }
+  return q->ExecSQL();
+}
+
 dbdetail::ConnectSpec TSQLConnection::Spec() const {
   ConnectSpec s;
   s.host = ParamValue("HostName");

@@ -51,8 +51,9 @@ class TCustomConnection {
   int64_t ExecuteDirect(const std::string& sql);
   // Runs LOAD DATA LOCAL INFILE `sql`, letting the server read `path` and nothing else.
   int64_t ExecuteWithLocalInfile(const std::string& sql, const std::string& path);
-  // The database's tables and views.
+  // The database's tables and views (a MariaDB database holds no system tables of its own).
   void GetTableNames(std::vector<std::string>& names);
+  void GetTableNames(std::vector<std::string>& names, bool systemTables) { GetTableNames(names); }
 
   bool InTransaction() const { return inTransaction_; }
   void StartTransaction();

@@ -16,6 +16,7 @@
 //   q.Open();
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "platform/db/query.h"
 
 namespace brevanth {
+
+class TSQLDataSet;
 
 class TSQLConnection : public TCustomConnection {
  public:
@@ -46,6 +49,12 @@ class TSQLConnection : public TCustomConnection {
   // Product name and version of the open connection ("MySQL", the server's version text).
   std::string ProductName() { return TCustomConnection::ProductName(); }
   std::string ProductVersion() { return ServerVersion(); }
+
+  // Runs `sql` with the values of the same-named `params` (may be null). With
+  // `resultSet`, a SELECT's rows come back in a new open query on this
+  // connection (the caller owns it) and the result is 0; otherwise the rows
+  // affected.
+  int64_t Execute(const std::string& sql, const TParams* params, std::unique_ptr<TSQLDataSet>* resultSet = nullptr);
 
  protected:
   dbdetail::ConnectSpec Spec() const override;

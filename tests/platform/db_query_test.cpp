@@ -209,6 +209,19 @@ TEST_F(DbQuery, TableNamesTransactionsAndClose) {
   EXPECT_TRUE(con.Connected());
 }
 
+TEST_F(DbQuery, ConnectionExecuteWithParamsAndResultSet) {
+  TParams params;
+  params.CreateParam(ftString, "name").SetAsString("one");
+  params.CreateParam(ftInteger, "unused").SetAsInteger(3);
+  std::unique_ptr<TSQLDataSet> rows;
+  EXPECT_EQ(con.Execute("SELECT id FROM t WHERE name = :name", &params, &rows), 0);
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->RecordCount(), 1);
+  EXPECT_EQ(rows->Fields(0).AsInteger(), 1);
+  EXPECT_EQ(con.Execute("UPDATE t SET big = 1 WHERE name = :name OR id = 2", &params), 2);
+  EXPECT_THROW(con.Execute("SELECT id FROM t WHERE id = :missing", &params), EDatabaseError);
+}
+
 TEST_F(DbQuery, ConnectFailureNamesConnect) {
   TSQLConnection bad;
   Configure(bad, db);
