@@ -11,6 +11,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/textfiles.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/smtp.h"
 
 extern char** environ;
@@ -52,9 +53,10 @@ void sendandlog(std::vector<std::string>& log, SmtpRequest& request, std::string
   log.push_back(" INFO: From " + request.from.address + " to " +
                 FormatAddressList(request.recipients));
   std::error_code ec;
-  if (!attachment.empty() && std::filesystem::is_regular_file(std::string(attachment), ec)) {
-    request.attachment = std::string(attachment);
-    log.push_back(" INFO: Attached " + request.attachment);
+  const std::string attachmentpath = NativePath(attachment);
+  if (!attachment.empty() && std::filesystem::is_regular_file(attachmentpath, ec)) {
+    request.attachment = attachmentpath;
+    log.push_back(" INFO: Attached " + std::string(attachment));
   }
   request.cafile = trustedcafile();
   const SmtpOutcome o = SmtpSend(request);
@@ -72,7 +74,7 @@ void sendandlog(std::vector<std::string>& log, SmtpRequest& request, std::string
     log.push_back("ERROR: " + errortext(o));
   }
   if (o.connected) log.push_back(" INFO: Was connected");
-  if (deleteattachment && !attachment.empty()) std::filesystem::remove(std::string(attachment), ec);
+  if (deleteattachment && !attachment.empty()) std::filesystem::remove(attachmentpath, ec);
 }
 
 void showmailerror(int result) {
@@ -183,7 +185,7 @@ int sendmapimail(std::string_view subject, std::string_view body, std::string_vi
   args.push_back(std::string(body));
   if (!attachment.empty()) {
     args.push_back("--attach");
-    args.push_back(std::string(attachment));
+    args.push_back(NativePath(attachment));
   }
   // A recipient that looked like an option would be read as one.
   if (!recipientaddress.empty() && recipientaddress.front() != '-') {
