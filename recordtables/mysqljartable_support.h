@@ -46,4 +46,10 @@ std::string filesfolder();
 // (a database-qualified name) only, not empty, at most 128 bytes.
 bool isvalididentifier(std::string_view name);
 
+// Splits an SQL script into statements at ";" outside string literals,
+// backquoted names and comments. Pieces come back trimmed; empty ones are
+// dropped. The system's own dumps hold texts with ";", so a plain split at
+// every ";" would cut rows in half.
+std::vector<std::string> splitsqlstatements(std::string_view script);
+
 }  // namespace brevanth::jarsupport

@@ -1,0 +1,405 @@
+#include "recordtables/jardatabase.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/cipher.h"
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/delimited.h"
+#include "foundation/dialogs.h"
+#include "foundation/folders.h"
+#include "platform/db/dbx.h"
+#include "platform/db/zeos.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "recordtables/mysqljartable.h"
+#include "recordtables/mysqljartable_support.h"
+#if __has_include("recordtables/sharedconnection.h")
+#include "recordtables/sharedconnection.h"
+#define BREVANTH_HAVE_SHAREDCONNECTION 1
+#endif
+
+namespace brevanth {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file-name part of a path written with "\" or "/".
+std::string filenamepart(const std::string& path) {
+  auto p = path.find_last_of("\\/");
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string folderpart(const std::string& path) {
+  auto p = path.find_last_of("\\/");
+  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+// Replaces the last parameter line whose name is exactly `name`, or appends one.
+void setparamexact(std::vector<std::string>& params, const std::string& name, const std::string& value) {
+  for (size_t i = params.size(); i-- > 0;) {
+    if (params[i].substr(0, params[i].find('=')) == name) {
+      params[i] = name + "=" + value;
+      return;
+    }
+  }
+  params.push_back(name + "=" + value);
+}
+
+std::string currentfolder() {
+  std::error_code ec;
+  auto p = fs::current_path(ec);
+  return ec ? std::string() : p.string();
+}
+
+std::string componentname(const std::string& pdatabasename) {
+  std::string n = filenamepart(pdatabasename);
+  for (char& c : n) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) c = '_';
+  }
+  return n + "_SQLConnection1";
+}
+
+}  // namespace
+
+tMysqlJardatabase::tMysqlJardatabase(const std::string& pdatabasename, tdb_sharedconnection* passconnection,
+                                     const std::string& portno)
+    : tjardatabase(pdatabasename) {
+#ifdef BREVANTH_HAVE_SHAREDCONNECTION
+  const bool shared = passconnection && (passconnection->sqlconnect || passconnection->ZConnect);
+#else
+  const bool shared = false;
+#endif
+  if (shared) {
+#ifdef BREVANTH_HAVE_SHAREDCONNECTION
+    if (passconnection->sqlconnect) {
+      connection = passconnection->sqlconnect;
+      useexternalconnection = true;
+    }
+    if (passconnection->ZConnect) {
+      ZConnection = passconnection->ZConnect;
+      UsingZeos = true;
+      useexternalconnection = true;
+    }
+#endif
+  } else {
+    UsingZeos = false;
+    useexternalconnection = false;
+    connection = new TSQLConnection();
+    ownsconnection_ = true;
+    connection->ConnectionName.clear();
+    connection->DriverName = "MYSQL";
+    connection->LoginPrompt = false;
+    connection->LibraryName = "dbxmys.dll";
+    connection->VendorLib = "libmysql.dll";
+    connection->Params() = {"drivername=MYSQL", "blobsize=-1",     "localecode=0000",
+                            "compressed=false", "encrypted=false", "port=" + portno};
+    connection->GetDriverFunc = "getSQLDriverMYSQL";
+    connection->KeepConnection = true;
+    connection->LoadParamsOnConnect = false;
+    connection->Name = componentname(pdatabasename);
+  }
+  databasename = pdatabasename;
+  jarsession().adddatabase(this, 'M');
+  lasttmpchecktime = Now() - 30;
+  retainserverorder = false;
+  wantordered1 = false;
+  uselogging = true;
+}
+
+tMysqlJardatabase::~tMysqlJardatabase() {
+  try {
+    auto temps = temptablelist;
+    for (const auto& name : temps) Droptable(name);
+    closeactivetables();
+    // Tables still listed are not open; they must not keep a pointer to a
+    // database that is gone.
+    for (auto& [name, t] : jartableslist) {
+      if (auto* mt = dynamic_cast<tmysqljartable*>(t)) mt->mysqldb = nullptr;
+    }
+    if (!useexternalconnection && connection && connection->Connected()) connection->Close();
+    if (tjarsession* s = jarsessionptr()) s->removedatabase(this);
+    temptablelist.clear();
+    sharedopeninfolist.clear();
+    fulllog.clear();
+  } catch (const std::exception& e) {
+    showmessagebox(e.what(), true, "");
+  }
+  if (ownsconnection_) {
+    delete connection;
+    connection = nullptr;
+  }
+}
+
+void tMysqlJardatabase::configure(const std::string& pDatabasename, const std::string& pusername,
+                                  const std::string& ppassword, const std::string& phostname,
+                                  int32_t pPortnum) {
+  databasename = pDatabasename;
+  if (!useexternalconnection && connection) {
+    auto& p = connection->Params();
+    setparamexact(p, "drivername", "MYSQL");
+    setparamexact(p, "blobsize", "-1");
+    setparamexact(p, "localecode", "0000");
+    setparamexact(p, "compressed", "False");
+    setparamexact(p, "encrypted", "False");
+    setparamexact(p, "database", filenamepart(pDatabasename));
+    setparamexact(p, "user_Name", pusername);
+    setparamexact(p, "Password", ppassword);
+    setparamexact(p, "hostName", phostname);
+    if (pPortnum != 0 && pPortnum != 3306) setparamexact(p, "port", std::to_string(pPortnum));
+  }
+  ahostname = phostname;
+  ausername = pusername;
+  apassword = ppassword;
+  adatabasename = pDatabasename;
+}
+
+void tMysqlJardatabase::setdrivers(const std::string& dbxmysdllname, const std::string& libmysqldllname) {
+  try {
+    if (useexternalconnection || !connection) return;
+    connection->LibraryName = dbxmysdllname;
+    connection->VendorLib = libmysqldllname;
+    for (const auto& f : {dbxmysdllname, libmysqldllname}) {
+      if (!fs::exists(NativePath(f))) fulllog.push_back("Missing " + f);
+    }
+    const char* envpath = std::getenv("PATH");
+    std::string pathvalue = envpath ? envpath : "";
+    SavedCurrent = currentfolder();
+    fulllog.push_back("Current=" + SavedCurrent);
+    if (!workingfolder.empty() && fs::is_directory(NativePath(workingfolder))) {
+      int rc = ::chdir(NativePath(workingfolder).c_str());
+      fulllog.push_back("Change working folder to " + workingfolder + std::to_string(rc == 0 ? 0 : errno) +
+                        " " + currentfolder());
+    }
+    fulllog.push_back("PATH=" + pathvalue);
+    // The folders that are searched: the current one, then PATH in order.
+    StringList folders;
+    splitdelimited(pathvalue, folders, ':');
+    folders.insert(folders.begin(), currentfolder());
+    auto search = [&](const std::string& libname) -> std::string {
+      std::string name = filenamepart(libname);
+      for (const auto& folder : folders) {
+        if (folder.empty()) continue;
+        std::string full = addtrailingdelimiter(folder, '/') + name;
+        if (fs::exists(full)) return full;
+      }
+      return {};
+    };
+    std::string vendor = search(connection->VendorLib);
+    fulllog.push_back(filenamepart(connection->VendorLib) + " exists in " + vendor);
+    if (!vendor.empty()) connection->VendorLib = vendor;
+    std::string library = search(connection->LibraryName);
+    fulllog.push_back(filenamepart(connection->LibraryName) + " exists in " + library);
+    if (!library.empty()) connection->LibraryName = library;
+  } catch (const std::exception& e) {
+    fulllog.push_back(std::string("Error in setting drivers:") + e.what());
+  }
+}
+
+void tMysqlJardatabase::open() {
+  if (UsingZeos) {
+    if (!ZConnection->Connected()) ZConnection->Connect();
+    dbproductversion = ZConnection->ServerVersionStr();
+    dbproductname = "MySQL";
+  } else {
+    connection->Open();
+    dbproductversion = connection->ProductVersion();
+    dbproductname = connection->ProductName();
+  }
+  StringList parts;
+  splitdelimited(dbproductversion, parts, '.');
+  ver1 = strtointsafe(getlistitem(parts, 0));
+  ver2 = strtointsafe(getlistitem(parts, 1));
+}
+
+void tMysqlJardatabase::opendatabase(const std::string& pDatabasename, const std::string& pusername,
+                                     const std::string& ppassword, const std::string& phostname,
+                                     const std::string& driverfolder, int32_t pPortnum) {
+  configure(pDatabasename, pusername, ppassword, phostname, pPortnum);
+  if (connection) {
+    auto remembered = connection->Params();
+    std::string folder = driverfolder.empty() ? std::string() : addtrailingdelimiter(driverfolder, '\\');
+    setdrivers(folder + "dbxmys.dll", folder + "libmysql.dll");
+    if (!useexternalconnection) {
+      auto& p = connection->Params();
+      p.insert(p.end(), remembered.begin(), remembered.end());
+    }
+  }
+  open();
+  logchangesfolder.clear();
+  if (!workingfolder.empty() && !SavedCurrent.empty()) {
+    int rc = ::chdir(NativePath(SavedCurrent).c_str());
+    fulllog.push_back("Set current dir to " + SavedCurrent + " " + std::to_string(rc == 0 ? 0 : errno) + " " +
+                      currentfolder());
+  }
+}
+
+void tMysqlJardatabase::opencurrentdatabase() {
+  if (opened()) return;
+  TIniFile ini(getfilesfolder() + "labconfig.data");
+  const std::string section = "DATABASE";
+  (void)ini.ReadString(section, "CONNECTION", "");
+  (void)ini.ReadString(section, "DRIVERNAME", "MYSQL");
+  std::string libraryname = ini.ReadString(section, "LIBRARYNAME", "dbxmys.dll");
+  std::string username = ini.ReadString(section, "USERNAME", "");
+  std::string password = decryptfromhex(ini.ReadString(section, "USERPASSWORD", ""));
+  std::string dbname = ini.ReadString(section, "DATABASENAME", "");
+  int32_t port = strtointsafe(ini.ReadString(section, "PORT", "3306"));
+  opendatabase(dbname, username, password, "localhost", folderpart(libraryname), port);
+}
+
+bool tMysqlJardatabase::opened() {
+  if (UsingZeos) return ZConnection && ZConnection->Connected();
+  return connection && connection->Connected();
+}
+
+void tMysqlJardatabase::close() {
+  if (useexternalconnection) return;
+  if (UsingZeos) {
+    if (ZConnection && ZConnection->Connected()) ZConnection->Disconnect();
+  } else if (connection && connection->Connected()) {
+    connection->Close();
+  }
+}
+
+bool tMysqlJardatabase::gettablenamelist(std::vector<std::string>* list) {
+  if (!list) return false;
+  try {
+    list->clear();
+    if (UsingZeos) {
+      ZConnection->GetTableNames(std::string(), *list);
+    } else {
+      connection->GetTableNames(*list);
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool tMysqlJardatabase::tableexistsindatabase(const std::string& tablename) {
+  try {
+    std::vector<std::string> names;
+    if (!gettablenamelist(&names)) return false;
+    for (const auto& n : names)
+      if (jarsupport::sameignorecase(n, tablename)) return true;
+  } catch (...) {
+  }
+  return false;
+}
+
+void tMysqlJardatabase::execdirect(const std::string& sql) {
+  if (UsingZeos) {
+    ZConnection->ExecuteDirect(sql);
+  } else {
+    connection->ExecuteDirect(sql);
+  }
+}
+
+bool tMysqlJardatabase::Droptable(const std::string& tablename) {
+  if (!tableexistsindatabase(tablename)) return true;
+  if (!jarsupport::isvalididentifier(tablename)) {
+    jarsession().log("Droptable refused the name " + tablename);
+    return false;
+  }
+  bool result = false;
+  try {
+    execdirect("DROP TABLE IF EXISTS `" + tablename + "`; ");
+    result = !tableexistsindatabase(tablename);
+  } catch (const std::exception& e) {
+    // The table is still there: saying it went would hide the failure.
+    jarsession().log("Droptable " + tablename + " " + e.what());
+    result = false;
+  }
+  if (result) {
+    for (auto it = temptablelist.begin(); it != temptablelist.end(); ++it) {
+      if (*it == tablename) {
+        temptablelist.erase(it);
+        break;
+      }
+    }
+  }
+  return result;
+}
+
+void tMysqlJardatabase::cleartemporarytables(const std::string& matchid) {
+  const TDateTime now = Now();
+  if (lasttmpchecktime > now - 5.0 / 1440.0) return;
+  lasttmpchecktime = now;
+  std::vector<std::string> names;
+  if (!gettablenamelist(&names)) return;
+  const std::string t5 = datetimetoyymmddhhmmss(now - 5.0 / 1440.0);
+  const std::string t1 = datetimetoyymmddhhmmss(now - 1.0);
+  auto chars = [](const std::string& s, size_t from1, size_t count) {
+    return from1 - 1 < s.size() ? s.substr(from1 - 1, count) : std::string();
+  };
+  for (const auto& n : names) {
+    bool p = jarsupport::sameignorecase(n.substr(0, std::min<size_t>(5, n.size())), "__TMP") && n.size() >= 5;
+    bool q = !p && !matchid.empty() && sameprefixignorecase(n, matchid);
+    if (!p && !q) continue;
+    std::string stamp = chars(n, 6, 12);
+    if (jarsupport::isnumericorblank(stamp)) {
+      if (stamp <= t5) Droptable(n);
+    } else if (p && jarsupport::isnumericorblank(chars(n, 14, 6))) {
+      if (chars(n, 14, 6) <= t1) Droptable(n);
+    } else if (q) {
+      Droptable(n);
+    }
+  }
+}
+
+void tMysqlJardatabase::closeactivetables() {
+  for (size_t i = jartableslist.size(); i-- > 0;) {
+    if (i >= jartableslist.size()) continue;
+    auto* t = dynamic_cast<tmysqljartable*>(jartableslist[i].second);
+    if (t && t->TableOpen) {
+      t->close();
+      tablefree(t);
+      delete t;
+    }
+  }
+}
+
+void tMysqlJardatabase::setlogchangesfolder() {
+  if (!logchangesfolder.empty()) return;
+  try {
+    std::string folder = addtrailingdelimiter(getfilesfolder(), '/') + "logs";
+    fs::create_directories(NativePath(folder));
+    logchangesfolder = folder;
+  } catch (...) {
+    logchangesfolder.clear();
+  }
+  if (!logchangesfolder.empty()) logchangesfolder = addtrailingdelimiter(logchangesfolder, '/');
+}
+
+int32_t tMysqlJardatabase::RowsAsDelimitedList(const std::string& aSQL, std::vector<std::string>& aResult,
+                                               char aDelim) {
+  aResult.clear();
+  std::unique_ptr<TCustomQuery> q;
+  if (UsingZeos) {
+    auto zq = std::make_unique<TZQuery>();
+    zq->SetConnection(ZConnection);
+    q = std::move(zq);
+  } else {
+    auto dq = std::make_unique<TSQLDataSet>();
+    dq->SetSQLConnection(connection);
+    q = std::move(dq);
+  }
+  q->ParamCheck = false;
+  q->SetSQLText(aSQL);
+  q->Open();
+  for (q->First(); !q->Eof(); q->Next()) {
+    std::string line;
+    for (int i = 0; i < q->FieldCount(); ++i) appenddelimitedfield(line, q->Fields(i).AsString(), aDelim);
+    aResult.push_back(line);
+  }
+  q->Close();
+  return static_cast<int32_t>(aResult.size());
+}
+
+}  // namespace brevanth

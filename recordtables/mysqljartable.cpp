@@ -1,0 +1,549 @@
+// tmysqljartable: components, open, SQL runs and their recovery, close.
+#include "recordtables/mysqljartable.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/delimited.h"
+#include "foundation/folders.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/dbx.h"
+#include "platform/db/provider.h"
+#include "platform/db/zeos.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/mysqljartable_internals.h"
+#include "recordtables/mysqljartable_support.h"
+
+namespace brevanth {
+
+namespace {
+
+tjarerror& jarerr() { return *jarsession().jarerror; }
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Opens the client dataset on a new result, keeping its sort order when the
+// result still has those fields (a SHOW or a join may not).
+void reopenkeepingorder(TClientDataSet& cds) {
+  const std::string order = cds.IndexFieldNames();
+  if (!order.empty()) cds.SetIndexFieldNames("");
+  cds.Open();
+  if (order.empty()) return;
+  StringList names;
+  splitdelimited(order, names, ';');
+  for (const auto& n : names)
+    if (cds.FieldIndex(n) < 0) return;
+  cds.SetIndexFieldNames(order);
+}
+
+}  // namespace
+
+// ---- shared helpers ----
+
+namespace jarimpl {
+
+TCustomQuery* query(tmysqljartable& t) {
+  if (t.Zsql) return static_cast<TCustomQuery*>(t.Zsql);
+  return static_cast<TCustomQuery*>(t.dsql);
+}
+
+TCustomConnection* connectionof(tmysqljartable& t) {
+  if (!t.mysqldb) return nullptr;
+  if (t.mysqldb->UsingZeos) return t.mysqldb->ZConnection;
+  return t.mysqldb->connection;
+}
+
+void sqlerror(tmysqljartable& t, int32_t code, const std::string& text) {
+  t.updatelogging(fmt::format("{}  {}", code, text), false);
+  jarerr().seterror(code, text);
+}
+
+std::string quoteident(const std::string& name) {
+  if (!jarsupport::isvalididentifier(name)) return {};
+  return "`" + name + "`";
+}
+
+std::string serverdatabasename(tmysqljartable& t) {
+  std::string name = t.mysqldb ? (t.mysqldb->adatabasename.empty() ? t.mysqldb->databasename
+                                                                   : t.mysqldb->adatabasename)
+                               : t.databasename;
+  auto p = name.find_last_of("\\/");
+  return p == std::string::npos ? name : name.substr(p + 1);
+}
+
+bool isreadstatement(const std::string& sql) {
+  std::string t = jarsupport::trim(sql);
+  return jarsupport::startsignorecase(t, "SELECT") || jarsupport::startsignorecase(t, "SHOW");
+}
+
+std::string scriptname(const std::string& prefix, const std::string& suffix) {
+  // The process id keeps two programs that write in the same second apart.
+  return getlocalfolder() + prefix + "_" + std::to_string(::getpid()) + suffix;
+}
+
+}  // namespace jarimpl
+
+std::string escapesqlvalue(const std::string& text) {
+  std::string r;
+  r.reserve(text.size() + 8);
+  for (char c : text) {
+    switch (c) {
+      case '\n': r += "\\n"; break;
+      case '\r': r += "\\r"; break;
+      case 26: r += "\\Z"; break;
+      case '"': r += "\\\""; break;
+      case '\'': r += "\\'"; break;
+      case '\\': r += "\\\\"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+// ---- lifecycle ----
+
+tmysqljartable::tmysqljartable() : in_(new internals) {
+  lastsqltime = Now();
+}
+
+tmysqljartable::~tmysqljartable() {
+  try {
+    if (TableOpen) close();
+  } catch (...) {
+  }
+  auto freeit = [](auto*& p) {
+    try {
+      delete p;
+    } catch (...) {
+    }
+    p = nullptr;
+  };
+  freeit(cds);
+  freeit(dsp);
+  freeit(dsql);
+  freeit(Zsql);
+  if (mysqldb) mysqldb->tablefree(this);
+  delete changeloglist;
+  changeloglist = nullptr;
+  TableOpen = false;
+  delete in_;
+}
+
+void tmysqljartable::buildcomponents(tMysqlJardatabase* db, const std::string& suffix) {
+  mysqldb = db;
+  usingZeos = db->UsingZeos;
+  TCustomQuery* q = nullptr;
+  if (usingZeos) {
+    Zsql = new TZQuery();
+    Zsql->SetConnection(db->ZConnection);
+    q = Zsql;
+  } else {
+    dsql = new TSQLDataSet();
+    dsql->SetSQLConnection(db->connection);
+    dsql->CommandType = ctQuery;
+    q = dsql;
+  }
+  q->Name = "SQL" + tablename + suffix;
+  // Texts reach the query as finished SQL; a ":" inside a value is data.
+  q->ParamCheck = false;
+
+  std::string sql;
+  if (!opensql.empty() || tablename.empty()) {
+    sql = opensql;
+  } else {
+    std::string name = jarimpl::quoteident(tablename);
+    if (name.empty()) {
+      // A name outside the identifier set never reaches the server: the
+      // query stays without text and open reports the table inactive.
+      jarsession().log("Invalid table name " + tablename);
+    } else {
+      sql = "SELECT * FROM " + name;
+      if (db->wantordered1) sql += fmt::format(" ORDER BY {} ASC", in_->openindex + 1);
+      if (limitcount == 0) limitcount = 5000;
+      if (limitcount > 0) sql += fmt::format(" LIMIT {}", limitcount);
+      opensql = sql;
+    }
+  }
+  q->SetSQLText(sql);
+  lastsqlrun = q->SQLText();
+
+  dsp = new TDataSetProvider();
+  dsp->Name = "dsp" + q->Name;
+  dsp->DataSet = q;
+  dsp->Options = poAllowMultiRecordUpdates | poAutoRefresh | poUseQuoteChar;
+  if (db->retainserverorder) dsp->Options |= poRetainServerOrder;
+  dsp->UpdateMode = upWhereKeyOnly;
+
+  cds = new TClientDataSet();
+  cds->Name = "cds" + q->Name;
+  cds->SetProvider(dsp);
+  cds->OnPostError = [this](TDataSet&, const EDatabaseError& e, TDataAction&) { PostError(e.Message()); };
+  cds->OnEditError = [this](TDataSet&, const EDatabaseError& e, TDataAction&) { EditError(e.Message()); };
+  cds->OnReconcileError = [this](TClientDataSet&, const EDatabaseError& e, TUpdateKind kind,
+                                 TReconcileAction& action) {
+    char k = kind == ukModify ? 'M' : kind == ukInsert ? 'I' : 'D';
+    ReconcileError(k, e.ErrorCode(), e.Message());
+    action = raSkip;
+  };
+  if (logging) setforlogging();
+}
+
+bool tmysqljartable::open(const std::string& pdatabasename, const std::string& ptablename, int32_t pindexnum) {
+  databasename = pdatabasename;
+  tablename = ptablename;
+  bool result = true;
+  jarsession().log("Open " + pdatabasename + " " + ptablename);
+  tjardatabase* db = jarsession().finddatabase(pdatabasename);
+  if (!db) {
+    jarerr().seterror(7, "Table is not active Database " + pdatabasename + " not opened");
+    return false;
+  }
+  db->tableadd(this);
+  if (!db->ismysql()) return true;
+  auto* mdb = static_cast<tMysqlJardatabase*>(db);
+  mysqldb = mdb;
+  if (!jarimpl::query(*this)) {
+    std::string suffix = "_";
+    if (!mdb->connectionnum.empty()) suffix += mdb->connectionnum + "_";
+    suffix += std::to_string(mdb->jartableslist.size() - 1);
+    in_->openindex = pindexnum;
+    buildcomponents(mdb, suffix);
+  }
+  try {
+    if (jarimpl::query(*this)->SQLText().empty()) throw EDatabaseError("Invalid table name " + tablename);
+    cds->Open();
+    lastreloadtime = Now();
+  } catch (const std::exception& e) {
+    jarerr().seterror(7, std::string("Table is not active ") + e.what());
+    if (TCustomConnection* c = jarimpl::connectionof(*this); c && !jarimpl::query(*this)->SQLText().empty()) {
+      try {
+        c->Close();
+        pause(250);
+        c->Open();
+        cds->Open();
+        lastreloadtime = Now();
+        jarsession().log("Reopened");
+      } catch (const std::exception& e2) {
+        jarerr().seterror(7, std::string("Table is not active ") + e2.what());
+      }
+    }
+  }
+  TableOpen = cds->Active();
+  if (!TableOpen) return result;
+  jarsession().log("Opened " + pdatabasename + " " + ptablename);
+  createlists();
+  inuse = true;
+  for (const auto& def : cds->FieldDefs()) {
+    fieldnames.push_back(def.Name);
+    fieldvalues.emplace_back();
+  }
+  if (!usingZeos && dsql) {
+    try {
+      TIndexDefs& defs = dsql->IndexDefs();
+      for (int i = defs.Count(); i-- > 0;) {
+        if (!defs[i].Fields.empty()) {
+          indexnames.push_back(defs[i].Fields);
+          indexvalues.emplace_back();
+        }
+      }
+    } catch (const std::exception& e) {
+      jarsession().log(tablename + " index definitions " + e.what());
+    }
+  }
+  try {
+    const auto& defs = cds->FieldDefs();
+    if (pindexnum != 0) {
+      if (pindexnum > 0 && static_cast<size_t>(pindexnum) < defs.size()) cds->SetIndexFieldNames(defs[pindexnum].Name);
+    } else if (cds->IndexFieldNames().empty() && !defs.empty()) {
+      cds->SetIndexFieldNames(defs[0].Name);
+    }
+    if (usingZeos && !cds->IndexFieldNames().empty()) {
+      indexnames.push_back(cds->IndexFieldNames());
+      indexvalues.emplace_back();
+    }
+  } catch (const std::exception& e) {
+    jarsession().log(tablename + " sort order " + e.what());
+  }
+  indexvaluelist.clear();
+  recfields = cds->FieldCount();
+  indexnum = pindexnum;
+  return result;
+}
+
+void tmysqljartable::close() {
+  try {
+    if (logging) {
+      try {
+        closelogging();
+      } catch (...) {
+        logging = false;
+      }
+    }
+    if (!cds) return;
+    const bool temporary = temporarytable || jarsupport::startsignorecase(tablename, "__TMP");
+    if (cds->Active()) {
+      flushcount = 0;
+      flush();
+      cds->Close();
+      delete cds;
+      cds = nullptr;
+      delete dsp;
+      dsp = nullptr;
+      delete dsql;
+      dsql = nullptr;
+      if (mysqldb) mysqldb->tablefree(this);
+    }
+    delete cds;
+    cds = nullptr;
+    delete dsql;
+    dsql = nullptr;
+    delete dsp;
+    dsp = nullptr;
+    delete Zsql;
+    Zsql = nullptr;
+    if (temporary && mysqldb) mysqldb->cleartemporarytables("");
+    TableOpen = false;
+    tjartable::close();
+  } catch (const std::exception& e) {
+    jarsession().log(std::string("mysqljartable close ") + e.what());
+  }
+}
+
+bool tmysqljartable::closeandreopen() {
+  std::string remembered = lastsqlrun;
+  std::string db = databasename, table = tablename;
+  int32_t idx = indexnum;
+  close();
+  createlists();
+  bool result = open(db, table, idx);
+  if (!remembered.empty()) runsql(remembered);
+  return result;
+}
+
+bool tmysqljartable::reload() {
+  if (!opensql.empty()) return runsql(opensql);
+  std::string db = databasename, table = tablename;
+  int32_t idx = indexnum;
+  close();
+  return open(db, table, idx);
+}
+
+bool tmysqljartable::refresh() {
+  bool result = forceflush();
+  repeatlastsql = true;
+  try {
+    if (cds && cds->Active()) cds->Refresh();
+  } catch (const std::exception& e) {
+    jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
+  }
+  return result;
+}
+
+bool tmysqljartable::rerun() { return runsql(lastsql(), false); }
+
+bool tmysqljartable::runsql(const std::string& sql) { return runsql(sql, true); }
+
+bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
+  updatelogging(sqltext, false);
+  bool result = true;
+  forceflush();
+  TCustomQuery* q = jarimpl::query(*this);
+  if (!q || !cds) {
+    jarimpl::sqlerror(*this, 17, tablename + " SQL Error Table is not active");
+    return false;
+  }
+  const std::string remembered = q->SQLText();
+  if (sqltext == remembered && !repeatlastsql && withinlastsqltime()) return true;
+  std::string sql = sqltext;
+  // SHOW statements take no ORDER BY.
+  if (mysqldb && mysqldb->wantordered1 && !jarsupport::containsignorecase(sql, "ORDER BY ") &&
+      !jarsupport::startsignorecase(jarsupport::trim(sql), "SHOW")) {
+    sql += fmt::format(" ORDER BY {}", indexnum + 1);
+  }
+  if (cds->Active()) {
+    try {
+      cds->CancelUpdates();
+      cds->Close();
+    } catch (const std::exception& e) {
+      jarimpl::sqlerror(*this, 17, tablename + " close cds:" + "SQL Error " + e.what());
+    }
+  }
+  if (q->Active()) {
+    try {
+      q->Close();
+    } catch (const std::exception& e) {
+      jarimpl::sqlerror(*this, 17, tablename + (usingZeos ? " close zsql" : " close dsql") + "SQL Error " + e.what());
+    }
+  }
+  q->SetSQLText(sql);
+  lastsqlrun = sql;
+  lastsqltime = Now();
+  try {
+    q->Open();
+  } catch (const std::exception& first) {
+    result = false;
+    const std::string msg = first.what();
+    jarimpl::sqlerror(*this, 17, tablename + " SQL Error " + msg);
+    if (!in_->inladder) {
+      in_->inladder = true;
+      try {
+        if (jarsupport::containsignorecase(msg, "Connect") || jarsupport::containsignorecase(msg, "Closed ")) {
+          pause(static_cast<int>(in_->rng() % 2000));
+          try {
+            q->Open();
+            result = true;
+            jarsession().log("Reconnected-1");
+          } catch (const std::exception& e) {
+            jarimpl::sqlerror(*this, 17, std::string("Retry:SQL Error ") + e.what());
+          }
+        }
+        if (jarsupport::containsignorecase(msg, "Gone away") || jarsupport::containsignorecase(msg, "Connect") ||
+            jarsupport::containsignorecase(msg, "Closed ")) {
+          if (jarsupport::containsignorecase(msg, "Gone away") && mysqldb) {
+            try {
+              mysqldb->close();
+              mysqldb->open();
+              jarsession().log("Reconnected-2");
+            } catch (const std::exception& e) {
+              jarimpl::sqlerror(*this, 17, std::string("DB Reopen:SQL Error ") + e.what());
+            }
+          }
+          closeandreopen();
+          q = jarimpl::query(*this);
+          try {
+            if (!q || !cds) throw EDatabaseError("Table is not active");
+            q->SetSQLText(sql);
+            q->Open();
+            result = true;
+            jarsession().log("Reconnected-3");
+          } catch (const std::exception& e) {
+            jarimpl::sqlerror(*this, 17, std::string("Retry2:SQL Error ") + e.what());
+          }
+        }
+      } catch (...) {
+        in_->inladder = false;
+        throw;
+      }
+      in_->inladder = false;
+    }
+    if (!result && q) {
+      q->SetSQLText(remembered);
+      // Only a read may run again: the remembered text is the earlier
+      // SELECT, and anything else must never be repeated by a failed read.
+      if (restoreonerror && !remembered.empty() && jarimpl::isreadstatement(remembered)) q->Open();
+    }
+  }
+  if (q && cds && !q->SQLText().empty()) {
+    try {
+      reopenkeepingorder(*cds);
+      lastreloadtime = Now();
+    } catch (const std::exception& e) {
+      result = false;
+      jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
+    }
+  }
+  keylist.clear();
+  repeatlastsql = false;
+  return result;
+}
+
+void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
+  updatelogging(sql, false);
+  TCustomQuery* q = jarimpl::query(*this);
+  if (!q) {
+    jarimpl::sqlerror(*this, 17, "SQL Error Table is not active");
+    return;
+  }
+  const std::string remembered = q->SQLText();
+  try {
+    q->SetSQLText(sql);
+    q->ExecSQL();
+    // The query holds its SELECT again, so a later re-run repeats the read
+    // and never this statement.
+    q->SetSQLText(remembered);
+  } catch (const std::exception& first) {
+    const bool wasactive = cds && cds->Active();
+    try {
+      if (cds) cds->Close();
+      q->Close();
+    } catch (...) {
+    }
+    bool recovered = false;
+    if (jarimpl::isreadstatement(sql)) {
+      try {
+        q->SetSQLText(sql);
+        q->Open();
+        recovered = true;
+      } catch (const std::exception& e) {
+        jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
+      }
+    } else {
+      jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + first.what());
+    }
+    if (!recovered) q->SetSQLText(remembered);
+    if (!q->SQLText().empty() && wasactive) {
+      try {
+        if (!recovered && restoreonerror && jarimpl::isreadstatement(remembered)) q->Open();
+        cds->Open();
+        lastreloadtime = Now();
+      } catch (const std::exception& e) {
+        jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
+      }
+    }
+  }
+  keylist.clear();
+}
+
+bool tmysqljartable::clearcds() {
+  std::string name = jarimpl::quoteident(tablename);
+  if (name.empty()) {
+    jarimpl::sqlerror(*this, 17, "SQL Error invalid table name " + tablename);
+    return false;
+  }
+  return runsql("select * from " + name + " where 1>1");
+}
+
+void tmysqljartable::clearlastsql() { repeatlastsql = true; }
+
+std::string tmysqljartable::lastsql() {
+  TCustomQuery* q = jarimpl::query(*this);
+  return q ? q->SQLText() : std::string();
+}
+
+bool tmysqljartable::withinlastsqltime() { return Now() - lastsqltime < 1.0 / 1440.0; }
+
+std::string tmysqljartable::lasterrmess() { return jarerr().errormess; }
+
+bool tmysqljartable::TableActive() { return cds && cds->Active(); }
+
+bool tmysqljartable::TableExists(const std::string& pdatabasename, const std::string& ptablename) {
+  tjardatabase* db = jarsession().finddatabase(pdatabasename);
+  if (!db || !db->ismysql()) return false;
+  return static_cast<tMysqlJardatabase*>(db)->tableexistsindatabase(ptablename);
+}
+
+void tmysqljartable::Droptable() {
+  if (mysqldb) mysqldb->Droptable(tablename);
+}
+
+void tmysqljartable::Emptytable() {
+  std::string remembered = lastsql();
+  std::string name = jarimpl::quoteident(tablename);
+  if (name.empty()) {
+    jarimpl::sqlerror(*this, 17, "SQL Error invalid table name " + tablename);
+    return;
+  }
+  repeatlastsql = true;
+  ExecSQL("TRUNCATE TABLE " + name, true);
+  repeatlastsql = true;
+  runsql(remembered);
+}
+
+}  // namespace brevanth

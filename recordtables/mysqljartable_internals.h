@@ -1,0 +1,39 @@
+// Private state and helpers shared by the .cpp files of tmysqljartable.
+// Include only from recordtables/*.cpp.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace brevanth {
+
+class TCustomQuery;
+class TCustomConnection;
+class tmysqljartable;
+
+struct tmysqljartable::internals {
+  int32_t openindex = 0;   // index number of the open in progress (names the ORDER BY)
+  bool inladder = false;   // a reconnect ladder is running: nested runs do not start another
+  std::mt19937 rng{std::random_device{}()};
+};
+
+namespace jarimpl {
+
+// The table's query component (DBX or ZeosLib), or null before it is built.
+TCustomQuery* query(tmysqljartable& t);
+TCustomConnection* connectionof(tmysqljartable& t);
+// Writes "<code>  <text>" to the SQL log, then records the error.
+void sqlerror(tmysqljartable& t, int32_t code, const std::string& text);
+// `name` between backquotes when it passes the identifier check; empty otherwise.
+std::string quoteident(const std::string& name);
+// The name of the table's database on the server (without folder part).
+std::string serverdatabasename(tmysqljartable& t);
+// True for a statement that only reads (SELECT or SHOW): the only kind a
+// recovery may run again.
+bool isreadstatement(const std::string& sql);
+// A fresh file name in the local data folder: prefix + stamp + process id + suffix.
+std::string scriptname(const std::string& prefix, const std::string& suffix);
+
+}  // namespace jarimpl
+}  // namespace brevanth

@@ -1,0 +1,294 @@
+// tmysqljartable: reading, writing, flushing, navigation and the SQL log.
+#include <fmt/format.h>
+
+#include "foundation/conversions.h"
+#include "foundation/delimited.h"
+#include "foundation/dialogs.h"
+#include "foundation/textfiles.h"
+#include "platform/codepage.h"
+#include "platform/db/clientdataset.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/mysqljartable.h"
+#include "recordtables/mysqljartable_internals.h"
+#include "recordtables/mysqljartable_support.h"
+
+namespace brevanth {
+
+namespace {
+
+tjarerror& jarerr() { return *jarsession().jarerror; }
+
+bool isnumerictype(TFieldType t) {
+  switch (t) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftBCD:
+    case ftLargeint:
+    case ftAutoInc:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool istexttype(TFieldType t) { return t == ftString || t == ftMemo; }
+
+// Compared as values: an integer field holding 5 and the text "5" are equal.
+bool samevalue(TField& f, const std::string& text) {
+  if (f.IsNull()) return text.empty();
+  std::string cur = f.AsString();
+  if (cur == text) return true;
+  if (isnumerictype(f.DataType())) {
+    std::string a = jarsupport::trim(cur), b = jarsupport::trim(text);
+    if (b.empty()) return false;
+    if (isnumericorblank(a) && isnumericorblank(b)) return strtofloatsafe(a) == strtofloatsafe(b);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool tmysqljartable::gotofirst() {
+  if (!checkopen() || !cds || !cds->Active()) return false;
+  if (cds->IsEmpty()) return false;
+  cds->First();
+  return true;
+}
+
+bool tmysqljartable::gotolast() {
+  if (!checkopen() || !cds || !cds->Active()) return false;
+  cds->Last();
+  return true;
+}
+
+bool tmysqljartable::gotonext() {
+  if (!checkopen() || !cds || !cds->Active()) return false;
+  if (!cds->Eof()) {
+    cds->Next();
+    if (!cds->Eof()) return true;
+  }
+  cds->First();
+  return false;
+}
+
+bool tmysqljartable::gotoprev() {
+  if (!checkopen() || !cds || !cds->Active()) return false;
+  if (!cds->Bof()) {
+    cds->Prior();
+    return true;
+  }
+  cds->Last();
+  return false;
+}
+
+int32_t tmysqljartable::numberoffields() { return cds && cds->Active() ? cds->FieldCount() : 0; }
+
+int32_t tmysqljartable::numberofrecords() { return cds && cds->Active() ? cds->RecordCount() : 0; }
+
+bool tmysqljartable::readrecord() {
+  if (!checkopen() || !cds || !cds->Active()) return false;
+  fieldvalues.clear();
+  const int n = std::min<int>(static_cast<int>(fieldnames.size()), cds->FieldCount());
+  try {
+    for (int i = 0; i < n; ++i) {
+      TField& f = cds->Fields(i);
+      fieldvalues.push_back(f.IsNull() ? std::string() : f.AsString());
+    }
+  } catch (const std::exception& e) {
+    jarerr().seterror(8, std::string("Read record error ") + e.what());
+    return false;
+  }
+  while (fieldvalues.size() < fieldnames.size()) fieldvalues.emplace_back();
+  return true;
+}
+
+bool tmysqljartable::setupdatemode(bool editflag) {
+  if (!inuse || !cds || !cds->Active()) {
+    jarerr().seterror(10, "Error in set update mode ");
+    return false;
+  }
+  updatemode = '0';
+  try {
+    if (editflag) {
+      cds->Edit();
+      updatemode = '1';
+    } else {
+      cds->Insert();
+      updatemode = '2';
+    }
+    return true;
+  } catch (const std::exception& e) {
+    updatemode = '0';
+    jarerr().seterror(10, std::string("Error in set update mode ") + e.what());
+    return false;
+  }
+}
+
+bool tmysqljartable::writerecord() {
+  if (!inuse || updatemode == '0' || !cds || !cds->Active()) return false;
+  bool result = false;
+  try {
+    const int n = std::min<int>(static_cast<int>(fieldnames.size()), cds->FieldCount());
+    for (int i = 0; i < n; ++i) {
+      TField& f = cds->Fields(i);
+      std::string text = static_cast<size_t>(i) < fieldvalues.size() ? fieldvalues[static_cast<size_t>(i)] : "";
+      if (istexttype(f.DataType()) && f.Size() > 0 && Utf8Length(text) > static_cast<size_t>(f.Size())) {
+        // The server's strict mode refuses what the old server cut: cut it
+        // here, and say so.
+        std::string cut = Utf8Left(text, static_cast<size_t>(f.Size()));
+        std::string line = fmt::format("Cut {} to {} characters: {}", f.FieldName(), f.Size(), text);
+        jarsession().log(tablename + " " + line);
+        updatelogging(line, false);
+        text = std::move(cut);
+      }
+      if (!samevalue(f, text)) f.SetAsString(text);
+    }
+    cds->Post();
+    result = flush();
+  } catch (const std::exception& e) {
+    const std::string msg = e.what();
+    jarerr().seterror(10, "Write record error " + msg);
+    try {
+      if (cds->State() == dsEdit || cds->State() == dsInsert) cds->Cancel();
+      if (discarderrors || msg == "Key violation.") cds->CancelUpdates();
+    } catch (...) {
+    }
+    result = false;
+  }
+  updatemode = '0';
+  return result;
+}
+
+bool tmysqljartable::deleterecord() {
+  if (!checkopen() || !cds) return false;
+  bool result = true;
+  try {
+    cds->Delete();
+  } catch (const std::exception& e) {
+    jarerr().seterror(12, std::string("Delete record error ") + e.what());
+    result = false;
+  }
+  flush();
+  return result;
+}
+
+bool tmysqljartable::flush() {
+  if (!inuse || !cds || !cds->Active()) return false;
+  if (!cds->CanModify()) return false;
+  if (cds->ChangeCount() <= flushcount) return true;
+  try {
+    int failed = cds->ApplyUpdates(-1);
+    if (failed > 0) {
+      updatelogging("Error", false);
+      jarerr().seterror(11, fmt::format("Apply updates error {}", failed));
+      if (discarderrors) cds->CancelUpdates();
+      return false;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    jarerr().seterror(11, std::string("Apply updates error ") + e.what());
+    updatelogging(std::string("Flush error:") + e.what(), false);
+    try {
+      if (discarderrors) cds->CancelUpdates();
+    } catch (...) {
+    }
+    return false;
+  }
+}
+
+bool tmysqljartable::forceflush() {
+  if (!UpdatesPending()) return true;
+  int32_t saved = flushcount;
+  flushcount = 0;
+  bool result = flush();
+  flushcount = saved;
+  return result;
+}
+
+bool tmysqljartable::cancelupdates() {
+  try {
+    if (cds && cds->Active()) cds->CancelUpdates();
+    return true;
+  } catch (const std::exception& e) {
+    jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
+    return false;
+  }
+}
+
+bool tmysqljartable::UpdatesPending() { return cds && cds->Active() && cds->ChangeCount() > 0; }
+
+std::string tmysqljartable::FieldNamesasstr() {
+  StringList names;
+  if (cds && cds->Active()) {
+    for (const auto& d : cds->FieldDefs()) names.push_back("`" + d.Name + "`");
+  } else {
+    for (const auto& n : fieldnames) names.push_back("`" + n + "`");
+  }
+  std::string line;
+  for (const auto& n : names) appenddelimitedfield(line, n, ',');
+  return line;
+}
+
+int32_t tmysqljartable::FindFieldnamenumber(const std::string& fieldname) {
+  if (cds && cds->Active()) return cds->FieldIndex(fieldname);
+  for (size_t i = 0; i < fieldnames.size(); ++i)
+    if (jarsupport::sameignorecase(fieldnames[i], fieldname)) return static_cast<int32_t>(i);
+  return -1;
+}
+
+std::string tmysqljartable::Dataasstr() {
+  std::string line;
+  if (!cds || !cds->Active() || cds->IsEmpty()) return line;
+  for (int i = 0; i < cds->FieldCount(); ++i) {
+    if (i) line += ',';
+    line += "\"" + escapesqlvalue(cds->Fields(i).AsString()) + "\"";
+  }
+  return line;
+}
+
+void tmysqljartable::WhileNotEOF(const std::function<void()>& p) {
+  if (numberofrecords() <= 0) return;
+  bool more = gotofirst();
+  while (more) {
+    readrecord();
+    p();
+    more = gotonext();
+  }
+}
+
+void tmysqljartable::updatelogging(const std::string& text, bool changeflag) {
+  try {
+    if (!logging) return;
+    std::string line = jarsupport::nowdatetimetext() + " " + (mysqldb ? mysqldb->exename : std::string()) + " " +
+                       (mysqldb ? mysqldb->gotip : std::string()) + " " + tablename + " " + text;
+    if (changeflag && changeloglist) {
+      changeloglist->push_back(line);
+      if (static_cast<int32_t>(changeloglist->size()) > changeloglistflushsize) savelogging();
+    } else if (mysqldb && !mysqldb->logname.empty()) {
+      appendlisttofile({line}, mysqldb->logname);
+    }
+  } catch (...) {
+  }
+}
+
+void tmysqljartable::PostError(const std::string& message) {
+  if (!SuppressPostError) showmessagebox("Post error:" + message, false, "");
+}
+
+void tmysqljartable::EditError(const std::string& message) {
+  updatelogging(message, false);
+  if (!SuppressPostError) showmessagebox("Edit error:" + message, false, "");
+}
+
+void tmysqljartable::ReconcileError(char kind, int errorcode, const std::string& message) {
+  std::string word = kind == 'M' ? "Modify" : kind == 'I' ? "Insert" : kind == 'D' ? "Delete" : "";
+  std::string line = fmt::format("Reconcile error: {} {} {} {}", word, errorcode, message,
+                                 cds ? cds->FileName : std::string());
+  updatelogging(line, false);
+  if (!SuppressPostError) showmessagebox(line, false, "");
+}
+
+}  // namespace brevanth

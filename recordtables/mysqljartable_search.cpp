@@ -1,0 +1,288 @@
+// tmysqljartable: key searches in the loaded rows and SQL finders.
+#include <fmt/format.h>
+
+#include "foundation/delimited.h"
+#include "platform/db/clientdataset.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/mysqljartable.h"
+#include "recordtables/mysqljartable_internals.h"
+#include "recordtables/mysqljartable_support.h"
+#include "recordtables/mysqltemptable.h"
+
+namespace brevanth {
+
+namespace {
+
+tjarerror& jarerr() { return *jarsession().jarerror; }
+
+std::string literal(const std::string& value) { return "\"" + escapesqlvalue(value) + "\""; }
+
+}  // namespace
+
+bool tmysqljartable::searchkey(int32_t pindexnum) {
+  if (!checkopen() || !cds || !cds->Active()) return false;
+  try {
+    if (refreshonfind) {
+      if (UpdatesPending()) forceflush();
+      if (!UpdatesPending()) cds->Refresh();
+    }
+    const std::string first = keylist.empty() ? std::string() : keylist[0];
+    if (first.empty()) {
+      cds->First();
+      jarerr().clearerror();
+      return !cds->IsEmpty();
+    }
+    if (uselocate) {
+      std::string fields;
+      if (pindexnum >= 0 && static_cast<size_t>(pindexnum) < indexnames.size()) {
+        StringList names;
+        splitdelimited(indexnames[static_cast<size_t>(pindexnum)], names, ';');
+        fields = getlistitem(names, 0);
+      }
+      if (fields.empty()) throw EDatabaseError("No index fields");
+      cds->Locate(fields, first, loCaseInsensitive | loPartialKey);
+    } else if (keylist.size() <= 8) {
+      cds->FindNearest(keylist);
+    }
+  } catch (const std::exception& e) {
+    try {
+      if (discarderrors) cds->CancelUpdates();
+    } catch (...) {
+    }
+    jarerr().seterror(8, std::string("Read record error ") + e.what());
+    jarerr().seterror(8, "Read record error");
+    return false;
+  }
+  jarerr().clearerror();
+  return true;
+}
+
+bool tmysqljartable::searchkey() { return searchkey(indexnum); }
+
+bool tmysqljartable::searchkey(int32_t pindexnum, const std::string& searchtext) {
+  setkeys(searchtext);
+  searchkey(pindexnum);
+  if (!jarerr().pp()) return false;
+  return readkeyvalues(-1);
+}
+
+bool tmysqljartable::readkeyvalues(int32_t pindexnum) {
+  if (!checkopen() || !cds || !cds->Active()) return false;
+  indexvalues.clear();
+  indexvaluelist.clear();
+  std::string names = indexnames.empty() ? std::string() : indexnames[0];
+  if (pindexnum != 0 && !cds->IndexFieldNames().empty()) names = cds->IndexFieldNames();
+  if (names.empty()) {
+    jarerr().seterror(13, "No Index");
+    return false;
+  }
+  StringList list;
+  splitdelimited(names, list, ';');
+  std::string line;
+  for (const auto& name : list) {
+    std::string value;
+    if (!cds->IsEmpty()) {
+      if (TField* f = cds->FindField(name); f && !f->IsNull()) value = f->AsString();
+    }
+    indexvaluelist.push_back(value);
+    appenddelimitedfield(line, value, ';');
+  }
+  indexvalues.push_back(line);
+  return true;
+}
+
+bool tmysqljartable::findkey() {
+  if (!cds || !cds->Active() || cds->IsEmpty()) return false;
+  searchkey(indexnum);
+  if (!jarerr().pp()) return false;
+  readkeyvalues(indexnum);
+  for (size_t i = 0; i < keylist.size(); ++i) {
+    if (i >= indexvaluelist.size()) return false;
+    if (!jarsupport::sameignorecase(keylist[i], indexvaluelist[i])) return false;
+  }
+  return true;
+}
+
+bool tmysqljartable::findkey(int32_t pindexnum, const std::string& keytext) {
+  setkeys(keytext);
+  searchkey(pindexnum);
+  if (!jarerr().pp()) return false;
+  readkeyvalues(pindexnum);
+  return !indexvalues.empty() && jarsupport::sameignorecase(indexvalues[0], keytext);
+}
+
+bool tmysqljartable::findkey(const std::string& keytext) {
+  setkeys(keytext);
+  searchkey(indexnum);
+  if (!jarerr().pp()) return false;
+  readkeyvalues(-1);
+  return !indexvalues.empty() && jarsupport::sameignorecase(indexvalues[0], keytext);
+}
+
+bool tmysqljartable::findkeys() {
+  if (!findkey()) return false;
+  readkeyvalues(-1);
+  return true;
+}
+
+bool tmysqljartable::locatekey(int32_t pindexnum, const std::string& keytext) {
+  uselocate = true;
+  bool result = false;
+  try {
+    result = findkey(pindexnum, keytext);
+  } catch (...) {
+  }
+  uselocate = false;
+  return result;
+}
+
+bool tmysqljartable::startsearch(const std::string& keytext) {
+  matchsearchstr = keytext;
+  return searchkey(indexnum, keytext);
+}
+
+bool tmysqljartable::matchsearch(const std::string& keytext) {
+  readkeyvalues(-1);
+  if (indexnum < 0 || static_cast<size_t>(indexnum) >= indexvalues.size()) return false;
+  const std::string& entry = indexvalues[static_cast<size_t>(indexnum)];
+  if (entry.size() < keytext.size()) return false;
+  return jarsupport::sameignorecase(entry.substr(0, keytext.size()), keytext);
+}
+
+bool tmysqljartable::nextkey() { return gotonext(); }
+bool tmysqljartable::prevkey() { return gotoprev(); }
+std::string tmysqljartable::makekey() { return {}; }
+
+namespace {
+
+// The backquoted name of column `fieldno`, or empty when there is none or it fails the check.
+std::string columnname(tmysqljartable& t, int32_t fieldno) {
+  if (fieldno < 0 || static_cast<size_t>(fieldno) >= t.fieldnames.size()) return {};
+  return jarimpl::quoteident(t.fieldnames[static_cast<size_t>(fieldno)]);
+}
+
+}  // namespace
+
+bool tmysqljartable::runfindsql(int32_t fieldno, const std::string& key) {
+  std::string table = jarimpl::quoteident(tablename), column = columnname(*this, fieldno);
+  if (table.empty() || column.empty()) {
+    jarimpl::sqlerror(*this, 17, fmt::format("SQL Error no column {} in {}", fieldno, tablename));
+    return false;
+  }
+  const char* op = key.find('%') != std::string::npos ? " LIKE " : " = ";
+  return runsql("select * from " + table + " where " + column + op + literal(key));
+}
+
+bool tmysqljartable::runfindsql2(int32_t fieldno1, int32_t fieldno2, const std::string& key1,
+                                 const std::string& key2) {
+  std::string table = jarimpl::quoteident(tablename), c1 = columnname(*this, fieldno1),
+              c2 = columnname(*this, fieldno2);
+  if (table.empty() || c1.empty() || c2.empty()) {
+    jarimpl::sqlerror(*this, 17, "SQL Error no such column in " + tablename);
+    return false;
+  }
+  std::string sql = "select * from " + table + " where " + c1 + " = " + literal(key1) + " and " + c2 + " = " +
+                    literal(key2);
+  if (sql == lastsqlrun && withinlastsqltime()) return true;
+  return runsql(sql);
+}
+
+bool tmysqljartable::runfindsql3(int32_t fieldno1, int32_t fieldno2, int32_t fieldno3, const std::string& key1,
+                                 const std::string& key2, const std::string& key3) {
+  std::string table = jarimpl::quoteident(tablename), c1 = columnname(*this, fieldno1),
+              c2 = columnname(*this, fieldno2), c3 = columnname(*this, fieldno3);
+  if (table.empty() || c1.empty() || c2.empty() || c3.empty()) {
+    jarimpl::sqlerror(*this, 17, "SQL Error no such column in " + tablename);
+    return false;
+  }
+  std::string sql = "select * from " + table + " where " + c1 + " = " + literal(key1) + " and " + c2 + " = " +
+                    literal(key2) + " and " + c3 + " = " + literal(key3);
+  if (sql == lastsqlrun && withinlastsqltime()) return true;
+  return runsql(sql);
+}
+
+bool tmysqljartable::runfindsqlor(int32_t fieldno1, int32_t fieldno2, const std::string& key1,
+                                  const std::string& key2) {
+  std::string table = jarimpl::quoteident(tablename), c1 = columnname(*this, fieldno1),
+              c2 = columnname(*this, fieldno2);
+  if (table.empty() || c1.empty() || c2.empty()) {
+    jarimpl::sqlerror(*this, 17, "SQL Error no such column in " + tablename);
+    return false;
+  }
+  const bool like = key1.find('%') != std::string::npos || key2.find('%') != std::string::npos;
+  const char* op = like ? " LIKE " : " = ";
+  return runsql("select * from " + table + " where " + c1 + op + literal(key1) + " or " + c2 + op +
+                literal(key2));
+}
+
+namespace {
+
+bool loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vector<std::string>& values,
+                const std::string& userid, bool partial) {
+  std::string table = jarimpl::quoteident(t.tablename), column = jarimpl::quoteident(fieldname);
+  if (table.empty() || column.empty() || !t.mysqldb) {
+    jarimpl::sqlerror(t, 17, "SQL Error invalid name " + t.tablename + "." + fieldname);
+    return false;
+  }
+  const std::string none = "select * from " + table + " where 1>1";
+  if (!values.empty()) {
+    tmysqltemptable lookup(t.mysqldb, userid, true, false);
+    lookup.loadvalues(values);
+    const std::string tmp = "`" + lookup.tablename + "`";
+    if (partial) {
+      t.runsql("select " + table + ".* from " + table + "," + tmp + " Where  " + tmp +
+               ".LookID = substr(" + table + "." + column + ",1,length(" + tmp + ".LookID))");
+    } else {
+      t.runsql("select " + table + ".* from " + table + " JOIN " + tmp + " ON " + table + "." + column + " = " +
+               tmp + ".LookID");
+    }
+  } else {
+    t.runsql(none);
+  }
+  const bool found = t.numberofrecords() > 0;
+  try {
+    if (t.cds && t.cds->Active() && t.cds->IndexFieldNames().empty() && !t.cds->FieldDefs().empty())
+      t.cds->SetIndexFieldNames(t.cds->FieldDefs()[0].Name);
+  } catch (...) {
+  }
+  if (!found && !values.empty()) t.runsql(none);
+  return found;
+}
+
+}  // namespace
+
+bool tmysqljartable::loadfromlist(const std::string& fieldname, const std::vector<std::string>& values,
+                                  const std::string& userid) {
+  return loadlisted(*this, fieldname, values, userid, false);
+}
+
+bool tmysqljartable::loadfrompartlist(const std::string& fieldname, const std::vector<std::string>& values,
+                                      const std::string& userid) {
+  return loadlisted(*this, fieldname, values, userid, true);
+}
+
+bool tmysqljartable::loadmax(const std::string& fieldname) {
+  std::string table = jarimpl::quoteident(tablename), column = jarimpl::quoteident(fieldname);
+  if (table.empty() || column.empty()) {
+    jarimpl::sqlerror(*this, 17, "SQL Error invalid name " + tablename + "." + fieldname);
+    return false;
+  }
+  repeatlastsql = true;
+  runsql("select * from " + table + " where " + column + " in (select max(" + column + ")  from " + table + ")");
+  return numberofrecords() > 0;
+}
+
+bool tmysqljartable::loadmaxint(const std::string& fieldname) {
+  std::string table = jarimpl::quoteident(tablename), column = jarimpl::quoteident(fieldname);
+  if (table.empty() || column.empty()) {
+    jarimpl::sqlerror(*this, 17, "SQL Error invalid name " + tablename + "." + fieldname);
+    return false;
+  }
+  repeatlastsql = true;
+  runsql("select * from " + table + " where " + column + " in (select max(" + column + ")  from " + table +
+         " where " + column + " REGEXP \"^[0-9]+$\")");
+  return numberofrecords() > 0;
+}
+
+}  // namespace brevanth

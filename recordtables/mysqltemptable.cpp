@@ -1,0 +1,148 @@
+#include "recordtables/mysqltemptable.h"
+
+#include <random>
+
+#include <fmt/format.h>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/delimited.h"
+#include "foundation/textfiles.h"
+#include "platform/datetime.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/mysqljartable.h"
+#include "recordtables/mysqljartable_internals.h"
+#include "recordtables/mysqljartable_support.h"
+
+namespace brevanth {
+
+std::string tmysqltemptable::maketablename(const std::string& userid, double when) {
+  DateTimeParts p = DecodeDateTime(when);
+  std::string name = fmt::format("__TMP{:02}{:02}{:02}{:02}{:02}{:02}{:04}", p.year % 100, p.month, p.day, p.hour,
+                                 p.minute, p.second, p.msec) +
+                     userid;
+  name = makesafename(name, false);
+  // The server takes names of at most 64 characters.
+  if (name.size() > 64) name.resize(64);
+  return name;
+}
+
+tmysqltemptable::tmysqltemptable(tMysqlJardatabase* db, const std::string& userid, bool textkey, bool integerkey)
+    : db_(db) {
+  tablename = maketablename(userid, Now());
+  worktable = new tmysqljartable();
+  worktable->tablename = tablename;
+  if (!db) return;
+  worktable->databasename = db->databasename;
+  worktable->buildcomponents(db, tablename);
+  worktable->inuse = true;
+
+  std::string columns;
+  if (integerkey) {
+    columns = "`LookId` INT(10) UNIQUE NOT NULL, INDEX(`LookId`))";
+  } else if (textkey) {
+    columns = "`LookId` VARCHAR(100) UNIQUE NOT NULL, INDEX(`LookId`))";
+  } else {
+    columns = "`Id` VARCHAR(50) UNIQUE NOT NULL,`Setting` VARCHAR(255) NULL,INDEX(`Id`))";
+  }
+  std::vector<std::string> script = {"USE `" + jarimpl::serverdatabasename(*worktable) + "`;",
+                                     "CREATE TABLE `" + tablename + "` (" + columns, "ENGINE=InnoDB;"};
+  std::string filename = jarimpl::scriptname(tablename, ".sql");
+  savelisttofile(script, filename);
+  worktable->runsqlfromfile(filename, false);
+  erasefile(filename);
+  db->temptablelist.push_back(tablename);
+}
+
+tmysqltemptable::~tmysqltemptable() {
+  delete worktable;
+  worktable = nullptr;
+  if (db_) db_->cleartemporarytables("");
+}
+
+void tmysqltemptable::loadvalues(const std::vector<std::string>& values) {
+  if (!db_) return;
+  std::vector<std::string> script = {"LOCK TABLES `" + tablename + "` WRITE;"};
+  // IGNORE: a value given twice must not cost the other 99 of its batch.
+  const std::string head = "INSERT IGNORE INTO `" + tablename + "`  VALUES";
+  std::string line;
+  size_t inthis = 0;
+  for (const auto& v : values) {
+    if (inthis == 0) line = head;
+    line += "(\"" + escapesqlvalue(v) + "\")";
+    if (++inthis == 100) {
+      script.push_back(line + ";");
+      inthis = 0;
+    } else {
+      line += ",";
+    }
+  }
+  if (inthis > 0) {
+    line.back() = ';';
+    script.push_back(line);
+  }
+  script.push_back("UNLOCK TABLES;");
+  static std::mt19937 rng{std::random_device{}()};
+  std::string filename = jarimpl::scriptname(fmt::format("__TMP{}{}", nowhhmmss(false), rng() % 10000), ".sql");
+  savelisttofile(script, filename);
+  worktable->runsqlfromfile(filename, false);
+  erasefile(filename);
+}
+
+std::string tmysqltemptable::makesql(tmysqljartable* source, int fieldno) {
+  if (!source || fieldno < 0 || static_cast<size_t>(fieldno) >= source->fieldnames.size()) return {};
+  std::string src = jarimpl::quoteident(source->tablename);
+  std::string column = jarimpl::quoteident(source->fieldnames[static_cast<size_t>(fieldno)]);
+  if (src.empty() || column.empty()) return {};
+  std::string tmp = "`" + tablename + "`";
+  return "select " + src + ".* from  " + src + " JOIN " + tmp + " ON " + src + "." + column + " = " + tmp +
+         ".LookID";
+}
+
+std::string tmysqltemptable::makelikesql(tmysqljartable* source, int fieldno) {
+  if (!source || fieldno < 0 || fieldno >= source->numberoffields() ||
+      static_cast<size_t>(fieldno) >= source->fieldnames.size())
+    return {};
+  std::string src = jarimpl::quoteident(source->tablename);
+  std::string column = jarimpl::quoteident(source->fieldnames[static_cast<size_t>(fieldno)]);
+  if (src.empty() || column.empty()) return {};
+  std::string tmp = "`" + tablename + "`";
+  return "select * from  " + src + " JOIN " + tmp + " ON " + src + "." + column + " LIKE " + tmp + ".LookID";
+}
+
+std::string tmysqltemptable::findid(const std::string& id, const std::string& defaultval) {
+  std::string result = defaultval;
+  worktable->setkeys(uppercasestr(id));
+  if (worktable->findkey() && jarsupport::sameignorecase(worktable->getfield(0), id)) result = worktable->getfield(1);
+  return result;
+}
+
+void tmysqltemptable::setid(const std::string& id, const std::string& value) {
+  const std::string marker = ":>:<:!!";
+  const bool exists = findid(uppercasestr(id), marker) != marker;
+  if (worktable->setupdatemode(exists)) {
+    worktable->putfield(0, id);
+    worktable->putfield(1, value);
+    worktable->writerecord();
+  }
+  worktable->forceflush();
+}
+
+std::string tmysqltemptable::currentlookid() { return worktable->getfield(0); }
+
+void tmysqltemptable::cleartemptables(tMysqlJardatabase* db) {
+  if (!db) return;
+  const TDateTime now = Now();
+  if (now - db->lasttmpchecktime <= 0.5) return;
+  std::vector<std::string> names;
+  if (db->gettablenamelist(&names)) {
+    const std::string yesterday = getyymmdd(now - 1);
+    for (const auto& n : names) {
+      if (n.size() >= 5 && jarsupport::sameignorecase(n.substr(0, 5), "__TMP") && n.substr(5, 6) <= yesterday)
+        db->Droptable(n);
+    }
+  }
+  db->lasttmpchecktime = now;
+}
+
+}  // namespace brevanth
