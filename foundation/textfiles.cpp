@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -21,6 +20,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
+#include "foundation/dialogs.h"
 #include "foundation/folders.h"
 #include "foundation/keyindex.h"
 #include "foundation/qvrlib.h"
@@ -110,15 +110,6 @@ void randomwait() {
 void setioresult(int code, bool toerrorcode) {
   qvrlib().lastioresult = code;
   if (code != 0 && toerrorcode) qvrlib().lasterrorcode = code;
-}
-
-void defaultwarning(const std::string& text, const std::string& title) {
-  std::cerr << text << std::endl;
-}
-
-TWarningBoxHandler& warninghandler() {
-  static TWarningBoxHandler handler = &defaultwarning;
-  return handler;
 }
 
 // Lines at CR LF, LF or CR; a final line break adds no empty line.
@@ -517,7 +508,7 @@ bool savelisttofile(const StringList& list, std::string_view name) {
     f.writeln(line);
   }
   const bool ok = closetextfile(f);
-  if (sawreading) warninghandler()("Saving OMA file as a text file", "");
+  if (sawreading) showwarningbox("Saving OMA file as a text file", "");
   return ok;
 }
 
@@ -542,10 +533,6 @@ void keeplastlines(std::string_view name, int n) {
   if (n < 0 || static_cast<int64_t>(list.size()) <= n) return;
   StringList last(list.end() - (n + 1), list.end());
   savelisttofile(last, name);
-}
-
-void settextfilewarninghandler(TWarningBoxHandler handler) {
-  warninghandler() = handler ? handler : &defaultwarning;
 }
 
 // --- File operations ---------------------------------------------------------

@@ -89,19 +89,15 @@ void loadlinesfromfile(StringList& list, std::string_view name);
 void loadlinesfromurl(StringList& list, std::string_view url);
 void loadhashlist(HashList& list, std::string_view name);
 bool savehashlist(const HashList& list, std::string_view name);
-// True when written; otherwise false with lasterrorcode set.
+// True when written; otherwise false with lasterrorcode set. A list with an
+// "R=" line saved to a .oma or .iso file is written all the same, then the
+// warning box "Saving OMA file as a text file" is shown.
 bool savelisttofile(const StringList& list, std::string_view name);
 // An empty list is true and touches nothing.
 bool appendlisttofile(const StringList& list, std::string_view name);
 bool appendstringstofile(const StringList& list, std::string_view name);
 // Keeps the last n + 1 lines of a file that holds more than n.
 void keeplastlines(std::string_view name, int n);
-
-// The warning "Saving OMA file as a text file" after a list with an "R=" line
-// went to a .oma or .iso file. Start-up installs the program's dialog; the
-// default writes the text to standard error.
-using TWarningBoxHandler = void (*)(const std::string& text, const std::string& title);
-void settextfilewarninghandler(TWarningBoxHandler handler);
 
 // --- File operations ---
 

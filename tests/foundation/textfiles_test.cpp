@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "foundation/keyindex.h"
+#include "platform/ui.h"
 #include "foundation/qvrlib.h"
 #include "tests/support/testdb.h"
 
@@ -198,21 +199,19 @@ TEST(SaveList, FailureIsReportedAndLeavesNothing) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
-std::vector<std::string> warnings;
-void recordwarning(const std::string& text, const std::string& title) { warnings.push_back(text + "|" + title); }
-
 TEST(SaveList, ReadingLinesInAnOmaFileWarnOnceAfterWriting) {
   test::TempDir dir;
-  settextfilewarninghandler(&recordwarning);
-  warnings.clear();
+  ScriptedUI ui;
+  SetUI(&ui);
   ASSERT_TRUE(savelisttofile(StringList{"JOB=1", "R=2450;2451", "R=2452"}, at(dir, "job.OMA")));
-  EXPECT_EQ(warnings, std::vector<std::string>{"Saving OMA file as a text file|"});
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0].Dialog.Message, "Saving OMA file as a text file");
+  EXPECT_EQ(ui.shown[0].Dialog.DlgType, TMsgDlgType::mtWarning);
   EXPECT_EQ(dir.read("job.OMA"), "JOB=1\r\nR=2450;2451\r\nR=2452\r\n");
-  warnings.clear();
   ASSERT_TRUE(savelisttofile(StringList{"R=1"}, at(dir, "job.txt")));
   ASSERT_TRUE(savelisttofile(StringList{"JOB=1"}, at(dir, "job.iso")));
-  EXPECT_TRUE(warnings.empty());
-  settextfilewarninghandler(nullptr);
+  EXPECT_EQ(ui.shown.size(), 1u);
+  SetUI(nullptr);
 }
 
 TEST(KeepLastLines, KeepsNPlusOneLinesOnlyWhenLonger) {
