@@ -31,7 +31,7 @@ std::string oneline(std::string_view s) {
   return out;
 }
 
-bool isascii(std::string_view s) {
+bool allascii(std::string_view s) {
   for (char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
@@ -49,7 +49,7 @@ std::string base64(std::string_view bytes) {
 // Non-ASCII header words travel as an encoded word.
 std::string headertext(std::string_view s) {
   std::string line = oneline(s);
-  if (isascii(line)) return line;
+  if (allascii(line)) return line;
   return "=?UTF-8?B?" + base64(line) + "?=";
 }
 
@@ -57,7 +57,7 @@ std::string headeraddress(const MailAddress& a) {
   const std::string address = oneline(a.address);
   if (a.name.empty()) return address;
   std::string name = oneline(a.name);
-  if (isascii(name)) {
+  if (allascii(name)) {
     std::string quoted = "\"";
     for (char c : name) {
       if (c == '"' || c == '\\') quoted.push_back('\\');
