@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/detail/values.h"
 #include "platform/db/query.h"
+#include "platform/db/zeos.h"
 
 namespace brevanth {
 
@@ -444,6 +445,9 @@ void TClientDataSet::ApplyRow(const TDeltaRecord& d, const std::string& table, b
   };
   auto where = [&]() {
     TUpdateMode mode = keyOnly ? upWhereKeyOnly : provider_->UpdateMode;
+    // Resolving to a ZeosLib query finds rows the way that query is set to.
+    if (!keyOnly && provider_->ResolveToDataSet)
+      if (auto* z = dynamic_cast<TZQuery*>(provider_->DataSet)) mode = z->WhereMode == wmWhereAll ? upWhereAll : upWhereKeyOnly;
     std::vector<size_t> cols;
     for (size_t c = 0; c < n; ++c)
       if ((flags_[c] & pfInKey) && belongs(c)) cols.push_back(c);

@@ -55,7 +55,8 @@ class TDataSetProvider {
   TCustomQuery* DataSet = nullptr;  // a TSQLDataSet or TZQuery; not owned
   TProviderOptions Options = 0;
   TUpdateMode UpdateMode = upWhereAll;
-  bool ResolveToDataSet = false;    // kept for the callers; statements are always SQL
+  // Statements are always SQL; resolving to a ZeosLib query takes that query's WhereMode instead of UpdateMode.
+  bool ResolveToDataSet = false;
 
   // Before each row is applied; set `applied` to skip the statement. `delta`
   // is the whole change set, `index` the row about to be applied.

@@ -102,5 +102,21 @@ TEST_F(DbSQLite, ClientDatasetAppliesItsChanges) {
   EXPECT_EQ(cds.RecordCount(), 2);
 }
 
+TEST_F(DbSQLite, ResolvingToTheQueryUsesItsWhereMode) {
+  zq.SetSQL("SELECT * FROM jobs");
+  dsp.ResolveToDataSet = true;
+  zq.WhereMode = wmWhereAll;
+  cds.Open();
+  ASSERT_TRUE(cds.Locate("OrderId", "A1"));
+  cds.Edit();
+  cds.FieldByName("JobData").SetAsString("mine");
+  cds.Post();
+  zc.ExecuteDirect("UPDATE jobs SET Entered = '2025-01-01 00:00:00' WHERE AutoJobnum = 1");
+  EXPECT_EQ(cds.ApplyUpdates(-1), 1);  // the row changed meanwhile
+  zq.WhereMode = wmWhereKeyOnly;
+  EXPECT_EQ(cds.ApplyUpdates(-1), 0);
+  EXPECT_EQ(Rows()[0], "1/A1/mine");
+}
+
 }  // namespace
 }  // namespace brevanth
