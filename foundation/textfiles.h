@@ -135,6 +135,10 @@ bool freeandnillist(std::unique_ptr<List>& list) {
   list.reset();
   return true;
 }
+template <typename Hashed>
+bool freeandnilhashlist(std::unique_ptr<Hashed>& list) {
+  return freeandnillist(list);
+}
 
 // The I/O result code of an errno value.
 int ioresultfromerrno(int err);
