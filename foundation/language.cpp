@@ -198,14 +198,21 @@ int langfiledefn::findrecord(std::string_view key) const {
 }
 
 void langfiledefn::setrecords(StringList lines) {
-  sortlinesnocase(lines);
+  // Sorted without regard to case; of lines equal but for case the first
+  // one read stays.
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(lines.size());
+  for (std::string& line : lines) {
+    if (trimstr(line).empty()) continue;  // a blank line is no record
+    keyed.emplace_back(uppercasestr(line), std::move(line));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   langrecords.clear();
   index_.clear();
-  std::string previous;
-  for (std::string& line : lines) {
-    std::string upper = uppercasestr(line);
-    if (!langrecords.empty() && upper == previous) continue;  // equal lines: one is enough
-    previous = upper;
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    if (i > 0 && keyed[i].first == keyed[i - 1].first) continue;
+    std::string& line = keyed[i].second;
     index_.emplace(uppercasestr(getnamepart(line)), static_cast<int>(langrecords.size()));
     langrecords.push_back(std::move(line));
   }

@@ -64,7 +64,8 @@ TEST(LangMess, ReadModeTranslatesWhatTheFileHolds) {
 
 TEST(LangMess, WriteModeCollectsMissingMessagesSorted) {
   test::TempDir dir;
-  dir.write("lang_files/Default_msgs.lang", kBom + "message_Zeta=Zeta held\r\nmessage_Blank=\r\n");
+  dir.write("lang_files/Default_msgs.lang",
+            kBom + "message_Zeta=Zeta held\r\n\r\nmessage_Blank=\r\nMESSAGE_ZETA=ZETA HELD\r\n");
   langmessdefn t;
   t.init(nullptr, dir.path().string(), "msgs", "", true);
   t.langrec.readlangfile("msgs", "");
