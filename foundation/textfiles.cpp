@@ -405,9 +405,11 @@ bool loadlistfromfile(StringList& list, std::string_view name) {
   list.clear();
   if (sameprefixignorecase(name, "http")) return loadlistfromurl(list, name);
   const std::string path = resolvename(name);
-  if (!exists(path)) return true;
+  struct stat st{};
+  // A folder of that name is no file: the list stays empty, as for a missing one.
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
   std::string bytes, error;
-  if (!isregular(path)) {
+  if (!S_ISREG(st.st_mode)) {
     error = fmt::format("cannot read {}: not a file", path);
   } else if (ReadFileBytes(path, bytes, &error)) {
     splitlines(decodefile(bytes), list);

@@ -123,13 +123,19 @@ TEST(LoadList, MissingFileIsEmptyWithoutError) {
 }
 
 TEST(LoadList, UnreadableFileGivesMinus4AndAnEmptyList) {
-  test::TempDir dir;
-  fs::create_directory(dir.path() / "folder.txt");
+  // A file that exists but cannot be read (reading it at offset 0 fails).
   StringList list{"stale"};
-  EXPECT_FALSE(loadlistfromfile(list, at(dir, "folder.txt")));
+  EXPECT_FALSE(loadlistfromfile(list, "/proc/self/mem"));
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(qvrlib().lasterrorcode, -4);
-  EXPECT_NE(qvrlib().lasterrortext.find("folder.txt"), std::string::npos);
+  EXPECT_NE(qvrlib().lasterrortext.find("/proc/self/mem"), std::string::npos);
+  // A folder is no file: empty, without an error.
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "folder.txt");
+  list = {"stale"};
+  EXPECT_TRUE(loadlistfromfile(list, at(dir, "folder.txt")));
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(qvrlib().lasterrorcode, 0);
 }
 
 TEST(LoadList, ByteOrderMarksAndLineEnds) {
