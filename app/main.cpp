@@ -1,7 +1,4 @@
 // brevanth: the laboratory's daily export of received job numbers by hour.
-#include <cstdio>
+#include "app/program.h"
 
-int main(int argc, char** argv) {
-  std::puts("Brevanth: the daily export is not built yet.");
-  return 0;
-}
+int main(int argc, char** argv) { return brevanth::runprogram(argc, argv); }

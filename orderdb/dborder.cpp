@@ -1,0 +1,280 @@
+#include "orderdb/dborder.h"
+
+#include <exception>
+
+#include "foundation/conversions.h"
+#include "platform/codepage.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/dbx.h"
+#include "recordtables/datasetdefn.h"
+#include "recordtables/utf8field.h"
+
+namespace brevanth {
+namespace {
+
+// Columns the table never leaves empty: a null there means the row cannot be
+// taken as an order, so the read fails rather than inventing a value.
+const TField& notnull(TClientDataSet& cds, const char* name) {
+  TField& f = cds.FieldByName(name);
+  if (f.IsNull()) throw EDatabaseError(std::string(name) + " is null");
+  return f;
+}
+
+std::string textornull(TClientDataSet& cds, const char* name) {
+  return cds.FieldByName(name).AsString();
+}
+
+}  // namespace
+
+TDBorder::TDBorder() { init(); }
+
+TDBorder::~TDBorder() {
+  if (localsqldscreate) {
+    delete sqlds;
+    sqlds = nullptr;
+    localsqldscreate = false;
+  }
+}
+
+void TDBorder::init() {
+  clearerror();
+  Nextjobno = -1000;
+  loglist.clear();
+  lastloadedorderidlist.clear();
+  lastloadedjobnumlist.clear();
+  logging = true;
+  refreshonfind = KeepJobNo = Paused = UseEnteredasOrderid = CheckReceived = fgoneaway = TRkVexlanmode = false;
+  flushcount = 0;
+}
+
+void TDBorder::done() {
+  flushcount = 0;
+  flush();
+  cleardborder();
+  if (cds) {
+    try {
+      cds->Close();
+    } catch (const std::exception&) {
+      // The connection may already be gone; there is nothing left to save.
+    }
+  }
+  loglist.clear();
+  lastloadedorderidlist.clear();
+  lastloadedjobnumlist.clear();
+  if (localsqldscreate) {
+    delete sqlds;
+    sqlds = nullptr;
+    localsqldscreate = false;
+  }
+  LastIndex.clear();
+}
+
+bool TDBorder::goneaway() const { return fgoneaway || (sqlds && sqlds->goneaway); }
+
+void TDBorder::setclientdataset(TClientDataSet* pcds, QVRDatasetdefn* pds) {
+  cds = pcds;
+  sqlds = pds;
+}
+
+void TDBorder::setclientdataset(TClientDataSet* pcds, TSQLDataSet* pds) {
+  cds = pcds;
+  localsqldscreate = false;
+  if (!sqlds) {
+    sqlds = new QVRDatasetdefn();
+    localsqldscreate = true;
+  }
+  sqlds->ASQL = pds;
+}
+
+void TDBorder::cleardborder() {
+  int32_t jobnum = orderrec.AutoJobnum;
+  orderrec = tdborderrec();
+  orderrec.AutoJobnum = jobnum;
+}
+
+void TDBorder::readrecord() {
+  clearerror();
+  cleardborder();
+  try {
+    if (!cds) throw EDatabaseError("no dataset bound");
+    TClientDataSet& c = *cds;
+    tdborderrec& r = orderrec;
+    r.AutoJobnum = static_cast<int32_t>(static_cast<uint32_t>(
+        static_cast<uint64_t>(notnull(c, "AutoJobnum").AsLargeInt())));
+    r.OrderId = notnull(c, "OrderId").AsString();
+    r.Accountno = notnull(c, "AccountNo").AsString();
+    if (UTFTable)
+      r.Reference = readutf8field(c.FieldByName("Reference"));
+    else
+      r.Reference = notnull(c, "Reference").AsString();
+    r.OrderStatus = notnull(c, "OrderStatus").AsInteger();
+    r.EnteredDate = notnull(c, "EnteredDate").AsString();
+    if (UseEnteredasOrderid && Utf8Length(r.EnteredDate) == 10)
+      r.EnteredDate = Utf8Mid(r.OrderId, 10, 12);
+    if (Receiveddateinsql) r.ReceivedDate = notnull(c, "ReceivedDate").AsString();
+    const int fieldcount = c.FieldCount();
+    if (fieldcount > 6 && JobDatainSQL)
+      r.Job_Data = UTFTable ? readutf8field(c.FieldByName("Jobdata")) : textornull(c, "Jobdata");
+    if (fieldcount > 7 && TrackDatainSQL)
+      r.Track_Data = UTFTable ? readutf8field(c.FieldByName("TrackData")) : textornull(c, "TrackData");
+    if (fieldcount > 9 || jobtrayinsql) r.JobTray = textornull(c, "JobTray");
+    r.JobTray = uppercasestr(r.JobTray);
+    if (targetdaysinsql) r.TargetDays = c.FieldByName("TargetDays").AsInteger();
+    ListisNull = false;
+    if (totallistinsql) {
+      TField& f = c.FieldByName("TotalList");
+      ListisNull = f.IsNull();
+      r.Totallist = ListisNull ? 0 : f.AsFloat();
+    }
+    if (totalnettinsql) r.TotalNett = c.FieldByName("TotalNett").AsFloat();
+    if (totalcostinsql) r.Totalcost = c.FieldByName("TotalCost").AsFloat();
+    if (totalpostinsql) r.Totalpost = c.FieldByName("TotalPost").AsFloat();
+    if (suppliercodeinsql) r.Suppliercode = textornull(c, "SupplierCode");
+    if (supplierstatusinsql) r.SupplierStatus = c.FieldByName("SupplierStatus").AsInteger();
+    if (FrameStatusinsql) r.FrameStatus = textornull(c, "FrameStatus") == "T";
+    if (StockPickedinSql) r.StockPicked = textornull(c, "StockPicked") == "T";
+    if (SupplierDeliveryinSQL) r.SupplierDelivery = textornull(c, "SupplierDelivery");
+    if (AttributesinSQL) r.Attributes = textornull(c, "Attributes");
+    if (CancelledinSQL) {
+      TField& f = c.FieldByName("Cancelled");
+      if (!f.IsNull()) {
+        r.Cancelleddate = f.AsString();
+      } else if (r.OrderStatus == 13 && Receiveddateinsql) {
+        r.Cancelleddate = r.ReceivedDate;
+        r.ReceivedDate.clear();
+      }
+    } else if (r.OrderStatus == 13) {
+      if (Receiveddateinsql && !r.ReceivedDate.empty()) {
+        r.Cancelleddate = r.ReceivedDate;
+        r.ReceivedDate.clear();
+      } else {
+        r.Cancelleddate = r.EnteredDate;
+      }
+    }
+    if (VersioninSQL) r.Version = textornull(c, "Version");
+    if (CompletedinSQL) {
+      r.CompletedDate = textornull(c, "Completed");
+      if (r.CompletedDate.empty() && Receiveddateinsql && !r.ReceivedDate.empty())
+        r.CompletedDate = Utf8Left(r.ReceivedDate, 10);
+    }
+    if (LastActivityinSQL) r.LastActivity = textornull(c, "LastActivity");
+    if (!r.Version.empty() && !r.Cancelleddate.empty() && r.OrderStatus != 13) {
+      r.ScrapDate = r.Cancelleddate;
+      r.Cancelleddate.clear();
+    }
+  } catch (const std::exception& e) {
+    seterror(dberrread, e.what());
+  }
+}
+
+void TDBorder::firstrecord() {
+  clearerror();
+  if (numberofrecords() != 0)
+    cds->First();
+  else
+    seterror(dberreof, std::string());
+}
+
+void TDBorder::nextrecord() {
+  if (!cds->Eof()) {
+    cds->Next();
+    if (!cds->Eof()) {
+      clearerror();
+      return;
+    }
+  }
+  seterror(dberreof, std::string());
+  cds->First();
+}
+
+void TDBorder::prevrecord() {
+  if (cds->Bof()) {
+    seterror(dberrbof, std::string());
+    cds->Last();
+    return;
+  }
+  cds->Prior();
+  clearerror();
+}
+
+void TDBorder::lastrecord() { cds->Last(); }
+
+int TDBorder::numberofrecords() const { return cds && cds->Active() ? cds->RecordCount() : 0; }
+
+bool TDBorder::flush() {
+  if (!cds) {
+    // Closing a module whose set-up never bound the orders must not fail.
+    seterror(dberrnodataset, std::string());
+    return false;
+  }
+  bool result = true;
+  try {
+    if (!cds->CanModify()) {
+      reporterror("Cannot modify");
+      seterror(dberrflush, std::string());
+      result = false;
+    }
+    const bool zeos = sqlds && sqlds->IsZeos();
+    if (zeos || cds->ChangeCount() > flushcount) {
+      try {
+        int failed = cds->ApplyUpdates(-1);
+        if (failed > 0) {
+          reporterror("Apply update error:" + inttostrsafe(failed));
+          if (cds->State() == dsEdit || cds->State() == dsInsert) cds->Cancel();
+          seterror(dberrflush, std::string());
+          result = false;
+        }
+      } catch (const EDatabaseError& e) {
+        const std::string first = e.what();
+        reporterror("dborder flush:" + first);
+        try {
+          cds->CancelUpdates();
+        } catch (const std::exception&) {
+          reporterror("Cancel update error:" + first);
+        }
+        seterror(dberrflush, first);
+        result = false;
+      }
+    }
+  } catch (const std::exception& e) {
+    const std::string m = e.what();
+    seterror(dberrflush, m);
+    reporterror("dborder flush error:" + m);
+    if (posignorecase("Gone away", m) > 0 || posignorecase("Connect", m) > 0 ||
+        posignorecase("Closed ", m) > 0) {
+      if (sqlds) {
+        sqlds->closecds(*cds);
+        sqlds->opencds(*cds);
+      }
+      fgoneaway = true;
+    }
+    result = false;
+  }
+  return result;
+}
+
+void TDBorder::forceflush() {
+  flushcount = 0;
+  flush();
+}
+
+void TDBorder::x_refresh() {
+  flush();
+  try {
+    cds->Refresh();
+  } catch (const std::exception&) {
+    // A row set that cannot be read again stays as it was.
+  }
+}
+
+void TDBorder::log(const std::string& s) {
+  if (!logging) return;
+  if (sqlds) sqlds->log(s);
+}
+
+void TDBorder::reporterror(const std::string& s) {
+  Lasterror = s;
+  log(s);
+}
+
+}  // namespace brevanth

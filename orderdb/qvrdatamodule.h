@@ -1,0 +1,152 @@
+// The laboratory order database as the rest of the program sees it.
+//
+// One module holds the connection to the server (the DBX-style connection or
+// the ZeosLib-style one, which also speaks SQLite), five query -> provider ->
+// client dataset chains for `orders`, `settings`, `jobs`, `tray` and `trace`,
+// one dataset wrapper per chain and the order table's record-access object.
+//
+// Calling order: create, `initialisesql` once with the files folder, the
+// account and a log list, test `dbconnected`, use the requests, `closesql`
+// before the module is freed. Set-up and requests never raise: failures end
+// as lines in the caller's log list and in `sqlerrorlist`, with `dbconnected`
+// false. No password, nor its cipher text, is ever written to a log line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/delimited.h"
+#include "orderdb/dborder.h"
+#include "platform/datetime.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/dbx.h"
+#include "platform/db/provider.h"
+#include "platform/db/zeos.h"
+
+namespace brevanth {
+
+class QVRDatasetdefn;
+
+class TQVRDataModule {
+ public:
+  TQVRDataModule();   // DataModuleCreate
+  ~TQVRDataModule();  // DataModuleDestroy
+  TQVRDataModule(const TQVRDataModule&) = delete;
+  TQVRDataModule& operator=(const TQVRDataModule&) = delete;
+
+  // --- designed components ---
+  TSQLConnection SQLConnection1;
+  TSQLDataSet SQLTarvemonddb, SQLSettingsdb, SQLJobsdb, SQLTraydb, SQLTracedb;
+  TDataSetProvider dspTarvemond, dspSettings, dspJobs, dspTray, dspTrace;
+  TClientDataSet cdsTarvemond, cdsSettings, cdsJobs, cdsTray, cdsTrace;
+  TZConnection ZConnection1;
+  TZQuery ZQTarvemonddb, ZQSettingsdb, ZQJobsdb, ZQTraydb;
+
+  // --- fields ---
+  bool Simulatefailure = false;
+  bool UsingUTF = false;
+  std::string Drivername, Libraryname, vendorlib;
+  std::string DatabaseConnection;
+  int Portnum = 3306;
+  bool NoDatabase = false;
+  bool fDBConnected = false;
+  std::unique_ptr<TDBorder> DBOrder;
+  std::unique_ptr<QVRDatasetdefn> QVROrderds, QVRJobsds, QVRTrayds, QVRSettingds, QVRTraceds;
+  int Recordlimit = 2000;
+  std::string AdminSql;
+  std::string ForceDatabasename, ForceHostName, ForceUserName, ForceUserPassword;
+  std::string ArchiveName, ArchiveHost;
+  std::string LiveDatabasename;
+  std::string Databasename, DBHost, DBUsername, DBUserpassword;
+  std::string DBProductversion, DBProductname;
+  int ver1 = 0, ver2 = 0;
+  StringList sqlerrorlist;
+  bool sqlinitialised = false;
+  StringList TableNameslist;
+  bool UseJobsTable = false, UseTrayTable = false, UseTraceTable = false;
+  bool JobDetailsread = false, JobHeadersread = false;
+  std::string JobheadersAccount;
+  std::string ResetSQLFilesfolder, ResetSQLUserAccount;
+  bool OrderIdBasedonentereddate = false;
+  bool UsingZeos = false, UsingSQLite = false, SQLiteMemory = false;
+  TDateTime DBTime = 0;
+  std::string DBPath;
+  std::string Orderstablename = "`orders`";
+  std::string RestoreSQL;
+  int SmallSearchlimit = 200;
+  int NextNuminc = 1;
+  TDateTime Lastorderreloadtime = 0, Lastjobsreloadtime = 0;
+  bool Uselogging = true;
+  bool LastWins = false;
+  bool RunSQLSuccess = false;
+  bool Suppliersfound = false;
+  std::unique_ptr<StringList> Suppliersused;
+  // The configuration file that the last set-up read (for messages).
+  std::string Configfilename;
+
+  // --- connection set-up and close-down ---
+  void initialisesql(const std::string& pFilesfolder, const std::string& useraccount, StringList* loglist);
+  void closesql();
+  void reporterror(const std::string& text);
+  std::string MakeSQLStr(bool fullmode) const;
+  bool UsingLivedb() const;
+  bool AddEnteredIndex() const { return false; }
+
+  // --- datasets, requests and recovery ---
+  void Setcdsetc(StringList* loglist);
+  bool connectcdsTarvemond(StringList* loglist);
+  bool connectcdsSettings();
+  bool opencds();
+  void closecds();
+  double RunSQLRequest(const std::string& sql);
+  double ExecSQLRequest(const std::string& sql, bool RestoreSQLAfterwards);
+  bool SQLConnected() const;
+  bool OpenSQLConnection();
+  void CloseSQLConnection();
+  bool dbconnected();  // readdbconnected
+  void setdbconnected(bool value);  // writedbconnected
+  bool canconnect();
+  void Checkconnection();
+  void ResetSQL();
+  bool RestoreConnection();
+  bool DropConnection();
+  TDateTime GetDBTime();
+  void Synctime();
+
+  // Dataset events.
+  void SQLTarvemonddbAfterOpen(TDataSet& DataSet);
+  void ZQTarvemonddbAfterOpen(TDataSet& DataSet);
+  void cdsTarvemondReconcileError(TClientDataSet& DataSet, const EDatabaseError& E, TUpdateKind UpdateKind,
+                                  TReconcileAction& Action);
+
+ private:
+  struct SetupState;
+  void readconfiguration(SetupState& s);
+  void setconnectionparam(SetupState& s, const std::string& name, const std::string& value);
+  void setlibrarypath(SetupState& s);
+  void setdbxparams(SetupState& s);
+  void setupzeos(SetupState& s);
+  void setupdbx(SetupState& s);
+  bool connectzeos(SetupState& s, StringList& tables);
+  bool connectdbx(SetupState& s, StringList& tables);
+  void logconnectionparams(SetupState& s);
+  void setorderflags(QVRDatasetdefn& wrapper, bool all);
+  void reconnecttables(StringList* loglist);
+
+  std::string InitialCommandtext;
+  bool Alljobsmode = false;
+  std::string refreshonfindmode;
+  int dbconnecttries = 0;
+  bool closingdown = false;
+};
+
+// The module's one instance while a run uses it (the form creates and frees it).
+extern TQVRDataModule* QVRDataModule;
+
+// The configuration host when set, else the server named in a database name
+// of the form \\server\name, else the loopback address.
+std::string dbhostfordatabasename(const std::string& confighost, const std::string& databasename);
+
+}  // namespace brevanth

@@ -1,0 +1,135 @@
+// The daily export from end to end: the built program against the real server.
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/exportrun.h"
+#include "tests/app/ordertables.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth::test {
+namespace {
+
+// Memo lines without their leading date and time.
+std::vector<std::string> memotexts(const ExportResult& r) {
+  static const std::regex stamp(R"(^\d\d/\d\d/\d{4}( \d\d:\d\d:\d\d)? )");
+  std::vector<std::string> out;
+  for (const std::string& line : r.lines) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(line, m, stamp)) << "memo line without date and time: " << line;
+    out.push_back(m.empty() ? line : line.substr(m.length(0)));
+  }
+  return out;
+}
+
+std::vector<std::string> orvikfiles(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  if (!std::filesystem::exists(folder)) return names;
+  for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string readfile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char* kRequest =
+    "select * from orders where `entereddate` >= \"2108090000\" and `receiveddate` >= "
+    "\"2112070000\" and `receiveddate` <= \"2112072359\"";
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.exec(kOrdersTableDdl);
+    db_.exec(kSettingsTableDdl);
+    db_.exec("INSERT INTO settings (IDField, Setting) VALUES ('NextNum', '2000')");
+  }
+  TestDatabase db_;
+  TempDir dir_;
+};
+
+TEST_F(ExportTest, WritesOneFilePerReceivedHourInRowOrder) {
+  // Job numbers are the row order; received times within an hour run the other way on purpose.
+  db_.exec(R"(INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate,
+      ReceivedDate, Jobdata, TrackData, JobTray, TargetDays, TotalList, TotalNett, TotalCost, TotalPost,
+      SupplierCode, SupplierStatus, FrameStatus, StockPicked, SupplierDelivery, Attributes, Cancelled,
+      Version, Completed, LastActivity) VALUES
+    (1001, 'ACC1      R1', 'ACC1', 'R1', 99, '2112010900', '2112060830', 'a=1', '', 't1', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, '2112060830'),
+    (1002, 'ACC1      R2', 'ACC1', 'R2', 99, '2112010900', '2112070845', 'a=1', '', 't2', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, '2112070845'),
+    (1003, 'ACC2      R3', 'ACC2', 'R3', 99, '2112020900', '2112070805', 'a=1', '', NULL, 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
+    (1004, 'ACC2      R4', 'ACC2', 'R4', 99, '2108090000', '2112071459', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+    (1005, 'ACC3      R5', 'ACC3', 'R5', 99, '2108082359', '2112071400', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
+    (1006, 'ACC3      R6', 'ACC3', 'R6', 99, '2112050900', '2112071402', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'F', 'T', 'D1', 'AB', '2112071402', '01', NULL, NULL),
+    (1007, 'ACC4      R7', 'ACC4', 'R7', 99, '2112050900', '2112072359', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
+    (1008, 'ACC4      R8', 'ACC4', 'R8', 99, '2112050900', '2112080000', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
+    (1009, 'ACC5      R9', 'ACC5', 'R9', 99, '2112060900', '2112070859', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
+    (1010, 'ACC5      RA', 'ACC5', NULL, 99, '2112060900', '2112071130', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
+    (1011, 'ACC5      RB', 'ACC5', 'RB', 99, '2112060900', '2112072', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
+    (1012, 'ACC6      RC', 'ACC6', 'RC', 40, '2112070700', '', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL)
+  )");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  // An older file of an hour that has orders is replaced, not appended to.
+  box.writefile(box.completed() / "21120708.orvik", "77\r\n88\r\n99\r\n");
+
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+
+  const std::string completed = box.completed().string();
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{
+                              "Open",
+                              "Opened",
+                              kRequest,
+                              "     8",
+                              "Skipped job 1010: the row could not be read (Reference is null)",
+                              "Skipped job 1011: received date \"2112072\" is shorter than eight characters",
+                              "Folder=" + completed,
+                              "Saved " + completed + "/21120723.orvik",
+                              "Closing",
+                          }));
+
+  EXPECT_EQ(orvikfiles(box.completed()),
+            (std::vector<std::string>{"21120708.orvik", "21120714.orvik", "21120723.orvik"}));
+  EXPECT_EQ(readfile(box.completed() / "21120708.orvik"), "1002\r\n1003\r\n1009\r\n");
+  EXPECT_EQ(readfile(box.completed() / "21120714.orvik"), "1004\r\n1006\r\n");
+  EXPECT_EQ(readfile(box.completed() / "21120723.orvik"), "1007\r\n");
+
+  // The memo, its designed empty line first, goes to the debug file in "reports".
+  std::string debug = readfile(box.filesfolder() / "reports" / "BrevanthDebug.txt");
+  EXPECT_EQ(debug.rfind("\r\n", 0), 0u) << debug;
+  EXPECT_NE(debug.find(" Closing\r\n"), std::string::npos) << debug;
+}
+
+TEST_F(ExportTest, NoOrdersOnTheDayWritesNothing) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (1, 'A         R', 'A', 'R', 99, '2112010900', '2112060830')");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", kRequest, "     0", "Closing"}));
+  EXPECT_FALSE(std::filesystem::exists(box.completed()));
+}
+
+TEST_F(ExportTest, UnreachableDatabaseFailsWithoutWritingAnything) {
+  ExportSandbox box(dir_.path());
+  // Port 1 on the loopback address: nothing listens there.
+  box.configure(db_.name(), "127.0.0.1", 1, db_.address().user, "");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_NE(r.status, 0) << r.output;
+  std::vector<std::string> memo = memotexts(r);
+  ASSERT_EQ(memo.size(), 6u) << r.output;
+  EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 5),
+            (std::vector<std::string>{"Open", "Opened", kRequest, "     0", "Closing"}));
+  EXPECT_EQ(memo[5].rfind("Failed: the database could not be reached", 0), 0u) << memo[5];
+  EXPECT_FALSE(std::filesystem::exists(box.completed()));
+  EXPECT_TRUE(std::filesystem::exists(box.filesfolder() / "reports" / "BrevanthDebug.txt"));
+}
+
+}  // namespace
+}  // namespace brevanth::test

@@ -1,0 +1,118 @@
+// Runs the built `brevanth` program the way a scheduler does, in a folder of
+// its own: a copy of the executable with a "files" folder beside it (the
+// laboratory configuration), a local data folder holding the program's INI
+// file, and a data folder whose "Completed" folder receives the hour files.
+//
+// The program is the `brevanth` executable of the build folder that holds the
+// running test or benchmark (BREVANTH_EXE overrides it).
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
+
+extern char** environ;
+
+namespace brevanth::test {
+
+inline std::filesystem::path builtprogram() {
+  if (const char* exe = std::getenv("BREVANTH_EXE"); exe && *exe) return exe;
+  // tests/test_app or bench/bench_x sit one folder below the build folder.
+  return ExecutableFolder().parent_path() / "brevanth";
+}
+
+struct ExportResult {
+  int status = -1;             // exit status, or -1 when it did not exit normally
+  std::string output;          // standard output
+  std::vector<std::string> lines;
+};
+
+class ExportSandbox {
+ public:
+  // `root` is an empty folder owned by the caller.
+  explicit ExportSandbox(const std::filesystem::path& root) : root_(root) {
+    std::filesystem::create_directories(root_ / "bin" / "files");
+    std::filesystem::create_directories(root_ / "local" / "Tarvemond");
+    std::filesystem::create_directories(root_ / "data");
+    std::filesystem::copy_file(builtprogram(), exe(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  std::filesystem::path exe() const { return root_ / "bin" / "brevanth"; }
+  std::filesystem::path filesfolder() const { return root_ / "bin" / "files"; }
+  std::filesystem::path datafolder() const { return root_ / "data"; }
+  std::filesystem::path completed() const { return root_ / "data" / "Completed"; }
+  std::string localfolderarg() const { return "LOCALFOLDER=" + (root_ / "local").string() + "/"; }
+
+  void writefile(const std::filesystem::path& path, const std::string& bytes) const {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+  }
+
+  // The laboratory configuration for a MySQL server at host:port.
+  void configure(const std::string& database, const std::string& host, unsigned port,
+                 const std::string& user, const std::string& passwordhex) const {
+    writefile(filesfolder() / "Labconfig.data",
+              "[DATABASE]\r\nDATABASENAME=" + database + "\r\nHOSTNAME=" + host +
+                  "\r\nMYSQLPORT=" + std::to_string(port) + "\r\nUSERNAME=" + user +
+                  "\r\nUSERPASSWORD=" + passwordhex + "\r\n");
+    writefile(root_ / "local" / "Tarvemond" / "brevanth.ini",
+              "[Data]\r\nFolder=" + datafolder().string() + "/\r\n");
+  }
+
+  ExportResult run(const std::vector<std::string>& args) const {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<std::string> argv_strings{exe().string()};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      throw std::runtime_error("cannot start " + exe().string());
+    }
+    ExportResult result;
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    size_t start = 0;
+    while (start < result.output.size()) {
+      size_t end = result.output.find('\n', start);
+      if (end == std::string::npos) end = result.output.size();
+      result.lines.push_back(result.output.substr(start, end - start));
+      start = end + 1;
+    }
+    return result;
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace brevanth::test
