@@ -383,6 +383,7 @@ void TClientDataSet::MergeChangeLog() {
 void TClientDataSet::Refresh() {
   CheckBrowseMode();
   if (ChangeCount() > 0) throw EDatabaseError("Must apply updates before refreshing data");
+  if (!provider_) throw EDatabaseError("Missing data provider or data packet");
   int recno = RecNo();
   ResetRows();
   try {

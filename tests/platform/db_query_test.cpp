@@ -150,6 +150,35 @@ TEST_F(DbQuery, TypedParametersRoundTrip) {
   EXPECT_EQ(q.RecordCount(), 0);
 }
 
+TEST_F(DbQuery, PreparedAndPlainResultsReadTheSame) {
+  db.exec(
+      "CREATE TABLE k (id INT PRIMARY KEY, fl FLOAT, db DOUBLE, dc DECIMAL(10,3), dt DATETIME, da DATE, ti TIME,"
+      " ts TIMESTAMP NULL, tiny TINYINT, u INT UNSIGNED, bin VARBINARY(8), txt TEXT)");
+  db.exec(
+      "INSERT INTO k VALUES (1, 12.5, 0.1, -3.250, '2024-02-29 23:59:59', '2024-02-29', '-01:02:03',"
+      " '2024-01-01 00:00:01', -7, 4000000000, 0x00FF41, 'tekst ✓'), (2, 1.1, 1e300, 0, NULL, NULL, NULL, NULL,"
+      " NULL, NULL, NULL, NULL)");
+  auto read = [&](const std::string& sql, bool withParam) {
+    std::vector<std::string> cells;
+    TSQLDataSet d;
+    d.SetSQLConnection(&con);
+    d.SetCommandText(sql);
+    if (withParam) d.ParamByName("min").SetAsInteger(0);
+    d.Open();
+    for (; !d.Eof(); d.Next())
+      for (int i = 0; i < d.FieldCount(); ++i)
+        cells.push_back(d.Fields(i).IsNull() ? "<null>" : d.Fields(i).AsString());
+    return cells;
+  };
+  std::vector<std::string> plain = read("SELECT * FROM k ORDER BY id", false);
+  std::vector<std::string> prepared = read("SELECT * FROM k WHERE id > :min ORDER BY id", true);
+  EXPECT_EQ(plain, prepared);
+  ASSERT_EQ(plain.size(), 24u);
+  EXPECT_EQ(plain[1], "12.5");
+  EXPECT_EQ(plain[10], std::string("\0\xFF" "A", 3));
+  EXPECT_EQ(plain[11], "tekst ✓");
+}
+
 TEST_F(DbQuery, FailuresRaiseWithTheServersMessage) {
   q.SetCommandText("SELEC nonsense");
   try {
