@@ -343,9 +343,9 @@ void tMysqlJardatabase::cleartemporarytables(const std::string& matchid) {
     bool q = !p && !matchid.empty() && sameprefixignorecase(n, matchid);
     if (!p && !q) continue;
     std::string stamp = chars(n, 6, 12);
-    if (jarsupport::isnumericorblank(stamp)) {
+    if (isnumericorblank(stamp)) {
       if (stamp <= t5) Droptable(n);
-    } else if (p && jarsupport::isnumericorblank(chars(n, 14, 6))) {
+    } else if (p && isnumericorblank(chars(n, 14, 6))) {
       if (chars(n, 14, 6) <= t1) Droptable(n);
     } else if (q) {
       Droptable(n);

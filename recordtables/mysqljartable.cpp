@@ -79,7 +79,7 @@ std::string serverdatabasename(tmysqljartable& t) {
 }
 
 bool isreadstatement(const std::string& sql) {
-  std::string t = jarsupport::trim(sql);
+  std::string t = trimstr(sql);
   return jarsupport::startsignorecase(t, "SELECT") || jarsupport::startsignorecase(t, "SHOW");
 }
 
@@ -364,7 +364,7 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
   std::string sql = sqltext;
   // SHOW statements take no ORDER BY.
   if (mysqldb && mysqldb->wantordered1 && !jarsupport::containsignorecase(sql, "ORDER BY ") &&
-      !jarsupport::startsignorecase(jarsupport::trim(sql), "SHOW")) {
+      !jarsupport::startsignorecase(trimstr(sql), "SHOW")) {
     sql += fmt::format(" ORDER BY {}", indexnum + 1);
   }
   if (cds->Active()) {

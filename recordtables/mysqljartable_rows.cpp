@@ -42,7 +42,7 @@ bool samevalue(TField& f, const std::string& text) {
   std::string cur = f.AsString();
   if (cur == text) return true;
   if (isnumerictype(f.DataType())) {
-    std::string a = jarsupport::trim(cur), b = jarsupport::trim(text);
+    std::string a = trimstr(cur), b = trimstr(text);
     if (b.empty()) return false;
     if (isnumericorblank(a) && isnumericorblank(b)) return strtofloatsafe(a) == strtofloatsafe(b);
   }

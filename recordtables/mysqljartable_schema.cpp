@@ -157,7 +157,7 @@ std::vector<definition> parsedefinitions(const std::vector<std::string>& lines) 
   for (const auto& line : lines) {
     auto eq = line.find('=');
     if (eq == std::string::npos) continue;
-    out.push_back({line.substr(0, eq), jarsupport::trim(line.substr(eq + 1))});
+    out.push_back({line.substr(0, eq), trimstr(line.substr(eq + 1))});
   }
   return out;
 }
@@ -246,10 +246,10 @@ bool tmysqljartable::runsqlfromfile(const std::string& filename, bool /*restore*
   bool dedouble = false;
   size_t count = 0;
   auto execute = [&](const std::string& sql) {
-    if (!jarsupport::trim(sql).empty()) ExecSQL(sql, false);
+    if (!trimstr(sql).empty()) ExecSQL(sql, false);
   };
   for (std::string line : lines) {
-    std::string trimmed = jarsupport::trim(line);
+    std::string trimmed = trimstr(line);
     // Lines are joined with blanks, so a comment line would swallow the rest
     // of its statement.
     if (trimmed == "--" || trimmed.rfind("-- ", 0) == 0 || trimmed.rfind("#", 0) == 0) continue;
@@ -274,7 +274,7 @@ bool tmysqljartable::runsqlfromfile(const std::string& filename, bool /*restore*
       execute(statement);
       statement = head + " ";
     }
-    std::string st = jarsupport::trim(statement);
+    std::string st = trimstr(statement);
     if (!st.empty() && st.back() == ';') {
       execute(statement);
       statement.clear();
@@ -366,7 +366,7 @@ void tmysqljartable::ExportSQL(const std::string& matchtext, const std::string& 
   }
   if (!table.empty() && runsql("SELECT * FROM " + table + " WHERE 1>1")) {
     std::string sql = "SELECT * FROM " + table;
-    if (!jarsupport::trim(matchtext).empty()) {
+    if (!trimstr(matchtext).empty()) {
       std::string where;
       std::string pattern = "\"%" + mysqllikeescape(matchtext) + "%\"";
       for (const auto& d : cds->FieldDefs()) {
@@ -507,7 +507,7 @@ void tmysqljartable::ImportSQLwithoutUses(const std::string& filename) {
   loadlinesfromfile(lines, filename);
   StringList kept;
   for (const auto& line : lines) {
-    std::string t = jarsupport::trim(line);
+    std::string t = trimstr(line);
     if (jarsupport::startsignorecase(line, "Use ") && !t.empty() && t.back() == ';') continue;
     // Left as written: turning a backslash and two quotes into one quote
     // would cut every value that ends with an escaped quote.

@@ -1,6 +1,7 @@
 // tmysqljartable: key searches in the loaded rows and SQL finders.
 #include <fmt/format.h>
 
+#include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "platform/db/clientdataset.h"
 #include "recordtables/jardatabase.h"
