@@ -289,6 +289,16 @@ TEST(SendSmtpMail, HostWithoutPortUsesPort25AndHeaderTextCannotAddHeaders) {
   EXPECT_EQ(log25.front(), " INFO: 127.0.0.1 on port 25");
 }
 
+TEST(SendSmtpMail, NonAsciiSubjectAndSenderNameTravelAsEncodedWords) {
+  SmtpSink sink;
+  std::vector<std::string> log;
+  sendsmtpmail(log, "127.0.0.1:" + std::to_string(sink.port()), "lab@example.com",
+               "a@example.com", "", "Commande n\xC2\xB0 7", "", {"x"}, false,
+               "Labor M\xC3\xBCller");
+  EXPECT_THAT(sink.message(), HasSubstr("Subject: =?UTF-8?B?Q29tbWFuZGUgbsKwIDc=?=\r\n"));
+  EXPECT_THAT(sink.message(), HasSubstr("From: =?UTF-8?B?TGFib3IgTcO8bGxlcg==?= <lab@example.com>\r\n"));
+}
+
 TEST(SendSmtpMail, ServerNotReachedIsLoggedAndAttachmentStillDeleted) {
   test::TempDir dir;
   const std::string attachment = dir.write("a.txt", "x").string();
