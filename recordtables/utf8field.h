@@ -1,0 +1,25 @@
+// Reading a text column that holds UTF-8 bytes.
+//
+// Tables in UTF mode keep their texts as UTF-8 bytes, possibly in 8-bit
+// columns; the connection hands such a column over as the 8-bit characters
+// of those bytes. readutf8field takes the field's 8-bit value (its
+// Windows-1252 bytes when the text has them all, else the text itself, and a
+// binary column's bytes as they are) and decodes it as UTF-8. A null field,
+// or a value that is no UTF-8, gives the empty text and never raises; a
+// failed decode adds one line naming the field to utf8fielderrors.
+#pragma once
+
+#include <string>
+
+#include "foundation/delimited.h"
+
+namespace brevanth {
+
+class TField;
+
+// Shared by the row readers: cleared before a read, reported after it.
+extern StringList utf8fielderrors;
+
+std::string readutf8field(TField& field);
+
+}  // namespace brevanth
