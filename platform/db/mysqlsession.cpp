@@ -152,6 +152,13 @@ class MySQLSession : public Session {
     unsigned localInfile = 1;
     mysql_options(m_, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     mysql_set_local_infile_handler(m_, InfileInit, InfileRead, InfileEnd, InfileError, &infile_);
+    // The configured host and port are meant as a network address, also for
+    // "localhost" (the client library would otherwise take its default socket
+    // and ignore the port).
+    if (spec.socket.empty()) {
+      unsigned tcp = MYSQL_PROTOCOL_TCP;
+      mysql_options(m_, MYSQL_OPT_PROTOCOL, &tcp);
+    }
     const char* socket = spec.socket.empty() ? nullptr : spec.socket.c_str();
     if (!mysql_real_connect(m_, spec.host.empty() ? nullptr : spec.host.c_str(), spec.user.c_str(),
                             spec.password.c_str(), spec.database.empty() ? nullptr : spec.database.c_str(), spec.port,

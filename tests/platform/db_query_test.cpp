@@ -264,6 +264,17 @@ TEST_F(DbQuery, ConnectFailureNamesConnect) {
   EXPECT_FALSE(bad.Connected());
 }
 
+TEST_F(DbQuery, LocalhostMeansTheConfiguredPort) {
+  TSQLConnection local;
+  Configure(local, db);
+  local.SetParam("HostName", "localhost");
+  local.Open();
+  q.SetSQLConnection(&local);
+  q.SetCommandText("SELECT @@port");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), static_cast<int>(db.address().port));
+}
+
 TEST_F(DbQuery, KilledConnectionReportsTheLoss) {
   uint64_t id = con.ConnectionId();
   ASSERT_GT(id, 0u);
