@@ -35,6 +35,25 @@ TEST(Processes, ExitCodesAndFailedStarts) {
   EXPECT_FALSE(runandwait("/no/such/program", ""));
 }
 
+TEST(Processes, DocumentsOpenWithTheDesktopDefault) {
+  test::TempDir dir;
+  // A stand-in for xdg-open that records what it was asked to open.
+  auto fake = dir.write("bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/opened\"\n");
+  fs::permissions(fake, fs::perms::owner_all);
+  const std::string oldpath = getenvvar("PATH");
+  setenvvar("PATH", (dir.path() / "bin").string() + ":" + oldpath);
+  auto doc = dir.write("report 1.pdf", "%PDF");
+  int exitcode = -1;
+  EXPECT_TRUE(runandwaitshell(doc.string(), "ignored params", "", exitcode, 1));
+  EXPECT_EQ(exitcode, 0);
+  EXPECT_EQ(dir.read("bin/opened"), doc.string() + "|");
+  EXPECT_TRUE(runandwaitshell("https://lab.example/status", "", "", exitcode, 1));
+  EXPECT_EQ(dir.read("bin/opened"), "https://lab.example/status|");
+  EXPECT_FALSE(runandwaitshell((dir.path() / "missing.pdf").string(), "", "", exitcode, 1));
+  EXPECT_EQ(exitcode, 1);
+  setenvvar("PATH", oldpath);
+}
+
 TEST(Processes, StartWatchAndStop) {
   TProcessInformation info;
   TStartupInfo startup;
