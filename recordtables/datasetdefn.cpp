@@ -97,7 +97,10 @@ std::string masksecrets(std::string_view text) {
       while (end < text.size() && text[end] != ' ' && text[end] != ';' && text[end] != ',' && text[end] != ')' &&
              text[end] != '\r' && text[end] != '\n')
         ++end;
-      if (end > j) out += "***";
+      // The server's "(using password: YES)" tells no secret and helps the reader.
+      const std::string_view value = text.substr(j, end - j);
+      if (value == "YES" || value == "NO") out.append(value);
+      else if (end > j) out += "***";
     }
     i = end;
   }

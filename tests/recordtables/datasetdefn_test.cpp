@@ -434,12 +434,13 @@ TEST(DatasetLog, LinesReachTheFileOnlyAtClosecdsWithSecretsMasked) {
   w.log("connect with password=Secret1;user=lab");
   w.log("SET PASSWORD FOR x = PASSWORD('Secret2')");
   w.log("CREATE USER y IDENTIFIED BY 'Secret3'");
+  w.log("Access denied for user 'lab'@'pc1' (using password: YES)");
   EXPECT_FALSE(std::filesystem::exists(w.logname));
   w.closecds(cds);
   w.log("second");
   w.closecds(cds);
   std::vector<std::string> lines = ReadLines(w.logname);
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   const std::string prefix = getexefullname() + " ";
   for (const std::string& l : lines) {
     EXPECT_EQ(l.rfind(prefix, 0), 0u) << l;
@@ -448,7 +449,8 @@ TEST(DatasetLog, LinesReachTheFileOnlyAtClosecdsWithSecretsMasked) {
   EXPECT_NE(lines[0].find(" " + getlocalip() + " connect with password=***;user=lab"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("PASSWORD('***')"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("IDENTIFIED BY '***'"), std::string::npos) << lines[2];
-  EXPECT_NE(lines[3].find(" second"), std::string::npos);
+  EXPECT_NE(lines[3].find("(using password: YES)"), std::string::npos) << lines[3];
+  EXPECT_NE(lines[4].find(" second"), std::string::npos);
 }
 
 }  // namespace
