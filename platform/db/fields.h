@@ -37,7 +37,8 @@ enum TFieldType {
   ftBlob,       // binary strings and BLOBs
   ftMemo,       // TEXT columns
   ftLargeint,   // BIGINT, INT UNSIGNED
-  ftAutoInc,    // an AUTO_INCREMENT integer column
+  ftAutoInc,    // not produced: AUTO_INCREMENT columns keep their integer type (TFieldDef::AutoIncrement)
+  ftCurrency,   // not produced here; kept so callers can name it
 };
 
 // Provider flags of a field: which statements the provider puts it in.

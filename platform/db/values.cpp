@@ -110,7 +110,7 @@ std::string FormatDateTime(TDateTime value, TFieldType type) {
 bool IsIntegerType(TFieldType t) {
   return t == ftSmallint || t == ftInteger || t == ftWord || t == ftLargeint || t == ftAutoInc || t == ftBoolean;
 }
-bool IsNumericType(TFieldType t) { return IsIntegerType(t) || t == ftFloat || t == ftBCD; }
+bool IsNumericType(TFieldType t) { return IsIntegerType(t) || t == ftFloat || t == ftBCD || t == ftCurrency; }
 bool IsTextType(TFieldType t) { return t == ftString || t == ftMemo; }
 bool IsDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
 
