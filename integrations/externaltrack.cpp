@@ -53,7 +53,10 @@ void keepqueue() {
   const std::string file = getlastexternaltrackfilename();
   if (s.queue.empty()) {
     erasefile(file);
-  } else if (!savelisttofile(s.queue, file)) {
+  } else if (savelisttofile(s.queue, file)) {
+    writelog({DateTimeToStr(Now()) + " No order-status client: " + std::to_string(s.queue.size()) +
+              " events kept in " + file});
+  } else {
     writelog({"Cannot keep the job-status queue in " + file});
   }
 }

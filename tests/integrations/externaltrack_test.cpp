@@ -186,6 +186,7 @@ TEST_F(ExternalTrack, WithoutAnOrderStatusClientTheQueueIsKeptForTheNextRun) {
   StringList kept;
   loadlistfromfile(kept, getlastexternaltrackfilename());
   EXPECT_EQ(kept, StringList{"77|6|\"a|b\""});
+  EXPECT_NE(sendlog().find("No order-status client: 1 events kept in"), std::string::npos) << sendlog();
   // The next run reads it back, user and all.
   resetexternaltrack();
   setexternaltracksender(&fakesender);
