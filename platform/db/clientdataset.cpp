@@ -169,18 +169,32 @@ void TClientDataSet::CheckPostedRow(uint32_t slot) {
   std::vector<int> keys = KeyColumns();
   if (keys.empty()) return;
   const char* row = slots_[slot].cur;
-  for (uint32_t v : view_) {
-    if (v == slot) continue;
-    const char* other = slots_[v].cur;
-    bool same = true;
-    for (int c : keys) {
-      if (CompareCells(c, fmt_.Cell(row, c), fmt_.IsNull(row, c), fmt_.Cell(other, c), fmt_.IsNull(other, c), false)) {
-        same = false;
-        break;
+  auto sameKey = [&](const char* other) {
+    for (int c : keys)
+      if (CompareCells(c, fmt_.Cell(row, c), fmt_.IsNull(row, c), fmt_.Cell(other, c), fmt_.IsNull(other, c), false))
+        return false;
+    return true;
+  };
+  // When the rows are ordered by the key, only the neighbours can share it.
+  bool keyOrdered = order_.size() >= keys.size();
+  for (size_t i = 0; keyOrdered && i < keys.size(); ++i) keyOrdered = order_[i].col == keys[i];
+  if (keyOrdered) {
+    auto cmp = [&](const char* a, const char* b) {
+      for (size_t i = 0; i < keys.size(); ++i) {
+        int c = order_[i].col;
+        int r = CompareCells(c, fmt_.Cell(a, c), fmt_.IsNull(a, c), fmt_.Cell(b, c), fmt_.IsNull(b, c), true);
+        if (r) return order_[i].desc ? -r : r;
       }
-    }
-    if (same) throw EDatabaseError("Key violation.");
+      return 0;
+    };
+    auto lo = std::lower_bound(view_.begin(), view_.end(), row,
+                               [&](uint32_t v, const char* r) { return cmp(slots_[v].cur, r) < 0; });
+    for (auto it = lo; it != view_.end() && cmp(slots_[*it].cur, row) == 0; ++it)
+      if (*it != slot && sameKey(slots_[*it].cur)) throw EDatabaseError("Key violation.");
+    return;
   }
+  for (uint32_t v : view_)
+    if (v != slot && sameKey(slots_[v].cur)) throw EDatabaseError("Key violation.");
 }
 
 

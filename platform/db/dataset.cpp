@@ -326,10 +326,13 @@ void TDataSet::Post() {
       uint32_t slot = view_[pos_];
       const char* old = slots_[slot].cur;
       slots_[slot].cur = row;
+      // Out of the view while checked, so the rest stays in order for a search.
+      view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(pos_));
       try {
         CheckPostedRow(slot);
       } catch (...) {
         slots_[slot].cur = old;
+        view_.insert(view_.begin() + static_cast<std::ptrdiff_t>(pos_), slot);
         throw;
       }
       Slot& s = slots_[slot];
@@ -339,7 +342,6 @@ void TDataSet::Post() {
         if (s.status == usUnmodified) s.status = usModified;
         LogChange(slot);
       }
-      view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(pos_));
       size_t at = PlacePostedRow(slot, pos_);
       view_.insert(view_.begin() + static_cast<std::ptrdiff_t>(at), slot);
       pos_ = at;

@@ -137,6 +137,26 @@ TEST_F(DbClientDataSet, DefaultOrderIsTheKeyUnlessServerOrderIsRetained) {
   cds.Open();
   EXPECT_EQ(cds.FieldByName("id").AsInteger(), 1);
   EXPECT_EQ(cds.CurrentIndexFields(), "id");
+  // Posts keep the key order and refuse a taken key, in the ordered search too.
+  cds.Edit();
+  cds.FieldByName("name").SetAsString("same key");
+  cds.Post();
+  cds.Edit();
+  cds.FieldByName("id").SetAsInteger(3);
+  EXPECT_THROW(cds.Post(), EDatabaseError);
+  cds.FieldByName("id").SetAsInteger(9);
+  cds.Post();
+  EXPECT_EQ(cds.RecNo(), 4);
+  cds.Append();
+  cds.FieldByName("id").SetAsInteger(4);
+  cds.FieldByName("code").SetAsString("DUP");
+  EXPECT_THROW(cds.Post(), EDatabaseError);
+  cds.FieldByName("id").SetAsInteger(0);
+  cds.Post();
+  EXPECT_EQ(cds.RecNo(), 1);
+  std::vector<std::string> ids;
+  for (cds.First(); !cds.Eof(); cds.Next()) ids.push_back(cds.FieldByName("id").AsString());
+  EXPECT_EQ(ids, (std::vector<std::string>{"0", "2", "3", "4", "9"}));
 }
 
 TEST_F(DbClientDataSet, Locate) {
