@@ -1,0 +1,241 @@
+// The MySQL jar database and the table services around it, against the real server.
+#include "recordtables/jardatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/cmdline.h"
+#include "foundation/datetexts.h"
+#include "platform/db/dbx.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/mysqljartable.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+std::string readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool sessionlogholds(const std::string& text) {
+  for (const auto& line : jarsession().loglist)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+class JarDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    jarfinalization();
+    setcmdlineparams({"LOCALFOLDER=" + folder.path().string() + "/"});
+    jdb = connect(db);
+    db.exec("CREATE TABLE items (code VARCHAR(20) NOT NULL PRIMARY KEY, descr VARCHAR(200) NULL, qty INT NULL)");
+    db.exec("INSERT INTO items VALUES ('A1','one',1),('B2','two',20),('C3','three',3),('X9','nine',9)");
+  }
+  void TearDown() override {
+    delete jdb;
+    jarfinalization();
+    setcmdlineparams(std::vector<std::string>{});
+  }
+  static tMysqlJardatabase* connect(test::TestDatabase& target) {
+    const auto& a = target.address();
+    auto* d = new tMysqlJardatabase(target.name(), nullptr, std::to_string(a.port));
+    d->configure(target.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
+    d->open();
+    return d;
+  }
+  std::string cell(const std::string& sql) {
+    auto rows = db.query(sql);
+    if (rows.empty() || rows[0].empty() || !rows[0][0]) return "<null>";
+    return *rows[0][0];
+  }
+
+  test::TestDatabase db;
+  test::TempDir folder;
+  tMysqlJardatabase* jdb = nullptr;
+};
+
+TEST_F(JarDatabaseTest, ConfigureSetsThePortOnlyWhenItIsNotTheDefault) {
+  struct Case {
+    int32_t port;
+    std::string expected;
+  } cases[] = {{3306, "4000"}, {0, "4000"}, {3307, "3307"}};
+  for (const auto& c : cases) {
+    tMysqlJardatabase d("somefolder/labdb", nullptr, "4000");
+    d.configure("somefolder/labdb", "user", "secret", "dbhost", c.port);
+    EXPECT_EQ(d.connection->ParamValue("port"), c.expected);
+    EXPECT_EQ(d.connection->ParamValue("database"), "labdb");
+    EXPECT_EQ(d.ahostname, "dbhost");
+    EXPECT_EQ(d.apassword, "secret");
+  }
+  EXPECT_EQ(jarsession().finddatabase("somefolder/labdb"), nullptr);
+}
+
+TEST_F(JarDatabaseTest, OpenReadsTheServerVersion) {
+  EXPECT_TRUE(jdb->opened());
+  EXPECT_EQ(jdb->dbproductname, "MySQL");
+  EXPECT_GT(jdb->ver1, 0);
+  EXPECT_TRUE(jdb->tableexistsindatabase("ITEMS"));
+  EXPECT_FALSE(jdb->tableexistsindatabase("nothing"));
+  EXPECT_EQ(jarsession().finddatabase(db.name()), jdb);
+}
+
+TEST_F(JarDatabaseTest, CloseActiveDatabasesClosesAndFreesTheOpenOnes) {
+  test::TestDatabase second;
+  tMysqlJardatabase* other = connect(second);
+  auto* t = new tmysqljartable();
+  ASSERT_TRUE(t->open(db.name(), "items", 0));
+  jarsession().closeactivedatabases();  // frees both databases and the open table
+  jdb = nullptr;
+  (void)other;
+  EXPECT_EQ(jarsession().finddatabase(db.name()), nullptr);
+  jarsession().closeactivedatabases();
+}
+
+TEST_F(JarDatabaseTest, LostConnectionIsRecoveredByTheLadder) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  db.exec("KILL " + std::to_string(jdb->connection->ConnectionId()));
+  t.clearlastsql();
+  EXPECT_TRUE(t.runsql("SELECT * FROM `items` WHERE qty < 10"));
+  EXPECT_EQ(t.numberofrecords(), 3);
+  EXPECT_TRUE(sessionlogholds("Reconnected-")) << "no ladder step in the session log";
+}
+
+TEST_F(JarDatabaseTest, MaxFindersLoadTheRowsOfTheGreatestValue) {
+  db.exec("INSERT INTO items VALUES ('Z0','x',0)");
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  ASSERT_TRUE(t.loadmax("code"));
+  ASSERT_EQ(t.numberofrecords(), 1);
+  t.gotofirst();
+  t.readrecord();
+  EXPECT_EQ(t.getfield(0), "Z0");
+  db.exec("CREATE TABLE nums (n VARCHAR(10) PRIMARY KEY)");
+  db.exec("INSERT INTO nums VALUES ('17'),('9'),('99x'),('123')");
+  tmysqljartable n;
+  ASSERT_TRUE(n.open(db.name(), "nums", 0));
+  ASSERT_TRUE(n.loadmaxint("n"));
+  n.gotofirst();
+  n.readrecord();
+  // Compared as texts among the digit-only values ("99x" does not count), "9" is the greatest.
+  EXPECT_EQ(n.getfield(0), "9");
+}
+
+TEST_F(JarDatabaseTest, EmptytableTruncatesAndReloads) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  EXPECT_EQ(t.numberofrecords(), 4);
+  t.Emptytable();
+  EXPECT_EQ(t.numberofrecords(), 0);
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items"), "0");
+}
+
+TEST_F(JarDatabaseTest, AmendfieldsRedefinesAndAdds) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  EXPECT_FALSE(t.Amendfields({}));
+  ASSERT_TRUE(t.Amendfields({"descr=VARCHAR(255) NULL DEFAULT NULL", "Note=VARCHAR(10) NULL"}));
+  EXPECT_EQ(cell("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + db.name() +
+                 "' AND TABLE_NAME='items' AND COLUMN_NAME='descr'"),
+            "255");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + db.name() +
+                 "' AND TABLE_NAME='items' AND COLUMN_NAME='Note'"),
+            "1");
+}
+
+TEST_F(JarDatabaseTest, CreateTableMakesAMissingTable) {
+  tmysqljartable t;
+  t.tablename = "made";
+  t.CreateTable(jdb, "CREATE TABLE `made` (`Id` VARCHAR(20) NOT NULL, `Val` INT(10) DEFAULT 0, PRIMARY KEY (`Id`))");
+  EXPECT_TRUE(t.TableExists(db.name(), "made"));
+  ASSERT_TRUE(t.open(db.name(), "made", 0));
+  EXPECT_EQ(t.fieldnames, (std::vector<std::string>{"Id", "Val"}));
+}
+
+TEST_F(JarDatabaseTest, ChangeLogHoldsOneBlockPerAppliedChangeSet) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  jdb->logchangesfolder = folder.path().string() + "/";
+  t.setlogging("anna", "edit");
+  t.flushcount = 5;
+  ASSERT_TRUE(t.findkey(0, "A1"));
+  t.readrecord();
+  ASSERT_TRUE(t.setupdatemode(true));
+  t.putfield(1, "one;changed");
+  ASSERT_TRUE(t.writerecord());
+  ASSERT_TRUE(t.findkey(0, "C3"));
+  t.readrecord();
+  ASSERT_TRUE(t.setupdatemode(true));
+  t.putfield(2, "33");
+  ASSERT_TRUE(t.writerecord());
+  ASSERT_TRUE(t.forceflush());
+  t.close();
+  std::string log = readfile(folder.path().string() + "/items.log");
+  // Two applied rows, each block holding the lines of both.
+  size_t blocks = 0;
+  for (size_t p = log.find(">>anna;edit;"); p != std::string::npos; p = log.find(">>anna;edit;", p + 1)) ++blocks;
+  EXPECT_EQ(blocks, 2u) << log;
+  EXPECT_NE(log.find("M;descr;\"one;changed\""), std::string::npos) << log;
+  EXPECT_NE(log.find("M;qty;33"), std::string::npos) << log;
+  EXPECT_NE(log.find("<<"), std::string::npos);
+}
+
+TEST_F(JarDatabaseTest, QuicklogAppendsToTheDayFile) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  jdb->logchangesfolder = folder.path().string() + "/";
+  t.Quicklog("hello there");
+  std::string log = readfile(folder.path().string() + "/" + todaydd() + "MySQL.log");
+  EXPECT_NE(log.find(" items hello there"), std::string::npos) << log;
+}
+
+TEST_F(JarDatabaseTest, CsvLoadModesAndSave) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  const std::string csv =
+      folder.write("in.csv", "code;descr;qty\r\n\r\n\"A1\";\"replaced\";5\r\n\"N1\";\"new; one\";6\r\n").string();
+  t.LoadfromCSV(csv, 'G');
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='A1'"), "one");
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='N1'"), "new; one");
+  t.LoadfromCSV(csv, 'R');
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='A1'"), "replaced");
+  // The empty line was taken out of the file.
+  EXPECT_EQ(readfile(csv).find("\r\n\r\n"), std::string::npos);
+
+  t.clearlastsql();
+  ASSERT_TRUE(t.runsql("SELECT * FROM `items` WHERE code IN ('A1','N1')"));
+  const std::string out = (folder.path() / "out.csv").string();
+  t.SaveToCsv(out, '"', ',', true);
+  std::string text = readfile(out);
+  EXPECT_NE(text.find("\"code\",\"descr\",\"qty\"\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"N1\",\"new; one\",6\r\n"), std::string::npos) << text;
+}
+
+TEST_F(JarDatabaseTest, ClosingATemporaryTableClearsStaleOnes) {
+  const std::string stale = "__TMP" + datetimetoyymmddhhmmss(Now() - 10.0 / 1440) + "old";
+  const std::string mine = "__TMP" + datetimetoyymmddhhmmss(Now()) + "mine";
+  db.exec("CREATE TABLE `" + stale + "` (i INT)");
+  db.exec("CREATE TABLE `" + mine + "` (i INT PRIMARY KEY)");
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), mine, 0));
+  t.close();
+  EXPECT_FALSE(jdb->tableexistsindatabase(stale));
+  EXPECT_TRUE(jdb->tableexistsindatabase(mine));
+}
+
+TEST_F(JarDatabaseTest, DatabaseDoneDropsItsTemporaryTables) {
+  db.exec("CREATE TABLE `__TMPmine` (i INT)");
+  jdb->temptablelist.push_back("__TMPmine");
+  delete jdb;
+  jdb = nullptr;
+  auto rows = db.query("SHOW TABLES LIKE '\\_\\_TMPmine'");
+  EXPECT_TRUE(rows.empty());
+}
+
+}  // namespace
+}  // namespace brevanth
