@@ -403,6 +403,30 @@ TEST_P(DatasetStatements, EmptyTableReportsFailure) {
   }
 }
 
+TEST_P(DatasetStatements, ParameterValuesAreBoundNotPasted) {
+  rig->w.closecds(rig->cds);
+  rig->w.setsql("SELECT * FROM orders WHERE OrderId = :id");
+  rig->w.SetParam("id", "x' OR '1'='1");
+  ASSERT_TRUE(rig->w.opencds(rig->cds));
+  EXPECT_EQ(rig->cds.RecordCount(), 0);
+  rig->w.closecds(rig->cds);
+  rig->w.SetParam("id", "ACC1 REF2");
+  ASSERT_TRUE(rig->w.opencds(rig->cds));
+  EXPECT_EQ(rig->cds.RecordCount(), 1);
+}
+
+TEST_P(DatasetStatements, PrepareOpensSelectionsButNeverRunsAWrite) {
+  rig->w.closecds(rig->cds);
+  rig->w.setsql("DELETE FROM orders");
+  EXPECT_TRUE(rig->w.Prepare());
+  EXPECT_EQ(db.query("SELECT COUNT(*) FROM orders")[0][0], "3");
+  rig->w.setsql("SELECT * FROM orders");
+  EXPECT_TRUE(rig->w.Prepare());
+  StringList names;
+  rig->w.Getfieldnames(names);
+  EXPECT_EQ(names, (StringList{"AutoJobnum", "OrderId"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatasetStatements, ::testing::Bool(),
                          [](const auto& info) { return info.param ? std::string("Zeos") : std::string("Dbx"); });
 
