@@ -24,7 +24,7 @@ class TDataSet;
 
 enum TFieldType {
   ftUnknown,
-  ftString,     // CHAR, VARCHAR, ENUM, SET, DECIMAL-free texts
+  ftString,     // CHAR, VARCHAR, ENUM, SET
   ftSmallint,   // TINYINT, SMALLINT
   ftInteger,    // MEDIUMINT, INT
   ftWord,       // SMALLINT UNSIGNED
