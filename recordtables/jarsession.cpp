@@ -1,8 +1,10 @@
 #include "recordtables/jarsession.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 
+#include "foundation/folders.h"
+#include "foundation/textfiles.h"
 #include "platform/paths.h"
 #include "recordtables/jartable.h"
 
@@ -13,11 +15,6 @@ namespace {
 std::unique_ptr<tjarsession>& sessionslot() {
   static std::unique_ptr<tjarsession> slot;
   return slot;
-}
-
-std::string withtrailingbackslash(std::string folder) {
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  return folder;
 }
 
 }  // namespace
@@ -129,15 +126,12 @@ void tjarsession::createbdesession() {
   pdoxusername = "Default";
   pdoxlockpath = "c:\\";
   netstateonpath = netfolder;
-  std::ifstream in(NativePath(withtrailingbackslash(netfolder) + "netstate.on"));
-  if (in) {
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
+  const std::string statefile = addtrailingdelimiter(netfolder, '\\') + "netstate.on";
+  if (std::filesystem::exists(NativePath(statefile))) {
+    StringList lines;
+    loadlistfromfile(lines, statefile);
     while (lines.size() < 5) lines.emplace_back();
-    pdoxlockpath = withtrailingbackslash(lines[1]);
+    pdoxlockpath = addtrailingdelimiter(lines[1], '\\');
     pdoxusername = lines[2];
   }
   bdeactive = true;

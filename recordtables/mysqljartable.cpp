@@ -248,10 +248,15 @@ bool tmysqljartable::open(const std::string& pdatabasename, const std::string& p
     try {
       TIndexDefs& defs = dsql->IndexDefs();
       for (int i = defs.Count(); i-- > 0;) {
-        if (!defs[i].Fields.empty()) {
+        if (defs[i].Fields.empty()) continue;
+        // The primary key comes first whatever order the server lists the
+        // indexes in: key reads of index 0 compare against it.
+        if (defs[i].Options & ixPrimary) {
+          indexnames.insert(indexnames.begin(), defs[i].Fields);
+        } else {
           indexnames.push_back(defs[i].Fields);
-          indexvalues.emplace_back();
         }
+        indexvalues.emplace_back();
       }
     } catch (const std::exception& e) {
       jarsession().log(tablename + " index definitions " + e.what());

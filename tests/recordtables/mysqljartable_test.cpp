@@ -270,6 +270,20 @@ TEST_F(MysqlJarTest, NearestKeySearchAndExactFinds) {
   EXPECT_EQ(t->getfield(0), "A100");
 }
 
+TEST_F(MysqlJarTest, KeyReadsOfIndexZeroUseThePrimaryKeyBesideOtherIndexes) {
+  db.exec("CREATE TABLE priced (priceindex VARCHAR(20) NOT NULL PRIMARY KEY, productid VARCHAR(10), "
+          "INDEX `Index2` (productid))");
+  db.exec("INSERT INTO priced VALUES ('K1','P9'),('K2','P1')");
+  tmysqljartable t;
+  t.refreshonfind = false;
+  ASSERT_TRUE(t.open(db.name(), "priced", 0));
+  ASSERT_GE(t.indexnames.size(), 2u);
+  EXPECT_EQ(t.indexnames[0], "priceindex");
+  EXPECT_TRUE(t.findkey(0, "K2"));
+  t.readrecord();
+  EXPECT_EQ(t.getfield(1), "P1");
+}
+
 TEST_F(MysqlJarTest, FindersEscapeTheirKeysAndUseLikeForPercent) {
   makeitems();
   // Without "%": a key holding one is a LIKE pattern.
