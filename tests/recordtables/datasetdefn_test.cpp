@@ -275,19 +275,19 @@ TEST(DatasetSetsql, LeavesTextAloneWithoutDescendingIndexOrUnderZeos) {
 TEST(DatasetSetsql, CheckindexFindsDescendingAndPrimaryIndexOnTheServer) {
   test::TestDatabase db;
   db.exec(
-      "CREATE TABLE orders (AutoJobnum INT NOT NULL, Part INT NOT NULL, EnteredDate VARCHAR(12), "
-      "PRIMARY KEY (AutoJobnum, Part), KEY entered (EnteredDate DESC))");
+      "CREATE TABLE orders (AutoJobnum INT NOT NULL, Line INT NOT NULL, EnteredDate VARCHAR(12), "
+      "PRIMARY KEY (AutoJobnum, Line), KEY entered (EnteredDate DESC))");
   db.exec("INSERT INTO orders VALUES (2, 1, '2401010000'), (1, 1, '2402010000'), (3, 1, '2312010000')");
   Rig rig(db, false);
   rig.w.setsql("SELECT * FROM orders");
   ASSERT_TRUE(rig.w.opencds(rig.cds));
   EXPECT_TRUE(rig.w.Checkindex());
   EXPECT_TRUE(rig.w.indescending);
-  EXPECT_EQ(rig.w.primaryindex, "AutoJobnum,Part");
+  EXPECT_EQ(rig.w.primaryindex, "AutoJobnum,Line");
 
   // The added order must be valid SQL on the server.
   EXPECT_EQ(rig.w.RunSQLstr(rig.cds, "SELECT * FROM orders LIMIT 2"), "");
-  EXPECT_EQ(rig.w.currentsql(), "SELECT * FROM orders ORDER BY orders.AutoJobnum,Part LIMIT 2");
+  EXPECT_EQ(rig.w.currentsql(), "SELECT * FROM orders ORDER BY orders.AutoJobnum,Line LIMIT 2");
   ASSERT_TRUE(rig.cds.Active());
   EXPECT_EQ(rig.cds.RecordCount(), 2);
   rig.cds.First();
