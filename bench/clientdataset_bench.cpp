@@ -79,8 +79,7 @@ void OpenAndWalk(benchmark::State& state, bool copyTexts) {
   TSQLConnection con;
   Configure(con, g_db);
   con.Open();
-  double total = 0;
-  for (auto _ : state) {
+  auto once = [&] {
     auto t0 = std::chrono::steady_clock::now();
     TSQLDataSet q;
     q.SetSQLConnection(&con);
@@ -101,8 +100,11 @@ void OpenAndWalk(benchmark::State& state, bool copyTexts) {
     benchmark::DoNotOptimize(bytes);
     if (cds.RecordCount() != kRows) state.SkipWithError("wrong row count");
     cds.Close();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  once();  // fills the server's and the allocator's caches; not timed
+  double total = 0;
+  for (auto _ : state) total += once();
   Record(copyTexts ? "copy" : "view", total, state.iterations());
 }
 
@@ -124,8 +126,8 @@ void BM_MariadbCli(benchmark::State& state) {
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);
-  double total = 0;
-  for (auto _ : state) {
+  // One run of the client: its wall time, or a negative value when it failed.
+  auto once = [&]() -> double {
     auto t0 = std::chrono::steady_clock::now();
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -133,17 +135,21 @@ void BM_MariadbCli(benchmark::State& state) {
     pid_t pid;
     int rc = posix_spawnp(&pid, "mariadb", &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-      state.SkipWithError("cannot start mariadb");
-      break;
-    }
+    if (rc != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("mariadb failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  once();  // as above: not timed
+  double total = 0;
+  for (auto _ : state) {
+    double t = once();
+    if (t < 0) {
+      state.SkipWithError("the mariadb client failed");
       break;
     }
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    total += t;
   }
   Record("cli", total, state.iterations());
 }
