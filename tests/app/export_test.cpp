@@ -1,11 +1,14 @@
 // The daily export from end to end: the built program against the real server.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "foundation/cipher.h"
 #include "tests/app/exportrun.h"
 #include "tests/app/ordertables.h"
 #include "tests/support/testdb.h"
@@ -129,6 +132,47 @@ TEST_F(ExportTest, UnreachableDatabaseFailsWithoutWritingAnything) {
   EXPECT_EQ(memo[5].rfind("Failed: the database could not be reached", 0), 0u) << memo[5];
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
   EXPECT_TRUE(std::filesystem::exists(box.filesfolder() / "reports" / "BrevanthDebug.txt"));
+}
+
+TEST_F(ExportTest, WatchKeepsRunningUntilStoppedThenSavesTheMemo) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg(), "WATCH"}, " Closing\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
+  std::string debug = readfile(box.filesfolder() / "reports" / "BrevanthDebug.txt");
+  EXPECT_NE(debug.find(" Closing\r\n"), std::string::npos) << debug;
+}
+
+// The account may read the columns of the set-up's selection but not the
+// whole rows that the day's selection asks for.
+TEST_F(ExportTest, FailingSelectionIsReportedAndFailsTheRun) {
+  const std::string user = "u" + db_.name().substr(db_.name().size() - 12);
+  const std::string password = "Pw'with;odd\\chars";
+  db_.exec("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'Pw\\'with;odd\\\\chars'");
+  struct DropUser {
+    TestDatabase& db;
+    std::string user;
+    ~DropUser() { db.exec("DROP USER IF EXISTS '" + user + "'@'%'"); }
+  } dropuser{db_, user};
+  db_.exec("GRANT SELECT (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, ReceivedDate, "
+           "JobTray) ON `" + db_.name() + "`.orders TO '" + user + "'@'%'");
+  db_.exec("GRANT SELECT ON `" + db_.name() + "`.settings TO '" + user + "'@'%'");
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, user, encrypttohex(password));
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_NE(r.status, 0) << r.output;
+  std::vector<std::string> memo = memotexts(r);
+  ASSERT_EQ(memo.size(), 6u) << r.output;
+  EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 5),
+            (std::vector<std::string>{"Open", "Opened", kRequest, "     0", "Closing"}));
+  EXPECT_EQ(memo[5].rfind("Failed: the selection of the day's orders could not be run", 0), 0u) << memo[5];
+  EXPECT_EQ(r.output.find(password), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(box.completed()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +73,8 @@ class ExportSandbox {
               "[Data]\r\nFolder=" + datafolder().string() + "/\r\n");
   }
 
-  ExportResult run(const std::vector<std::string>& args) const {
+  // With `signalafter` set, the program gets SIGTERM once its output holds that text.
+  ExportResult run(const std::vector<std::string>& args, const std::string& signalafter = "") const {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -96,7 +98,14 @@ class ExportSandbox {
     ExportResult result;
     char buf[65536];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
+    bool signalled = false;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) {
+      result.output.append(buf, static_cast<size_t>(n));
+      if (!signalafter.empty() && !signalled && result.output.find(signalafter) != std::string::npos) {
+        kill(pid, SIGTERM);
+        signalled = true;
+      }
+    }
     close(fds[0]);
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);

@@ -1,0 +1,321 @@
+// The order database module against the real server: set-up from the
+// laboratory configuration, requests, recovery flags and the order walk.
+#include "orderdb/qvrdatamodule.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/cipher.h"
+#include "platform/db/zeos.h"
+#include "recordtables/datasetdefn.h"
+#include "tests/app/ordertables.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+using test::TempDir;
+using test::TestDatabase;
+
+std::string fmt_lines(const StringList& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+bool anyline(const StringList& lines, const std::string& part) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+class DataModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.exec(test::kOrdersTableDdl);
+    db_.exec(test::kSettingsTableDdl);
+  }
+
+  std::string filesfolder() const { return files_.path().string() + "/"; }
+
+  // A configuration for the test server; `extra` lines go into [DATABASE] unless they open a section.
+  void configure(const std::string& extra = "", const std::string& portkey = "MYSQLPORT") {
+    const auto& a = db_.address();
+    files_.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db_.name() + "\r\nHOSTNAME=" + a.host +
+                                       "\r\n" + portkey + "=" + std::to_string(a.port) + "\r\nUSERNAME=" +
+                                       a.user + "\r\nUSERPASSWORD=" + encrypttohex(a.password) + "\r\n" + extra);
+  }
+
+  void open(const std::string& account = "Tolvask") { m_.initialisesql(filesfolder(), account, &log_); }
+
+  TestDatabase db_;
+  TempDir files_;
+  TQVRDataModule m_;
+  StringList log_;
+};
+
+TEST_F(DataModuleTest, ConnectsAndPreparesTheOrdersChain) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, ReceivedDate) "
+           "VALUES (41, 'A         1', 'A', '1', 99, '2112010900', '2112070800'), "
+           "(99999999, 'A         2', 'A', '2', 99, '2112010900', '')");
+  configure();
+  open();
+  ASSERT_TRUE(m_.dbconnected()) << fmt_lines(m_.sqlerrorlist);
+  EXPECT_TRUE(m_.sqlinitialised);
+  ASSERT_TRUE(m_.DBOrder);
+  // The highest job number below 99999999, plus one.
+  EXPECT_EQ(m_.DBOrder->Nextjobno, 42);
+  EXPECT_EQ(m_.QVROrderds->Lastsql,
+            "SELECT `AutoJobnum`, `OrderID`, `AccountNo`, `Reference`, `OrderStatus`, `EnteredDate`, "
+            "`ReceivedDate`, `JobTray` FROM `orders` WHERE `OrderID` LIKE \"Tolvask   %\" LIMIT 2000");
+  EXPECT_FALSE(m_.UseJobsTable);
+  EXPECT_EQ(m_.QVROrderds->logname.substr(0, filesfolder().size() + 7), filesfolder() + "logs/db");
+
+  m_.RunSQLRequest("select * from orders");
+  EXPECT_TRUE(m_.RunSQLSuccess);
+  const TDBorder& o = *m_.DBOrder;
+  for (bool flag : {o.Receiveddateinsql, o.JobDatainSQL, o.TrackDatainSQL, o.jobtrayinsql, o.targetdaysinsql,
+                    o.totallistinsql, o.totalnettinsql, o.totalcostinsql, o.totalpostinsql, o.suppliercodeinsql,
+                    o.supplierstatusinsql, o.FrameStatusinsql, o.StockPickedinSql, o.SupplierDeliveryinSQL,
+                    o.AttributesinSQL, o.CancelledinSQL, o.VersioninSQL, o.LastActivityinSQL})
+    EXPECT_TRUE(flag);
+  EXPECT_FALSE(o.CompletedinSQL);
+  EXPECT_TRUE(o.AutoJobnumisunique);
+  EXPECT_FALSE(o.Jobnum64);
+
+  m_.RunSQLRequest("select AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate from orders");
+  EXPECT_FALSE(o.Receiveddateinsql);
+  EXPECT_FALSE(o.CancelledinSQL);
+
+  m_.closesql();
+  EXPECT_FALSE(m_.sqlinitialised);
+  EXPECT_FALSE(m_.SQLConnected());
+}
+
+TEST_F(DataModuleTest, ConfigurationVariants) {
+  struct Case {
+    const char* name;
+    std::string extra;
+    std::string portkey;
+    bool connects;
+    const char* logpart;  // a text the set-up's log must hold
+  };
+  const std::vector<Case> cases = {
+      {"no limit", "[Database]\r\nLimit=0\r\n", "MYSQLPORT", true, "LIKE \"Tolvask   %\"\n"},
+      {"port under its older key", "", "PORT", true, "portnum="},
+      {"an empty database name", "", "", false, "There is no Database"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQVRDataModule m;
+    StringList log;
+    if (c.portkey.empty())
+      files_.write("Labconfig.data", "[DATABASE]\r\nHOSTNAME=127.0.0.1\r\n");
+    else
+      configure(c.extra, c.portkey);
+    m.initialisesql(filesfolder(), "Tolvask", &log);
+    EXPECT_EQ(m.dbconnected(), c.connects) << fmt_lines(m.sqlerrorlist);
+    std::string all;
+    for (const std::string& l : log) all += l + "\n";
+    for (const std::string& l : m.sqlerrorlist) all += l + "\n";
+    all += m.QVROrderds->Lastsql + "\n";
+    EXPECT_NE(all.find(c.logpart), std::string::npos) << all;
+    if (!c.connects) EXPECT_TRUE(m.NoDatabase);
+    m.closesql();
+  }
+}
+
+TEST_F(DataModuleTest, MissingConfigurationLeavesTheModuleUnconnected) {
+  open();
+  EXPECT_FALSE(m_.dbconnected());
+  EXPECT_FALSE(m_.sqlinitialised);
+  EXPECT_TRUE(anyline(log_, "Missing " + filesfolder() + "Labconfig.data"));
+  EXPECT_TRUE(anyline(log_, "A database is not configured"));
+  m_.closesql();
+}
+
+TEST_F(DataModuleTest, UnreachableServerLogsNeitherPasswordNorItsCipherText) {
+  const std::string password = "Pw;with'quote";
+  const std::string hex = encrypttohex(password);
+  files_.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=x\r\nHOSTNAME=127.0.0.1\r\nMYSQLPORT=1\r\n"
+                                 "USERNAME=someone\r\nUSERPASSWORD=" + hex + "\r\n");
+  open();
+  EXPECT_FALSE(m_.dbconnected());
+  EXPECT_EQ(m_.DBUserpassword, password);
+  EXPECT_TRUE(anyline(m_.sqlerrorlist, "Connection error:"));
+  EXPECT_TRUE(anyline(m_.sqlerrorlist, "password:***"));
+  EXPECT_TRUE(anyline(m_.sqlerrorlist, "port=1"));
+  for (const StringList* lines : {&log_, &m_.sqlerrorlist, &m_.QVROrderds->loglist}) {
+    EXPECT_FALSE(anyline(*lines, password));
+    EXPECT_FALSE(anyline(*lines, hex));
+  }
+  m_.closesql();
+}
+
+TEST_F(DataModuleTest, FailingRequestsAreReportedAndStatementsRunOneByOne) {
+  configure();
+  open();
+  ASSERT_TRUE(m_.dbconnected());
+
+  m_.RunSQLRequest("   ");
+  EXPECT_TRUE(m_.RunSQLSuccess);
+
+  m_.RunSQLRequest("select * from no_such_table");
+  EXPECT_FALSE(m_.RunSQLSuccess);
+  EXPECT_FALSE(m_.fDBConnected);
+  const std::string& last = m_.sqlerrorlist.back();
+  EXPECT_TRUE(last.rfind("Open Error trying to run ", 0) == 0 ||
+              (last.rfind("Error ", 0) == 0 && last.find(" trying to run ") != std::string::npos))
+      << last;
+
+  m_.RunSQLRequest("select * from orders");
+  ASSERT_TRUE(m_.RunSQLSuccess);
+  m_.ExecSQLRequest(
+      "INSERT INTO settings (IDField, Setting) VALUES ('a', '1');\r\n"
+      "INSERT INTO no_such_table VALUES (1);"
+      "INSERT INTO settings (IDField, Setting) VALUES ('b', 'xy');",
+      true);
+  EXPECT_TRUE(anyline(m_.sqlerrorlist, "trying to run INSERT INTO no_such_table") ||
+              anyline(m_.sqlerrorlist, "trying to run  INSERT INTO no_such_table"));
+  auto rows = db_.query("SELECT IDField, Setting FROM settings ORDER BY IDField");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(*rows[1][1], "xy");
+  EXPECT_TRUE(m_.cdsTarvemond.Active());
+  m_.closesql();
+}
+
+TEST_F(DataModuleTest, SixtyFourBitJobNumbersAreNoticed) {
+  db_.exec("ALTER TABLE orders MODIFY AutoJobnum BIGINT NOT NULL");
+  configure();
+  open();
+  ASSERT_TRUE(m_.dbconnected());
+  EXPECT_TRUE(m_.DBOrder->Jobnum64);
+  // An empty table gives the first job number.
+  EXPECT_EQ(m_.DBOrder->Nextjobno, 1);
+  m_.closesql();
+}
+
+// The order walk over rows that exercise every reading rule.
+TEST_F(DataModuleTest, OrderRowsReadAsTheTableMeansThem) {
+  db_.exec(R"(INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate,
+      ReceivedDate, Jobdata, TrackData, JobTray, TargetDays, TotalList, TotalNett, TotalCost, TotalPost,
+      SupplierCode, SupplierStatus, FrameStatus, StockPicked, SupplierDelivery, Attributes, Cancelled,
+      Version, Completed, LastActivity) VALUES
+    (1, 'ACC1      R1', 'ACC1', 'R1', 99, '2112010900', '2112070800', 'a=1', 't', 'tr1', 3, 10.5, 9.25, 4, 1,
+        'SUP', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, '2112070800'),
+    (2, 'ACC1      R2', 'ACC1', 'R2', 13, '2112010900', '2112070900', NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+        NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+    (3, 'ACC1      R3', 'ACC1', 'R3', 50, '2112010900', '', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+        NULL, NULL, 't', 'T', NULL, NULL, '2112080000', '02', NULL, NULL),
+    (4, 'ACC1      R4', 'ACC1', NULL, 99, '2112010900', '2112071000', NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+        NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL))");
+  configure();
+  open();
+  ASSERT_TRUE(m_.dbconnected());
+  m_.RunSQLRequest("select * from orders order by AutoJobnum");
+  TDBorder& o = *m_.DBOrder;
+  ASSERT_EQ(o.numberofrecords(), 4);
+
+  std::vector<tdborderrec> read;
+  std::vector<int> errors;
+  std::string lastreaderror;
+  o.firstrecord();
+  while (o.pp) {
+    o.readrecord();
+    errors.push_back(o.pperr);
+    if (!o.pp) lastreaderror = o.perrmess;
+    read.push_back(o.orderrec);
+    o.nextrecord();
+  }
+  EXPECT_EQ(o.pperr, 7);
+  EXPECT_EQ(errors, (std::vector<int>{0, 0, 0, 3}));
+  ASSERT_EQ(read.size(), 4u);
+
+  EXPECT_EQ(read[0].AutoJobnum, 1);
+  EXPECT_EQ(read[0].JobTray, "TR1");
+  EXPECT_EQ(read[0].Job_Data, "a=1");
+  EXPECT_DOUBLE_EQ(read[0].TotalNett, 9.25);
+  EXPECT_TRUE(read[0].FrameStatus);
+  EXPECT_FALSE(read[0].StockPicked);
+  EXPECT_EQ(read[0].ReceivedDate, "2112070800");
+
+  // Cancelled without a cancellation date: the received date becomes it.
+  EXPECT_EQ(read[1].Cancelleddate, "2112070900");
+  EXPECT_EQ(read[1].ReceivedDate, "");
+  EXPECT_TRUE(read[1].cancelledorder());
+  EXPECT_EQ(read[1].Job_Data, "");
+
+  // A versioned order that is not cancelled keeps a scrap date in that column; "t" is not "T".
+  EXPECT_EQ(read[2].ScrapDate, "2112080000");
+  EXPECT_EQ(read[2].Cancelleddate, "");
+  EXPECT_FALSE(read[2].FrameStatus);
+  EXPECT_TRUE(read[2].StockPicked);
+
+  // A null reference cannot be read as an order.
+  EXPECT_NE(lastreaderror.find("Reference"), std::string::npos) << lastreaderror;
+
+  // After the walk the cursor is back on the first row; the empty selection reports the end at once.
+  m_.RunSQLRequest("select * from orders where 1>1");
+  o.firstrecord();
+  EXPECT_EQ(o.pperr, 7);
+  m_.closesql();
+}
+
+TEST(OrderRecord, JobNumberTextsKeepTheLowBits) {
+  struct Case {
+    const char* text;
+    int32_t jobnum;
+  };
+  for (const Case& c : std::vector<Case>{{"1234", 1234}, {" 77 ", 77}, {"abc", 0}, {"4294967297", 1},
+                                         {"-5", -5}}) {
+    tdborderrec r;
+    r.setjobnum(c.text);
+    EXPECT_EQ(r.AutoJobnum, c.jobnum) << c.text;
+    EXPECT_EQ(r.jobnumasint64(), c.jobnum);
+    EXPECT_EQ(r.getjobnum(), std::to_string(c.jobnum));
+  }
+}
+
+// A laboratory that keeps its orders in a local SQLite file.
+TEST(DataModuleSQLite, ExportSelectionRunsOnASQLiteFile) {
+  TempDir files;
+  const std::string dbfile = files.path().string() + "/orders.db";
+  {
+    TZConnection zc;
+    zc.Protocol = "sqlite-3";
+    zc.Database = dbfile;
+    zc.Connect();
+    zc.ExecuteDirect(
+        "CREATE TABLE orders (AutoJobnum INTEGER PRIMARY KEY, OrderId VARCHAR(40), AccountNo VARCHAR(10), "
+        "Reference VARCHAR(30), OrderStatus INTEGER, EnteredDate VARCHAR(12), ReceivedDate VARCHAR(12), "
+        "JobTray VARCHAR(10))");
+    zc.ExecuteDirect("CREATE TABLE settings (IDField VARCHAR(40) PRIMARY KEY, Setting TEXT)");
+    zc.ExecuteDirect("INSERT INTO orders VALUES (7, 'A         1', 'A', '1', 99, '2112010900', '2112070815', '')");
+    zc.ExecuteDirect("INSERT INTO orders VALUES (8, 'A         2', 'A', '2', 99, '2112010900', '2112080815', '')");
+  }
+  files.write("Labconfig.data", "[DATABASE]\r\nZEOS=1\r\nDRIVERNAME=sqlite-3\r\nDATABASEPATH=" +
+                                    files.path().string() + "/\r\nDATABASENAME=orders.db\r\n");
+  TQVRDataModule m;
+  StringList log;
+  m.initialisesql(files.path().string() + "/", "Tolvask", &log);
+  ASSERT_TRUE(m.dbconnected()) << fmt_lines(m.sqlerrorlist);
+  EXPECT_TRUE(m.UsingZeos);
+  m.RunSQLRequest(
+      "select * from orders where `entereddate` >= \"2108090000\" and `receiveddate` >= \"2112070000\" and "
+      "`receiveddate` <= \"2112072359\"");
+  ASSERT_TRUE(m.RunSQLSuccess) << fmt_lines(m.sqlerrorlist);
+  TDBorder& o = *m.DBOrder;
+  ASSERT_EQ(o.numberofrecords(), 1);
+  o.firstrecord();
+  o.readrecord();
+  EXPECT_TRUE(o.pp) << o.perrmess;
+  EXPECT_EQ(o.orderrec.AutoJobnum, 7);
+  EXPECT_EQ(o.orderrec.ReceivedDate, "2112070815");
+  m.closesql();
+}
+
+}  // namespace
+}  // namespace brevanth
