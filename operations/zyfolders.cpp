@@ -1,0 +1,9 @@
+#include "operations/zyfolders.h"
+
+namespace brevanth {
+
+std::string zyfilesfolder;
+std::string zymasterdatafolder;
+std::string zycurrentuser;
+
+}  // namespace brevanth

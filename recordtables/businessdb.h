@@ -1,0 +1,36 @@
+// The connection to the laboratory's business database.
+//
+// openzyconnection makes the database object from the [DATABASE] section of
+// the laboratory configuration file ("Corvadineconfig.data" when present,
+// else "labconfig.data", either found without regard to letter case), sets
+// the shared files and master-data folders, now and then purges old database
+// logs, opens the connection and writes an open-log block telling each step
+// to the day's database log ("db" + day of month + ".log" in the "logs"
+// folder) and to the object's fulllog. The block never holds the password:
+// neither the configuration line nor any connection parameter carrying it.
+#pragma once
+
+#include <string>
+
+namespace brevanth {
+
+class tMysqlJardatabase;
+class tdb_sharedconnection;
+
+// False, doing nothing, when `db` is already set. Otherwise makes `db` (the
+// caller owns it, also when the open fails) and answers whether it opened.
+// `configpath` names the configuration file or its folder; empty means the
+// program's folder when it holds "Corvadineconfig.data", else the files
+// folder. `shared` may be null.
+bool openzyconnection(tMysqlJardatabase*& db, const std::string& configpath, tdb_sharedconnection* shared);
+
+// The database host from a database name written as "\\host\name" when the
+// configuration names no host; "localhost" when the name has no host part.
+std::string zyhostfromdatabasename(const std::string& databasename);
+
+// The server-version rule for keeping the server's row order: a MySQL
+// server above 5.0 keeps it, one below 5 does not, 5.0 and other products
+// keep the configured value.
+bool zyretainserverorder(bool configured, const std::string& productname, int ver1, int ver2);
+
+}  // namespace brevanth

@@ -1,0 +1,336 @@
+#include "recordtables/tables/settings.h"
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/delimited.h"
+#include "operations/zyfolders.h"
+#include "platform/codepage.h"
+#include "platform/db/clientdataset.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/sessionloghook.h"
+
+namespace brevanth {
+
+namespace {
+
+// A value no stored setting can hold: tells "missing" from "empty".
+constexpr const char* kMissing = ":>:<:!!";
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+bool sametext(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string shownvalue(const std::string& idstr, const std::string& value) {
+  return issecretsettingid(idstr) ? std::string("***") : value;
+}
+
+// A table name made from caller ids: anything outside letters, digits and
+// "_" becomes "_", so the name can only ever be one identifier.
+std::string safetablename(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) c = '_';
+  }
+  return out.substr(0, 64);
+}
+
+// A folder given with its trailing separator takes the separator after
+// "{files}" in its place, so no doubled separator appears.
+std::string replacefilesplaceholder(const std::string& valuein, const std::string& replacefolder) {
+  std::string value = valuein;
+  if (!replacefolder.empty() && (replacefolder.back() == '\\' || replacefolder.back() == '/')) {
+    value = replaceallcopy(value, "{files}\\", replacefolder);
+    value = replaceallcopy(value, "{files}/", replacefolder);
+  }
+  return replaceallcopy(value, "{files}", replacefolder);
+}
+
+}  // namespace
+
+bool issecretsettingid(const std::string& idstr) {
+  for (const char* word : {"PASSWORD", "KEY", "TOKEN", "SECRET"})
+    if (posignorecase(word, idstr) > 0) return true;
+  return false;
+}
+
+// ---- family operations ----
+
+bool tzysettings::openprimary(const std::string& database) {
+  limitcount = -1;
+  open(database, "settings", 0);
+  if (!TableOpen) return false;
+  altertable();
+  return TableOpen;
+}
+
+bool tzysettings::opentemporary(const std::string& database, const std::string& tmpname) {
+  limitcount = -1;
+  open(database, tmpname, 0);
+  temporarytable = true;
+  return true;
+}
+
+bool tzysettings::altertable() {
+  try {
+    if (!cds || !cds->Active() || cds->FieldCount() < 2 || cds->Fields(1).Size() != 50) return false;
+  } catch (...) {
+    return false;
+  }
+  ExecSQL("ALTER TABLE `settings` CHANGE COLUMN `Setting` `Setting` VARCHAR(255) NULL DEFAULT NULL AFTER `IDField`",
+          true);
+  const std::string database = databasename, table = tablename;
+  close();
+  limitcount = -1;
+  open(database, table, 0);
+  return true;
+}
+
+bool tzysettings::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzysettings::mapfields() {
+  d.idfield = getfield(0);
+  d.setting = getfield(1);
+}
+
+void tzysettings::loadfields() {
+  putfield(0, d.idfield);
+  putfield(1, d.setting);
+}
+
+bool tzysettings::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzysettings::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+void tzysettings::cleardata() { d = settingsdefn(); }
+
+std::string tzysettings::makekey() { return uppercasestr(d.idfield); }
+
+bool tzysettings::getself() {
+  setkeys(makekey());
+  return findkey();
+}
+
+// ---- look-ups ----
+
+bool tzysettings::findrow(const std::string& key, const std::string& idstr) {
+  setkeys(key);
+  if (!findkey()) return false;
+  readdata();
+  return sametext(d.idfield, idstr);
+}
+
+std::string tzysettings::findid(const std::string& idstr, const std::string& defaultval) {
+  return findrow(uppercasestr(idstr), idstr) ? d.setting : defaultval;
+}
+
+std::string tzysettings::findtrueid(const std::string& idstr, const std::string& defaultval) {
+  return findrow(idstr, idstr) ? d.setting : defaultval;
+}
+
+std::string tzysettings::findid2(const std::string& idstr, const std::string& defaultval, bool& idexists) {
+  idexists = false;
+  setkeys(uppercasestr(idstr));
+  if (!findkey()) return defaultval;
+  idexists = true;
+  readdata();
+  return sametext(d.idfield, idstr) ? d.setting : defaultval;
+}
+
+bool tzysettings::findbool(const std::string& idstr, bool defaultval) {
+  return findrow(uppercasestr(idstr), idstr) ? trimmed(d.setting) == "1" : defaultval;
+}
+
+bool tzysettings::findbool2(const std::string& idstr, bool defaultval, bool& idexists) {
+  idexists = false;
+  setkeys(uppercasestr(idstr));
+  if (!findkey()) return defaultval;
+  idexists = true;
+  readdata();
+  return sametext(d.idfield, idstr) ? trimmed(d.setting) == "1" : defaultval;
+}
+
+std::string tzysettings::findfolder(const std::string& idstr, const std::string& defaultval,
+                                    const std::string& replacefolder) {
+  return replacefilesplaceholder(findid(idstr, defaultval), replacefolder);
+}
+
+namespace {
+
+// Walks the rows from the first at or after `tomatch` while they belong to
+// the group, calling `take` with the code and the untrimmed value.
+template <typename Take>
+void walkgroup(tzysettings& t, const std::string& tomatch, Take take) {
+  t.setkeys(tomatch);
+  if (!t.searchkey() || t.numberofrecords() == 0) return;
+  bool more = true;
+  while (more) {
+    t.readdata();
+    if (!sameprefixignorecase(t.d.idfield, tomatch)) break;
+    take(Utf8Mid(t.d.idfield, Utf8Length(tomatch), std::string::npos), t.d.setting);
+    more = t.gotonext();
+  }
+}
+
+}  // namespace
+
+bool tzysettings::findmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
+                                 std::vector<std::string>* valuematch) {
+  if (!codematch || !valuematch) return false;
+  codematch->clear();
+  valuematch->clear();
+  walkgroup(*this, tomatch, [&](const std::string& code, const std::string& value) {
+    if (trimmed(value).empty()) return;
+    codematch->push_back(code);
+    valuematch->push_back(value);
+  });
+  return false;
+}
+
+bool tzysettings::findmatchingnamevalue(const std::string& tomatch, std::vector<std::string>* codematch,
+                                        std::vector<std::string>* valuematch) {
+  if (!codematch || !valuematch) return false;
+  codematch->clear();
+  valuematch->clear();
+  walkgroup(*this, tomatch, [&](const std::string& code, const std::string& value) {
+    codematch->push_back(code + "=" + value);
+    valuematch->push_back(value + "=" + code);
+  });
+  return false;
+}
+
+// ---- writes ----
+
+bool tzysettings::setid(const std::string& idstrin, const std::string& valstr) {
+  try {
+    const std::string idstr = uppercasestr(idstrin);
+    const std::string old = findid(idstr, kMissing);
+    if (old != kMissing) {
+      callglobalsessionlog(zycurrentuser + " Update setting " + idstr + " from " + shownvalue(idstr, old) + " to " +
+                           shownvalue(idstr, valstr));
+      d.idfield = idstr;
+      d.setting = valstr;
+      updatedata();
+    } else {
+      d.idfield = idstr;
+      d.setting = valstr;
+      callglobalsessionlog(zycurrentuser + " Add setting " + idstr + " as " + shownvalue(idstr, valstr));
+      adddata();
+    }
+    forceflush();
+    return true;
+  } catch (const std::exception& e) {
+    Quicklog(std::string("Set id ") + e.what());
+    return false;
+  }
+}
+
+bool tzysettings::setbool(const std::string& idstr, bool valstr) { return setid(idstr, valstr ? "1" : "0"); }
+
+bool tzysettings::setmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
+                                std::vector<std::string>* valuematch) {
+  if (!codematch || !valuematch) return false;
+  // Checked before anything is deleted: a short value list would otherwise
+  // lose the old group and write only part of the new one.
+  if (valuematch->size() < codematch->size()) return false;
+  flushcount = static_cast<int32_t>(codematch->size());
+  for (;;) {
+    setkeys(tomatch);
+    if (!searchkey() || numberofrecords() == 0) break;
+    readdata();
+    if (!sameprefixignorecase(d.idfield, tomatch)) break;
+    if (!tmysqljartable::deleterecord()) break;
+  }
+  forceflush();
+  for (size_t i = 0; i < codematch->size(); ++i) setid(tomatch + uppercasestr((*codematch)[i]), (*valuematch)[i]);
+  flushcount = 0;
+  flush();
+  return true;
+}
+
+bool tzysettings::deleteid(const std::string& idstr) {
+  setkeys(idstr);
+  if (!searchkey() || numberofrecords() == 0) return false;
+  readdata();
+  if (!sametext(d.idfield, idstr)) return false;
+  return tmysqljartable::deleterecord();
+}
+
+std::string tzysettings::clone(const std::string& database, const std::string& tmpid, const std::string& zyuser) {
+  forceflush();
+  const std::string name = safetablename("__TMP" + tmpid + getyymmdd(0) + nowhhmmss(false) + "_" + zyuser);
+  try {
+    ExecSQL("CREATE TABLE `" + name + "` LIKE `" + tablename + "`", true);
+    // A scratch copy: the database drops it when it closes.
+    if (mysqldb) mysqldb->temptablelist.push_back(name);
+  } catch (const std::exception& e) {
+    Quicklog(std::string(e.what()) + "error in clone " + database + ":" + tmpid + ":" + name);
+    cancelupdates();
+  }
+  closeandreopen();
+  return mysqldb && mysqldb->tableexistsindatabase(name) ? name : std::string();
+}
+
+// ---- look-ups on a possibly missing object ----
+
+std::string findid(tzysettings* s, const std::string& idstr, const std::string& defaultval) {
+  return s ? s->findid(idstr, defaultval) : defaultval;
+}
+std::string findtrueid(tzysettings* s, const std::string& idstr, const std::string& defaultval) {
+  return s ? s->findtrueid(idstr, defaultval) : defaultval;
+}
+std::string findid2(tzysettings* s, const std::string& idstr, const std::string& defaultval, bool& idexists) {
+  if (s) return s->findid2(idstr, defaultval, idexists);
+  idexists = false;
+  return defaultval;
+}
+bool findbool(tzysettings* s, const std::string& idstr, bool defaultval) {
+  return s ? s->findbool(idstr, defaultval) : defaultval;
+}
+bool findbool2(tzysettings* s, const std::string& idstr, bool defaultval, bool& idexists) {
+  if (s) return s->findbool2(idstr, defaultval, idexists);
+  idexists = false;
+  return defaultval;
+}
+std::string findfolder(tzysettings* s, const std::string& idstr, const std::string& defaultval,
+                       const std::string& replacefolder) {
+  if (s) return s->findfolder(idstr, defaultval, replacefolder);
+  return replacefilesplaceholder(defaultval, replacefolder);
+}
+bool findmatchingid(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
+                    std::vector<std::string>* valuematch) {
+  return s ? s->findmatchingid(tomatch, codematch, valuematch) : false;
+}
+bool findmatchingnamevalue(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
+                           std::vector<std::string>* valuematch) {
+  return s ? s->findmatchingnamevalue(tomatch, codematch, valuematch) : false;
+}
+
+}  // namespace brevanth

@@ -1,0 +1,88 @@
+// The settings table: the laboratory's key/value store, one row per setting
+// (identifier, text value).
+//
+// Booleans are "1" and "0"; folders may begin with the placeholder "{files}";
+// related settings share an identifier prefix followed by a code. Every row is
+// loaded at open and look-ups read the loaded rows, so another program's
+// changes show only after the next open while this object's own writes show at
+// once. Every look-up also works on a missing object (a null pointer, as in
+// prices-only mode) and then answers its default; use the free functions below
+// for that.
+//
+// Each write goes to the session log naming user, identifier and values; the
+// value of a setting whose identifier names a password, key, token or secret
+// is shown as "***".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "recordtables/tables/zytable.h"
+
+namespace brevanth {
+
+class settingsdefn {
+ public:
+  std::string idfield;
+  std::string setting;
+};
+
+class tzysettings : public tmysqljartable {
+ public:
+  settingsdefn d;
+
+  bool openprimary(const std::string& database);
+  bool opentemporary(const std::string& database, const std::string& tmpname);
+  // An empty copy of the table's structure under a "__TMP" name made safe as
+  // an identifier; the name, or empty when the copy is not there.
+  std::string clone(const std::string& database, const std::string& tmpid, const std::string& zyuser);
+
+  std::string findid(const std::string& idstr, const std::string& defaultval);
+  std::string findtrueid(const std::string& idstr, const std::string& defaultval);
+  std::string findid2(const std::string& idstr, const std::string& defaultval, bool& idexists);
+  bool findbool(const std::string& idstr, bool defaultval);
+  bool findbool2(const std::string& idstr, bool defaultval, bool& idexists);
+  std::string findfolder(const std::string& idstr, const std::string& defaultval, const std::string& replacefolder);
+  bool findmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
+                      std::vector<std::string>* valuematch);
+  bool findmatchingnamevalue(const std::string& tomatch, std::vector<std::string>* codematch,
+                             std::vector<std::string>* valuematch);
+
+  bool setid(const std::string& idstr, const std::string& valstr);
+  bool setbool(const std::string& idstr, bool valstr);
+  bool setmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
+                     std::vector<std::string>* valuematch);
+  bool deleteid(const std::string& idstr);
+
+  bool readdata();
+  void mapfields();
+  void loadfields();
+  bool adddata();
+  bool updatedata();
+  void cleardata();
+  std::string makekey();
+  bool getself();
+  bool altertable();
+
+ private:
+  bool findrow(const std::string& key, const std::string& idstr);
+};
+
+// Look-ups that accept a missing settings object and then give the default.
+std::string findid(tzysettings* s, const std::string& idstr, const std::string& defaultval);
+std::string findtrueid(tzysettings* s, const std::string& idstr, const std::string& defaultval);
+std::string findid2(tzysettings* s, const std::string& idstr, const std::string& defaultval, bool& idexists);
+bool findbool(tzysettings* s, const std::string& idstr, bool defaultval);
+bool findbool2(tzysettings* s, const std::string& idstr, bool defaultval, bool& idexists);
+std::string findfolder(tzysettings* s, const std::string& idstr, const std::string& defaultval,
+                       const std::string& replacefolder);
+bool findmatchingid(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
+                    std::vector<std::string>* valuematch);
+bool findmatchingnamevalue(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
+                           std::vector<std::string>* valuematch);
+
+// True when the identifier names a secret (password, key, token or secret,
+// in any letter case), whose value a log must not show.
+bool issecretsettingid(const std::string& idstr);
+
+}  // namespace brevanth

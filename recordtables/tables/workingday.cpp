@@ -1,0 +1,167 @@
+#include "recordtables/tables/workingday.h"
+
+#include <algorithm>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "recordtables/jardatabase.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr int kPrefetchDays = 30;
+constexpr int kPrefetchRows = 50;
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+bool tzyworkingday::createworkingdaytable(tMysqlJardatabase& db) {
+  std::string sql = "CREATE TABLE `workingday` (";
+  sql += "`YYMMDD` CHAR(6) NULL,";
+  sql += "`Workingday` CHAR(6) NULL,";
+  sql += "PRIMARY KEY (`YYMMDD`), INDEX `Index 2` (`Workingday`))";
+  return createzytable(*this, db, "workingday", sql);
+}
+
+bool tzyworkingday::openprimary(const std::string& database) {
+  limitcount = -1;
+  open(database, "workingday", 0);
+  primaryopened = true;
+  return true;
+}
+
+bool tzyworkingday::opensecondary(const std::string& database) {
+  open(database, "workingday", 1);
+  primaryopened = false;
+  return true;
+}
+
+bool tzyworkingday::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzyworkingday::mapfields() {
+  d.yymmdd = getfield(0);
+  d.workingdaystr = getfield(1);
+}
+
+void tzyworkingday::loadfields() {
+  putfield(0, d.yymmdd);
+  putfield(1, daynotostr(strtointsafe(d.workingdaystr)));
+}
+
+bool tzyworkingday::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzyworkingday::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+void tzyworkingday::cleardata() { d = workingdaydefn(); }
+
+bool tzyworkingday::getself() { return !findworkingday(d.yymmdd).empty(); }
+
+std::string tzyworkingday::daynotostr(int32_t x) { return padzeros(inttostrsafe(x), 6); }
+
+void tzyworkingday::addtocache(const std::string& line) {
+  auto at = std::lower_bound(workingdaylist.begin(), workingdaylist.end(), line);
+  if (at != workingdaylist.end() && *at == line) return;
+  workingdaylist.insert(at, line);
+}
+
+std::string tzyworkingday::findworkingday(const std::string& yymmdd) {
+  // Dates are digits, so the lines of one date sit together in the sorted cache.
+  const std::string prefix = yymmdd + "=";
+  for (auto at = std::lower_bound(workingdaylist.begin(), workingdaylist.end(), prefix);
+       at != workingdaylist.end() && at->compare(0, prefix.size(), prefix) == 0; ++at) {
+    std::string value = trimmed(at->substr(prefix.size()));
+    if (!value.empty()) return value;
+  }
+  if (!primaryopened) {
+    const std::string database = databasename;
+    close();
+    openprimary(database);
+  }
+  std::string result;
+  setkeys(yymmdd);
+  if (searchkey()) {
+    readdata();
+    if (d.yymmdd == yymmdd) result = d.workingdaystr;
+  }
+  addtocache(yymmdd + "=" + result);
+  setkeys(datetoyymmdd(yymmddtodate(yymmdd) - kPrefetchDays));
+  bool more = searchkey() && numberofrecords() > 0;
+  for (int i = 0; more && i < kPrefetchRows; ++i) {
+    readdata();
+    addtocache(d.yymmdd + "=" + d.workingdaystr);
+    more = gotonext();
+  }
+  return result;
+}
+
+std::string tzyworkingday::finddateofworkingday(int32_t dayno) {
+  if (primaryopened) {
+    const std::string database = databasename;
+    close();
+    opensecondary(database);
+  }
+  std::string result;
+  const std::string key = daynotostr(dayno);
+  setkeys(key);
+  bool more = searchkey() && numberofrecords() > 0;
+  while (more) {
+    readdata();
+    if (d.workingdaystr != key) break;
+    if (d.yymmdd > result) result = d.yymmdd;
+    more = gotonext();
+  }
+  return result;
+}
+
+int32_t tzyworkingday::findworkdaysbetween(const std::string& fromyymmdd, const std::string& toyymmdd) {
+  return strtointsafe(findworkingday(toyymmdd.substr(0, 6))) - strtointsafe(findworkingday(fromyymmdd.substr(0, 6)));
+}
+
+bool tzyworkingday::gotodate(const std::string& ayymmdd) {
+  if (!primaryopened) {
+    const std::string database = databasename;
+    close();
+    openprimary(database);
+  }
+  setkeys(ayymmdd);
+  if (!searchkey() || numberofrecords() == 0) return false;
+  readrecord();
+  return getfield(0) == ayymmdd;
+}
+
+void tzyworkingday::setworkingday(const std::string& ayymmdd, int32_t adayno) {
+  d.yymmdd = ayymmdd;
+  // A cached answer leaves the table's current row wherever the last search
+  // left it; the write must land on the row of this date, so find it first.
+  if (getself() && gotodate(ayymmdd)) {
+    d.yymmdd = ayymmdd;
+    d.workingdaystr = daynotostr(adayno);
+    updatedata();
+  } else {
+    d.yymmdd = ayymmdd;
+    d.workingdaystr = daynotostr(adayno);
+    adddata();
+  }
+}
+
+}  // namespace brevanth

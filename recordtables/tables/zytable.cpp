@@ -1,0 +1,57 @@
+#include "recordtables/tables/zytable.h"
+
+#include "recordtables/jardatabase.h"
+
+namespace brevanth {
+
+namespace {
+
+void addcolumn(std::string& sql, const std::string& name, const std::string& type) {
+  sql += "`" + name + "` " + type + ",";
+}
+
+}  // namespace
+
+void addvarcharcolumn(std::string& sql, const std::string& name, int32_t n) {
+  addcolumn(sql, name, "VARCHAR(" + std::to_string(n) + ") NULL DEFAULT NULL");
+}
+void addvarcharplaincolumn(std::string& sql, const std::string& name, int32_t n) {
+  addcolumn(sql, name, "VARCHAR(" + std::to_string(n) + ")");
+}
+void addvarcharnotnullcolumn(std::string& sql, const std::string& name, int32_t n) {
+  addcolumn(sql, name, "VARCHAR(" + std::to_string(n) + ") NOT NULL");
+}
+void addcharcolumn(std::string& sql, const std::string& name, int32_t n) {
+  addcolumn(sql, name, "CHAR(" + std::to_string(n) + ") NULL DEFAULT NULL");
+}
+void addcharnotnullcolumn(std::string& sql, const std::string& name, int32_t n) {
+  addcolumn(sql, name, "CHAR(" + std::to_string(n) + ") NOT NULL DEFAULT \"\"");
+}
+void addintcolumn(std::string& sql, const std::string& name, int32_t n) {
+  addcolumn(sql, name, "INT(" + std::to_string(n) + ") DEFAULT 0");
+}
+void addbigintcolumn(std::string& sql, const std::string& name, int32_t n) {
+  addcolumn(sql, name, "BIGINT(" + std::to_string(n) + ") DEFAULT 0");
+}
+void addflagcolumn(std::string& sql, const std::string& name) { addcolumn(sql, name, "CHAR(1) DEFAULT \"0\""); }
+void addfloatcolumn(std::string& sql, const std::string& name) { addcolumn(sql, name, "FLOAT DEFAULT 0"); }
+void addlongtextcolumn(std::string& sql, const std::string& name) { addcolumn(sql, name, "LONGTEXT NULL"); }
+
+bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& tablename,
+                   const std::string& createtext) {
+  t.tablename = tablename;
+  if (db.tableexistsindatabase(tablename)) return true;
+  // The statement runs on a scratch table object: the query it builds must
+  // not become the one the table later opens with (its row limit and order
+  // are set only just before the open). A failed statement shows in the
+  // answer: the table is still missing.
+  try {
+    tmysqljartable scratch;
+    scratch.tablename = tablename;
+    scratch.CreateTable(&db, createtext);
+  } catch (...) {
+  }
+  return db.tableexistsindatabase(tablename);
+}
+
+}  // namespace brevanth

@@ -1,0 +1,47 @@
+// What every business table class shares.
+//
+// Each table of the business database has a class "tzy" + table, derived from
+// tmysqljartable, holding its current row in a row record `d`. A table the
+// system creates composes its CREATE TABLE text with the column routines
+// below: each appends "`name` <type>," so the key clause must come straight
+// after the last column. Column names are inserted as given: they come from
+// the table classes, never from outside input.
+//
+// tzytable is the base of the customer table: three record operations that
+// do nothing and answer false.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "recordtables/mysqljartable.h"
+
+namespace brevanth {
+
+class tMysqlJardatabase;
+
+class tzytable : public tmysqljartable {
+ public:
+  bool addzyrecord() { return false; }
+  bool readzyrecord() { return false; }
+  bool updatezyrecord() { return false; }
+};
+
+void addvarcharcolumn(std::string& sql, const std::string& name, int32_t n);
+void addvarcharplaincolumn(std::string& sql, const std::string& name, int32_t n);
+void addvarcharnotnullcolumn(std::string& sql, const std::string& name, int32_t n);
+void addcharcolumn(std::string& sql, const std::string& name, int32_t n);
+void addcharnotnullcolumn(std::string& sql, const std::string& name, int32_t n);
+void addintcolumn(std::string& sql, const std::string& name, int32_t n);
+void addbigintcolumn(std::string& sql, const std::string& name, int32_t n);
+void addflagcolumn(std::string& sql, const std::string& name);
+void addfloatcolumn(std::string& sql, const std::string& name);
+void addlongtextcolumn(std::string& sql, const std::string& name);
+
+// The create-table step every class shares: sets the table's name on `t`;
+// when `db` already has the table (any letter case) answers true at once,
+// otherwise runs `createtext` and answers whether the table exists now.
+bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& tablename,
+                   const std::string& createtext);
+
+}  // namespace brevanth

@@ -1,0 +1,205 @@
+#include "recordtables/zydataapp.h"
+
+#include <exception>
+
+#include "foundation/cmdline.h"
+#include "foundation/conversions.h"
+#include "foundation/folders.h"
+#include "foundation/textfiles.h"
+#include "operations/workday.h"
+#include "platform/paths.h"
+#include "recordtables/businessdb.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/tables/prices.h"
+#include "recordtables/tables/settings.h"
+#include "recordtables/tables/workingday.h"
+
+namespace brevanth {
+
+zydataapp* zyapp = nullptr;
+
+namespace {
+
+constexpr int kPriceChangeFlushCount = 10;
+
+std::string layererror() {
+  tjarerror* e = jarerrorrecord();
+  return e ? e->lasterror() : std::string();
+}
+
+template <typename T>
+void closetable(T*& t) {
+  if (!t) return;
+  t->close();
+  delete t;
+  t = nullptr;
+}
+
+}  // namespace
+
+zydataapp::zydataapp() = default;
+
+zydataapp::~zydataapp() = default;
+
+void zydataapp::reportfailure(const std::string& line) {
+  addopenlog(line);
+  try {
+    if (dbobj && !dbobj->logname.empty()) appendlisttofile({line}, dbobj->logname);
+  } catch (...) {
+  }
+}
+
+bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLConnection) {
+  bool result = false;
+  try {
+    if (cmdlineparampresent("JARLOG")) jarsession().openlogfile();
+    addopenlog("Opening");
+    addopenlog("Files folder=" + getfilesfolder());
+    const std::string exefolder = addtrailingdelimiter(getexefolder(), '/');
+    if (FindNoCase(NativePath(exefolder), "corvadineconfig.data")) Configpath = exefolder;
+    addopenlog(Configpath);
+
+    const bool connected = openzyconnection(dbobj, Configpath, PassSQLConnection);
+    if (dbobj) Openlog.insert(Openlog.end(), dbobj->fulllog.begin(), dbobj->fulllog.end());
+    if (!connected) return false;
+    const std::string database = dbobj->databasename;
+
+    result = true;
+    statisticsonly = false;
+    if (!pricesonly) {
+      settingsobj = new tzysettings();
+      if (!settingsobj->openprimary(database)) {
+        reportfailure("Open failed settings " + layererror());
+        result = false;
+      }
+      settingsobj->refreshonfind = false;
+      statisticsonly = settingsobj->findbool("StatisticsOnly", false);
+      if (dbobj->tableexistsindatabase("Customer")) statisticsonly = false;
+      dbobj->sharedopeninfolist.push_back(
+          "GlazingPricing=" + booltotruefalse(settingsobj->findbool("GlazingPricing", false)));
+      dbobj->sharedopeninfolist.push_back("CreditFloatStatuscode=" +
+                                          settingsobj->findid("CreditFloatStatusCodes", ""));
+      dbobj->sharedopeninfolist.push_back(
+          "CustomerMySQLAdd=" + booltotruefalse(settingsobj->findbool("CustomerMySQLAdd", false)));
+    }
+
+    bool pricesopened = false;
+    if (!statisticsonly) {
+      auto openprices = [&](tzyprices*& field, bool byproduct, const char* name) {
+        field = new tzyprices();
+        const bool ok = byproduct ? field->opensecondary(database) : field->openprimary(database);
+        field->refreshonfind = false;
+        if (!ok) {
+          reportfailure(std::string("Open failed ") + name + " " + layererror());
+          result = false;
+        }
+      };
+      openprices(pricesobj, false, "prices");
+      openprices(productpricesobj, true, "productprices");
+      openprices(discountsobj, false, "discounts");
+      pricesopened = true;
+
+      pricesobj->usepowerrangedefaults = findbool(settingsobj, "PricingDefaults", false);
+      if (pricesobj->usepowerrangedefaults) {
+        pricesobj->defaultmaxcyl = strtohundredths(findid(settingsobj, "PricingDefaultsMaxcyl", ""));
+        pricesobj->defaultmaxprism = strtohundredths(findid(settingsobj, "PricingDefaultsMaxPrism", ""));
+        if (pricesobj->defaultmaxcyl == 0 && pricesobj->defaultmaxprism == 0) pricesobj->usepowerrangedefaults = false;
+        productpricesobj->usepowerrangedefaults = pricesobj->usepowerrangedefaults;
+        productpricesobj->defaultmaxcyl = pricesobj->defaultmaxcyl;
+        productpricesobj->defaultmaxprism = pricesobj->defaultmaxprism;
+      }
+      if (!openworkingdaytable()) result = false;
+    }
+
+    const std::string axisout = findid(settingsobj, "AxisOutFolder", "");
+    if (!axisout.empty() && pricesopened) {
+      const std::string name = addtrailingdelimiter(axisout, '/') + "Price_change.txt";
+      pricesobj->set_external(name, kPriceChangeFlushCount);
+      productpricesobj->set_external(name, kPriceChangeFlushCount);
+    }
+
+    mappingconfigured = findbool(settingsobj, "RecordMappings", false);
+    TintUVMappingConfigured = findbool(settingsobj, "TintUVMapping", false);
+    EDIMappingconfigured = findbool(settingsobj, "EDIMappings", false);
+    if (EDIMappingconfigured) mappingconfigured = false;
+    if (mappingconfigured || TintUVMappingConfigured || EDIMappingconfigured) OpenMapping();
+    return result;
+  } catch (const std::exception& e) {
+    addopenlog(std::string("Openzydatabase:") + e.what());
+    return false;
+  }
+}
+
+bool zydataapp::openworkingdaytable() {
+  if (workingdayobj) return true;
+  workingdayobj = new tzyworkingday();
+  try {
+    if (!dbobj->tableexistsindatabase("workingday")) workingdayobj->createworkingdaytable(*dbobj);
+    workingdayobj->openprimary(dbobj->databasename);
+    workingdayobj->refreshonfind = false;
+    if (!workingdayobj->TableOpen) {
+      reportfailure("Open failed workingday " + layererror());
+      workdayobj = new tzyworkday();
+      return false;
+    }
+    workdayobj = new tzyworkday();
+  } catch (const std::exception& e) {
+    reportfailure(std::string("Open failed workingday ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+void zydataapp::OpenMapping() {
+  // The mapping tables arrive with the ERP table group; until then the
+  // switches are kept and the open log says why no table was opened.
+  addopenlog("Mapping tables not available");
+}
+
+void zydataapp::closezydatabase() {
+  try {
+    closetable(settingsobj);
+    closetable(productsobj);
+    closetable(pricesobj);
+    closetable(productpricesobj);
+    closetable(discountsobj);
+    closetable(inddiscountsobj);
+    if (workingdayobj) {
+      delete workdayobj;
+      workdayobj = nullptr;
+      closetable(workingdayobj);
+    }
+  } catch (const std::exception& e) {
+    try {
+      if (dbobj && !dbobj->logname.empty())
+        appendlisttofile({std::string("Exception closing db ") + e.what()}, dbobj->logname);
+    } catch (...) {
+    }
+  }
+  delete workdayobj;
+  workdayobj = nullptr;
+  delete dbobj;
+  dbobj = nullptr;
+}
+
+bool zydataopened() { return zyapp != nullptr; }
+
+std::string zydatabasename() {
+  if (!zyapp || !zyapp->dbobj) return {};
+  return zyapp->dbobj->databasename;
+}
+
+tzyprices* zypricesobj() { return zyapp ? zyapp->pricesobj : nullptr; }
+tzysettings* zysettingsobj() { return zyapp ? zyapp->settingsobj : nullptr; }
+tzyworkingday* zyworkingdayobj() { return zyapp ? zyapp->workingdayobj : nullptr; }
+
+void closezydataapp() {
+  if (!zyapp) return;
+  if (zyapp->lockedopen) return;
+  zyapp->closezydatabase();
+  delete zyapp;
+  zyapp = nullptr;
+}
+
+}  // namespace brevanth

@@ -1,0 +1,130 @@
+#include "recordtables/zydataapp.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "foundation/folders.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/tables/prices.h"
+#include "recordtables/tables/settings.h"
+#include "recordtables/tables/workingday.h"
+#include "operations/workday.h"
+#include "tests/recordtables/businessfixture.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+
+// zydataapp reads "labconfig.data" from the files folder; the test puts its
+// own there for the time of one test.
+class ZydataappTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = getfilesfolder();
+    fs::create_directories(folder_);
+    configfile_ = fs::path(folder_) / "Labconfig.data";
+    test::createpricestable(db_);
+    db_.exec(
+        "INSERT INTO prices VALUES ('AB          SV1                 65    03', 'AB', 'sv1', '65', '3', '', "
+        "'', '12.50|', '-1', 0, 0, 0, 0, 0, 0, '', '')");
+  }
+  void TearDown() override {
+    closezydataapp();
+    fs::remove(configfile_);
+  }
+  void writeconfig(const std::string& text) {
+    std::ofstream(configfile_, std::ios::binary) << text;
+  }
+  bool openapp(bool pricesonly) {
+    writeconfig(test::labconfigtext(db_));
+    zyapp = new zydataapp();
+    return zyapp->openzydatabase(pricesonly, nullptr);
+  }
+  std::vector<std::string> tables() {
+    std::vector<std::string> names;
+    for (auto& row : db_.query("SHOW TABLES")) names.push_back(row[0].value_or(""));
+    return names;
+  }
+
+  test::TestDatabase db_;
+  std::string folder_;
+  fs::path configfile_;
+};
+
+TEST_F(ZydataappTest, PricesOnlyOpensPriceAndWorkingDayTablesAndClosesClean) {
+  ASSERT_TRUE(openapp(true)) << ::testing::PrintToString(zyapp->Openlog);
+  EXPECT_TRUE(zydataopened());
+  EXPECT_EQ(zydatabasename(), db_.name());
+  // No settings table in this mode: every setting is its default.
+  EXPECT_EQ(zysettingsobj(), nullptr);
+  ASSERT_NE(zypricesobj(), nullptr);
+  ASSERT_NE(zyworkingdayobj(), nullptr);
+  ASSERT_NE(zyapp->workdayobj, nullptr);
+  EXPECT_TRUE(zyapp->productpricesobj->TableOpen);
+  EXPECT_TRUE(zyapp->discountsobj->TableOpen);
+
+  tzyprices& prices = *zypricesobj();
+  prices.setkeys("AB          SV1                 65    03");
+  ASSERT_TRUE(prices.findkey());
+  prices.readdata();
+  EXPECT_EQ(prices.d.productid, "SV1");
+  EXPECT_EQ(prices.d.prices, "12.50|");
+  EXPECT_EQ(prices.d.discounts, "NETT");
+
+  // The working-day table did not exist: it is made and answers.
+  auto names = tables();
+  // The prices table lacked its product index: it has one now.
+  EXPECT_EQ(db_.query("SHOW INDEX FROM prices WHERE Key_name = 'Index2'").size(), 1u);
+  EXPECT_NE(std::find(names.begin(), names.end(), "workingday"), names.end());
+  zyworkingdayobj()->setworkingday("240315", 42);
+  EXPECT_EQ(zyworkingdayobj()->findworkingday("240315"), "000042");
+
+  // A scratch table made through the database must not outlive it.
+  tzysettings scratch;
+  test::createsettingstable(db_);
+  ASSERT_TRUE(scratch.openprimary(zydatabasename()));
+  EXPECT_FALSE(scratch.clone(zydatabasename(), "x", "u").empty());
+  scratch.close();
+
+  closezydataapp();
+  EXPECT_FALSE(zydataopened());
+  EXPECT_EQ(jarsession().finddatabase(db_.name()), nullptr);
+  for (const auto& n : tables()) EXPECT_NE(n.substr(0, 5), "__TMP") << n;
+  // The number stored before the close is on the server.
+  auto rows = db_.query("SELECT Workingday FROM workingday WHERE YYMMDD = '240315'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].value_or(""), "000042");
+}
+
+TEST_F(ZydataappTest, OpenLogHoldsNoPassword) {
+  // A password the server does not know still goes through every logging step.
+  std::string text = test::labconfigtext(db_);
+  const std::string secret = "S3cretPassw0rd";
+  text.replace(text.find("USERPASSWORD="), std::string("USERPASSWORD=").size(),
+               "USERPASSWORD=" + encrypttohex(secret));
+  writeconfig(text);
+  zyapp = new zydataapp();
+  EXPECT_FALSE(zyapp->openzydatabase(true, nullptr));
+  ASSERT_NE(zyapp->dbobj, nullptr);
+  const std::string logname = zyapp->dbobj->logname;
+  std::string all;
+  for (const auto& line : zyapp->Openlog) all += line + "\n";
+  EXPECT_NE(all.find("Open failed:"), std::string::npos) << all;
+  EXPECT_NE(all.find("DATABASE USERPASSWORD\n"), std::string::npos) << all;
+  EXPECT_EQ(all.find(secret), std::string::npos) << all;
+  EXPECT_EQ(all.find(encrypttohex(secret)), std::string::npos) << all;
+  std::stringstream file;
+  file << std::ifstream(logname).rdbuf();
+  EXPECT_NE(file.str().find("Zydatadefn:" + db_.name()), std::string::npos);
+  EXPECT_EQ(file.str().find(secret), std::string::npos);
+  // No table is opened after a failed connection.
+  EXPECT_EQ(zypricesobj(), nullptr);
+}
+
+}  // namespace
+}  // namespace brevanth
