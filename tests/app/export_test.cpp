@@ -113,10 +113,22 @@ TEST_F(ExportTest, NoOrdersOnTheDayWritesNothing) {
            "ReceivedDate) VALUES (1, 'A         R', 'A', 'R', 99, '2112010900', '2112060830')");
   ExportSandbox box(dir_.path());
   box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  // A debug file that grows past 2000 lines keeps its latest 2000.
+  std::string olddebug;
+  for (int i = 1; i <= 2500; ++i) olddebug += "old " + std::to_string(i) + "\r\n";
+  box.writefile(box.filesfolder() / "reports" / "BrevanthDebug.txt", olddebug);
+
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", kRequest, "     0", "Closing"}));
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
+
+  std::string debug = readfile(box.filesfolder() / "reports" / "BrevanthDebug.txt");
+  EXPECT_EQ(std::count(debug.begin(), debug.end(), '\n'), 2000);
+  // 2500 old lines, the memo's empty line and its five lines: the first 506 went.
+  EXPECT_EQ(debug.rfind("old 507\r\nold 508\r\n", 0), 0u) << debug.substr(0, 40);
+  EXPECT_NE(debug.find("old 2500\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(debug.substr(debug.size() - 9), "Closing\r\n");
 }
 
 TEST_F(ExportTest, UnreachableDatabaseFailsWithoutWritingAnything) {
