@@ -169,6 +169,9 @@ void TClientDataSet::CheckPostedRow(uint32_t slot) {
   std::vector<int> keys = KeyColumns();
   if (keys.empty()) return;
   const char* row = slots_[slot].cur;
+  // A NULL key (a new row waiting for its AUTO_INCREMENT value) matches no other, as on the server.
+  for (int c : keys)
+    if (fmt_.IsNull(row, c)) return;
   auto sameKey = [&](const char* other) {
     for (int c : keys)
       if (CompareCells(c, fmt_.Cell(row, c), fmt_.IsNull(row, c), fmt_.Cell(other, c), fmt_.IsNull(other, c), false))
@@ -363,6 +366,7 @@ std::vector<TDeltaRecord> TClientDataSet::Delta() const {
 
 void TClientDataSet::RevertSlot(uint32_t slot) {
   Slot& s = slots_[slot];
+  if (s.dead || s.status == usUnmodified) return;  // e.g. already cancelled by an event handler
   if (s.status == usInserted) s.dead = true;
   else s.cur = s.orig;
   s.status = usUnmodified;

@@ -281,6 +281,26 @@ TEST_F(DbClientDataSet, FailedRowsStayPendingAndTheOthersApply) {
   EXPECT_FALSE(cds.Locate("code", "B7", 0) && cds.FieldByName("id").IsNull());
 }
 
+TEST_F(DbClientDataSet, ReconcileHandlerMayCancelEverything) {
+  cds.Open();
+  cds.OnReconcileError = [](TClientDataSet& ds, const EDatabaseError&, TUpdateKind, TReconcileAction& a) {
+    a = raCancel;
+    ds.CancelUpdates();
+  };
+  for (const char* code : {"B7", "ACC1"}) {  // both taken on the server
+    cds.Append();
+    cds.FieldByName("code").SetAsString(code);
+    cds.Post();
+  }
+  ASSERT_TRUE(cds.Locate("id", "2"));
+  cds.Delete();
+  db.exec("DELETE FROM acc WHERE id = 2");
+  EXPECT_EQ(cds.ApplyUpdates(-1), 3);
+  EXPECT_EQ(cds.ChangeCount(), 0);
+  EXPECT_EQ(cds.RecordCount(), 4);
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"B7", "acc2", "ACC10", "ACC1"}));
+}
+
 TEST_F(DbClientDataSet, WhereAllFindsConcurrentChangesAndKeyOnlyOverwrites) {
   dsp.UpdateMode = upWhereAll;
   cds.Open();
