@@ -347,7 +347,11 @@ void tmysqljartable::ExportSQL(const std::string& matchtext, const std::string& 
         // NOT NULL without a default (an auto-increment key, say).
         line += " NOT NULL" + (extra.empty() ? std::string() : " " + extra) + ",";
       } else {
-        line += " NOT NULL default '" + escapesqlvalue(def.AsString()) + "',";
+        std::string value = def.AsString();
+        // A function default (current_timestamp()) stays a function, not a text.
+        bool function = value.size() > 2 && value.compare(value.size() - 2, 2, "()") == 0 &&
+                        value.find_first_of("'\"\\ ") == std::string::npos;
+        line += " NOT NULL default " + (function ? value : "'" + escapesqlvalue(value) + "'") + ",";
       }
       lines.push_back(line);
       if (key == "PRI") primary.push_back("`" + field + "`");

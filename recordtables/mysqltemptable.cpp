@@ -110,8 +110,21 @@ std::string tmysqltemptable::makelikesql(tmysqljartable* source, int fieldno) {
   return "select * from  " + src + " JOIN " + tmp + " ON " + src + "." + column + " LIKE " + tmp + ".LookID";
 }
 
+namespace {
+
+// The settings layout is read through the work table's loaded rows; load
+// them on first use.
+void loadonce(tmysqljartable& work, tMysqlJardatabase* db) {
+  if (work.TableOpen || !db) return;
+  work.refreshonfind = false;
+  work.open(db->databasename, work.tablename, 0);
+}
+
+}  // namespace
+
 std::string tmysqltemptable::findid(const std::string& id, const std::string& defaultval) {
   std::string result = defaultval;
+  loadonce(*worktable, db_);
   worktable->setkeys(uppercasestr(id));
   if (worktable->findkey() && jarsupport::sameignorecase(worktable->getfield(0), id)) result = worktable->getfield(1);
   return result;

@@ -11,6 +11,7 @@
 #include "platform/db/dbx.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
+#include "recordtables/mysqltemptable.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -235,6 +236,68 @@ TEST_F(JarDatabaseTest, DatabaseDoneDropsItsTemporaryTables) {
   jdb = nullptr;
   auto rows = db.query("SHOW TABLES LIKE '\\_\\_TMPmine'");
   EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(JarDatabaseTest, SettingsLayoutLookupTableStoresAndFindsValues) {
+  tmysqltemptable settings(jdb, "7", false, false);
+  EXPECT_EQ(settings.findid("Colour", "none"), "none");
+  settings.setid("Colour", "it's \"blue\"; \\ 100%");
+  EXPECT_EQ(settings.findid("colour", "none"), "it's \"blue\"; \\ 100%");
+  settings.setid("Colour", "red");
+  EXPECT_EQ(settings.findid("COLOUR", "none"), "red");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM `" + settings.tablename + "`"), "1");
+}
+
+TEST_F(JarDatabaseTest, SqlLogLinesOnlyWhileChangeLoggingIsOn) {
+  const std::string logname = folder.path().string() + "/db14.log";
+  jdb->logname = logname;
+  jdb->exename = "brevanth";
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  t.clearlastsql();
+  t.runsql("SELECT * FROM `items` WHERE qty > 1");
+  EXPECT_EQ(readfile(logname), "");
+  t.setforlogging();
+  t.clearlastsql();
+  t.runsql("SELECT * FROM `items` WHERE qty > 2");
+  t.ExecSQL("UPDATE items SET qty = qty WHERE code = 'A1'", true);
+  std::string log = readfile(logname);
+  EXPECT_NE(log.find(" brevanth  items SELECT * FROM `items` WHERE qty > 2"), std::string::npos) << log;
+  EXPECT_NE(log.find("items UPDATE items SET qty = qty WHERE code = 'A1'"), std::string::npos) << log;
+}
+
+TEST_F(JarDatabaseTest, SearchRefreshesFirstUnlessToldNotTo) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  db.exec("INSERT INTO items VALUES ('M5','late',5)");
+  t.refreshonfind = false;
+  EXPECT_FALSE(t.findkey(0, "M5"));
+  t.refreshonfind = true;
+  EXPECT_TRUE(t.findkey(0, "M5"));
+}
+
+TEST_F(JarDatabaseTest, ExportKeepsFunctionDefaultsAndAutoIncrementKeys) {
+  db.exec("CREATE TABLE stamped (id INT AUTO_INCREMENT PRIMARY KEY, at TIMESTAMP NOT NULL DEFAULT "
+          "CURRENT_TIMESTAMP, note VARCHAR(10) NOT NULL DEFAULT 'n''a')");
+  db.exec("INSERT INTO stamped (id, at, note) VALUES (1, '2024-03-01 10:15:00', 'x')");
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "stamped", 0));
+  const std::string dump = (folder.path() / "stamped.sql").string();
+  t.ExportSQL("", dump);
+  t.close();
+  test::TestDatabase target;
+  tMysqlJardatabase* other = connect(target);
+  {
+    tmysqljartable loader;
+    loader.open(target.name(), "stamped", 0);
+    loader.ImportSQLwithoutUses(dump);
+  }
+  EXPECT_EQ(target.query("SELECT id, at, note FROM stamped"), db.query("SELECT id, at, note FROM stamped"));
+  target.exec("INSERT INTO stamped () VALUES ()");
+  auto rows = target.query("SELECT note FROM stamped WHERE id = 2");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(*rows[0][0], "n'a");
+  delete other;
 }
 
 }  // namespace
