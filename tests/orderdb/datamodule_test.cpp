@@ -3,6 +3,7 @@
 #include "orderdb/qvrdatamodule.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -184,6 +185,37 @@ TEST_F(DataModuleTest, FailingRequestsAreReportedAndStatementsRunOneByOne) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(*rows[1][1], "xy");
   EXPECT_TRUE(m_.cdsTarvemond.Active());
+  m_.closesql();
+}
+
+TEST_F(DataModuleTest, ReconnectAttemptsAreCountedAndRestoreSetsUpAgain) {
+  configure();
+  open();
+  ASSERT_TRUE(m_.dbconnected());
+  EXPECT_TRUE(m_.RestoreConnection());
+  const size_t before = m_.sqlerrorlist.size();
+  EXPECT_TRUE(m_.RestoreConnection());
+  EXPECT_EQ(m_.sqlerrorlist.size(), before);  // nothing to do while connected
+
+  // A failed request clears the flag; four reconnects are tried, then no more.
+  m_.RunSQLRequest("select * from no_such_table");
+  for (int i = 1; i <= 4; ++i) EXPECT_TRUE(m_.dbconnected()) << i;
+  EXPECT_FALSE(m_.dbconnected());
+  EXPECT_FALSE(m_.canconnect());
+
+  // Dropped and restored: the module is set up again with the remembered arguments.
+  EXPECT_TRUE(m_.DropConnection());
+  EXPECT_FALSE(m_.SQLConnected());
+  EXPECT_TRUE(m_.RestoreConnection());
+  EXPECT_TRUE(m_.fDBConnected);
+  EXPECT_TRUE(m_.DBOrder && m_.DBOrder->cds == &m_.cdsTarvemond);
+  EXPECT_NE(m_.QVROrderds->Lastsql.find("Tolvask"), std::string::npos);
+
+  // The server's clock is read without losing the selection.
+  m_.RunSQLRequest("select * from orders");
+  const TDateTime server = m_.GetDBTime();
+  EXPECT_LT(std::abs(server - Now()), 1.0 / 24);
+  EXPECT_EQ(m_.QVROrderds->Lastsql, "select * from orders");
   m_.closesql();
 }
 
