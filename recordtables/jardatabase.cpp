@@ -17,10 +17,7 @@
 #include "platform/paths.h"
 #include "recordtables/mysqljartable.h"
 #include "recordtables/mysqljartable_support.h"
-#if __has_include("recordtables/sharedconnection.h")
 #include "recordtables/sharedconnection.h"
-#define BREVANTH_HAVE_SHAREDCONNECTION 1
-#endif
 
 namespace brevanth {
 
@@ -70,13 +67,9 @@ std::string componentname(const std::string& pdatabasename) {
 tMysqlJardatabase::tMysqlJardatabase(const std::string& pdatabasename, tdb_sharedconnection* passconnection,
                                      const std::string& portno)
     : tjardatabase(pdatabasename) {
-#ifdef BREVANTH_HAVE_SHAREDCONNECTION
+  // A holder must hold at least one connection; an empty one gets the own connection.
   const bool shared = passconnection && (passconnection->sqlconnect || passconnection->ZConnect);
-#else
-  const bool shared = false;
-#endif
   if (shared) {
-#ifdef BREVANTH_HAVE_SHAREDCONNECTION
     if (passconnection->sqlconnect) {
       connection = passconnection->sqlconnect;
       useexternalconnection = true;
@@ -86,7 +79,6 @@ tMysqlJardatabase::tMysqlJardatabase(const std::string& pdatabasename, tdb_share
       UsingZeos = true;
       useexternalconnection = true;
     }
-#endif
   } else {
     UsingZeos = false;
     useexternalconnection = false;
