@@ -135,7 +135,10 @@ void tmysqljartable::CreateTable(tMysqlJardatabase* db, const std::string& creat
   std::vector<std::string> script = {createtext, "ENGINE=InnoDB", "ROW_FORMAT=DEFAULT;"};
   const std::string hhmmss = nowhhmmss(false);
   std::string filename = jarimpl::scriptname("__TMP" + hhmmss + "table_create", ".sql");
-  if (jarimpl::query(*this)) {
+  const bool built = !jarimpl::query(*this);
+  const std::string savedopensql = opensql;
+  const int32_t savedlimit = limitcount;
+  if (!built) {
     cancelupdates();
   } else {
     buildcomponents(db, "_New" + hhmmss);
@@ -144,6 +147,20 @@ void tmysqljartable::CreateTable(tMysqlJardatabase* db, const std::string& creat
   savelisttofile(script, filename);
   runsqlfromfile(filename, false);
   erasefile(filename);
+  if (built) {
+    // Components made only to run the script go again, so the open that
+    // follows builds its SELECT with the caller's limit and index.
+    delete cds;
+    cds = nullptr;
+    delete dsp;
+    dsp = nullptr;
+    delete dsql;
+    dsql = nullptr;
+    delete Zsql;
+    Zsql = nullptr;
+    opensql = savedopensql;
+    limitcount = savedlimit;
+  }
 }
 
 namespace {

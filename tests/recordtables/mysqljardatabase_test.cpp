@@ -154,7 +154,10 @@ TEST_F(JarDatabaseTest, CreateTableMakesAMissingTable) {
   t.tablename = "made";
   t.CreateTable(jdb, "CREATE TABLE `made` (`Id` VARCHAR(20) NOT NULL, `Val` INT(10) DEFAULT 0, PRIMARY KEY (`Id`))");
   EXPECT_TRUE(t.TableExists(db.name(), "made"));
+  // The open that follows builds its own SELECT with the limit set now.
+  t.limitcount = -1;
   ASSERT_TRUE(t.open(db.name(), "made", 0));
+  EXPECT_EQ(t.lastsql(), "SELECT * FROM `made`");
   EXPECT_EQ(t.fieldnames, (std::vector<std::string>{"Id", "Val"}));
 }
 
