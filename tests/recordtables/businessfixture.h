@@ -37,3 +37,30 @@ inline std::string labconfigtext(const TestDatabase& db) {
 }
 
 }  // namespace brevanth::test
+
+#include "recordtables/businessdb.h"
+#include "recordtables/jardatabase.h"
+
+namespace brevanth::test {
+
+// The business database object opened on `db` through a configuration file
+// in `dir`, as the application opens it; null when it did not open.
+class BusinessConnection {
+ public:
+  BusinessConnection(TestDatabase& db, TempDir& dir) {
+    auto path = dir.write("Labconfig.data", labconfigtext(db));
+    opened_ = openzyconnection(obj_, path.string(), nullptr);
+  }
+  ~BusinessConnection() { delete obj_; }
+  BusinessConnection(const BusinessConnection&) = delete;
+  BusinessConnection& operator=(const BusinessConnection&) = delete;
+  bool opened() const { return opened_; }
+  tMysqlJardatabase* get() const { return obj_; }
+  const std::string& name() const { return obj_->databasename; }
+
+ private:
+  tMysqlJardatabase* obj_ = nullptr;
+  bool opened_ = false;
+};
+
+}  // namespace brevanth::test

@@ -1,0 +1,300 @@
+#include "recordtables/tables/prices.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/pricedetail.h"
+#include "foundation/qvrlib.h"
+#include "tests/recordtables/businessfixture.h"
+
+namespace brevanth {
+namespace {
+
+TEST(PricesKey, FixedWidthPartsMakeFortyCharacters) {
+  struct Case {
+    const char* customer;
+    const char* product;
+    const char* size;
+    const char* dateid;
+    const char* want;
+  } cases[] = {
+      {"ab", "sv1", "65", "3", "AB          SV1                 65    03"},
+      {"ab", "sv1", "65", "", "AB          SV1                 65    00"},
+      {"ab", "sv1", "65", "x", "AB          SV1                 65    00"},
+      {"ab", "sv1", "65", "123", "AB          SV1                 65    23"},
+      {"customer-too-long", "p", "1234567", "1", "CUSTOMER-TOOP                   12345601"},
+  };
+  for (const auto& c : cases) {
+    pricesdefn d;
+    d.customerid = c.customer;
+    d.productid = c.product;
+    d.productsize = c.size;
+    d.dateid = c.dateid;
+    EXPECT_EQ(d.makekey(20), c.want) << c.customer << "/" << c.dateid;
+    EXPECT_EQ(d.makekey(20).size(), 40u);
+  }
+  pricesdefn d;
+  EXPECT_EQ(d.makepricespartkey("a", "b", 4), "A           B   ");
+}
+
+TEST(PricesRecord, EncodeAndDecodeKeepEveryField) {
+  pricesdefn d;
+  d.customerid = "AB";
+  d.productid = "SV1";
+  d.productsize = "65";
+  d.dateid = "3";
+  d.pricegrid = "g";
+  d.prices = "1,2";  // holds the list separator
+  d.discounts = "NETT";
+  d.minpower = -600;
+  d.maxcyl = 200;
+  d.prism = 25;
+  d.extrasprefix = "X";
+  d.pricedescrip = "Single vision";
+  pricesdefn back;
+  back.datadecode(d.dataencode());
+  back.keyval = d.keyval;
+  EXPECT_EQ(back.dataencode(), d.dataencode());
+  EXPECT_EQ(back.prices, "1,2");
+  EXPECT_EQ(back.minpower, -600);
+  EXPECT_EQ(back.maxcyl, 200);
+  EXPECT_EQ(back.pricedescrip, "Single vision");
+  back.clear();
+  EXPECT_EQ(back.dateid, "0");
+  EXPECT_TRUE(back.customerid.empty());
+}
+
+class PricesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::createpricestable(db_);
+    db_.exec("CREATE INDEX Index2 ON prices (productid)");
+    addrow("AB", "SV1", "65", "3", "\xC2\xA3" "12.50|", "-1", 0, 0, 0, 0);
+    addrow("AB", "LSV1", "70", "0", "$9.00", "10", -600, 600, 0, 0);
+    addrow("AC", "SV1", "65", "0", "10|20|", "5", 0, 0, 0, 0);
+    addrow("B", "SV2", "65", "0", "\xE2\x82\xAC" "7", "", 0, 0, 0, 0);
+    addrow("A_", "SV1", "65", "0", "1", "", 0, 0, 0, 0);
+    ASSERT_TRUE(conn_.opened());
+  }
+  void addrow(const std::string& cust, const std::string& prod, const std::string& size, const std::string& dateid,
+              const std::string& prices, const std::string& disc, int minp, int maxp, int cyl, int prism) {
+    pricesdefn d;
+    d.customerid = cust;
+    d.productid = prod;
+    d.productsize = size;
+    d.dateid = dateid;
+    db_.exec("INSERT INTO prices VALUES ('" + d.makekey(20) + "','" + cust + "','" + prod + "','" + size + "','" +
+             dateid + "','','','" + prices + "','" + disc + "'," + std::to_string(minp) + "," +
+             std::to_string(maxp) + "," + std::to_string(cyl) + ",0,0," + std::to_string(prism) + ",'','')");
+  }
+  std::vector<std::string> loadedkeys(tzyprices& t) {
+    std::vector<std::string> keys;
+    t.WhileNotEOF([&] { keys.push_back(t.getfield(0)); });
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
+  std::string changelog(tzyprices& t) {
+    std::string all;
+    if (t.changeloglist)
+      for (const auto& l : *t.changeloglist) all += l + "\n";
+    return all;
+  }
+
+  test::TestDatabase db_;
+  test::TempDir dir_;
+  test::BusinessConnection conn_{db_, dir_};
+};
+
+TEST_F(PricesTest, ReadingDropsCurrencySignAndShowsNett) {
+  tzyprices t;
+  ASSERT_TRUE(t.openprimary(conn_.name()));
+  EXPECT_EQ(t.productfieldlen, 20);
+  struct Case {
+    const char* key;
+    const char* prices;
+    const char* discounts;
+  } cases[] = {
+      {"AB          SV1                 65    03", "12.50|", "NETT"},
+      {"AB          LSV1                70    00", "9.00", "10"},
+      {"B           SV2                 65    00", "7", ""},
+  };
+  for (const auto& c : cases) {
+    t.setkeys(c.key);
+    ASSERT_TRUE(t.findkey()) << c.key;
+    t.readdata();
+    EXPECT_EQ(t.d.keyval, c.key);
+    EXPECT_EQ(t.d.prices, c.prices) << c.key;
+    EXPECT_EQ(t.d.discounts, c.discounts) << c.key;
+  }
+  // getself finds the row of d's key.
+  t.cleardata();
+  t.d.customerid = "ac";
+  t.d.productid = "sv1";
+  t.d.productsize = "65";
+  EXPECT_TRUE(t.getself());
+  t.d.productsize = "99";
+  EXPECT_FALSE(t.getself());
+}
+
+TEST_F(PricesTest, PowerRangeDefaultsOnlyForRowsWithoutRange) {
+  tzyprices t;
+  ASSERT_TRUE(t.openprimary(conn_.name()));
+  t.usepowerrangedefaults = true;
+  t.defaultmaxcyl = 200;
+  t.defaultmaxprism = 0;
+  t.setkeys("AC          SV1                 65    00");
+  ASSERT_TRUE(t.findkey());
+  t.readdata();
+  EXPECT_EQ(t.d.maxcyl, 200);
+  t.setkeys("AB          LSV1                70    00");
+  ASSERT_TRUE(t.findkey());
+  t.readdata();
+  EXPECT_EQ(t.d.maxcyl, 0);
+  EXPECT_EQ(t.d.minpower, -600);
+}
+
+TEST_F(PricesTest, UpdateLogsOnlyRealChanges) {
+  tzyprices t;
+  ASSERT_TRUE(t.openprimary(conn_.name()));
+  t.setloggingdata("u1", "test");
+  t.setkeys("AC          SV1                 65    00");
+  ASSERT_TRUE(t.findkey());
+  t.readdata();
+  t.d.prices = "10|20";  // only the closing bar dropped
+  ASSERT_TRUE(t.updatedata());
+  EXPECT_EQ(changelog(t).find("prices from"), std::string::npos) << changelog(t);
+  EXPECT_EQ(db_.query("SELECT prices FROM prices WHERE customerid='AC'")[0][0].value_or(""), "10|20");
+
+  t.setkeys("AC          SV1                 65    00");
+  ASSERT_TRUE(t.findkey());
+  t.readdata();
+  t.d.prices = "11|20";
+  t.d.discounts = "7";
+  ASSERT_TRUE(t.updatedata());
+  const std::string log = changelog(t);
+  EXPECT_NE(log.find("u1 test prices from 10|20 to 11|20 discount from 5 to 7 AC SV1 65"), std::string::npos) << log;
+}
+
+TEST_F(PricesTest, SetDiscountUpdatesDeletesOrAdds) {
+  tzyprices t;
+  ASSERT_TRUE(t.openprimary(conn_.name()));
+  t.refreshonfind = false;
+  t.setdiscount("AB", "LSV1", "12%");
+  EXPECT_EQ(t.getdiscount("AB", "LSV1", true), "12");
+  // Asking the server: the customer must match exactly, the product in any case.
+  EXPECT_EQ(t.getdiscount(" AB ", "lsv1", false), "12");
+  EXPECT_EQ(t.getdiscount("ab", "LSV1", false), "");
+
+  t.setdiscount("AB", "LSV1", "");
+  EXPECT_NE(changelog(t).find("Set discount delete AB LSV1"), std::string::npos);
+  EXPECT_TRUE(db_.query("SELECT * FROM prices WHERE productid='LSV1'").empty());
+
+  t.setdiscount("ZZ", "NEW1", "10%");
+  auto rows = db_.query("SELECT discounts, priceindex FROM prices WHERE customerid='ZZ'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].value_or(""), "10%");
+  EXPECT_EQ(rows[0][1].value_or(""), "ZZ          NEW1                      00");
+}
+
+TEST_F(PricesTest, FindersMatchPrefixesLiterally) {
+  tzyprices t;
+  ASSERT_TRUE(t.openprimary(conn_.name()));
+  ASSERT_TRUE(t.findpricesforcustomerproduct("a", ""));
+  EXPECT_EQ(loadedkeys(t).size(), 4u);  // AB x2, AC, A_
+  ASSERT_TRUE(t.findpricesforcustomerproduct("AB", "SV1"));
+  EXPECT_EQ(loadedkeys(t), std::vector<std::string>{"AB          SV1                 65    03"});
+  // "_" is a code character, not a wildcard.
+  ASSERT_TRUE(t.findpricesforcustomerproduct("A_", ""));
+  EXPECT_EQ(loadedkeys(t).size(), 1u);
+  ASSERT_TRUE(t.findpricesforpricelists({"ab", "b"}));
+  EXPECT_EQ(loadedkeys(t).size(), 3u);
+  EXPECT_FALSE(t.findpricesforpricelists({}));
+  ASSERT_TRUE(t.findpricesforproduct("SV"));
+  EXPECT_EQ(loadedkeys(t).size(), 4u);
+  ASSERT_TRUE(t.findpricesforcustomerproductlist("AB", {"LSV1", "SV1"}));
+  EXPECT_EQ(loadedkeys(t).size(), 2u);
+  ASSERT_TRUE(t.finddiscounts("b"));
+  EXPECT_EQ(loadedkeys(t).size(), 1u);
+
+  // Quotes in a code are data, not SQL.
+  for (std::string evil : {std::string("A' OR '1'='1"), std::string("A\" OR \"1\"=\"1"), std::string("A\\")}) {
+    t.findpricesforcustomerproduct(evil, "");
+    EXPECT_TRUE(loadedkeys(t).empty()) << evil;
+    t.findpricesforproduct(evil);
+    EXPECT_TRUE(loadedkeys(t).empty()) << evil;
+  }
+  EXPECT_EQ(db_.query("SELECT COUNT(*) FROM prices")[0][0].value_or(""), "5");
+}
+
+TEST_F(PricesTest, DeleterRemovesOnlyListedProducts) {
+  tzyprices t;
+  ASSERT_TRUE(t.openprimary(conn_.name()));
+  // No products: nothing goes, not every price of the customer.
+  EXPECT_FALSE(t.deletepricesforcustomerproductlist("AB", {}));
+  t.deletepricesforcustomerproductlist("AB", {"x' OR '1'='1"});
+  EXPECT_EQ(db_.query("SELECT COUNT(*) FROM prices")[0][0].value_or(""), "5");
+  EXPECT_TRUE(t.deletepricesforcustomerproductlist("AB", {"LSV1"}));
+  EXPECT_EQ(db_.query("SELECT COUNT(*) FROM prices WHERE customerid='AB'")[0][0].value_or(""), "1");
+}
+
+TEST_F(PricesTest, PriceChangeListWritesProductAndSize) {
+  const auto file = dir_.path() / "Price_change.txt";
+  {
+    tzyprices t;
+    ASSERT_TRUE(t.openprimary(conn_.name()));
+    t.set_external(file.string(), 10);
+    t.setkeys("AB          LSV1                70    00");
+    ASSERT_TRUE(t.findkey());
+    t.readdata();
+    t.d.prices = "9.50";
+    ASSERT_TRUE(t.updatedata());
+    EXPECT_FALSE(std::filesystem::exists(file));  // below the flush count
+  }  // done writes what was collected
+  const char sep = qvrlib().listseparatorchar;
+  EXPECT_EQ(dir_.read("Price_change.txt"),
+            std::string("LSV1") + sep + "70\r\nXSV1" + sep + "70\r\n");
+}
+
+TEST_F(PricesTest, PriceDetailCopiesFifteenFields) {
+  tzyprices t;
+  pricedetaildefn pd;
+  pd.incustomerid = "AB";
+  pd.inproductid = "SV1";
+  pd.inmaxadd = 300;
+  pd.inextrasprefix = "E";
+  pd.inpricedescrip = "kept out";
+  t.d.pricedescrip = "mine";
+  t.getpricedetail(pd);
+  EXPECT_EQ(t.d.customerid, "AB");
+  EXPECT_EQ(t.d.maxadd, 300);
+  EXPECT_EQ(t.d.extrasprefix, "E");
+  EXPECT_EQ(t.d.pricedescrip, "mine");
+  pricedetaildefn out;
+  out.inpricedescrip = "untouched";
+  t.setpricedetail(out);
+  EXPECT_EQ(out.inproductid, "SV1");
+  EXPECT_EQ(out.inpricedescrip, "untouched");
+}
+
+TEST_F(PricesTest, ProductsTableIsCreatedAndNamesProducts) {
+  tzyproducts p;
+  ASSERT_TRUE(p.createproductstable(*conn_.get()));
+  db_.exec("INSERT INTO products (ProductCode, Description) VALUES ('SV1', 'Single vision 1.5')");
+  // A second call finds the table and runs nothing.
+  EXPECT_TRUE(p.createproductstable(*conn_.get()));
+  ASSERT_TRUE(p.openprimary(conn_.name()));
+  EXPECT_EQ(p.Findproductname("SV1"), "Single vision 1.5");
+  EXPECT_EQ(p.Findproductname("NOPE"), "NOPE");
+  p.cleardata();
+  p.d.productcode = "PR2";
+  p.d.description = "Progressive";
+  ASSERT_TRUE(p.adddata());
+  EXPECT_EQ(db_.query("SELECT Description FROM products WHERE ProductCode='PR2'")[0][0].value_or(""), "Progressive");
+}
+
+}  // namespace
+}  // namespace brevanth
