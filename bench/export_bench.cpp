@@ -22,6 +22,7 @@
 
 #include "tests/app/exportrun.h"
 #include "tests/app/ordertables.h"
+#include "tests/recordtables/businessfixture.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth::test {
@@ -42,6 +43,7 @@ struct World {
   World() {
     db.exec(kOrdersTableDdl);
     db.exec(kSettingsTableDdl);
+    createpricestable(db);
     // Every 50th order is received on 7 December 2021, spread over its hours;
     // the others were received in 2020. All were entered within the 120 days.
     db.exec(R"(INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate,

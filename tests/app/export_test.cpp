@@ -11,6 +11,7 @@
 #include "foundation/cipher.h"
 #include "tests/app/exportrun.h"
 #include "tests/app/ordertables.h"
+#include "tests/recordtables/businessfixture.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth::test {
@@ -50,6 +51,7 @@ class ExportTest : public ::testing::Test {
   void SetUp() override {
     db_.exec(kOrdersTableDdl);
     db_.exec(kSettingsTableDdl);
+    createpricestable(db_);  // the business database opens it in prices-only mode
     db_.exec("INSERT INTO settings (IDField, Setting) VALUES ('NextNum', '2000')");
   }
   TestDatabase db_;
