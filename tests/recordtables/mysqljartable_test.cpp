@@ -451,8 +451,29 @@ TEST_F(MysqlJarTest, AfterExecSQLAFailedReadNeverRepeatsTheUpdate) {
   t->clearlastsql();
   EXPECT_TRUE(t->rerun());
   EXPECT_EQ(cell("SELECT qty FROM items WHERE code='A100'"), "2");
-  // The table still holds the earlier result.
+  // The table still holds the earlier result, and writes through it still land.
   EXPECT_EQ(t->numberofrecords(), 3);
+  ASSERT_TRUE(t->findkey(0, "B200"));
+  t->readrecord();
+  ASSERT_TRUE(t->setupdatemode(true));
+  t->putfield(1, "after exec");
+  EXPECT_TRUE(t->writerecord()) << err().errormess;
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='B200'"), "after exec");
+}
+
+TEST_F(MysqlJarTest, AnotherTableFailingToOpenLeavesOpenTablesWritable) {
+  makeitems();
+  auto t = openitems();
+  tmysqljartable missing;
+  EXPECT_TRUE(missing.open(db.name(), "nosuchtable", 0));  // cycles the shared connection
+  EXPECT_FALSE(missing.TableOpen);
+  err().clearerror();
+  ASSERT_TRUE(t->findkey(0, "C300"));
+  t->readrecord();
+  ASSERT_TRUE(t->setupdatemode(true));
+  t->putfield(1, "still writable");
+  EXPECT_TRUE(t->writerecord()) << err().errormess;
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='C300'"), "still writable");
 }
 
 TEST_F(MysqlJarTest, RowsAsDelimitedListQuotesTheDelimiter) {
