@@ -140,7 +140,7 @@ bool THBox::Init(bool MakeRandom, bool Check, const TBytes& InitKey, uint16_t Ke
       const unsigned ki = k[i % a];
       const unsigned kj = k[((i + c_.m1) | c_.m2) % a];
       const unsigned mix = ki * kj + static_cast<unsigned>(i);
-      e[i] = static_cast<uint8_t>(matrix(static_cast<int>(i % 256), static_cast<int>(ki)) ^ mix);
+      e[i] = static_cast<uint8_t>(Matrix(static_cast<int>(i % 256), static_cast<int>(ki)) ^ mix);
     }
   }
   Key.assign(size, 0);
@@ -155,8 +155,8 @@ bool THBox::Init(bool MakeRandom, bool Check, const TBytes& InitKey, uint16_t Ke
   for (int i = 0; i < 256; ++i) {
     int row = 0, col = 0;
     for (int j = 0; j < 256; ++j) {
-      row += matrix(i, j);
-      col += matrix(j, i);
+      row += Matrix(i, j);
+      col += Matrix(j, i);
     }
     if (row != kLatinSum || col != kLatinSum) return false;
   }
@@ -233,18 +233,18 @@ bool THBox::buildmatrix(bool MakeRandom) {
 
 void THBox::deriveinverse() {
   for (int r = 0; r < 256; ++r)
-    for (int col = 0; col < 256; ++col) (*inverse_)[matrix(r, col) * 256 + col] = static_cast<uint8_t>(r);
+    for (int col = 0; col < 256; ++col) (*inverse_)[Matrix(r, col) * 256 + col] = static_cast<uint8_t>(r);
 }
 
 void THBox::Encrypt(const TBytes& Src, TBytes& Dst) const {
   const size_t n = Src.size();
   if (n == 0) return;
   TBytes x = Src;
-  x[0] = matrix(x[0], KeyCS);
-  for (size_t i = 1; i < n; ++i) x[i] = matrix(x[i], x[i - 1]);
+  x[0] = Matrix(x[0], KeyCS);
+  for (size_t i = 1; i < n; ++i) x[i] = Matrix(x[i], x[i - 1]);
   if (n > 1) {
-    x[n - 1] = matrix(x[n - 1], KeyCS ^ c_.h);
-    for (size_t j = n - 1; j-- > 0;) x[j] = matrix(x[j], x[j + 1]);
+    x[n - 1] = Matrix(x[n - 1], KeyCS ^ c_.h);
+    for (size_t j = n - 1; j-- > 0;) x[j] = Matrix(x[j], x[j + 1]);
   }
   Dst = std::move(x);
 }
@@ -254,11 +254,11 @@ void THBox::Decrypt(const TBytes& Src, TBytes& Dst) const {
   if (n == 0) return;
   TBytes y = Src;
   if (n > 1) {
-    for (size_t j = 0; j + 1 < n; ++j) y[j] = matrix_1(y[j], y[j + 1]);
-    y[n - 1] = matrix_1(y[n - 1], KeyCS ^ c_.h);
-    for (size_t i = n - 1; i >= 1; --i) y[i] = matrix_1(y[i], y[i - 1]);
+    for (size_t j = 0; j + 1 < n; ++j) y[j] = Matrix_1(y[j], y[j + 1]);
+    y[n - 1] = Matrix_1(y[n - 1], KeyCS ^ c_.h);
+    for (size_t i = n - 1; i >= 1; --i) y[i] = Matrix_1(y[i], y[i - 1]);
   }
-  y[0] = matrix_1(y[0], KeyCS);
+  y[0] = Matrix_1(y[0], KeyCS);
   Dst = std::move(y);
 }
 

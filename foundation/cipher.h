@@ -79,8 +79,10 @@ class THBox {
   void SaveMatrix(const std::string& filename) const;
   void InitFromFile(const std::string& filename, const TBytes& InitKey);
 
-  uint8_t matrix(int row, int col) const { return (*matrix_)[row * 256 + col]; }
-  uint8_t matrix_1(int row, int col) const { return (*inverse_)[row * 256 + col]; }
+  // Cell [row][col] of the substitution table and of its column-wise inverse
+  // (Matrix_1[Matrix[r][c]][c] == r).
+  uint8_t Matrix(int row, int col) const { return (*matrix_)[row * 256 + col]; }
+  uint8_t Matrix_1(int row, int col) const { return (*inverse_)[row * 256 + col]; }
 
   TBytes Key;
   uint8_t KeyCS = 0;

@@ -78,7 +78,7 @@ TEST(THBoxTest, KeyDerivedMatrixIsALatinSquareWithItsInverse) {
   EXPECT_TRUE(box.Active);
   EXPECT_EQ(box.Key.size(), 32u);
   for (int r = 0; r < 256; r += 17)
-    for (int c = 0; c < 256; ++c) EXPECT_EQ(box.matrix_1(box.matrix(r, c), c), r);
+    for (int c = 0; c < 256; ++c) EXPECT_EQ(box.Matrix_1(box.Matrix(r, c), c), r);
   THBox random;
   EXPECT_TRUE(random.Init(true, true, defaultkey(), 32));
 }
