@@ -1,6 +1,7 @@
 #include "foundation/delimited.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "foundation/conversions.h"
 #include "foundation/qvrlib.h"
@@ -201,10 +202,14 @@ std::string getstringsitem(const StringList& list, int index) { return getlistit
 int columnletterstoindex(std::string_view letters) {
   // No letters name no column.
   if (letters.empty()) return -1;
-  int value = static_cast<unsigned char>(letters[0]) - 65;
-  for (size_t i = 1; i < letters.size(); ++i)
+  long long value = static_cast<unsigned char>(letters[0]) - 65;
+  for (size_t i = 1; i < letters.size(); ++i) {
     value = (value + 1) * 26 + static_cast<unsigned char>(letters[i]) - 65;
-  return value;
+    // A text far longer than any sheet's columns names no column, rather
+    // than some column the overflow happened to land on.
+    if (value > INT_MAX || value < INT_MIN) return -1;
+  }
+  return static_cast<int>(value);
 }
 
 std::string getlistitembyletters(const StringList& list, std::string_view letters) {

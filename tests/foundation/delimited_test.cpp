@@ -173,7 +173,8 @@ TEST_F(DelimitedTest, ListItemsAndColumnLetters) {
   EXPECT_EQ(getstringsitem(list, 2), "c");
   struct Case { const char* letters; int want; };
   const Case cases[] = {{"A", 0}, {"Z", 25}, {"AA", 26}, {"AZ", 51}, {"BA", 52}, {"ZZ", 701},
-                        {"AAA", 702}, {"", -1}};
+                        {"AAA", 702}, {"", -1}, {"ZZZZZZZZZZZZZZZZZZZZ", -1},
+                        {"$$$$$$$$$$$$$$$$$$$$", -1}};
   for (const Case& c : cases) EXPECT_EQ(columnletterstoindex(c.letters), c.want) << c.letters;
   EXPECT_EQ(getlistitembyletters(list, "B"), "b");
   EXPECT_EQ(getlistitembyletters(list, ""), "");
