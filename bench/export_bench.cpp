@@ -60,6 +60,8 @@ struct World {
       FROM seq_1_to_1000000)");
     box = std::make_unique<ExportSandbox>(dir.path());
     box->configure(db.name(), db.address().host, db.address().port, db.address().user, "");
+    // Both sides then find the table in the server's buffer pool.
+    db.query(std::string("SELECT COUNT(*) FROM (") + kSelect + ") AS warm");
     if (!db.address().password.empty())
       throw std::runtime_error("the export benchmark expects the test server's password-less account");
   }
@@ -113,8 +115,8 @@ void BM_Client(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Export)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Client)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Client)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brevanth::test
