@@ -1,0 +1,185 @@
+#include "recordtables/tables/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/conversions.h"
+#include "operations/zyfolders.h"
+#include "recordtables/sessionloghook.h"
+#include "tests/recordtables/businessfixture.h"
+
+namespace brevanth {
+namespace {
+
+std::vector<std::string>* sessionlines = nullptr;
+void capture(const std::string& s) {
+  if (sessionlines) sessionlines->push_back(s);
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::createsettingstable(db_);
+    db_.exec(
+        "INSERT INTO settings VALUES ('MINACCOUNTLENGTH','6'),('FLAGSPACED',' 1 '),('FLAGWORD','true'),"
+        "('FLAGZERO','0'),('REPORTS','{files}reports'),('REPORTS2','{Files}\\\\reports'),"
+        "('_DEPT01','Glazing'),('_DEPT02',' '),('_DEPTX','Surfacing'),('_DIST','5'),('_CODE','keep')");
+    ASSERT_TRUE(conn_.opened());
+    ASSERT_TRUE(s_.openprimary(conn_.name()));
+    s_.refreshonfind = false;
+    sessionlines = &lines_;
+    setglobalsessionloghook(capture);
+    zycurrentuser = "ANN";
+  }
+  void TearDown() override {
+    setglobalsessionloghook(nullptr);
+    sessionlines = nullptr;
+    zycurrentuser.clear();
+  }
+  std::string stored(const std::string& id) {
+    auto rows = db_.query("SELECT Setting FROM settings WHERE IDField='" + id + "'");
+    return rows.empty() ? std::string("<none>") : rows[0][0].value_or("");
+  }
+
+  test::TestDatabase db_;
+  test::TempDir dir_;
+  test::BusinessConnection conn_{db_, dir_};
+  tzysettings s_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(SettingsTest, LookupsWithDefaults) {
+  EXPECT_EQ(s_.findid("minaccountlength", "0"), "6");  // the key is upper-cased first
+  EXPECT_EQ(s_.findid("nosuch", "dflt"), "dflt");
+  EXPECT_EQ(s_.findtrueid("MINACCOUNTLENGTH", "dflt"), "6");
+  struct Case {
+    const char* id;
+    bool defaultval;
+    bool want;
+  } cases[] = {
+      {"FlagSpaced", false, true}, {"FlagWord", true, false}, {"FlagZero", true, false},
+      {"NoSuch", true, true},      {"NoSuch", false, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s_.findbool(c.id, c.defaultval), c.want) << c.id;
+  bool exists = true;
+  EXPECT_EQ(s_.findid2("nosuchid", "d", exists), "d");
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(s_.findid2("MinAccountLength", "d", exists), "6");
+  EXPECT_TRUE(exists);
+  EXPECT_TRUE(s_.findbool2("flagspaced", false, exists));
+  EXPECT_TRUE(exists);
+}
+
+TEST_F(SettingsTest, FolderPlaceholder) {
+  EXPECT_EQ(s_.findfolder("REPORTS", "", "C:\\lab\\"), "C:\\lab\\reports");
+  EXPECT_EQ(s_.findfolder("REPORTS2", "", "C:\\lab"), "C:\\lab\\reports");
+  EXPECT_EQ(s_.findfolder("REPORTS", "", "/srv/lab/"), "/srv/lab/reports");
+  EXPECT_EQ(s_.findfolder("NOSUCH", "{files}x", "/srv/lab/"), "/srv/lab/x");
+}
+
+TEST_F(SettingsTest, MissingObjectGivesDefaults) {
+  tzysettings* none = nullptr;
+  bool exists = true;
+  EXPECT_EQ(findid(none, "MINACCOUNTLENGTH", "d"), "d");
+  EXPECT_TRUE(findbool(none, "FLAGSPACED", true));
+  EXPECT_EQ(findid2(none, "MINACCOUNTLENGTH", "d", exists), "d");
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(findfolder(none, "REPORTS", "{files}r", "/lab/"), "/lab/r");
+  std::vector<std::string> codes = {"old"}, values = {"old"};
+  EXPECT_FALSE(findmatchingid(none, "_DEPT", &codes, &values));
+  EXPECT_EQ(codes, std::vector<std::string>{"old"});
+  EXPECT_EQ(findid(&s_, "MINACCOUNTLENGTH", "d"), "6");
+}
+
+TEST_F(SettingsTest, PrefixGroups) {
+  std::vector<std::string> codes, values;
+  EXPECT_FALSE(s_.findmatchingid("_DEPT", &codes, &values));
+  EXPECT_EQ(codes, (std::vector<std::string>{"01", "X"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"Glazing", "Surfacing"}));
+  s_.findmatchingnamevalue("_DEPT", &codes, &values);
+  EXPECT_EQ(codes, (std::vector<std::string>{"01=Glazing", "02= ", "X=Surfacing"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"Glazing=01", " =02", "Surfacing=X"}));
+  EXPECT_FALSE(s_.findmatchingid("_DEPT", nullptr, &values));
+
+  std::vector<std::string> newcodes = {"01", "a3"}, newvalues = {"Glaze", "Assembly"};
+  EXPECT_TRUE(s_.setmatchingid("_DEPT", &newcodes, &newvalues));
+  auto rows = db_.query("SELECT IDField, Setting FROM settings WHERE IDField LIKE '\\_DEPT%' ORDER BY IDField");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0].value_or(""), "_DEPT01");
+  EXPECT_EQ(rows[0][1].value_or(""), "Glaze");
+  EXPECT_EQ(rows[1][0].value_or(""), "_DEPTA3");
+  EXPECT_EQ(stored("_DIST"), "5");
+  int adds = 0;
+  for (const auto& l : lines_) adds += l.find("ANN Add setting _DEPT") == 0;
+  EXPECT_EQ(adds, 2);
+
+  // A value list shorter than the codes deletes nothing.
+  std::vector<std::string> shortvalues = {"only one"};
+  EXPECT_FALSE(s_.setmatchingid("_DEPT", &newcodes, &shortvalues));
+  EXPECT_EQ(stored("_DEPTA3"), "Assembly");
+}
+
+TEST_F(SettingsTest, WritesAreLoggedAndSeenAtOnce) {
+  EXPECT_TRUE(s_.setid("MinAccountLength", "6"));
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_EQ(lines_[0], "ANN Update setting MINACCOUNTLENGTH from 6 to 6");
+  EXPECT_TRUE(s_.setid("newone", "v1"));
+  EXPECT_EQ(lines_.back(), "ANN Add setting NEWONE as v1");
+  EXPECT_EQ(stored("NEWONE"), "v1");
+  EXPECT_EQ(s_.findid("NEWONE", ""), "v1");
+  EXPECT_TRUE(s_.setbool("NewFlag", true));
+  EXPECT_EQ(stored("NEWFLAG"), "1");
+  EXPECT_TRUE(s_.setid("NEWONE", "v2"));
+  EXPECT_EQ(stored("NEWONE"), "v2");
+
+  EXPECT_TRUE(s_.deleteid("newone"));
+  EXPECT_EQ(stored("NEWONE"), "<none>");
+  EXPECT_FALSE(s_.deleteid("newone"));
+}
+
+TEST_F(SettingsTest, SecretValuesNeverReachTheSessionLog) {
+  for (const char* id : {"SmtpPassword", "ApiKey", "BcToken", "ClientSecret"}) {
+    lines_.clear();
+    ASSERT_TRUE(s_.setid(id, "hunter2"));
+    ASSERT_TRUE(s_.setid(id, "hunter3"));
+    ASSERT_EQ(lines_.size(), 2u) << id;
+    for (const auto& l : lines_) {
+      EXPECT_EQ(l.find("hunter"), std::string::npos) << l;
+      EXPECT_NE(l.find("***"), std::string::npos) << l;
+    }
+    EXPECT_EQ(stored(uppercasestr(id)), "hunter3");  // stored as given
+  }
+}
+
+TEST_F(SettingsTest, CloneMakesAnEmptySafelyNamedCopy) {
+  const std::string name = s_.clone(conn_.name(), "T1", "ann");
+  ASSERT_EQ(name.size(), 5u + 2 + 12 + 1 + 3) << name;
+  EXPECT_EQ(name.substr(0, 7), "__TMPT1");
+  EXPECT_EQ(name.substr(19), "_ann");
+  EXPECT_EQ(name.substr(7, 12).find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_EQ(db_.query("SELECT COUNT(*) FROM `" + name + "`")[0][0].value_or(""), "0");
+  EXPECT_EQ(s_.findid("MINACCOUNTLENGTH", ""), "6");  // the object is open again
+
+  // Ids cannot reach the statement.
+  const std::string odd = s_.clone(conn_.name(), "x` LIKE settings; DROP TABLE settings; --", "a b");
+  ASSERT_FALSE(odd.empty());
+  EXPECT_EQ(odd.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"),
+            std::string::npos);
+  EXPECT_EQ(stored("MINACCOUNTLENGTH"), "6");
+
+  tzysettings copy;
+  EXPECT_TRUE(copy.opentemporary(conn_.name(), name));
+  EXPECT_TRUE(copy.TableOpen);
+  EXPECT_EQ(copy.findid("MINACCOUNTLENGTH", "none"), "none");
+}
+
+TEST_F(SettingsTest, ShortSettingColumnIsWidened) {
+  auto rows = db_.query(
+      "SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + db_.name() +
+      "' AND TABLE_NAME='settings' AND COLUMN_NAME='Setting'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].value_or(""), "255");
+  EXPECT_EQ(s_.findid("_DIST", ""), "5");
+}
+
+}  // namespace
+}  // namespace brevanth
