@@ -518,6 +518,57 @@ TEST_F(MysqlJarTest, AwkwardValueSurvivesScriptCsvAndClientWritePaths) {
   EXPECT_EQ(body("S1"), kAwkward);
 }
 
+TEST_F(MysqlJarTest, RunsqlSkipsAnUnchangedSelectWithinAMinuteAndAddsTheOrder) {
+  makeitems();
+  auto t = openitems(1);
+  const std::string sql = "SELECT * FROM `items` WHERE qty IS NOT NULL";
+  ASSERT_TRUE(t->runsql(sql));
+  EXPECT_EQ(t->numberofrecords(), 2);
+  db.exec("UPDATE items SET qty = 3 WHERE code = 'C300'");
+  EXPECT_TRUE(t->runsql(sql));
+  EXPECT_EQ(t->numberofrecords(), 2);  // not run again
+  t->clearlastsql();
+  EXPECT_TRUE(t->runsql(sql));
+  EXPECT_EQ(t->numberofrecords(), 3);
+
+  jdb->wantordered1 = true;
+  t->clearlastsql();
+  ASSERT_TRUE(t->runsql(sql));
+  EXPECT_EQ(t->lastsql(), sql + " ORDER BY 2");
+  ASSERT_TRUE(t->runsql(sql + " order by 1 desc"));
+  EXPECT_EQ(t->lastsql(), sql + " order by 1 desc");
+}
+
+TEST_F(MysqlJarTest, ClosingTwiceOrNeverOpenedChangesNothing) {
+  makeitems();
+  tmysqljartable never;
+  never.close();
+  EXPECT_FALSE(never.TableOpen);
+  auto t = openitems();
+  t->close();
+  EXPECT_FALSE(t->TableOpen);
+  EXPECT_FALSE(t->inuse);
+  t->close();
+  EXPECT_EQ(t->cds, nullptr);
+  // A closed table opens again with the same SELECT.
+  ASSERT_TRUE(t->open(db.name(), "items", 0));
+  EXPECT_EQ(t->numberofrecords(), 3);
+}
+
+TEST_F(MysqlJarTest, LookupJoinTexts) {
+  makeitems();
+  auto t = openitems();
+  tmysqltemptable lookup(jdb, "u", true, false);
+  lookup.loadvalues({"B200"});
+  const std::string join = lookup.makesql(t.get(), 0);
+  EXPECT_EQ(join, "select `items`.* from  `items` JOIN `" + lookup.tablename + "` ON `items`.`code` = `" +
+                      lookup.tablename + "`.LookID");
+  ASSERT_TRUE(t->runsql(join));
+  EXPECT_EQ(t->numberofrecords(), 1);
+  EXPECT_EQ(lookup.makelikesql(t.get(), 4), "");
+  EXPECT_NE(lookup.makelikesql(t.get(), 3), "");
+}
+
 TEST(EscapeSqlValue, EscapesQuotesBackslashAndLineBreaks) {
   EXPECT_EQ(escapesqlvalue("a'b\"c\\d\ne\rf\x1Ag"), "a\\'b\\\"c\\\\d\\ne\\rf\\Zg");
   EXPECT_EQ(escapesqlvalue("plain 100% ; text"), "plain 100% ; text");
