@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "foundation/conversions.h"
+#include "platform/atomicfile.h"
 #include "platform/inifile.h"
 
 namespace brevanth {
@@ -290,10 +291,12 @@ int64_t THBox::DecryptStream(std::istream& in, std::ostream& out, int64_t size) 
 }
 
 void THBox::SaveMatrix(const std::string& filename) const {
-  std::ofstream f(filename, std::ios::binary | std::ios::trunc);
-  if (f) f.write(reinterpret_cast<const char*>(matrix_->data()), 65536);
-  if (f) f.close();
-  if (!f) throw std::runtime_error("cannot write the cipher matrix to " + filename);
+  // A matrix file is the only copy of a random matrix: never leave half of one.
+  std::string error;
+  if (!WriteFileAtomic(filename,
+                       std::string_view(reinterpret_cast<const char*>(matrix_->data()), 65536),
+                       &error))
+    throw std::runtime_error("cannot write the cipher matrix to " + filename + ": " + error);
 }
 
 void THBox::InitFromFile(const std::string& filename, const TBytes& InitKey) {

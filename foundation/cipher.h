@@ -75,7 +75,8 @@ class THBox {
   // Independent blocks of 1024 bytes; the number of bytes written.
   int64_t EncryptStream(std::istream& in, std::ostream& out, int64_t size) const;
   int64_t DecryptStream(std::istream& in, std::ostream& out, int64_t size) const;
-  // 65536 bytes, row 0 first. Both throw std::runtime_error naming the file.
+  // 65536 bytes, row 0 first; a save that fails leaves an earlier file whole.
+  // Both throw std::runtime_error naming the file.
   void SaveMatrix(const std::string& filename) const;
   void InitFromFile(const std::string& filename, const TBytes& InitKey);
 

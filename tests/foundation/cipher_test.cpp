@@ -1,8 +1,11 @@
 #include "foundation/cipher.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 
@@ -165,6 +168,48 @@ TEST(THBoxTest, SavedMatrixLoadsBack) {
   EXPECT_THROW(loaded.InitFromFile((dir.path() / "missing.bin").string(), defaultkey()),
                std::runtime_error);
   EXPECT_THROW(box.SaveMatrix((dir.path() / "no" / "such" / "m.bin").string()), std::runtime_error);
+}
+
+// Lowers the largest file this process may write, so that a write stops part
+// way as it would on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*handler_)(int) = nullptr;
+};
+
+TEST(THBoxTest, AFailedSaveKeepsTheEarlierMatrixFile) {
+  test::TempDir dir;
+  const std::string file = (dir.path() / "matrix.bin").string();
+  THBox first;
+  ASSERT_TRUE(first.Init(true, false, defaultkey(), 32));
+  first.SaveMatrix(file);
+  const std::string saved = dir.read("matrix.bin");
+  for (rlim_t limit : {rlim_t(0), rlim_t(1000), rlim_t(65535)}) {
+    THBox other;
+    ASSERT_TRUE(other.Init(true, false, defaultkey(), 32));
+    {
+      FileSizeLimit small(limit);
+      EXPECT_THROW(other.SaveMatrix(file), std::runtime_error) << limit;
+    }
+    EXPECT_TRUE(dir.read("matrix.bin") == saved) << limit;
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
+    EXPECT_EQ(files, 1u) << limit;
+  }
 }
 
 TEST(CipherSettingsTest, AnInstallationKeyReplacesTheDefault) {
