@@ -62,6 +62,37 @@ TEST(Cipher, ChangingTheLastCharacterChangesEveryByte) {
   for (size_t i = 0; i < a.size(); i += 2) EXPECT_NE(a.substr(i, 2), b.substr(i, 2)) << i;
 }
 
+TEST(Cipher, ChangingTheFirstCharacterChangesEveryByte) {
+  for (const auto& [one, two] : {std::pair{"1database-pass", "2database-pass"}, std::pair{"ab", "bb"}}) {
+    std::string a = encrypttohex(one), b = encrypttohex(two);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); i += 2) EXPECT_NE(a.substr(i, 2), b.substr(i, 2)) << one << " " << i;
+  }
+}
+
+// A second Init on the same component expands the key through the matrix it
+// already holds, so it gives another cipher than the first.
+TEST(THBoxTest, ASecondInitMixesInThePreviousMatrix) {
+  struct Case { std::string key; TCipherConstants constants; const char* first; const char* second; };
+  const std::vector<Case> cases = {
+      {DefaultCipherSettings().key, DefaultCipherSettings().constants, "9C4A7F2E2442", "D26AA8EA59AB"},
+      {"other words here!", TCipherConstants{1, 2, 3, 4, 5}, "20205619DFCF", "07BE40529FDD"},
+  };
+  for (const Case& c : cases) {
+    THBox box(c.constants);
+    TBytes out;
+    ASSERT_TRUE(box.Init(false, false, strtobytes(c.key), 32));
+    box.Encrypt(strtobytes("secret"), out);
+    EXPECT_EQ(strtohex(bytestostr(out)), c.first) << c.key;
+    ASSERT_TRUE(box.Init(false, true, strtobytes(c.key), 32));
+    box.Encrypt(strtobytes("secret"), out);
+    EXPECT_EQ(strtohex(bytestostr(out)), c.second) << c.key;
+    TBytes back;
+    box.Decrypt(out, back);
+    EXPECT_EQ(back, strtobytes("secret"));
+  }
+}
+
 TEST(Cipher, NonHexInputGivesGarbageNotAFailure) {
   // Invalid digits count as 0 and a last odd digit is ignored.
   EXPECT_EQ(decryptfromhex("zz").size(), decryptfromhex("00").size());
