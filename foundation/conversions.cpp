@@ -301,6 +301,8 @@ std::string pad_right(std::string s, int width, char fill) {
 
 }  // namespace
 
+size_t nextcodepoint(std::string_view text, size_t i, char32_t& cp) { return next_cp(text, i, cp); }
+
 void appendcodepoint(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -399,6 +401,14 @@ bool sameprefixignorecase(std::string_view a, std::string_view b) {
     j += next_cp(b, j, cb);
     if (upper_ascii(ca) != upper_ascii(cb)) return false;
   }
+  return true;
+}
+
+bool sametextignorecase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper_ascii(static_cast<unsigned char>(a[i])) != upper_ascii(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 

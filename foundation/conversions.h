@@ -40,6 +40,8 @@ int posignorecase(std::string_view needle, std::string_view text);
 // True when both are empty; false when exactly one is; otherwise the shorter
 // length's prefixes compared ignoring the case of A-Z.
 bool sameprefixignorecase(std::string_view a, std::string_view b);
+// Equal texts when the case of A-Z is ignored.
+bool sametextignorecase(std::string_view a, std::string_view b);
 // Upper-cased, filled on the right with `fill` and cut to exactly `width` characters.
 std::string fixedwidthupper(std::string_view text, int width, char fill);
 
@@ -149,5 +151,9 @@ std::string ansistringtostr(std::string_view bytes);
 // Appends the UTF-8 form of a code point (used by the routines above; other
 // parts of the library building texts character by character want it too).
 void appendcodepoint(std::string& out, char32_t c);
+// Decodes the character at byte `i` of `text` into `cp` and gives its length
+// in bytes. A byte that does not start a well-formed UTF-8 character stands
+// for itself: length 1, `cp` its code.
+size_t nextcodepoint(std::string_view text, size_t i, char32_t& cp);
 
 }  // namespace brevanth

@@ -2,32 +2,11 @@
 
 #include <fmt/core.h>
 
+#include "foundation/conversions.h"
 #include "platform/codepage.h"
 
 namespace brevanth {
 namespace {
-
-// Length of the well-formed UTF-8 character at `i`, or 0 for a stray byte.
-size_t Utf8CharLength(std::string_view s, size_t i, uint32_t& cp) {
-  auto b = static_cast<unsigned char>(s[i]);
-  size_t len = 0;
-  if (b < 0x80) { cp = b; return 1; }
-  if (b >= 0xC2 && b <= 0xDF) { len = 2; cp = b & 0x1F; }
-  else if (b >= 0xE0 && b <= 0xEF) { len = 3; cp = b & 0x0F; }
-  else if (b >= 0xF0 && b <= 0xF4) { len = 4; cp = b & 0x07; }
-  else return 0;
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not characters.
-  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return len;
-}
 
 bool IsUrlAllowed(uint32_t cp, bool keepreserved) {
   if (cp == ' ' || (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z'))
@@ -46,21 +25,16 @@ std::string urlencodetext(std::string_view text, bool spaceasplus, bool keeprese
   std::string out;
   out.reserve(text.size() * 3);
   for (size_t i = 0; i < text.size();) {
-    uint32_t cp = 0;
-    size_t len = Utf8CharLength(text, i, cp);
-    if (len == 0) {
-      // A stray byte is taken as the character of that code.
-      cp = static_cast<unsigned char>(text[i]);
-      len = 1;
-    }
-    i += len;
+    // A stray byte is taken as the character of that code.
+    char32_t cp = 0;
+    i += nextcodepoint(text, i, cp);
     if (IsUrlAllowed(cp, keepreserved)) {
       if (cp == ' ')
         out += spaceasplus ? "+" : "%20";
       else
         out += static_cast<char>(cp);
     } else if (cp <= 0xFF) {
-      out += fmt::format("%{:02X}", cp);
+      out += fmt::format("%{:02X}", static_cast<uint32_t>(cp));
     } else if (cp <= 0xFFFF) {
       AppendUnit16(out, cp);
     } else {
@@ -87,9 +61,8 @@ std::string tryurldecodetext(std::string_view text, bool plusasspace, bool& deco
       size_t end = i + 1;
       int taken = 0;
       for (; taken < 2 && end < text.size(); ++taken) {
-        uint32_t cp = 0;
-        size_t len = Utf8CharLength(text, end, cp);
-        end += len == 0 ? 1 : len;
+        char32_t cp = 0;
+        end += nextcodepoint(text, end, cp);
       }
       int64_t code = taken == 2 ? hextoint64(text.substr(i + 1, end - i - 1)) : 0;
       if (code < 0 || code > 0xFF) code = 0;
