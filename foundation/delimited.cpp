@@ -10,15 +10,6 @@
 namespace brevanth {
 namespace {
 
-char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool same_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
-
 // One pair of surrounding quotes comes off a split field.
 std::string unwrap(std::string field) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
@@ -126,15 +117,24 @@ void splitstrict(char separator, std::string_view text, StringList& list) {
   }
 }
 
-void appenddelimitedfield(std::string& line, std::string_view value, char separator) {
+namespace {
+
+// The one rule of both appenders; only the empty first field differs.
+void append_field(std::string& line, std::string_view value, char separator, bool blankfirst) {
   std::string v = value == " " ? std::string() : std::string(value);
   if (has(v, separator)) v = '"' + v + '"';
   if (!line.empty()) {
     line += separator;
     line += v;
   } else {
-    line = v.empty() ? " " : v;
+    line = v.empty() && blankfirst ? " " : v;
   }
+}
+
+}  // namespace
+
+void appenddelimitedfield(std::string& line, std::string_view value, char separator) {
+  append_field(line, value, separator, true);
 }
 
 void appendcsvfield(std::string& line, std::string_view value) {
@@ -155,14 +155,7 @@ void appendquotedfield(std::string& line, std::string_view value, char separator
 }
 
 void appendfieldtowideline(std::string& line, std::string_view value, char separator) {
-  std::string v = value == " " ? std::string() : std::string(value);
-  if (has(v, separator)) v = '"' + v + '"';
-  if (!line.empty()) {
-    line += separator;
-    line += v;
-  } else {
-    line = v;
-  }
+  append_field(line, value, separator, false);
 }
 
 void appendwidefieldtowideline(std::string& line, std::string_view value, char separator) {
@@ -218,7 +211,7 @@ std::string getlistitembyletters(const StringList& list, std::string_view letter
 
 int indexoftextnocase(const StringList& list, std::string_view text) {
   for (size_t i = 0; i < list.size(); ++i)
-    if (same_nocase(list[i], text)) return static_cast<int>(i);
+    if (sametextignorecase(list[i], text)) return static_cast<int>(i);
   return -1;
 }
 
@@ -237,7 +230,7 @@ bool findcommonitem(StringList& first, const StringList& second, std::string& it
 
 bool findnamevalue(const StringList& list, std::string_view name, std::string& value) {
   for (const std::string& line : list) {
-    if (same_nocase(getnamepart(line), name)) {
+    if (sametextignorecase(getnamepart(line), name)) {
       value = getvaluepartraw(line);
       return true;
     }
@@ -248,7 +241,7 @@ bool findnamevalue(const StringList& list, std::string_view name, std::string& v
 
 void deletenamevalue(std::string_view name, StringList& list) {
   for (auto it = list.begin(); it != list.end(); ++it) {
-    if (has(*it, '=') && same_nocase(getnamepart(*it), name)) {
+    if (has(*it, '=') && sametextignorecase(getnamepart(*it), name)) {
       list.erase(it);
       return;
     }

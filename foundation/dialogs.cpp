@@ -1,21 +1,11 @@
 #include "foundation/dialogs.h"
 
 #include "foundation/blockform.h"
+#include "foundation/conversions.h"
 #include "foundation/qvrdialog.h"
 
 namespace brevanth {
 namespace {
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Smaller windows are floating tool windows, not where a box belongs.
 constexpr int kMinOwnerSize = 150;
@@ -67,7 +57,7 @@ int showoverblock(TForm* owner, TQVRDialogFrm& dialog) {
 
 void selectcomboitem(TComboBox& combo, std::string_view text, bool add) {
   for (size_t i = 0; i < combo.Items.size(); ++i) {
-    if (SameNoCase(combo.Items[i], text)) {
+    if (sametextignorecase(combo.Items[i], text)) {
       combo.ItemIndex = static_cast<int>(i);
       combo.Text = combo.Items[i];
       return;

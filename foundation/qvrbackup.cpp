@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/conversions.h"
 #include "foundation/folders.h"
 #include "foundation/textfiles.h"
 #include "platform/paths.h"
@@ -16,17 +17,6 @@ namespace {
 std::string basename(std::string_view filename) {
   const auto dot = filename.rfind('.');
   return std::string(dot == std::string_view::npos ? filename : filename.substr(0, dot));
-}
-
-bool iequalsascii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 struct Copy {
@@ -59,7 +49,7 @@ void TQVRBackup::Backup() {
   listfiles(pFolder, base + ".*", names);
   std::vector<Copy> copies;
   for (const std::string& name : names) {
-    if (name.size() <= base.size() + 1 || !iequalsascii(name.substr(0, base.size()), base) ||
+    if (name.size() <= base.size() + 1 || !sametextignorecase(name.substr(0, base.size()), base) ||
         name[base.size()] != '.')
       continue;
     const std::string digits = name.substr(base.size() + 1);
