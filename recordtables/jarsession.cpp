@@ -105,6 +105,13 @@ tjardatabase* tjarsession::finddatabase(const std::string& pdatabasename) const 
   return nullptr;
 }
 
+bool tjarsession::hasdatabase(const tjardatabase* db) const {
+  if (!db || !jardatabaselist) return false;
+  for (const auto& entry : *jardatabaselist)
+    if (entry.second == db) return true;
+  return false;
+}
+
 void tjarsession::closeactivedatabases() {
   if (!jardatabaselist) return;
   // A database's destructor unregisters it, so walk a snapshot of the list.

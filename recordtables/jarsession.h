@@ -74,6 +74,8 @@ class tjarsession {
   void adddatabase(tjardatabase* db, char dbtype);
   void removedatabase(tjardatabase* db);
   tjardatabase* finddatabase(const std::string& pdatabasename) const;
+  // True while `db` is registered (teardown paths test this before touching it).
+  bool hasdatabase(const tjardatabase* db) const;
   void closeactivedatabases();
 
   void createbdesession();

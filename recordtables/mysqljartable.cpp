@@ -129,7 +129,10 @@ tmysqljartable::~tmysqljartable() {
   freeit(dsp);
   freeit(dsql);
   freeit(Zsql);
-  if (mysqldb) mysqldb->tablefree(this);
+  // The database may be gone already (freed before its tables): touch it only while it is registered.
+  if (mysqldb) {
+    if (tjarsession* s = jarsessionptr(); s && s->hasdatabase(mysqldb)) mysqldb->tablefree(this);
+  }
   delete changeloglist;
   changeloglist = nullptr;
   TableOpen = false;

@@ -10,6 +10,7 @@
 #include "foundation/textfiles.h"
 #include "platform/datetime.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
 #include "recordtables/mysqljartable_internals.h"
 #include "recordtables/mysqljartable_support.h"
@@ -57,7 +58,7 @@ tmysqltemptable::tmysqltemptable(tMysqlJardatabase* db, const std::string& useri
 tmysqltemptable::~tmysqltemptable() {
   delete worktable;
   worktable = nullptr;
-  if (db_) db_->cleartemporarytables("");
+  if (tjarsession* s = jarsessionptr(); db_ && s && s->hasdatabase(db_)) db_->cleartemporarytables("");
 }
 
 void tmysqltemptable::loadvalues(const std::vector<std::string>& values) {

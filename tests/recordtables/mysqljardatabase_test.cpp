@@ -232,6 +232,17 @@ TEST_F(JarDatabaseTest, ClosingATemporaryTableClearsStaleOnes) {
   EXPECT_TRUE(jdb->tableexistsindatabase(mine));
 }
 
+TEST_F(JarDatabaseTest, TablesAndLookupsMayOutliveTheirDatabase) {
+  auto* t = new tmysqljartable();
+  ASSERT_TRUE(t->open(db.name(), "items", 0));
+  t->close();
+  auto* lookup = new tmysqltemptable(jdb, "late", true, false);
+  delete jdb;
+  jdb = nullptr;
+  delete lookup;  // the database is gone: nothing to clear
+  delete t;
+}
+
 TEST_F(JarDatabaseTest, DatabaseDoneDropsItsTemporaryTables) {
   db.exec("CREATE TABLE `__TMPmine` (i INT)");
   jdb->temptablelist.push_back("__TMPmine");
