@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "recordtables/datasetdefn.h"
 #include "recordtables/dbjar.h"
+#include "recordtables/sessionloghook.h"
 
 namespace brevanth {
 
@@ -52,6 +53,17 @@ void splitversion(const std::string& version, int& major, int& minor) {
   major = strtointsafe(getlistitem(parts, 0));
   minor = strtointsafe(getlistitem(parts, 1));
 }
+
+const char* updatekindname(TUpdateKind kind) {
+  switch (kind) {
+    case ukModify: return "Modify";
+    case ukInsert: return "Insert";
+    case ukDelete: return "Delete";
+  }
+  return "";
+}
+
+void addglobalsessionlog(const std::string& text) { callglobalsessionlog(text); }
 
 bool isnamedpassword(std::string_view line) { return contains(getnamepart(line), "password"); }
 
@@ -131,6 +143,20 @@ TQVRDataModule::TQVRDataModule() {
   ZQTarvemonddb.UpdateMode = umUpdateAll;
   SQLTarvemonddb.AfterOpen = [this](TDataSet& d) { SQLTarvemonddbAfterOpen(d); };
   ZQTarvemonddb.AfterOpen = [this](TDataSet& d) { ZQTarvemonddbAfterOpen(d); };
+  cdsTarvemond.OnPostError = [this](TDataSet& d, const EDatabaseError& e, TDataAction& a) {
+    cdsTarvemondPostError(d, e, a);
+  };
+  cdsTarvemond.OnEditError = [](TDataSet&, const EDatabaseError& e, TDataAction&) {
+    addglobalsessionlog(std::string("Edit error:") + e.what());
+  };
+  cdsTarvemond.OnDeleteError = [](TDataSet&, const EDatabaseError& e, TDataAction&) {
+    addglobalsessionlog(std::string("Delete error:") + e.what());
+  };
+  cdsTarvemond.OnNewRecord = [](TDataSet&) { addglobalsessionlog("New Record"); };
+  dspTarvemond.OnUpdateError = [this](TDataSetProvider&, const EDatabaseError& e, TUpdateKind k,
+                                      TResolverResponse&) { dspTarvemondUpdateError(e, k); };
+  cdsJobs.OnReconcileError = [this](TClientDataSet& d, const EDatabaseError& e, TUpdateKind k,
+                                    TReconcileAction& a) { cdsJobsReconcileError(d, e, k, a); };
   cdsTarvemond.OnReconcileError = [this](TClientDataSet& d, const EDatabaseError& e, TUpdateKind k,
                                          TReconcileAction& a) { cdsTarvemondReconcileError(d, e, k, a); };
 
@@ -152,7 +178,10 @@ TQVRDataModule::~TQVRDataModule() {
   LastWins = false;
 }
 
-void TQVRDataModule::reporterror(const std::string& text) { sqlerrorlist.push_back(text); }
+void TQVRDataModule::reporterror(const std::string& text) {
+  addglobalsessionlog(text);
+  sqlerrorlist.push_back(text);
+}
 
 std::string TQVRDataModule::MakeSQLStr(bool fullmode) const {
   if (!RestoreSQL.empty()) return RestoreSQL;
@@ -682,8 +711,8 @@ bool TQVRDataModule::opencds() { return QVROrderds->opencds(cdsTarvemond); }
 void TQVRDataModule::closecds() {
   try {
     QVROrderds->closecds(cdsTarvemond);
-  } catch (const std::exception&) {
-    // Nothing more to do: the next open starts from a closed dataset anyway.
+  } catch (const std::exception& e) {
+    addglobalsessionlog(std::string("closecds:") + e.what());
   }
 }
 
@@ -752,7 +781,7 @@ bool TQVRDataModule::OpenSQLConnection() {
       SQLConnection1.Open();
     return true;
   } catch (const std::exception& e) {
-    reporterror(std::string("Cannot open SQL connection:") + e.what());
+    addglobalsessionlog(std::string("Cannot open SQL connection:") + e.what());
     return false;
   }
 }
@@ -927,9 +956,51 @@ void TQVRDataModule::ZQTarvemonddbAfterOpen(TDataSet&) {
   setorderflags(*QVROrderds, false);
 }
 
+void TQVRDataModule::cdsTarvemondPostError(TDataSet& DataSet, const EDatabaseError& E, TDataAction& Action) {
+  const std::string message = E.what();
+  addglobalsessionlog("Post error:" + message);
+  if (!DBOrder || !DBOrder->AutoJobnumisunique || message != "Key violation.") return;
+  Action = daFail;
+  auto text = [](TDataSet& d, const char* field) {
+    TField* f = d.FindField(field);
+    return f ? f->AsString() : std::string();
+  };
+  TDataSet* recorded = cdsTarvemond_Datasetinerror;
+  if (!recorded || text(*recorded, "Autojobnum") != text(DataSet, "AutoJobnum") ||
+      text(*recorded, "OrderID") != text(DataSet, "OrderId")) {
+    DBOrder->duplicatefound = true;
+    DBOrder->duplicatecount++;
+    cdsTarvemond_Datasetinerror = &DataSet;
+    if (cdsTarvemond.Active()) cdsTarvemond.CancelUpdates();
+  }
+}
+
+void TQVRDataModule::dspTarvemondUpdateError(const EDatabaseError& E, TUpdateKind UpdateKind) {
+  addglobalsessionlog(std::string("Order Update error ") + updatekindname(UpdateKind) + " " +
+                      inttostrsafe(E.ErrorCode()) + " " + E.what() + " " + cdsTarvemond.FileName);
+}
+
+void TQVRDataModule::cdsJobsReconcileError(TClientDataSet& DataSet, const EDatabaseError& E, TUpdateKind UpdateKind,
+                                           TReconcileAction& Action) {
+  addglobalsessionlog(std::string("Jobs Reconcile error ") + updatekindname(UpdateKind) + " " +
+                      inttostrsafe(E.ErrorCode()) + " " + E.what() + " " + DataSet.FileName);
+  Action = raCancel;
+  if (cdsJobs.Active()) cdsJobs.CancelUpdates();
+}
+
 void TQVRDataModule::cdsTarvemondReconcileError(TClientDataSet& DataSet, const EDatabaseError& E,
                                                 TUpdateKind UpdateKind, TReconcileAction& Action) {
   std::string message = E.what();
+  addglobalsessionlog(std::string("Reconcile error ") + updatekindname(UpdateKind) + " " +
+                      inttostrsafe(E.ErrorCode()) + " " + message + " " + DataSet.FileName);
+  if (DBOrder) {
+    const tdborderrec& r = DBOrder->orderrec;
+    addglobalsessionlog(inttostrsafe(r.AutoJobnum));
+    addglobalsessionlog(r.OrderId);
+    addglobalsessionlog(r.Accountno);
+    addglobalsessionlog(r.Reference);
+    addglobalsessionlog(inttostrsafe(r.OrderStatus) + " " + r.EnteredDate + " " + r.ReceivedDate);
+  }
   if (contains(message, "SQL not supported")) message = "Duplicate found";
   // Unattended, an unresolved conflict cannot be put to an operator: the
   // change is cancelled, which keeps the server's row as it is.
@@ -947,7 +1018,7 @@ void TQVRDataModule::cdsTarvemondReconcileError(TClientDataSet& DataSet, const E
     }
     Action = (UpdateKind == ukModify && LastWins) ? raCorrect : unattended;
   }
-  if (Action == raAbort || Action == raCancel) cdsTarvemond.CancelUpdates();
+  if ((Action == raAbort || Action == raCancel) && cdsTarvemond.Active()) cdsTarvemond.CancelUpdates();
 }
 
 }  // namespace brevanth

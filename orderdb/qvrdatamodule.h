@@ -83,6 +83,7 @@ class TQVRDataModule {
   bool RunSQLSuccess = false;
   bool Suppliersfound = false;
   std::unique_ptr<StringList> Suppliersused;
+  TDataSet* cdsTarvemond_Datasetinerror = nullptr;  // recorded by the post-error handler
   // The configuration file that the last set-up read (for messages).
   std::string Configfilename;
 
@@ -118,6 +119,10 @@ class TQVRDataModule {
   // Dataset events.
   void SQLTarvemonddbAfterOpen(TDataSet& DataSet);
   void ZQTarvemonddbAfterOpen(TDataSet& DataSet);
+  void cdsTarvemondPostError(TDataSet& DataSet, const EDatabaseError& E, TDataAction& Action);
+  void dspTarvemondUpdateError(const EDatabaseError& E, TUpdateKind UpdateKind);
+  void cdsJobsReconcileError(TClientDataSet& DataSet, const EDatabaseError& E, TUpdateKind UpdateKind,
+                             TReconcileAction& Action);
   void cdsTarvemondReconcileError(TClientDataSet& DataSet, const EDatabaseError& E, TUpdateKind UpdateKind,
                                   TReconcileAction& Action);
 

@@ -296,6 +296,41 @@ TEST_F(DataModuleTest, OrderRowsReadAsTheTableMeansThem) {
   m_.closesql();
 }
 
+TEST(DataModuleConflicts, ReconcileChoosesWithoutAnOperator) {
+  TempDir files;
+  TQVRDataModule m;
+  m.initialisesql(files.path().string() + "/", "", nullptr);  // no configuration: unconnected, DBOrder made
+  ASSERT_TRUE(m.DBOrder);
+  struct Case {
+    const char* message;
+    TUpdateKind kind;
+    bool lastwins;
+    TReconcileAction action;
+    bool duplicate, primary;
+  };
+  const std::vector<Case> cases = {
+      {"Duplicate entry '5' for key 'PRIMARY'", ukInsert, false, raCancel, true, true},
+      {"Duplicate entry 'x' for key 'OrderId'", ukInsert, false, raCancel, true, false},
+      {"SQL not supported", ukInsert, false, raCancel, true, false},
+      {"Record not found or changed by another user", ukModify, true, raCorrect, false, false},
+      {"Record not found or changed by another user", ukModify, false, raCancel, false, false},
+      {"Duplicate entry '5' for key 'PRIMARY'", ukModify, true, raCorrect, true, true},
+  };
+  int inserts = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    m.DBOrder->duplicatefound = m.DBOrder->duplicateprimary = false;
+    m.LastWins = c.lastwins;
+    TReconcileAction action = raSkip;
+    m.cdsTarvemondReconcileError(m.cdsTarvemond, EDatabaseError(c.message), c.kind, action);
+    EXPECT_EQ(action, c.action);
+    EXPECT_EQ(m.DBOrder->duplicatefound, c.duplicate);
+    EXPECT_EQ(m.DBOrder->duplicateprimary, c.primary);
+    if (c.kind == ukInsert) ++inserts;
+  }
+  EXPECT_EQ(m.DBOrder->duplicatecount, inserts);
+}
+
 TEST(OrderRecord, JobNumberTextsKeepTheLowBits) {
   struct Case {
     const char* text;
