@@ -73,6 +73,11 @@ TEST_F(DataModuleTest, ConnectsAndPreparesTheOrdersChain) {
             "SELECT `AutoJobnum`, `OrderID`, `AccountNo`, `Reference`, `OrderStatus`, `EnteredDate`, "
             "`ReceivedDate`, `JobTray` FROM `orders` WHERE `OrderID` LIKE \"Tolvask   %\" LIMIT 2000");
   EXPECT_FALSE(m_.UseJobsTable);
+  // A second set-up while set up does nothing.
+  const size_t lines = m_.sqlerrorlist.size();
+  open();
+  EXPECT_EQ(m_.sqlerrorlist.size(), lines);
+  EXPECT_TRUE(log_.back().find("SQL Init: TRUE") != std::string::npos) << log_.back();
   EXPECT_EQ(m_.QVROrderds->logname.substr(0, filesfolder().size() + 7), filesfolder() + "logs/db");
 
   m_.RunSQLRequest("select * from orders");
@@ -127,6 +132,62 @@ TEST_F(DataModuleTest, ConfigurationVariants) {
     if (!c.connects) EXPECT_TRUE(m.NoDatabase);
     m.closesql();
   }
+}
+
+// The connection parameters that set-up derives from the configuration.
+TEST_F(DataModuleTest, DriverBinding) {
+  files_.write("extra.params", "database=" + db_.name() + "\r\nCharset=utf8mb4\r\n");
+  struct Case {
+    const char* name;
+    std::string config;
+    bool connects;
+    std::string param, value;  // a DBX parameter and its value after set-up ("" value: absent)
+    bool utf;
+  };
+  const auto& a = db_.address();
+  const std::string server = "HOSTNAME=" + a.host + "\r\nMYSQLPORT=" + std::to_string(a.port) +
+                             "\r\nUSERNAME=" + a.user + "\r\n";
+  const std::vector<Case> cases = {
+      {"the extra parameters file replaces the database and adds a setting",
+       "DATABASENAME=wrong_db\r\nPARAMSFILE=" + files_.path().string() + "/extra.params\r\n" + server, true,
+       "Charset", "utf8mb4", true},
+      {"the standard port sets no port parameter",
+       "DATABASENAME=x\r\nHOSTNAME=127.0.0.1\r\nMYSQLPORT=3306\r\nUSERNAME=nobody\r\n", false, "port", "",
+       false},
+      {"another port does", "DATABASENAME=x\r\nHOSTNAME=127.0.0.1\r\nMYSQLPORT=1\r\nUSERNAME=nobody\r\n", false,
+       "port", "1", false},
+      {"a server named in the database name", "DATABASENAME=\\\\127.0.0.1\\x\r\nMYSQLPORT=1\r\n", false,
+       "hostname", "127.0.0.1", false},
+      {"no host at all", "DATABASENAME=x\r\nMYSQLPORT=1\r\n", false, "hostname", "127.0.0.1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files_.write("Labconfig.data", "[DATABASE]\r\n" + c.config);
+    TQVRDataModule m;
+    m.initialisesql(filesfolder(), "Tolvask", nullptr);
+    EXPECT_EQ(m.dbconnected(), c.connects) << fmt_lines(m.sqlerrorlist);
+    EXPECT_EQ(m.SQLConnection1.ParamValue(c.param), c.value);
+    EXPECT_EQ(m.UsingUTF, c.utf);
+    if (c.utf) {
+      EXPECT_TRUE(anyline(m.sqlerrorlist, "Using UTF"));
+    }
+    m.closesql();
+  }
+}
+
+TEST_F(DataModuleTest, LibraryNamesAndZeosPaths) {
+  files_.write("Labconfig.data",
+               "[DATABASE]\r\nZEOS=1\r\nDRIVERNAME=sqlite-3\r\nDATABASEPATH=" + files_.path().string() +
+                   "/nowhere/\r\nDATABASENAME=x.db\r\nMYSQLPORT=1\r\nLIBRARYNAME=/opt/drv/DBXMYS30.DLL\r\n");
+  open();
+  EXPECT_EQ(m_.Libraryname, "/opt/drv/dbxmys.dll");
+  // A database path without the database file is dropped: the server protocol is used instead.
+  EXPECT_EQ(m_.DBPath, "");
+  EXPECT_EQ(m_.ZConnection1.Protocol, "mysql-5");
+  EXPECT_EQ(m_.ZConnection1.Port, 1);
+  EXPECT_FALSE(m_.dbconnected());
+  EXPECT_TRUE(anyline(m_.sqlerrorlist, "Missing /opt/drv/dbxmys.dll"));
+  m_.closesql();
 }
 
 TEST_F(DataModuleTest, MissingConfigurationLeavesTheModuleUnconnected) {
