@@ -37,8 +37,10 @@ bool isnumerictype(TFieldType t) {
 bool istexttype(TFieldType t) { return t == ftString || t == ftMemo; }
 
 // Compared as values: an integer field holding 5 and the text "5" are equal.
+// A NULL text column and the empty text differ, so an inserted row gets ''
+// in its text columns (a NOT NULL column without default refuses NULL).
 bool samevalue(TField& f, const std::string& text) {
-  if (f.IsNull()) return text.empty();
+  if (f.IsNull()) return text.empty() && !istexttype(f.DataType());
   std::string cur = f.AsString();
   if (cur == text) return true;
   if (isnumerictype(f.DataType())) {

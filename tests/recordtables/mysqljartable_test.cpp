@@ -168,6 +168,17 @@ TEST_F(MysqlJarTest, InsertUpdateDeleteKeepAwkwardValues) {
   EXPECT_EQ(cell("SELECT COUNT(*) FROM items"), "3");
 }
 
+TEST_F(MysqlJarTest, InsertedEmptyTextsFillNotNullColumnsWithoutDefault) {
+  db.exec("CREATE TABLE strictrow (k VARCHAR(5) NOT NULL PRIMARY KEY, need VARCHAR(5) NOT NULL, n INT NULL)");
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "strictrow", 0));
+  ASSERT_TRUE(t.setupdatemode(false));
+  t.fieldvalues = {"K1", "", ""};
+  ASSERT_TRUE(t.writerecord()) << err().errormess;
+  EXPECT_EQ(cell("SELECT need FROM strictrow WHERE k='K1'"), "");
+  EXPECT_EQ(cell("SELECT n FROM strictrow WHERE k='K1'"), "<null>");
+}
+
 TEST_F(MysqlJarTest, WriteWithoutUpdateModeChangesNothing) {
   makeitems();
   auto t = openitems();
