@@ -129,7 +129,9 @@ TEST_F(DataModuleTest, ConfigurationVariants) {
     for (const std::string& l : m.sqlerrorlist) all += l + "\n";
     all += m.QVROrderds->Lastsql + "\n";
     EXPECT_NE(all.find(c.logpart), std::string::npos) << all;
-    if (!c.connects) EXPECT_TRUE(m.NoDatabase);
+    if (!c.connects) {
+      EXPECT_TRUE(m.NoDatabase);
+    }
     m.closesql();
   }
 }
