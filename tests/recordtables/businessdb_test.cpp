@@ -1,0 +1,160 @@
+#include "recordtables/businessdb.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "foundation/datetexts.h"
+#include "foundation/folders.h"
+#include "operations/zyfolders.h"
+#include "platform/db/dbx.h"
+#include "recordtables/jardatabase.h"
+#include "tests/recordtables/businessfixture.h"
+
+namespace brevanth {
+namespace {
+
+TEST(BusinessdbRules, HostFromDatabaseName) {
+  EXPECT_EQ(zyhostfromdatabasename("\\\\dbhost\\labdb"), "dbhost");
+  EXPECT_EQ(zyhostfromdatabasename("labdb"), "localhost");
+  EXPECT_EQ(zyhostfromdatabasename(""), "localhost");
+}
+
+TEST(BusinessdbRules, ServerVersionDecidesRowOrder) {
+  struct Case {
+    bool configured;
+    const char* product;
+    int ver1, ver2;
+    bool want;
+  } cases[] = {
+      {true, "MySQL", 5, 0, true},   {false, "MySQL", 5, 0, false}, {true, "MySQL", 4, 1, false},
+      {false, "MySQL", 5, 5, true},  {false, "mysql", 8, 0, true},  {true, "SQLite", 3, 0, true},
+      {false, "SQLite", 9, 0, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(zyretainserverorder(c.configured, c.product, c.ver1, c.ver2), c.want)
+        << c.product << " " << c.ver1 << "." << c.ver2 << " " << c.configured;
+}
+
+std::vector<std::string> filelines(const std::string& name) {
+  std::vector<std::string> lines;
+  std::ifstream in(name);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+class BusinessdbTest : public ::testing::Test {
+ protected:
+  ~BusinessdbTest() override { delete obj_; }
+  bool open(const std::string& extra, std::string text = "") {
+    if (text.empty()) text = test::labconfigtext(db_);
+    auto path = dir_.write("cfg/Labconfig.data", text + extra);
+    return openzyconnection(obj_, path.string(), nullptr);
+  }
+  test::TestDatabase db_;
+  test::TempDir dir_;
+  tMysqlJardatabase* obj_ = nullptr;
+};
+
+TEST_F(BusinessdbTest, OpensAndWritesTheOpenLogBlock) {
+  ASSERT_TRUE(open("ORDERBY=1\r\n"));
+  EXPECT_EQ(zyfilesfolder, getfilesfolder());
+  EXPECT_EQ(zymasterdatafolder, getfilesfolder() + "masterdata/");
+  EXPECT_TRUE(obj_->opened());
+  EXPECT_TRUE(obj_->wantordered1);
+  EXPECT_EQ(obj_->databasename, db_.name());
+  EXPECT_EQ(obj_->connectionnum, "A");  // SESSIONID empty
+  EXPECT_EQ(obj_->logname, getfilesfolder() + "logs/db" + todayddmmyy().substr(0, 2) + ".log");
+
+  const auto& log = obj_->fulllog;
+  auto at = std::find(log.begin(), log.end(), "zyfilesfolder=" + zyfilesfolder);
+  ASSERT_NE(at, log.end());
+  ASSERT_GE(at - log.begin(), 2);
+  EXPECT_EQ(*(at - 1), obj_->exename + " " + obj_->gotip);
+  ++at;
+  EXPECT_EQ(at->rfind("Datafolder=", 0), 0u) << *at;
+  EXPECT_EQ((++at)->substr(at->size() - 14), "Labconfig.data");
+  const char* keys[] = {"CONNECTION", "DRIVERNAME", "LIBRARYNAME", "VENDORLIB", "USERNAME",
+                        "USERPASSWORD", "DATABASENAME", "HOSTNAME", "ORDERBY", "RETAINSERVERORDER",
+                        "MYSQLPORT", "SESSIONID", "Working"};
+  for (const char* key : keys) {
+    ++at;
+    ASSERT_NE(at, log.end());
+    EXPECT_EQ(at->rfind(std::string("DATABASE ") + key, 0), 0u) << *at;
+  }
+  EXPECT_EQ(*(at - 7), "DATABASE USERPASSWORD");
+  EXPECT_EQ(*(at - 6), "DATABASE DATABASENAME " + db_.name());
+  EXPECT_EQ(*(at - 4), "DATABASE ORDERBY 1");
+  EXPECT_EQ(*(++at), "driverpath=");
+  EXPECT_EQ(*(++at), "Zydatadefn:" + db_.name());
+  EXPECT_NE(std::find(log.begin(), log.end(), "Open success"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "DBProductName = MySQL"), log.end());
+
+  // The same block reached the day's database log.
+  auto file = filelines(obj_->logname);
+  EXPECT_NE(std::find(file.begin(), file.end(), "Zydatadefn:" + db_.name()), file.end());
+
+  // A second call on a set object does nothing and writes no block.
+  const size_t before = filelines(obj_->logname).size();
+  tMysqlJardatabase* same = obj_;
+  EXPECT_FALSE(openzyconnection(obj_, "", nullptr));
+  EXPECT_EQ(obj_, same);
+  EXPECT_EQ(filelines(obj_->logname).size(), before);
+}
+
+TEST_F(BusinessdbTest, HostTakenFromDatabaseNameWhenUnset) {
+  const auto& a = db_.address();
+  std::string text = "[DATABASE]\r\nUSERNAME=" + a.user + "\r\nUSERPASSWORD=" +
+                     (a.password.empty() ? std::string() : encrypttohex(a.password)) +
+                     "\r\nDATABASENAME=\\\\" + (a.host.empty() ? std::string("127.0.0.1") : a.host) + "\\" +
+                     db_.name() + "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nSESSIONID=B7\r\n";
+  ASSERT_TRUE(open("", text));
+  EXPECT_EQ(obj_->databasename, db_.name());
+  EXPECT_EQ(obj_->ahostname, a.host.empty() ? std::string("127.0.0.1") : a.host);
+  EXPECT_EQ(obj_->connectionnum, "B7");
+}
+
+TEST_F(BusinessdbTest, VendorLibraryTakesTheDriverFolder) {
+  struct Case {
+    const char* vendorline;
+    const char* want;
+  } cases[] = {
+      {"VENDORLIB=libmysql.dll\r\n", "C:\\drv\\libmysql.dll"},
+      {"", "C:\\drv\\libmysql.dll"},
+      {"VENDORLIB=D:\\other\\libmysql.dll\r\n", "D:\\other\\libmysql.dll"},
+  };
+  for (const auto& c : cases) {
+    delete obj_;
+    obj_ = nullptr;
+    open(std::string("LIBRARYNAME=C:\\drv\\dbxmys.dll\r\n") + c.vendorline);
+    ASSERT_NE(obj_, nullptr);
+    ASSERT_NE(obj_->connection, nullptr);
+    EXPECT_EQ(obj_->connection->VendorLib, c.want) << c.vendorline;
+    const auto& log = obj_->fulllog;
+    EXPECT_NE(std::find(log.begin(), log.end(), "driverpath=C:\\drv\\"), log.end());
+  }
+}
+
+TEST_F(BusinessdbTest, MissingConfigurationGivesDefaultsAndAFailedOpen) {
+  auto folder = dir_.path() / "empty";
+  std::filesystem::create_directories(folder);
+  EXPECT_FALSE(openzyconnection(obj_, folder.string(), nullptr));
+  ASSERT_NE(obj_, nullptr);  // made all the same; the caller owns it
+  EXPECT_FALSE(obj_->opened());
+  const auto& log = obj_->fulllog;
+  bool missing = false, failed = false;
+  for (const auto& l : log) {
+    missing |= l.rfind("Missing ", 0) == 0 && l.find("Corvadineconfig.data") != std::string::npos;
+    failed |= l.rfind("Open failed:", 0) == 0;
+  }
+  EXPECT_TRUE(missing);
+  EXPECT_TRUE(failed);
+  EXPECT_NE(std::find(log.begin(), log.end(), "DATABASE MYSQLPORT 3306"), log.end());
+}
+
+}  // namespace
+}  // namespace brevanth
