@@ -126,5 +126,99 @@ TEST_F(ZydataappTest, OpenLogHoldsNoPassword) {
   EXPECT_EQ(zypricesobj(), nullptr);
 }
 
+TEST_F(ZydataappTest, PricesOnlyIgnoresSettings) {
+  test::createsettingstable(db_);
+  db_.exec("INSERT INTO settings VALUES ('PRICINGDEFAULTS','1'),('PRICINGDEFAULTSMAXCYL','2.00'),"
+           "('AXISOUTFOLDER','/tmp'),('STATISTICSONLY','1')");
+  ASSERT_TRUE(openapp(true));
+  EXPECT_EQ(zyapp->settingsobj, nullptr);
+  EXPECT_FALSE(zypricesobj()->usepowerrangedefaults);
+  EXPECT_FALSE(zypricesobj()->writeexternal);
+  EXPECT_FALSE(zyapp->statisticsonly);
+}
+
+TEST_F(ZydataappTest, FullModeReadsItsSwitchesFromSettings) {
+  test::createsettingstable(db_);
+  db_.exec("INSERT INTO settings VALUES ('PRICINGDEFAULTS','1'),('PRICINGDEFAULTSMAXCYL','2.00'),"
+           "('AXISOUTFOLDER','" + folder_ + "axis'),('EDIMAPPINGS','1'),('RECORDMAPPINGS','1'),"
+           "('GLAZINGPRICING','1'),('CREDITFLOATSTATUSCODES','3|4')");
+  ASSERT_TRUE(openapp(false)) << ::testing::PrintToString(zyapp->Openlog);
+  ASSERT_NE(zysettingsobj(), nullptr);
+  EXPECT_EQ(zysettingsobj()->findid("CreditFloatStatusCodes", ""), "3|4");
+  for (tzyprices* p : {zyapp->pricesobj, zyapp->productpricesobj}) {
+    EXPECT_TRUE(p->usepowerrangedefaults);
+    EXPECT_EQ(p->defaultmaxcyl, 200);
+    EXPECT_EQ(p->defaultmaxprism, 0);
+    EXPECT_TRUE(p->writeexternal);
+    EXPECT_EQ(p->externalname, folder_ + "axis/Price_change.txt");
+  }
+  EXPECT_FALSE(zyapp->discountsobj->writeexternal);
+  EXPECT_TRUE(zyapp->EDIMappingconfigured);
+  EXPECT_FALSE(zyapp->mappingconfigured);
+  const auto& info = zyapp->dbobj->sharedopeninfolist;
+  EXPECT_EQ(info, (std::vector<std::string>{"GlazingPricing=TRUE", "CreditFloatStatuscode=3|4",
+                                            "CustomerMySQLAdd=FALSE"}));
+  closezydataapp();
+  EXPECT_EQ(zyapp, nullptr);
+}
+
+TEST_F(ZydataappTest, PricingDefaultsOffWhenBothLimitsAreZero) {
+  test::createsettingstable(db_);
+  db_.exec("INSERT INTO settings VALUES ('PRICINGDEFAULTS','1'),('PRICINGDEFAULTSMAXCYL',''),"
+           "('PRICINGDEFAULTSMAXPRISM','abc')");
+  ASSERT_TRUE(openapp(false));
+  EXPECT_FALSE(zyapp->pricesobj->usepowerrangedefaults);
+  EXPECT_FALSE(zyapp->productpricesobj->usepowerrangedefaults);
+}
+
+TEST_F(ZydataappTest, StatisticsOnlyDatabaseOpensNoPriceTables) {
+  test::createsettingstable(db_);
+  db_.exec("INSERT INTO settings VALUES ('STATISTICSONLY','1')");
+  ASSERT_TRUE(openapp(false));
+  EXPECT_TRUE(zyapp->statisticsonly);
+  EXPECT_EQ(zypricesobj(), nullptr);
+  EXPECT_EQ(zyworkingdayobj(), nullptr);
+  EXPECT_NE(zysettingsobj(), nullptr);
+  closezydataapp();
+
+  // A customer table makes it a full database whatever the setting says.
+  db_.exec("CREATE TABLE Customer (id INT PRIMARY KEY)");
+  ASSERT_TRUE(openapp(false));
+  EXPECT_FALSE(zyapp->statisticsonly);
+  EXPECT_NE(zypricesobj(), nullptr);
+}
+
+TEST_F(ZydataappTest, TableThatFailsToOpenIsReported) {
+  db_.exec("DROP TABLE prices");
+  EXPECT_FALSE(openapp(true));
+  bool reported = false;
+  for (const auto& l : zyapp->Openlog) reported |= l.rfind("Open failed prices", 0) == 0;
+  EXPECT_TRUE(reported) << ::testing::PrintToString(zyapp->Openlog);
+  // The rest still opened and everything closes.
+  EXPECT_NE(zyworkingdayobj(), nullptr);
+  closezydataapp();
+  EXPECT_EQ(zyapp, nullptr);
+}
+
+TEST_F(ZydataappTest, LockedObjectStaysOpen) {
+  closezydataapp();  // nothing to close: no effect
+  EXPECT_EQ(zydatabasename(), "");
+  EXPECT_EQ(zypricesobj(), nullptr);
+  zyapp = new zydataapp();
+  EXPECT_TRUE(zydataopened());
+  EXPECT_EQ(zydatabasename(), "");  // no database object yet
+  delete zyapp;
+  zyapp = nullptr;
+
+  ASSERT_TRUE(openapp(true));
+  zyapp->setlocked();
+  closezydataapp();
+  ASSERT_NE(zyapp, nullptr);
+  EXPECT_TRUE(zypricesobj()->TableOpen);
+  zyapp->lockedopen = false;
+  closezydataapp();
+  EXPECT_EQ(zyapp, nullptr);
+}
+
 }  // namespace
 }  // namespace brevanth
