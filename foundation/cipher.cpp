@@ -66,15 +66,9 @@ TokenTable& tokentable() {
   return t;
 }
 
+// Equal ignoring the case of A-Z.
 bool sameascii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
+  return a.size() == b.size() && sameprefixignorecase(a, b);
 }
 
 void readtokenfile(const std::string& name, std::vector<std::pair<std::string, std::string>>& entries) {

@@ -51,11 +51,6 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-bool isregular(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // "\" becomes "/"; a name missing in its exact spelling finds the entry of
 // its folder that differs only in ASCII case.
 std::string resolvename(std::string_view name) {
@@ -127,24 +122,6 @@ void splitlines(std::string_view text, StringList& list) {
   }
 }
 
-void appendutf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string utf16toutf8(std::string_view bytes, bool bigendian) {
   std::string out;
   size_t i = 0;
@@ -159,11 +136,11 @@ std::string utf16toutf8(std::string_view bytes, bool bigendian) {
       uint32_t lo = unit(i);
       if (lo >= 0xDC00 && lo <= 0xDFFF) {
         i += 2;
-        appendutf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        appendcodepoint(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
         continue;
       }
     }
-    appendutf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
+    appendcodepoint(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
   }
   return out;
 }
@@ -177,11 +154,9 @@ std::string decodefile(std::string_view bytes) {
   return AnsiToUtf8(bytes);
 }
 
+// Equal ignoring the case of A-Z.
 bool iequalsascii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-           return up(x) == up(y);
-         });
+  return a.size() == b.size() && sameprefixignorecase(a, b);
 }
 
 std::string extensionof(const std::string& path) {
@@ -324,7 +299,15 @@ int closeraw(TTextFile& f) {
   return code;
 }
 
-bool retryable(int code) { return code == kAccessDenied || code == kSharing; }
+// Up to four tries, the next only while another process holds the file.
+int opensharing(TTextFile& f, const std::string& path, Mode mode) {
+  int code = 0;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    code = opentry(f, path, mode);
+    if (code != kAccessDenied && code != kSharing) break;
+  }
+  return code;
+}
 
 }  // namespace
 
@@ -333,12 +316,7 @@ bool retryable(int code) { return code == kAccessDenied || code == kSharing; }
 void clearioresult() { qvrlib().lastioresult = 0; }
 
 bool openreadtextfile(TTextFile& f, std::string_view name) {
-  const std::string path = resolvename(name);
-  int code = 0;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    code = opentry(f, path, Mode::read);
-    if (code == 0 || !retryable(code)) break;
-  }
+  const int code = opensharing(f, resolvename(name), Mode::read);
   setioresult(code, true);
   return code == 0;
 }
@@ -373,12 +351,7 @@ bool Opentextfile(TTextFile& f, std::string_view name, int mode) {
 }
 
 bool openappendtextfile(TTextFile& f, std::string_view name) {
-  const std::string path = resolvename(name);
-  int code = 0;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    code = opentry(f, path, Mode::append);
-    if (code == 0 || !retryable(code)) break;
-  }
+  const int code = opensharing(f, resolvename(name), Mode::append);
   qvrlib().lastioresult = code;
   return code == 0;
 }
@@ -423,6 +396,22 @@ bool loadlistfromfile(StringList& list, std::string_view name) {
 
 namespace {
 
+// Adds the file's lines as read; up to four opens with a random wait after
+// each failed one, so two readers of a busy file do not retry in step.
+bool readlinesretrying(const std::string& path, StringList& lines) {
+  TTextFile f;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (openreadtextfile(f, path)) {
+      std::string line;
+      while (f.readln(line)) lines.push_back(line);
+      closetextfile(f);
+      return true;
+    }
+    randomwait();
+  }
+  return false;
+}
+
 // Downloads into a fresh name of the local downloads folder; the name, or
 // empty when the folder cannot be made.
 std::string downloadtotemp(std::string_view url) {
@@ -453,16 +442,7 @@ void loadlinesfromfile(StringList& list, std::string_view name) {
   }
   const std::string path = resolvename(name);
   if (!exists(path)) return;
-  TTextFile f;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    if (openreadtextfile(f, path)) {
-      std::string line;
-      while (f.readln(line)) list.push_back(line);
-      closetextfile(f);
-      break;
-    }
-    randomwait();
-  }
+  readlinesretrying(path, list);
   // A UTF-8 byte-order mark read as Windows-1252.
   static const std::string kBom = "\xC3\xAF\xC2\xBB\xC2\xBF";
   if (!list.empty() && list.front().rfind(kBom, 0) == 0) list.front().erase(0, kBom.size());
@@ -478,18 +458,8 @@ void loadhashlist(HashList& list, std::string_view name) {
   list.clear();
   const std::string path = resolvename(name);
   if (!exists(path)) return;
-  TTextFile f;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    if (openreadtextfile(f, path)) {
-      std::string line;
-      StringList lines;
-      while (f.readln(line)) lines.push_back(line);
-      closetextfile(f);
-      list.assign(std::move(lines));
-      return;
-    }
-    randomwait();
-  }
+  StringList lines;
+  if (readlinesretrying(path, lines)) list.assign(std::move(lines));
 }
 
 bool savehashlist(const HashList& list, std::string_view name) {
