@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "recordtables/tables/prices.h"
+#include "recordtables/tables/settings.h"
+#include "recordtables/tables/workingday.h"
 #include "recordtables/tables/zytable.h"
 #include "tests/recordtables/businessfixture.h"
 
@@ -57,6 +60,27 @@ TEST(BusinessTables, ComposedTableIsCreatedOnceInAnyLetterCase) {
   EXPECT_EQ(db.query("SELECT COUNT(*) FROM demo")[0][0].value_or(""), "1");
   // A statement the server refuses shows only in the answer.
   EXPECT_FALSE(createzytable(t, *conn.get(), "other", "CREATE TABLE `other` (`a` NOSUCHTYPE,)"));
+}
+
+TEST(BusinessTables, TablesNeverOpenedAnswerFalseOrDefaults) {
+  tzysettings s;
+  EXPECT_EQ(s.findid("X", "d"), "d");
+  EXPECT_TRUE(s.findbool("X", true));
+  EXPECT_FALSE(s.deleteid("X"));
+  std::vector<std::string> codes, values;
+  EXPECT_FALSE(s.findmatchingid("_D", &codes, &values));
+  EXPECT_TRUE(codes.empty());
+  tzyprices p;
+  EXPECT_FALSE(p.getself());
+  EXPECT_FALSE(p.adddata());
+  EXPECT_FALSE(p.updatedata());
+  EXPECT_EQ(p.getdiscount("A", "B", true), "");
+  tzyworkingday w;
+  EXPECT_EQ(w.findworkingday("240101"), "");
+  EXPECT_EQ(w.finddateofworkingday(5), "");
+  EXPECT_EQ(w.findworkdaysbetween("240101", "240105"), 0);
+  tzyproducts pr;
+  EXPECT_EQ(pr.Findproductname("SV1"), "SV1");
 }
 
 }  // namespace
