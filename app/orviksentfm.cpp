@@ -16,6 +16,7 @@
 #include "platform/formatsettings.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "recordtables/datasetdefn.h"
 
 namespace brevanth {
 namespace {
@@ -42,6 +43,18 @@ std::string whyunconnected(const TQVRDataModule& m) {
                               "Tarvemond not connected", "Settings not connected", "Error "})
       if (line.rfind(start, 0) == 0) return line;
   return "Not Connected";
+}
+
+// The module's report of the failed selection and, when the dataset wrapper
+// still holds it, the server's own message.
+std::string whyselectionfailed(const TQVRDataModule& m) {
+  std::string reason = m.sqlerrorlist.empty() ? std::string("no rows") : m.sqlerrorlist.back();
+  const StringList& ladder = m.QVROrderds->loglist;
+  for (auto it = ladder.rbegin(); it != ladder.rend(); ++it) {
+    const size_t at = it->find("Opencds A ");
+    if (at != std::string::npos) return reason + ": " + it->substr(at + 10);
+  }
+  return reason;
 }
 
 // The job number of the current row as the dataset holds it, for naming a
@@ -145,8 +158,8 @@ void TOrvikSentfm::Timer1Timer() {
     std::string reason;
     if (!connected)
       reason = whyunconnected(*QVRDataModule);
-    else if (!selected && !QVRDataModule->sqlerrorlist.empty())
-      reason = QVRDataModule->sqlerrorlist.back();
+    else if (!selected)
+      reason = whyselectionfailed(*QVRDataModule);
     QVRDataModule->closesql();
     closebusinessdatabase();
     delete QVRDataModule;

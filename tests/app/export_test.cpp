@@ -185,6 +185,8 @@ TEST_F(ExportTest, FailingSelectionIsReportedAndFailsTheRun) {
   EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 5),
             (std::vector<std::string>{"Open", "Opened", kRequest, "     0", "Closing"}));
   EXPECT_EQ(memo[5].rfind("Failed: the selection of the day's orders could not be run", 0), 0u) << memo[5];
+  // The server's own reason reaches the line.
+  EXPECT_NE(memo[5].find("denied"), std::string::npos) << memo[5];
   EXPECT_EQ(r.output.find(password), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
 }
