@@ -26,12 +26,6 @@ namespace {
 
 constexpr const char* kUnresolved = "1.0.0.7";
 
-int exitcodeof(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 1;
-}
-
 // A program runs itself; anything else opens with the desktop's default
 // application, which is what the system's "default verb" does.
 std::vector<std::string> commandfor(std::string_view program, std::string_view parameters) {
@@ -77,7 +71,7 @@ bool runandwaitshell(std::string_view program, std::string_view parameters,
     int status = 0;
     pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) {
-      exitcode = exitcodeof(status);
+      exitcode = ExitCodeOfStatus(status);
       return true;
     }
     if (r < 0 && errno != EINTR) {
@@ -116,7 +110,7 @@ bool isprocessrunning(TProcessInformation& info, int& exitcode) {
     return true;
   }
   if (r == info.hProcess) {
-    exitcode = exitcodeof(status);
+    exitcode = ExitCodeOfStatus(status);
     info.hProcess = 0;
     return false;
   }
@@ -126,11 +120,7 @@ bool isprocessrunning(TProcessInformation& info, int& exitcode) {
 
 void stopprocess(TProcessInformation& info) {
   if (info.hProcess != 0) {
-    if (::kill(info.hProcess, SIGKILL) == 0) {
-      int status = 0;
-      while (::waitpid(info.hProcess, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
+    if (::kill(info.hProcess, SIGKILL) == 0) WaitProcess(info.hProcess);
   }
   info.hProcess = 0;
 }

@@ -2,8 +2,10 @@
 
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 extern char** environ;
@@ -33,6 +35,20 @@ int SpawnProcess(const std::vector<std::string>& argv, const std::string& workdi
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) pid = 0;
   return rc;
+}
+
+int ExitCodeOfStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 1;
+}
+
+int WaitProcess(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return ExitCodeOfStatus(status);
 }
 
 std::string FindOnPath(std::string_view program) {

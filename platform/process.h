@@ -17,6 +17,13 @@ namespace brevanth {
 // folder. 0 and the new process id, or the errno of the failure.
 int SpawnProcess(const std::vector<std::string>& argv, const std::string& workdir, pid_t& pid);
 
+// Waits until the started process ends: its exit code, 128 + the signal that
+// ended it, or -1 when it is no child of this process.
+int WaitProcess(pid_t pid);
+
+// The exit code of a wait status, as WaitProcess gives it.
+int ExitCodeOfStatus(int status);
+
 // The full path of an executable program on PATH (or the name itself when it
 // holds a "/" and is executable); empty when there is none.
 std::string FindOnPath(std::string_view program);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/testdb.h"
 
@@ -31,6 +32,19 @@ TEST(Spawn, FindsProgramsOnThePathAndReportsMissingOnes) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(Spawn, WaitGivesTheExitCodeOrTheSignal) {
+  using V = std::vector<std::string>;
+  struct Case { V argv; int code; };
+  for (const Case& c : {Case{V{"true"}, 0}, Case{V{"sh", "-c", "exit 7"}, 7},
+                        Case{V{"sh", "-c", "kill -9 $$"}, 128 + 9}}) {
+    pid_t pid = 0;
+    ASSERT_EQ(SpawnProcess(c.argv, "", pid), 0) << c.argv.back();
+    EXPECT_EQ(WaitProcess(pid), c.code) << c.argv.back();
+    EXPECT_EQ(WaitProcess(pid), -1) << "already reaped";
+  }
+  EXPECT_EQ(WaitProcess(::getppid()), -1);  // not a child
 }
 
 }  // namespace
