@@ -1,7 +1,5 @@
 #include "foundation/mail.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,9 +10,8 @@
 #include "foundation/textfiles.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/smtp.h"
-
-extern char** environ;
 
 namespace brevanth {
 
@@ -79,24 +76,6 @@ void sendandlog(std::vector<std::string>& log, SmtpRequest& request, std::string
 
 void showmailerror(int result) {
   showmessagebox("Error sending mail (" + std::to_string(result) + ").", false, "");
-}
-
-// The first executable of that name on PATH; empty when there is none.
-std::string findonpath(std::string_view program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return {};
-  std::string_view rest(path);
-  while (true) {
-    const auto colon = rest.find(':');
-    std::string_view folder = rest.substr(0, colon);
-    if (!folder.empty()) {
-      std::string candidate = std::string(folder) + "/" + std::string(program);
-      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
-  }
-  return {};
 }
 
 }  // namespace
@@ -169,7 +148,7 @@ int sendmapimail(std::string_view subject, std::string_view body, std::string_vi
                  std::string_view ccrecipients) {
   // The desktop mail program chooses the sender itself; name and address of
   // the sender cannot be handed over.
-  const std::string program = findonpath("xdg-email");
+  const std::string program = FindOnPath("xdg-email");
   if (program.empty()) {
     showmailerror(-1);
     return -1;
@@ -191,19 +170,8 @@ int sendmapimail(std::string_view subject, std::string_view body, std::string_vi
   if (!recipientaddress.empty() && recipientaddress.front() != '-') {
     args.push_back(std::string(recipientaddress));
   }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
   pid_t pid = 0;
-  int result = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (result != 0) {
-    result = -1;
-  } else {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-  }
+  int result = SpawnProcess(args, "", pid) != 0 ? -1 : WaitProcess(pid);
   if (result != 0) showmailerror(result);
   return result;
 }
