@@ -127,6 +127,30 @@ std::string optionvalue(const std::string& v) {
   return r + "\"";
 }
 
+// A script may set its own SQL mode (the dumps switch strict mode off); the
+// connection is shared, so it gets its own mode back when the script ends.
+class sqlmodeguard {
+ public:
+  explicit sqlmodeguard(TCustomConnection* con) : con_(con) {
+    try {
+      if (con_) con_->ExecuteDirect("SET @brevanth_script_mode = @@SESSION.sql_mode");
+    } catch (...) {
+      con_ = nullptr;
+    }
+  }
+  ~sqlmodeguard() {
+    try {
+      if (con_) con_->ExecuteDirect("SET SESSION sql_mode = @brevanth_script_mode");
+    } catch (...) {
+    }
+  }
+  sqlmodeguard(const sqlmodeguard&) = delete;
+  sqlmodeguard& operator=(const sqlmodeguard&) = delete;
+
+ private:
+  TCustomConnection* con_;
+};
+
 }  // namespace
 
 // ---- schema ----
@@ -259,6 +283,7 @@ bool tmysqljartable::runsqlfromfile(const std::string& filename, bool /*restore*
   if (!fileexists(filename)) return true;
   StringList lines;
   loadlinesfromfile(lines, filename);
+  sqlmodeguard mode(jarimpl::connectionof(*this));
   std::string statement, head;
   bool dedouble = false;
   size_t count = 0;
@@ -494,13 +519,8 @@ void tmysqljartable::ImportSQL(const std::string& filename) {
     q->SetSQLText(sql);
     q->ExecSQL();
   };
-  // A dump sets its own SQL mode; the connection gets its own back afterwards.
-  run("SET @brevanth_import_mode = @@SESSION.sql_mode");
+  sqlmodeguard mode(jarimpl::connectionof(*this));
   auto restore = [&]() {
-    try {
-      run("SET SESSION sql_mode = @brevanth_import_mode");
-    } catch (...) {
-    }
     q->SetSQLText(remembered);
     if (!remembered.empty() && cds) {
       try {

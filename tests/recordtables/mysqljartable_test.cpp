@@ -527,6 +527,12 @@ TEST_F(MysqlJarTest, AwkwardValueSurvivesScriptCsvAndClientWritePaths) {
   db.exec("DELETE FROM notes WHERE id = 'S1'");
   t.ImportSQL(script);
   EXPECT_EQ(body("S1"), kAwkward);
+
+  // The scripts set their own SQL mode; the shared connection keeps strict mode.
+  std::vector<std::string> mode;
+  jdb->RowsAsDelimitedList("SELECT @@SESSION.sql_mode", mode, '|');
+  ASSERT_EQ(mode.size(), 1u);
+  EXPECT_NE(mode[0].find("STRICT_"), std::string::npos) << mode[0];
 }
 
 TEST_F(MysqlJarTest, RunsqlSkipsAnUnchangedSelectWithinAMinuteAndAddsTheOrder) {
