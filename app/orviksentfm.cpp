@@ -36,25 +36,34 @@ std::string ininame() {
   return std::filesystem::path(getexefilename()).replace_extension(".ini").string();
 }
 
-// What made the module unusable, taken from its own messages.
-std::string whyunconnected(const TQVRDataModule& m) {
-  for (const std::string& line : m.sqlerrorlist)
-    for (const char* start : {"Missing ", "There is no Database", "Connection error:", "Zeos Connection error:",
-                              "Tarvemond not connected", "Settings not connected", "Error "})
-      if (line.rfind(start, 0) == 0) return line;
-  return "Not Connected";
-}
-
-// The module's report of the failed selection and, when the dataset wrapper
-// still holds it, the server's own message.
-std::string whyselectionfailed(const TQVRDataModule& m) {
-  std::string reason = m.sqlerrorlist.empty() ? std::string("no rows") : m.sqlerrorlist.back();
+// The server's own message of the last open that failed, when the dataset
+// wrapper still holds it.
+std::string laddermessage(const TQVRDataModule& m) {
   const StringList& ladder = m.QVROrderds->loglist;
   for (auto it = ladder.rbegin(); it != ladder.rend(); ++it) {
     const size_t at = it->find("Opencds A ");
-    if (at != std::string::npos) return reason + ": " + it->substr(at + 10);
+    if (at != std::string::npos) return it->substr(at + 10);
   }
-  return reason;
+  return std::string();
+}
+
+// What made the run fail, from the module's own messages: why it is not
+// connected, or the report of the failed selection.
+std::string failurereason(const TQVRDataModule& m, bool connected, const std::string& setupmessage) {
+  std::string reason = connected ? std::string() : std::string("Not Connected");
+  if (connected && !m.sqlerrorlist.empty()) reason = m.sqlerrorlist.back();
+  bool found = connected;
+  for (const std::string& line : m.sqlerrorlist) {
+    for (const char* start : {"Missing ", "There is no Database", "Connection error:", "Zeos Connection error:"})
+      if (!connected && line.rfind(start, 0) == 0) return line;
+    for (const char* start : {"Tarvemond not connected", "Settings not connected", "Error "})
+      if (!connected && !found && line.rfind(start, 0) == 0) {
+        reason = line;
+        found = true;
+      }
+  }
+  const std::string server = connected ? laddermessage(m) : setupmessage;
+  return server.empty() ? reason : reason + ": " + server;
 }
 
 // The job number of the current row as the dataset holds it, for naming a
@@ -99,6 +108,7 @@ void TOrvikSentfm::Timer1Timer() {
     addmemolog("Open");
     QVRDataModule->initialisesql(getfilesfolder(), "Tolvask", &loglist);
     const bool connected = QVRDataModule->fDBConnected;
+    const std::string setupmessage = connected ? std::string() : laddermessage(*QVRDataModule);
 
     openbusinessdatabase();
     addmemolog("Opened");
@@ -155,18 +165,14 @@ void TOrvikSentfm::Timer1Timer() {
     }
 
     addmemolog("Closing");
-    std::string reason;
-    if (!connected)
-      reason = whyunconnected(*QVRDataModule);
-    else if (!selected)
-      reason = whyselectionfailed(*QVRDataModule);
+    const std::string reason = failurereason(*QVRDataModule, connected, setupmessage);
     QVRDataModule->closesql();
     closebusinessdatabase();
     delete QVRDataModule;
     QVRDataModule = nullptr;
 
     if (!connected) {
-      addmemolog("Failed: the database could not be reached (" + reason + ")");
+      addmemolog("Failed: the order database could not be opened (" + reason + ")");
       failed_ = true;
     } else if (!selected) {
       addmemolog("Failed: the selection of the day's orders could not be run (" + reason + ")");

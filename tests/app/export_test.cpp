@@ -143,7 +143,7 @@ TEST_F(ExportTest, UnreachableDatabaseFailsWithoutWritingAnything) {
   ASSERT_EQ(memo.size(), 6u) << r.output;
   EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 5),
             (std::vector<std::string>{"Open", "Opened", kRequest, "     0", "Closing"}));
-  EXPECT_EQ(memo[5].rfind("Failed: the database could not be reached", 0), 0u) << memo[5];
+  EXPECT_EQ(memo[5].rfind("Failed: the order database could not be opened", 0), 0u) << memo[5];
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
   EXPECT_TRUE(std::filesystem::exists(box.filesfolder() / "reports" / "BrevanthDebug.txt"));
 }
