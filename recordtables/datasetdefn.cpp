@@ -305,6 +305,7 @@ bool QVRDatasetdefn::opencds(TClientDataSet& cds) {
         if (has(first, "Gone away")) {
           try {
             Closedb();
+            open = false;  // closed now, even when B had opened it
             Opendb();
             open = true;
             ladderlog("D", "Reconnected-2");

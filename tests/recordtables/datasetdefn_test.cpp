@@ -165,6 +165,24 @@ TEST_P(DatasetLadder, GoneAwayClosesAndReopensBeforeReconnecting) {
   EXPECT_TRUE(rig->w.goneaway);
 }
 
+TEST_P(DatasetLadder, AFailedCloseAndOpenAfterASuccessfulRetryStillReconnects) {
+  // Every odd call fails with a text that names both a lost connect and a gone server.
+  db.exec("CREATE TABLE calls (n INT) ENGINE=MyISAM");
+  db.exec("INSERT INTO calls VALUES (0)");
+  db.exec(
+      "CREATE FUNCTION flaky() RETURNS INT MODIFIES SQL DATA BEGIN DECLARE v INT; "
+      "UPDATE calls SET n = n + 1; SELECT n INTO v FROM calls; "
+      "IF v % 2 = 1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Connect failed: server has gone away'; END IF; "
+      "RETURN v; END");
+  rig->w.setsql("SELECT flaky() AS n");
+  EXPECT_TRUE(rig->w.opencds(rig->cds));
+  EXPECT_TRUE(rig->cds.Active());
+  rig->w.closecds(rig->cds);
+  std::vector<Step> steps = LadderSteps(ReadLines(logname));
+  // B opened the query, D closed it and could not open it again: the reconnect step follows.
+  EXPECT_EQ(Letters(steps), "A,B,E,F");
+}
+
 TEST_P(DatasetLadder, FailuresThatAreNoLostConnectionStopAfterStepA) {
   struct Case {
     const char* sql;
