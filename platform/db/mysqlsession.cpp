@@ -240,10 +240,10 @@ class MySQLSession : public Session {
     MYSQL_STMT* st = mysql_stmt_init(m_);
     if (!st) Fail();
     if (mysql_stmt_prepare(st, sql.data(), static_cast<unsigned long>(sql.size())) != 0) FailStmt(st);
-    if (mysql_stmt_param_count(st) != params.size()) {
+    if (const unsigned long want = mysql_stmt_param_count(st); want != params.size()) {
       mysql_stmt_close(st);
-      throw EDatabaseError(fmt::format("The statement has {} parameters but {} values were given",
-                                       mysql_stmt_param_count(st), params.size()));
+      throw EDatabaseError(
+          fmt::format("The statement has {} parameters but {} values were given", want, params.size()));
     }
     std::vector<MYSQL_BIND> binds(params.size());
     std::vector<long long> ints(params.size());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,39 @@ TEST_F(DbQuery, PreparedAndPlainResultsReadTheSame) {
   EXPECT_EQ(plain[1], "12.5");
   EXPECT_EQ(plain[10], std::string("\0\xFF" "A", 3));
   EXPECT_EQ(plain[11], "tekst ✓");
+}
+
+TEST_F(DbQuery, SixtyFourBitIntegersAndDatesOnBothPaths) {
+  db.exec("CREATE TABLE w (id INT PRIMARY KEY, b BIGINT, da DATE, dt DATETIME(3))");
+  db.exec("INSERT INTO w VALUES (1, -9223372036854775808, '1899-12-29', '1899-12-29 12:00:00.000'),"
+          " (2, 9223372036854775807, '2024-02-29', '2024-02-29 06:00:00.250')");
+  for (const char* sql : {"SELECT * FROM w ORDER BY id", "SELECT * FROM w WHERE id > :min ORDER BY id"}) {
+    SCOPED_TRACE(sql);
+    TSQLDataSet d;
+    d.SetSQLConnection(&con);
+    d.SetCommandText(sql);
+    if (d.Params().Count()) d.ParamByName("min").SetAsInteger(0);
+    d.Open();
+    EXPECT_EQ(d.FieldByName("b").AsLargeInt(), INT64_MIN);
+    EXPECT_DOUBLE_EQ(d.FieldByName("da").AsDateTime(), -1.0);
+    EXPECT_DOUBLE_EQ(d.FieldByName("dt").AsDateTime(), -1.5);
+    d.Next();
+    EXPECT_EQ(d.FieldByName("b").AsLargeInt(), INT64_MAX);
+    EXPECT_DOUBLE_EQ(d.FieldByName("da").AsDateTime(), EncodeDate(2024, 2, 29));
+    EXPECT_NEAR(d.FieldByName("dt").AsDateTime(), EncodeDate(2024, 2, 29) + EncodeTime(6, 0, 0, 250), 1e-9);
+  }
+}
+
+TEST_F(DbQuery, AStrayPlaceholderBesideNamedParametersIsRefused) {
+  q.SetCommandText("SELECT :a AS x, ? AS y");
+  q.ParamByName("a").SetAsInteger(1);
+  try {
+    q.Open();
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("2 parameters but 1 values"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(q.Active());
 }
 
 TEST_F(DbQuery, FailuresRaiseWithTheServersMessage) {
