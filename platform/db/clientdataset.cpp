@@ -595,6 +595,8 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
     throw;
   }
 
+  // A row that got its AUTO_INCREMENT value no longer sorts as a NULL key.
+  bool rebuild = false;
   if (!rolledBack) {
     int autoCol = -1;
     for (size_t c = 0; c < defs_.size(); ++c)
@@ -613,13 +615,13 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
           else b.Add(fmt_.Cell(s.cur, c).data(), fmt_.Cell(s.cur, c).size(), fmt_.IsNull(s.cur, c));
         }
         s.cur = b.Finish(arena_);
+        rebuild = true;
       }
       s.orig = s.cur;
       s.status = usUnmodified;
     }
   }
 
-  bool rebuild = false;
   for (auto& [i, err] : errors) {
     uint32_t slot = slots[i];
     auto it = std::find(view_.begin(), view_.end(), slot);

@@ -224,6 +224,68 @@ TEST_F(DbClientDataSet, EditInsertDeleteApplyToTheServer) {
   EXPECT_EQ(db.query("SELECT amount FROM acc WHERE code = 'NEW'")[0][0].value(), "1");
 }
 
+TEST_F(DbClientDataSet, RowsThatGotTheirAutoIncrementKeyStayInKeyOrder) {
+  dsp.Options = poAllowMultiRecordUpdates;  // default order: the key
+  cds.Open();
+  for (const char* code : {"N1", "N2"}) {
+    cds.Append();
+    cds.FieldByName("code").SetAsString(code);
+    cds.Post();
+  }
+  EXPECT_EQ(cds.ApplyUpdates(-1), 0);
+  std::vector<std::string> ids;
+  for (cds.First(); !cds.Eof(); cds.Next()) ids.push_back(cds.FieldByName("id").AsString());
+  EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+  EXPECT_TRUE(cds.FindKey({"5"}));
+  EXPECT_EQ(cds.FieldByName("code").AsString(), "N1");
+  cds.Append();
+  cds.FieldByName("id").SetAsInteger(6);
+  cds.FieldByName("code").SetAsString("DUP");
+  EXPECT_THROW(cds.Post(), EDatabaseError);
+  cds.Cancel();
+}
+
+TEST_F(DbClientDataSet, InsertedRowsCancelledOrDeletedNeverReachTheServer) {
+  cds.Open();
+  cds.Append();
+  cds.FieldByName("code").SetAsString("C1");
+  cds.Cancel();
+  EXPECT_EQ(cds.RecordCount(), 4);
+  cds.Insert();
+  cds.FieldByName("code").SetAsString("D1");
+  cds.Post();
+  cds.Edit();
+  cds.FieldByName("name").SetAsString("edited");
+  cds.Post();
+  EXPECT_EQ(cds.UpdateStatus(), usInserted);
+  cds.Delete();
+  cds.Append();
+  cds.FieldByName("code").SetAsString("D2");
+  cds.Delete();  // while inserting: the new row is dropped
+  EXPECT_EQ(cds.State(), dsBrowse);
+  EXPECT_EQ(cds.RecordCount(), 4);
+  EXPECT_EQ(cds.ChangeCount(), 0);
+  EXPECT_EQ(cds.ApplyUpdates(-1), 0);
+  EXPECT_EQ(db.query("SELECT COUNT(*) FROM acc")[0][0].value(), "4");
+}
+
+TEST_F(DbClientDataSet, NullsAreWrittenAndFoundAsNull) {
+  dsp.UpdateMode = upWhereAll;
+  cds.Open();
+  ASSERT_TRUE(cds.Locate("id", "3"));  // amount is NULL on the server
+  cds.Edit();
+  cds.FieldByName("name").Clear();
+  cds.FieldByName("amount").SetAsInteger(7);
+  cds.Post();
+  ASSERT_TRUE(cds.Locate("id", "1"));
+  cds.Edit();
+  cds.FieldByName("amount").SetAsString("");
+  cds.Post();
+  EXPECT_EQ(cds.ApplyUpdates(-1), 0);
+  EXPECT_EQ(ServerCodes()[0], "ACC1/First/-1");
+  EXPECT_EQ(ServerCodes()[2], "acc2/-/7");
+}
+
 TEST_F(DbClientDataSet, EditOfAnEmptyDatasetInserts) {
   q.SetCommandText("SELECT * FROM acc WHERE 1>1");
   cds.Open();
