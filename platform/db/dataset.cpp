@@ -147,9 +147,10 @@ void TDataSet::Next() {
   if (pos_ + 1 < view_.size()) {
     ++pos_;
     bof_ = eof_ = false;
-  } else {
+  } else if (!eof_) {
+    // Even a single row is left behind: the cursor stands past its end.
     eof_ = true;
-    if (view_.size() > 1) bof_ = false;
+    if (!view_.empty()) bof_ = false;
   }
 }
 
@@ -158,9 +159,9 @@ void TDataSet::Prior() {
   if (pos_ > 0 && !view_.empty()) {
     --pos_;
     bof_ = eof_ = false;
-  } else {
+  } else if (!bof_) {
     bof_ = true;
-    if (view_.size() > 1) eof_ = false;
+    if (!view_.empty()) eof_ = false;
   }
 }
 

@@ -95,6 +95,21 @@ TEST_F(DbClientDataSet, EmptyResult) {
   EXPECT_EQ(cds.FieldByName("code").AsString(), "");
 }
 
+TEST_F(DbClientDataSet, OneRowCursorLeavesBofWhenMovingPastTheEnd) {
+  q.SetCommandText("SELECT * FROM acc WHERE id = 1");
+  cds.Open();
+  ASSERT_EQ(cds.RecordCount(), 1);
+  EXPECT_TRUE(cds.Bof());
+  EXPECT_FALSE(cds.Eof());
+  cds.Next();
+  EXPECT_FALSE(cds.Bof());
+  EXPECT_TRUE(cds.Eof());
+  cds.Prior();
+  EXPECT_TRUE(cds.Bof());
+  EXPECT_FALSE(cds.Eof());
+  EXPECT_EQ(cds.FieldByName("code").AsString(), "ACC1");
+}
+
 TEST_F(DbClientDataSet, IndexOrderFindNearestAndFindKey) {
   cds.Open();
   cds.SetIndexFieldNames("code");
