@@ -107,6 +107,32 @@ TEST_F(JarDatabaseTest, LostConnectionIsRecoveredByTheLadder) {
   EXPECT_TRUE(sessionlogholds("Reconnected-")) << "no ladder step in the session log";
 }
 
+TEST_F(JarDatabaseTest, OpencurrentdatabaseOnAnOpenDatabaseDoesNothing) {
+  const auto before = jdb->fulllog;
+  jdb->opencurrentdatabase();
+  EXPECT_TRUE(jdb->opened());
+  EXPECT_EQ(jdb->fulllog, before);
+}
+
+TEST_F(JarDatabaseTest, ImportSplitsOnlyAtSemicolonsOutsideLiteralsAndComments) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  const std::string script = folder.write("tricky.sql",
+      "-- it's a comment; with a quote\r\n"
+      "# another; one\r\n"
+      "/* block ; comment ' */\r\n"
+      "INSERT INTO items VALUES ('S;1', 'a;b', 1);\r\n"
+      "INSERT INTO items VALUES (\"S2\", \"it\\'s; \\\"x\\\"\", 2);\r\n"
+      "INSERT INTO `items` (`code`,`descr`) VALUES ('S3', 'two''s;');\r\n"
+      "INSERT INTO items VALUES ('S4', 'back\\\\;', 4)").string();
+  t.ImportSQL(script);
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='S;1'"), "a;b");
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='S2'"), "it's; \"x\"");
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='S3'"), "two's;");
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='S4'"), "back\\;");
+  EXPECT_TRUE(t.TableActive());
+}
+
 TEST_F(JarDatabaseTest, MaxFindersLoadTheRowsOfTheGreatestValue) {
   db.exec("INSERT INTO items VALUES ('Z0','x',0)");
   tmysqljartable t;
