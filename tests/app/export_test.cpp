@@ -110,6 +110,22 @@ TEST_F(ExportTest, WritesOneFilePerReceivedHourInRowOrder) {
   EXPECT_NE(debug.find(" Closing\r\n"), std::string::npos) << debug;
 }
 
+TEST_F(ExportTest, ProgressLineEveryThousandRows) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, ReceivedDate) "
+           "SELECT seq, CONCAT('A         ', seq), 'A', seq, 99, '2112010900', '2112071130' FROM seq_1_to_2500");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string completed = box.completed().string();
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", kRequest, "  2500", "  1000", "  2000",
+                                                    "Folder=" + completed,
+                                                    "Saved " + completed + "/21120711.orvik", "Closing"}));
+  std::string expected;
+  for (int i = 1; i <= 2500; ++i) expected += std::to_string(i) + "\r\n";
+  EXPECT_EQ(readfile(box.completed() / "21120711.orvik"), expected);
+}
+
 TEST_F(ExportTest, NoOrdersOnTheDayWritesNothing) {
   db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
            "ReceivedDate) VALUES (1, 'A         R', 'A', 'R', 99, '2112010900', '2112060830')");
