@@ -5,8 +5,8 @@
 // compared with the `mariadb` client writing the same SELECT into a file.
 // Goal: the export takes at most 1.3 times as long as the client.
 //
-// Needs the server address in BREVANTH_MYSQL_* (scripts/test, or
-// /work/devdb/env.sh style) and the built `brevanth` beside the bench folder.
+// Needs a server's address in BREVANTH_MYSQL_* (as scripts/test exports it)
+// and the built `brevanth` in the build folder.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
