@@ -164,9 +164,19 @@ std::string extensionof(const std::string& path) {
   return p.extension().string();
 }
 
+// 5 when an existing entry of that name may not be replaced by a new file: a
+// device or pipe would be swapped for a plain file instead of written to, and
+// a read-only file must stay as it is. 0 otherwise.
+int replacecode(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return !S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0 ? kAccessDenied : 0;
+}
+
 // Writes the whole file through a temporary in the same folder; the code of
 // the first failure, 0 when the file was replaced.
 int writewhole(const std::string& path, std::string_view bytes) {
+  if (int code = replacecode(path)) return code;
   std::string error;
   errno = 0;
   if (WriteFileAtomic(path, bytes, &error)) return 0;
@@ -273,10 +283,7 @@ int opentry(TTextFile& f, const std::string& path, Mode mode) {
   const std::string folder = foldercode_path(path);
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
   if (::access(folder.c_str(), W_OK) != 0) return kAccessDenied;
-  if (::stat(path.c_str(), &st) == 0) {
-    // A device or pipe would be replaced by a plain file, not written to.
-    if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0) return kAccessDenied;
-  }
+  if (int code = replacecode(path)) return code;
   d.mode = Mode::replace;
   return 0;
 }
@@ -528,8 +535,10 @@ int copyfilebyblocks(std::string_view sourcename, std::string_view targetname) {
   // when complete, so a failed copy never leaves half a target.
   std::random_device rd;
   const std::string temp = fmt::format("{}.tmp{:08x}", target, rd());
-  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (out < 0) {
+  int out = -1;
+  if (int code = replacecode(target)) {
+    fail(code, target + " not reset");
+  } else if ((out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)) < 0) {
     fail(errno == ENOENT ? missingcode(target) : ioresultfromerrno(errno), target + " not reset");
   } else {
     char block[4096];

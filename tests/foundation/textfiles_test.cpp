@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "foundation/keyindex.h"
 #include "platform/ui.h"
@@ -218,6 +219,30 @@ TEST(SaveList, ReadingLinesInAnOmaFileWarnOnceAfterWriting) {
   ASSERT_TRUE(savelisttofile(StringList{"JOB=1"}, at(dir, "job.iso")));
   EXPECT_EQ(ui.shown.size(), 1u);
   SetUI(nullptr);
+}
+
+// A pipe (or device) where a file is to be replaced is never swapped for a
+// plain file: each whole-file writer refuses it with 5 (text files opened to
+// replace: SaveList.FailureIsReportedAndLeavesNothing).
+TEST(ReplaceTarget, APipeIsNotReplacedByAPlainFile) {
+  test::TempDir dir;
+  dir.write("src.txt", "data");
+  struct Case { const char* what; std::function<int(const std::string&)> write; };
+  const std::vector<Case> cases = {
+      {"savebytestofile", [](const std::string& t) { return savebytestofile("x", t) ? 0 : qvrlib().lastioresult; }},
+      {"copyfilebyblocks", [&dir](const std::string& t) { return copyfilebyblocks(at(dir, "src.txt"), t); }},
+      {"movefilebycopy", [&dir](const std::string& t) { return movefilebycopy(at(dir, "src.txt"), t); }},
+  };
+  for (const Case& c : cases) {
+    const std::string pipe = at(dir, "pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_EQ(c.write(pipe), 5) << c.what;
+    struct stat st{};
+    ASSERT_EQ(::stat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.what;
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"pipe", "src.txt"})) << c.what;
+    fs::remove(pipe);
+  }
 }
 
 TEST(KeepLastLines, KeepsNPlusOneLinesOnlyWhenLonger) {
