@@ -100,6 +100,13 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   };
 
   std::filesystem::path targetpath(target);
+  // A pipe or device of that name would be swapped for a plain file.
+  std::error_code ec;
+  if (std::filesystem::exists(targetpath, ec) && !std::filesystem::is_regular_file(targetpath, ec)) {
+    result.error = fmt::format("cannot replace {}: not a plain file", target);
+    addlog(log, "Exception message:" + result.error);
+    return result;
+  }
   std::random_device rd;
   const std::string temp = fmt::format("{}.part{:08x}", target, rd());
   Transfer t;
@@ -188,7 +195,6 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   }
   result.ok = true;
   if (status == 200) {
-    std::error_code ec;
     auto size = std::filesystem::file_size(targetpath, ec);
     if (contentlength < 0) {
       result.ok = false;

@@ -1,6 +1,7 @@
 #include "platform/httpdownload.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -141,6 +142,20 @@ TEST(HttpDownload, UnwritableTargetFailsBeforeAsking) {
   EXPECT_FALSE(r.ok);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].rfind("Exception message:", 0), 0u);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(HttpDownload, APipeOfTheTargetNameIsNotReplaced) {
+  LocalHttpServer server;
+  server.on("/x", {LocalHttpServer::ok("x")});
+  test::TempDir dir;
+  const fs::path pipe = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::vector<std::string> log;
+  HttpDownloadResult r = HttpGetFile(server.url("/x"), pipe.string(), {}, &log);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"pipe"});
   EXPECT_TRUE(server.requests().empty());
 }
 
