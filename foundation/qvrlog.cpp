@@ -108,6 +108,7 @@ void TQVRLog::bufferline(const std::string& text) {
     return;
   }
   pMessages.clear();
+  pUnwritten.clear();  // their bare copies were among the buffered lines
   if (!written) bufferline("Could not write to file: " + pLogName);
 }
 
@@ -146,14 +147,18 @@ void TQVRLog::FlushLog() {
   const bool written = writelines(pMessages, opened);
   if (!opened) return;
   pMessages.clear();
+  // A dated line whose write failed is also buffered bare; now that the bare
+  // copy is in the file it must not follow again with the next line.
+  pUnwritten.clear();
   if (!written) bufferline("Could not write to file: " + pLogName);
 }
 
 void TQVRLog::Free() {
   if (pFreed) return;
   pFreed = true;
-  StringList lines = pUnwritten;
-  if (!pSaveOnLog) lines.insert(lines.end(), pMessages.begin(), pMessages.end());
+  // Buffered mode writes the buffer, which holds bare copies of any dated
+  // lines still unwritten; immediate mode writes those dated lines.
+  const StringList lines = pSaveOnLog ? pUnwritten : pMessages;
   bool opened = false;
   const bool written = writelines(lines, opened);
   pMessages.clear();

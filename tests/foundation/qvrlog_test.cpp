@@ -172,6 +172,33 @@ TEST(QVRLog, LinesAreKeptWhileTheFileCannotBeOpened) {
   }
 }
 
+// A line whose write failed reaches the file once, whichever write takes it.
+TEST(QVRLog, LineKeptAfterAFailedWriteIsWrittenOnce) {
+  struct Case {
+    const char* name;
+    bool flushfirst;      // FlushLog before the next message
+    bool switchtobuffer;  // buffered mode, written by Free
+  };
+  const Case cases[] = {{"next message", false, false},
+                        {"flush, then next message", true, false},
+                        {"free in buffered mode", false, true}};
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const fs::path file = dir.path() / "late" / "c.log";
+    {
+      TQVRLog log(file.string(), 0);
+      log.setLogDate(false);
+      log.LogMessage("one", 1);  // no folder yet: kept
+      fs::create_directories(file.parent_path());
+      if (c.flushfirst) log.FlushLog();
+      if (c.switchtobuffer) log.setSaveOnMessage(false);
+      log.LogMessage("two", 1);
+      log.Free();
+    }
+    EXPECT_THAT(linesof(file), ElementsAre("one", "two")) << c.name;
+  }
+}
+
 TEST(QVRLog, FreeReportsAFileItCannotWrite) {
   test::TempDir dir;
   TQVRLog log((dir.path() / "none" / "x.log").string(), 0);
