@@ -13,21 +13,6 @@ using namespace dbdetail;
 
 namespace {
 
-std::vector<std::string> SplitNames(std::string_view s) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t p = s.find(';', start);
-    if (p == std::string_view::npos) p = s.size();
-    std::string_view part = s.substr(start, p - start);
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    if (!part.empty()) out.emplace_back(part);
-    start = p + 1;
-  }
-  return out;
-}
-
 bool ContainsName(const std::vector<std::string>& names, std::string_view n) {
   for (auto& x : names)
     if (SameNoCase(x, n)) return true;
@@ -112,8 +97,8 @@ std::vector<int> TClientDataSet::KeyColumns() const {
 std::vector<TClientDataSet::SortKey> TClientDataSet::ParseOrder(const std::string& fields, const std::string& descFields,
                                                                TIndexOptions opts) const {
   std::vector<SortKey> keys;
-  std::vector<std::string> desc = SplitNames(descFields);
-  for (auto& name : SplitNames(fields)) {
+  std::vector<std::string> desc = SplitFieldNames(descFields);
+  for (auto& name : SplitFieldNames(fields)) {
     int col = FieldIndex(name);
     if (col < 0) throw EDatabaseError("Field '" + name + "' not found");
     bool d = (opts & ixDescending) && (desc.empty() || ContainsName(desc, name));
@@ -201,52 +186,55 @@ void TClientDataSet::CheckPostedRow(uint32_t slot) {
 }
 
 
-void TClientDataSet::SetIndexFieldNames(std::string_view fields) {
-  std::string old = indexFieldNames_, oldName = indexName_;
-  indexFieldNames_.assign(fields);
-  indexName_.clear();
-  if (!Active()) return;
-  CheckBrowseMode();
-  uint32_t cur = view_.empty() ? 0 : view_[pos_];
-  try {
-    InternalBuildView();
-  } catch (...) {
-    indexFieldNames_ = old;
-    indexName_ = oldName;
-    InternalBuildView();
-    throw;
-  }
-  auto it = std::find(view_.begin(), view_.end(), cur);
+void TClientDataSet::MoveToSlot(uint32_t slot) {
+  auto it = std::find(view_.begin(), view_.end(), slot);
   pos_ = it == view_.end() ? 0 : static_cast<size_t>(it - view_.begin());
   Resync();
 }
 
-void TClientDataSet::SetIndexName(std::string_view name) {
-  if (!name.empty() && indexDefs_.IndexOf(name) < 0) throw EDatabaseError("Index '" + std::string(name) + "' not found");
-  std::string oldFields = indexFieldNames_, old = indexName_;
-  indexName_.assign(name);
-  indexFieldNames_.clear();
+void TClientDataSet::RebuildKeepingRow() {
+  const uint32_t cur = view_.empty() ? UINT32_MAX : view_[pos_];
+  InternalBuildView();
+  MoveToSlot(cur);
+}
+
+void TClientDataSet::Reorder(std::string oldFields, std::string oldName) {
   if (!Active()) return;
   CheckBrowseMode();
-  uint32_t cur = view_.empty() ? 0 : view_[pos_];
+  const uint32_t cur = view_.empty() ? UINT32_MAX : view_[pos_];
   try {
     InternalBuildView();
   } catch (...) {
-    indexName_ = old;
-    indexFieldNames_ = oldFields;
+    // An order naming a missing field leaves the previous one in force.
+    indexFieldNames_ = std::move(oldFields);
+    indexName_ = std::move(oldName);
     InternalBuildView();
+    MoveToSlot(cur);
     throw;
   }
-  auto it = std::find(view_.begin(), view_.end(), cur);
-  pos_ = it == view_.end() ? 0 : static_cast<size_t>(it - view_.begin());
-  Resync();
+  MoveToSlot(cur);
+}
+
+void TClientDataSet::SetIndexFieldNames(std::string_view fields) {
+  std::string oldFields = indexFieldNames_, oldName = indexName_;
+  indexFieldNames_.assign(fields);
+  indexName_.clear();
+  Reorder(std::move(oldFields), std::move(oldName));
+}
+
+void TClientDataSet::SetIndexName(std::string_view name) {
+  if (!name.empty() && indexDefs_.IndexOf(name) < 0) throw EDatabaseError("Index '" + std::string(name) + "' not found");
+  std::string oldFields = indexFieldNames_, oldName = indexName_;
+  indexName_.assign(name);
+  indexFieldNames_.clear();
+  Reorder(std::move(oldFields), std::move(oldName));
 }
 
 void TClientDataSet::AddIndex(std::string_view name, std::string_view fields, TIndexOptions options,
                               std::string_view descFields) {
   if (name.empty()) throw EDatabaseError("An index needs a name");
   if (indexDefs_.IndexOf(name) >= 0) throw EDatabaseError("Index '" + std::string(name) + "' already exists");
-  std::vector<std::string> names = SplitNames(fields);
+  std::vector<std::string> names = SplitFieldNames(fields);
   if (names.empty()) throw EDatabaseError("An index needs fields");
   if (Active())
     for (auto& n : names)
@@ -376,13 +364,9 @@ void TClientDataSet::RevertSlot(uint32_t slot) {
 void TClientDataSet::CancelUpdates() {
   CheckActive();
   Cancel();
-  uint32_t cur = view_.empty() ? UINT32_MAX : view_[pos_];
   for (uint32_t s : changes_) RevertSlot(s);
   changes_.clear();
-  InternalBuildView();
-  auto it = std::find(view_.begin(), view_.end(), cur);
-  pos_ = it == view_.end() ? 0 : static_cast<size_t>(it - view_.begin());
-  Resync();
+  RebuildKeepingRow();
   if (!view_.empty()) bof_ = eof_ = false;
 }
 
@@ -646,13 +630,8 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
     }
   }
   CompactChanges();
-  if (rebuild) {
-    uint32_t cur = view_.empty() ? UINT32_MAX : view_[pos_];
-    InternalBuildView();
-    auto it = std::find(view_.begin(), view_.end(), cur);
-    pos_ = it == view_.end() ? 0 : static_cast<size_t>(it - view_.begin());
-  }
-  Resync();
+  if (rebuild) RebuildKeepingRow();
+  else Resync();
   return static_cast<int>(errors.size());
 }
 

@@ -148,6 +148,11 @@ class TClientDataSet : public TDataSet {
     bool caseInsensitive;
   };
   void ApplyOrder();
+  // Lays the rows out again in the current order; the cursor stays on its row while it is there.
+  void RebuildKeepingRow();
+  void MoveToSlot(uint32_t slot);  // the first row when that one is gone
+  // Applies a changed order; when it cannot be applied the previous one is restored and the error raised.
+  void Reorder(std::string oldFields, std::string oldName);
   bool RowLess(const char* a, const char* b) const;
   int CompareRowToValues(const char* row, const std::vector<std::string>& values) const;
   std::vector<SortKey> ParseOrder(const std::string& fields, const std::string& descFields, TIndexOptions opts) const;

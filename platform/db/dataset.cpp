@@ -10,21 +10,6 @@ using namespace dbdetail;
 
 namespace {
 
-std::vector<std::string> SplitFields(std::string_view s) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t p = s.find(';', start);
-    if (p == std::string_view::npos) p = s.size();
-    std::string_view part = s.substr(start, p - start);
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    if (!part.empty()) out.emplace_back(part);
-    start = p + 1;
-  }
-  return out;
-}
-
 // Runs an operation under its error event: the event may turn the failure
 // into a quiet abort or ask for another try.
 template <class Handler, class F>
@@ -439,7 +424,7 @@ int TDataSet::CompareCells(int col, std::string_view a, bool anull, std::string_
 
 bool TDataSet::Locate(std::string_view keyFields, const std::vector<std::string>& values, TLocateOptions options) {
   CheckBrowseMode();
-  std::vector<std::string> names = SplitFields(keyFields);
+  std::vector<std::string> names = SplitFieldNames(keyFields);
   if (names.empty() || names.size() != values.size())
     throw EDatabaseError("Locate needs one value per key field");
   std::vector<int> cols;

@@ -130,4 +130,19 @@ int CompareBytes(std::string_view a, std::string_view b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+std::vector<std::string> SplitFieldNames(std::string_view s) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t p = s.find(';', start);
+    if (p == std::string_view::npos) p = s.size();
+    std::string_view part = s.substr(start, p - start);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    if (!part.empty()) out.emplace_back(part);
+    start = p + 1;
+  }
+  return out;
+}
+
 }  // namespace brevanth::dbdetail

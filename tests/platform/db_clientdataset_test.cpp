@@ -145,6 +145,13 @@ TEST_F(DbClientDataSet, IndexOrderFindNearestAndFindKey) {
   cds.SetIndexName("");
   cds.First();
   EXPECT_EQ(cds.FieldByName("id").AsInteger(), 4);
+  // An order naming a missing field is refused; the previous order and the current row stay.
+  cds.SetIndexFieldNames("code");
+  ASSERT_TRUE(cds.FindKey({"acc2"}));
+  EXPECT_THROW(cds.SetIndexFieldNames("code;nosuch"), EDatabaseError);
+  EXPECT_EQ(cds.IndexFieldNames(), "code");
+  EXPECT_EQ(cds.FieldByName("code").AsString(), "acc2");
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"ACC1", "ACC10", "acc2", "B7"}));
 }
 
 TEST_F(DbClientDataSet, DefaultOrderIsTheKeyUnlessServerOrderIsRetained) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/datetime.h"
 #include "platform/db/fields.h"
@@ -27,5 +28,8 @@ bool IsDateType(TFieldType t);
 int CompareNoCase(std::string_view a, std::string_view b);
 bool SameNoCase(std::string_view a, std::string_view b);
 int CompareBytes(std::string_view a, std::string_view b);
+
+// Field names of a list like "a; b;c": split at ";", trimmed, empty parts dropped.
+std::vector<std::string> SplitFieldNames(std::string_view s);
 
 }  // namespace brevanth::dbdetail
