@@ -521,6 +521,12 @@ int copyfilebyblocks(std::string_view sourcename, std::string_view targetname) {
   qvrlib().lasterrortext.clear();
   const std::string source = resolvename(sourcename);
   const std::string target = NativePath(targetname);
+  // Two spellings of one file are equal names too: copying it onto itself
+  // gains nothing, and a move would end by erasing the only copy.
+  struct stat from{}, to{};
+  if (::stat(source.c_str(), &from) == 0 && ::stat(target.c_str(), &to) == 0 &&
+      from.st_dev == to.st_dev && from.st_ino == to.st_ino)
+    return -1;
   int result = 0;
   auto fail = [&](int code, const std::string& text) {
     result = code;

@@ -101,7 +101,8 @@ void keeplastlines(std::string_view name, int n);
 
 // --- File operations ---
 
-// 0 or an I/O code; -1 when both names are equal ignoring the case of A-Z.
+// 0 or an I/O code; -1 when both names are equal ignoring the case of A-Z
+// or name the same file.
 int copyfilebyblocks(std::string_view source, std::string_view target);
 int movefilebycopy(std::string_view source, std::string_view target);
 // The whole file as raw bytes. Throws std::runtime_error naming the file.

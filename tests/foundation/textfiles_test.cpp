@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "foundation/keyindex.h"
 #include "platform/ui.h"
@@ -286,6 +287,30 @@ TEST(CopyFile, CopiesAndMovesWithCodes) {
   EXPECT_EQ(dir.read("target.bin"), data);
   EXPECT_FALSE(fs::exists(dir.path() / "src.bin"));
   EXPECT_EQ(movefilebycopy(at(dir, "src.bin"), at(dir, "t2.bin")), 2);
+}
+
+// Two spellings of one file are the same file: a move between them must not
+// end by erasing it.
+TEST(CopyFile, TwoSpellingsOfOneFileAreEqualNames) {
+  test::TempDir dir;
+  dir.write("sub/a.txt", "keep me");
+  const std::string abs = at(dir, "sub/a.txt");
+  struct InFolder {
+    explicit InFolder(const fs::path& p) : old(fs::current_path()) { fs::current_path(p); }
+    ~InFolder() { fs::current_path(old); }
+    fs::path old;
+  };
+  std::optional<InFolder> cwd(std::in_place, dir.path());
+  struct Case { std::string source, target; };
+  const std::vector<Case> cases = {{"sub/a.txt", "./sub/a.txt"}, {abs, "sub/a.txt"},
+                                   {"sub/../sub/a.txt", abs}, {"sub\\a.txt", "sub//a.txt"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(copyfilebyblocks(c.source, c.target), -1) << c.source << " " << c.target;
+    EXPECT_EQ(movefilebycopy(c.source, c.target), -1) << c.source << " " << c.target;
+    EXPECT_EQ(dir.read("sub/a.txt"), "keep me") << c.source << " " << c.target;
+  }
+  cwd.reset();
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"sub"});
 }
 
 TEST(Bytes, SaveAndReadWholeFiles) {
