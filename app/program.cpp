@@ -7,12 +7,30 @@
 #include <thread>
 
 #include "app/orviksentfm.h"
+#include "exchange/edibackground.h"
 #include "foundation/cmdline.h"
+#include "foundation/folders.h"
+#include "foundation/qvrlib.h"
+#include "integrations/externaltrack.h"
+#include "recordtables/jarsession.h"
 
 namespace brevanth {
 
+namespace {
+
+// What each library does when the program starts, lowest layer first.
+void startlibraries() {
+  qvrlibstartup();
+  maketempfamilyfolder();
+  installbackgroundaction();
+  installexternaltrack();
+}
+
+}  // namespace
+
 int runprogram(int argc, char** argv) {
   setcmdlineparams(argc, argv);
+  startlibraries();
   const bool watch = cmdlineparampresent("WATCH");
 
   // With WATCH the stop signals are taken in turn below instead of ending
@@ -31,6 +49,9 @@ int runprogram(int argc, char** argv) {
     sigwait(&stopsignals, &signal);
   }
   form.FormClose();
+  // Closes any record-table database a run left open, after the module and
+  // the business database have closed their own.
+  jarfinalization();
   return form.exitcode();
 }
 

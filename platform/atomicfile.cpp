@@ -26,6 +26,10 @@ bool write_all(int fd, std::string_view bytes) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
     p += n;
     left -= static_cast<size_t>(n);
   }
@@ -35,6 +39,12 @@ bool write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+  // Renaming over a device, pipe or folder would replace it with a plain file.
+  struct stat target{};
+  if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    set_error(error, fmt::format("cannot replace {}: not a regular file", path));
+    return false;
+  }
   std::random_device rd;
   std::string tmp = fmt::format("{}.tmp{:08x}", path, rd());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -49,3 +49,18 @@ TEST(AtomicFile, FailureIsReportedWithTheFileName) {
 
 }  // namespace
 }  // namespace brevanth
+
+namespace brevanth {
+namespace {
+
+TEST(AtomicFile, NeverReplacesSomethingThatIsNotAPlainFile) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "folder");
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic((dir.path() / "folder").string(), "x", &error));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder"));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brevanth
