@@ -1,0 +1,136 @@
+#include "recordtables/tables/mapping.h"
+
+#include "foundation/conversions.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
+
+namespace brevanth {
+
+namespace {
+
+std::string chartext(char32_t c) {
+  std::string out;
+  if (c != 0) appendcodepoint(out, c);
+  return out;
+}
+
+}  // namespace
+
+bool tzymapping::createmappingtable(tMysqlJardatabase& db) {
+  std::string sql = "CREATE TABLE `mappings` (";
+  addvarcharcolumn(sql, "internalcode", 50);
+  sql += "`externalcode` VARCHAR(50) NOT NULL DEFAULT \"\",";
+  addcharcolumn(sql, "mappingtype", 1);
+  addvarcharcolumn(sql, "notes", 255);
+  sql += "PRIMARY KEY (`externalcode`), INDEX `Index 2` (`internalcode`))";
+  return createzytable(*this, db, "mappings", sql);
+}
+
+bool tzymapping::openprimary(const std::string& database) {
+  open(database, "mappings", 0);
+  primaryopened = true;
+  return true;
+}
+
+bool tzymapping::opensecondary(const std::string& database) {
+  open(database, "mappings", 1);
+  primaryopened = false;
+  return true;
+}
+
+bool tzymapping::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzymapping::mapfields() {
+  d.internalcode = getfield(0);
+  d.externalcode = getfield(1);
+  d.mappingtype = getfieldaschar(2);
+  d.notes = getfield(3);
+}
+
+void tzymapping::loadfields() {
+  putfield(0, d.internalcode);
+  putfield(1, d.externalcode);
+  putfield(2, chartext(d.mappingtype));
+  putfield(3, d.notes);
+}
+
+bool tzymapping::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzymapping::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+bool tzymapping::getself() {
+  setkeys(makekey());
+  return findkey();
+}
+
+int32_t tzymapping::loadall() {
+  const int32_t saved = limitcount;
+  limitcount = -1;
+  runsql("select * from `mappings`");
+  limitcount = saved;
+  return numberofrecords();
+}
+
+std::string tzymapping::findexternalmapping(const std::string& ainternal) {
+  d.clear();
+  setkeys(ainternal);
+  findkey();
+  readdata();
+  return sametextignorecase(d.internalcode, ainternal) ? d.externalcode : std::string();
+}
+
+std::string tzymapping::findinternalmapping(const std::string& aexternal) {
+  d.clear();
+  searchkey(2, aexternal);
+  readdata();
+  return sametextignorecase(d.externalcode, aexternal) ? d.internalcode : std::string();
+}
+
+bool tzymapping::addnow() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  const bool written = writerecord();
+  return forceflush() && written;
+}
+
+bool tzymapping::recordmapping(const std::string& externallens, const std::string& externalcoat,
+                               const std::string& internallens, const std::string& internalcoat,
+                               const std::string& alensdescrip, const std::string& acoatdescrip) {
+  if (externallens.empty() || internallens.empty()) return false;
+  if (externallens == internallens && externalcoat == internalcoat) return false;
+  d.clear();
+  d.externalcode = externalcoat.empty() ? externallens : externallens + "+" + externalcoat;
+  if (getself()) return false;
+  d.internalcode = internalcoat.empty() ? internallens : internallens + "+" + internalcoat;
+  d.mappingtype = U'P';
+  d.notes = acoatdescrip.empty() ? alensdescrip : alensdescrip + "+" + acoatdescrip;
+  return addnow();
+}
+
+bool tzymapping::recordopcmapping(const std::string& internallens, const std::string& externallens,
+                                  const std::string& pnotes) {
+  if (internallens.empty() || externallens.empty() || internallens == externallens) return false;
+  d.clear();
+  d.externalcode = externallens;
+  if (getself()) return false;
+  d.internalcode = internallens;
+  d.mappingtype = U'O';
+  d.notes = pnotes;
+  return addnow();
+}
+
+}  // namespace brevanth

@@ -1,0 +1,548 @@
+#include "recordtables/tables/statistics.h"
+
+#include "foundation/conversions.h"
+#include "foundation/delimited.h"
+#include "foundation/encodings.h"
+#include "platform/codepage.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/provider.h"
+#include "recordtables/jardatabase.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr char kLineSeparator = ',';
+constexpr int32_t kProductWidth = 32;
+constexpr int32_t kKpiColumns = 26;
+
+// Filled on the right with `fill` or cut to exactly `width` characters.
+std::string fitted(const std::string& text, int width, char fill) {
+  const size_t len = Utf8Length(text);
+  if (len >= static_cast<size_t>(width)) return Utf8Left(text, static_cast<size_t>(width));
+  return text + std::string(static_cast<size_t>(width) - len, fill);
+}
+
+std::string chartext(char32_t c) {
+  std::string out;
+  if (c != 0) appendcodepoint(out, c);
+  return out;
+}
+
+std::string literal(const std::string& value) { return "\"" + escapesqlvalue(value) + "\""; }
+
+}  // namespace
+
+// ---- salesdefn ----
+
+std::string salesdefn::encodesalesdata() const {
+  StringList items = {jobno,
+                      customer,
+                      product,
+                      inttostrsafe(entered),
+                      inttostrsafe(sent),
+                      inttostrsafe(qty),
+                      floattostr2dp(list),
+                      floattostr2dp(nett),
+                      floattostr2dp(cost),
+                      chartext(ordertype),
+                      inttostrsafe(Target),
+                      Source};
+  return joindelimited(items, kLineSeparator);
+}
+
+void salesdefn::decodesalesdata(const std::string& s) {
+  clear();
+  if (s.empty()) return;
+  StringList items;
+  splitdelimited(s, items, kLineSeparator);
+  jobno = getlistitem(items, 0);
+  customer = getlistitem(items, 1);
+  product = getlistitem(items, 2);
+  entered = strtointsafe(getlistitem(items, 3));
+  sent = strtointsafe(getlistitem(items, 4));
+  qty = strtointsafe(getlistitem(items, 5));
+  list = strtofloatsafe(getlistitem(items, 6));
+  nett = strtofloatsafe(getlistitem(items, 7));
+  cost = strtofloatsafe(getlistitem(items, 8));
+  ordertype = getfirstchar(getlistitem(items, 9));
+  Target = strtointsafe(getlistitem(items, 10));
+  Source = getlistitem(items, 11);
+}
+
+bool salesdefn::addsalesdata(const std::string& s) {
+  salesdefn line;
+  line.decodesalesdata(s);
+  qty += line.qty;
+  list += line.list;
+  nett += line.nett;
+  cost += line.cost;
+  return true;
+}
+
+// ---- tzysales ----
+
+bool tzysales::createsalestable(tMysqlJardatabase& db) {
+  const std::string sql =
+      "CREATE TABLE `sales` ("
+      "`Job` INT(10) NOT NULL,"
+      "`Customer` CHAR(10) NULL DEFAULT NULL,"
+      "`Product` CHAR(32) NULL DEFAULT NULL,"
+      "`Entered` INT(10) NULL DEFAULT NULL,"
+      "`Veza` INT(10) NULL DEFAULT NULL,"
+      "`Qty` INT(10) NULL DEFAULT NULL,"
+      "`List` FLOAT NULL DEFAULT NULL,"
+      "`Nett` FLOAT NULL DEFAULT NULL,"
+      "`Cost` FLOAT NULL DEFAULT NULL,"
+      "`Ordertype` CHAR(1) NULL DEFAULT NULL,"
+      "`Target` SMALLINT(10) NULL DEFAULT NULL,"
+      "`Source` CHAR(3) NULL DEFAULT NULL,"
+      "\tINDEX `Index 1` (`Job`), INDEX `Index 2` (`Customer`), INDEX `Index 3` (`Product`))";
+  return createzytable(*this, db, "sales", sql);
+}
+
+bool tzysales::opencolumn(const std::string& database, int32_t colno) {
+  open(database, "sales", colno);
+  bool narrow = false;
+  try {
+    narrow = TableOpen && cds && cds->FieldCount() > 2 && cds->Fields(2).Size() < kProductWidth;
+  } catch (...) {
+  }
+  if (narrow) {
+    altertable();
+    close();
+    limitcount = -1;
+    open(database, "sales", colno);
+  }
+  if (TableOpen && colno == 0) {
+    try {
+      cds->SetIndexFieldNames("Job");
+    } catch (...) {
+    }
+  }
+  // The base answers true for a table whose rows could not be loaded; the
+  // caller needs to know the table is usable.
+  return TableOpen;
+}
+
+void tzysales::altertable() {
+  ExecSQL("ALTER TABLE `sales` CHANGE COLUMN `Product` `Product` VARCHAR(32) NULL DEFAULT NULL AFTER `Customer`",
+          true);
+}
+
+bool tzysales::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzysales::mapfields() {
+  d.jobno = getfield(0);
+  d.customer = getfield(1);
+  d.product = getfield(2);
+  d.entered = getfieldasint(3);
+  d.sent = getfieldasint(4);
+  d.qty = getfieldasint(5);
+  d.list = getfieldasreal(6);
+  d.nett = getfieldasreal(7);
+  d.cost = getfieldasreal(8);
+  d.ordertype = getfieldaschar(9);
+  d.Target = getfieldasint(10);
+  d.Source = getfield(11);
+}
+
+void tzysales::loadfields() {
+  putfield(0, d.jobno);
+  putfield(1, d.customer);
+  putfield(2, d.product);
+  putfieldasint(3, d.entered);
+  putfieldasint(4, d.sent);
+  putfieldasint(5, d.qty);
+  putfieldasreal(6, d.list);
+  putfieldasreal(7, d.nett);
+  putfieldasreal(8, d.cost);
+  putfield(9, chartext(d.ordertype));
+  putfieldasint(10, d.Target);
+  putfield(11, d.Source);
+}
+
+bool tzysales::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzysales::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+std::string tzysales::makekey() { return uppercasestr(d.jobno); }
+
+bool tzysales::getself() {
+  setkeys(makekey());
+  return findkey();
+}
+
+bool tzysales::loadjobdata(const std::string& ajobno) {
+  return runsql("select * from `sales` where `Job` = " + literal(ajobno));
+}
+
+// ---- KPIDataDefn ----
+
+std::string KPIDataDefn::encodeKPIdata() const {
+  StringList items = {Key1,       JobID,      inttostrsafe(lineid),    CustomerAccount,
+                      Entered,    Veza,       OperatorID,              inttostrsafe(OrderType),
+                      inttostrsafe(Targetdays), LensMat,    LensForm,  LensCode,
+                      LensStyle,  LensDesign, LensColour,              inttostrsafe(LensIndex),
+                      LensSource, Coat,       Tint,                    UV,
+                      inttostrsafe(Qty),      FrameType,  FrameCode,   FrameDescrip,
+                      floattostr2dp(TotalNett),           JobSource};
+  return joindelimited(items, kLineSeparator);
+}
+
+void KPIDataDefn::decodeKPIdata(const std::string& s) {
+  clear();
+  if (s.empty()) return;
+  StringList items;
+  splitdelimited(s, items, kLineSeparator);
+  Key1 = getlistitem(items, 0);
+  JobID = getlistitem(items, 1);
+  lineid = strtointsafe(getlistitem(items, 2));
+  CustomerAccount = getlistitem(items, 3);
+  Entered = getlistitem(items, 4);
+  Veza = getlistitem(items, 5);
+  OperatorID = getlistitem(items, 6);
+  OrderType = strtointsafe(getlistitem(items, 7));
+  Targetdays = strtointsafe(getlistitem(items, 8));
+  LensMat = getlistitem(items, 9);
+  LensForm = getlistitem(items, 10);
+  LensCode = getlistitem(items, 11);
+  LensStyle = getlistitem(items, 12);
+  LensDesign = getlistitem(items, 13);
+  LensColour = getlistitem(items, 14);
+  LensIndex = strtointsafe(getlistitem(items, 15));
+  LensSource = getlistitem(items, 16);
+  Coat = getlistitem(items, 17);
+  Tint = getlistitem(items, 18);
+  UV = getlistitem(items, 19);
+  Qty = strtointsafe(getlistitem(items, 20));
+  FrameType = getlistitem(items, 21);
+  FrameCode = getlistitem(items, 22);
+  FrameDescrip = getlistitem(items, 23);
+  TotalNett = strtofloatsafe(getlistitem(items, 24));
+  JobSource = getlistitem(items, 25);
+}
+
+std::string KPIDataDefn::makekey() const { return JobID + "-" + inttostr4digits(lineid); }
+
+// ---- tzykpi ----
+
+bool tzykpi::createKPIDatatable(tMysqlJardatabase& db) {
+  const std::string sql =
+      "CREATE TABLE `kpidata` ("
+      "`Key1` CHAR(16) NOT NULL,"
+      "`JobID` CHAR(12) NULL DEFAULT NULL,"
+      "`LineId` INT(5) NULL DEFAULT NULL,"
+      "`CustomerAccount` VARCHAR(10) NULL DEFAULT NULL,"
+      "`Entered` CHAR(12) NULL DEFAULT NULL,"
+      "`Veza` CHAR(12) NULL DEFAULT NULL,"
+      "`OperatorID` VARCHAR(10) NULL DEFAULT NULL,"
+      "`OrderType` INT(5) NULL DEFAULT NULL,"
+      "`Targetdays` INT(5) NULL DEFAULT NULL,"
+      "`Lensmat` VARCHAR(50) NULL DEFAULT NULL,"
+      "`LensForm` VARCHAR(20) NULL DEFAULT NULL,"
+      "`LensCode` VARCHAR(30) NULL DEFAULT NULL,"
+      "`LensStyle` VARCHAR(50) NULL DEFAULT NULL,"
+      "`LensDesign` VARCHAR(50) NULL DEFAULT NULL,"
+      "`LensColour` VARCHAR(50) NULL DEFAULT NULL,"
+      "`LensIndex` INT(5) NULL DEFAULT NULL,"
+      "`LensSource` VARCHAR(50) NULL DEFAULT NULL,"
+      "`Coat` VARCHAR(50) NULL DEFAULT NULL,"
+      "`Tint` VARCHAR(50) NULL DEFAULT NULL,"
+      "`UV` VARCHAR(50) NULL DEFAULT NULL,"
+      "`Qty` INT(5) NULL DEFAULT NULL,"
+      "`FrameType` VARCHAR(30) NULL DEFAULT NULL,"
+      "`FrameCode` VARCHAR(30) NULL DEFAULT NULL,"
+      "`FrameDescrip` VARCHAR(50) NULL DEFAULT NULL,"
+      "`TotalNett` FLOAT NULL DEFAULT NULL,"
+      "`JobSource` CHAR(10) NULL DEFAULT NULL,"
+      " PRIMARY KEY (`Key1`))";
+  return createzytable(*this, db, "kpidata", sql);
+}
+
+bool tzykpi::openprimary(const std::string& database) {
+  open(database, "kpidata", 0);
+  if (dsp) dsp->UpdateMode = upWhereKeyOnly;
+  if (TableOpen && numberoffields() < kKpiColumns) altertable();
+  return TableOpen;
+}
+
+bool tzykpi::altertable() { return Addnewfield({"JobSource=VARCHAR(6) NULL DEFAULT NULL"}, false); }
+
+bool tzykpi::readdata() {
+  const bool result = readrecord();
+  mapfields();
+  return result;
+}
+
+void tzykpi::mapfields() {
+  d.Key1 = getfield(0);
+  d.JobID = getfield(1);
+  d.lineid = getfieldasint(2);
+  d.CustomerAccount = getfield(3);
+  d.Entered = getfield(4);
+  d.Veza = getfield(5);
+  d.OperatorID = getfield(6);
+  d.OrderType = getfieldasint(7);
+  d.Targetdays = getfieldasint(8);
+  d.LensMat = getfield(9);
+  d.LensForm = getfield(10);
+  d.LensCode = getfield(11);
+  d.LensStyle = getfield(12);
+  d.LensDesign = getfield(13);
+  d.LensColour = getfield(14);
+  d.LensIndex = getfieldasint(15);
+  d.LensSource = getfield(16);
+  d.Coat = getfield(17);
+  d.Tint = getfield(18);
+  d.UV = getfield(19);
+  d.Qty = getfieldasint(20);
+  d.FrameType = getfield(21);
+  d.FrameCode = getfield(22);
+  d.FrameDescrip = getfield(23);
+  d.TotalNett = getfieldasreal(24);
+  d.JobSource = getfield(25);
+}
+
+void tzykpi::loadfields() {
+  d.Key1 = d.makekey();
+  putfield(0, d.Key1);
+  putfield(1, d.JobID);
+  putfieldasint(2, d.lineid);
+  putfield(3, d.CustomerAccount);
+  putfield(4, d.Entered);
+  putfield(5, d.Veza);
+  putfield(6, d.OperatorID);
+  putfieldasint(7, d.OrderType);
+  putfieldasint(8, d.Targetdays);
+  putfield(9, d.LensMat);
+  putfield(10, d.LensForm);
+  putfield(11, d.LensCode);
+  putfield(12, d.LensStyle);
+  putfield(13, d.LensDesign);
+  putfield(14, d.LensColour);
+  putfieldasint(15, d.LensIndex);
+  putfield(16, d.LensSource);
+  putfield(17, d.Coat);
+  putfield(18, d.Tint);
+  putfield(19, d.UV);
+  putfieldasint(20, d.Qty);
+  putfield(21, d.FrameType);
+  putfield(22, d.FrameCode);
+  putfield(23, d.FrameDescrip);
+  putfieldasreal(24, d.TotalNett);
+  putfield(25, d.JobSource);
+}
+
+bool tzykpi::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzykpi::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+bool tzykpi::getself() {
+  setkeys(makekey());
+  return findkey();
+}
+
+bool tzykpi::loadjobdata(const std::string& ajobno) {
+  return runsql("select * from `kpidata` where `Key1` like \"" + mysqllikeescape(ajobno) + "%\"");
+}
+
+// ---- dashdefn, tzydash ----
+
+std::string dashdefn::makekey() const {
+  std::string key = fixedwidthupper(pdate, 6, ' ') + fixedwidthupper(pagestr, 6, ' ') + fixedwidthupper(rowstr, 4, ' ');
+  if (!colstr.empty()) key = trimstr(key + fixedwidthupper(colstr, 4, ' '));
+  return key;
+}
+
+bool tzydash::createdashtable(tMysqlJardatabase& db) {
+  const std::string sql =
+      "CREATE TABLE `dash` ("
+      "`Key1` CHAR(20),"
+      "`Date` CHAR(6) NULL,"
+      "`Page` CHAR(6) NULL,"
+      "`Row` CHAR(4) NULL,"
+      "`Col` CHAR(4) NULL,"
+      "`Value` VARCHAR(20) NULL,"
+      "PRIMARY KEY (`Key1`))";
+  return createzytable(*this, db, "dash", sql);
+}
+
+bool tzydash::openprimary(const std::string& database) {
+  open(database, "dash", 0);
+  return true;
+}
+
+bool tzydash::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzydash::mapfields() {
+  d.pdate = getfield(1);
+  d.pagestr = getfield(2);
+  d.rowstr = getfield(3);
+  d.colstr = getfield(4);
+  d.valstr = getfield(5);
+  d.keyval = d.makekey();
+}
+
+void tzydash::loadfields() {
+  d.keyval = d.makekey();
+  putfield(0, d.keyval);
+  putfield(1, d.pdate);
+  putfield(2, d.pagestr);
+  putfield(3, d.rowstr);
+  putfield(4, d.colstr);
+  putfield(5, d.valstr);
+}
+
+bool tzydash::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzydash::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+std::string tzydash::makekey() { return trimstr(d.makekey()); }
+
+bool tzydash::getself() {
+  setkeys(makekey());
+  return findkey();
+}
+
+std::string tzydash::finddash(const std::string& adate, const std::string& apage, const std::string& arow,
+                              const std::string& acol) {
+  d.clear();
+  d.pdate = adate;
+  d.pagestr = apage;
+  d.rowstr = arow;
+  d.colstr = acol;
+  const std::string key = d.makekey();
+  // The server keeps CHAR keys without their trailing blanks, and the
+  // nearest-row search compares them as stored.
+  if (!searchkey(1, trimstr(key)) || numberofrecords() == 0) return {};
+  readdata();
+  return sametextignorecase(d.keyval, key) ? d.valstr : std::string();
+}
+
+// ---- tzytrends ----
+
+bool tzytrends::createTrendsdatatable(tMysqlJardatabase& db) {
+  std::string sql = "CREATE TABLE `trends` (";
+  addvarcharnotnullcolumn(sql, "Trendkey", 27);
+  addcharcolumn(sql, "Customerid", 10);
+  addcharcolumn(sql, "DateCat", 1);
+  addcharcolumn(sql, "StartDate", 6);
+  addvarcharcolumn(sql, "Trendcode", 10);
+  addvarcharcolumn(sql, "Trendval", 12);
+  addvarcharcolumn(sql, "Trenddescription", 30);
+  sql += "PRIMARY KEY (`TrendKey`))";
+  return createzytable(*this, db, "trends", sql);
+}
+
+bool tzytrends::openprimary(const std::string& database) {
+  open(database, "trends", 0);
+  return TableOpen;
+}
+
+bool tzytrends::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzytrends::mapfields() {
+  d.Customerid = getfield(1);
+  d.Datecat = getfieldaschar(2);
+  d.Startdate = getfield(3);
+  d.Trendcode = getfield(4);
+  d.Trendval = getfield(5);
+  d.Trenddescription = getfield(6);
+}
+
+void tzytrends::loadfields() {
+  putfield(0, trimstr(makekey()));
+  putfield(1, d.Customerid);
+  putfield(2, chartext(d.Datecat));
+  putfield(3, d.Startdate);
+  putfield(4, d.Trendcode);
+  putfield(5, d.Trendval);
+  putfield(6, d.Trenddescription);
+}
+
+bool tzytrends::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  return writerecord();
+}
+
+bool tzytrends::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+std::string tzytrends::makekey() {
+  // A missing category keeps its place, so the parts after it stay aligned.
+  const std::string category = d.Datecat == 0 ? std::string(" ") : uppercasestr(chartext(d.Datecat));
+  return fixedwidthupper(d.Customerid, 10, '*') + category + fitted(d.Startdate, 6, ' ') +
+         fitted(d.Trendcode, 10, ' ');
+}
+
+std::string tzytrends::partkey() { return Utf8Left(makekey(), 17); }
+
+bool tzytrends::getself() {
+  setkeys(trimstr(makekey()));
+  return findkey();
+}
+
+int32_t tzytrends::loadall() {
+  const int32_t saved = limitcount;
+  limitcount = -1;
+  runsql("select * from `" + tablename + "`");
+  limitcount = saved;
+  return numberofrecords();
+}
+
+bool tzytrends::savedata() {
+  setkeys(trimstr(makekey()));
+  if (findkey()) {
+    const Trendsdefn wanted = d;
+    readdata();
+    d = wanted;
+    return updatedata();
+  }
+  return adddata();
+}
+
+}  // namespace brevanth
