@@ -11,8 +11,12 @@
 #include "recordtables/businessdb.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
+#include "recordtables/tables/customer.h"
+#include "recordtables/tables/erp.h"
+#include "recordtables/tables/mapping.h"
 #include "recordtables/tables/prices.h"
 #include "recordtables/tables/settings.h"
+#include "recordtables/tables/statistics.h"
 #include "recordtables/tables/workingday.h"
 
 namespace brevanth {
@@ -82,6 +86,7 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
                                           settingsobj->findid("CreditFloatStatusCodes", ""));
       dbobj->sharedopeninfolist.push_back(
           "CustomerMySQLAdd=" + booltotruefalse(settingsobj->findbool("CustomerMySQLAdd", false)));
+      opencustomertables(database);
     }
 
     bool pricesopened = false;
@@ -123,7 +128,9 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
     TintUVMappingConfigured = findbool(settingsobj, "TintUVMapping", false);
     EDIMappingconfigured = findbool(settingsobj, "EDIMappings", false);
     if (EDIMappingconfigured) mappingconfigured = false;
-    if (mappingconfigured || TintUVMappingConfigured || EDIMappingconfigured) OpenMapping();
+    if (mappingconfigured || TintUVMappingConfigured || EDIMappingconfigured) {
+      if (!openmappingtables()) result = false;
+    }
     return result;
   } catch (const std::exception& e) {
     addopenlog(std::string("Openzydatabase:") + e.what());
@@ -151,15 +158,51 @@ bool zydataapp::openworkingdaytable() {
   return true;
 }
 
-void zydataapp::OpenMapping() {
-  // The mapping tables arrive with the ERP table group; until then the
-  // switches are kept and the open log says why no table was opened.
-  addopenlog("Mapping tables not available");
+void zydataapp::opencustomertables(const std::string& database) {
+  const int32_t minlength = strtointsafe(findid(settingsobj, "MinAccountLength", "0"));
+  auto opencustomer = [&](tzycustomer*& field, bool bymatch, const char* name) {
+    field = new tzycustomer();
+    const bool ok = bymatch ? field->opensecondary(database) : field->openprimary(database);
+    field->refreshonfind = false;
+    field->mincustomerlength = minlength;
+    // A statistics database has no customer table; elsewhere it is a fault
+    // worth a line, but the other tables are still of use.
+    if (!ok || !field->TableOpen) {
+      const std::string line = std::string("Open failed ") + name + " " + layererror();
+      if (statisticsonly) {
+        addopenlog(line);
+      } else {
+        reportfailure(line);
+      }
+    }
+  };
+  opencustomer(customerobj, false, "customer");
+  opencustomer(customermatchobj, true, "customermatch");
 }
+
+bool zydataapp::openmappingtables() {
+  if (int_mappingobj) return int_mappingobj->TableOpen && ext_mappingobj && ext_mappingobj->TableOpen;
+  const std::string database = dbobj->databasename;
+  int_mappingobj = new tzymapping();
+  if (!dbobj->tableexistsindatabase("mappings")) int_mappingobj->createmappingtable(*dbobj);
+  int_mappingobj->openprimary(database);
+  int_mappingobj->refreshonfind = false;
+  ext_mappingobj = new tzymapping();
+  ext_mappingobj->opensecondary(database);
+  ext_mappingobj->refreshonfind = false;
+  if (int_mappingobj->TableOpen && ext_mappingobj->TableOpen) return true;
+  reportfailure("Open failed mappings " + layererror());
+  return false;
+}
+
+void zydataapp::OpenMapping() { openmappingtables(); }
 
 void zydataapp::closezydatabase() {
   try {
+    closetable(customerobj);
+    closetable(customermatchobj);
     closetable(settingsobj);
+    closetable(salesobj);
     closetable(productsobj);
     closetable(pricesobj);
     closetable(productpricesobj);
@@ -170,6 +213,12 @@ void zydataapp::closezydatabase() {
       workdayobj = nullptr;
       closetable(workingdayobj);
     }
+    closetable(ext_mappingobj);
+    closetable(int_mappingobj);
+    closetable(dashobj);
+    closetable(ERPobj);
+    closetable(ERPlogobj);
+    ERPOpened = false;
   } catch (const std::exception& e) {
     try {
       if (dbobj && !dbobj->logname.empty())
@@ -190,6 +239,7 @@ std::string zydatabasename() {
   return zyapp->dbobj->databasename;
 }
 
+tzycustomer* zycustomerobj() { return zyapp ? zyapp->customerobj : nullptr; }
 tzyprices* zypricesobj() { return zyapp ? zyapp->pricesobj : nullptr; }
 tzysettings* zysettingsobj() { return zyapp ? zyapp->settingsobj : nullptr; }
 tzyworkingday* zyworkingdayobj() { return zyapp ? zyapp->workingdayobj : nullptr; }

@@ -3,15 +3,18 @@
 //
 // One global instance, zyapp. A program makes it, calls openzydatabase, uses
 // the tables through the accessors and ends with closezydataapp. Modes:
-// - full: settings, price tables, working days (and the mapping switches);
+// - full: settings, the two customer objects, price tables, working days,
+//   and the two mapping objects when a mapping setting is on;
 // - prices-only (the daily export): the three price objects on the prices
 //   table and the working-day table with its calendar, no settings, so every
 //   setting answers its default;
 // - a database whose setting "StatisticsOnly" is on and that has no customer
-//   table: settings only.
+//   table (in any letter case): settings and the customer objects only.
 // A table that fails to open is written to the open log and the day's
 // database log and makes openzydatabase answer false; nothing is shown to a
-// user. The open log never holds the database password.
+// user. The customer objects are the exception: a database without the
+// customer table still opens (statistics databases have none), their users
+// test TableOpen. The open log never holds the database password.
 //
 // Table fields are owned: closezydatabase closes and frees each one set,
 // then the database object, which drops any "__TMP" tables made through it.
@@ -25,30 +28,49 @@ namespace brevanth {
 
 class tMysqlJardatabase;
 class tdb_sharedconnection;
+class tzycustomer;
+class tzydash;
+class tzyerp;
+class tzyerplog;
+class tzykpi;
+class tzymapping;
 class tzyprices;
 class tzyproducts;
+class tzysales;
 class tzysettings;
+class tzytrends;
 class tzyworkingday;
 class tzyworkday;
 
 class zydataapp {
  public:
   tMysqlJardatabase* dbobj = nullptr;
+  tzycustomer* customerobj = nullptr;       // account order
+  tzycustomer* customermatchobj = nullptr;  // match-name order
   tzyprices* discountsobj = nullptr;
   tzyprices* inddiscountsobj = nullptr;
   tzyprices* pricesobj = nullptr;
   tzyprices* productpricesobj = nullptr;
+  tzysales* salesobj = nullptr;  // set by callers; closed here when set
+  tzykpi* kpiobj = nullptr;      // the caller's: neither opened nor closed here
   tzyproducts* productsobj = nullptr;
   tzysettings* settingsobj = nullptr;
   tzyworkingday* workingdayobj = nullptr;
   bool lockedopen = false;
   tzyworkday* workdayobj = nullptr;
+  tzymapping* ext_mappingobj = nullptr;  // ordered by the outside code
+  tzymapping* int_mappingobj = nullptr;  // ordered by the laboratory's code
+  tzydash* dashobj = nullptr;
+  tzytrends* Trendsobj = nullptr;  // the caller's: neither opened nor closed here
+  tzyerp* ERPobj = nullptr;
+  tzyerplog* ERPlogobj = nullptr;
   bool statisticsonly = false;
   bool EDIMappingconfigured = false;
   bool TintUVMappingConfigured = false;
   bool mappingconfigured = false;
   bool InventoryConfigured = false;
   bool InventoryAllocationused = false;
+  bool ERPOpened = false;
   bool databaseopened = false;
   std::string Configpath;
   std::vector<std::string> Openlog;
@@ -67,6 +89,9 @@ class zydataapp {
 
  private:
   bool openworkingdaytable();
+  // The customer objects, with the account length from the settings.
+  void opencustomertables(const std::string& database);
+  bool openmappingtables();
   // Writes a failure to the open log and the day's database log.
   void reportfailure(const std::string& line);
 };
@@ -77,6 +102,7 @@ extern zydataapp* zyapp;
 bool zydataopened();
 std::string zydatabasename();
 // The open table of zyapp, or null (also when zyapp is not set).
+tzycustomer* zycustomerobj();
 tzyprices* zypricesobj();
 tzysettings* zysettingsobj();
 tzyworkingday* zyworkingdayobj();
