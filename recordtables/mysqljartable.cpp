@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -28,6 +29,12 @@ namespace {
 tjarerror& jarerr() { return *jarsession().jarerror; }
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Takes every entry of `t` out of the database's table list.
+void unlist(tjardatabase& db, const tjartable* t) {
+  auto& list = db.jartableslist;
+  list.erase(std::remove_if(list.begin(), list.end(), [t](const auto& e) { return e.second == t; }), list.end());
+}
 
 // Opens the client dataset on a new result, keeping its sort order when the
 // result still has those fields (a SHOW or a join may not).
@@ -131,7 +138,7 @@ tmysqljartable::~tmysqljartable() {
   freeit(Zsql);
   // The database may be gone already (freed before its tables): touch it only while it is registered.
   if (mysqldb) {
-    if (tjarsession* s = jarsessionptr(); s && s->hasdatabase(mysqldb)) mysqldb->tablefree(this);
+    if (tjarsession* s = jarsessionptr(); s && s->hasdatabase(mysqldb)) unlist(*mysqldb, this);
   }
   delete changeloglist;
   changeloglist = nullptr;
@@ -208,6 +215,11 @@ bool tmysqljartable::open(const std::string& pdatabasename, const std::string& p
     jarerr().seterror(7, "Table is not active Database " + pdatabasename + " not opened");
     return false;
   }
+  // Listed once: an entry left by an earlier open (one that stayed inactive
+  // is never taken out by close) would outlive this table, and the database
+  // would later close and free a table that is gone.
+  if (mysqldb && mysqldb != db && jarsession().hasdatabase(mysqldb)) unlist(*mysqldb, this);
+  unlist(*db, this);
   db->tableadd(this);
   if (!db->ismysql()) return true;
   auto* mdb = static_cast<tMysqlJardatabase*>(db);

@@ -269,6 +269,23 @@ TEST_F(JarDatabaseTest, TablesAndLookupsMayOutliveTheirDatabase) {
   delete t;
 }
 
+TEST_F(JarDatabaseTest, TableOpenedAgainIsListedOnceAndLeavesNoEntryBehind) {
+  {
+    tmysqljartable t;
+    // Opens that stay inactive are never taken out of the list by close.
+    EXPECT_TRUE(t.open(db.name(), "nosuchtable", 0));
+    EXPECT_TRUE(t.open(db.name(), "nosuchtable", 0));
+    EXPECT_EQ(jdb->jartableslist.size(), 1u);
+    t.close();
+  }
+  // A stale entry would make the database close and free a table that is gone.
+  EXPECT_TRUE(jdb->jartableslist.empty());
+  tmysqljartable items;
+  ASSERT_TRUE(items.open(db.name(), "items", 0));
+  ASSERT_TRUE(items.open(db.name(), "items", 0));
+  EXPECT_EQ(jdb->jartableslist.size(), 1u);
+}
+
 TEST_F(JarDatabaseTest, DatabaseDoneDropsItsTemporaryTables) {
   db.exec("CREATE TABLE `__TMPmine` (i INT)");
   jdb->temptablelist.push_back("__TMPmine");
