@@ -505,7 +505,14 @@ bool tzycustomer::getself() {
 
 bool tzycustomer::reload() {
   limitcount = -1;
+  // A reload may build the client dataset anew; the highest and lowest
+  // account must keep working afterwards.
+  const bool hadaggregates = cds && cds->Aggregates().Count() > 0;
   tmysqljartable::reload();
+  if (hadaggregates) {
+    MakeAggregates();
+    SetAggregates(true);
+  }
   return true;
 }
 

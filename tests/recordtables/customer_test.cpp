@@ -392,6 +392,10 @@ TEST_F(CustomerTest, HighestAndLowestAccountAreInTextOrder) {
   EXPECT_EQ(c.maxvalue(), 9);
   EXPECT_EQ(c.lastmaxvalue, "9");
   EXPECT_EQ(c.minvalue(), 10);
+  db_.exec("INSERT INTO customer (Account, Name) VALUES ('95','D')");
+  c.forcereload();
+  EXPECT_EQ(c.maxvalue(), 95);
+  EXPECT_EQ(c.d.account, "");
   tzycustomer second;
   ASSERT_TRUE(second.opensecondary(conn_.name()));
   EXPECT_EQ(second.maxvalue(), -1);  // no aggregates on the match-name object
