@@ -16,8 +16,9 @@
 // customer table still opens (statistics databases have none), their users
 // test TableOpen. The open log never holds the database password.
 //
-// Table fields are owned: closezydatabase closes and frees each one set,
-// then the database object, which drops any "__TMP" tables made through it.
+// Table fields are owned (all but kpiobj and Trendsobj, which stay the
+// caller's): closezydatabase closes and frees each one set, then the
+// database object, which drops any "__TMP" tables made through it.
 // The object is not opened again after closezydatabase.
 #pragma once
 
