@@ -240,7 +240,8 @@ std::string tzycustomer::findcustomerstatus2(tzysettings* settingsobj, bool /*ex
   auto cached = [&](const std::string& name, std::string& value) {
     for (const auto& line : customerstatuslist) {
       const size_t eq = line.find('=');
-      if (eq != std::string::npos && line.compare(0, eq, name) == 0) {
+      // Names compare as the settings ids do: without regard to case.
+      if (eq != std::string::npos && sametextignorecase(line.substr(0, eq), name)) {
         value = trimstr(line.substr(eq + 1));
         return true;
       }

@@ -513,6 +513,11 @@ TEST_F(CustomerTest, ClearAndCheckData) {
   EXPECT_EQ(c.d.creditlimit, 0);
   EXPECT_FALSE(c.d.hideprices);
 
+  c.d.countrycode = "FR";
+  EXPECT_EQ(c.findcountryname(), "France");
+  c.d.countrycode = "";
+  EXPECT_EQ(c.findcountryname(), "");
+
   struct Case {
     const char* engraving;
     const char* want;

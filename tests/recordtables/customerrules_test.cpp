@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/datetexts.h"
+#include "foundation/language.h"
+#include "operations/zyfolders.h"
 #include "foundation/qvrlib.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
@@ -241,6 +243,26 @@ TEST(CustomerPostage, CodesAndTexts) {
   EXPECT_EQ(d.postagestrtoid("Courier"), ' ');
   EXPECT_EQ(d.postageidtostr('V'), "Postage per Invoice");
   EXPECT_EQ(d.postageidtostr('K'), "K");
+}
+
+TEST(CustomerPostage, TextsAreTranslatedForTheCurrentLanguage) {
+  test::TempDir dir;
+  dir.write("lang_files/FR_Customer.lang", "message_Postage_per_Box=Port par colis\r\n");
+  const std::string savedfolder = zyfilesfolder, savedlang = currentlangcode();
+  zyfilesfolder = dir.path().string() + "/";
+  currentlangcode() = "FR";
+  customerdefn d;
+  d.readlanguages();
+  EXPECT_EQ(d.postageidtostr('B'), "Port par colis");
+  EXPECT_EQ(d.postagestrtoid("port PAR colis"), 'B');
+  EXPECT_EQ(d.postageidtostr('N'), "No Postage");  // no translation: English
+  d.readlanguages();                                // again: the English text is the key
+  EXPECT_EQ(d.postageidtostr('B'), "Port par colis");
+  currentlangcode() = "DE";
+  d.readlanguages();
+  EXPECT_EQ(d.postageidtostr('B'), "Postage per Box");
+  zyfilesfolder = savedfolder;
+  currentlangcode() = savedlang;
 }
 
 TEST(CustomerPrismthin, ChoiceIsCaseSensitive) {
