@@ -551,7 +551,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
         ApplyRow(delta[i], table, false, ids[i]);
         done[i] = 1;
       } catch (const EDatabaseError& e) {
-        if (IsConnectionLost(e.ErrorCode())) throw;
+        if (IsConnectionLost(e.ErrorCode()) || EndsTransaction(e.ErrorCode())) throw;
         TResolverResponse response = rrSkip;
         if (provider_->OnUpdateError) provider_->OnUpdateError(*provider_, e, delta[i].UpdateKind, response);
         if (response == rrIgnore) {

@@ -22,8 +22,8 @@
 // those rows stay pending (each is reported to OnReconcileError first), the
 // others become the loaded state. With maxErrors >= 0 and more failures than
 // that, the whole transaction is rolled back and every change stays pending.
-// A lost connection during the apply raises EDatabaseError with every change
-// still pending. CancelUpdates restores the loaded state.
+// A lost connection or a deadlock (the server then drops the whole
+// transaction) raises EDatabaseError with every change still pending. CancelUpdates restores the loaded state.
 //
 // Order: the server's order, or the key order when the provider lacks
 // poRetainServerOrder and the result has key fields; IndexFieldNames ("a;b")

@@ -29,6 +29,8 @@ bool IsConnectionLost(int code) {
   }
 }
 
+bool EndsTransaction(int code) { return code == 1213; }  // ER_LOCK_DEADLOCK
+
 namespace {
 
 TFieldType MapType(const MYSQL_FIELD& f) {

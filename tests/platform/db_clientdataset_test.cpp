@@ -2,7 +2,9 @@
 // editing, the change log and applying it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db/clientdataset.h"
@@ -409,6 +411,35 @@ TEST_F(DbClientDataSet, WhereAllFindsConcurrentChangesAndKeyOnlyOverwrites) {
   EXPECT_EQ(cds.ApplyUpdates(-1), 1);
   EXPECT_EQ(cds.ChangeCount(), 0);
   EXPECT_EQ(db.query("SELECT amount FROM acc WHERE id = 1")[0][0].value(), "12");
+}
+
+TEST_F(DbClientDataSet, DeadlockDuringApplyKeepsEverythingPending) {
+  // The server rolls back the whole transaction of a deadlock victim, so rows
+  // applied before the deadlock are gone again and must not count as applied.
+  db.exec("CREATE TABLE filler (n INT)");
+  TSQLConnection other;
+  other.Params() = con.Params();
+  other.ExecuteDirect("START TRANSACTION");
+  other.ExecuteDirect("UPDATE acc SET name = 'other' WHERE id = 2");
+  other.ExecuteDirect("INSERT INTO filler SELECT seq FROM seq_1_to_500");  // the heavier side: it survives
+  cds.Open();
+  for (const char* id : {"1", "2"}) {
+    ASSERT_TRUE(cds.Locate("id", id));
+    cds.Edit();
+    cds.FieldByName("name").SetAsString(std::string("mine") + id);
+    cds.Post();
+  }
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the apply waits for row 2 by then
+    other.ExecuteDirect("UPDATE acc SET name = 'other' WHERE id = 1");
+    other.ExecuteDirect("ROLLBACK");
+  });
+  EXPECT_THROW(cds.ApplyUpdates(-1), EDatabaseError);
+  closer.join();
+  EXPECT_EQ(cds.ChangeCount(), 2);
+  EXPECT_EQ(cds.ApplyUpdates(-1), 0);
+  EXPECT_EQ(ServerCodes()[0], "ACC1/mine1/10");
+  EXPECT_EQ(ServerCodes()[1], "ACC10/mine2/5");
 }
 
 TEST_F(DbClientDataSet, CancelUpdatesRestoresTheLoadedRows) {

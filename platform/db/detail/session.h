@@ -66,5 +66,8 @@ std::unique_ptr<Session> OpenSQLite(const ConnectSpec& spec);  // raises EDataba
 
 // Error numbers of the client library that mean the link to the server is gone.
 bool IsConnectionLost(int code);
+// Error numbers after which the server has rolled back the whole transaction
+// (a deadlock victim), so statements that went before it count for nothing.
+bool EndsTransaction(int code);
 
 }  // namespace brevanth::dbdetail
