@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string_view>
 #include <thread>
 
 #include <fmt/format.h>
@@ -13,10 +15,12 @@
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
 #include "foundation/folders.h"
+#include "foundation/textfiles.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dbx.h"
 #include "platform/db/provider.h"
 #include "platform/db/zeos.h"
+#include "platform/paths.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable_internals.h"
@@ -93,6 +97,21 @@ bool isreadstatement(const std::string& sql) {
 std::string scriptname(const std::string& prefix, const std::string& suffix) {
   // The process id keeps two programs that write in the same second apart.
   return getlocalfolder() + prefix + "_" + std::to_string(::getpid()) + suffix;
+}
+
+bool savescript(const std::vector<std::string>& lines, const std::string& filename) {
+  std::string bytes = "\xEF\xBB\xBF";
+  for (const auto& line : lines) bytes += line + "\r\n";
+  return savebytestofile(bytes, filename);
+}
+
+bool hasutf8bom(const std::string& filename) {
+  char head[3] = {};
+  std::FILE* f = std::fopen(NativePath(filename).c_str(), "rb");
+  if (!f) return false;
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n == 3 && std::string_view(head, 3) == "\xEF\xBB\xBF";
 }
 
 }  // namespace jarimpl

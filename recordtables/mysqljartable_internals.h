@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace brevanth {
 
@@ -34,6 +35,12 @@ std::string serverdatabasename(tmysqljartable& t);
 bool isreadstatement(const std::string& sql);
 // A fresh file name in the local data folder: prefix + stamp + process id + suffix.
 std::string scriptname(const std::string& prefix, const std::string& suffix);
+// The layer's own scripts carry values from the database, which may hold any
+// character: they are written in UTF-8 behind a byte-order mark, which
+// runsqlfromfile honours (other script files are Windows-1252 text).
+bool savescript(const std::vector<std::string>& lines, const std::string& filename);
+// The file starts with a UTF-8 byte-order mark.
+bool hasutf8bom(const std::string& filename);
 
 }  // namespace jarimpl
 }  // namespace brevanth

@@ -168,7 +168,7 @@ void tmysqljartable::CreateTable(tMysqlJardatabase* db, const std::string& creat
     buildcomponents(db, "_New" + hhmmss);
   }
   if (!mysqldb) mysqldb = db;
-  savelisttofile(script, filename);
+  jarimpl::savescript(script, filename);
   runsqlfromfile(filename, false);
   erasefile(filename);
   if (built) {
@@ -215,7 +215,7 @@ bool runupgrade(tmysqljartable& t, const std::vector<std::string>& changes) {
   script.insert(script.end(), changes.begin(), changes.end());
   for (const auto& line : script) jarsession().log(line);
   std::string filename = jarimpl::scriptname("__tmp" + getyymmdd(0) + nowhhmmss(false), ".sql");
-  savelisttofile(script, filename);
+  jarimpl::savescript(script, filename);
   t.runsqlfromfile(filename, false);
   erasefile(filename);
   return true;
@@ -282,7 +282,11 @@ bool tmysqljartable::Addnewindex(const std::string& indexname, const std::string
 bool tmysqljartable::runsqlfromfile(const std::string& filename, bool /*restore*/) {
   if (!fileexists(filename)) return true;
   StringList lines;
-  loadlinesfromfile(lines, filename);
+  if (jarimpl::hasutf8bom(filename)) {
+    loadlistfromfile(lines, filename);
+  } else {
+    loadlinesfromfile(lines, filename);
+  }
   sqlmodeguard mode(jarimpl::connectionof(*this));
   std::string statement, head;
   bool dedouble = false;

@@ -49,7 +49,7 @@ tmysqltemptable::tmysqltemptable(tMysqlJardatabase* db, const std::string& useri
   std::vector<std::string> script = {"USE `" + jarimpl::serverdatabasename(*worktable) + "`;",
                                      "CREATE TABLE `" + tablename + "` (" + columns, "ENGINE=InnoDB;"};
   std::string filename = jarimpl::scriptname(tablename, ".sql");
-  savelisttofile(script, filename);
+  jarimpl::savescript(script, filename);
   worktable->runsqlfromfile(filename, false);
   erasefile(filename);
   db->temptablelist.push_back(tablename);
@@ -85,7 +85,7 @@ void tmysqltemptable::loadvalues(const std::vector<std::string>& values) {
   script.push_back("UNLOCK TABLES;");
   static std::mt19937 rng{std::random_device{}()};
   std::string filename = jarimpl::scriptname(fmt::format("__TMP{}{}", nowhhmmss(false), rng() % 10000), ".sql");
-  savelisttofile(script, filename);
+  jarimpl::savescript(script, filename);
   worktable->runsqlfromfile(filename, false);
   erasefile(filename);
 }

@@ -342,6 +342,20 @@ TEST_F(MysqlJarTest, LoadfromlistJoinsThroughALookupTable) {
   EXPECT_EQ(cell("SELECT COUNT(*) FROM items"), "4");
 }
 
+TEST_F(MysqlJarTest, LookupValuesOutsideTheEightBitCodePageJoinUnchanged) {
+  makeitems();
+  // Written through an 8-bit script, "Ł" and "ź" became "?" and matched the wrong row.
+  const std::string polish = "\xC5\x81\xC3\xB3""d\xC5\xBA \xE2\x82\xAC";  // Łódź €
+  const std::string mangled = "?\xC3\xB3""d? \xE2\x82\xAC";
+  db.exec("INSERT INTO items VALUES ('" + polish + "','real',1,NULL),('" + mangled + "','wrong',2,NULL)");
+  auto t = openitems();
+  ASSERT_TRUE(t->loadfromlist("code", {polish}, "u"));
+  ASSERT_EQ(t->numberofrecords(), 1);
+  t->gotofirst();
+  t->readrecord();
+  EXPECT_EQ(t->getfield(1), "real");
+}
+
 TEST_F(MysqlJarTest, LookupTableNameAndValues) {
   TDateTime when = EncodeDateTime({2025, 3, 3, 14, 5, 9, 42});
   EXPECT_EQ(tmysqltemptable::maketablename("user 1.x", when), "__TMP2503031405090042user_1_x");
