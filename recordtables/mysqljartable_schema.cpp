@@ -361,7 +361,11 @@ bool tmysqljartable::runsqlfromcommand(const std::string& filename) {
   bool written = ::write(fd, options.data(), options.size()) == static_cast<ssize_t>(options.size());
   ::close(fd);
   if (written) {
-    int rc = runwithinput({client, "--defaults-extra-file=" + NativePath(optfile), "--batch"},
+    // The script is the system's 8-bit text unless it says otherwise; read
+    // as UTF-8 every accented letter would arrive as "?".
+    const std::string charset = jarimpl::hasutf8bom(filename) ? "utf8mb4" : "latin1";
+    int rc = runwithinput({client, "--defaults-extra-file=" + NativePath(optfile), "--batch",
+                           "--default-character-set=" + charset},
                           NativePath(filename));
     if (rc != 0) jarsession().log(fmt::format("runsqlfromcommand: the client ended with {} for {}", rc, filename));
   }

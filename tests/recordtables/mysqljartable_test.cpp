@@ -549,6 +549,20 @@ TEST_F(MysqlJarTest, AwkwardValueSurvivesScriptCsvAndClientWritePaths) {
   EXPECT_NE(mode[0].find("STRICT_"), std::string::npos) << mode[0];
 }
 
+TEST_F(MysqlJarTest, ScriptsKeepAccentedLettersOnEveryRunPath) {
+  db.exec("CREATE TABLE notes (id VARCHAR(10) NOT NULL PRIMARY KEY, body VARCHAR(200) NULL)");
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "notes", 0));
+  const std::string accented = "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC 5 \xC3\x9F";  // été € 5 ß
+  const std::string script = (folder.path() / "accented.sql").string();
+  t.MakeImportSQL({"F1|" + accented}, '|', script, "INSERT INTO ");
+  EXPECT_TRUE(t.runsqlfromfile(script));
+  t.MakeImportSQL({"C1|" + accented}, '|', script, "INSERT INTO ");
+  EXPECT_TRUE(t.runsqlfromcommand(script));
+  EXPECT_EQ(cell("SELECT body FROM notes WHERE id='F1'"), accented);
+  EXPECT_EQ(cell("SELECT body FROM notes WHERE id='C1'"), accented);
+}
+
 TEST_F(MysqlJarTest, RunsqlSkipsAnUnchangedSelectWithinAMinuteAndAddsTheOrder) {
   makeitems();
   auto t = openitems(1);
