@@ -4,9 +4,10 @@
 // columns; the connection hands such a column over as the 8-bit characters
 // of those bytes. readutf8field takes the field's 8-bit value (its
 // Windows-1252 bytes when the text has them all, else the text itself, and a
-// binary column's bytes as they are) and decodes it as UTF-8. A null field,
-// or a value that is no UTF-8, gives the empty text and never raises; a
-// failed decode adds one line naming the field to utf8fielderrors.
+// binary column's bytes as they are) and decodes it as UTF-8. A null field
+// gives the empty text; 8-bit text that is no UTF-8 keeps the server's text;
+// binary bytes that are no UTF-8, or a field that cannot be read, give the
+// empty text and one line naming the field in utf8fielderrors. Never raises.
 #pragma once
 
 #include <string>
