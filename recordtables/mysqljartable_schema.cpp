@@ -634,13 +634,16 @@ void tmysqljartable::LoadfromCSV(const std::string& filename, char mode) {
     jarimpl::sqlerror(*this, 17, "SQL Error LoadfromCSV needs an open table");
     return;
   }
-  // The file is the system's 8-bit text, and a backslash in it is data.
-  std::string sql = "LOAD DATA LOCAL INFILE '" + escapesqlvalue(filename) + "' " + word + " INTO TABLE " + table +
+  // The file is the system's 8-bit text, and a backslash in it is data. The
+  // statement names the file as it is opened here: the server asks for it by
+  // that name, and only that name is let through.
+  const std::string path = NativePath(filename);
+  std::string sql = "LOAD DATA LOCAL INFILE '" + escapesqlvalue(path) + "' " + word + " INTO TABLE " + table +
                     " CHARACTER SET latin1 FIELDS TERMINATED BY '" + escapesqlvalue(std::string(1, delim)) +
                     "' ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY '\\r\\n' IGNORE 1 ROWS";
   updatelogging(sql, false);
   try {
-    con->ExecuteWithLocalInfile(sql, NativePath(filename));
+    con->ExecuteWithLocalInfile(sql, path);
   } catch (const std::exception& e) {
     jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
   }

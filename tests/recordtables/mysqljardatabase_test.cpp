@@ -246,6 +246,14 @@ TEST_F(JarDatabaseTest, CsvLoadModesAndSave) {
   EXPECT_NE(text.find("\"N1\",\"new; one\",6\r\n"), std::string::npos) << text;
 }
 
+TEST_F(JarDatabaseTest, CsvFileNamedInTheSystemsSpellingLoads) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  folder.write("in/w.csv", "\"code\",\"descr\",\"qty\"\r\n\"W1\",\"w\",1\r\n");
+  t.LoadfromCSV(folder.path().string() + "\\in\\w.csv", 'I');
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='W1'"), "w") << jarsession().jarerror->errormess;
+}
+
 TEST_F(JarDatabaseTest, ClosingATemporaryTableClearsStaleOnes) {
   const std::string stale = "__TMP" + datetimetoyymmddhhmmss(Now() - 10.0 / 1440) + "old";
   const std::string mine = "__TMP" + datetimetoyymmddhhmmss(Now()) + "mine";
