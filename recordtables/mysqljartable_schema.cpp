@@ -520,6 +520,9 @@ void tmysqljartable::ImportSQL(const std::string& filename) {
   if (!q) throw EDatabaseError("Table is not active");
   // Split at ";" outside literals only: the system's own dumps hold texts with ";".
   std::vector<std::string> statements = jarsupport::splitsqlstatements(AnsiToUtf8(readfileansi(filename)));
+  // Closing the rows drops what is pending: writes batched by flushcount go
+  // to the server first.
+  forceflush();
   if (cds) cds->Close();
   q->Close();
   const std::string remembered = q->SQLText();

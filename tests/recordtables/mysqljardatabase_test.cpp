@@ -133,6 +133,21 @@ TEST_F(JarDatabaseTest, ImportSplitsOnlyAtSemicolonsOutsideLiteralsAndComments) 
   EXPECT_TRUE(t.TableActive());
 }
 
+TEST_F(JarDatabaseTest, ImportKeepsTheWritesBatchedBeforeIt) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  t.flushcount = 5;
+  ASSERT_TRUE(t.setupdatemode(false));
+  t.fieldvalues = {"P1", "pending", "1"};
+  ASSERT_TRUE(t.writerecord());
+  ASSERT_TRUE(t.UpdatesPending());
+  const std::string script = folder.write("upd.sql", "UPDATE items SET qty = 99 WHERE code = 'A1';\r\n").string();
+  t.ImportSQL(script);
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='P1'"), "pending");
+  EXPECT_EQ(cell("SELECT qty FROM items WHERE code='A1'"), "99");
+  EXPECT_EQ(t.numberofrecords(), 5);
+}
+
 TEST_F(JarDatabaseTest, MaxFindersLoadTheRowsOfTheGreatestValue) {
   db.exec("INSERT INTO items VALUES ('Z0','x',0)");
   tmysqljartable t;
