@@ -19,6 +19,18 @@ tjarerror& jarerr() { return *jarsession().jarerror; }
 
 std::string literal(const std::string& value) { return "\"" + escapesqlvalue(value) + "\""; }
 
+// A key used as a LIKE pattern: "%" and "_" stay wildcards, but a backslash
+// stands for itself as it does in a plain comparison (LIKE would take it as
+// an escape and drop it).
+std::string likeliteral(const std::string& key) {
+  std::string pattern;
+  for (char c : key) {
+    if (c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  return literal(pattern);
+}
+
 }  // namespace
 
 bool tmysqljartable::searchkey(int32_t pindexnum) {
@@ -171,8 +183,8 @@ bool tmysqljartable::runfindsql(int32_t fieldno, const std::string& key) {
     jarimpl::sqlerror(*this, 17, fmt::format("SQL Error no column {} in {}", fieldno, tablename));
     return false;
   }
-  const char* op = key.find('%') != std::string::npos ? " LIKE " : " = ";
-  return runsql("select * from " + table + " where " + column + op + literal(key));
+  const bool like = key.find('%') != std::string::npos;
+  return runsql("select * from " + table + " where " + column + (like ? " LIKE " + likeliteral(key) : " = " + literal(key)));
 }
 
 bool tmysqljartable::runfindsql2(int32_t fieldno1, int32_t fieldno2, const std::string& key1,
@@ -212,9 +224,8 @@ bool tmysqljartable::runfindsqlor(int32_t fieldno1, int32_t fieldno2, const std:
     return false;
   }
   const bool like = key1.find('%') != std::string::npos || key2.find('%') != std::string::npos;
-  const char* op = like ? " LIKE " : " = ";
-  return runsql("select * from " + table + " where " + c1 + op + literal(key1) + " or " + c2 + op +
-                literal(key2));
+  auto match = [like](const std::string& key) { return like ? " LIKE " + likeliteral(key) : " = " + literal(key); };
+  return runsql("select * from " + table + " where " + c1 + match(key1) + " or " + c2 + match(key2));
 }
 
 namespace {

@@ -309,6 +309,11 @@ TEST_F(MysqlJarTest, FindersEscapeTheirKeysAndUseLikeForPercent) {
   EXPECT_EQ(t->numberofrecords(), 2);  // first, third
   ASSERT_TRUE(t->runfindsqlor(0, 1, "A100", "third"));
   EXPECT_EQ(t->numberofrecords(), 2);
+  // Inside a LIKE pattern a backslash still stands for itself.
+  ASSERT_TRUE(t->runfindsql(1, "it's \"q\" \\ back\\sl%"));
+  EXPECT_EQ(t->numberofrecords(), 1);
+  ASSERT_TRUE(t->runfindsqlor(0, 1, "nothing%", "%\\ back\\slash ;%"));
+  EXPECT_EQ(t->numberofrecords(), 1);
 
   ASSERT_TRUE(t->runfindsql2(0, 2, "B200", "2"));
   EXPECT_EQ(t->numberofrecords(), 1);
