@@ -599,7 +599,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
           else b.Add(fmt_.Cell(s.cur, c).data(), fmt_.Cell(s.cur, c).size(), fmt_.IsNull(s.cur, c));
         }
         s.cur = b.Finish(arena_);
-        rebuild = true;
+        if (!order_.empty()) rebuild = true;  // in the server's order the row stays where it was put
       }
       s.orig = s.cur;
       s.status = usUnmodified;

@@ -269,6 +269,17 @@ TEST_F(DbClientDataSet, RowsThatGotTheirAutoIncrementKeyStayInKeyOrder) {
   cds.Cancel();
 }
 
+TEST_F(DbClientDataSet, InServerOrderAnInsertedRowKeepsItsPlaceAfterApply) {
+  cds.Open();
+  ASSERT_TRUE(cds.Locate("id", "3"));
+  cds.Insert();
+  cds.FieldByName("code").SetAsString("NEW");
+  cds.Post();
+  EXPECT_EQ(cds.ApplyUpdates(-1), 0);
+  EXPECT_EQ(cds.FieldByName("id").AsInteger(), 5);
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"B7", "NEW", "acc2", "ACC10", "ACC1"}));
+}
+
 TEST_F(DbClientDataSet, InsertedRowsCancelledOrDeletedNeverReachTheServer) {
   cds.Open();
   cds.Append();
