@@ -151,15 +151,14 @@ bool tzyworkingday::gotodate(const std::string& ayymmdd) {
 
 void tzyworkingday::setworkingday(const std::string& ayymmdd, int32_t adayno) {
   d.yymmdd = ayymmdd;
+  d.workingdaystr = daynotostr(adayno);
   // A cached answer leaves the table's current row wherever the last search
   // left it; the write must land on the row of this date, so find it first.
-  if (getself() && gotodate(ayymmdd)) {
-    d.yymmdd = ayymmdd;
-    d.workingdaystr = daynotostr(adayno);
+  // A row whose number is empty still is the date's row: adding another
+  // would be refused by the key and the number lost.
+  if (gotodate(ayymmdd)) {
     updatedata();
   } else {
-    d.yymmdd = ayymmdd;
-    d.workingdaystr = daynotostr(adayno);
     adddata();
   }
 }

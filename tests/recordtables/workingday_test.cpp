@@ -126,5 +126,17 @@ TEST_F(WorkingdayTest, SetWorkingdayWritesTheRowOfItsDate) {
   EXPECT_EQ(stored("240102"), "000005");
 }
 
+TEST_F(WorkingdayTest, SetWorkingdayFillsARowWhoseNumberIsEmpty) {
+  // The date's row exists but carries no number, so the look-up answers
+  // empty; the number must still land in that row, not in a second one.
+  db_.exec("UPDATE workingday SET Workingday='' WHERE YYMMDD='240110'");
+  t_.close();
+  ASSERT_TRUE(t_.openprimary(conn_.name()));
+  ASSERT_EQ(t_.findworkingday("240110"), "");
+  t_.setworkingday("240110", 321);
+  EXPECT_EQ(stored("240110"), "000321");
+  EXPECT_EQ(db_.query("SELECT COUNT(*) FROM workingday WHERE YYMMDD='240110'")[0][0].value_or(""), "1");
+}
+
 }  // namespace
 }  // namespace brevanth
