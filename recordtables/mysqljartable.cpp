@@ -509,6 +509,9 @@ void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
     q->SetSQLText(remembered);
   } catch (const std::exception& first) {
     const bool wasactive = cds && cds->Active();
+    // Closing the rows drops what is pending: a failed statement must not
+    // cost the writes batched before it.
+    forceflush();
     try {
       if (cds) cds->Close();
       q->Close();

@@ -148,6 +148,20 @@ TEST_F(JarDatabaseTest, ImportKeepsTheWritesBatchedBeforeIt) {
   EXPECT_EQ(t.numberofrecords(), 5);
 }
 
+TEST_F(JarDatabaseTest, FailedStatementKeepsTheWritesBatchedBeforeIt) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  t.flushcount = 5;
+  ASSERT_TRUE(t.setupdatemode(false));
+  t.fieldvalues = {"P2", "pending", "2"};
+  ASSERT_TRUE(t.writerecord());
+  t.ExecSQL("UPDATE items SET nosuchcolumn = 1", true);
+  EXPECT_EQ(jarsession().jarerror->errorcode, 17);
+  EXPECT_TRUE(t.TableActive());
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='P2'"), "pending");
+  EXPECT_FALSE(t.UpdatesPending());
+}
+
 TEST_F(JarDatabaseTest, MaxFindersLoadTheRowsOfTheGreatestValue) {
   db.exec("INSERT INTO items VALUES ('Z0','x',0)");
   tmysqljartable t;
