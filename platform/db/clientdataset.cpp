@@ -538,7 +538,9 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
   std::vector<std::pair<size_t, EDatabaseError>> errors;
   bool ownTx = !con.InTransaction();
   bool rolledBack = false;
+  // Inside the caller's transaction only our own statements may be undone.
   if (ownTx) con.StartTransaction();
+  else con.ExecuteDirect("SAVEPOINT brevanth_apply");
   try {
     for (size_t i = 0; i < delta.size(); ++i) {
       bool applied = false;
@@ -565,6 +567,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
     }
     if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) {
       if (ownTx) con.Rollback();
+      else con.ExecuteDirect("ROLLBACK TO SAVEPOINT brevanth_apply");
       rolledBack = true;
     } else if (ownTx) {
       con.Commit();

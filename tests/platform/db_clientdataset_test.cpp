@@ -378,6 +378,24 @@ TEST_F(DbClientDataSet, FailedRowsStayPendingAndTheOthersApply) {
   EXPECT_FALSE(cds.Locate("code", "B7", 0) && cds.FieldByName("id").IsNull());
 }
 
+TEST_F(DbClientDataSet, ARolledBackApplyInTheCallersTransactionLeavesNothingBehind) {
+  cds.Open();
+  ASSERT_TRUE(cds.Locate("id", "1"));
+  cds.Edit();
+  cds.FieldByName("name").SetAsString("Applied?");
+  cds.Post();
+  cds.Append();
+  cds.FieldByName("code").SetAsString("B7");  // taken on the server
+  cds.Post();
+  con.StartTransaction();
+  EXPECT_EQ(cds.ApplyUpdates(0), 1);
+  EXPECT_TRUE(con.InTransaction());
+  con.Commit();
+  EXPECT_EQ(cds.ChangeCount(), 2);
+  // Both changes are still pending, so neither may have reached the server.
+  EXPECT_EQ(db.query("SELECT name FROM acc WHERE id = 1")[0][0].value(), "First");
+}
+
 TEST_F(DbClientDataSet, ReconcileHandlerMayCancelEverything) {
   cds.Open();
   cds.OnReconcileError = [](TClientDataSet& ds, const EDatabaseError&, TUpdateKind, TReconcileAction& a) {
