@@ -46,7 +46,14 @@ bool samevalue(TField& f, const std::string& text) {
   if (isnumerictype(f.DataType())) {
     std::string a = trimstr(cur), b = trimstr(text);
     if (b.empty()) return false;
-    if (isnumericorblank(a) && isnumericorblank(b)) return strtofloatsafe(a) == strtofloatsafe(b);
+    if (isnumericorblank(a) && isnumericorblank(b)) {
+      // Whole numbers as 64-bit integers: a double cannot tell apart two
+      // keys or counters above 2^53.
+      // (Longer texts may not fit: written again rather than taken as equal.)
+      if (a.find_first_of(".,") == std::string::npos && b.find_first_of(".,") == std::string::npos)
+        return a.size() < 19 && b.size() < 19 && strtoint64safe(a) == strtoint64safe(b);
+      return strtofloatsafe(a) == strtofloatsafe(b);
+    }
   }
   return false;
 }

@@ -179,6 +179,21 @@ TEST_F(MysqlJarTest, InsertedEmptyTextsFillNotNullColumnsWithoutDefault) {
   EXPECT_EQ(cell("SELECT n FROM strictrow WHERE k='K1'"), "<null>");
 }
 
+TEST_F(MysqlJarTest, WritesKeepEveryBitOfLargeIntegers) {
+  db.exec("CREATE TABLE big (id BIGINT NOT NULL PRIMARY KEY, counter BIGINT NULL)");
+  db.exec("INSERT INTO big VALUES (9007199254740993, 9007199254740993)");
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "big", 0));
+  ASSERT_TRUE(t.findkey(0, "9007199254740993"));
+  t.readrecord();
+  EXPECT_EQ(t.getfieldasint64(1), 9007199254740993LL);
+  // One below: the same number once both are taken as doubles.
+  ASSERT_TRUE(t.setupdatemode(true));
+  t.putfieldasint64(1, 9007199254740992LL);
+  ASSERT_TRUE(t.writerecord()) << err().errormess;
+  EXPECT_EQ(cell("SELECT counter FROM big"), "9007199254740992");
+}
+
 TEST_F(MysqlJarTest, WriteWithoutUpdateModeChangesNothing) {
   makeitems();
   auto t = openitems();
