@@ -7,6 +7,8 @@
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/sessionloghook.h"
 
 namespace brevanth {
@@ -232,19 +234,34 @@ bool tzysettings::setid(const std::string& idstrin, const std::string& valstr) {
   try {
     const std::string idstr = uppercasestr(idstrin);
     const std::string old = findid(idstr, kMissing);
+    bool written = false;
     if (old != kMissing) {
       callglobalsessionlog(zycurrentuser + " Update setting " + idstr + " from " + shownvalue(idstr, old) + " to " +
                            shownvalue(idstr, valstr));
       d.idfield = idstr;
       d.setting = valstr;
-      updatedata();
+      written = updatedata();
     } else {
       d.idfield = idstr;
       d.setting = valstr;
       callglobalsessionlog(zycurrentuser + " Add setting " + idstr + " as " + shownvalue(idstr, valstr));
-      adddata();
+      // Not adddata: it answers true whatever the write did, and a setting
+      // that never reached the server (say another program added the same
+      // id since this object loaded its rows) must not count as stored.
+      written = setupdatemode(false);
+      if (written) {
+        loadfields();
+        written = writerecord();
+      }
     }
-    forceflush();
+    if (!forceflush() || !written) {
+      tjarerror* e = jarerrorrecord();
+      Quicklog("Set id " + (e ? e->lasterror() : std::string()));
+      // The refused change would otherwise stay pending and fail every
+      // later write of this object.
+      cancelupdates();
+      return false;
+    }
     return true;
   } catch (const std::exception& e) {
     Quicklog(std::string("Set id ") + e.what());
@@ -269,10 +286,12 @@ bool tzysettings::setmatchingid(const std::string& tomatch, std::vector<std::str
     if (!tmysqljartable::deleterecord()) break;
   }
   forceflush();
-  for (size_t i = 0; i < codematch->size(); ++i) setid(tomatch + uppercasestr((*codematch)[i]), (*valuematch)[i]);
+  bool allstored = true;
+  for (size_t i = 0; i < codematch->size(); ++i)
+    allstored = setid(tomatch + uppercasestr((*codematch)[i]), (*valuematch)[i]) && allstored;
   flushcount = 0;
   flush();
-  return true;
+  return allstored;
 }
 
 bool tzysettings::deleteid(const std::string& idstr) {

@@ -11,7 +11,8 @@
 //
 // Each write goes to the session log naming user, identifier and values; the
 // value of a setting whose identifier names a password, key, token or secret
-// is shown as "***".
+// is shown as "***". A write that does not reach the server answers false
+// and is dropped, so it cannot hold up the object's later writes.
 #pragma once
 
 #include <string>

@@ -136,6 +136,28 @@ TEST_F(SettingsTest, WritesAreLoggedAndSeenAtOnce) {
   EXPECT_FALSE(s_.deleteid("newone"));
 }
 
+TEST_F(SettingsTest, WriteThatNeverReachesTheServerIsReported) {
+  // Another program adds the id after this object loaded its rows: the add
+  // is refused by the key, and the caller must hear that nothing was stored.
+  db_.exec("INSERT INTO settings VALUES ('LATECOMER','theirs')");
+  EXPECT_FALSE(s_.setid("LateComer", "mine"));
+  EXPECT_EQ(stored("LATECOMER"), "theirs");
+  // The object goes on working for other ids.
+  EXPECT_TRUE(s_.setid("OTHER", "v"));
+  EXPECT_EQ(stored("OTHER"), "v");
+  // So does a group rewrite that meets such a row; the other codes are stored.
+  db_.exec("INSERT INTO settings VALUES ('_GRPB','theirs')");
+  std::vector<std::string> codes{"a", "b"}, values{"1", "2"};
+  EXPECT_FALSE(s_.setmatchingid("_GRP", &codes, &values));
+  EXPECT_EQ(stored("_GRPA"), "1");
+  EXPECT_EQ(stored("_GRPB"), "theirs");
+
+  // With the table gone neither an update nor an add can be stored.
+  db_.exec("DROP TABLE settings");
+  EXPECT_FALSE(s_.setid("MINACCOUNTLENGTH", "7"));
+  EXPECT_FALSE(s_.setbool("BRANDNEW", true));
+}
+
 TEST_F(SettingsTest, SecretValuesNeverReachTheSessionLog) {
   for (const char* id : {"SmtpPassword", "ApiKey", "BcToken", "ClientSecret"}) {
     lines_.clear();
