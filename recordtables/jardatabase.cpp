@@ -25,11 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file-name part of a path written with "\" or "/".
-std::string filenamepart(const std::string& path) {
-  auto p = path.find_last_of("\\/");
-  return p == std::string::npos ? path : path.substr(p + 1);
-}
+using jarsupport::filenamepart;
 
 std::string folderpart(const std::string& path) {
   auto p = path.find_last_of("\\/");
@@ -279,7 +275,7 @@ bool tMysqlJardatabase::tableexistsindatabase(const std::string& tablename) {
     std::vector<std::string> names;
     if (!gettablenamelist(&names)) return false;
     for (const auto& n : names)
-      if (jarsupport::sameignorecase(n, tablename)) return true;
+      if (sametextignorecase(n, tablename)) return true;
   } catch (...) {
   }
   return false;
@@ -331,7 +327,7 @@ void tMysqlJardatabase::cleartemporarytables(const std::string& matchid) {
     return from1 - 1 < s.size() ? s.substr(from1 - 1, count) : std::string();
   };
   for (const auto& n : names) {
-    bool p = jarsupport::sameignorecase(n.substr(0, std::min<size_t>(5, n.size())), "__TMP") && n.size() >= 5;
+    bool p = sametextignorecase(n.substr(0, std::min<size_t>(5, n.size())), "__TMP") && n.size() >= 5;
     bool q = !p && !matchid.empty() && sameprefixignorecase(n, matchid);
     if (!p && !q) continue;
     std::string stamp = chars(n, 6, 12);

@@ -14,6 +14,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
+#include "foundation/encodings.h"
 #include "foundation/folders.h"
 #include "foundation/textfiles.h"
 #include "platform/db/clientdataset.h"
@@ -85,8 +86,7 @@ std::string serverdatabasename(tmysqljartable& t) {
   std::string name = t.mysqldb ? (t.mysqldb->adatabasename.empty() ? t.mysqldb->databasename
                                                                    : t.mysqldb->adatabasename)
                                : t.databasename;
-  auto p = name.find_last_of("\\/");
-  return p == std::string::npos ? name : name.substr(p + 1);
+  return jarsupport::filenamepart(name);
 }
 
 bool isreadstatement(const std::string& sql) {
@@ -116,22 +116,9 @@ bool hasutf8bom(const std::string& filename) {
 
 }  // namespace jarimpl
 
-std::string escapesqlvalue(const std::string& text) {
-  std::string r;
-  r.reserve(text.size() + 8);
-  for (char c : text) {
-    switch (c) {
-      case '\n': r += "\\n"; break;
-      case '\r': r += "\\r"; break;
-      case 26: r += "\\Z"; break;
-      case '"': r += "\\\""; break;
-      case '\'': r += "\\'"; break;
-      case '\\': r += "\\\\"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
+// One escaper for string literals in the whole program (it also writes a NUL
+// as \0, which the server reads back as the same NUL).
+std::string escapesqlvalue(const std::string& text) { return mysqlescape(text); }
 
 // ---- lifecycle ----
 

@@ -40,8 +40,8 @@ class TDataSetProvider;
 class TClientDataSet;
 
 // The text escaped for the inside of a MySQL string literal: line feed,
-// carriage return and character 26 as \n, \r, \Z; quotes and backslash get a
-// backslash in front.
+// carriage return, character 26 and NUL as \n, \r, \Z, \0; quotes and
+// backslash get a backslash in front (the same as mysqlescape).
 std::string escapesqlvalue(const std::string& text);
 
 class tmysqljartable : public tjartable {

@@ -244,7 +244,7 @@ std::string tmysqljartable::FieldNamesasstr() {
 int32_t tmysqljartable::FindFieldnamenumber(const std::string& fieldname) {
   if (cds && cds->Active()) return cds->FieldIndex(fieldname);
   for (size_t i = 0; i < fieldnames.size(); ++i)
-    if (jarsupport::sameignorecase(fieldnames[i], fieldname)) return static_cast<int32_t>(i);
+    if (sametextignorecase(fieldnames[i], fieldname)) return static_cast<int32_t>(i);
   return -1;
 }
 

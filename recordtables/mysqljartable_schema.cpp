@@ -34,10 +34,7 @@ namespace brevanth {
 
 namespace {
 
-std::string filenamepart(const std::string& path) {
-  auto p = path.find_last_of("\\/");
-  return p == std::string::npos ? path : path.substr(p + 1);
-}
+using jarsupport::filenamepart;
 
 bool fileexists(const std::string& name) { return ::access(NativePath(name).c_str(), F_OK) == 0; }
 
@@ -205,7 +202,7 @@ std::vector<definition> parsedefinitions(const std::vector<std::string>& lines) 
 
 int findname(const std::vector<std::string>& names, const std::string& name) {
   for (size_t i = 0; i < names.size(); ++i)
-    if (jarsupport::sameignorecase(names[i], name)) return static_cast<int>(i);
+    if (sametextignorecase(names[i], name)) return static_cast<int>(i);
   return -1;
 }
 

@@ -112,7 +112,7 @@ bool tmysqljartable::findkey() {
   readkeyvalues(indexnum);
   for (size_t i = 0; i < keylist.size(); ++i) {
     if (i >= indexvaluelist.size()) return false;
-    if (!jarsupport::sameignorecase(keylist[i], indexvaluelist[i])) return false;
+    if (!sametextignorecase(keylist[i], indexvaluelist[i])) return false;
   }
   return true;
 }
@@ -122,7 +122,7 @@ bool tmysqljartable::findkey(int32_t pindexnum, const std::string& keytext) {
   searchkey(pindexnum);
   if (!jarerr().pp()) return false;
   readkeyvalues(pindexnum);
-  return !indexvalues.empty() && jarsupport::sameignorecase(indexvalues[0], keytext);
+  return !indexvalues.empty() && sametextignorecase(indexvalues[0], keytext);
 }
 
 bool tmysqljartable::findkey(const std::string& keytext) {
@@ -130,7 +130,7 @@ bool tmysqljartable::findkey(const std::string& keytext) {
   searchkey(indexnum);
   if (!jarerr().pp()) return false;
   readkeyvalues(-1);
-  return !indexvalues.empty() && jarsupport::sameignorecase(indexvalues[0], keytext);
+  return !indexvalues.empty() && sametextignorecase(indexvalues[0], keytext);
 }
 
 bool tmysqljartable::findkeys() {
@@ -160,7 +160,7 @@ bool tmysqljartable::matchsearch(const std::string& keytext) {
   if (indexnum < 0 || static_cast<size_t>(indexnum) >= indexvalues.size()) return false;
   const std::string& entry = indexvalues[static_cast<size_t>(indexnum)];
   if (entry.size() < keytext.size()) return false;
-  return jarsupport::sameignorecase(entry.substr(0, keytext.size()), keytext);
+  return sametextignorecase(entry.substr(0, keytext.size()), keytext);
 }
 
 bool tmysqljartable::nextkey() { return gotonext(); }

@@ -6,26 +6,20 @@
 
 namespace brevanth::jarsupport {
 
-namespace {
-char upc(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-}  // namespace
-
-bool sameignorecase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upc(a[i]) != upc(b[i])) return false;
-  return true;
-}
-
 bool startsignorecase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && sameignorecase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && sametextignorecase(text.substr(0, prefix.size()), prefix);
 }
 
 bool containsignorecase(std::string_view text, std::string_view needle) {
   if (needle.size() > text.size()) return false;
   for (size_t i = 0; i + needle.size() <= text.size(); ++i)
-    if (sameignorecase(text.substr(i, needle.size()), needle)) return true;
+    if (sametextignorecase(text.substr(i, needle.size()), needle)) return true;
   return false;
+}
+
+std::string filenamepart(const std::string& path) {
+  auto p = path.find_last_of("\\/");
+  return p == std::string::npos ? path : path.substr(p + 1);
 }
 
 std::string nowdatetimetext() { return DateTimeToStr(Now()); }

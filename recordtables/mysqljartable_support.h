@@ -8,10 +8,13 @@
 
 namespace brevanth::jarsupport {
 
-// Equal ignoring the case of A-Z only (the layer's key comparisons).
-bool sameignorecase(std::string_view a, std::string_view b);
+// Ignoring the case of A-Z only, as the layer's key comparisons do
+// (sametextignorecase of foundation/conversions.h for whole texts).
 bool startsignorecase(std::string_view text, std::string_view prefix);
 bool containsignorecase(std::string_view text, std::string_view needle);
+
+// The file-name part of a path written with "\\" or "/".
+std::string filenamepart(const std::string& path);
 
 // The log lines' date and time: the platform's date-time text of now.
 std::string nowdatetimetext();

@@ -127,7 +127,7 @@ std::string tmysqltemptable::findid(const std::string& id, const std::string& de
   std::string result = defaultval;
   loadonce(*worktable, db_);
   worktable->setkeys(uppercasestr(id));
-  if (worktable->findkey() && jarsupport::sameignorecase(worktable->getfield(0), id)) result = worktable->getfield(1);
+  if (worktable->findkey() && sametextignorecase(worktable->getfield(0), id)) result = worktable->getfield(1);
   return result;
 }
 
@@ -152,7 +152,7 @@ void tmysqltemptable::cleartemptables(tMysqlJardatabase* db) {
   if (db->gettablenamelist(&names)) {
     const std::string yesterday = getyymmdd(now - 1);
     for (const auto& n : names) {
-      if (n.size() >= 5 && jarsupport::sameignorecase(n.substr(0, 5), "__TMP") && n.substr(5, 6) <= yesterday)
+      if (n.size() >= 5 && sametextignorecase(n.substr(0, 5), "__TMP") && n.substr(5, 6) <= yesterday)
         db->Droptable(n);
     }
   }
