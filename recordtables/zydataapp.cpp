@@ -27,11 +27,6 @@ namespace {
 
 constexpr int kPriceChangeFlushCount = 10;
 
-std::string layererror() {
-  tjarerror* e = jarerrorrecord();
-  return e ? e->lasterror() : std::string();
-}
-
 template <typename T>
 void closetable(T*& t) {
   if (!t) return;
@@ -74,7 +69,7 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
     if (!pricesonly) {
       settingsobj = new tzysettings();
       if (!settingsobj->openprimary(database)) {
-        reportfailure("Open failed settings " + layererror());
+        reportfailure("Open failed settings " + zylayererror());
         result = false;
       }
       settingsobj->refreshonfind = false;
@@ -96,7 +91,7 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
         const bool ok = byproduct ? field->opensecondary(database) : field->openprimary(database);
         field->refreshonfind = false;
         if (!ok) {
-          reportfailure(std::string("Open failed ") + name + " " + layererror());
+          reportfailure(std::string("Open failed ") + name + " " + zylayererror());
           result = false;
         }
       };
@@ -146,7 +141,7 @@ bool zydataapp::openworkingdaytable() {
     workingdayobj->openprimary(dbobj->databasename);
     workingdayobj->refreshonfind = false;
     if (!workingdayobj->TableOpen) {
-      reportfailure("Open failed workingday " + layererror());
+      reportfailure("Open failed workingday " + zylayererror());
       workdayobj = new tzyworkday();
       return false;
     }
@@ -168,7 +163,7 @@ void zydataapp::opencustomertables(const std::string& database) {
     // A statistics database has no customer table; elsewhere it is a fault
     // worth a line, but the other tables are still of use.
     if (!ok || !field->TableOpen) {
-      const std::string line = std::string("Open failed ") + name + " " + layererror();
+      const std::string line = std::string("Open failed ") + name + " " + zylayererror();
       if (statisticsonly) {
         addopenlog(line);
       } else {
@@ -191,7 +186,7 @@ bool zydataapp::openmappingtables() {
   ext_mappingobj->opensecondary(database);
   ext_mappingobj->refreshonfind = false;
   if (int_mappingobj->TableOpen && ext_mappingobj->TableOpen) return true;
-  reportfailure("Open failed mappings " + layererror());
+  reportfailure("Open failed mappings " + zylayererror());
   return false;
 }
 

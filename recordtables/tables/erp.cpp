@@ -8,27 +8,12 @@
 #include "foundation/datetexts.h"
 #include "platform/codepage.h"
 #include "recordtables/jardatabase.h"
-#include "recordtables/jarerror.h"
-#include "recordtables/jarsession.h"
 
 namespace brevanth {
 
 namespace {
 
 constexpr int32_t kErpColumns = 6;
-
-std::string chartext(char32_t c) {
-  std::string out;
-  if (c != 0) appendcodepoint(out, c);
-  return out;
-}
-
-std::string literal(const std::string& value) { return "\"" + escapesqlvalue(value) + "\""; }
-
-std::string lastlayererror() {
-  tjarerror* e = jarerrorrecord();
-  return e ? e->lasterror() : std::string();
-}
 
 bool iskeyviolation(const std::string& message) { return posignorecase("Key violation", message) > 0; }
 
@@ -38,7 +23,7 @@ bool upperless(const std::string& a, const std::string& b) { return uppercasestr
 
 // ---- erpdefn, erplogdefn ----
 
-std::string erpdefn::makekey() const { return padzeros(jobnum, 10) + padzeros(version, 2) + chartext(erptype); }
+std::string erpdefn::makekey() const { return padzeros(jobnum, 10) + padzeros(version, 2) + zychartext(erptype); }
 
 std::string erplogdefn::makekey() const {
   return padzeros(datetime, 10) + fixedwidthupper(processcode, 2, ' ') + uppercasestr(uniqueid);
@@ -115,7 +100,7 @@ bool tzyerplog::adderplog(const std::string& aunique, const std::string& process
   d.statuscode = astatus;
   d.response = aresponse;
   if (adddata()) return true;
-  if (!iskeyviolation(lastlayererror())) return false;
+  if (!iskeyviolation(zylayererror())) return false;
   // The key holds the time to the second: after a second's wait the request
   // gets a time stamp, and so a key, of its own.
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -188,7 +173,7 @@ void tzyerp::loadfields() {
   if (d.erpdate.empty()) d.erpdate = getyymmdd(0);
   if (d.erptime.empty()) d.erptime = nowhhmmss(false);
   putfield(0, trimstr(makekey()));
-  putfield(1, chartext(d.erptype));
+  putfield(1, zychartext(d.erptype));
   putfield(2, d.erpnum);
   // The ERP sometimes answers with a message in the number's place: the row
   // keeps it for the record, the caller's copy does not.
@@ -236,7 +221,7 @@ bool tzyerp::adderp(int64_t ajobnum, const std::string& aversion, const std::str
       erpnumaddedlist->insert(at, aerpnum);
     }
   } else {
-    errortext = lastlayererror();
+    errortext = zylayererror();
   }
   if (!result && iskeyviolation(errortext)) {
     d.clear();
@@ -254,7 +239,7 @@ bool tzyerp::adderp(int64_t ajobnum, const std::string& aversion, const std::str
   if (erplog) {
     std::string unique = int64tostrsafe(ajobnum);
     if (!aversion.empty()) unique += "-" + aversion;
-    erplog->adderplog(unique, "X" + chartext(aerptype), aerpnum, "", errortext);
+    erplog->adderplog(unique, "X" + zychartext(aerptype), aerpnum, "", errortext);
   }
   return result;
 }
@@ -265,7 +250,7 @@ std::string tzyerp::finderpnum(const std::string& ajobnum, const std::string& av
   d.version = aversion;
   d.erptype = atype;
   const std::string key = d.makekey();
-  runsql("select * from `erp` where `Jobnumver` = " + literal(key));
+  runsql("select * from `erp` where `Jobnumver` = " + zysqlliteral(key));
   if (numberofrecords() == 0 || !gotofirst()) return {};
   readdata();
   return getfield(0) == key ? d.erpnum : std::string();
@@ -283,7 +268,7 @@ std::string tzyerp::findloadederpnum(const std::string& ajobnum, const std::stri
 }
 
 std::string tzyerp::findcorvadinenum(const std::string& aerpnum) {
-  runsql("select * from `erp` where `erpnum` = " + literal(aerpnum));
+  runsql("select * from `erp` where `erpnum` = " + zysqlliteral(aerpnum));
   if (numberofrecords() == 0 || !gotofirst()) return {};
   readdata();
   return d.erpnum == aerpnum ? d.jobnum : std::string();

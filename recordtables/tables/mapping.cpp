@@ -2,20 +2,8 @@
 
 #include "foundation/conversions.h"
 #include "recordtables/jardatabase.h"
-#include "recordtables/jarerror.h"
-#include "recordtables/jarsession.h"
 
 namespace brevanth {
-
-namespace {
-
-std::string chartext(char32_t c) {
-  std::string out;
-  if (c != 0) appendcodepoint(out, c);
-  return out;
-}
-
-}  // namespace
 
 bool tzymapping::createmappingtable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `mappings` (";
@@ -55,7 +43,7 @@ void tzymapping::mapfields() {
 void tzymapping::loadfields() {
   putfield(0, d.internalcode);
   putfield(1, d.externalcode);
-  putfield(2, chartext(d.mappingtype));
+  putfield(2, zychartext(d.mappingtype));
   putfield(3, d.notes);
 }
 

@@ -17,27 +17,9 @@ namespace {
 constexpr int kCustomerWidth = 12;
 constexpr int kSizeWidth = 6;
 
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
 std::string trimright(const std::string& s) {
   size_t e = s.find_last_not_of(' ');
   return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-
-bool sametext(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // "`priceindex` like '<prefix>%'" with the prefix matched literally.
@@ -124,7 +106,7 @@ bool tzyprices::openprimary(const std::string& database) {
   if (TableOpen) {
     bool hasproductindex = false;
     for (const auto& name : indexnames)
-      if (sametext(name, "ProductID")) hasproductindex = true;
+      if (sametextignorecase(name, "ProductID")) hasproductindex = true;
     if (!hasproductindex) Addnewindex("Index2", "ProductID");
     findproductfieldlen();
   }
@@ -268,7 +250,7 @@ bool tzyprices::updatedata() {
   if (olddiscounts != d.discounts) changes += " discount from " + olddiscounts + " to " + d.discounts;
   loadfields();
   const bool written = writerecord();
-  if (written && !trimmed(changes).empty()) logchanges(trimmed(changes));
+  if (written && !trimstr(changes).empty()) logchanges(trimstr(changes));
   if (written && writeexternal) writetoexternal();
   return written;
 }
@@ -358,7 +340,7 @@ bool tzyprices::deletepricesforcustomerproductlist(const std::string& acustid,
 
 std::string tzyprices::getdiscount(const std::string& acustid, const std::string& aprodid, bool preloaded) {
   cleardata();
-  const std::string customer = trimmed(acustid), product = trimmed(aprodid);
+  const std::string customer = trimstr(acustid), product = trimstr(aprodid);
   std::string result;
   if (preloaded) {
     d.customerid = customer;
@@ -366,13 +348,13 @@ std::string tzyprices::getdiscount(const std::string& acustid, const std::string
     setkeys(trimright(makepartkey()));
     if (searchkey() && numberofrecords() > 0) {
       readdata();
-      if (sametext(d.customerid, customer) && sametext(d.productid, product)) result = d.discounts;
+      if (sametextignorecase(d.customerid, customer) && sametextignorecase(d.productid, product)) result = d.discounts;
     }
   } else {
     runfindsql2(1, 2, customer, product);
     if (numberofrecords() > 0) {
       readdata();
-      if (d.customerid == customer && sametext(d.productid, product)) result = d.discounts;
+      if (d.customerid == customer && sametextignorecase(d.productid, product)) result = d.discounts;
     }
   }
   return result;
@@ -380,7 +362,7 @@ std::string tzyprices::getdiscount(const std::string& acustid, const std::string
 
 void tzyprices::setdiscount(const std::string& acustid, const std::string& aprodid, const std::string& adiscount) {
   cleardata();
-  const std::string customer = trimmed(acustid), product = trimmed(aprodid);
+  const std::string customer = trimstr(acustid), product = trimstr(aprodid);
   d.customerid = customer;
   d.productid = product;
   setkeys(trimright(makepartkey()));
@@ -389,7 +371,7 @@ void tzyprices::setdiscount(const std::string& acustid, const std::string& aprod
   discarderrors = true;
   if (found) {
     readdata();
-    if (sametext(d.customerid, customer) && sametext(d.productid, product)) {
+    if (sametextignorecase(d.customerid, customer) && sametextignorecase(d.productid, product)) {
       std::string discount = adiscount;
       if (!discount.empty() && discount.back() == '%') discount.pop_back();
       d.discounts = discount;

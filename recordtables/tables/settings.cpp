@@ -7,8 +7,6 @@
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
 #include "recordtables/jardatabase.h"
-#include "recordtables/jarerror.h"
-#include "recordtables/jarsession.h"
 #include "recordtables/sessionloghook.h"
 
 namespace brevanth {
@@ -17,24 +15,6 @@ namespace {
 
 // A value no stored setting can hold: tells "missing" from "empty".
 constexpr const char* kMissing = ":>:<:!!";
-
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
-bool sametext(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string shownvalue(const std::string& idstr, const std::string& value) {
   return issecretsettingid(idstr) ? std::string("***") : value;
@@ -146,7 +126,7 @@ bool tzysettings::findrow(const std::string& key, const std::string& idstr) {
   setkeys(key);
   if (!findkey()) return false;
   readdata();
-  return sametext(d.idfield, idstr);
+  return sametextignorecase(d.idfield, idstr);
 }
 
 std::string tzysettings::findid(const std::string& idstr, const std::string& defaultval) {
@@ -163,11 +143,11 @@ std::string tzysettings::findid2(const std::string& idstr, const std::string& de
   if (!findkey()) return defaultval;
   idexists = true;
   readdata();
-  return sametext(d.idfield, idstr) ? d.setting : defaultval;
+  return sametextignorecase(d.idfield, idstr) ? d.setting : defaultval;
 }
 
 bool tzysettings::findbool(const std::string& idstr, bool defaultval) {
-  return findrow(uppercasestr(idstr), idstr) ? trimmed(d.setting) == "1" : defaultval;
+  return findrow(uppercasestr(idstr), idstr) ? trimstr(d.setting) == "1" : defaultval;
 }
 
 bool tzysettings::findbool2(const std::string& idstr, bool defaultval, bool& idexists) {
@@ -176,7 +156,7 @@ bool tzysettings::findbool2(const std::string& idstr, bool defaultval, bool& ide
   if (!findkey()) return defaultval;
   idexists = true;
   readdata();
-  return sametext(d.idfield, idstr) ? trimmed(d.setting) == "1" : defaultval;
+  return sametextignorecase(d.idfield, idstr) ? trimstr(d.setting) == "1" : defaultval;
 }
 
 std::string tzysettings::findfolder(const std::string& idstr, const std::string& defaultval,
@@ -209,7 +189,7 @@ bool tzysettings::findmatchingid(const std::string& tomatch, std::vector<std::st
   codematch->clear();
   valuematch->clear();
   walkgroup(*this, tomatch, [&](const std::string& code, const std::string& value) {
-    if (trimmed(value).empty()) return;
+    if (trimstr(value).empty()) return;
     codematch->push_back(code);
     valuematch->push_back(value);
   });
@@ -255,8 +235,7 @@ bool tzysettings::setid(const std::string& idstrin, const std::string& valstr) {
       }
     }
     if (!forceflush() || !written) {
-      tjarerror* e = jarerrorrecord();
-      Quicklog("Set id " + (e ? e->lasterror() : std::string()));
+      Quicklog("Set id " + zylayererror());
       // The refused change would otherwise stay pending and fail every
       // later write of this object.
       cancelupdates();
@@ -298,7 +277,7 @@ bool tzysettings::deleteid(const std::string& idstr) {
   setkeys(idstr);
   if (!searchkey() || numberofrecords() == 0) return false;
   readdata();
-  if (!sametext(d.idfield, idstr)) return false;
+  if (!sametextignorecase(d.idfield, idstr)) return false;
   return tmysqljartable::deleterecord();
 }
 

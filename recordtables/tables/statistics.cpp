@@ -23,14 +23,6 @@ std::string fitted(const std::string& text, int width, char fill) {
   return text + std::string(static_cast<size_t>(width) - len, fill);
 }
 
-std::string chartext(char32_t c) {
-  std::string out;
-  if (c != 0) appendcodepoint(out, c);
-  return out;
-}
-
-std::string literal(const std::string& value) { return "\"" + escapesqlvalue(value) + "\""; }
-
 }  // namespace
 
 // ---- salesdefn ----
@@ -45,7 +37,7 @@ std::string salesdefn::encodesalesdata() const {
                       floattostr2dp(list),
                       floattostr2dp(nett),
                       floattostr2dp(cost),
-                      chartext(ordertype),
+                      zychartext(ordertype),
                       inttostrsafe(Target),
                       Source};
   return joindelimited(items, kLineSeparator);
@@ -161,7 +153,7 @@ void tzysales::loadfields() {
   putfieldasreal(6, d.list);
   putfieldasreal(7, d.nett);
   putfieldasreal(8, d.cost);
-  putfield(9, chartext(d.ordertype));
+  putfield(9, zychartext(d.ordertype));
   putfieldasint(10, d.Target);
   putfield(11, d.Source);
 }
@@ -187,7 +179,7 @@ bool tzysales::getself() {
 }
 
 bool tzysales::loadjobdata(const std::string& ajobno) {
-  return runsql("select * from `sales` where `Job` = " + literal(ajobno));
+  return runsql("select * from `sales` where `Job` = " + zysqlliteral(ajobno));
 }
 
 // ---- KPIDataDefn ----
@@ -493,7 +485,7 @@ void tzytrends::mapfields() {
 void tzytrends::loadfields() {
   putfield(0, trimstr(makekey()));
   putfield(1, d.Customerid);
-  putfield(2, chartext(d.Datecat));
+  putfield(2, zychartext(d.Datecat));
   putfield(3, d.Startdate);
   putfield(4, d.Trendcode);
   putfield(5, d.Trendval);
@@ -514,7 +506,7 @@ bool tzytrends::updatedata() {
 
 std::string tzytrends::makekey() {
   // A missing category keeps its place, so the parts after it stay aligned.
-  const std::string category = d.Datecat == 0 ? std::string(" ") : uppercasestr(chartext(d.Datecat));
+  const std::string category = d.Datecat == 0 ? std::string(" ") : uppercasestr(zychartext(d.Datecat));
   return fixedwidthupper(d.Customerid, 10, '*') + category + fitted(d.Startdate, 6, ' ') +
          fitted(d.Trendcode, 10, ' ');
 }

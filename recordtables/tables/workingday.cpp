@@ -13,13 +13,6 @@ namespace {
 constexpr int kPrefetchDays = 30;
 constexpr int kPrefetchRows = 50;
 
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 bool tzyworkingday::createworkingdaytable(tMysqlJardatabase& db) {
@@ -89,7 +82,7 @@ std::string tzyworkingday::findworkingday(const std::string& yymmdd) {
   const std::string prefix = yymmdd + "=";
   for (auto at = std::lower_bound(workingdaylist.begin(), workingdaylist.end(), prefix);
        at != workingdaylist.end() && at->compare(0, prefix.size(), prefix) == 0; ++at) {
-    std::string value = trimmed(at->substr(prefix.size()));
+    std::string value = trimstr(at->substr(prefix.size()));
     if (!value.empty()) return value;
   }
   if (!primaryopened) {

@@ -1,6 +1,9 @@
 #include "recordtables/tables/zytable.h"
 
+#include "foundation/conversions.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
 
 namespace brevanth {
 
@@ -36,6 +39,19 @@ void addbigintcolumn(std::string& sql, const std::string& name, int32_t n) {
 void addflagcolumn(std::string& sql, const std::string& name) { addcolumn(sql, name, "CHAR(1) DEFAULT \"0\""); }
 void addfloatcolumn(std::string& sql, const std::string& name) { addcolumn(sql, name, "FLOAT DEFAULT 0"); }
 void addlongtextcolumn(std::string& sql, const std::string& name) { addcolumn(sql, name, "LONGTEXT NULL"); }
+
+std::string zychartext(char32_t c) {
+  std::string out;
+  if (c != 0) appendcodepoint(out, c);
+  return out;
+}
+
+std::string zysqlliteral(const std::string& value) { return "\"" + escapesqlvalue(value) + "\""; }
+
+std::string zylayererror() {
+  tjarerror* e = jarerrorrecord();
+  return e ? e->lasterror() : std::string();
+}
 
 bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& tablename,
                    const std::string& createtext) {

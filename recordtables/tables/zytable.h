@@ -38,6 +38,16 @@ void addflagcolumn(std::string& sql, const std::string& name);
 void addfloatcolumn(std::string& sql, const std::string& name);
 void addlongtextcolumn(std::string& sql, const std::string& name);
 
+// A character field as its column text: no character (0) is an empty column,
+// not a NUL byte.
+std::string zychartext(char32_t c);
+// A value as an escaped MySQL string literal in double quotes, for the
+// WHERE clause of a finder.
+std::string zysqlliteral(const std::string& value);
+// The newest message of the record-table layer's error record; empty when
+// there is none.
+std::string zylayererror();
+
 // The create-table step every class shares: sets the table's name on `t`;
 // when `db` already has the table (any letter case) answers true at once,
 // otherwise runs `createtext` and answers whether the table exists now.
