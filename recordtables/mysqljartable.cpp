@@ -72,6 +72,17 @@ TCustomConnection* connectionof(tmysqljartable& t) {
   return t.mysqldb->connection;
 }
 
+void freecomponents(tmysqljartable& t) {
+  delete t.cds;
+  t.cds = nullptr;
+  delete t.dsp;
+  t.dsp = nullptr;
+  delete t.dsql;
+  t.dsql = nullptr;
+  delete t.Zsql;
+  t.Zsql = nullptr;
+}
+
 void sqlerror(tmysqljartable& t, int32_t code, const std::string& text) {
   t.updatelogging(fmt::format("{}  {}", code, text), false);
   jarerr().seterror(code, text);
@@ -318,22 +329,10 @@ void tmysqljartable::close() {
       flushcount = 0;
       flush();
       cds->Close();
-      delete cds;
-      cds = nullptr;
-      delete dsp;
-      dsp = nullptr;
-      delete dsql;
-      dsql = nullptr;
+      jarimpl::freecomponents(*this);
       if (mysqldb) mysqldb->tablefree(this);
     }
-    delete cds;
-    cds = nullptr;
-    delete dsql;
-    dsql = nullptr;
-    delete dsp;
-    dsp = nullptr;
-    delete Zsql;
-    Zsql = nullptr;
+    jarimpl::freecomponents(*this);
     if (temporary && mysqldb) mysqldb->cleartemporarytables("");
     TableOpen = false;
     tjartable::close();

@@ -24,6 +24,8 @@ namespace jarimpl {
 // The table's query component (DBX or ZeosLib), or null before it is built.
 TCustomQuery* query(tmysqljartable& t);
 TCustomConnection* connectionof(tmysqljartable& t);
+// Frees the client dataset, the provider and the query, and clears the fields.
+void freecomponents(tmysqljartable& t);
 // Writes "<code>  <text>" to the SQL log, then records the error.
 void sqlerror(tmysqljartable& t, int32_t code, const std::string& text);
 // `name` between backquotes when it passes the identifier check; empty otherwise.

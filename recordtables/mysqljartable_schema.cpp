@@ -171,14 +171,7 @@ void tmysqljartable::CreateTable(tMysqlJardatabase* db, const std::string& creat
   if (built) {
     // Components made only to run the script go again, so the open that
     // follows builds its SELECT with the caller's limit and index.
-    delete cds;
-    cds = nullptr;
-    delete dsp;
-    dsp = nullptr;
-    delete dsql;
-    dsql = nullptr;
-    delete Zsql;
-    Zsql = nullptr;
+    jarimpl::freecomponents(*this);
     opensql = savedopensql;
     limitcount = savedlimit;
   }
