@@ -25,16 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCustomerTable =
-    "CREATE TABLE customer (Account CHAR(10) NOT NULL PRIMARY KEY, StatusCode CHAR(1), Name VARCHAR(40), "
-    "Address1 VARCHAR(40), Address2 VARCHAR(40), Town VARCHAR(30), County VARCHAR(30), Postcode VARCHAR(10), "
-    "Telephone VARCHAR(20), Fax VARCHAR(20), Email VARCHAR(60), MatchName VARCHAR(20), Statement CHAR(10), "
-    "Invoice CHAR(10), Delivery CHAR(10), Chain VARCHAR(6), ChainRef VARCHAR(10), BuyingGroup VARCHAR(6), "
-    "PriceList1 VARCHAR(30), PriceList2 VARCHAR(30), PriceList3 VARCHAR(30), PriceList4 VARCHAR(30), "
-    "ExtraPricelists VARCHAR(30), DiscountID VARCHAR(6), CountryCode CHAR(2), CurrencyCode CHAR(3), "
-    "LanguageCode CHAR(2), PostageID CHAR(4), VatID CHAR(1), Contact VARCHAR(40), Comments VARCHAR(80), "
-    "Salespersoncode VARCHAR(6), RegionCode VARCHAR(6), BankAccount VARCHAR(20), INDEX MatchIdx (MatchName))";
-
 // zydataapp reads "labconfig.data" from the files folder; each test puts its
 // own there and takes it away again.
 class ZydataappFull : public ::testing::Test {
@@ -52,7 +42,7 @@ class ZydataappFull : public ::testing::Test {
     fs::remove(configfile_);
   }
   void seedcustomers() {
-    db_.exec(kCustomerTable);
+    test::createcustomertable(db_);
     db_.exec("INSERT INTO customer (Account, Name, MatchName) VALUES ('000123', 'Optics One', 'OPTICS')");
   }
   void setting(const std::string& id, const std::string& value) {
