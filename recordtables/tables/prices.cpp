@@ -37,6 +37,10 @@ std::string dropcurrencysign(const std::string& prices) {
   return prices;
 }
 
+// The table keeps a nett price as "-1" and it reads as "NETT": written back
+// the same way, a row read and saved is unchanged and logs no discount change.
+std::string storeddiscounts(const std::string& discounts) { return discounts == "NETT" ? "-1" : discounts; }
+
 }  // namespace
 
 // ---- pricesdefn ----
@@ -192,7 +196,7 @@ void tzyprices::loadfields() {
   putfield(5, d.daterange);
   putfield(6, d.pricegrid);
   putfield(7, d.prices);
-  putfield(8, d.discounts);
+  putfield(8, storeddiscounts(d.discounts));
   putfieldasint(9, d.minpower);
   putfieldasint(10, d.maxpower);
   putfieldasint(11, d.maxcyl);
@@ -247,7 +251,7 @@ bool tzyprices::updatedata() {
                          oldprices.substr(0, oldprices.size() - 1) == d.prices;
     if (!onlybar) changes += " prices from " + oldprices + " to " + d.prices;
   }
-  if (olddiscounts != d.discounts) changes += " discount from " + olddiscounts + " to " + d.discounts;
+  if (olddiscounts != storeddiscounts(d.discounts)) changes += " discount from " + olddiscounts + " to " + d.discounts;
   loadfields();
   const bool written = writerecord();
   if (written && !trimstr(changes).empty()) logchanges(trimstr(changes));

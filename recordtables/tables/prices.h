@@ -5,8 +5,8 @@
 // product column, size 6, date slot 2; upper-cased and blank-filled) so that
 // a prefix selects every row of a customer, or of a customer and product.
 // The table is made outside this system and must exist. Stored discounts
-// "-1" read as "NETT"; a leading currency sign of the prices is dropped when
-// read. Every change can go to a change log, and changed products to an
+// "-1" read as "NETT" and "NETT" is stored as "-1"; a leading currency sign
+// of the prices is dropped when read. Every change can go to a change log, and changed products to an
 // outside price-change list file.
 //
 // products: the product master, created when missing.

@@ -179,6 +179,33 @@ TEST_F(PricesTest, UpdateLogsOnlyRealChanges) {
   EXPECT_NE(log.find("u1 test prices from 10|20 to 11|20 discount from 5 to 7 AC SV1 65"), std::string::npos) << log;
 }
 
+TEST_F(PricesTest, NettRowKeepsItsStoredFormWhenWrittenBack) {
+  tzyprices t;
+  ASSERT_TRUE(t.openprimary(conn_.name()));
+  t.setloggingdata("u1", "test");
+  t.setkeys("AB          SV1                 65    03");
+  ASSERT_TRUE(t.findkey());
+  t.readdata();
+  ASSERT_EQ(t.d.discounts, "NETT");
+  t.d.prices = "13.00|";
+  ASSERT_TRUE(t.updatedata());
+  EXPECT_EQ(db_.query("SELECT discounts FROM prices WHERE productid='SV1' AND customerid='AB'")[0][0].value_or(""),
+            "-1");
+  EXPECT_EQ(changelog(t).find("discount from"), std::string::npos) << changelog(t);
+
+  // A nett price given to a row is stored the table's way and reads back as nett.
+  t.setkeys("AC          SV1                 65    00");
+  ASSERT_TRUE(t.findkey());
+  t.readdata();
+  t.d.discounts = "NETT";
+  ASSERT_TRUE(t.updatedata());
+  EXPECT_EQ(db_.query("SELECT discounts FROM prices WHERE customerid='AC'")[0][0].value_or(""), "-1");
+  EXPECT_NE(changelog(t).find("discount from 5 to NETT"), std::string::npos) << changelog(t);
+  ASSERT_TRUE(t.findkey());
+  t.readdata();
+  EXPECT_EQ(t.d.discounts, "NETT");
+}
+
 TEST_F(PricesTest, SetDiscountUpdatesDeletesOrAdds) {
   tzyprices t;
   ASSERT_TRUE(t.openprimary(conn_.name()));
