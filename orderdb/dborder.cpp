@@ -1,6 +1,8 @@
 #include "orderdb/dborder.h"
 
+#include <cstdint>
 #include <exception>
+#include <string>
 
 #include "foundation/conversions.h"
 #include "platform/codepage.h"
@@ -99,8 +101,12 @@ void TDBorder::readrecord() {
     if (!cds) throw EDatabaseError("no dataset bound");
     TClientDataSet& c = *cds;
     tdborderrec& r = orderrec;
-    r.AutoJobnum = static_cast<int32_t>(static_cast<uint32_t>(
-        static_cast<uint64_t>(notnull(c, "AutoJobnum").AsLargeInt())));
+    // The record holds 32 bits; keeping only the low bits of a wider number
+    // would name another order, so such a row is a failed read.
+    const int64_t jobnum = notnull(c, "AutoJobnum").AsLargeInt();
+    if (jobnum < INT32_MIN || jobnum > INT32_MAX)
+      throw EDatabaseError("AutoJobnum " + std::to_string(jobnum) + " is beyond the order record's job numbers");
+    r.AutoJobnum = static_cast<int32_t>(jobnum);
     r.OrderId = notnull(c, "OrderId").AsString();
     r.Accountno = notnull(c, "AccountNo").AsString();
     if (UTFTable)

@@ -3,8 +3,9 @@
 // Dates are compact texts (yymmddhhmm); `ScrapDate` shares the `Cancelled`
 // column with `Cancelleddate` (an order with a version that is not cancelled
 // keeps its scrap date there). The job number is a 32-bit integer even when
-// the column is 64-bit: `setjobnum` keeps the low 32 bits, as the table's
-// readers always have.
+// the column is 64-bit: `setjobnum` keeps the low 32 bits of a text, while a
+// row whose number does not fit is not read at all (`TDBorder::readrecord`
+// fails), so no order is ever taken for another.
 #pragma once
 
 #include <cstdint>

@@ -110,6 +110,22 @@ TEST_F(ExportTest, WritesOneFilePerReceivedHourInRowOrder) {
   EXPECT_NE(debug.find(" Closing\r\n"), std::string::npos) << debug;
 }
 
+// 4294968297 is 2^32 + 1001: its low 32 bits are another order's number.
+TEST_F(ExportTest, AJobNumberTheRecordCannotHoldIsSkippedNotCut) {
+  db_.exec("ALTER TABLE orders MODIFY AutoJobnum BIGINT NOT NULL");
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, ReceivedDate) "
+           "VALUES (1001, 'A         1', 'A', '1', 99, '2112010900', '2112070815'), "
+           "(4294968297, 'A         2', 'A', '2', 99, '2112010900', '2112070830')");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> memo = memotexts(r);
+  ASSERT_EQ(memo.size(), 8u) << r.output;
+  EXPECT_EQ(memo[4].rfind("Skipped job 4294968297: the row could not be read (", 0), 0u) << memo[4];
+  EXPECT_EQ(readfile(box.completed() / "21120708.orvik"), "1001\r\n");
+}
+
 TEST_F(ExportTest, ProgressLineEveryThousandRows) {
   db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, ReceivedDate) "
            "SELECT seq, CONCAT('A         ', seq), 'A', seq, 99, '2112010900', '2112071130' FROM seq_1_to_2500");

@@ -293,6 +293,43 @@ TEST_F(DataModuleTest, SixtyFourBitJobNumbersAreNoticed) {
   m_.closesql();
 }
 
+// A 64-bit job number that the order record cannot hold is a failed read,
+// never another order's number made of its low bits.
+TEST_F(DataModuleTest, JobNumbersBeyondTheRecordFailTheRead) {
+  db_.exec("ALTER TABLE orders MODIFY AutoJobnum BIGINT NOT NULL");
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, ReceivedDate) "
+           "VALUES (2147483647, 'A         1', 'A', '1', 99, '2112010900', '2112070815'), "
+           "(4294967303, 'A         2', 'A', '2', 99, '2112010900', '2112070815'), "
+           "(-2147483648, 'A         3', 'A', '3', 99, '2112010900', '2112070815'), "
+           "(-2147483649, 'A         4', 'A', '4', 99, '2112010900', '2112070815')");
+  configure();
+  open();
+  ASSERT_TRUE(m_.dbconnected());
+  m_.RunSQLRequest("select * from orders order by OrderId");
+  TDBorder& o = *m_.DBOrder;
+  struct Case {
+    int64_t stored;
+    bool read;
+  };
+  const std::vector<Case> cases = {{2147483647, true}, {4294967303, false}, {-2147483648LL, true},
+                                   {-2147483649LL, false}};
+  o.firstrecord();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ASSERT_TRUE(o.pp);
+    o.readrecord();
+    EXPECT_EQ(o.pp, c.read);
+    if (c.read) {
+      EXPECT_EQ(o.orderrec.jobnumasint64(), c.stored);
+    } else {
+      EXPECT_EQ(o.pperr, 3);
+      EXPECT_NE(o.perrmess.find(std::to_string(c.stored)), std::string::npos) << o.perrmess;
+    }
+    o.nextrecord();
+  }
+  m_.closesql();
+}
+
 // The order walk over rows that exercise every reading rule.
 TEST_F(DataModuleTest, OrderRowsReadAsTheTableMeansThem) {
   db_.exec(R"(INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate,
