@@ -59,14 +59,32 @@ void datahead(std::vector<std::string>& lines, const std::string& table) {
   lines.push_back("");
 }
 
+// A name in backquotes, a backquote inside it doubled (the server's own quoting).
+std::string backquoted(const std::string& name) {
+  std::string r = "`";
+  for (char c : name) {
+    if (c == '`') r += '`';
+    r += c;
+  }
+  return r + "`";
+}
+
 std::string statementhead(const std::string& action, const std::string& table,
                           const std::vector<std::string>& columns) {
-  std::string line = action + "`" + table + "` (";
+  std::string line = action + backquoted(table) + " (";
   for (size_t i = 0; i < columns.size(); ++i) {
     if (i) line += ",";
-    line += "`" + columns[i] + "`";
+    line += backquoted(columns[i]);
   }
   return line + ") VALUES";
+}
+
+// Scripts name the table in SQL and in comment lines: a name outside the
+// identifier set could end a line and start a statement of its own.
+bool scriptabletable(tmysqljartable& t) {
+  if (jarsupport::isvalididentifier(t.tablename)) return true;
+  jarimpl::sqlerror(t, 17, "SQL Error invalid table name " + t.tablename);
+  return false;
 }
 
 // NULL stays NULL: written as '' it would come back as an empty text, or be
@@ -445,6 +463,7 @@ void tmysqljartable::ExportSQL(const std::string& matchtext, const std::string& 
 
 void tmysqljartable::MakeImportSQL(const std::vector<std::string>& lines, char delim, const std::string& filename,
                                    const std::string& actionword) {
+  if (!scriptabletable(*this)) return;
   std::vector<std::string> out = dumpheader(jarimpl::serverdatabasename(*this));
   datahead(out, tablename);
   std::vector<std::string> columns = columnsof(*this);
@@ -471,6 +490,7 @@ void tmysqljartable::MakeImportSQL(const std::vector<std::string>& lines, char d
 }
 
 void tmysqljartable::MakeSyncSQL(const std::string& filename, const std::string& actionword) {
+  if (!scriptabletable(*this)) return;
   std::vector<std::string> out = dumpheader(jarimpl::serverdatabasename(*this));
   datahead(out, tablename);
   std::vector<std::string> errors;

@@ -569,6 +569,21 @@ TEST_F(MysqlJarTest, AwkwardValueSurvivesScriptCsvAndClientWritePaths) {
   EXPECT_NE(mode[0].find("STRICT_"), std::string::npos) << mode[0];
 }
 
+TEST_F(MysqlJarTest, ImportScriptsRefuseATableNameOutsideTheIdentifierSet) {
+  makeitems();
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  t.tablename = "x` (a) VALUES ('1');\nDROP TABLE items;\n-- ";
+  const std::string script = (folder.path() / "named.sql").string();
+  t.MakeImportSQL({"A|b"}, '|', script, "INSERT INTO ");
+  t.MakeSyncSQL(script, "INSERT INTO ");
+  EXPECT_FALSE(std::filesystem::exists(script));
+  EXPECT_EQ(err().errorcode, 17);
+  t.runsqlfromfile(script);
+  EXPECT_TRUE(jdb->tableexistsindatabase("items"));
+  t.tablename = "items";
+}
+
 TEST_F(MysqlJarTest, ScriptsKeepAccentedLettersOnEveryRunPath) {
   db.exec("CREATE TABLE notes (id VARCHAR(10) NOT NULL PRIMARY KEY, body VARCHAR(200) NULL)");
   tmysqljartable t;
