@@ -53,8 +53,16 @@ std::string failurereason(const TQVRDataModule& m, bool connected, const std::st
   std::string reason = connected ? std::string() : std::string("Not Connected");
   if (connected && !m.sqlerrorlist.empty()) reason = m.sqlerrorlist.back();
   bool found = connected;
+  // "Missing " also names a driver library that the program never loads;
+  // only the missing configuration file explains an unopened database.
+  auto missingconfig = [](const std::string& line) {
+    static const std::string file = "Labconfig.data";
+    return line.rfind("Missing ", 0) == 0 && line.size() >= file.size() &&
+           line.compare(line.size() - file.size(), file.size(), file) == 0;
+  };
   for (const std::string& line : m.sqlerrorlist) {
-    for (const char* start : {"Missing ", "There is no Database", "Connection error:", "Zeos Connection error:"})
+    if (!connected && missingconfig(line)) return line;
+    for (const char* start : {"There is no Database", "Connection error:", "Zeos Connection error:"})
       if (!connected && line.rfind(start, 0) == 0) return line;
     for (const char* start : {"Tarvemond not connected", "Settings not connected", "Error "})
       if (!connected && !found && line.rfind(start, 0) == 0) {

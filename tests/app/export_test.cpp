@@ -180,6 +180,21 @@ TEST_F(ExportTest, UnreachableDatabaseFailsWithoutWritingAnything) {
   EXPECT_TRUE(std::filesystem::exists(box.filesfolder() / "reports" / "BrevanthDebug.txt"));
 }
 
+// A driver library named with a folder is reported missing during set-up;
+// the program does not load it, so it is not why the database was not opened.
+TEST_F(ExportTest, UnreachableDatabaseIsNamedAsTheReason) {
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), "127.0.0.1", 1, db_.address().user, "");
+  box.writefile(box.filesfolder() / "Labconfig.data",
+                "[DATABASE]\r\nDATABASENAME=" + db_.name() +
+                    "\r\nHOSTNAME=127.0.0.1\r\nMYSQLPORT=1\r\nLIBRARYNAME=C:\\Lab\\dbxmys.dll\r\n");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_NE(r.status, 0) << r.output;
+  std::vector<std::string> memo = memotexts(r);
+  ASSERT_EQ(memo.size(), 6u) << r.output;
+  EXPECT_EQ(memo[5].rfind("Failed: the order database could not be opened (Connection error:", 0), 0u) << memo[5];
+}
+
 TEST_F(ExportTest, WatchKeepsRunningUntilStoppedThenSavesTheMemo) {
   db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
            "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
