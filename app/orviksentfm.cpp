@@ -197,13 +197,9 @@ void TOrvikSentfm::Timer1Timer() {
 void TOrvikSentfm::FormClose() {
   const std::string debugfile = reportsfolder() + "BrevanthDebug.txt";
   appendstringstofile(Memo1, debugfile);
-  // The debug file keeps its latest 2000 lines (the shared trimming routine
-  // keeps one line more than asked, which other logs rely on).
-  StringList lines;
-  if (loadlistfromfile(lines, debugfile) && lines.size() > 2000) {
-    lines.erase(lines.begin(), lines.end() - 2000);
-    savelisttofile(lines, debugfile);
-  }
+  // The debug file keeps its latest 2000 lines: the shared routine keeps one
+  // line more than it is asked for, which other logs rely on.
+  keeplastlines(debugfile, 1999);
 }
 
 }  // namespace brevanth

@@ -165,6 +165,25 @@ TEST_F(ExportTest, NoOrdersOnTheDayWritesNothing) {
   EXPECT_EQ(debug.substr(debug.size() - 9), "Closing\r\n");
 }
 
+// The memo of a run without orders is six lines (its empty line first): a
+// debug file that reaches 2000 lines keeps them all, one line more drops the oldest.
+TEST_F(ExportTest, DebugFileKeepsExactlyItsLatestTwoThousandLines) {
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  for (int extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    std::string olddebug;
+    for (int i = 1; i <= 1994 + extra; ++i) olddebug += "old " + std::to_string(i) + "\r\n";
+    box.writefile(box.filesfolder() / "reports" / "BrevanthDebug.txt", olddebug);
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    ASSERT_EQ(r.lines.size(), 5u) << r.output;
+    std::string debug = readfile(box.filesfolder() / "reports" / "BrevanthDebug.txt");
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), '\n'), 2000);
+    EXPECT_EQ(debug.rfind("old " + std::to_string(1 + extra) + "\r\n", 0), 0u) << debug.substr(0, 20);
+    EXPECT_EQ(debug.substr(debug.size() - 9), "Closing\r\n");
+  }
+}
+
 TEST_F(ExportTest, UnreachableDatabaseFailsWithoutWritingAnything) {
   ExportSandbox box(dir_.path());
   // Port 1 on the loopback address: nothing listens there.
