@@ -386,6 +386,9 @@ void tzyprices::setdiscount(const std::string& acustid, const std::string& aprod
         deleterecord();
       }
     } else {
+      // The row read belongs to someone else: its size, date slot, prices
+      // and ranges must not pass into the new discount row.
+      cleardata();
       d.customerid = customer;
       d.productid = product;
       d.discounts = adiscount;

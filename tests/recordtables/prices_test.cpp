@@ -225,6 +225,20 @@ TEST_F(PricesTest, SetDiscountUpdatesDeletesOrAdds) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].value_or(""), "10%");
   EXPECT_EQ(rows[0][1].value_or(""), "ZZ          NEW1                      00");
+
+  // The nearest row (AB SV1, a nett price) belongs to another customer: the
+  // new discount row takes nothing of it.
+  tzyprices u;
+  ASSERT_TRUE(u.openprimary(conn_.name()));
+  u.refreshonfind = false;
+  u.setdiscount("AA", "ZZZ", "5%");
+  rows = db_.query("SELECT priceindex, prices, discounts, productsize, maxpower FROM prices WHERE customerid='AA'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].value_or(""), "AA          ZZZ                       00");
+  EXPECT_EQ(rows[0][1].value_or(""), "");
+  EXPECT_EQ(rows[0][2].value_or(""), "5%");
+  EXPECT_EQ(rows[0][3].value_or(""), "");
+  EXPECT_EQ(rows[0][4].value_or(""), "0");
 }
 
 TEST_F(PricesTest, FindersMatchPrefixesLiterally) {
