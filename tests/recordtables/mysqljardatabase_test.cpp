@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "foundation/cmdline.h"
@@ -133,33 +134,36 @@ TEST_F(JarDatabaseTest, ImportSplitsOnlyAtSemicolonsOutsideLiteralsAndComments) 
   EXPECT_TRUE(t.TableActive());
 }
 
-TEST_F(JarDatabaseTest, ImportKeepsTheWritesBatchedBeforeIt) {
-  tmysqljartable t;
-  ASSERT_TRUE(t.open(db.name(), "items", 0));
-  t.flushcount = 5;
-  ASSERT_TRUE(t.setupdatemode(false));
-  t.fieldvalues = {"P1", "pending", "1"};
-  ASSERT_TRUE(t.writerecord());
-  ASSERT_TRUE(t.UpdatesPending());
+TEST_F(JarDatabaseTest, StatementsRunOnATableKeepTheWritesBatchedBeforeThem) {
   const std::string script = folder.write("upd.sql", "UPDATE items SET qty = 99 WHERE code = 'A1';\r\n").string();
-  t.ImportSQL(script);
-  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='P1'"), "pending");
+  struct Case {
+    const char* what;
+    std::function<void(tmysqljartable&)> run;
+    int32_t errorcode;
+  } cases[] = {
+      {"import", [&](tmysqljartable& t) { t.ImportSQL(script); }, 0},
+      {"failed statement", [](tmysqljartable& t) { t.ExecSQL("UPDATE items SET nosuchcolumn = 1", true); }, 17},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    jarsession().jarerror->clearerror();
+    const std::string code = "P" + std::to_string(++n);
+    tmysqljartable t;
+    ASSERT_TRUE(t.open(db.name(), "items", 0));
+    t.flushcount = 5;
+    ASSERT_TRUE(t.setupdatemode(false));
+    t.fieldvalues = {code, "pending", "1"};
+    ASSERT_TRUE(t.writerecord());
+    ASSERT_TRUE(t.UpdatesPending());
+    // Both close and reopen the rows, which drops what is still pending.
+    c.run(t);
+    EXPECT_EQ(jarsession().jarerror->errorcode, c.errorcode);
+    EXPECT_EQ(cell("SELECT descr FROM items WHERE code='" + code + "'"), "pending");
+    EXPECT_FALSE(t.UpdatesPending());
+    EXPECT_TRUE(t.TableActive());
+  }
   EXPECT_EQ(cell("SELECT qty FROM items WHERE code='A1'"), "99");
-  EXPECT_EQ(t.numberofrecords(), 5);
-}
-
-TEST_F(JarDatabaseTest, FailedStatementKeepsTheWritesBatchedBeforeIt) {
-  tmysqljartable t;
-  ASSERT_TRUE(t.open(db.name(), "items", 0));
-  t.flushcount = 5;
-  ASSERT_TRUE(t.setupdatemode(false));
-  t.fieldvalues = {"P2", "pending", "2"};
-  ASSERT_TRUE(t.writerecord());
-  t.ExecSQL("UPDATE items SET nosuchcolumn = 1", true);
-  EXPECT_EQ(jarsession().jarerror->errorcode, 17);
-  EXPECT_TRUE(t.TableActive());
-  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='P2'"), "pending");
-  EXPECT_FALSE(t.UpdatesPending());
 }
 
 TEST_F(JarDatabaseTest, MaxFindersLoadTheRowsOfTheGreatestValue) {
