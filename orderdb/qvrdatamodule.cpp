@@ -518,7 +518,9 @@ void TQVRDataModule::setdbxparams(SetupState& s) {
   const std::string dbname = std::filesystem::path(NativePath(Databasename)).filename().string();
   setconnectionparam(s, "database", dbname);
   setconnectionparam(s, "user_name", DBUsername);
-  setconnectionparam(s, "password", DBUserpassword);
+  // Set directly: a password that happens to spell "utf" or "sqlite" must
+  // not switch the text modes, nor have the log say what it holds.
+  SQLConnection1.SetParam("password", DBUserpassword);
   DBHost = dbhostfordatabasename(s.confighost, Databasename);
   setconnectionparam(s, "hostname", DBHost);
   if (Portnum != 3306 && Portnum != 0) setconnectionparam(s, "port", inttostrsafe(Portnum));

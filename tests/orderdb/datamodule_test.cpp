@@ -219,6 +219,23 @@ TEST_F(DataModuleTest, UnreachableServerLogsNeitherPasswordNorItsCipherText) {
   m_.closesql();
 }
 
+// The text modes follow the connection's settings, never what a password
+// happens to spell.
+TEST_F(DataModuleTest, APasswordDoesNotSwitchTheTextModes) {
+  for (const std::string password : {"myUtf8pass", "sqlite4ever"}) {
+    SCOPED_TRACE(password);
+    files_.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=x\r\nHOSTNAME=127.0.0.1\r\nMYSQLPORT=1\r\n"
+                                   "USERNAME=someone\r\nUSERPASSWORD=" + encrypttohex(password) + "\r\n");
+    TQVRDataModule m;
+    m.initialisesql(filesfolder(), "Tolvask", nullptr);
+    EXPECT_EQ(m.SQLConnection1.ParamValue("password"), password);
+    EXPECT_FALSE(m.UsingUTF);
+    EXPECT_FALSE(m.UsingSQLite);
+    EXPECT_FALSE(anyline(m.sqlerrorlist, "Using UTF"));
+    m.closesql();
+  }
+}
+
 TEST_F(DataModuleTest, FailingRequestsAreReportedAndStatementsRunOneByOne) {
   configure();
   open();
