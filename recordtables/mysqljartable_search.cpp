@@ -184,35 +184,40 @@ bool tmysqljartable::runfindsql(int32_t fieldno, const std::string& key) {
     return false;
   }
   const bool like = key.find('%') != std::string::npos;
-  return runsql("select * from " + table + " where " + column + (like ? " LIKE " + likeliteral(key) : " = " + literal(key)));
+  return runsql("select * from " + table + " where " + column +
+                (like ? " LIKE " + likeliteral(key) : " = " + literal(key)));
 }
+
+namespace {
+
+// The rows where every column equals its key; the same SELECT within a
+// minute of the last one is not run again.
+bool runfindsqlall(tmysqljartable& t, const std::vector<int32_t>& fieldnos, const std::vector<std::string>& keys) {
+  const std::string table = jarimpl::quoteident(t.tablename);
+  std::string where;
+  for (size_t i = 0; i < fieldnos.size(); ++i) {
+    const std::string column = columnname(t, fieldnos[i]);
+    if (table.empty() || column.empty()) {
+      jarimpl::sqlerror(t, 17, "SQL Error no such column in " + t.tablename);
+      return false;
+    }
+    where += (i ? " and " : "") + column + " = " + literal(keys[i]);
+  }
+  const std::string sql = "select * from " + table + " where " + where;
+  if (sql == t.lastsqlrun && t.withinlastsqltime()) return true;
+  return t.runsql(sql);
+}
+
+}  // namespace
 
 bool tmysqljartable::runfindsql2(int32_t fieldno1, int32_t fieldno2, const std::string& key1,
                                  const std::string& key2) {
-  std::string table = jarimpl::quoteident(tablename), c1 = columnname(*this, fieldno1),
-              c2 = columnname(*this, fieldno2);
-  if (table.empty() || c1.empty() || c2.empty()) {
-    jarimpl::sqlerror(*this, 17, "SQL Error no such column in " + tablename);
-    return false;
-  }
-  std::string sql = "select * from " + table + " where " + c1 + " = " + literal(key1) + " and " + c2 + " = " +
-                    literal(key2);
-  if (sql == lastsqlrun && withinlastsqltime()) return true;
-  return runsql(sql);
+  return runfindsqlall(*this, {fieldno1, fieldno2}, {key1, key2});
 }
 
 bool tmysqljartable::runfindsql3(int32_t fieldno1, int32_t fieldno2, int32_t fieldno3, const std::string& key1,
                                  const std::string& key2, const std::string& key3) {
-  std::string table = jarimpl::quoteident(tablename), c1 = columnname(*this, fieldno1),
-              c2 = columnname(*this, fieldno2), c3 = columnname(*this, fieldno3);
-  if (table.empty() || c1.empty() || c2.empty() || c3.empty()) {
-    jarimpl::sqlerror(*this, 17, "SQL Error no such column in " + tablename);
-    return false;
-  }
-  std::string sql = "select * from " + table + " where " + c1 + " = " + literal(key1) + " and " + c2 + " = " +
-                    literal(key2) + " and " + c3 + " = " + literal(key3);
-  if (sql == lastsqlrun && withinlastsqltime()) return true;
-  return runsql(sql);
+  return runfindsqlall(*this, {fieldno1, fieldno2, fieldno3}, {key1, key2, key3});
 }
 
 bool tmysqljartable::runfindsqlor(int32_t fieldno1, int32_t fieldno2, const std::string& key1,

@@ -330,6 +330,13 @@ TEST_F(MysqlJarTest, FindersEscapeTheirKeysAndUseLikeForPercent) {
   ASSERT_TRUE(t->runfindsqlor(0, 1, "nothing%", "%\\ back\\slash ;%"));
   EXPECT_EQ(t->numberofrecords(), 1);
 
+  ASSERT_TRUE(t->runfindsql3(0, 1, 2, "A100", "first", "1"));
+  EXPECT_EQ(t->numberofrecords(), 1);
+  ASSERT_TRUE(t->runfindsql3(0, 1, 2, "A100", "first", "2"));
+  EXPECT_EQ(t->numberofrecords(), 0);
+  EXPECT_FALSE(t->runfindsql3(0, 1, 9, "A100", "first", "1"));
+  EXPECT_EQ(err().errorcode, 17);
+
   ASSERT_TRUE(t->runfindsql2(0, 2, "B200", "2"));
   EXPECT_EQ(t->numberofrecords(), 1);
   db.exec("UPDATE items SET qty = 2 WHERE code = 'C300'");
