@@ -18,26 +18,10 @@ namespace {
 // Decodes the code point at s[i] and returns its length in bytes. A malformed
 // byte stands for itself (one character of that code), as Utf8Length counts it.
 size_t next_cp(std::string_view s, size_t i, char32_t& cp) {
-  auto b = static_cast<unsigned char>(s[i]);
-  cp = b;
-  if (b < 0x80) return 1;
-  size_t len;
-  char32_t v;
-  if ((b & 0xE0) == 0xC0) { len = 2; v = b & 0x1F; }
-  else if ((b & 0xF0) == 0xE0) { len = 3; v = b & 0x0F; }
-  else if ((b & 0xF8) == 0xF0) { len = 4; v = b & 0x07; }
-  else return 1;
-  if (i + len > s.size()) return 1;
-  for (size_t k = 1; k < len; ++k) {
-    auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 1;
-    v = (v << 6) | (c & 0x3F);
-  }
-  if ((len == 2 && v < 0x80) || (len == 3 && v < 0x800) || (len == 4 && v < 0x10000) ||
-      v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-    return 1;
-  cp = v;
-  return len;
+  size_t len = DecodeUtf8(s, i, cp);
+  if (len) return len;
+  cp = static_cast<unsigned char>(s[i]);
+  return 1;
 }
 
 std::vector<char32_t> code_points(std::string_view s) {
@@ -303,23 +287,7 @@ std::string pad_right(std::string s, int width, char fill) {
 
 size_t nextcodepoint(std::string_view text, size_t i, char32_t& cp) { return next_cp(text, i, cp); }
 
-void appendcodepoint(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+void appendcodepoint(std::string& out, char32_t cp) { AppendUtf8(out, cp); }
 
 std::string trimstr(std::string_view text) { return std::string(trim_view(text)); }
 

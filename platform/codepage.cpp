@@ -13,7 +13,9 @@ constexpr std::array<uint16_t, 32> kHigh = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void append_utf8(std::string& out, uint32_t cp) {
+}  // namespace
+
+void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -31,8 +33,7 @@ void append_utf8(std::string& out, uint32_t cp) {
   }
 }
 
-// Decodes one code point at s[i]; returns its length in bytes (0 when malformed).
-size_t decode_utf8(std::string_view s, size_t i, uint32_t& cp) {
+size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
   auto b = static_cast<unsigned char>(s[i]);
   size_t len;
   if (b < 0x80) { cp = b; return 1; }
@@ -52,16 +53,14 @@ size_t decode_utf8(std::string_view s, size_t i, uint32_t& cp) {
   return len;
 }
 
-}  // namespace
-
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size() + ansi.size() / 8);
   for (char ch : ansi) {
     auto b = static_cast<unsigned char>(ch);
     if (b < 0x80) out += ch;
-    else if (b < 0xA0) append_utf8(out, kHigh[b - 0x80]);
-    else append_utf8(out, b);
+    else if (b < 0xA0) AppendUtf8(out, kHigh[b - 0x80]);
+    else AppendUtf8(out, b);
   }
   return out;
 }
@@ -72,8 +71,8 @@ std::string Utf8ToAnsi(std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
     auto b = static_cast<unsigned char>(utf8[i]);
     if (b < 0x80) { out += utf8[i++]; continue; }
-    uint32_t cp = 0;
-    size_t len = decode_utf8(utf8, i, cp);
+    char32_t cp = 0;
+    size_t len = DecodeUtf8(utf8, i, cp);
     if (len == 0) { out += '?'; ++i; continue; }
     i += len;
     if (cp >= 0xA0 && cp <= 0xFF) { out += static_cast<char>(cp); continue; }
@@ -87,8 +86,8 @@ std::string Utf8ToAnsi(std::string_view utf8) {
 
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
-    uint32_t cp;
-    size_t len = decode_utf8(bytes, i, cp);
+    char32_t cp;
+    size_t len = DecodeUtf8(bytes, i, cp);
     if (len == 0) return false;
     i += len;
   }
@@ -98,8 +97,8 @@ bool IsValidUtf8(std::string_view bytes) {
 size_t Utf8Length(std::string_view utf8) {
   size_t n = 0;
   for (size_t i = 0; i < utf8.size(); ++n) {
-    uint32_t cp;
-    size_t len = decode_utf8(utf8, i, cp);
+    char32_t cp;
+    size_t len = DecodeUtf8(utf8, i, cp);
     i += len ? len : 1;
   }
   return n;
@@ -108,16 +107,16 @@ size_t Utf8Length(std::string_view utf8) {
 std::string Utf8Mid(std::string_view utf8, size_t start, size_t count) {
   size_t i = 0, n = 0;
   while (i < utf8.size() && n < start) {
-    uint32_t cp;
-    size_t len = decode_utf8(utf8, i, cp);
+    char32_t cp;
+    size_t len = DecodeUtf8(utf8, i, cp);
     i += len ? len : 1;
     ++n;
   }
   size_t from = i;
   n = 0;
   while (i < utf8.size() && n < count) {
-    uint32_t cp;
-    size_t len = decode_utf8(utf8, i, cp);
+    char32_t cp;
+    size_t len = DecodeUtf8(utf8, i, cp);
     i += len ? len : 1;
     ++n;
   }

@@ -15,6 +15,13 @@ namespace brevanth {
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
+// Decodes the code point starting at utf8[i] into `cp`; returns its length in
+// bytes, or 0 when the bytes there are not well-formed UTF-8.
+size_t DecodeUtf8(std::string_view utf8, size_t i, char32_t& cp);
+
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 
