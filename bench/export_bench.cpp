@@ -44,8 +44,9 @@ struct World {
     db.exec(kOrdersTableDdl);
     db.exec(kSettingsTableDdl);
     createpricestable(db);
-    // Every 50th order is received on 7 December 2021, spread over its hours;
-    // the others were received in 2020. All were entered within the 120 days.
+    // Every 50th order is received on 7 December 2021, spread over its hours,
+    // and entered within the 120 days before it; the others were entered and
+    // received in 2020.
     db.exec(R"(INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate,
         ReceivedDate, Jobdata, TrackData, JobTray, TargetDays, TotalList, TotalNett, TotalCost, TotalPost,
         SupplierCode, SupplierStatus, FrameStatus, StockPicked, SupplierDelivery, Attributes, Cancelled,
