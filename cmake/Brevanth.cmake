@@ -33,6 +33,7 @@ function(brevanth_tests folder)
   endif()
   add_executable(test_${folder} ${sources})
   target_link_libraries(test_${folder} PRIVATE ${lib} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(test_${folder} DISCOVERY_MODE PRE_TEST
+  # NO_PRETTY_VALUES: table cases are named by index, not by their bytes.
+  gtest_discover_tests(test_${folder} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        PROPERTIES LABELS ${folder} TIMEOUT 300)
 endfunction()
