@@ -185,33 +185,28 @@ TEST_F(ExportTest, DebugFileKeepsExactlyItsLatestTwoThousandLines) {
 }
 
 TEST_F(ExportTest, UnreachableDatabaseFailsWithoutWritingAnything) {
-  ExportSandbox box(dir_.path());
-  // Port 1 on the loopback address: nothing listens there.
-  box.configure(db_.name(), "127.0.0.1", 1, db_.address().user, "");
-  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
-  EXPECT_NE(r.status, 0) << r.output;
-  std::vector<std::string> memo = memotexts(r);
-  ASSERT_EQ(memo.size(), 6u) << r.output;
-  EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 5),
-            (std::vector<std::string>{"Open", "Opened", kRequest, "     0", "Closing"}));
-  EXPECT_EQ(memo[5].rfind("Failed: the order database could not be opened", 0), 0u) << memo[5];
-  EXPECT_FALSE(std::filesystem::exists(box.completed()));
-  EXPECT_TRUE(std::filesystem::exists(box.filesfolder() / "reports" / "BrevanthDebug.txt"));
-}
-
-// A driver library named with a folder is reported missing during set-up;
-// the program does not load it, so it is not why the database was not opened.
-TEST_F(ExportTest, UnreachableDatabaseIsNamedAsTheReason) {
-  ExportSandbox box(dir_.path());
-  box.configure(db_.name(), "127.0.0.1", 1, db_.address().user, "");
-  box.writefile(box.filesfolder() / "Labconfig.data",
-                "[DATABASE]\r\nDATABASENAME=" + db_.name() +
-                    "\r\nHOSTNAME=127.0.0.1\r\nMYSQLPORT=1\r\nLIBRARYNAME=C:\\Lab\\dbxmys.dll\r\n");
-  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
-  EXPECT_NE(r.status, 0) << r.output;
-  std::vector<std::string> memo = memotexts(r);
-  ASSERT_EQ(memo.size(), 6u) << r.output;
-  EXPECT_EQ(memo[5].rfind("Failed: the order database could not be opened (Connection error:", 0), 0u) << memo[5];
+  // Port 1 on the loopback address: nothing listens there. A driver library
+  // named with a folder is reported missing during set-up, but the program
+  // never loads it, so it is not why the database was not opened.
+  for (const std::string extra : {"", "LIBRARYNAME=C:\\Lab\\dbxmys.dll\r\n"}) {
+    SCOPED_TRACE(extra);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), "127.0.0.1", 1, db_.address().user, "");
+    box.writefile(box.filesfolder() / "Labconfig.data",
+                  "[DATABASE]\r\nDATABASENAME=" + db_.name() + "\r\nHOSTNAME=127.0.0.1\r\nMYSQLPORT=1\r\nUSERNAME=" +
+                      db_.address().user + "\r\n" + extra);
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    EXPECT_NE(r.status, 0) << r.output;
+    std::vector<std::string> memo = memotexts(r);
+    ASSERT_EQ(memo.size(), 6u) << r.output;
+    EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 5),
+              (std::vector<std::string>{"Open", "Opened", kRequest, "     0", "Closing"}));
+    EXPECT_EQ(memo[5].rfind("Failed: the order database could not be opened (Connection error:", 0), 0u)
+        << memo[5];
+    EXPECT_FALSE(std::filesystem::exists(box.completed()));
+    EXPECT_TRUE(std::filesystem::exists(box.filesfolder() / "reports" / "BrevanthDebug.txt"));
+  }
 }
 
 TEST_F(ExportTest, WatchKeepsRunningUntilStoppedThenSavesTheMemo) {
