@@ -1,4 +1,7 @@
 // tmysqljartable: reading, writing, flushing, navigation and the SQL log.
+#include <algorithm>
+#include <cctype>
+
 #include <fmt/format.h>
 
 #include "foundation/conversions.h"
@@ -47,11 +50,13 @@ bool samevalue(TField& f, const std::string& text) {
     std::string a = trimstr(cur), b = trimstr(text);
     if (b.empty()) return false;
     if (isnumericorblank(a) && isnumericorblank(b)) {
-      // Whole numbers as 64-bit integers: a double cannot tell apart two
-      // keys or counters above 2^53.
-      // (Longer texts may not fit: written again rather than taken as equal.)
+      // A double cannot tell apart two keys or counters above 2^53: whole
+      // numbers compare as 64-bit integers, and a text with more digits than
+      // either holds is written again rather than taken as equal.
+      auto digits = [](const std::string& t) { return std::count_if(t.begin(), t.end(), ::isdigit); };
       if (a.find_first_of(".,") == std::string::npos && b.find_first_of(".,") == std::string::npos)
         return a.size() < 19 && b.size() < 19 && strtoint64safe(a) == strtoint64safe(b);
+      if (digits(a) > 15 || digits(b) > 15) return false;
       return strtofloatsafe(a) == strtofloatsafe(b);
     }
   }

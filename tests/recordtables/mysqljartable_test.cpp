@@ -179,19 +179,21 @@ TEST_F(MysqlJarTest, InsertedEmptyTextsFillNotNullColumnsWithoutDefault) {
   EXPECT_EQ(cell("SELECT n FROM strictrow WHERE k='K1'"), "<null>");
 }
 
-TEST_F(MysqlJarTest, WritesKeepEveryBitOfLargeIntegers) {
-  db.exec("CREATE TABLE big (id BIGINT NOT NULL PRIMARY KEY, counter BIGINT NULL)");
-  db.exec("INSERT INTO big VALUES (9007199254740993, 9007199254740993)");
+TEST_F(MysqlJarTest, WritesKeepEveryDigitOfLargeNumbers) {
+  db.exec("CREATE TABLE big (id BIGINT NOT NULL PRIMARY KEY, counter BIGINT NULL, amount DECIMAL(24,2) NULL)");
+  db.exec("INSERT INTO big VALUES (9007199254740993, 9007199254740993, 1234567890123456.78)");
   tmysqljartable t;
   ASSERT_TRUE(t.open(db.name(), "big", 0));
   ASSERT_TRUE(t.findkey(0, "9007199254740993"));
   t.readrecord();
   EXPECT_EQ(t.getfieldasint64(1), 9007199254740993LL);
-  // One below: the same number once both are taken as doubles.
+  // Each new value is the old one once both are taken as doubles.
   ASSERT_TRUE(t.setupdatemode(true));
   t.putfieldasint64(1, 9007199254740992LL);
+  t.putfield(2, "1234567890123456.79");
   ASSERT_TRUE(t.writerecord()) << err().errormess;
   EXPECT_EQ(cell("SELECT counter FROM big"), "9007199254740992");
+  EXPECT_EQ(cell("SELECT amount FROM big"), "1234567890123456.79");
 }
 
 TEST_F(MysqlJarTest, WriteWithoutUpdateModeChangesNothing) {
