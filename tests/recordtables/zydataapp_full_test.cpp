@@ -3,6 +3,7 @@
 // it to close.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ class ZydataappFull : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = getfilesfolder();
-    fs::create_directories(folder_);
+    // Every test process shares the files folder and its "Labconfig.data".
+    lock_.emplace(fs::path(folder_) / ".labconfig.lock");
     configfile_ = fs::path(folder_) / "Labconfig.data";
     std::ofstream(configfile_, std::ios::binary) << test::labconfigtext(db_);
     test::createpricestable(db_);
@@ -69,6 +71,7 @@ class ZydataappFull : public ::testing::Test {
 
   test::TestDatabase db_;
   std::string folder_;
+  std::optional<test::FileLock> lock_;
   fs::path configfile_;
 };
 

@@ -1,6 +1,7 @@
 #include "recordtables/zydataapp.h"
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -26,7 +27,8 @@ class ZydataappTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = getfilesfolder();
-    fs::create_directories(folder_);
+    // Every test process shares the files folder and its "Labconfig.data".
+    lock_.emplace(fs::path(folder_) / ".labconfig.lock");
     configfile_ = fs::path(folder_) / "Labconfig.data";
     test::createpricestable(db_);
     db_.exec(
@@ -53,6 +55,7 @@ class ZydataappTest : public ::testing::Test {
 
   test::TestDatabase db_;
   std::string folder_;
+  std::optional<test::FileLock> lock_;
   fs::path configfile_;
 };
 

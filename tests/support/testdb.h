@@ -62,4 +62,18 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// An exclusive lock on a file (created when missing), held until the object
+// goes. Tests that share one folder across test processes, such as the
+// program's files folder, take it so that they run one at a time.
+class FileLock {
+ public:
+  explicit FileLock(const std::filesystem::path& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace brevanth::test
