@@ -142,6 +142,10 @@ int InfileError(void* ptr, char* buf, unsigned int len) {
 class MySQLSession : public Session {
  public:
   explicit MySQLSession(const ConnectSpec& spec) {
+    // With no server named the client library would guess one (the local
+    // server, as the current user): an unconfigured connection must not log in anywhere.
+    if (spec.host.empty() && spec.socket.empty())
+      throw EDatabaseError("No database server is set: the host name is empty");
     m_ = mysql_init(nullptr);
     if (!m_) throw EDatabaseError("Out of memory while connecting");
     unsigned timeout = spec.connectTimeout;
