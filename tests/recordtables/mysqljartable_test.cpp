@@ -425,6 +425,8 @@ TEST_F(MysqlJarTest, DumpLoadsBackIntoAnEmptyDatabaseWithEqualRows) {
   makeitems();
   db.exec("INSERT INTO items VALUES ('S1', 'semi;colon; \\'quote\\' \"dq\" back\\\\slash\\nline', 7, ';')");
   db.exec("INSERT INTO items VALUES ('S2', '', 0, NULL)");
+  // Accented letters of the 8-bit code page the dump is written in.
+  db.exec("INSERT INTO items VALUES ('S3', '\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xC3\x9F', NULL, NULL)");
   auto t = openitems();
   const std::string dump = (folder.path() / "items.sql").string();
   t->ExportSQL("", dump);
@@ -441,7 +443,7 @@ TEST_F(MysqlJarTest, DumpLoadsBackIntoAnEmptyDatabaseWithEqualRows) {
   }
   const std::string all = "SELECT code, descr, qty, shortcol FROM items ORDER BY code";
   EXPECT_EQ(target.query(all), db.query(all));
-  EXPECT_EQ(target.query(all).size(), 5u);
+  EXPECT_EQ(target.query(all).size(), 6u);
   delete other;
 }
 
