@@ -81,7 +81,7 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
                                           settingsobj->findid("CreditFloatStatusCodes", ""));
       dbobj->sharedopeninfolist.push_back(
           "CustomerMySQLAdd=" + booltotruefalse(settingsobj->findbool("CustomerMySQLAdd", false)));
-      opencustomertables(database);
+      if (!opencustomertables(database)) result = false;
     }
 
     bool pricesopened = false;
@@ -153,26 +153,29 @@ bool zydataapp::openworkingdaytable() {
   return true;
 }
 
-void zydataapp::opencustomertables(const std::string& database) {
+bool zydataapp::opencustomertables(const std::string& database) {
+  bool opened = true;
   const int32_t minlength = strtointsafe(findid(settingsobj, "MinAccountLength", "0"));
   auto opencustomer = [&](tzycustomer*& field, bool bymatch, const char* name) {
     field = new tzycustomer();
     const bool ok = bymatch ? field->opensecondary(database) : field->openprimary(database);
     field->refreshonfind = false;
     field->mincustomerlength = minlength;
-    // A statistics database has no customer table; elsewhere it is a fault
-    // worth a line, but the other tables are still of use.
+    // A statistics database has no customer table; elsewhere the caller
+    // hears of it, though the other tables are still opened for use.
     if (!ok || !field->TableOpen) {
       const std::string line = std::string("Open failed ") + name + " " + zylayererror();
       if (statisticsonly) {
         addopenlog(line);
       } else {
         reportfailure(line);
+        opened = false;
       }
     }
   };
   opencustomer(customerobj, false, "customer");
   opencustomer(customermatchobj, true, "customermatch");
+  return opened;
 }
 
 bool zydataapp::openmappingtables() {

@@ -91,7 +91,7 @@ class zydataapp {
  private:
   bool openworkingdaytable();
   // The customer objects, with the account length from the settings.
-  void opencustomertables(const std::string& database);
+  bool opencustomertables(const std::string& database);
   bool openmappingtables();
   // Writes a failure to the open log and the day's database log.
   void reportfailure(const std::string& line);

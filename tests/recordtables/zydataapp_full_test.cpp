@@ -148,6 +148,7 @@ TEST_F(ZydataappFull, OpensEveryStandardTableAndClosesWhatCallersHandedIt) {
 }
 
 TEST_F(ZydataappFull, MappingSwitches) {
+  seedcustomers();
   struct Case {
     const char* record;
     const char* tintuv;
@@ -226,7 +227,7 @@ TEST_F(ZydataappFull, StatisticsDatabaseOpensSettingsAndCustomersOnly) {
 }
 
 TEST_F(ZydataappFull, FullDatabaseWithoutCustomerTableSaysSoAndStillOpens) {
-  ASSERT_TRUE(open());
+  EXPECT_FALSE(open());  // the caller hears of the missing table
   EXPECT_FALSE(zyapp->statisticsonly);
   ASSERT_NE(zycustomerobj(), nullptr);
   EXPECT_FALSE(zycustomerobj()->TableOpen);

@@ -142,6 +142,7 @@ TEST_F(ZydataappTest, PricesOnlyIgnoresSettings) {
 
 TEST_F(ZydataappTest, FullModeReadsItsSwitchesFromSettings) {
   test::createsettingstable(db_);
+  test::createcustomertable(db_);
   db_.exec("INSERT INTO settings VALUES ('PRICINGDEFAULTS','1'),('PRICINGDEFAULTSMAXCYL','2.00'),"
            "('AXISOUTFOLDER','" + folder_ + "axis'),('EDIMAPPINGS','1'),('RECORDMAPPINGS','1'),"
            "('GLAZINGPRICING','1'),('CREDITFLOATSTATUSCODES','3|4')");
@@ -167,6 +168,7 @@ TEST_F(ZydataappTest, FullModeReadsItsSwitchesFromSettings) {
 
 TEST_F(ZydataappTest, PricingDefaultsOffWhenBothLimitsAreZero) {
   test::createsettingstable(db_);
+  test::createcustomertable(db_);
   db_.exec("INSERT INTO settings VALUES ('PRICINGDEFAULTS','1'),('PRICINGDEFAULTSMAXCYL',''),"
            "('PRICINGDEFAULTSMAXPRISM','abc')");
   ASSERT_TRUE(openapp(false));
@@ -185,7 +187,7 @@ TEST_F(ZydataappTest, StatisticsOnlyDatabaseOpensNoPriceTables) {
   closezydataapp();
 
   // A customer table makes it a full database whatever the setting says.
-  db_.exec("CREATE TABLE Customer (id INT PRIMARY KEY)");
+  test::createcustomertable(db_);
   ASSERT_TRUE(openapp(false));
   EXPECT_FALSE(zyapp->statisticsonly);
   EXPECT_NE(zypricesobj(), nullptr);
