@@ -495,8 +495,12 @@ void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
     q->SetSQLText(remembered);
   } catch (const std::exception& first) {
     const bool wasactive = cds && cds->Active();
+    const bool read = jarimpl::isreadstatement(sql);
+    // The statement's own failure is the error the caller hears of first.
+    if (!read) jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + first.what());
     // Closing the rows drops what is pending: a failed statement must not
     // cost the writes batched before it.
+    q->SetSQLText(remembered);
     forceflush();
     try {
       if (cds) cds->Close();
@@ -504,7 +508,7 @@ void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
     } catch (...) {
     }
     bool recovered = false;
-    if (jarimpl::isreadstatement(sql)) {
+    if (read) {
       try {
         q->SetSQLText(sql);
         q->Open();
@@ -512,8 +516,6 @@ void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
       } catch (const std::exception& e) {
         jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
       }
-    } else {
-      jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + first.what());
     }
     if (!recovered) q->SetSQLText(remembered);
     if (!q->SQLText().empty() && wasactive) {

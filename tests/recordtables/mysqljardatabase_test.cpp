@@ -166,6 +166,20 @@ TEST_F(JarDatabaseTest, StatementsRunOnATableKeepTheWritesBatchedBeforeThem) {
   EXPECT_EQ(cell("SELECT qty FROM items WHERE code='A1'"), "99");
 }
 
+TEST_F(JarDatabaseTest, FailedStatementIsTheErrorReportedEvenWhenAPendingWriteIsRefused) {
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  t.flushcount = 5;
+  db.exec("INSERT INTO items VALUES ('T1', 'other program', 0)");
+  ASSERT_TRUE(t.setupdatemode(false));
+  t.fieldvalues = {"T1", "mine", "1"};
+  ASSERT_TRUE(t.writerecord());
+  t.ExecSQL("UPDATE items SET nosuchcolumn = 1", true);
+  EXPECT_EQ(jarsession().jarerror->errorcode, 17);
+  EXPECT_EQ(jarsession().jarerror->errormess.rfind("SQL Error ", 0), 0u) << jarsession().jarerror->errormess;
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='T1'"), "other program");
+}
+
 TEST_F(JarDatabaseTest, MaxFindersLoadTheRowsOfTheGreatestValue) {
   db.exec("INSERT INTO items VALUES ('Z0','x',0)");
   tmysqljartable t;
