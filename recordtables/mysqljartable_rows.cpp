@@ -151,9 +151,11 @@ bool tmysqljartable::writerecord() {
       std::string text = static_cast<size_t>(i) < fieldvalues.size() ? fieldvalues[static_cast<size_t>(i)] : "";
       if (istexttype(f.DataType()) && f.Size() > 0 && Utf8Length(text) > static_cast<size_t>(f.Size())) {
         // The server's strict mode refuses what the old server cut: cut it
-        // here, and say so.
+        // here, and say so. The value is left out: the layer cannot tell a
+        // password from any other text.
         std::string cut = Utf8Left(text, static_cast<size_t>(f.Size()));
-        std::string line = fmt::format("Cut {} to {} characters: {}", f.FieldName(), f.Size(), text);
+        std::string line = fmt::format("Cut {} to {} characters (was {})", f.FieldName(), f.Size(),
+                                       Utf8Length(text));
         jarsession().log(tablename + " " + line);
         updatelogging(line, false);
         text = std::move(cut);

@@ -216,7 +216,11 @@ TEST_F(MysqlJarTest, TextLongerThanItsColumnIsCutAndLogged) {
   ASSERT_TRUE(t->writerecord()) << err().errormess;
   EXPECT_EQ(cell("SELECT shortcol FROM items WHERE code='A100'"), "abcde");
   bool logged = false;
-  for (const auto& line : jarsession().loglist) logged |= line.find("Cut shortcol to 5") != std::string::npos;
+  for (const auto& line : jarsession().loglist) {
+    logged |= line.find("Cut shortcol to 5") != std::string::npos;
+    // The value itself may be a secret: only its length is logged.
+    EXPECT_EQ(line.find("abcdefgh"), std::string::npos) << line;
+  }
   EXPECT_TRUE(logged);
 }
 
