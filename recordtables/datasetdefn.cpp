@@ -1,5 +1,7 @@
 #include "recordtables/datasetdefn.h"
 
+#include "recordtables/readstatement.h"
+
 #include <chrono>
 #include <exception>
 #include <random>
@@ -32,19 +34,6 @@ void waitms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms))
 void randomwait(int below) {
   static std::mt19937 rng{std::random_device{}()};
   waitms(std::uniform_int_distribution<int>(0, below - 1)(rng));
-}
-
-bool isasciiletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// Statements that only read: the ladder may run these again. Anything else
-// (UPDATE, DELETE, CALL, ...) may already have changed data on the server.
-bool isreadstatement(std::string_view sql) {
-  size_t i = 0;
-  while (i < sql.size() && (static_cast<unsigned char>(sql[i]) <= ' ' || sql[i] == '(')) ++i;
-  size_t j = i;
-  while (j < sql.size() && isasciiletter(sql[j])) ++j;
-  std::string word = uppercasestr(sql.substr(i, j - i));
-  return word == "SELECT" || word == "SHOW";
 }
 
 bool startswithnocase(std::string_view text, size_t at, std::string_view word) {

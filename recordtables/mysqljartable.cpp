@@ -23,6 +23,7 @@
 #include "platform/db/zeos.h"
 #include "platform/paths.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/readstatement.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable_internals.h"
 #include "recordtables/mysqljartable_support.h"
@@ -98,11 +99,6 @@ std::string serverdatabasename(tmysqljartable& t) {
                                                                    : t.mysqldb->adatabasename)
                                : t.databasename;
   return jarsupport::filenamepart(name);
-}
-
-bool isreadstatement(const std::string& sql) {
-  std::string t = trimstr(sql);
-  return jarsupport::startsignorecase(t, "SELECT") || jarsupport::startsignorecase(t, "SHOW");
 }
 
 std::string scriptname(const std::string& prefix, const std::string& suffix) {
@@ -462,7 +458,7 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
       q->SetSQLText(remembered);
       // Only a read may run again: the remembered text is the earlier
       // SELECT, and anything else must never be repeated by a failed read.
-      if (restoreonerror && !remembered.empty() && jarimpl::isreadstatement(remembered)) q->Open();
+      if (restoreonerror && !remembered.empty() && isreadstatement(remembered)) q->Open();
     }
   }
   if (q && cds && !q->SQLText().empty()) {
@@ -495,7 +491,7 @@ void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
     q->SetSQLText(remembered);
   } catch (const std::exception& first) {
     const bool wasactive = cds && cds->Active();
-    const bool read = jarimpl::isreadstatement(sql);
+    const bool read = isreadstatement(sql);
     // The statement's own failure is the error the caller hears of first.
     if (!read) jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + first.what());
     // Closing the rows drops what is pending: a failed statement must not
@@ -520,7 +516,7 @@ void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
     if (!recovered) q->SetSQLText(remembered);
     if (!q->SQLText().empty() && wasactive) {
       try {
-        if (!recovered && restoreonerror && jarimpl::isreadstatement(remembered)) q->Open();
+        if (!recovered && restoreonerror && isreadstatement(remembered)) q->Open();
         cds->Open();
         lastreloadtime = Now();
       } catch (const std::exception& e) {

@@ -32,9 +32,6 @@ void sqlerror(tmysqljartable& t, int32_t code, const std::string& text);
 std::string quoteident(const std::string& name);
 // The name of the table's database on the server (without folder part).
 std::string serverdatabasename(tmysqljartable& t);
-// True for a statement that only reads (SELECT or SHOW): the only kind a
-// recovery may run again.
-bool isreadstatement(const std::string& sql);
 // A fresh file name in the local data folder: prefix + stamp + process id + suffix.
 std::string scriptname(const std::string& prefix, const std::string& suffix);
 // The layer's own scripts carry values from the database, which may hold any

@@ -1,0 +1,19 @@
+#include "recordtables/readstatement.h"
+
+#include <string>
+
+namespace brevanth {
+
+bool isreadstatement(std::string_view sql) {
+  size_t i = 0;
+  while (i < sql.size() && (static_cast<unsigned char>(sql[i]) <= ' ' || sql[i] == '(')) ++i;
+  size_t j = i;
+  std::string word;
+  while (j < sql.size() && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z'))) {
+    char c = sql[j++];
+    word += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  }
+  return word == "SELECT" || word == "SHOW";
+}
+
+}  // namespace brevanth
