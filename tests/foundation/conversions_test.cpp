@@ -5,22 +5,17 @@
 #include <climits>
 #include <limits>
 
-#include "foundation/qvrlib.h"
 #include "platform/formatsettings.h"
 #include "platform/ui.h"
+
+#include "tests/foundation/defaultsettings.h"
 
 namespace brevanth {
 namespace {
 
 // Every test starts from the documented defaults and leaves them behind.
-class ConversionsTest : public ::testing::Test {
+class ConversionsTest : public test::DefaultSettingsTest {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    ProcessFormatSettings() = DefaultFormatSettings();
-    qvrlibstartup();
-  }
   static void UseDecimalComma() {
     ProcessFormatSettings().DecimalSeparator = ',';
     ProcessFormatSettings().ThousandSeparator = '.';

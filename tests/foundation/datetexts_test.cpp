@@ -5,20 +5,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "foundation/qvrlib.h"
 #include "platform/formatsettings.h"
+
+#include "tests/foundation/defaultsettings.h"
 
 namespace brevanth {
 namespace {
 
-class DateTextsTest : public ::testing::Test {
+class DateTextsTest : public test::DefaultSettingsTest {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    ProcessFormatSettings() = DefaultFormatSettings();
-    qvrlibstartup();
-  }
   static void UseShortDateFormat(const char* format, char separator) {
     ProcessFormatSettings().ShortDateFormat = format;
     ProcessFormatSettings().DateSeparator = separator;

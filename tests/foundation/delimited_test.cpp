@@ -2,20 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/qvrlib.h"
 #include "platform/formatsettings.h"
+
+#include "tests/foundation/defaultsettings.h"
 
 namespace brevanth {
 namespace {
 
-class DelimitedTest : public ::testing::Test {
- protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    ProcessFormatSettings() = DefaultFormatSettings();
-    qvrlibstartup();
-  }
+class DelimitedTest : public test::DefaultSettingsTest {
 };
 
 StringList Split(std::string_view text, char sep) {

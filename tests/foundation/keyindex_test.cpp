@@ -4,20 +4,15 @@
 
 #include <string>
 
-#include "foundation/qvrlib.h"
 #include "platform/formatsettings.h"
+
+#include "tests/foundation/defaultsettings.h"
 
 namespace brevanth {
 namespace {
 
-class KeyIndexTest : public ::testing::Test {
+class KeyIndexTest : public test::DefaultSettingsTest {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    ProcessFormatSettings() = DefaultFormatSettings();
-    qvrlibstartup();
-  }
 
   // Header, then lines 1..9; lines 1, 4 and 9 hold the key ABC.
   const StringList data_{
