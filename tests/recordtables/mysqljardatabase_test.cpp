@@ -50,11 +50,7 @@ class JarDatabaseTest : public ::testing::Test {
     d->open();
     return d;
   }
-  std::string cell(const std::string& sql) {
-    auto rows = db.query(sql);
-    if (rows.empty() || rows[0].empty() || !rows[0][0]) return "<null>";
-    return *rows[0][0];
-  }
+  std::string cell(const std::string& sql) { return db.cell(sql); }
 
   test::TestDatabase db;
   test::TempDir folder;

@@ -59,11 +59,7 @@ class MysqlJarTest : public ::testing::Test {
     return t;
   }
 
-  std::string cell(const std::string& sql) {
-    auto rows = db.query(sql);
-    if (rows.empty() || rows[0].empty() || !rows[0][0]) return "<null>";
-    return *rows[0][0];
-  }
+  std::string cell(const std::string& sql) { return db.cell(sql); }
 
   test::TestDatabase db;
   test::TempDir folder;

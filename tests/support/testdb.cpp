@@ -117,6 +117,12 @@ void TestDatabase::exec(const std::string& sql) { Connection(name_).run(sql); }
 
 std::vector<Row> TestDatabase::query(const std::string& sql) { return Connection(name_).run(sql); }
 
+std::string TestDatabase::cell(const std::string& sql) {
+  auto rows = query(sql);
+  if (rows.empty() || rows[0].empty() || !rows[0][0]) return "<null>";
+  return *rows[0][0];
+}
+
 TempDir::TempDir() {
   std::string base = env("BREVANTH_TEST_TMP");
   std::filesystem::path root = base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base);

@@ -40,6 +40,8 @@ class TestDatabase {
   // std::runtime_error naming the statement when the server refuses it.
   void exec(const std::string& sql);
   std::vector<Row> query(const std::string& sql);
+  // The first value of the first row; "<null>" for NULL or no row at all.
+  std::string cell(const std::string& sql);
 
  private:
   std::string name_;
