@@ -88,6 +88,18 @@ int columnwidth(TClientDataSet* cds, const std::string& name, int fallback) {
   }
 }
 
+// The text the current row of the loaded result holds in a column; empty
+// when there is none.
+std::string storedcolumn(TClientDataSet* cds, int32_t column) {
+  try {
+    if (!cds || !cds->Active() || column < 0 || column >= cds->FieldCount()) return {};
+    TField& f = cds->Fields(column);
+    return f.IsNull() ? std::string() : f.AsString();
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace
 
 tzycustomer::tzycustomer() = default;
@@ -434,6 +446,10 @@ void tzycustomer::loadfields() {
       // A cut cipher text could never be deciphered again, and the layer's
       // cut would log it: the stored password stays as it was.
       jarsession().log("customer " + d.account + " TarvemondPassword too long for its column; not changed");
+      // The row's values may still be those of the last row read, another
+      // customer's password among them: a new row gets none, an edited row
+      // keeps its own.
+      putfield(kPasswordColumn, updatemode == '2' ? std::string() : storedcolumn(cds, kPasswordColumn));
     } else {
       putfield(kPasswordColumn, cipher);
     }

@@ -301,6 +301,29 @@ TEST_F(CustomerTest, PasswordTooLongForItsColumnIsNotCut) {
   }
 }
 
+TEST_F(CustomerTest, PasswordTooLongForANewRowIsNotTakenFromTheRowReadBefore) {
+  upgrade();
+  setinfo(false);
+  tzycustomer c;
+  open(c);
+  c.cleardata();
+  c.d.account = "1";
+  c.d.name = "First";
+  c.d.tarvemondpassword = "alpha";
+  c.adddata();
+  c.forceflush();
+  ASSERT_TRUE(c.Readcustomerdata("1"));
+  c.cleardata();
+  c.d.account = "2";
+  c.d.name = "Second";
+  c.d.tarvemondpassword = "a-password-of-twenty";
+  c.adddata();
+  c.forceflush();
+  EXPECT_EQ(stored("2", "Name"), "Second");
+  EXPECT_EQ(stored("2", "TarvemondPassword"), "");  // no password, not the first customer's
+  EXPECT_EQ(decryptfromhex(stored("1", "TarvemondPassword")), "alpha");
+}
+
 TEST_F(CustomerTest, LookupsByAccountNameEmailAndAlternate) {
   upgrade();
   db_.exec(
@@ -680,3 +703,4 @@ TEST(CustomerBoxlog, AppendsOneLinePerCallWhenNamed) {
 
 }  // namespace
 }  // namespace brevanth
+
