@@ -13,6 +13,7 @@
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
 #include "recordtables/mysqltemptable.h"
+#include "tests/recordtables/jarfixture.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -29,32 +30,13 @@ bool sessionlogholds(const std::string& text) {
   return false;
 }
 
-class JarDatabaseTest : public ::testing::Test {
+class JarDatabaseTest : public test::JarTestBase {
  protected:
   void SetUp() override {
-    jarfinalization();
-    setcmdlineparams({"LOCALFOLDER=" + folder.path().string() + "/"});
-    jdb = connect(db);
+    JarTestBase::SetUp();
     db.exec("CREATE TABLE items (code VARCHAR(20) NOT NULL PRIMARY KEY, descr VARCHAR(200) NULL, qty INT NULL)");
     db.exec("INSERT INTO items VALUES ('A1','one',1),('B2','two',20),('C3','three',3),('X9','nine',9)");
   }
-  void TearDown() override {
-    delete jdb;
-    jarfinalization();
-    setcmdlineparams(std::vector<std::string>{});
-  }
-  static tMysqlJardatabase* connect(test::TestDatabase& target) {
-    const auto& a = target.address();
-    auto* d = new tMysqlJardatabase(target.name(), nullptr, std::to_string(a.port));
-    d->configure(target.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
-    d->open();
-    return d;
-  }
-  std::string cell(const std::string& sql) { return db.cell(sql); }
-
-  test::TestDatabase db;
-  test::TempDir folder;
-  tMysqlJardatabase* jdb = nullptr;
 };
 
 TEST_F(JarDatabaseTest, ConfigureSetsThePortOnlyWhenItIsNotTheDefault) {

@@ -12,6 +12,7 @@
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqltemptable.h"
+#include "tests/recordtables/jarfixture.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -22,27 +23,8 @@ const std::string kAwkward = "it's \"q\" \\ back\\slash 100% ; DROP TABLE x; --"
 
 tjarerror& err() { return *jarsession().jarerror; }
 
-class MysqlJarTest : public ::testing::Test {
+class MysqlJarTest : public test::JarTestBase {
  protected:
-  void SetUp() override {
-    jarfinalization();
-    setcmdlineparams({"LOCALFOLDER=" + folder.path().string() + "/"});
-    jdb = connect(db);
-  }
-  void TearDown() override {
-    delete jdb;
-    jarfinalization();
-    setcmdlineparams(std::vector<std::string>{});
-  }
-
-  static tMysqlJardatabase* connect(test::TestDatabase& target) {
-    const auto& a = target.address();
-    auto* d = new tMysqlJardatabase(target.name(), nullptr, std::to_string(a.port));
-    d->configure(target.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
-    d->open();
-    return d;
-  }
-
   // A table with a text key, a nullable text, a number and a short text.
   void makeitems() {
     db.exec(
@@ -58,12 +40,6 @@ class MysqlJarTest : public ::testing::Test {
     EXPECT_TRUE(t->TableOpen) << err().errormess;
     return t;
   }
-
-  std::string cell(const std::string& sql) { return db.cell(sql); }
-
-  test::TestDatabase db;
-  test::TempDir folder;
-  tMysqlJardatabase* jdb = nullptr;
 };
 
 TEST_F(MysqlJarTest, OpenBuildsItsSelectWithOrderAndLimit) {
