@@ -280,9 +280,11 @@ void tzycustomer::mapfields() {
   d.countrycode = text(24);
   d.currencycode = text(25);
   d.languagecode = text(26);
+  // The method is one character like the other code columns; the code after
+  // it counts characters, so a letter outside ASCII is not split.
   const std::string postage = text(27);
-  d.postageid = postage.empty() ? '\0' : postage[0];
-  d.postagecode = postage.size() > 1 ? postage.substr(1, 3) : std::string();
+  d.postageid = onechar(27);
+  d.postagecode = Utf8Mid(postage, 1, 3);
   d.vatid = onechar(28);
   d.contact = unescaped(29);
   d.comments = unescaped(30);

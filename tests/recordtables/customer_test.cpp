@@ -261,7 +261,8 @@ TEST_F(CustomerTest, RowRoundTripKeepsEveryKindOfField) {
 
 TEST_F(CustomerTest, PostageColumnSplitsIntoMethodAndCode) {
   upgrade();
-  db_.exec("INSERT INTO customer (Account, Name, PostageID) VALUES ('1','A','J12'),('2','B',''),('3','C','N')");
+  db_.exec("INSERT INTO customer (Account, Name, PostageID) VALUES ('1','A','J12'),('2','B',''),('3','C','N'),"
+           "('4','D','J\u00c5B1'),('5','E','\u00c912')");
   setinfo(false);
   tzycustomer c;
   open(c);
@@ -269,11 +270,21 @@ TEST_F(CustomerTest, PostageColumnSplitsIntoMethodAndCode) {
     const char* account;
     char id;
     const char* code;
-  } cases[] = {{"1", 'J', "12"}, {"2", '\0', ""}, {"3", 'N', ""}};
+    const char* column;
+  } cases[] = {{"1", 'J', "12", "J12"},
+               {"2", '\0', "", ""},
+               {"3", 'N', "", "N"},
+               {"4", 'J', "\u00c5B1", "J\u00c5B1"},
+               {"5", '\xC9', "12", "\u00c912"}};
   for (const auto& k : cases) {
     ASSERT_TRUE(c.Readcustomerdata(k.account));
     EXPECT_EQ(c.d.postageid, k.id) << k.account;
     EXPECT_EQ(c.d.postagecode, k.code) << k.account;
+    // Written back unchanged: the method is one character, the code counts
+    // characters, not bytes.
+    EXPECT_TRUE(c.updatedata()) << k.account;
+    c.forceflush();
+    EXPECT_EQ(stored(k.account, "PostageID"), k.column) << k.account;
   }
 }
 
