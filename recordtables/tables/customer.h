@@ -172,6 +172,11 @@ class customerdefn {
   void applycreditend();
 };
 
+// A one-character field as text: "" for no character, else that character
+// in UTF-8 (the record holds the character as the layer's character
+// accessors give it, not a UTF-8 byte).
+std::string customerchartext(char c);
+
 // The seven postage method texts in force (English until translated).
 std::string postagemethodtext(char code);
 

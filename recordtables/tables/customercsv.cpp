@@ -23,8 +23,6 @@ std::string quoted(const std::string& v) {
   return "\"" + v + "\"";
 }
 
-std::string chartext(char c) { return c == '\0' ? std::string() : std::string(1, c); }
-
 std::string truefalse(bool b) { return b ? "TRUE" : "FALSE"; }
 
 bool exists(const std::string& name) {
@@ -111,7 +109,7 @@ std::vector<csvfield> csvfields(tzycustomer& t, bool vexlanmode) {
   f.push_back({"Contact", d.contact});
   f.push_back({"Vancode", d.vancode});
   f.push_back({"Salespersoncode", d.salespersoncode});
-  f.push_back({"Postageid", chartext(d.postageid)});
+  f.push_back({"Postageid", customerchartext(d.postageid)});
   f.push_back({"Rx Uncut", quoted(g ? d.basepricelists : d.uncutrxpricelists)});
   f.push_back({"Rx Glazed", quoted(g ? d.fullrimpricelists : d.glazedrxpricelists)});
   f.push_back({"Fin Uncut", quoted(g ? d.suprapricelists : d.uncutfinpricelists)});
@@ -128,9 +126,9 @@ std::vector<csvfield> csvfields(tzycustomer& t, bool vexlanmode) {
   f.push_back({"N/A", ""});
   f.push_back({"Chain", d.chain});
   f.push_back({"Customer VAT", d.customervat});
-  f.push_back({"Status code", chartext(d.statuscode)});
-  f.push_back({"Vat code", chartext(d.vatid)});
-  f.push_back({"Invoice meth", chartext(d.invoicemethod)});
+  f.push_back({"Status code", customerchartext(d.statuscode)});
+  f.push_back({"Vat code", customerchartext(d.vatid)});
+  f.push_back({"Invoice meth", customerchartext(d.invoicemethod)});
   f.push_back({"Chain ref.", d.chainref});
   f.push_back({"Email", d.email});
   f.push_back({"Language code", d.languagecode});

@@ -87,11 +87,15 @@ const switchchar kSwitches[] = {
 
 bool goodstatus(char c) { return c == '\0' || c == ' ' || c == '0'; }
 
-std::string statustext(char c) { return c == '\0' ? std::string() : std::string(1, c); }
-
 std::string todayyymmdd() { return getyymmdd(0); }
 
 }  // namespace
+
+std::string customerchartext(char c) {
+  std::string s;
+  if (c != '\0') appendcodepoint(s, static_cast<unsigned char>(c));
+  return s;
+}
 
 std::string postagemethodtext(char code) {
   int i = postageindex(code);
@@ -134,7 +138,7 @@ void customerdefn::encodeattributes() {
 
 bool customerdefn::hasgoodcredit(bool externalcreditcheck) {
   if (goodstatus(statuscode)) return true;
-  if (FloatStatuscodes.find(statuscode) == std::string::npos) return false;
+  if (FloatStatuscodes.find(customerchartext(statuscode)) == std::string::npos) return false;
   if (CreditFloat > 0 || (!CreditEndDate.empty() && CreditEndDate >= todayyymmdd()) || externalcreditcheck) {
     creditallowed = true;
     return true;
@@ -192,7 +196,7 @@ std::string customerdefn::calcpaymentdate(const std::string& invoicedateyymmdd) 
 std::string customerdefn::postageidtostr(char aid) {
   int i = postageindex(aid);
   if (i >= 0) return postagetexts()[static_cast<size_t>(i)];
-  return statustext(aid);
+  return customerchartext(aid);
 }
 
 char customerdefn::postagestrtoid(const std::string& astr) {
@@ -236,7 +240,7 @@ void tzycustomer::checkcustomercreditstatus(bool externalcreditcheck) {
 
 std::string tzycustomer::findcustomerstatus2(tzysettings* settingsobj, bool /*externalcreditmode*/,
                                              bool creditmode) {
-  const std::string c = statustext(d.statuscode);
+  const std::string c = customerchartext(d.statuscode);
   auto cached = [&](const std::string& name, std::string& value) {
     for (const auto& line : customerstatuslist) {
       const size_t eq = line.find('=');

@@ -581,6 +581,7 @@ TEST_F(CustomerTest, ExportLineHasEveryFieldAndNoClearPassword) {
   c.d.creditlimit = 12.5;
   c.d.wishemailinvoice = true;
   c.d.PODelay = 4;
+  c.d.vatid = '\xC9';
 
   const std::string titles = c.makecsvdatatitle(',', false);
   std::vector<std::string> t, v;
@@ -606,6 +607,7 @@ TEST_F(CustomerTest, ExportLineHasEveryFieldAndNoClearPassword) {
   EXPECT_EQ(at("WishEmailInvoice"), "TRUE");
   EXPECT_EQ(at("PO Delay"), "4");
   EXPECT_EQ(at("N/A"), "");
+  EXPECT_EQ(at("Vat code"), "\u00c9");  // the character, not a lone byte
   EXPECT_EQ(at("TarvemondPassword"), encrypttohex("s3cret"));
   EXPECT_EQ(line.find("s3cret"), std::string::npos);
 

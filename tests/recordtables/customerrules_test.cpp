@@ -103,6 +103,8 @@ TEST(CustomerCredit, GoodCreditByStatusFloatEndDateOrExternalCheck) {
       {'H', "HK", 0, "", true, true},
       {'H', "HK", 0, "", false, false},
       {'$', "HK", 10, tomorrow, true, false},  // not a code a float may override
+      {'\xC9', "H\u00c9", 10, "", false, true},  // a code outside ASCII is a character of the list
+      {'\xC3', "H\u00c9", 10, "", false, false},  // not a byte of one
   };
   for (const auto& k : cases) {
     customerdefn d;
@@ -164,14 +166,15 @@ TEST_F(CustomerStatusTest, GoodStandingShowsNothing) {
 }
 
 TEST_F(CustomerStatusTest, MessagesComeFromSettingsAndAreCached) {
-  db_.exec("INSERT INTO settings VALUES ('_STATUS0','OK'),('_STATUSH','On hold'),('_STATUS$','Over limit')");
+  db_.exec("INSERT INTO settings VALUES ('_STATUS0','OK'),('_STATUSH','On hold'),('_STATUS$','Over limit'),"
+           "('_STATUS\u00c9','\u00c9tude')");
   opensettings();
   tzycustomer c;
   c.d.creditallowed = true;
   struct Case {
     char status;
     const char* want;
-  } cases[] = {{'H', "On hold"}, {'0', ""}, {'Q', "Q"}, {'$', "Over limit"}, {'H', "On hold"}};
+  } cases[] = {{'H', "On hold"}, {'0', ""}, {'Q', "Q"}, {'$', "Over limit"}, {'H', "On hold"}, {'\xC9', "\u00c9tude"}};
   for (const auto& k : cases) {
     c.d.statuscode = k.status;
     EXPECT_EQ(c.findcustomerstatus2(&s_, true, false), k.want) << k.status;
