@@ -77,23 +77,9 @@ int missingcode(const std::string& path) {
 }
 
 bool writeall(int fd, std::string_view bytes, int& code) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      code = ioresultfromerrno(errno);
-      return false;
-    }
-    if (n == 0) {  // a write that takes nothing: the disk is full
-      code = kDiskFull;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
+  if (WriteAll(fd, bytes)) return true;
+  code = ioresultfromerrno(errno);
+  return false;
 }
 
 void randomwait() {

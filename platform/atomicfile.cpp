@@ -17,7 +17,9 @@ void set_error(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
-bool write_all(int fd, std::string_view bytes) {
+}  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
@@ -27,7 +29,7 @@ bool write_all(int fd, std::string_view bytes) {
       return false;
     }
     if (n == 0) {
-      errno = EIO;
+      errno = ENOSPC;
       return false;
     }
     p += n;
@@ -35,8 +37,6 @@ bool write_all(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
   // Renaming over a device, pipe or folder would replace it with a plain file.
@@ -55,7 +55,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   // Keep the mode of the file being replaced.
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  bool ok = write_all(fd, bytes);
+  bool ok = WriteAll(fd, bytes);
   int saved = errno;
   if (ok && ::fsync(fd) != 0) { ok = false; saved = errno; }
   if (::close(fd) != 0 && ok) { ok = false; saved = errno; }
@@ -79,7 +79,7 @@ bool AppendFile(const std::string& path, std::string_view bytes, std::string* er
     set_error(error, fmt::format("cannot open {}: {}", path, std::strerror(errno)));
     return false;
   }
-  bool ok = write_all(fd, bytes);
+  bool ok = WriteAll(fd, bytes);
   int saved = errno;
   if (::close(fd) != 0 && ok) { ok = false; saved = errno; }
   if (!ok) set_error(error, fmt::format("cannot write {}: {}", path, std::strerror(saved)));

@@ -13,6 +13,11 @@ namespace brevanth {
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Writes all bytes to an open descriptor, retrying short writes and
+// interruptions; false with errno set on failure (ENOSPC when a write takes
+// nothing, as a full disk does).
+bool WriteAll(int fd, std::string_view bytes);
+
 // Appends in one write call, creating the file when missing.
 bool AppendFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 

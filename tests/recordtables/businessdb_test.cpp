@@ -98,12 +98,17 @@ TEST_F(BusinessdbTest, OpensAndWritesTheOpenLogBlock) {
   auto file = filelines(obj_->logname);
   EXPECT_NE(std::find(file.begin(), file.end(), "Zydatadefn:" + db_.name()), file.end());
 
-  // A second call on a set object does nothing and writes no block.
-  const size_t before = filelines(obj_->logname).size();
+  // A second call on a set object does nothing and writes no block. Other
+  // test processes append to the same day's log, so only this block's lines count.
+  auto blocklines = [&] {
+    auto lines = filelines(obj_->logname);
+    return std::count(lines.begin(), lines.end(), "Zydatadefn:" + db_.name());
+  };
+  const auto before = blocklines();
   tMysqlJardatabase* same = obj_;
   EXPECT_FALSE(openzyconnection(obj_, "", nullptr));
   EXPECT_EQ(obj_, same);
-  EXPECT_EQ(filelines(obj_->logname).size(), before);
+  EXPECT_EQ(blocklines(), before);
 }
 
 TEST_F(BusinessdbTest, HostTakenFromDatabaseNameWhenUnset) {
