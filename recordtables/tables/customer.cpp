@@ -578,10 +578,14 @@ std::string tzycustomer::findcustomerfromemail(const std::string& aemail) {
 
 std::string tzycustomer::FindCustomerFromAlt(const std::string& aAlternate) {
   std::string result = aAlternate;
-  runsql("SELECT * FROM `customer` WHERE `Alternate` LIKE '" + mysqllikeescape(aAlternate) + "'");
-  if (numberofrecords() > 0 && gotofirst()) {
-    readdata();
-    result = d.account;
+  // No alternate account is no match: an empty text would find the first
+  // customer who has none.
+  if (!trimstr(aAlternate).empty()) {
+    runsql("SELECT * FROM `customer` WHERE `Alternate` LIKE '" + mysqllikeescape(aAlternate) + "'");
+    if (numberofrecords() > 0 && gotofirst()) {
+      readdata();
+      result = d.account;
+    }
   }
   runsql("SELECT * FROM `customer`");
   return result;

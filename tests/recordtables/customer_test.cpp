@@ -355,6 +355,7 @@ TEST_F(CustomerTest, LookupsByAccountNameEmailAndAlternate) {
   EXPECT_EQ(c.FindCustomerFromAlt("A%"), "300");      // taken literally
   EXPECT_EQ(c.FindCustomerFromAlt("ALT%"), "ALT%");   // no wildcard match
   EXPECT_EQ(c.FindCustomerFromAlt("x' OR '1'='1"), "x' OR '1'='1");
+  EXPECT_EQ(c.FindCustomerFromAlt(""), "");  // not the first customer without one
   EXPECT_EQ(c.numberofrecords(), 4);  // the whole table is loaded again
 
   ASSERT_TRUE(c.Readcustomerdata("100"));
