@@ -9,6 +9,7 @@
 
 #include "foundation/dialogs.h"
 #include "foundation/qvrlib.h"
+#include "foundation/rounding.h"
 #include "platform/codepage.h"
 #include "platform/formatsettings.h"
 
@@ -150,15 +151,6 @@ bool parse_decimal(std::string_view s, char decsep, F& out) {
   if (res.ec != std::errc() || res.ptr != norm.data() + norm.size()) return false;
   out = value;
   return true;
-}
-
-template <typename F>
-F round_half_even(F v) {
-  F r = std::floor(v);
-  F diff = v - r;
-  if (diff > F(0.5)) return r + 1;
-  if (diff < F(0.5)) return r;
-  return std::fmod(r, F(2)) == 0 ? r : r + 1;
 }
 
 // The decimal digits of a positive finite value and its decimal exponent
@@ -401,7 +393,7 @@ int64_t strtoint64safe(std::string_view text) { return parse_int<int64_t>(text);
 int32_t ansitointsafe(std::string_view bytes) { return parse_int<int32_t>(bytes); }
 
 int32_t strtointrounded(std::string_view text) {
-  double r = round_half_even(strtofloatsafe(text));
+  double r = roundhalfeven(strtofloatsafe(text));
   if (!(r >= INT32_MIN && r <= INT32_MAX)) return 0;
   return static_cast<int32_t>(r);
 }
@@ -449,7 +441,7 @@ int32_t strtohundredths(std::string_view text) {
   std::string fixed = fixdecimalseparator(text);
   long double v = 0;
   if (!parse_decimal(trim_view(fixed), ProcessFormatSettings().DecimalSeparator, v)) return 0;
-  long double r = round_half_even(v * 100.0L);
+  long double r = roundhalfeven(v * 100.0L);
   if (!(r >= INT32_MIN && r <= INT32_MAX)) return 0;
   return static_cast<int32_t>(r);
 }
@@ -563,7 +555,7 @@ bool validatenumber(std::string_view name, std::string_view value, std::string& 
       tolerance = 0.0499;
     }
     double q = v * (1.0 / step);
-    double m = round_half_even(q);
+    double m = roundhalfeven(q);
     if (std::fabs(q - m) > tolerance) message = "In Wrong steps " + FloatToStr(step);
   }
   if (!message.empty()) message = trimstr(name) + " " + message;
