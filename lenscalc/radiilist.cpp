@@ -11,7 +11,7 @@
 #include "foundation/qvrlib.h"
 #include "foundation/rounding.h"
 #include "lenscalc/traceformat.h"
-#include "lenscalc/vcaoptics.h"
+#include "lenscalc/optics.h"
 
 namespace brevanth {
 
@@ -203,8 +203,8 @@ void tradiilist::makexylists() {
   for (const std::string& item : radiilist) {
     const double angle = torad(extractangle(item));
     const int32_t radius = extractradius(item);
-    xlist.push_back(itemwithvalue(item, roundtoint64(std::cos(angle) * radius)));
-    ylist.push_back(itemwithvalue(item, roundtoint64(std::sin(angle) * radius)));
+    xlist.push_back(itemwithvalue(item, roundtoint(std::cos(angle) * radius)));
+    ylist.push_back(itemwithvalue(item, roundtoint(std::sin(angle) * radius)));
   }
 }
 
@@ -214,7 +214,7 @@ void tradiilist::makeradiilistfromxy() {
     const int32_t x = extractradius(xlist[i]);
     const int32_t y = i < ylist.size() ? extractradius(ylist[i]) : 0;
     const double r = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y);
-    addradiilist(vectorangle(x, y), roundtoint(r));
+    addradiilist(xytoangle(x, y), roundtoint(r));
   }
 }
 

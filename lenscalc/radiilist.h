@@ -169,6 +169,11 @@ class tradiilist {
   // Minimum uncut diameter that covers the shape grown by `allow` from a
   // centre moved by (hdec, vdec).
   int32_t calcmsu(int32_t allow, int32_t hdec, int32_t vdec) const;
+  // A height measured from the shape's lower edge (code 3) or its top edge
+  // (code 4) at the fitting point's x, corrected in 0.50 mm steps to a height
+  // above the lower box line; other codes, an empty shape or no edge found
+  // between 260 and 330 degrees give ht back.
+  int32_t calcboxht(int32_t ht, int32_t pd, int32_t framepd, int32_t htdircode);
   // Rounded distance from (x, y) to the nearest point; 999999 when none.
   int32_t findnearest(double angle, int32_t x, int32_t y) const;
   // The box centre lies within 0.10 mm of the origin (false before findabed).

@@ -6,6 +6,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/rounding.h"
+#include "lenscalc/optics.h"
 #include "lenscalc/radiilist.h"
 
 namespace brevanth {
@@ -84,7 +85,7 @@ int32_t tradiilist::circ() {
 int32_t tradiilist::findradiusforangle(double angle) const {
   const int32_t n = count();
   if (n < 10) return 0;
-  const int64_t k = roundtoint64(n * angle / 360);
+  const int64_t k = roundtoint(n * angle / 360);
   if (k == n) {
     if (std::abs(extractangleelement(0)) < 0.1) return extractradiuselement(0);
   } else if (k >= 0 && k < n &&
@@ -93,7 +94,7 @@ int32_t tradiilist::findradiusforangle(double angle) const {
   }
   if (n == 360) {
     if (angle == 360) angle = 0;
-    const int64_t start = roundtoint64(angle) - 1;
+    const int64_t start = roundtoint(angle) - 1;
     for (int64_t j = start; j < start + 3; ++j) {
       const int32_t idx = static_cast<int32_t>(((j % 360) + 360) % 360);
       if (extractangleelement(idx) == angle) return extractradiuselement(idx);
@@ -132,11 +133,42 @@ int32_t tradiilist::calcmsu(int32_t allow, int32_t hdec, int32_t vdec) const {
     const double grown = static_cast<double>(extractradiuselement(i)) + allow;
     const double x = roundhalfeven(std::cos(angle) * grown) - hdec;
     const double y = roundhalfeven(std::sin(angle) * grown) - vdec;
-    const int64_t d = roundtoint64(std::sqrt(x * x + y * y));
+    const int64_t d = roundtoint(std::sqrt(x * x + y * y));
     if (2 * d > widest) widest = 2 * d;
   }
   return widest > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
                                                       : static_cast<int32_t>(widest);
+}
+
+int32_t tradiilist::calcboxht(int32_t ht, int32_t pd, int32_t framepd, int32_t htdircode) {
+  if (count() == 0) return ht;
+  int32_t working = ht;
+  if (htdircode == 4) {
+    if (b == 0) findabed();
+    working = b - ht;
+    htdircode = 3;
+  }
+  if (htdircode != 3) return ht;
+  const int32_t hdec = pdtodecentration(pd, framepd);
+  int32_t angle = 260;
+  bool found = false;
+  double depth = 0;
+  while (angle < 330) {
+    const double radius = findradiusforangle(angle);
+    const int32_t x = roundtoint(std::cos(torad(angle)) * radius);
+    if (x >= hdec) {
+      depth = -2.0 * roundtoint(radius * std::sin(torad(angle)));
+      found = true;
+      break;
+    }
+    const int32_t gap = hdec - x;
+    angle += gap > 600 ? 6 : gap > 400 ? 4 : gap > 200 ? 2 : 1;
+  }
+  if (!found) return ht;
+  boxhtang = angle;
+  if (b == 0) findabed();
+  const int32_t d = roundtoint((depth - b) / 2);
+  return working - 50 * roundtoint(d / 50.0);
 }
 
 int32_t tradiilist::findnearest(double /*angle*/, int32_t x, int32_t y) const {

@@ -87,7 +87,7 @@ void tradiilist::convertshape(int32_t pointsintarget) {
       double d2 = t - a1;
       while (d1 < 0) d1 += 360;
       while (d2 < 0) d2 += 360;
-      if (d1 != 0) radius = r1 + roundtoint64((static_cast<double>(r2) - r1) * d2 / d1);
+      if (d1 != 0) radius = r1 + roundtoint((static_cast<double>(r2) - r1) * d2 / d1);
     }
     out.push_back(combineangleradius(t, fitfield(radius)));
   }
@@ -103,7 +103,7 @@ void tradiilist::reduceshape(int32_t pointsintarget) {
   sortlinesnocase(items);
   StringList kept;
   for (const std::string& item : items) {
-    int64_t bin = roundtoint64(extractangle(item) / 360 * n);
+    int64_t bin = roundtoint(extractangle(item) / 360 * n);
     if (bin < 0) bin = 0;
     if (bin > n - 1) bin = n - 1;
     if (bin < static_cast<int64_t>(kept.size())) {
@@ -221,11 +221,11 @@ void tradiilist::adjustshape(int32_t xdiff, int32_t ydiff) {
   const double fy = halfb != 0 ? static_cast<double>(ydiff) / halfb : 1;
   for (std::string& item : xlist) {
     const int32_t v = extractradius(item);
-    item = itemwithvalue(item, v + roundtoint64(v * fx));
+    item = itemwithvalue(item, v + roundtoint(v * fx));
   }
   for (std::string& item : ylist) {
     const int32_t v = extractradius(item);
-    item = itemwithvalue(item, v + roundtoint64(v * fy));
+    item = itemwithvalue(item, v + roundtoint(v * fy));
   }
   makeradiilistfromxy();
   findabed();
@@ -252,8 +252,8 @@ void tradiilist::adjustshapebyquadrant(int32_t nasaldiff, int32_t tempdiff, int3
     if (fixed && infixedarea(extractangleelement(static_cast<int32_t>(i)))) continue;
     const int32_t xv = extractradius(xlist[i]);
     const int32_t yv = extractradius(ylist[i]);
-    xlist[i] = itemwithvalue(xlist[i], xv + roundtoint64(xv * (xv <= 0 ? ft : fn)));
-    ylist[i] = itemwithvalue(ylist[i], yv + roundtoint64(yv * (yv <= 0 ? fl : fu)));
+    xlist[i] = itemwithvalue(xlist[i], xv + roundtoint(xv * (xv <= 0 ? ft : fn)));
+    ylist[i] = itemwithvalue(ylist[i], yv + roundtoint(yv * (yv <= 0 ? fl : fu)));
   }
   makeradiilistfromxy();
   findabed();

@@ -1,9 +1,9 @@
 #include "lenscalc/vcaoptics.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "foundation/rounding.h"
+#include "lenscalc/optics.h"
 
 namespace brevanth {
 
@@ -32,12 +32,28 @@ int32_t calcbackcurves(int32_t front, int32_t thickness, int32_t index, bool use
   return curvea;
 }
 
-double vectorangle(int32_t x, int32_t y) {
-  if (x == 0) return y >= 0 ? 90 : 270;
-  if (y == 0) return x > 0 ? 0 : 180;
-  const double a = std::atan(static_cast<double>(y) / x) * 180 / std::numbers::pi;
-  if (a < 0) return y < 0 ? a + 360 : a + 180;
-  return y > 0 ? a : a + 180;
+double vectorangle(int32_t x, int32_t y) { return xytoangle(x, y); }
+
+int32_t finddefaultbase(int32_t sphere, int32_t cylinder, int32_t axis) {
+  int32_t s = sphere;
+  int32_t c = cylinder;
+  int32_t a = axis;
+  transposecyl(s, c, a, '-');
+  if (s > 1250) return s + 50;
+  if (s >= 1150) return 1300;
+  if (s >= 1050) return 1200;
+  if (s >= 925) return 1100;
+  if (s >= 800) return 1000;
+  if (s >= 700) return 900;
+  if (s >= 600) return 800;
+  if (s >= 450) return 700;
+  if (s >= 75) return 600;
+  if (s >= -200) return 450;
+  if (s >= -350) return 400;
+  if (s >= -500) return 300;
+  if (s >= -600) return 200;
+  if (s < -750) return 1;
+  return 150;
 }
 
 int32_t mirrorangle(int32_t angle) {

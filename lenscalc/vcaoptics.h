@@ -23,7 +23,10 @@ double compensatedfront(int32_t front, int32_t thickness, int32_t index, bool us
 int32_t calcbackcurves(int32_t front, int32_t thickness, int32_t index, bool usestdindex,
                        int32_t sphere, int32_t cylinder, double factor, int32_t& curvea,
                        int32_t& curveb);
-// Direction of (x, y) in degrees, 0 to under 360; (0, 0) gives 90.
+// The front curve for a prescription, from the sphere of its minus-cylinder form.
+int32_t finddefaultbase(int32_t sphere, int32_t cylinder, int32_t axis);
+// Direction of (x, y) in degrees, 0 to under 360; (0, 0) gives 90. The
+// integer form of xytoangle.
 double vectorangle(int32_t x, int32_t y);
 // The angle seen from the other eye: 540 - a, less 360 when that reaches 360.
 int32_t mirrorangle(int32_t angle);

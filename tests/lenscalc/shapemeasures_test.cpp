@@ -104,6 +104,26 @@ TEST(ShapeMeasuresTest, MinimumUncutDiameter) {
   EXPECT_EQ(empty.calcmsu(100, 0, 0), 0);
 }
 
+TEST(ShapeMeasuresTest, HeightAtTheLowerEdgeToTheBox) {
+  tradiilist shape;
+  LoadCircle(shape, 2500, 360);
+  // PD 25.00 of frame PD 65.00: 7.50 mm in; the lower edge there is 1.22 mm
+  // above the box line, which is 1.00 mm in 0.50 mm steps.
+  struct Case { int32_t ht, code, want; };
+  const Case cases[] = {{2000, 3, 2100}, {2000, 4, 3100}, {2000, 0, 2000},
+                        {2000, 1, 2000}, {2000, 2, 2000}};
+  for (const Case& c : cases) EXPECT_EQ(shape.calcboxht(c.ht, 2500, 6500, c.code), c.want) << c.code;
+  EXPECT_EQ(shape.boxhtang, 288);
+  // Straight below the centre the circle touches the box line.
+  EXPECT_EQ(shape.calcboxht(2000, 3250, 6500, 3), 2000);
+
+  tradiilist empty;
+  EXPECT_EQ(empty.calcboxht(1800, 2500, 6500, 3), 1800);
+  tradiilist narrow;
+  LoadCircle(narrow, 1000, 360);
+  EXPECT_EQ(narrow.calcboxht(1800, 1400, 6500, 3), 1800);  // no edge that far out
+}
+
 TEST(ShapeMeasuresTest, NearestPoint) {
   tradiilist shape;
   EXPECT_EQ(shape.findnearest(0, 0, 0), 999999);

@@ -31,6 +31,21 @@ TEST(VcaOpticsTest, CompensatedFrontAndBackCurves) {
   EXPECT_EQ(curvea, -175);
 }
 
+TEST(VcaOpticsTest, DefaultBaseFromTheMinusCylinderSphere) {
+  struct Case { int32_t sphere, cylinder, want; };
+  const Case cases[] = {
+      {-751, 0, 1},     {-750, 0, 150},  {-601, 0, 150},  {-600, 0, 200},  {-501, 0, 200},
+      {-500, 0, 300},   {-351, 0, 300},  {-350, 0, 400},  {-201, 0, 400},  {-200, 0, 450},
+      {74, 0, 450},     {75, 0, 600},    {449, 0, 600},   {450, 0, 700},   {599, 0, 700},
+      {600, 0, 800},    {699, 0, 800},   {700, 0, 900},   {799, 0, 900},   {800, 0, 1000},
+      {924, 0, 1000},   {925, 0, 1100},  {1049, 0, 1100}, {1050, 0, 1200}, {1149, 0, 1200},
+      {1150, 0, 1300},  {1250, 0, 1300}, {1251, 0, 1301}, {2000, 0, 2050},
+      {300, 200, 700},   // plus cylinder: taken as sphere +5.00
+      {300, -200, 600},  // already minus cylinder
+  };
+  for (const Case& c : cases) EXPECT_EQ(finddefaultbase(c.sphere, c.cylinder, 90), c.want) << c.sphere;
+}
+
 TEST(VcaOpticsTest, VectorAngle) {
   struct Case { int32_t x, y; double want; };
   const Case cases[] = {
