@@ -110,4 +110,11 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* error
   return true;
 }
 
+bool RestrictToOwner(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if ((st.st_mode & 07777) == 0600) return true;
+  return ::chmod(path.c_str(), 0600) == 0;
+}
+
 }  // namespace brevanth

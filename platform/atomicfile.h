@@ -21,6 +21,11 @@ bool WriteAll(int fd, std::string_view bytes);
 // Appends in one write call, creating the file when missing.
 bool AppendFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Makes an existing file readable and writable by its owner only (files that
+// hold passwords); true when the file is missing or now has that mode. Later
+// whole-file writes keep the mode.
+bool RestrictToOwner(const std::string& path);
+
 // Reads a whole file; false with `error` set when it cannot.
 bool ReadFileBytes(const std::string& path, std::string& out, std::string* error = nullptr);
 

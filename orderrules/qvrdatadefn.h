@@ -1,0 +1,160 @@
+// The order-session object: everything one order-entry session works on.
+//
+// It holds the order input record, the user and laboratory settings, the
+// message table and translator, the in-memory session log and the order's
+// side data, and owns slots for the catalogue object, the shape traces, the
+// VCA record, the jobs list, the macro questions, the calculation objects
+// and the exchange objects, which their libraries fill. Whoever creates it
+// owns it; one instance may be registered as the process-wide session, and
+// the database layers' session-log hook then logs through it.
+//
+// Calling order: construct (runs init), findlabdata, set
+// Usersessiondata->UserAccount, finduserdetails, then any number of orders,
+// each beginning with clear. Nothing here throws to the caller except a
+// failing constructor of an owned object.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "catalogue/catalogueoptions.h"
+#include "foundation/delimited.h"
+#include "foundation/language.h"
+#include "orderdb/addframe.h"
+#include "orderdb/address.h"
+#include "orderdb/labtarget.h"
+#include "orderdb/popularlists.h"
+#include "orderdb/sessionflags.h"
+#include "orderrules/inputrecord.h"
+#include "orderrules/messages.h"
+#include "orderrules/sessionexchange.h"
+#include "orderrules/sessionslot.h"
+#include "orderrules/usersession.h"
+#include "platform/datetime.h"
+
+namespace brevanth {
+
+class TBackgroundobj;
+class tdataobj;
+class tomafileobj;
+class tradiilist;
+class TJobslistobj;
+class tmacrodefn;
+class Tcalcsi;
+class TMObj;
+
+class tQVRDatadefn {
+ public:
+  // create; the files folder defaults to the program's (getfilesfolder).
+  explicit tQVRDatadefn(std::string_view filesfolder = {});
+  ~tQVRDatadefn();  // done
+  tQVRDatadefn(const tQVRDatadefn&) = delete;
+  tQVRDatadefn& operator=(const tQVRDatadefn&) = delete;
+
+  bool testingmode = false;
+  tInputdefn inp;
+  tsessionslot<tomafileobj> omafile = emptyslot<tomafileobj>();
+  tsessionslot<tradiilist> inpshapelist = emptyslot<tradiilist>();
+  tsessionslot<tradiilist> leftshapelist = emptyslot<tradiilist>();
+  tsessionslot<tdataobj> dataobj = emptyslot<tdataobj>();
+  // The catalogue's folders and options as this session sets them.
+  tcatalogueoptions catalogueoptions;
+  std::unique_ptr<usersessiondefn> Usersessiondata;
+  tsessionslot<TJobslistobj> JobsEnteredlist = emptyslot<TJobslistobj>();
+  TJobslistobj* DisplayJobsList = nullptr;  // assigned by others; not owned
+  StringList inprangedatalist;
+  std::string lensselectprocesseye;
+  tsessionslot<tmacrodefn> macrodata = emptyslot<tmacrodefn>();
+  // The EDI writer and CSV format options, from the installed factory.
+  std::unique_ptr<tsessionexchange> exchangeobjs;
+  std::unique_ptr<TBackgroundobj> backgroundobj;
+  std::unique_ptr<langmessdefn> UserLangMess;
+  std::string Userlang;
+  std::string versionstr;
+  Autoflagsdefn Autoflags;
+  tmessagesdefn messdata;
+  StringList layoutdefnlist;
+  StringList wholesalelist;
+  tPopularlistsdefn populardata;
+  std::string genNotWantedCode;
+  std::string genNotWantedmess;
+  std::unique_ptr<tAddframedefn> Addframedata;
+  int Subs_Saving = 0;
+  Addressdefn DelAddress, InvAddress;
+  std::unique_ptr<StringList> QVRLoglist;  // at most 500 lines
+  bool initrun = false;
+  bool reportmode = false;
+  bool Unicode = false;
+  IntelligentSupradefn SupraData;
+  labtargetdefn Labtarget;
+  bool Heartbeatexpired = false;
+  TDateTime Heartbeattime = 0;
+  TDateTime Heartbeatcheck = 0;
+  bool Validated = false;
+  bool ConsiderOrderingRange = false;
+  std::string Makedebugfolder;
+  Rangecheckfaildefn Rangecheck, RRangecheck, LRangecheck;
+  tsessionslot<Tcalcsi> SICalc = emptyslot<Tcalcsi>();
+  StringList Externalloglist;
+  StringList UserDetails;
+  bool TMLoaded = false;
+  tsessionslot<TMObj> TMdata = emptyslot<TMObj>();
+
+  // --- lifecycle ---
+  // Builds the object graph once; later calls do nothing.
+  void init();
+  // Frees what the object owns; the destructor calls it, a second call does nothing.
+  void done();
+  void clear() { clearinputrec(); }
+  // Clears the order, keeping the input defaults and format switches.
+  void clearinputrec();
+
+  // --- laboratory configuration ("Labconfig.data") ---
+  void findlabdata();
+  void initlabdata();
+  void setcommonfolder();
+  // "{files}" at the start of a folder value becomes the files folder.
+  std::string expandfilesfolder(std::string_view folder) const;
+
+  // --- user profiles ("Users.data") ---
+  void finduserdetails();
+  void inituserdata();
+  void findsubusers();
+  // The login check; fills UserDetails with the account's settings.
+  bool CorrectUser(std::string_view username, std::string_view password);
+  std::string finduserpreference(std::string_view aname, std::string_view avalue);
+  void setuserpreference(std::string_view aname, std::string_view avalue);
+  void ResetUser();
+
+  // --- session logs ---
+  void addsessionlog(std::string_view messagestr);
+  void addsessionloglist(const StringList& messagelist);
+  void addprintloglist(const StringList& messagelist);
+
+  // --- messages ---
+  void readmessages() { brevanth::readmessages(messdata, UserLangMess.get()); }
+  std::string getmess(std::string_view text);
+  void setmess(std::string_view text, std::string_view newtext);
+
+  // The files folder with its trailing "/" (the catalogue's files folder).
+  std::string filesfolder() const;
+
+ private:
+  void addloglines(const StringList& messagelist, std::string_view stem);
+  void trimlog();
+  bool done_ = false;
+};
+
+// The process-wide session: null until one is registered. Registering one
+// also sends the database layers' session-log lines to it; null unregisters.
+void setglobaldatadefn(tQVRDatadefn* session);
+tQVRDatadefn* getglobaldatadefn();
+tQVRDatadefn* getcurrentdatadefn();
+// Logs through the process-wide session; nothing while none is registered.
+void addglobalsessionlog(std::string_view text);
+
+// The stem of the session's day log files.
+inline constexpr std::string_view sessionlogstem = "TarvemondServer.log";
+
+}  // namespace brevanth

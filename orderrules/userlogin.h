@@ -1,0 +1,24 @@
+// The password check of one account of "Users.data".
+//
+// The account's `Password` (cipher hex text) is deciphered, or its
+// `StraightPassword` is taken when `Password` is empty, and the password
+// given must equal it exactly: no stored form (the cipher text, a digest) is
+// accepted as the password itself. The "guest" account may also log in with
+// the installation's guest password (sessionsettings). Log lines never hold a
+// password or any form of one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "foundation/delimited.h"
+
+namespace brevanth {
+
+// True when the login holds; `settings` then receives the account's section
+// as name=value lines (it is emptied first). Lines for the log are appended
+// to `log`.
+bool checkaccountpassword(const std::string& usersfile, std::string_view account,
+                          std::string_view password, StringList& settings, StringList& log);
+
+}  // namespace brevanth
