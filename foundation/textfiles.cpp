@@ -51,18 +51,7 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// "\" becomes "/"; a name missing in its exact spelling finds the entry of
-// its folder that differs only in ASCII case.
-std::string resolvename(std::string_view name) {
-  std::string path = NativePath(name);
-  if (path.empty() || exists(path)) return path;
-  fs::path p(path);
-  fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  if (auto found = FindNoCase(folder, p.filename().string())) {
-    return p.has_parent_path() ? found->string() : found->filename().string();
-  }
-  return path;
-}
+std::string resolvename(std::string_view name) { return ResolveNoCase(name); }
 
 std::string foldercode_path(const std::string& path) {
   fs::path p(path);

@@ -171,15 +171,7 @@ TIniFile::~TIniFile() = default;
 
 void TIniFile::Refresh() const {
   Content& c = *content_;
-  std::string path = NativePath(filename_);
-  std::error_code ec;
-  std::filesystem::path p(path);
-  if (!p.filename().empty() && !std::filesystem::exists(path, ec)) {
-    if (auto found = FindNoCase(p.has_parent_path() ? p.parent_path() : std::filesystem::path("."),
-                                p.filename().string())) {
-      path = p.has_parent_path() ? found->string() : found->filename().string();
-    }
-  }
+  std::string path = ResolveNoCase(filename_);
   Stamp now = StampOf(path);
   if (c.loaded && path == c.path && now == c.stamp) return;
   c.path = path;

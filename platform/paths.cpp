@@ -63,6 +63,19 @@ std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& fol
   return found;
 }
 
+std::string ResolveNoCase(std::string_view name) {
+  std::string path = NativePath(name);
+  std::error_code ec;
+  if (path.empty() || std::filesystem::exists(path, ec)) return path;
+  std::filesystem::path p(path);
+  if (p.filename().empty()) return path;
+  std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  if (auto found = FindNoCase(folder, p.filename().string())) {
+    return p.has_parent_path() ? found->string() : found->filename().string();
+  }
+  return path;
+}
+
 bool IsSafeFileName(std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.front() == '-') return false;
   for (char c : name) {

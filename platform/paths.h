@@ -30,6 +30,11 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& folder,
                                                 std::string_view name);
 
+// NativePath of the name; when nothing of that exact spelling exists, the
+// entry of its folder whose name differs only in ASCII case (FindNoCase);
+// the converted name unchanged when neither exists.
+std::string ResolveNoCase(std::string_view path);
+
 // True for a single, harmless file name: not empty, no "/" or "\", not "." or
 // "..", no leading "-", no control characters.
 bool IsSafeFileName(std::string_view name);
