@@ -12,6 +12,7 @@
 #include "foundation/folders.h"
 #include "foundation/qvrlib.h"
 #include "integrations/externaltrack.h"
+#include "lenscalc/calcmessages.h"
 #include "recordtables/jarsession.h"
 
 namespace brevanth {
@@ -52,6 +53,7 @@ int runprogram(int argc, char** argv) {
   // Closes any record-table database a run left open, after the module and
   // the business database have closed their own.
   jarfinalization();
+  endcalcmessages();
   return form.exitcode();
 }
 
