@@ -10,9 +10,20 @@
 
 namespace brevanth {
 
+// Catalogue centre thickness by whole-mm blank diameter 55 to 80, and the
+// edge it was worked to (filled by the calculation engine).
 struct Catresultsdefn {
   std::array<int, 26> Catdia{};
   int Catedge = 0;
+
+  // Zeroes the 26 diameters.
+  void clear() { Catdia.fill(0); }
+  // The entry of a whole-mm diameter, clamped to 55..80.
+  int subs(int dia) const { return Catdia[static_cast<size_t>(clampdia(dia) - 55)]; }
+  int& subs(int dia) { return Catdia[static_cast<size_t>(clampdia(dia) - 55)]; }
+
+ private:
+  static int clampdia(int dia) { return dia < 55 ? 55 : dia > 80 ? 80 : dia; }
 };
 
 struct tcalcresultsdefn {
