@@ -156,7 +156,33 @@ void tradiilist::addxlist(int32_t xval) { xlist.push_back("       " + inttostrsa
 void tradiilist::addylist(int32_t yval) { ylist.push_back("       " + inttostrsafe(fitfield(yval))); }
 
 double tradiilist::extractangle(std::string_view item) {
-  return strtofloatsafe(item.substr(0, 7));
+  const std::string_view text = item.substr(0, 7);
+  // The items this class writes ("  0.000", "-12.5") are read directly: the
+  // digits as one integer divided by a power of ten is the same correctly
+  // rounded double the general conversion gives. Anything else goes there.
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  int64_t digits = 0;
+  int ndigits = 0;
+  int decimals = -1;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + (c - '0');
+      ++ndigits;
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return strtofloatsafe(text);
+    }
+  }
+  if (ndigits == 0) return strtofloatsafe(text);
+  static constexpr double kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  const double value = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+  return negative ? -value : value;
 }
 
 int32_t tradiilist::extractradius(std::string_view item) {

@@ -29,7 +29,13 @@ TEST(RadiiListTest, ItemsAreTwelveCharactersOfAngleAndValue) {
   for (const Case& c : cases) {
     EXPECT_EQ(tradiilist::combineangleradius(c.angle, c.value), c.want) << c.angle << " " << c.value;
   }
-  EXPECT_EQ(tradiilist::extractangle(" 90.000 2345"), 90);
+  struct Angle { const char* text; double want; };
+  const Angle angles[] = {
+      {" 90.000 2345", 90},  {"359.999", 359.999}, {"  0.100", 0.1},  {" 12.5", 12.5},
+      {"-12.5  ", -12.5},    {"  7", 7},           {"  1,500", 1.5},  {"+45.000", 45},
+      {"       ", 0},        {"  .", 0},           {"1.2.3  ", 0},
+  };
+  for (const Angle& a : angles) EXPECT_EQ(tradiilist::extractangle(a.text), a.want) << a.text;
   EXPECT_EQ(tradiilist::extractradius(" 90.000 2345"), 2345);
   EXPECT_EQ(tradiilist::extractangle("garbage"), 0);
   EXPECT_EQ(tradiilist::extractradius(" 90.000 23x5"), 0);
