@@ -24,8 +24,6 @@ constexpr tradiilist::colour kLime = 0x0000FF00;
 constexpr tradiilist::colour kShapeFill = 209 | (208 << 8) | (225 << 16);
 constexpr tradiilist::colour kBlack = 0;
 
-double torad(double degrees) { return degrees * std::numbers::pi / 180; }
-
 std::string valuetext(int32_t value) { return fmt::format("{:>5}", value); }
 
 ttrcfmtsetting decoded(const std::string& trcfmtstr) {
@@ -114,6 +112,15 @@ std::string tradiilist::combineangleradius(double angle, int32_t radius) {
   return fmt::format("{:7.3f}", angle) + valuetext(radius);
 }
 
+double tradiilist::torad(double degrees) { return degrees * std::numbers::pi / 180; }
+
+double tradiilist::into360(double angle) {
+  // fmod, not repeated subtraction: a huge angle must not loop for ever.
+  angle = std::fmod(angle, 360.0);
+  if (angle < 0) angle += 360;
+  return angle >= 360 ? 0 : angle;
+}
+
 int32_t tradiilist::fitfield(int64_t value) {
   if (value >= kMinValue && value <= kMaxValue) return static_cast<int32_t>(value);
   invalidradiifound = true;
@@ -131,10 +138,7 @@ void tradiilist::addradiilist(double angle, int32_t radius) {
     angle = 0;
     invalidradiifound = true;
   }
-  // fmod, not repeated subtraction: a huge angle must not loop for ever.
-  angle = std::fmod(angle, 360.0);
-  if (angle < 0) angle += 360;
-  if (angle >= 360) angle = 0;
+  angle = into360(angle);
   if (radiilist.empty()) lastradiusadded = 0;
   if (!Zdata && (radius < 500 || radius > 4500)) invalidradiifound = true;
   const int32_t value = fitfield(radius);

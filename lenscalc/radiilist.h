@@ -225,6 +225,11 @@ class tradiilist {
 
   // The value brought into the item's field; a value that did not fit sets invalidradiifound.
   int32_t fitfield(int64_t value);
+  static double torad(double degrees);
+  // The angle brought into 0..under 360.
+  static double into360(double angle);
+  // Whether heading h runs along the outline at a point of that angle.
+  static bool tangential(double h, double angle);
   // The item's angle text (7 characters) with a new value.
   std::string itemwithvalue(std::string_view item, int64_t value);
   void sortitems();

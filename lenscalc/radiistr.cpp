@@ -77,6 +77,10 @@ void tradiilist::loadfromradiistr(std::string_view s) {
       } else {
         radiilist.push_back(field);
       }
+      // Kept as given, but a radius that is unreadable or outside 5.00-45.00 mm
+      // is suspect here as it is anywhere else.
+      const int32_t radius = extractradius(radiilist.back());
+      if (!Zdata && (radius < 500 || radius > 4500)) invalidradiifound = true;
     }
   } else {
     const size_t n = fields.size();

@@ -11,12 +11,6 @@
 
 namespace brevanth {
 
-namespace {
-
-double torad(double degrees) { return degrees * std::numbers::pi / 180; }
-
-}  // namespace
-
 void tradiilist::findabed() {
   makexylists();
   mina = maxa = minb = maxb = 0;
@@ -220,14 +214,15 @@ void tradiilist::find8pts(StringList& L8list, StringList& A8list) {
   }
   const Pick order[8] = {{0, extractradiuselement(0)}, largest[0], at[0], largest[1],
                          at[1],                        largest[2], at[2], largest[3]};
+  // The points go to devices: "." whatever the decimal separator of the day.
   for (int i = 0; i < 8; ++i) {
-    L8list.push_back(hundredthstostr(order[i].radius));
+    L8list.push_back(commatopoint(hundredthstostr(order[i].radius)));
     if (i == 0) {
       A8list.push_back("0");
     } else if (i == 6 || i == 7) {
       A8list.push_back(inttostrsafe(roundtoint(order[i].angle)));
     } else {
-      A8list.push_back(floattostr2dp(order[i].angle));
+      A8list.push_back(commatopoint(floattostr2dp(order[i].angle)));
     }
   }
 }

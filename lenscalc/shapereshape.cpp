@@ -14,19 +14,8 @@
 
 namespace brevanth {
 
-namespace {
-
-double torad(double degrees) { return degrees * std::numbers::pi / 180; }
-
-double into360(double angle) {
-  angle = std::fmod(angle, 360.0);
-  if (angle < 0) angle += 360;
-  return angle >= 360 ? 0 : angle;
-}
-
-// Whether heading h runs along the outline at a point of angle `angle`: within
-// 60 degrees of the tangent (angle + 90).
-bool tangential(double h, double angle) {
+// Within 60 degrees of the tangent (angle + 90).
+bool tradiilist::tangential(double h, double angle) {
   const double base = angle + 90;
   const double lo = into360(base - 60);
   const double hi = into360(base + 60);
@@ -37,8 +26,6 @@ bool tangential(double h, double angle) {
   if (lo < hi) return lo <= h && h <= hi;
   return h <= hi || h > lo;
 }
-
-}  // namespace
 
 void tradiilist::convertshape(int32_t pointsintarget) {
   const int32_t n = pointsintarget;

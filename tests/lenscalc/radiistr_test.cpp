@@ -65,6 +65,17 @@ TEST(RadiiStringTest, TwoFullItemsAreReadAsRadii) {
   EXPECT_TRUE(shape.invalidradiifound);
 }
 
+TEST(RadiiStringTest, FullItemsKeepTheirTextAndFlagSuspectRadii) {
+  tradiilist good;
+  good.loadfromradiistr("  0.000 2000; 90.000 2100;180.000 2200");
+  EXPECT_TRUE(good.goodtrace());
+  tradiilist junk;
+  junk.loadfromradiistr("  0.000 2000; 90.000 2100;xx;270.000 2100");
+  EXPECT_EQ(junk.count(), 4);
+  EXPECT_EQ(junk.radiilist[0], "          xx");  // padded, not dropped
+  EXPECT_FALSE(junk.goodtrace());
+}
+
 TEST(RadiiStringTest, ValuesBeyondTheFieldAreHeldAndFlagged) {
   tradiilist items;
   items.loadfromradiistr("  0.000 2000; 90.000 2100;180.000123456");

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/qvrlib.h"
 #include "lenscalc/radiilist.h"
+#include "platform/formatsettings.h"
+#include "tests/foundation/defaultsettings.h"
 #include "tests/lenscalc/shapes.h"
 
 namespace brevanth {
@@ -132,7 +135,9 @@ TEST(ShapeMeasuresTest, NearestPoint) {
   EXPECT_EQ(shape.findnearest(0, 2300, 400), 500);
 }
 
-TEST(ShapeMeasuresTest, EightCharacteristicPoints) {
+class EightPointsTest : public test::DefaultSettingsTest {};
+
+TEST_F(EightPointsTest, EightCharacteristicPoints) {
   tradiilist shape;
   LoadPoints(shape, {{0, 2000}, {30, 2400}, {95, 2100}, {120, 2300}, {185, 2000},
                      {200, 2500}, {272.4, 2200}, {300, 2600}});
@@ -141,6 +146,13 @@ TEST(ShapeMeasuresTest, EightCharacteristicPoints) {
   shape.find8pts(radii, angles);
   EXPECT_EQ(radii, (StringList{"20.00", "24.00", "21.00", "23.00", "20.00", "25.00", "22.00", "26.00"}));
   EXPECT_EQ(angles, (StringList{"0", "30.00", "95.00", "120.00", "185.00", "200.00", "272", "300"}));
+
+  // Written with "." even when the decimal separator shown to people is ",".
+  ProcessFormatSettings().DecimalSeparator = ',';
+  qvrlibstartup();
+  shape.find8pts(radii, angles);
+  EXPECT_EQ(radii[1], "24.00");
+  EXPECT_EQ(angles[1], "30.00");
 
   tradiilist empty;
   empty.find8pts(radii, angles);
