@@ -91,6 +91,22 @@ TFieldDef MakeDef(const MYSQL_FIELD& f) {
   return d;
 }
 
+// Owners of the client library's handles: whatever leaves a statement early
+// (an error, a bad_alloc while rows are stored) frees them. Freeing a result
+// that is still streaming reads its remaining rows, so the link stays in step
+// for the next statement.
+struct ResultFree {
+  void operator()(MYSQL_RES* r) const { mysql_free_result(r); }
+};
+using ResultPtr = std::unique_ptr<MYSQL_RES, ResultFree>;
+struct StmtClose {
+  void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
+};
+using StmtPtr = std::unique_ptr<MYSQL_STMT, StmtClose>;
+struct LinkClose {
+  void operator()(MYSQL* m) const { mysql_close(m); }
+};
+
 // One file may be read by LOAD DATA LOCAL INFILE while it is allowed.
 struct InfileState {
   std::string allowed;
@@ -146,7 +162,8 @@ class MySQLSession : public Session {
     // server, as the current user): an unconfigured connection must not log in anywhere.
     if (spec.host.empty() && spec.socket.empty())
       throw EDatabaseError("No database server is set: the host name is empty");
-    m_ = mysql_init(nullptr);
+    link_.reset(mysql_init(nullptr));
+    m_ = link_.get();
     if (!m_) throw EDatabaseError("Out of memory while connecting");
     unsigned timeout = spec.connectTimeout;
     mysql_options(m_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
@@ -168,15 +185,8 @@ class MySQLSession : public Session {
     const char* socket = spec.socket.empty() ? nullptr : spec.socket.c_str();
     if (!mysql_real_connect(m_, spec.host.empty() ? nullptr : spec.host.c_str(), spec.user.c_str(),
                             spec.password.c_str(), spec.database.empty() ? nullptr : spec.database.c_str(), spec.port,
-                            socket, CLIENT_FOUND_ROWS)) {
-      EDatabaseError e(mysql_error(m_), static_cast<int>(mysql_errno(m_)));
-      mysql_close(m_);
-      m_ = nullptr;
-      throw e;
-    }
-  }
-  ~MySQLSession() override {
-    if (m_) mysql_close(m_);
+                            socket, CLIENT_FOUND_ROWS))
+      Fail();
   }
 
   std::string ServerVersion() override { return mysql_get_server_info(m_); }
@@ -184,10 +194,8 @@ class MySQLSession : public Session {
   uint64_t ConnectionId() override { return mysql_thread_id(m_); }
 
   [[noreturn]] void Fail() { throw EDatabaseError(mysql_error(m_), static_cast<int>(mysql_errno(m_))); }
-  [[noreturn]] void FailStmt(MYSQL_STMT* st) {
-    EDatabaseError e(mysql_stmt_error(st), static_cast<int>(mysql_stmt_errno(st)));
-    mysql_stmt_close(st);
-    throw e;
+  [[noreturn]] static void FailStmt(MYSQL_STMT* st) {
+    throw EDatabaseError(mysql_stmt_error(st), static_cast<int>(mysql_stmt_errno(st)));
   }
 
   RunResult Run(std::string_view sql, const std::vector<const TParam*>& params, ResultSink* sink) override {
@@ -204,19 +212,19 @@ class MySQLSession : public Session {
       return r;
     }
     r.hasRows = true;
-    MYSQL_RES* res = mysql_use_result(m_);
+    ResultPtr res(mysql_use_result(m_));
     if (!res) Fail();
-    unsigned n = mysql_num_fields(res);
+    unsigned n = mysql_num_fields(res.get());
     if (sink) {
-      MYSQL_FIELD* fields = mysql_fetch_fields(res);
+      MYSQL_FIELD* fields = mysql_fetch_fields(res.get());
       std::vector<TFieldDef> defs;
       defs.reserve(n);
       for (unsigned i = 0; i < n; ++i) defs.push_back(MakeDef(fields[i]));
       sink->Begin(std::move(defs));
     }
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+    while (MYSQL_ROW row = mysql_fetch_row(res.get())) {
       if (!sink) continue;
-      unsigned long* len = mysql_fetch_lengths(res);
+      unsigned long* len = mysql_fetch_lengths(res.get());
       const RowFormat& f = sink->Format();
       size_t total = f.header;
       for (unsigned i = 0; i < n; ++i) total += len[i];
@@ -235,19 +243,17 @@ class MySQLSession : public Session {
       }
       sink->AddRow(p);
     }
-    bool failed = mysql_errno(m_) != 0;
-    mysql_free_result(res);
-    if (failed) Fail();
+    if (mysql_errno(m_) != 0) Fail();
     return r;
   }
 
   RunResult RunPrepared(std::string_view sql, const std::vector<const TParam*>& params, ResultSink* sink) {
     RunResult r;
-    MYSQL_STMT* st = mysql_stmt_init(m_);
+    StmtPtr owner(mysql_stmt_init(m_));
+    MYSQL_STMT* st = owner.get();
     if (!st) Fail();
     if (mysql_stmt_prepare(st, sql.data(), static_cast<unsigned long>(sql.size())) != 0) FailStmt(st);
     if (const unsigned long want = mysql_stmt_param_count(st); want != params.size()) {
-      mysql_stmt_close(st);
       throw EDatabaseError(
           fmt::format("The statement has {} parameters but {} values were given", want, params.size()));
     }
@@ -287,13 +293,13 @@ class MySQLSession : public Session {
     if (n == 0) {
       r.affected = static_cast<int64_t>(mysql_stmt_affected_rows(st));
       r.insertId = mysql_stmt_insert_id(st);
-      mysql_stmt_close(st);
       return r;
     }
     r.hasRows = true;
     if (mysql_stmt_store_result(st) != 0) FailStmt(st);
-    MYSQL_RES* meta = mysql_stmt_result_metadata(st);
-    MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+    ResultPtr meta(mysql_stmt_result_metadata(st));
+    if (!meta) FailStmt(st);
+    MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
     std::vector<TFieldDef> defs;
     for (unsigned i = 0; i < n; ++i) defs.push_back(MakeDef(fields[i]));
     std::vector<MYSQL_BIND> out(n);
@@ -310,7 +316,6 @@ class MySQLSession : public Session {
       out[i].is_null = &outNull[i];
       out[i].error = &outErr[i];
     }
-    mysql_free_result(meta);
     if (mysql_stmt_bind_result(st, out.data()) != 0) FailStmt(st);
     if (sink) sink->Begin(std::move(defs));
     std::vector<std::string> longer(n);
@@ -351,7 +356,6 @@ class MySQLSession : public Session {
       }
       sink->AddRow(p);
     }
-    mysql_stmt_close(st);
     return r;
   }
 
@@ -359,10 +363,10 @@ class MySQLSession : public Session {
     std::vector<TIndexDef> out;
     std::string sql = "SHOW INDEX FROM " + QuoteName(table);
     if (mysql_real_query(m_, sql.data(), static_cast<unsigned long>(sql.size())) != 0) Fail();
-    MYSQL_RES* res = mysql_store_result(m_);
+    ResultPtr res(mysql_store_result(m_));
     if (!res) Fail();
     // Columns: Table, Non_unique, Key_name, Seq_in_index, Column_name, Collation, ...
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+    while (MYSQL_ROW row = mysql_fetch_row(res.get())) {
       std::string key = row[2] ? row[2] : "";
       std::string col = row[4] ? row[4] : "";
       bool unique = row[1] && std::string(row[1]) == "0";
@@ -384,18 +388,16 @@ class MySQLSession : public Session {
         def->DescFields += col;
       }
     }
-    mysql_free_result(res);
     return out;
   }
 
   std::vector<std::string> TableNames() override {
     std::vector<std::string> out;
     if (mysql_query(m_, "SHOW TABLES") != 0) Fail();
-    MYSQL_RES* res = mysql_store_result(m_);
+    ResultPtr res(mysql_store_result(m_));
     if (!res) Fail();
-    while (MYSQL_ROW row = mysql_fetch_row(res))
+    while (MYSQL_ROW row = mysql_fetch_row(res.get()))
       if (row[0]) out.emplace_back(row[0]);
-    mysql_free_result(res);
     return out;
   }
 
@@ -412,8 +414,9 @@ class MySQLSession : public Session {
   }
 
  private:
-  MYSQL* m_ = nullptr;
-  InfileState infile_;
+  InfileState infile_;  // the link's handler points at it: it outlives the link
+  std::unique_ptr<MYSQL, LinkClose> link_;
+  MYSQL* m_ = nullptr;  // link_, observed
 };
 
 }  // namespace

@@ -29,7 +29,8 @@ char* Arena::Alloc(size_t bytes) {
       p = static_cast<char*>(std::malloc(size));
     }
     if (!p) throw std::bad_alloc();
-    blocks_.emplace_back(p);
+    std::unique_ptr<char, Free> block(p);  // freed should the list fail to grow
+    blocks_.push_back(std::move(block));
     blockSize_ = size;
     cur_ = p;
     left_ = size;

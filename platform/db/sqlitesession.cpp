@@ -47,40 +47,71 @@ TFieldType MapDecl(const char* decl, int& size) {
   return ftString;
 }
 
+// Owners of the library's handles: whatever leaves a statement early (an
+// error, a bad_alloc while rows are stored) finalizes it, so no table stays
+// locked by a statement left running.
+struct StmtFinalize {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+struct DbClose {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+
 class SQLiteSession : public Session {
  public:
   explicit SQLiteSession(const ConnectSpec& spec) {
-    int rc = sqlite3_open_v2(spec.database.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(spec.database.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    link_.reset(db);
+    db_ = db;
     if (rc != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      db_ = nullptr;
       throw EDatabaseError(fmt::format("Cannot open the database file '{}': {}", spec.database, msg), rc);
     }
-    sqlite3_busy_timeout(db_, 5000);
-    sqlite3_extended_result_codes(db_, 0);
+    if (sqlite3_busy_timeout(db_, 5000) != SQLITE_OK) Fail();
+    if (sqlite3_extended_result_codes(db_, 0) != SQLITE_OK) Fail();
   }
-  ~SQLiteSession() override { sqlite3_close(db_); }
 
   std::string ServerVersion() override { return sqlite3_libversion(); }
   std::string ProductName() override { return "SQLite"; }
   uint64_t ConnectionId() override { return 0; }
 
-  [[noreturn]] void Fail(sqlite3_stmt* st) {
-    EDatabaseError e(sqlite3_errmsg(db_), sqlite3_errcode(db_));
-    if (st) sqlite3_finalize(st);
-    throw e;
+  [[noreturn]] void Fail() { throw EDatabaseError(sqlite3_errmsg(db_), sqlite3_errcode(db_)); }
+
+  // Prepares the one statement of `sql`. A text that holds more than blanks,
+  // comments and semicolons after it is refused before anything runs: the
+  // library would silently run only the first.
+  StmtPtr PrepareOne(std::string_view sql) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const char* end = sql.data() + sql.size();
+    const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, &tail);
+    StmtPtr st(raw);
+    if (rc != SQLITE_OK) Fail();
+    while (tail && tail < end) {
+      sqlite3_stmt* next = nullptr;
+      const char* after = nullptr;
+      const int nrc = sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &next, &after);
+      StmtPtr more(next);
+      if (nrc != SQLITE_OK || more || after == tail) {
+        std::string rest(tail, static_cast<size_t>(end - tail));
+        if (rest.size() > 60) rest = rest.substr(0, 60) + "...";
+        throw EDatabaseError(
+            fmt::format("Only one statement can be run at a time; the text goes on after the first: '{}'", rest));
+      }
+      tail = after;
+    }
+    return st;
   }
 
   RunResult Run(std::string_view sql, const std::vector<const TParam*>& params, ResultSink* sink) override {
     RunResult r;
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK) Fail(st);
+    StmtPtr owner = PrepareOne(sql);
+    sqlite3_stmt* st = owner.get();
     if (!st) return r;  // only blanks or a comment
     if (sqlite3_bind_parameter_count(st) != static_cast<int>(params.size())) {
       int want = sqlite3_bind_parameter_count(st);
-      sqlite3_finalize(st);
       throw EDatabaseError(fmt::format("The statement has {} parameters but {} values were given", want, params.size()));
     }
     for (size_t i = 0; i < params.size(); ++i) {
@@ -94,7 +125,7 @@ class SQLiteSession : public Session {
         std::string t = p.AsString();
         rc = sqlite3_bind_text(st, idx, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
       }
-      if (rc != SQLITE_OK) Fail(st);
+      if (rc != SQLITE_OK) Fail();
     }
     int n = sqlite3_column_count(st);
     r.hasRows = n > 0;
@@ -124,7 +155,7 @@ class SQLiteSession : public Session {
     for (;;) {
       int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) Fail(st);
+      if (rc != SQLITE_ROW) Fail();
       if (!sink || n == 0) continue;
       const RowFormat& f = sink->Format();
       size_t total = f.header;
@@ -156,23 +187,25 @@ class SQLiteSession : public Session {
       r.affected = sqlite3_changes(db_);
       r.insertId = static_cast<uint64_t>(sqlite3_last_insert_rowid(db_));
     }
-    sqlite3_finalize(st);
     return r;
   }
 
+  // Every row of a catalogue query as texts; a step error raises rather than
+  // handing back the rows read before it.
   std::vector<std::vector<std::string>> Rows(const std::string& sql) {
     std::vector<std::vector<std::string>> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) Fail(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    StmtPtr st = PrepareOne(sql);
+    if (!st) return out;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
       std::vector<std::string> row;
-      for (int i = 0; i < sqlite3_column_count(st); ++i) {
-        const unsigned char* t = sqlite3_column_text(st, i);
+      for (int i = 0; i < sqlite3_column_count(st.get()); ++i) {
+        const unsigned char* t = sqlite3_column_text(st.get(), i);
         row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
       }
       out.push_back(std::move(row));
     }
-    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) Fail();
     return out;
   }
 
@@ -224,7 +257,8 @@ class SQLiteSession : public Session {
   }
 
  private:
-  sqlite3* db_ = nullptr;
+  std::unique_ptr<sqlite3, DbClose> link_;
+  sqlite3* db_ = nullptr;  // link_, observed
 };
 
 }  // namespace
