@@ -15,6 +15,7 @@
 #include "foundation/textfiles.h"
 #include "platform/formatsettings.h"
 #include "platform/paths.h"
+#include "recordtables/connectiontimeouts.h"
 #include "recordtables/datasetdefn.h"
 #include "recordtables/dbjar.h"
 #include "recordtables/sessionloghook.h"
@@ -240,6 +241,9 @@ void TQVRDataModule::readconfiguration(SetupState& s) {
   if (!ForceUserPassword.empty()) DBUserpassword = ForceUserPassword;
   ArchiveHost = readconfigvalue("DATABASE", "ARCHIVEHOST", "");
   if (readconfigvalue("DATABASE", "LASTWINS", "") == "1") LastWins = true;
+  const tconnectiontimeouts timeouts = readconnectiontimeouts(jar);
+  timeouts.applyto(SQLConnection1);
+  timeouts.applyto(ZConnection1);
 
   const std::string updatemode = readconfigvalue("Tarvemond", "ProviderUpdatemode", "");
   const std::string refreshmode = readconfigvalue("Tarvemond", "Refreshmode", "Auto");

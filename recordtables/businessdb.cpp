@@ -15,6 +15,7 @@
 #include "platform/db/dbx.h"
 #include "platform/formatsettings.h"
 #include "platform/paths.h"
+#include "recordtables/connectiontimeouts.h"
 #include "recordtables/dbjar.h"
 #include "recordtables/jardatabase.h"
 
@@ -62,6 +63,7 @@ struct openstate {
   std::vector<std::string> openlog;
   std::string connection, drivername, libraryname, vendorlib, username, userpassword, databasename, hostname,
       orderby, retainserverorder, mysqlport, sessionid, working;
+  tconnectiontimeouts timeouts;
 };
 
 std::string readconfigkey(openstate& st, tdbjar& jar, const std::string& section, const std::string& key,
@@ -119,6 +121,7 @@ void readdatabaseconfig(openstate& st, const std::string& folderin) {
     st.mysqlport = readconfigkey(st, jar, s, "MYSQLPORT", "3306");
     st.sessionid = readconfigkey(st, jar, s, "SESSIONID", "");
     st.working = readconfigkey(st, jar, s, "Working", "");
+    st.timeouts = readconnectiontimeouts(jar);
   } catch (...) {
     jar.close();
     throw;
@@ -201,6 +204,8 @@ bool openzyconnection(tMysqlJardatabase*& db, const std::string& configpath, tdb
   const std::string host = st.hostname.empty() ? zyhostfromdatabasename(st.databasename) : st.hostname;
   const std::string password = st.userpassword.empty() ? std::string() : decryptfromhex(st.userpassword);
   db->configure(filenamepart(st.databasename), st.username, password, host, strtointsafe(st.mysqlport));
+  // A shared connection keeps what its owner set.
+  if (!db->useexternalconnection && db->connection) st.timeouts.applyto(*db->connection);
   db->wantordered1 = st.orderby == "1";
   db->retainserverorder = st.retainserverorder == "1";
 

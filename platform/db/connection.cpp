@@ -22,6 +22,9 @@ TCustomConnection::~TCustomConnection() {
 void TCustomConnection::Open() {
   if (session_) return;
   ConnectSpec spec = Spec();
+  spec.connectTimeout = ConnectTimeout ? ConnectTimeout : kDefaultConnectTimeout;
+  spec.readTimeout = ReadTimeout ? ReadTimeout : kDefaultReadTimeout;
+  spec.writeTimeout = WriteTimeout ? WriteTimeout : kDefaultWriteTimeout;
   session_ = spec.sqlite ? OpenSQLite(spec) : OpenMySQL(spec);
   inTransaction_ = false;
   if (AfterConnect) AfterConnect(*this);

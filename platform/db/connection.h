@@ -9,6 +9,14 @@
 // message, e.g. "MySQL server has gone away", "Lost connection to server
 // during query", "Can't connect to server on '127.0.0.1' (111)".
 //
+// Every MariaDB link has time-outs and TCP keep-alive, so that a server that
+// stops answering is a lost connection ("Lost connection to server during
+// query", the client library's error 2013), never a hang: ConnectTimeout
+// bounds the log-in, ReadTimeout and WriteTimeout each wait for the server
+// (long enough by default for the largest selection), and keep-alive probes
+// find a server that vanished while the link was idle within about two
+// minutes. The installation's configuration file may set the three values.
+//
 // Queries (TSQLDataSet, TZQuery) register with their connection; closing the
 // connection closes them. Opening a query or ExecuteDirect connects first
 // when the connection is closed, as the original components did. A link the
@@ -36,6 +44,14 @@ class TCustomConnection {
   TCustomConnection& operator=(const TCustomConnection&) = delete;
 
   std::string Name;  // a name for messages
+
+  static constexpr unsigned kDefaultConnectTimeout = 15;
+  static constexpr unsigned kDefaultReadTimeout = 600;
+  static constexpr unsigned kDefaultWriteTimeout = 600;
+  // Seconds, taken at the next Open; 0 means the default.
+  unsigned ConnectTimeout = kDefaultConnectTimeout;
+  unsigned ReadTimeout = kDefaultReadTimeout;
+  unsigned WriteTimeout = kDefaultWriteTimeout;
 
   void Open();        // raises EDatabaseError
   void Close();       // closes the registered queries, then the link; never raises

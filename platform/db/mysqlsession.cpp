@@ -2,6 +2,11 @@
 #include <mysql.h>
 #include <errmsg.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +37,12 @@ bool IsConnectionLost(int code) {
 bool EndsTransaction(int code) { return code == 1213; }  // ER_LOCK_DEADLOCK
 
 namespace {
+
+// Keep-alive: the first probe after a minute idle, then every 10 s; six
+// unanswered probes end the link.
+constexpr int kKeepAliveIdle = 60;
+constexpr int kKeepAliveInterval = 10;
+constexpr int kKeepAliveProbes = 6;
 
 TFieldType MapType(const MYSQL_FIELD& f) {
   bool isUnsigned = f.flags & UNSIGNED_FLAG;
@@ -165,37 +176,76 @@ class MySQLSession : public Session {
     link_.reset(mysql_init(nullptr));
     m_ = link_.get();
     if (!m_) throw EDatabaseError("Out of memory while connecting");
-    unsigned timeout = spec.connectTimeout;
-    mysql_options(m_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    mysql_options(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    mysql_options(m_, MYSQL_INIT_COMMAND,
-                  "SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'");
+    auto option = [this](mysql_option which, const void* value, const char* what) {
+      if (mysql_options(m_, which, value) != 0)
+        throw EDatabaseError(fmt::format("The client library refused the connection option {}", what));
+    };
+    const unsigned writeTimeout = spec.writeTimeout;
+    connectTimeout_ = spec.connectTimeout;
+    readTimeout_ = spec.readTimeout;
+    option(MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_, "connect time-out");
+    option(MYSQL_OPT_READ_TIMEOUT, &readTimeout_, "read time-out");
+    option(MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout, "write time-out");
+    option(MYSQL_SET_CHARSET_NAME, "utf8mb4", "character set");
+    option(MYSQL_INIT_COMMAND,
+           "SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'", "SQL mode");
     // The capability is announced so that one named file can be allowed per
     // statement; the handler refuses every other request of the server.
-    unsigned localInfile = 1;
-    mysql_options(m_, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    const unsigned localInfile = 1;
+    option(MYSQL_OPT_LOCAL_INFILE, &localInfile, "local infile");
     mysql_set_local_infile_handler(m_, InfileInit, InfileRead, InfileEnd, InfileError, &infile_);
     // The configured host and port are meant as a network address, also for
     // "localhost" (the client library would otherwise take its default socket
     // and ignore the port).
     if (spec.socket.empty()) {
-      unsigned tcp = MYSQL_PROTOCOL_TCP;
-      mysql_options(m_, MYSQL_OPT_PROTOCOL, &tcp);
+      const unsigned tcp = MYSQL_PROTOCOL_TCP;
+      option(MYSQL_OPT_PROTOCOL, &tcp, "protocol");
     }
     const char* socket = spec.socket.empty() ? nullptr : spec.socket.c_str();
     if (!mysql_real_connect(m_, spec.host.empty() ? nullptr : spec.host.c_str(), spec.user.c_str(),
                             spec.password.c_str(), spec.database.empty() ? nullptr : spec.database.c_str(), spec.port,
                             socket, CLIENT_FOUND_ROWS))
       Fail();
+    connected_ = true;
+    KeepAlive();
   }
 
   std::string ServerVersion() override { return mysql_get_server_info(m_); }
   std::string ProductName() override { return "MySQL"; }
   uint64_t ConnectionId() override { return mysql_thread_id(m_); }
 
-  [[noreturn]] void Fail() { throw EDatabaseError(mysql_error(m_), static_cast<int>(mysql_errno(m_))); }
-  [[noreturn]] static void FailStmt(MYSQL_STMT* st) {
-    throw EDatabaseError(mysql_stmt_error(st), static_cast<int>(mysql_stmt_errno(st)));
+  // Keep-alive probes on a network link: a server that vanished (a half-open
+  // connection) fails the next read instead of leaving it waiting.
+  void KeepAlive() {
+    const int fd = static_cast<int>(mysql_get_socket(m_));
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    if (fd < 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+      throw EDatabaseError(fmt::format("Cannot read the database link's socket: {}", std::strerror(errno)));
+    if (addr.ss_family != AF_INET && addr.ss_family != AF_INET6) return;  // a local socket
+    const struct {
+      int level, name, value;
+    } settings[] = {
+        {SOL_SOCKET, SO_KEEPALIVE, 1},
+        {IPPROTO_TCP, TCP_KEEPIDLE, kKeepAliveIdle},
+        {IPPROTO_TCP, TCP_KEEPINTVL, kKeepAliveInterval},
+        {IPPROTO_TCP, TCP_KEEPCNT, kKeepAliveProbes},
+    };
+    for (const auto& o : settings)
+      if (setsockopt(fd, o.level, o.name, &o.value, sizeof o.value) != 0)
+        throw EDatabaseError(fmt::format("Cannot set TCP keep-alive on the database link: {}", std::strerror(errno)));
+  }
+
+  [[noreturn]] void Fail() { Raise(mysql_error(m_), mysql_errno(m_)); }
+  [[noreturn]] void FailStmt(MYSQL_STMT* st) { Raise(mysql_stmt_error(st), mysql_stmt_errno(st)); }
+  // The library's own message; a link lost during a statement also names the
+  // time-out, the usual cause when nothing else broke it.
+  [[noreturn]] void Raise(const char* message, unsigned code) {
+    if (code == CR_SERVER_LOST)
+      throw EDatabaseError(fmt::format("{} (no answer within the {} time-out of {} s, or the link broke)", message,
+                                       connected_ ? "read" : "connect", connected_ ? readTimeout_ : connectTimeout_),
+                           static_cast<int>(code));
+    throw EDatabaseError(message, static_cast<int>(code));
   }
 
   RunResult Run(std::string_view sql, const std::vector<const TParam*>& params, ResultSink* sink) override {
@@ -417,6 +467,9 @@ class MySQLSession : public Session {
   InfileState infile_;  // the link's handler points at it: it outlives the link
   std::unique_ptr<MYSQL, LinkClose> link_;
   MYSQL* m_ = nullptr;  // link_, observed
+  unsigned connectTimeout_ = 0;
+  unsigned readTimeout_ = 0;
+  bool connected_ = false;  // a lost link before this was lost while logging in
 };
 
 }  // namespace

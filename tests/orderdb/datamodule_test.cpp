@@ -177,6 +177,37 @@ TEST_F(DataModuleTest, DriverBinding) {
   }
 }
 
+TEST_F(DataModuleTest, ConnectionTimeOutsComeFromTheConfiguration) {
+  struct Case {
+    const char* name;
+    const char* extra;
+    unsigned connect, read, write;
+  };
+  const Case cases[] = {
+      {"defaults", "", 15, 600, 600},
+      {"set", "CONNECTTIMEOUT=5\r\nREADTIMEOUT=1\r\nWRITETIMEOUT= 30 \r\n", 5, 1, 30},
+      {"not usable", "CONNECTTIMEOUT=0\r\nREADTIMEOUT=soon\r\nWRITETIMEOUT=-4\r\n", 15, 600, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    configure(c.extra);
+    TQVRDataModule m;
+    m.initialisesql(filesfolder(), "Tolvask", nullptr);
+    ASSERT_TRUE(m.dbconnected()) << fmt_lines(m.sqlerrorlist);
+    for (TCustomConnection* con : {static_cast<TCustomConnection*>(&m.SQLConnection1),
+                                   static_cast<TCustomConnection*>(&m.ZConnection1)}) {
+      EXPECT_EQ(con->ConnectTimeout, c.connect);
+      EXPECT_EQ(con->ReadTimeout, c.read);
+      EXPECT_EQ(con->WriteTimeout, c.write);
+    }
+    // A selection the server does not answer within the read time-out fails
+    // instead of holding the module.
+    m.RunSQLRequest("SELECT SLEEP(3) AS s");
+    EXPECT_EQ(m.RunSQLSuccess, c.read > 3);
+    m.closesql();
+  }
+}
+
 TEST_F(DataModuleTest, LibraryNamesAndZeosPaths) {
   files_.write("Labconfig.data",
                "[DATABASE]\r\nZEOS=1\r\nDRIVERNAME=sqlite-3\r\nDATABASEPATH=" + files_.path().string() +

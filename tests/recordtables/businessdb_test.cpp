@@ -144,6 +144,16 @@ TEST_F(BusinessdbTest, VendorLibraryTakesTheDriverFolder) {
   }
 }
 
+TEST_F(BusinessdbTest, ConnectionTimeOutsComeFromTheConfiguration) {
+  ASSERT_TRUE(open("CONNECTTIMEOUT=4\r\nREADTIMEOUT=1\r\n"));
+  ASSERT_NE(obj_->connection, nullptr);
+  EXPECT_EQ(obj_->connection->ConnectTimeout, 4u);
+  EXPECT_EQ(obj_->connection->ReadTimeout, 1u);
+  EXPECT_EQ(obj_->connection->WriteTimeout, TCustomConnection::kDefaultWriteTimeout);
+  // The open link already has them: a statement the server does not answer in time fails.
+  EXPECT_THROW(obj_->connection->ExecuteDirect("DO SLEEP(3)"), EDatabaseError);
+}
+
 TEST_F(BusinessdbTest, MissingConfigurationGivesDefaultsAndAFailedOpen) {
   auto folder = dir_.path() / "empty";
   std::filesystem::create_directories(folder);

@@ -219,6 +219,26 @@ TEST_P(DatasetLadder, AWriteThatFailedWithAConnectionWordIsNotRunAgain) {
   EXPECT_EQ(db.query("SELECT COUNT(*) FROM calls")[0][0], "1");
 }
 
+TEST_P(DatasetLadder, AServerThatStopsAnsweringIsALostConnection) {
+  // The first link gets no answer within its read time-out; a new link is answered at once.
+  rig->con().ReadTimeout = 1;
+  rig->con().Close();
+  rig->con().Open();
+  const std::string first = std::to_string(rig->con().ConnectionId());
+  rig->w.setsql("SELECT o.* FROM orders o JOIN (SELECT SLEEP(IF(CONNECTION_ID() = " + first +
+                ", 20, 0)) AS waited) s");
+  EXPECT_TRUE(rig->w.opencds(rig->cds));
+  db.exec("KILL " + first);  // ends the abandoned statement on the server
+  ASSERT_TRUE(rig->cds.Active());
+  EXPECT_EQ(rig->cds.RecordCount(), 2);
+  EXPECT_TRUE(rig->w.goneaway);
+  rig->w.closecds(rig->cds);
+  std::vector<Step> steps = LadderSteps(ReadLines(logname));
+  ASSERT_EQ(Letters(steps), "A,C,F");
+  EXPECT_TRUE(HasNoCase(steps[0].text, "time-out")) << steps[0].text;
+  EXPECT_EQ(steps.back().text, "Reconnected-3");
+}
+
 TEST_P(DatasetLadder, ClientDatasetThatWillNotOpenClimbsItsOwnSteps) {
   TClientDataSet orphan;  // no provider: the query opens, the client dataset cannot
   EXPECT_FALSE(rig->w.opencds(orphan));

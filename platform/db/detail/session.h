@@ -35,7 +35,10 @@ struct ConnectSpec {
   std::string database;  // SQLite: the file (":memory:" allowed)
   std::string user;
   std::string password;
+  // Seconds; see TCustomConnection.
   unsigned connectTimeout = 15;
+  unsigned readTimeout = 600;
+  unsigned writeTimeout = 600;
 };
 
 struct RunResult {

@@ -1,0 +1,25 @@
+// The time-outs of a database connection as the installation's configuration
+// file sets them: CONNECTTIMEOUT, READTIMEOUT and WRITETIMEOUT in the
+// [DATABASE] section, in seconds, beside the other connection keys. A key
+// that is missing, zero, negative or no number keeps the connection's
+// default (15 s to log in, 600 s for each read and write), which suits the
+// largest selection; a laboratory whose statements run longer raises them.
+#pragma once
+
+namespace brevanth {
+
+class tdbjar;
+class TCustomConnection;
+
+struct tconnectiontimeouts {
+  int connect = 0;  // 0: the default
+  int read = 0;
+  int write = 0;
+
+  void applyto(TCustomConnection& con) const;
+};
+
+// Reads the three keys from an open configuration jar.
+tconnectiontimeouts readconnectiontimeouts(tdbjar& jar);
+
+}  // namespace brevanth
