@@ -511,6 +511,53 @@ void TClientDataSet::ApplyRow(const TDeltaRecord& d, const std::string& table, b
   }
 }
 
+namespace {
+
+// The apply's own unit of work: a transaction of its own, or a savepoint
+// inside the caller's transaction, so that undoing it never undoes what the
+// caller did before. Unless committed it is rolled back when it goes, on a
+// refusal and on any exception alike; the savepoint never outlives it.
+class ApplyScope {
+ public:
+  explicit ApplyScope(TCustomConnection& con) : con_(con), own_(!con.InTransaction()) {
+    if (own_) con_.StartTransaction();
+    else con_.ExecuteDirect("SAVEPOINT brevanth_apply");
+    open_ = true;
+  }
+  ~ApplyScope() {
+    if (!open_) return;
+    try {
+      Rollback();
+    } catch (...) {
+      // The link is gone or the server dropped the transaction: nothing of it stays anyway.
+    }
+  }
+  ApplyScope(const ApplyScope&) = delete;
+  ApplyScope& operator=(const ApplyScope&) = delete;
+
+  void Commit() {
+    open_ = false;
+    if (own_) con_.Commit();
+    else con_.ExecuteDirect("RELEASE SAVEPOINT brevanth_apply");
+  }
+  void Rollback() {
+    open_ = false;
+    if (own_) {
+      con_.Rollback();
+      return;
+    }
+    con_.ExecuteDirect("ROLLBACK TO SAVEPOINT brevanth_apply");
+    con_.ExecuteDirect("RELEASE SAVEPOINT brevanth_apply");
+  }
+
+ private:
+  TCustomConnection& con_;
+  bool own_;
+  bool open_ = false;
+};
+
+}  // namespace
+
 int TClientDataSet::ApplyUpdates(int maxErrors) {
   CheckBrowseMode();
   CompactChanges();
@@ -531,17 +578,36 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
   }
   if (table.empty()) throw EDatabaseError("Unable to find the table to apply the changes to");
 
-  std::vector<uint32_t> slots = changes_;
-  std::vector<TDeltaRecord> delta = Delta();
+  const std::vector<uint32_t> slots = changes_;
+  const std::vector<TDeltaRecord> delta = Delta();
+  std::vector<const char*> written(delta.size());  // each row as it goes to the server (rows are immutable)
+  for (size_t i = 0; i < delta.size(); ++i) written[i] = slots_[slots[i]].cur;
   std::vector<char> done(delta.size(), 0);
   std::vector<uint64_t> ids(delta.size(), 0);
   std::vector<std::pair<size_t, EDatabaseError>> errors;
-  bool ownTx = !con.InTransaction();
+  std::vector<TReconcileAction> actions;
+  auto fatal = [](const EDatabaseError& e) { return IsConnectionLost(e.ErrorCode()) || EndsTransaction(e.ErrorCode()); };
+  auto reconcile = [&](size_t k) {
+    const uint32_t slot = slots[errors[k].first];
+    auto it = std::find(view_.begin(), view_.end(), slot);
+    if (it != view_.end()) pos_ = static_cast<size_t>(it - view_.begin());
+    TReconcileAction action = raSkip;
+    if (OnReconcileError) OnReconcileError(*this, errors[k].second, delta[errors[k].first].UpdateKind, action);
+    actions.push_back(action);
+    return action;
+  };
+  // Rows applied but not yet committed leave the change log while the
+  // handlers run, so a handler that cancels the pending changes leaves them
+  // alone; should the unit fail they come back.
+  std::vector<uint32_t> setAside;
+  auto putBack = [&] {
+    for (uint32_t s : setAside)
+      if (!slots_[s].logged) LogChange(s);
+  };
+
   bool rolledBack = false;
-  // Inside the caller's transaction only our own statements may be undone.
-  if (ownTx) con.StartTransaction();
-  else con.ExecuteDirect("SAVEPOINT brevanth_apply");
   try {
+    ApplyScope scope(con);
     for (size_t i = 0; i < delta.size(); ++i) {
       bool applied = false;
       if (provider_->BeforeUpdateRecord) provider_->BeforeUpdateRecord(*provider_, delta, i, applied);
@@ -553,7 +619,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
         ApplyRow(delta[i], table, false, ids[i]);
         done[i] = 1;
       } catch (const EDatabaseError& e) {
-        if (IsConnectionLost(e.ErrorCode()) || EndsTransaction(e.ErrorCode())) throw;
+        if (fatal(e)) throw;
         TResolverResponse response = rrSkip;
         if (provider_->OnUpdateError) provider_->OnUpdateError(*provider_, e, delta[i].UpdateKind, response);
         if (response == rrIgnore) {
@@ -566,71 +632,91 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
       }
     }
     if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) {
-      if (ownTx) con.Rollback();
-      else con.ExecuteDirect("ROLLBACK TO SAVEPOINT brevanth_apply");
+      scope.Rollback();
       rolledBack = true;
-    } else if (ownTx) {
-      con.Commit();
+    } else {
+      for (size_t i = 0; i < delta.size(); ++i) {
+        if (!done[i]) continue;
+        Slot& s = slots_[slots[i]];
+        if (!s.logged) continue;
+        s.logged = false;
+        changes_.erase(std::remove(changes_.begin(), changes_.end(), slots[i]), changes_.end());
+        setAside.push_back(slots[i]);
+      }
+      // The refused rows are reconciled inside the unit: a row the handler
+      // corrects is written again by its key alone, and a failure there that
+      // ends the link or the transaction undoes the whole apply.
+      for (size_t k = 0; k < errors.size(); ++k) {
+        const TReconcileAction action = reconcile(k);
+        if (action == raAbort) break;
+        if (action != raCorrect && action != raMerge) continue;
+        const size_t i = errors[k].first;
+        const Slot& s = slots_[slots[i]];
+        if (s.dead || s.status == usUnmodified) continue;  // the handler cancelled it meanwhile
+        try {
+          ApplyRow(delta[i], table, true, ids[i]);
+          done[i] = 1;
+        } catch (const EDatabaseError& e) {
+          if (fatal(e)) throw;
+          // Refused again: the row stays pending and counts as refused.
+        }
+      }
+      scope.Commit();
     }
   } catch (...) {
-    if (ownTx) {
-      try {
-        con.Rollback();
-      } catch (...) {
-      }
-    }
+    putBack();
     throw;
   }
 
-  // A row that got its AUTO_INCREMENT value no longer sorts as a NULL key.
+  // The applied rows become the loaded state. A row that got its
+  // AUTO_INCREMENT value no longer sorts as a NULL key.
   bool rebuild = false;
   if (!rolledBack) {
     int autoCol = -1;
     for (size_t c = 0; c < defs_.size(); ++c)
       if (defs_[c].AutoIncrement) autoCol = static_cast<int>(c);
+    auto withId = [&](const char* row, uint64_t id) {
+      if (autoCol < 0 || !id || !(fmt_.IsNull(row, autoCol) || fmt_.Cell(row, autoCol) == "0")) return row;
+      RowBuilder b;
+      b.Start(fmt_);
+      const std::string text = std::to_string(id);
+      for (int c = 0; c < fmt_.ncols; ++c) {
+        if (c == autoCol) b.Add(text.data(), text.size(), false);
+        else b.Add(fmt_.Cell(row, c).data(), fmt_.Cell(row, c).size(), fmt_.IsNull(row, c));
+      }
+      if (!order_.empty()) rebuild = true;  // in the server's order the row stays where it was put
+      return static_cast<const char*>(b.Finish(arena_));
+    };
     for (size_t i = 0; i < delta.size(); ++i) {
       if (!done[i]) continue;
       Slot& s = slots_[slots[i]];
-      if (s.status == usDeleted) s.dead = true;
-      if (s.status == usInserted && autoCol >= 0 && ids[i] &&
-          (fmt_.IsNull(s.cur, autoCol) || fmt_.Cell(s.cur, autoCol) == "0")) {
-        RowBuilder b;
-        b.Start(fmt_);
-        std::string id = std::to_string(ids[i]);
-        for (int c = 0; c < fmt_.ncols; ++c) {
-          if (c == autoCol) b.Add(id.data(), id.size(), false);
-          else b.Add(fmt_.Cell(s.cur, c).data(), fmt_.Cell(s.cur, c).size(), fmt_.IsNull(s.cur, c));
-        }
-        s.cur = b.Finish(arena_);
-        if (!order_.empty()) rebuild = true;  // in the server's order the row stays where it was put
+      if (s.dead) continue;
+      if (delta[i].UpdateKind == ukDelete) {
+        s.dead = true;
+        s.status = usUnmodified;
+        continue;
       }
-      s.orig = s.cur;
-      s.status = usUnmodified;
+      // A row a handler edited again stays pending with its new values.
+      const bool editedAgain = s.cur != written[i];
+      s.orig = withId(written[i], ids[i]);
+      if (editedAgain) {
+        s.cur = withId(s.cur, ids[i]);
+        s.status = usModified;
+        if (!s.logged) LogChange(slots[i]);
+      } else {
+        s.cur = s.orig;
+        s.status = usUnmodified;
+      }
     }
+  } else {
+    for (size_t k = 0; k < errors.size(); ++k)
+      if (reconcile(k) == raAbort) break;
   }
 
-  for (auto& [i, err] : errors) {
-    uint32_t slot = slots[i];
-    auto it = std::find(view_.begin(), view_.end(), slot);
-    if (it != view_.end()) pos_ = static_cast<size_t>(it - view_.begin());
-    TReconcileAction action = raSkip;
-    if (OnReconcileError) OnReconcileError(*this, err, delta[i].UpdateKind, action);
-    if (action == raAbort) break;
-    if (action == raCancel || action == raRefresh) {
-      RevertSlot(slot);
-      rebuild = true;
-    } else if ((action == raCorrect || action == raMerge) && !rolledBack) {
-      // The client's values win: the row is written again, found by its key alone.
-      try {
-        uint64_t id = 0;
-        ApplyRow(delta[i], table, true, id);
-        Slot& s = slots_[slot];
-        if (s.status == usDeleted) s.dead = true;
-        s.orig = s.cur;
-        s.status = usUnmodified;
-      } catch (const EDatabaseError&) {
-      }
-    }
+  for (size_t k = 0; k < actions.size(); ++k) {
+    if (actions[k] != raCancel && actions[k] != raRefresh) continue;
+    RevertSlot(slots[errors[k].first]);
+    rebuild = true;
   }
   CompactChanges();
   if (rebuild) RebuildKeepingRow();

@@ -18,12 +18,17 @@
 //
 // Changes (Post of an edit or insert, Delete) collect in a log; ChangeCount
 // counts the rows with a pending change. ApplyUpdates(maxErrors) sends them
-// in one transaction and returns the number of rows the server refused;
-// those rows stay pending (each is reported to OnReconcileError first), the
-// others become the loaded state. With maxErrors >= 0 and more failures than
-// that, the whole transaction is rolled back and every change stays pending.
+// as one unit (a transaction, or a savepoint inside the caller's open
+// transaction, released at the end) and returns the number of rows the
+// server refused; those rows stay pending, the others become the loaded
+// state. Each refused row goes to OnReconcileError before the unit is
+// committed; a row the handler answers with raCorrect or raMerge is written
+// again by its key alone inside the unit. With maxErrors >= 0 and more
+// failures than that, the unit is rolled back and every change stays pending.
 // A lost connection or a deadlock (the server then drops the whole
-// transaction) raises EDatabaseError with every change still pending. CancelUpdates restores the loaded state.
+// transaction), in the first pass or in a reconcile retry, and any exception
+// from an event handler, roll the unit back and raise with every change still
+// pending. CancelUpdates restores the loaded state.
 //
 // Order: the server's order, or the key order when the provider lacks
 // poRetainServerOrder and the result has key fields; IndexFieldNames ("a;b")

@@ -442,6 +442,99 @@ TEST_F(DbClientDataSet, WhereAllFindsConcurrentChangesAndKeyOnlyOverwrites) {
   EXPECT_EQ(db.query("SELECT amount FROM acc WHERE id = 1")[0][0].value(), "12");
 }
 
+TEST_F(DbClientDataSet, AReconcileRetryThatLosesTheLinkReachesTheCaller) {
+  dsp.UpdateMode = upWhereAll;
+  cds.Open();
+  for (const char* id : {"1", "4"}) {
+    ASSERT_TRUE(cds.Locate("id", id));
+    cds.Edit();
+    cds.FieldByName("amount").SetAsInteger(70 + std::stoi(id));
+    cds.Post();
+  }
+  db.exec("UPDATE acc SET name = 'Third party' WHERE id = 1");  // row 1 no longer matches
+  const std::string link = std::to_string(con.ConnectionId());
+  int calls = 0;
+  cds.OnReconcileError = [&](TClientDataSet&, const EDatabaseError&, TUpdateKind, TReconcileAction& a) {
+    ++calls;
+    a = raCorrect;
+    db.exec("KILL " + link);  // the link goes before the row is written again
+  };
+  EXPECT_THROW(cds.ApplyUpdates(-1), EDatabaseError);
+  EXPECT_EQ(calls, 1);
+  // Nothing counts as applied, and the server kept nothing of the apply.
+  EXPECT_EQ(cds.ChangeCount(), 2);
+  EXPECT_EQ(ServerCodes()[0], "ACC1/Third party/10");
+  EXPECT_EQ(ServerCodes()[3], "B7/Third/40");
+  // The caller's recovery: a new link, the same changes.
+  con.Close();
+  cds.OnReconcileError = [](TClientDataSet&, const EDatabaseError&, TUpdateKind, TReconcileAction& a) {
+    a = raCorrect;
+  };
+  EXPECT_EQ(cds.ApplyUpdates(-1), 1);
+  EXPECT_EQ(cds.ChangeCount(), 0);
+  EXPECT_EQ(ServerCodes()[0], "ACC1/Third party/71");
+  EXPECT_EQ(ServerCodes()[3], "B7/Third/74");
+}
+
+TEST_F(DbClientDataSet, InsideTheCallersTransactionOnlyTheApplysOwnWorkIsUndone) {
+  cds.Open();
+  auto edit = [&](const char* id, const char* name) {
+    ASSERT_TRUE(cds.Locate("id", id));
+    cds.Edit();
+    cds.FieldByName("name").SetAsString(name);
+    cds.Post();
+  };
+  // The savepoint is gone after the apply, whatever its outcome.
+  auto savepointGone = [&] {
+    try {
+      con.ExecuteDirect("RELEASE SAVEPOINT brevanth_apply");
+      return false;
+    } catch (const EDatabaseError&) {
+      return true;
+    }
+  };
+  auto seenByCaller = [&](const char* id) {
+    TSQLDataSet r;
+    r.SetSQLConnection(&con);
+    r.SetCommandText(std::string("SELECT COALESCE(name, '-') FROM acc WHERE id = ") + id);
+    r.Open();
+    return r.Fields(0).AsString();
+  };
+  con.StartTransaction();
+  con.ExecuteDirect("INSERT INTO acc (id, code) VALUES (9, 'CALLER')");
+
+  edit("1", "applied");
+  EXPECT_EQ(cds.ApplyUpdates(-1), 0);
+  EXPECT_TRUE(savepointGone());
+
+  // An exception from a handler undoes the rows applied before it.
+  edit("2", "undone");
+  edit("4", "never");
+  dsp.BeforeUpdateRecord = [](TDataSetProvider&, const std::vector<TDeltaRecord>&, size_t index, bool&) {
+    if (index == 1) throw std::runtime_error("the handler failed");
+  };
+  EXPECT_THROW(cds.ApplyUpdates(-1), std::runtime_error);
+  EXPECT_EQ(cds.ChangeCount(), 2);
+  EXPECT_TRUE(savepointGone());
+  EXPECT_EQ(seenByCaller("2"), "-");
+  dsp.BeforeUpdateRecord = nullptr;
+
+  // More refusals than allowed undo the rows applied beside them.
+  cds.CancelUpdates();
+  db.exec("DELETE FROM acc WHERE id = 3");
+  edit("2", "undone too");
+  edit("3", "gone");
+  EXPECT_EQ(cds.ApplyUpdates(0), 1);
+  EXPECT_EQ(cds.ChangeCount(), 2);
+  EXPECT_TRUE(savepointGone());
+  EXPECT_EQ(seenByCaller("2"), "-");
+
+  // The caller's own work and the first apply stand.
+  EXPECT_EQ(seenByCaller("9"), "-");
+  con.Commit();
+  EXPECT_EQ(ServerCodes(), (std::vector<std::string>{"ACC1/applied/10", "ACC10/-/5", "B7/Third/40", "CALLER/-/-1"}));
+}
+
 TEST_F(DbClientDataSet, DeadlockDuringApplyKeepsEverythingPending) {
   // The server rolls back the whole transaction of a deadlock victim, so rows
   // applied before the deadlock are gone again and must not count as applied.
