@@ -551,8 +551,18 @@ TEST_F(DbClientDataSet, DeadlockDuringApplyKeepsEverythingPending) {
     cds.FieldByName("name").SetAsString(std::string("mine") + id);
     cds.Post();
   }
+  const std::string applying = std::to_string(con.ConnectionId());
   std::thread closer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the apply waits for row 2 by then
+    // The circle closes once the server shows the apply waiting for row 2's
+    // lock. The server refills its transaction table only when it was last
+    // read more than 0.1 s before, so the polls are spaced wider than that.
+    bool waiting = false;
+    for (int i = 0; i < 200 && !waiting; ++i) {
+      waiting = db.cell("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = " +
+                        applying + " AND trx_state = 'LOCK WAIT'") == "1";
+      if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    EXPECT_TRUE(waiting) << "the apply never waited for the lock";
     other.ExecuteDirect("UPDATE acc SET name = 'other' WHERE id = 1");
     other.ExecuteDirect("ROLLBACK");
   });
