@@ -81,6 +81,7 @@ void transposecyl(int32_t& sphere, int32_t& cylinder, int32_t& axis, char form) 
 }
 
 int32_t cylinmeridian(int32_t cylinder, int32_t axis, int32_t meridian) {
+  if (cylinder == 0) return 0;
   const double s = std::sin((meridian - axis) * kDegree);
   return roundtoint(cylinder * s * s);
 }

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "lenscalc/calcdefaults.h"
+#include "lenscalc/calcengine.h"
+#include "lenscalc/durnevelcalc.h"
+#include "lenscalc/radiilist.h"
+#include "tests/lenscalc/calcjob.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+using test::CalcJob;
+
+TEST(CalcThickness, FixtureJobsSettleOnTheirCentreAndEdges) {
+  struct Case {
+    const char* name;
+    CalcJob job;
+    int32_t centre, thin, thick, thinangle, thickangle, msu, curvea, curveb;
+  };
+  auto job = [](auto&& set) {
+    CalcJob j;
+    set(j);
+    return j;
+  };
+  const Case cases[] = {
+      {"plus", job([](CalcJob& j) { j.sph = 400; }), 330, 80, 80, 1, 1, 5200, -208, -208},
+      {"minus", job([](CalcJob& j) { j.sph = -400; j.front = 400; }),
+       200, 470, 470, 1, 1, 5200, -802, -802},
+      {"high cylinder", job([](CalcJob& j) {
+         j.sph = -100; j.cyl = -400; j.axis = 180; j.index = 1600; j.frame = "Metal";
+         j.front = 400; j.circle = 0;
+       }), 180, 240, 320, 1, 35, 5400, -485, -817},
+      {"high cylinder, left eye", job([](CalcJob& j) {
+         j.sph = -100; j.cyl = -400; j.axis = 30; j.eye = 1; j.index = 1600;
+         j.frame = "Metal"; j.front = 400; j.circle = 0;
+       }), 150, 200, 410, 126, 35, 5400, -485, -817},
+      {"prism", job([](CalcJob& j) {
+         j.sph = 200; j.prism = 200; j.prismradius = 2500; j.prismcentsub = 100;
+       }), 310, 80, 280, 172, 1, 5200, -408, -408},
+      {"decentred", job([](CalcJob& j) {
+         j.sph = 600; j.front = 800; j.index = 1600; j.frame = "Supra"; j.circle = 0;
+         j.hmove = 300; j.vmove = -200;
+       }), 640, 180, 560, 145, 279, 6122, -328, -328},
+      {"rimless", job([](CalcJob& j) { j.sph = -200; j.front = 500; j.frame = "Rimless"; }),
+       200, 340, 340, 1, 1, 5200, -703, -703},
+      {"asked edge", job([](CalcJob& j) { j.sph = 300; j.front = 700; j.requestedge = 300; }),
+       490, 300, 300, 1, 1, 5200, -416, -416},
+      {"progressive", job([](CalcJob& j) {
+         j.sph = 100; j.add = 200; j.form = '4'; j.front = 500; j.circle = 0; j.vmove = -400;
+       }), 240, 160, 220, 214, 263, 5896, -404, -404},
+  };
+  for (const Case& c : cases) {
+    Tcalcsi e;
+    test::preparejob(e, c.job);
+    test::runpasses(e);
+    const rxrecdefn& r = e.rxrec;
+    EXPECT_EQ(r.centsub, c.centre) << c.name;
+    EXPECT_EQ(r.thinedge, c.thin) << c.name;
+    EXPECT_EQ(r.thickedge, c.thick) << c.name;
+    EXPECT_EQ(r.thinedgeangle, c.thinangle) << c.name;
+    EXPECT_EQ(r.thickedgeangle, c.thickangle) << c.name;
+    EXPECT_EQ(r.msu, c.msu) << c.name;
+    EXPECT_EQ(r.CurveA, c.curvea) << c.name;
+    EXPECT_EQ(r.CurveB, c.curveb) << c.name;
+    EXPECT_EQ(r.centsub % 10, 0) << c.name;
+    EXPECT_EQ(r.thinedge % 10, 0) << c.name;
+    EXPECT_EQ(r.thickedge % 10, 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace brevanth
+
+namespace brevanth {
+namespace {
+
+// A single pass of a round +0.50 D lens whose centre request frees the
+// point's minimum centre, so the edge shows the request rule.
+TEST(CalcThickness, EdgeRequestsTakeTheRequestOrThreeQuartersOfTheComputedEdge) {
+  struct Case { int32_t request, edge; };
+  const Case cases[] = {{0, 180}, {80, 135}, {150, 150}, {300, 300}};
+  for (const Case& c : cases) {
+    Tcalcsi e;
+    CalcJob j;
+    j.sph = 50;
+    j.requestedge = c.request;
+    j.requestcent = 100;
+    test::preparejob(e, j);
+    e.calculatesubs();
+    EXPECT_EQ(e.rxrec.calcedge[1], c.edge) << c.request;
+    EXPECT_EQ(e.rxrec.mincent[1], 135) << c.request;
+    EXPECT_EQ(e.rxrec.centsub, 33 + c.edge) << c.request;
+  }
+}
+
+TEST(CalcThickness, MinimumEdgeByPowerAndIndexOrFromTheLensChart) {
+  struct Case { int32_t power, index, want; };
+  const Case cases[] = {
+      {-100, 1600, 150}, {-99, 1600, 180}, {-100, 1500, 200}, {-99, 1500, 200},
+      {-9900, 1600, 150}, {-9901, 1600, 200}, {25, 1531, 180}, {26, 1500, 180},
+      {75, 1500, 170}, {100, 1500, 150}, {125, 1500, 130}, {175, 1500, 110},
+      {250, 1500, 90}, {300, 1500, 70}, {350, 1500, 50}, {351, 1500, 30}, {9901, 1500, 200},
+  };
+  Tcalcsi e;
+  for (const Case& c : cases) EXPECT_EQ(e.findedge(c.power, 6000, c.index), c.want) << c.power;
+
+  Durnevelcalcdefn lens;
+  for (int row = 0; row < 9; ++row)
+    for (int col = 0; col < 49; ++col) lens.EdgeSubsChart[row][col] = row * 100 + col;
+  e.Durneveldata = &lens;
+  EXPECT_EQ(e.findedge(0, 5000, 1500), 24);      // 50 mm, 0.00 D
+  EXPECT_EQ(e.findedge(-612, 6499, 1500), 200);  // 60 mm row, -6.00 D column
+  EXPECT_EQ(e.findedge(1000, 12000, 1500), 848); // beyond the last row and column
+  EXPECT_EQ(e.findedge(37, 4000, 1500), 25);     // 0.37 D takes the 0.25 D column
+}
+
+TEST(CalcThickness, DiametersJustOverAWholeMillimetreAreTakenAtIt) {
+  struct Case { int32_t radius, diasag; };
+  const Case cases[] = {{2500, 5000}, {2501, 5000}, {2502, 5004}};  // 0.02 and 0.04 mm over
+  for (const Case& c : cases) {
+    Tcalcsi e;
+    CalcJob j;
+    j.sph = 400;
+    j.circle = c.radius;
+    test::preparejob(e, j);
+    e.calculatesubs();
+    EXPECT_EQ(e.rxrec.calcradius[90], c.diasag / 2) << c.radius;
+    EXPECT_EQ(e.rxrec.CalculatedMSU[90], c.diasag + 200) << c.radius;
+  }
+}
+
+TEST(CalcThickness, RimlessFramesCheckTwoShorterDrillPoints) {
+  Tcalcsi e;
+  CalcJob j;
+  j.sph = 400;
+  j.frame = "Rimless";
+  test::preparejob(e, j);
+  StdEdgeMetal = 90;  // the regular points of a rimless frame use the metal edge
+  e.calculatesubs();
+  resetcalcdefaults();
+  const rxrecdefn& r = e.rxrec;
+  EXPECT_EQ(r.shaperadius[361], 2350);
+  EXPECT_EQ(r.shaperadius[362], 2350);
+  EXPECT_EQ(r.calcedge[361], 220);  // the rimless thickness
+  EXPECT_EQ(r.calcedge[362], 220);
+  EXPECT_EQ(r.calcedge[1], 90);
+  EXPECT_EQ(r.calcradius[361], 2350);
+  EXPECT_EQ(r.msu, 5200);  // the drill points never set the MSU
+}
+
+TEST(CalcThickness, MsuOnlyPassFillsTheSizesAndLeavesTheCentre) {
+  Tcalcsi e;
+  CalcJob j;
+  j.sph = 400;
+  j.circle = 0;
+  test::preparejob(e, j);
+  e.Msucalc = true;
+  EXPECT_EQ(e.calcmsu(), 5400);
+  const rxrecdefn& r = e.rxrec;
+  EXPECT_EQ(r.centsub, 0);
+  EXPECT_EQ(r.LongShapeRadius, 2600);  // the box corners are cut to the 52 mm ED
+  EXPECT_EQ(r.msuangle, 16);
+  EXPECT_EQ(r.shaperadius[90], 1500);
+  EXPECT_EQ(r.calcradius[90], 1500);
+  EXPECT_EQ(r.CalculatedMSU[90], 3200);
+  EXPECT_EQ(r.calcedge[90], 0);
+}
+
+TEST(CalcThickness, ChartCentresStandInForTheSags) {
+  test::TempDir dir;
+  dir.write("chart.csv",
+            "Power,50,55\r\n3.50,3.0|6.00,3.2|6.00\r\n4.00,3.1|6.00,3.3|6.00\r\n"
+            "4.25,3.4|6.00,3.6|6.00\r\n4.50,3.5|6.00,3.7|6.00\r\n5.00,3.9|6.00,4.1|6.00\r\n");
+  Tcalcsi e;
+  CalcJob j;
+  j.sph = 400;
+  test::preparejob(e, j);
+  e.SetChartcalc((dir.path() / "chart.csv").string());
+  ASSERT_TRUE(e.UsingChart);
+  e.calculatesubs();
+  EXPECT_EQ(e.rxrec.subchange[1], 310 - 100);
+  EXPECT_EQ(e.rxrec.centsub, 210 + 80);
+  EXPECT_NE(std::find(e.debuglog.begin(), e.debuglog.end(),
+                      "Centre from chart for dia   5000, power  4.00=  3.10"),
+            e.debuglog.end());
+}
+
+}  // namespace
+}  // namespace brevanth
