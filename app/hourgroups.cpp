@@ -1,22 +1,13 @@
 #include "app/hourgroups.h"
 
+#include "platform/asciicase.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 
 namespace brevanth {
-namespace {
-
-std::string lowerascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-}  // namespace
 
 void thourgroups::add(std::string_view key, std::string jobnum) {
-  auto [it, added] = index_.try_emplace(lowerascii(key), keys_.size());
+  auto [it, added] = index_.try_emplace(asciilowercase(key), keys_.size());
   if (added) {
     keys_.emplace_back(key);
     groups_.emplace_back();

@@ -19,6 +19,7 @@
 
 #include "platform/db/clientdataset.h"
 #include "platform/db/dbx.h"
+#include "platform/sqlidentifier.h"
 
 extern char** environ;
 
@@ -47,8 +48,8 @@ void MakeData() {
   g_db = "bench_cds_" + std::to_string(getpid());
   TSQLConnection c;
   Configure(c, "");
-  c.ExecuteDirect("CREATE DATABASE `" + g_db + "` CHARACTER SET utf8mb4");
-  c.ExecuteDirect("USE `" + g_db + "`");
+  c.ExecuteDirect("CREATE DATABASE " + quoteidentifier(g_db) + " CHARACTER SET utf8mb4");
+  c.ExecuteDirect("USE " + quoteidentifier(g_db));
   c.ExecuteDirect(
       "CREATE TABLE orders (AutoJobnum INT NOT NULL PRIMARY KEY, OrderId VARCHAR(40) NOT NULL,"
       " AccountNo VARCHAR(10), Reference VARCHAR(30), OrderStatus INT, EnteredDate VARCHAR(12),"
@@ -68,7 +69,7 @@ void MakeData() {
 void DropData() {
   TSQLConnection c;
   Configure(c, "");
-  c.ExecuteDirect("DROP DATABASE IF EXISTS `" + g_db + "`");
+  c.ExecuteDirect("DROP DATABASE IF EXISTS " + quoteidentifier(g_db));
 }
 
 void Record(const std::string& name, double seconds, int64_t iterations) {
@@ -113,7 +114,7 @@ void BM_ClientDataSetOpenWalkAsString(benchmark::State& state) { OpenAndWalk(sta
 
 void BM_MariadbCli(benchmark::State& state) {
   std::string host = Env("BREVANTH_MYSQL_HOST"), port = Env("BREVANTH_MYSQL_PORT"), user = Env("BREVANTH_MYSQL_USER");
-  std::string sql = "SELECT * FROM `" + g_db + "`.orders";
+  std::string sql = "SELECT * FROM " + quoteidentifier(g_db) + ".orders";
   std::vector<std::string> args = {"mariadb", "-h", host, "-P", port, "-u", user, "--batch", "--skip-column-names",
                                    "-e", sql};
   std::vector<char*> argv;

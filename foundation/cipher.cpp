@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "foundation/conversions.h"
+#include "platform/asciicase.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 
@@ -64,11 +65,6 @@ struct TokenTable {
 TokenTable& tokentable() {
   static TokenTable t;
   return t;
-}
-
-// Equal ignoring the case of A-Z.
-bool sameascii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && sameprefixignorecase(a, b);
 }
 
 void readtokenfile(const std::string& name, std::vector<std::pair<std::string, std::string>>& entries) {
@@ -358,7 +354,7 @@ std::string resolvepasswordtoken(std::string_view text) {
   }
   if (text.empty()) return {};
   for (const auto& [placeholder, password] : t.entries)
-    if (!placeholder.empty() && sameascii(placeholder, text)) return password;
+    if (!placeholder.empty() && asciiequalnocase(placeholder, text)) return password;
   return std::string(text);
 }
 

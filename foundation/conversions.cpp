@@ -10,6 +10,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/qvrlib.h"
 #include "foundation/rounding.h"
+#include "platform/asciicase.h"
 #include "platform/codepage.h"
 #include "platform/formatsettings.h"
 
@@ -40,7 +41,7 @@ std::vector<char32_t> code_points(std::string_view s) {
 // length are mapped, so byte positions found in the upper-cased text hold in
 // the original too.
 char32_t upper_cp(char32_t c) {
-  if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+  if (c < 0x80) return static_cast<unsigned char>(asciiupper(static_cast<char>(c)));
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
   if (c == 0xFF) return 0x178;
   if (c >= 0x100 && c <= 0x137) return (c & 1) ? c - 1 : c;
@@ -59,8 +60,6 @@ char32_t upper_cp(char32_t c) {
   if (c >= 0x48A && c <= 0x4BF) return (c & 1) ? c - 1 : c;
   return c;
 }
-
-char32_t upper_ascii(char32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
 bool is_blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -354,23 +353,11 @@ int posignorecase(std::string_view needle, std::string_view text) {
 bool sameprefixignorecase(std::string_view a, std::string_view b) {
   if (a.empty() && b.empty()) return true;
   if (a.empty() || b.empty()) return false;
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    char32_t ca, cb;
-    i += next_cp(a, i, ca);
-    j += next_cp(b, j, cb);
-    if (upper_ascii(ca) != upper_ascii(cb)) return false;
-  }
-  return true;
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  return asciiequalnocase(a.substr(0, n), b.substr(0, n));
 }
 
-bool sametextignorecase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper_ascii(static_cast<unsigned char>(a[i])) != upper_ascii(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+bool sametextignorecase(std::string_view a, std::string_view b) { return asciiequalnocase(a, b); }
 
 std::string fixedwidthupper(std::string_view text, int width, char fill) {
   if (width <= 0) return std::string();
@@ -564,12 +551,7 @@ bool validatenumber(std::string_view name, std::string_view value, std::string& 
 
 bool strtoboolsafe(std::string_view text) {
   if (text == "1") return true;
-  if (text.size() != 4) return false;
-  static constexpr char kTrue[] = "TRUE";
-  for (size_t i = 0; i < 4; ++i)
-    if (upper_ascii(static_cast<unsigned char>(text[i])) != static_cast<char32_t>(kTrue[i]))
-      return false;
-  return true;
+  return asciiequalnocase(text, "TRUE");
 }
 
 std::string booltotruefalse(bool value) { return value ? "TRUE" : "FALSE"; }

@@ -5,6 +5,7 @@
 
 #include "foundation/datetexts.h"
 #include "foundation/dialogs.h"
+#include "platform/asciicase.h"
 
 namespace brevanth {
 namespace {
@@ -92,7 +93,7 @@ void TQVRDialogFrm::DateMode(bool) {
 bool TQVRDialogFrm::ValueAsBoolean() const {
   std::string v;
   for (char c : pValue)
-    if (c != ' ') v += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (c != ' ') v += asciilower(c);
   if (v == "true") return true;
   long n = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "foundation/cipher.h"
+#include "platform/asciicase.h"
 #include "platform/paths.h"
 
 namespace brevanth {
@@ -38,13 +39,6 @@ std::string digest(const EVP_MD* md, std::string_view s) {
   unsigned int size = 0;
   if (!EVP_Digest(s.data(), s.size(), out, &size, md, nullptr)) return {};
   return upperhex(out, size);
-}
-
-std::string upperascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
 }
 
 }  // namespace
@@ -88,7 +82,7 @@ void TQVRHash::setHashed(const StringList&) { appendforms(); }
 
 bool TQVRHash::InList(std::string_view s) const {
   if (pHashed.empty()) return false;
-  const std::string upper = upperascii(s);
+  const std::string upper = asciiuppercase(s);
   // Every form is compared, match or not, so the time taken tells nothing.
   bool found = false;
   // Digest and cipher forms are held upper-case, so the candidate is folded.

@@ -6,16 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/asciicase.h"
+
 namespace brevanth {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 bool starts_with_nocase(std::string_view s, size_t i, std::string_view what) {
-  if (i + what.size() > s.size()) return false;
-  for (size_t k = 0; k < what.size(); ++k)
-    if (lower(s[i + k]) != lower(what[k])) return false;
-  return true;
+  return i <= s.size() && asciistartsnocase(s.substr(i), what);
 }
 
 void append_number(std::string& out, int value, int digits) {
@@ -52,13 +49,13 @@ void format_into(std::string& out, std::string_view f, const DateTimeParts& p, T
   size_t i = 0;
   auto run = [&](char letter) {
     size_t n = 0;
-    while (i + n < f.size() && lower(f[i + n]) == letter) ++n;
+    while (i + n < f.size() && asciilower(f[i + n]) == letter) ++n;
     i += n;
     return static_cast<int>(n);
   };
   while (i < f.size()) {
     char c = f[i];
-    char lc = lower(c);
+    char lc = asciilower(c);
     if (c == '"' || c == '\'') {
       size_t close = f.find(c, i + 1);
       if (close == std::string_view::npos) close = f.size();
@@ -229,7 +226,7 @@ bool TryStrToDate(std::string_view text, TDateTime& out, const FormatSettings& f
   // The order of day, month and year follows the first d, m and y of the format.
   auto pos = [&](char letter) {
     for (size_t k = 0; k < fs.ShortDateFormat.size(); ++k)
-      if (lower(fs.ShortDateFormat[k]) == letter) return static_cast<int>(k);
+      if (asciilower(fs.ShortDateFormat[k]) == letter) return static_cast<int>(k);
     return 1000;
   };
   struct Field { int pos; char which; };

@@ -12,6 +12,8 @@
 
 #include <fmt/core.h>
 
+#include "platform/asciicase.h"
+
 namespace brevanth {
 namespace {
 
@@ -47,16 +49,6 @@ size_t onheader(char* data, size_t size, size_t count, void* user) {
     t->statusline = std::string(line);  // the last reply's, after redirects
   }
   return size * count;
-}
-
-bool startswithnocase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != prefix[i]) return false;
-  }
-  return true;
 }
 
 void initcurl() {
@@ -125,7 +117,7 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
     return result;
   }
   char errbuf[CURL_ERROR_SIZE] = {0};
-  const bool secure = startswithnocase(url, "https");
+  const bool secure = asciistartsnocase(url, "https");
   curl_easy_setopt(curl, CURLOPT_URL, urltext.c_str());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -11,6 +11,7 @@
 
 #include <fmt/core.h>
 
+#include "platform/asciicase.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -25,17 +26,6 @@ std::string_view Trim(std::string_view s) {
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
   return s.substr(b, e - b);
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -146,7 +136,7 @@ struct TIniFile::Content {
       Parsed p = ParseLine(lines[i]);
       if (p.kind != Kind::Section) continue;
       if (!out.empty() && out.back().second == 0) out.back().second = i;
-      if (SameNoCase(p.name, name)) out.emplace_back(i, 0);
+      if (asciiequalnocase(p.name, name)) out.emplace_back(i, 0);
     }
     if (!out.empty() && out.back().second == 0) out.back().second = lines.size();
     return out;
@@ -157,7 +147,7 @@ struct TIniFile::Content {
     for (auto [b, e] : Sections(section)) {
       for (size_t i = b + 1; i < e; ++i) {
         Parsed p = ParseLine(lines[i]);
-        if (p.kind == Kind::Key && SameNoCase(p.name, key)) return i;
+        if (p.kind == Kind::Key && asciiequalnocase(p.name, key)) return i;
       }
     }
     return std::string::npos;
@@ -308,7 +298,7 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
   for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
     for (size_t i = it->second; i-- > it->first + 1;) {
       Parsed p = ParseLine(c.lines[i]);
-      if (p.kind == Kind::Key && SameNoCase(p.name, key)) {
+      if (p.kind == Kind::Key && asciiequalnocase(p.name, key)) {
         c.lines.erase(c.lines.begin() + static_cast<std::ptrdiff_t>(i));
         changed = true;
       }
@@ -348,7 +338,7 @@ std::vector<std::string> TIniFile::ReadSections() const {
     Parsed p = ParseLine(line);
     if (p.kind != Kind::Section) continue;
     bool seen = false;
-    for (const auto& s : out) seen = seen || SameNoCase(s, p.name);
+    for (const auto& s : out) seen = seen || asciiequalnocase(s, p.name);
     if (!seen) out.emplace_back(p.name);
   }
   return out;
@@ -362,7 +352,7 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
       Parsed p = ParseLine(content_->lines[i]);
       if (p.kind != Kind::Key) continue;
       bool seen = false;
-      for (const auto& s : out) seen = seen || SameNoCase(s, p.name);
+      for (const auto& s : out) seen = seen || asciiequalnocase(s, p.name);
       if (!seen) out.emplace_back(p.name);
     }
   }

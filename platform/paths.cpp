@@ -3,21 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
+#include "platform/asciicase.h"
+
 namespace brevanth {
-namespace {
-
-bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
 
 std::string NativePath(std::string_view path) {
   std::string out(path);
@@ -55,7 +45,7 @@ std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& fol
   std::optional<std::filesystem::path> found;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
-    if (iequals(entry, name)) {
+    if (asciiequalnocase(entry, name)) {
       // Sorting makes the choice repeatable when several spellings exist.
       if (!found || entry < found->filename().string()) found = it->path();
     }

@@ -8,17 +8,11 @@
 
 #include <fmt/core.h>
 
+#include "platform/asciicase.h"
 #include "platform/datetime.h"
 
 namespace brevanth {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string Trimmed(std::string_view s) {
   size_t b = s.find_first_not_of(" \t\r\n");
@@ -42,7 +36,7 @@ char AccessKey(std::string_view caption) {
   size_t amp = caption.find('&');
   if (amp == std::string_view::npos || amp + 1 >= caption.size()) return 0;
   char c = caption[amp + 1];
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return asciilower(c);
 }
 
 // Log lines stay one line whatever the message holds.
@@ -121,7 +115,7 @@ bool AskValue(const UIDialog& d, std::istream& in, std::ostream& out,
       for (;;) {
         out << fmt::format("{} (y/n) [{}]: ", d.CheckCaption, on ? "y" : "n") << std::flush;
         if (!ReadLine(in, line)) return false;
-        std::string a = Lower(Trimmed(line));
+        std::string a = asciilowercase(Trimmed(line));
         if (a.empty()) break;
         if (a == "y" || a == "yes") { on = true; break; }
         if (a == "n" || a == "no") { on = false; break; }
@@ -141,7 +135,7 @@ bool AskValue(const UIDialog& d, std::istream& in, std::ostream& out,
         if (a.find_first_not_of("0123456789") == std::string::npos && a.size() < 9) n = std::stoul(a);
         if (n >= 1 && n <= d.Choices.size()) { value = d.Choices[n - 1]; return true; }
         for (const auto& c : d.Choices)
-          if (Lower(c) == Lower(a)) { value = c; return true; }
+          if (asciiequalnocase(c, a)) { value = c; return true; }
         if (d.AllowNewEntry) { value = a; return true; }
         out << "Please pick one of the choices.\n";
       }
@@ -210,10 +204,10 @@ UIAnswer AskOnTerminal(const UIDialog& d, std::istream& in, std::ostream& out,
     out << fmt::format("{} [{}]: ", names, def ? PlainCaption(def->Caption) : "") << std::flush;
     std::string line;
     if (!ReadLine(in, line)) return {fallback.Button, value};
-    std::string a = Lower(Trimmed(line));
+    std::string a = asciilowercase(Trimmed(line));
     if (a.empty()) return {fallback.Button, value};
     for (const auto* b : choices)
-      if (a == Lower(PlainCaption(b->Caption)) || a == Lower(b->Name) ||
+      if (a == asciilowercase(PlainCaption(b->Caption)) || a == asciilowercase(b->Name) ||
           (a.size() == 1 && a[0] == AccessKey(b->Caption)))
         return {b->Name, value};
     out << "Please answer with one of the buttons.\n";

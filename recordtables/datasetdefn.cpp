@@ -13,11 +13,14 @@
 #include "foundation/encodings.h"
 #include "foundation/folders.h"
 #include "foundation/processes.h"
+#include "foundation/randomwait.h"
 #include "foundation/textfiles.h"
+#include "platform/asciicase.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dbx.h"
 #include "platform/db/zeos.h"
 #include "platform/formatsettings.h"
+#include "platform/sqlidentifier.h"
 
 namespace brevanth {
 namespace {
@@ -30,20 +33,8 @@ bool nameslostconnection(std::string_view text) {
 
 void waitms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// 0 .. below-1 milliseconds.
-void randomwait(int below) {
-  static std::mt19937 rng{std::random_device{}()};
-  waitms(std::uniform_int_distribution<int>(0, below - 1)(rng));
-}
-
 bool startswithnocase(std::string_view text, size_t at, std::string_view word) {
-  if (at + word.size() > text.size()) return false;
-  for (size_t k = 0; k < word.size(); ++k) {
-    char c = text[at + k];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != word[k]) return false;
-  }
-  return true;
+  return at <= text.size() && asciistartsnocase(text.substr(at), word);
 }
 
 // Replaces the value after "password", "pwd" (followed by "=", ":" or "(")
@@ -94,15 +85,6 @@ std::string masksecrets(std::string_view text) {
     i = end;
   }
   return out;
-}
-
-std::string quoteidentifier(std::string_view name) {
-  std::string out = "`";
-  for (char c : name) {
-    if (c == '`') out += '`';
-    out += c;
-  }
-  return out + "`";
 }
 
 // A DBX table with a descending index hands rows back in that order unless
@@ -503,7 +485,7 @@ std::string QVRDatasetdefn::fieldnamesasstr(TClientDataSet& cds) {
   std::string line;
   const std::vector<TFieldDef>& defs = cds.FieldDefs();
   for (int i = 0; i < cds.FieldCount(); ++i)
-    appenddelimitedfield(line, "`" + defs.at(static_cast<size_t>(i)).Name + "`", ',');
+    appenddelimitedfield(line, quoteidentifier(defs.at(static_cast<size_t>(i)).Name), ',');
   return line;
 }
 

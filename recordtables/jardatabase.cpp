@@ -15,6 +15,7 @@
 #include "platform/db/zeos.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/sqlidentifier.h"
 #include "recordtables/mysqljartable.h"
 #include "recordtables/mysqljartable_support.h"
 #include "recordtables/sharedconnection.h"
@@ -297,7 +298,7 @@ bool tMysqlJardatabase::Droptable(const std::string& tablename) {
   }
   bool result = false;
   try {
-    execdirect("DROP TABLE IF EXISTS `" + tablename + "`; ");
+    execdirect("DROP TABLE IF EXISTS " + quoteidentifier(tablename) + "; ");
     result = !tableexistsindatabase(tablename);
   } catch (const std::exception& e) {
     // The table is still there: saying it went would hide the failure.

@@ -16,12 +16,15 @@
 #include "foundation/delimited.h"
 #include "foundation/encodings.h"
 #include "foundation/folders.h"
+#include "foundation/randomwait.h"
 #include "foundation/textfiles.h"
+#include "platform/asciicase.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dbx.h"
 #include "platform/db/provider.h"
 #include "platform/db/zeos.h"
 #include "platform/paths.h"
+#include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/readstatement.h"
 #include "recordtables/jarsession.h"
@@ -91,7 +94,7 @@ void sqlerror(tmysqljartable& t, int32_t code, const std::string& text) {
 
 std::string quoteident(const std::string& name) {
   if (!jarsupport::isvalididentifier(name)) return {};
-  return "`" + name + "`";
+  return quoteidentifier(name);
 }
 
 std::string serverdatabasename(tmysqljartable& t) {
@@ -119,6 +122,16 @@ bool hasutf8bom(const std::string& filename) {
   const size_t n = std::fread(head, 1, sizeof head, f);
   std::fclose(f);
   return n == 3 && std::string_view(head, 3) == "\xEF\xBB\xBF";
+}
+
+std::vector<std::string> columnsof(tmysqljartable& t) {
+  std::vector<std::string> cols;
+  if (t.cds && t.cds->Active()) {
+    for (const auto& d : t.cds->FieldDefs()) cols.push_back(d.Name);
+  } else {
+    cols = t.fieldnames;
+  }
+  return cols;
 }
 
 }  // namespace jarimpl
@@ -320,7 +333,7 @@ void tmysqljartable::close() {
       }
     }
     if (!cds) return;
-    const bool temporary = temporarytable || jarsupport::startsignorecase(tablename, "__TMP");
+    const bool temporary = temporarytable || asciistartsnocase(tablename, "__TMP");
     if (cds->Active()) {
       flushcount = 0;
       flush();
@@ -384,8 +397,8 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
   if (sqltext == remembered && !repeatlastsql && withinlastsqltime()) return true;
   std::string sql = sqltext;
   // SHOW statements take no ORDER BY.
-  if (mysqldb && mysqldb->wantordered1 && !jarsupport::containsignorecase(sql, "ORDER BY ") &&
-      !jarsupport::startsignorecase(trimstr(sql), "SHOW")) {
+  if (mysqldb && mysqldb->wantordered1 && !asciicontainsnocase(sql, "ORDER BY ") &&
+      !asciistartsnocase(trimstr(sql), "SHOW")) {
     sql += fmt::format(" ORDER BY {}", indexnum + 1);
   }
   if (cds->Active()) {
@@ -415,8 +428,8 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
     if (!in_->inladder) {
       in_->inladder = true;
       try {
-        if (jarsupport::containsignorecase(msg, "Connect") || jarsupport::containsignorecase(msg, "Closed ")) {
-          pause(static_cast<int>(in_->rng() % 2000));
+        if (asciicontainsnocase(msg, "Connect") || asciicontainsnocase(msg, "Closed ")) {
+          randomwait(2000);
           try {
             q->Open();
             result = true;
@@ -425,9 +438,9 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
             jarimpl::sqlerror(*this, 17, std::string("Retry:SQL Error ") + e.what());
           }
         }
-        if (jarsupport::containsignorecase(msg, "Gone away") || jarsupport::containsignorecase(msg, "Connect") ||
-            jarsupport::containsignorecase(msg, "Closed ")) {
-          if (jarsupport::containsignorecase(msg, "Gone away") && mysqldb) {
+        if (asciicontainsnocase(msg, "Gone away") || asciicontainsnocase(msg, "Connect") ||
+            asciicontainsnocase(msg, "Closed ")) {
+          if (asciicontainsnocase(msg, "Gone away") && mysqldb) {
             try {
               mysqldb->close();
               mysqldb->open();

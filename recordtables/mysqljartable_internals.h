@@ -40,6 +40,21 @@ std::string scriptname(const std::string& prefix, const std::string& suffix);
 bool savescript(const std::vector<std::string>& lines, const std::string& filename);
 // The file starts with a UTF-8 byte-order mark.
 bool hasutf8bom(const std::string& filename);
+// The column names of the loaded result, else the names the table knows.
+std::vector<std::string> columnsof(tmysqljartable& t);
+
+// A script may set its own SQL mode (the dumps switch strict mode off); the
+// connection is shared, so it gets its own mode back when the script ends.
+class sqlmodeguard {
+ public:
+  explicit sqlmodeguard(TCustomConnection* con);
+  ~sqlmodeguard();
+  sqlmodeguard(const sqlmodeguard&) = delete;
+  sqlmodeguard& operator=(const sqlmodeguard&) = delete;
+
+ private:
+  TCustomConnection* con_;
+};
 
 }  // namespace jarimpl
 }  // namespace brevanth

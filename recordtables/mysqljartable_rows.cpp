@@ -10,6 +10,7 @@
 #include "foundation/textfiles.h"
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
+#include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
@@ -239,9 +240,9 @@ bool tmysqljartable::UpdatesPending() { return cds && cds->Active() && cds->Chan
 std::string tmysqljartable::FieldNamesasstr() {
   StringList names;
   if (cds && cds->Active()) {
-    for (const auto& d : cds->FieldDefs()) names.push_back("`" + d.Name + "`");
+    for (const auto& d : cds->FieldDefs()) names.push_back(quoteidentifier(d.Name));
   } else {
-    for (const auto& n : fieldnames) names.push_back("`" + n + "`");
+    for (const auto& n : fieldnames) names.push_back(quoteidentifier(n));
   }
   std::string line;
   for (const auto& n : names) appenddelimitedfield(line, n, ',');

@@ -4,6 +4,7 @@
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "platform/db/clientdataset.h"
+#include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
@@ -246,7 +247,7 @@ bool loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vect
   if (!values.empty()) {
     tmysqltemptable lookup(t.mysqldb, userid, true, false);
     lookup.loadvalues(values);
-    const std::string tmp = "`" + lookup.tablename + "`";
+    const std::string tmp = quoteidentifier(lookup.tablename);
     if (partial) {
       t.runsql("select " + table + ".* from " + table + "," + tmp + " Where  " + tmp +
                ".LookID = substr(" + table + "." + column + ",1,length(" + tmp + ".LookID))");

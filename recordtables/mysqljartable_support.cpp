@@ -6,17 +6,6 @@
 
 namespace brevanth::jarsupport {
 
-bool startsignorecase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && sametextignorecase(text.substr(0, prefix.size()), prefix);
-}
-
-bool containsignorecase(std::string_view text, std::string_view needle) {
-  if (needle.size() > text.size()) return false;
-  for (size_t i = 0; i + needle.size() <= text.size(); ++i)
-    if (sametextignorecase(text.substr(i, needle.size()), needle)) return true;
-  return false;
-}
-
 std::string filenamepart(const std::string& path) {
   auto p = path.find_last_of("\\/");
   return p == std::string::npos ? path : path.substr(p + 1);

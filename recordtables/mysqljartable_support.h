@@ -8,11 +8,6 @@
 
 namespace brevanth::jarsupport {
 
-// Ignoring the case of A-Z only, as the layer's key comparisons do
-// (sametextignorecase of foundation/conversions.h for whole texts).
-bool startsignorecase(std::string_view text, std::string_view prefix);
-bool containsignorecase(std::string_view text, std::string_view needle);
-
 // The file-name part of a path written with "\\" or "/".
 std::string filenamepart(const std::string& path);
 

@@ -9,6 +9,7 @@
 #include "foundation/delimited.h"
 #include "foundation/textfiles.h"
 #include "platform/datetime.h"
+#include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
@@ -46,8 +47,8 @@ tmysqltemptable::tmysqltemptable(tMysqlJardatabase* db, const std::string& useri
   } else {
     columns = "`Id` VARCHAR(50) UNIQUE NOT NULL,`Setting` VARCHAR(255) NULL,INDEX(`Id`))";
   }
-  std::vector<std::string> script = {"USE `" + jarimpl::serverdatabasename(*worktable) + "`;",
-                                     "CREATE TABLE `" + tablename + "` (" + columns, "ENGINE=InnoDB;"};
+  std::vector<std::string> script = {"USE " + quoteidentifier(jarimpl::serverdatabasename(*worktable)) + ";",
+                                     "CREATE TABLE " + quoteidentifier(tablename) + " (" + columns, "ENGINE=InnoDB;"};
   std::string filename = jarimpl::scriptname(tablename, ".sql");
   jarimpl::savescript(script, filename);
   worktable->runsqlfromfile(filename, false);
@@ -63,9 +64,9 @@ tmysqltemptable::~tmysqltemptable() {
 
 void tmysqltemptable::loadvalues(const std::vector<std::string>& values) {
   if (!db_) return;
-  std::vector<std::string> script = {"LOCK TABLES `" + tablename + "` WRITE;"};
+  std::vector<std::string> script = {"LOCK TABLES " + quoteidentifier(tablename) + " WRITE;"};
   // IGNORE: a value given twice must not cost the other 99 of its batch.
-  const std::string head = "INSERT IGNORE INTO `" + tablename + "`  VALUES";
+  const std::string head = "INSERT IGNORE INTO " + quoteidentifier(tablename) + "  VALUES";
   std::string line;
   size_t inthis = 0;
   for (const auto& v : values) {
@@ -95,7 +96,7 @@ std::string tmysqltemptable::makesql(tmysqljartable* source, int fieldno) {
   std::string src = jarimpl::quoteident(source->tablename);
   std::string column = jarimpl::quoteident(source->fieldnames[static_cast<size_t>(fieldno)]);
   if (src.empty() || column.empty()) return {};
-  std::string tmp = "`" + tablename + "`";
+  std::string tmp = quoteidentifier(tablename);
   return "select " + src + ".* from  " + src + " JOIN " + tmp + " ON " + src + "." + column + " = " + tmp +
          ".LookID";
 }
@@ -107,7 +108,7 @@ std::string tmysqltemptable::makelikesql(tmysqljartable* source, int fieldno) {
   std::string src = jarimpl::quoteident(source->tablename);
   std::string column = jarimpl::quoteident(source->fieldnames[static_cast<size_t>(fieldno)]);
   if (src.empty() || column.empty()) return {};
-  std::string tmp = "`" + tablename + "`";
+  std::string tmp = quoteidentifier(tablename);
   return "select * from  " + src + " JOIN " + tmp + " ON " + src + "." + column + " LIKE " + tmp + ".LookID";
 }
 

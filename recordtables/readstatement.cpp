@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/asciicase.h"
+
 namespace brevanth {
 
 bool isreadstatement(std::string_view sql) {
@@ -11,7 +13,7 @@ bool isreadstatement(std::string_view sql) {
   std::string word;
   while (j < sql.size() && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z'))) {
     char c = sql[j++];
-    word += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    word += asciiupper(c);
   }
   return word == "SELECT" || word == "SHOW";
 }

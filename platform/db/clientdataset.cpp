@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/asciicase.h"
 #include "platform/db/connection.h"
 #include "platform/db/detail/values.h"
 #include "platform/db/query.h"
@@ -15,7 +16,7 @@ namespace {
 
 bool ContainsName(const std::vector<std::string>& names, std::string_view n) {
   for (auto& x : names)
-    if (SameNoCase(x, n)) return true;
+    if (asciiequalnocase(x, n)) return true;
   return false;
 }
 
@@ -31,7 +32,7 @@ TAggregate& TAggregates::Add() {
 
 TAggregate* TAggregates::Find(std::string_view name) {
   for (auto& a : items_)
-    if (SameNoCase(a->AggregateName, name)) return a.get();
+    if (asciiequalnocase(a->AggregateName, name)) return a.get();
   return nullptr;
 }
 
@@ -58,8 +59,8 @@ std::string TClientDataSet::AggregateValue(const TAggregate& a, bool& isNull) co
   while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
   while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
   int sign;
-  if (SameNoCase(fn, "max")) sign = 1;
-  else if (SameNoCase(fn, "min")) sign = -1;
+  if (asciiequalnocase(fn, "max")) sign = 1;
+  else if (asciiequalnocase(fn, "min")) sign = -1;
   else return {};
   int col = FieldIndex(field);
   if (col < 0) return {};
@@ -245,7 +246,7 @@ void TClientDataSet::AddIndex(std::string_view name, std::string_view fields, TI
 void TClientDataSet::DeleteIndex(std::string_view name) {
   int i = indexDefs_.IndexOf(name);
   if (i < 0) throw EDatabaseError("Index '" + std::string(name) + "' not found");
-  bool current = SameNoCase(indexName_, name);
+  bool current = asciiequalnocase(indexName_, name);
   indexDefs_.Remove(i);
   if (current) SetIndexName("");
 }
@@ -429,7 +430,7 @@ void TClientDataSet::ApplyRow(const TDeltaRecord& d, const std::string& table, b
   bool haveOrigins = false;
   for (auto& def : defs_)
     if (!def.OriginTable.empty()) haveOrigins = true;
-  auto belongs = [&](size_t c) { return !haveOrigins || SameNoCase(defs_[c].OriginTable, table); };
+  auto belongs = [&](size_t c) { return !haveOrigins || asciiequalnocase(defs_[c].OriginTable, table); };
   auto updatable = [&](size_t c) { return (flags_[c] & pfInUpdate) && belongs(c); };
   auto comparable = [&](size_t c) {
     TFieldType t = defs_[c].DataType;

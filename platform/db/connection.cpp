@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/asciicase.h"
 #include "platform/db/dbx.h"
 #include "platform/db/detail/values.h"
 #include "platform/db/query.h"
@@ -101,7 +102,7 @@ std::string TSQLConnection::ParamValue(std::string_view name) const {
   for (auto& line : params_) {
     size_t eq = line.find('=');
     std::string_view n = std::string_view(line).substr(0, eq);
-    if (SameNoCase(n, name)) value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+    if (asciiequalnocase(n, name)) value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
   }
   return value;
 }
@@ -109,7 +110,7 @@ std::string TSQLConnection::ParamValue(std::string_view name) const {
 void TSQLConnection::SetParam(std::string_view name, std::string_view value) {
   for (auto it = params_.rbegin(); it != params_.rend(); ++it) {
     size_t eq = it->find('=');
-    if (SameNoCase(std::string_view(*it).substr(0, eq), name)) {
+    if (asciiequalnocase(std::string_view(*it).substr(0, eq), name)) {
       *it = std::string(name) + "=" + std::string(value);
       return;
     }
@@ -151,10 +152,7 @@ dbdetail::ConnectSpec TSQLConnection::Spec() const {
 
 dbdetail::ConnectSpec TZConnection::Spec() const {
   ConnectSpec s;
-  std::string p = Protocol;
-  for (char& c : p)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  s.sqlite = p.find("sqlite") != std::string::npos;
+  s.sqlite = asciicontainsnocase(Protocol, "sqlite");
   s.host = HostName;
   s.port = Port > 0 ? static_cast<unsigned>(Port) : 0;
   s.database = Database;
@@ -173,9 +171,8 @@ void TZConnection::GetTableNames(const std::string& pattern, std::vector<std::st
   // A LIKE pattern: "%" any run, "_" one character, without regard to case.
   auto like = [](std::string_view s, std::string_view p) {
     size_t si = 0, pi = 0, star = std::string_view::npos, mark = 0;
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
     while (si < s.size()) {
-      if (pi < p.size() && (p[pi] == '_' || fold(p[pi]) == fold(s[si]))) {
+      if (pi < p.size() && (p[pi] == '_' || asciiupper(p[pi]) == asciiupper(s[si]))) {
         ++si, ++pi;
       } else if (pi < p.size() && p[pi] == '%') {
         star = pi++;

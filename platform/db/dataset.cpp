@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/asciicase.h"
 #include "platform/db/detail/values.h"
 
 namespace brevanth {
@@ -74,7 +75,7 @@ TField& TDataSet::Fields(int i) {
 
 int TDataSet::FieldIndex(std::string_view name) const {
   for (size_t i = 0; i < defs_.size(); ++i)
-    if (SameNoCase(defs_[i].Name, name)) return static_cast<int>(i);
+    if (asciiequalnocase(defs_[i].Name, name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -419,7 +420,7 @@ int TDataSet::CompareCells(int col, std::string_view a, bool anull, std::string_
     double x, y;
     if (ParseDouble(a, x) && ParseDouble(b, y)) return x < y ? -1 : (x > y ? 1 : 0);
   }
-  return caseInsensitive ? CompareNoCase(a, b) : CompareBytes(a, b);
+  return caseInsensitive ? asciicomparenocase(a, b) : CompareBytes(a, b);
 }
 
 bool TDataSet::Locate(std::string_view keyFields, const std::vector<std::string>& values, TLocateOptions options) {
@@ -446,9 +447,9 @@ bool TDataSet::Locate(std::string_view keyFields, const std::vector<std::string>
         match = CompareCells(c, cell, false, key, false, ci) == 0;
       } else if (partial) {
         match = cell.size() >= key.size() &&
-                (ci ? SameNoCase(cell.substr(0, key.size()), key) : cell.substr(0, key.size()) == key);
+                (ci ? asciiequalnocase(cell.substr(0, key.size()), key) : cell.substr(0, key.size()) == key);
       } else {
-        match = ci ? SameNoCase(cell, key) : cell == key;
+        match = ci ? asciiequalnocase(cell, key) : cell == key;
       }
     }
     if (match) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/asciicase.h"
 #include "platform/db/dataset.h"
 #include "platform/db/detail/values.h"
 #include "platform/db/query.h"
@@ -124,7 +125,7 @@ const TIndexDef* TIndexDefs::Find(std::string_view name) const {
 
 int TIndexDefs::IndexOf(std::string_view name) const {
   for (size_t i = 0; i < items_.size(); ++i)
-    if (SameNoCase(items_[i].Name, name)) return static_cast<int>(i);
+    if (asciiequalnocase(items_[i].Name, name)) return static_cast<int>(i);
   return -1;
 }
 

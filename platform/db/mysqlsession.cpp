@@ -16,6 +16,7 @@
 #include "platform/db/detail/session.h"
 #include "platform/db/detail/values.h"
 #include "platform/db/params.h"
+#include "platform/sqlidentifier.h"
 
 namespace brevanth::dbdetail {
 
@@ -454,13 +455,7 @@ class MySQLSession : public Session {
   void AllowLocalInfile(const std::string& path) override { infile_.allowed = path; }
 
   std::string QuoteName(std::string_view name) const override {
-    std::string q = "`";
-    for (char c : name) {
-      if (c == '`') q += '`';
-      q += c;
-    }
-    q += '`';
-    return q;
+    return quoteidentifier(name);
   }
 
  private:

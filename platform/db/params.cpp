@@ -1,5 +1,6 @@
 #include "platform/db/params.h"
 
+#include "platform/asciicase.h"
 #include "platform/db/dberror.h"
 #include "platform/db/detail/values.h"
 
@@ -76,13 +77,13 @@ double TParam::AsFloat() const {
 
 TParam* TParams::FindParam(std::string_view name) {
   for (auto& p : items_)
-    if (dbdetail::SameNoCase(p->Name(), name)) return p.get();
+    if (asciiequalnocase(p->Name(), name)) return p.get();
   return nullptr;
 }
 
 const TParam* TParams::FindParam(std::string_view name) const {
   for (auto& p : items_)
-    if (dbdetail::SameNoCase(p->Name(), name)) return p.get();
+    if (asciiequalnocase(p->Name(), name)) return p.get();
   return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 
+#include "platform/asciicase.h"
 #include "platform/db/connection.h"
 #include "platform/db/detail/values.h"
 
@@ -59,11 +60,11 @@ void TCustomQuery::SetSQLText(std::string_view sql) {
   for (auto& name : parsed_.names) {
     bool have = false;
     for (auto& k : kept)
-      if (SameNoCase(k->Name(), name)) have = true;
+      if (asciiequalnocase(k->Name(), name)) have = true;
     if (have) continue;
     std::unique_ptr<TParam> p;
     for (auto& old : params_.items_)
-      if (old && SameNoCase(old->Name(), name)) p = std::move(old);
+      if (old && asciiequalnocase(old->Name(), name)) p = std::move(old);
     if (!p) p = std::make_unique<TParam>(name);
     kept.push_back(std::move(p));
   }
@@ -124,7 +125,7 @@ std::string TCustomQuery::BaseTableName() const {
   for (auto& d : defs_) {
     if (d.OriginTable.empty()) continue;
     if (table.empty()) table = d.OriginTable;
-    else if (!SameNoCase(table, d.OriginTable)) return "";
+    else if (!asciiequalnocase(table, d.OriginTable)) return "";
   }
   return table;
 }

@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include "platform/asciicase.h"
 #include "platform/db/dberror.h"
 #include "platform/db/detail/session.h"
 #include "platform/db/detail/values.h"
@@ -16,17 +17,10 @@
 namespace brevanth::dbdetail {
 namespace {
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return u;
-}
-
 TFieldType MapDecl(const char* decl, int& size) {
   size = 0;
   if (!decl || !*decl) return ftString;
-  std::string d = Upper(decl);
+  std::string d = asciiuppercase(decl);
   auto has = [&](const char* w) { return d.find(w) != std::string::npos; };
   if (has("BIGINT") || has("INTEGER")) return ftLargeint;
   if (has("TINYINT") || has("SMALLINT")) return ftSmallint;

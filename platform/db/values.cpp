@@ -26,8 +26,6 @@ bool Digits(std::string_view s, size_t pos, size_t n, int& out) {
   return true;
 }
 
-unsigned char Fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
-
 }  // namespace
 
 bool ParseInt64(std::string_view text, int64_t& out) {
@@ -113,17 +111,6 @@ bool IsIntegerType(TFieldType t) {
 bool IsNumericType(TFieldType t) { return IsIntegerType(t) || t == ftFloat || t == ftBCD || t == ftCurrency; }
 bool IsTextType(TFieldType t) { return t == ftString || t == ftMemo; }
 bool IsDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = Fold(static_cast<unsigned char>(a[i])), y = Fold(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
 
 int CompareBytes(std::string_view a, std::string_view b) {
   int c = a.compare(b);

@@ -8,6 +8,7 @@
 #include "foundation/textfiles.h"
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
+#include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -24,7 +25,7 @@ std::string trimright(const std::string& s) {
 
 // "`priceindex` like '<prefix>%'" with the prefix matched literally.
 std::string likeprefix(const std::string& column, const std::string& prefix) {
-  return "(`" + column + "` like '" + mysqllikeescape(prefix) + "%')";
+  return "(" + quoteidentifier(column) + " like '" + mysqllikeescape(prefix) + "%')";
 }
 
 // The stored texts come from the laboratory's old tools, which wrote the
@@ -289,11 +290,11 @@ bool tzyprices::findpricesforcustomerproduct(const std::string& acustid, const s
   } else {
     pattern = fixedwidthupper(acustid, kCustomerWidth, ' ') + aprodid;
   }
-  return runsql("select * from `" + tablename + "` where " + likeprefix("priceindex", pattern), false);
+  return runsql("select * from " + quoteidentifier(tablename) + " where " + likeprefix("priceindex", pattern), false);
 }
 
 bool tzyprices::findpricesforproduct(const std::string& aprodid) {
-  return runsql("select * from `" + tablename + "` where " + likeprefix("productid", aprodid), false);
+  return runsql("select * from " + quoteidentifier(tablename) + " where " + likeprefix("productid", aprodid), false);
 }
 
 bool tzyprices::findpricesforpricelists(const std::vector<std::string>& alist) {
@@ -303,7 +304,7 @@ bool tzyprices::findpricesforpricelists(const std::vector<std::string>& alist) {
     if (!conditions.empty()) conditions += " or ";
     conditions += likeprefix("priceindex", uppercasestr(item));
   }
-  return runsql("select * from `" + tablename + "` where " + conditions, false);
+  return runsql("select * from " + quoteidentifier(tablename) + " where " + conditions, false);
 }
 
 namespace {
@@ -324,11 +325,11 @@ std::string customerproductconditions(const std::string& acustid, const std::vec
 
 bool tzyprices::findpricesforcustomerproductlist(const std::string& acustid,
                                                  const std::vector<std::string>& aprodlist) {
-  return runsql("select * from `" + tablename + "` where " + customerproductconditions(acustid, aprodlist), false);
+  return runsql("select * from " + quoteidentifier(tablename) + " where " + customerproductconditions(acustid, aprodlist), false);
 }
 
 bool tzyprices::finddiscounts(const std::string& discid) {
-  return runsql("select * from `" + tablename + "` where " + likeprefix("priceindex", uppercasestr(discid)), false);
+  return runsql("select * from " + quoteidentifier(tablename) + " where " + likeprefix("priceindex", uppercasestr(discid)), false);
 }
 
 bool tzyprices::deletepricesforcustomerproductlist(const std::string& acustid,
@@ -336,7 +337,7 @@ bool tzyprices::deletepricesforcustomerproductlist(const std::string& acustid,
   // With no product the pattern would be the whole customer: refuse rather
   // than delete every price of that customer.
   if (aprodlist.empty()) return false;
-  ExecSQL("delete from `" + tablename + "` where " + customerproductconditions(acustid, aprodlist), false);
+  ExecSQL("delete from " + quoteidentifier(tablename) + " where " + customerproductconditions(acustid, aprodlist), false);
   return true;
 }
 
@@ -556,7 +557,7 @@ bool tzyproducts::getself() {
 void tzyproducts::loadall() {
   const int32_t remembered = limitcount;
   limitcount = -1;
-  runsql("select * from `" + tablename + "`");
+  runsql("select * from " + quoteidentifier(tablename));
   limitcount = remembered;
 }
 

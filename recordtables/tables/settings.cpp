@@ -6,6 +6,7 @@
 #include "operations/zyfolders.h"
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
+#include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/sessionloghook.h"
 
@@ -285,7 +286,7 @@ std::string tzysettings::clone(const std::string& database, const std::string& t
   forceflush();
   const std::string name = safetablename("__TMP" + tmpid + getyymmdd(0) + nowhhmmss(false) + "_" + zyuser);
   try {
-    ExecSQL("CREATE TABLE `" + name + "` LIKE `" + tablename + "`", true);
+    ExecSQL("CREATE TABLE " + quoteidentifier(name) + " LIKE " + quoteidentifier(tablename), true);
     // A scratch copy: the database drops it when it closes.
     if (mysqldb) mysqldb->temptablelist.push_back(name);
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/provider.h"
+#include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -521,7 +522,7 @@ bool tzytrends::getself() {
 int32_t tzytrends::loadall() {
   const int32_t saved = limitcount;
   limitcount = -1;
-  runsql("select * from `" + tablename + "`");
+  runsql("select * from " + quoteidentifier(tablename));
   limitcount = saved;
   return numberofrecords();
 }

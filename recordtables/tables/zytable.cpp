@@ -1,6 +1,7 @@
 #include "recordtables/tables/zytable.h"
 
 #include "foundation/conversions.h"
+#include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarerror.h"
 #include "recordtables/jarsession.h"
@@ -10,7 +11,7 @@ namespace brevanth {
 namespace {
 
 void addcolumn(std::string& sql, const std::string& name, const std::string& type) {
-  sql += "`" + name + "` " + type + ",";
+  sql += quoteidentifier(name) + " " + type + ",";
 }
 
 }  // namespace

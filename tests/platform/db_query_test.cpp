@@ -1,11 +1,11 @@
 // Connections and queries against the real test server.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/asciicase.h"
 #include "platform/db/dbx.h"
 #include "platform/db/zeos.h"
 #include "tests/support/testdb.h"
@@ -20,12 +20,6 @@ void Configure(TSQLConnection& c, const test::TestDatabase& db) {
   c.SetParam("Database", db.name());
   c.SetParam("User_Name", s.user);
   c.SetParam("Password", s.password);
-}
-
-bool ContainsNoCase(std::string text, std::string word) {
-  for (auto* s : {&text, &word})
-    for (char& ch : *s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text.find(word) != std::string::npos;
 }
 
 TEST(DbParams, NamedParametersBecomePlaceholdersOutsideQuotesAndComments) {
@@ -219,7 +213,7 @@ TEST_F(DbQuery, FailuresRaiseWithTheServersMessage) {
     q.Open();
     FAIL() << "no exception";
   } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(ContainsNoCase(e.what(), "SQL syntax")) << e.what();
+    EXPECT_TRUE(asciicontainsnocase(e.what(), "SQL syntax")) << e.what();
     EXPECT_GT(e.ErrorCode(), 0);
   }
   EXPECT_FALSE(q.Active());
@@ -293,7 +287,7 @@ TEST_F(DbQuery, ConnectFailureNamesConnect) {
     bad.Open();
     FAIL() << "no exception";
   } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(ContainsNoCase(e.what(), "connect")) << e.what();
+    EXPECT_TRUE(asciicontainsnocase(e.what(), "connect")) << e.what();
   }
   EXPECT_FALSE(bad.Connected());
 }
@@ -319,7 +313,7 @@ TEST_F(DbQuery, KilledConnectionReportsTheLoss) {
     FAIL() << "no exception";
   } catch (const EDatabaseError& e) {
     std::string m = e.what();
-    EXPECT_TRUE(ContainsNoCase(m, "gone away") || ContainsNoCase(m, "connect")) << m;
+    EXPECT_TRUE(asciicontainsnocase(m, "gone away") || asciicontainsnocase(m, "connect")) << m;
   }
   // The caller's recovery: close, open, go on.
   con.Close();

@@ -18,18 +18,13 @@
 #include <string>
 #include <thread>
 
+#include "platform/asciicase.h"
 #include "platform/db/dbx.h"
 #include "platform/db/zeos.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
 namespace {
-
-bool ContainsNoCase(std::string text, std::string word) {
-  for (auto* s : {&text, &word})
-    for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text.find(word) != std::string::npos;
-}
 
 // Accepts one connection on 127.0.0.1 and never sends a byte. It waits at
 // most `patience` for the client to give up and tells whether it did.
@@ -134,7 +129,7 @@ TEST(DbTimeout, ConnectTimeOutEndsALogInTheServerNeverAnswers) {
       ADD_FAILURE() << "connected to a server that says nothing";
     } catch (const EDatabaseError& e) {
       // The recovery ladder reads "connect" in the message as a lost connection.
-      EXPECT_TRUE(ContainsNoCase(e.what(), "connect")) << e.what();
+      EXPECT_TRUE(asciicontainsnocase(e.what(), "connect")) << e.what();
     }
     EXPECT_FALSE(con->Connected());
     EXPECT_TRUE(silent.clienthungup()) << "the client waited for the server to give up";
@@ -166,7 +161,7 @@ TEST_P(DbReadTimeout, AStatementTheServerDoesNotAnswerEndsAsALostConnection) {
     ADD_FAILURE() << "the statement waited for the server";
   } catch (const EDatabaseError& e) {
     EXPECT_TRUE(dbdetail::IsConnectionLost(e.ErrorCode())) << e.ErrorCode() << " " << e.what();
-    EXPECT_TRUE(ContainsNoCase(e.what(), "connect")) << e.what();
+    EXPECT_TRUE(asciicontainsnocase(e.what(), "connect")) << e.what();
   }
   // The caller's recovery: close, open, go on.
   con.Close();

@@ -1,6 +1,5 @@
 #include "recordtables/datasetdefn.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "foundation/folders.h"
 #include "foundation/processes.h"
+#include "platform/asciicase.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dbx.h"
 #include "platform/db/provider.h"
@@ -94,12 +94,6 @@ std::string Letters(const std::vector<Step>& steps) {
   return s;
 }
 
-bool HasNoCase(std::string text, std::string word) {
-  for (auto* s : {&text, &word})
-    for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text.find(word) != std::string::npos;
-}
-
 class DatasetLadder : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -138,10 +132,10 @@ TEST_P(DatasetLadder, KilledConnectionIsRecoveredStepByStep) {
   ASSERT_EQ(steps[0].letter, "A");
   // The first failure names either the lost connection or the gone server;
   // both retries on the dead link fail, the reconnect succeeds.
-  if (HasNoCase(steps[0].text, "connect")) {
+  if (asciicontainsnocase(steps[0].text, "connect")) {
     EXPECT_EQ(Letters(steps), "A,C,F") << steps[0].text;
   } else {
-    ASSERT_TRUE(HasNoCase(steps[0].text, "gone away")) << steps[0].text;
+    ASSERT_TRUE(asciicontainsnocase(steps[0].text, "gone away")) << steps[0].text;
     EXPECT_EQ(Letters(steps), "A,E,F");
   }
   EXPECT_EQ(steps.back().text, "Reconnected-3");
@@ -161,7 +155,7 @@ TEST_P(DatasetLadder, GoneAwayClosesAndReopensBeforeReconnecting) {
   rig->w.closecds(rig->cds);
   std::vector<Step> steps = LadderSteps(ReadLines(logname));
   ASSERT_EQ(Letters(steps), "A,E,F");
-  EXPECT_TRUE(HasNoCase(steps[0].text, "gone away")) << steps[0].text;
+  EXPECT_TRUE(asciicontainsnocase(steps[0].text, "gone away")) << steps[0].text;
   EXPECT_TRUE(rig->w.goneaway);
 }
 
@@ -235,7 +229,7 @@ TEST_P(DatasetLadder, AServerThatStopsAnsweringIsALostConnection) {
   rig->w.closecds(rig->cds);
   std::vector<Step> steps = LadderSteps(ReadLines(logname));
   ASSERT_EQ(Letters(steps), "A,C,F");
-  EXPECT_TRUE(HasNoCase(steps[0].text, "time-out")) << steps[0].text;
+  EXPECT_TRUE(asciicontainsnocase(steps[0].text, "time-out")) << steps[0].text;
   EXPECT_EQ(steps.back().text, "Reconnected-3");
 }
 

@@ -16,6 +16,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/sqlidentifier.h"
+
 namespace brevanth::test {
 namespace {
 
@@ -101,13 +103,13 @@ const ServerAddress& server() {
 TestDatabase::TestDatabase() {
   name_ = "t_" + unique_suffix();
   Connection c("");
-  c.run("CREATE DATABASE `" + name_ + "` CHARACTER SET utf8mb4");
+  c.run("CREATE DATABASE " + quoteidentifier(name_) + " CHARACTER SET utf8mb4");
 }
 
 TestDatabase::~TestDatabase() {
   try {
     Connection c("");
-    c.run("DROP DATABASE IF EXISTS `" + name_ + "`");
+    c.run("DROP DATABASE IF EXISTS " + quoteidentifier(name_));
   } catch (const std::exception& e) {
     ADD_FAILURE() << "cannot drop test database " << name_ << ": " << e.what();
   }

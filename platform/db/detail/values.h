@@ -24,9 +24,7 @@ bool IsIntegerType(TFieldType t);
 bool IsTextType(TFieldType t);   // ftString, ftMemo
 bool IsDateType(TFieldType t);
 
-// ASCII case folding compare: <0, 0, >0.
-int CompareNoCase(std::string_view a, std::string_view b);
-bool SameNoCase(std::string_view a, std::string_view b);
+// Byte compare: <0, 0, >0.
 int CompareBytes(std::string_view a, std::string_view b);
 
 // Field names of a list like "a; b;c": split at ";", trimmed, empty parts dropped.

@@ -1,6 +1,5 @@
 // The rules the customer record carries: packed switches, credit standing,
-// payment dates, postage methods, prism thinning, package lists; and the two
-// credit operations of the table.
+// payment dates, postage methods, prism thinning, package lists.
 #include <array>
 
 #include "foundation/conversions.h"
@@ -9,9 +8,10 @@
 #include "foundation/language.h"
 #include "foundation/qvrlib.h"
 #include "operations/zyfolders.h"
+#include "platform/asciicase.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
-#include "recordtables/tables/customer.h"
+#include "recordtables/tables/customerdefn.h"
 #include "recordtables/tables/settings.h"
 
 namespace brevanth {
@@ -165,12 +165,7 @@ std::string customerdefn::calcpaymentdate(const std::string& invoicedateyymmdd) 
   const int dd = strtointsafe(invoice.substr(4, 2));
 
   int day = dd;
-  const std::string lower = [&] {
-    std::string s = paymentterms;
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-  }();
+  const std::string lower = asciilowercase(paymentterms);
   for (const char* suffix : {"rd", "nd", "th", "st"}) {
     const size_t at = lower.find(suffix);
     if (at == std::string::npos) continue;
@@ -227,48 +222,5 @@ bool customerdefn::prismthindefault() { return !PrismthinNO && !PrismthinYes; }
 void customerdefn::decodepackagelist(std::vector<std::string>& t) { packagelist = joindelimited(t, ':'); }
 
 void customerdefn::encodepackagelist(std::vector<std::string>& t) { splitdelimited(packagelist, t, ':'); }
-
-// ---- credit operations of the table ----
-
-void tzycustomer::checkcustomercreditstatus(bool externalcreditcheck) {
-  if (d.creditlimit >= 0) {
-    if (d.statuscode == '$' && !externalcreditcheck) d.statuscode = '0';
-  } else if (d.hasgoodcredit(externalcreditcheck)) {
-    d.statuscode = '$';
-  }
-}
-
-std::string tzycustomer::findcustomerstatus2(tzysettings* settingsobj, bool /*externalcreditmode*/,
-                                             bool creditmode) {
-  const std::string c = customerchartext(d.statuscode);
-  auto cached = [&](const std::string& name, std::string& value) {
-    for (const auto& line : customerstatuslist) {
-      const size_t eq = line.find('=');
-      // Names compare as the settings ids do: without regard to case.
-      if (eq != std::string::npos && sametextignorecase(line.substr(0, eq), name)) {
-        value = trimstr(line.substr(eq + 1));
-        return true;
-      }
-    }
-    return false;
-  };
-  std::string message;
-  if (cached(c, message)) {
-    if (goodcreditmess.empty()) goodcreditmess = findid(settingsobj, "_STATUS0", "0");
-  } else {
-    if (customerstatuslist.empty()) goodcreditmess = findid(settingsobj, "_STATUS0", "0");
-    message = findid(settingsobj, "_STATUS" + c, c);
-    customerstatuslist.push_back(c + "=" + message);
-  }
-  if (message.empty() && !d.creditallowed && d.creditlimit < 0) {
-    if (!cached("$", message)) {
-      message = findid(settingsobj, "_STATUS$", "Credit limit exceeded");
-      customerstatuslist.push_back("$=" + message);
-    }
-    d.statuscode = '$';
-    if (creditmode) message.clear();
-  }
-  return message == goodcreditmess ? std::string() : message;
-}
 
 }  // namespace brevanth

@@ -1,0 +1,19 @@
+// I/O result codes of the file routines.
+//
+// The file routines (textfile.h, listfiles.h, fileops.h) record failures in
+// qvrlib() (lastioresult, lasterrorcode, lasterrortext, opentextfileerror)
+// instead of throwing them. Their codes are the system's file error codes:
+// 0 success, 2 file not found, 3 path not found, 5 access denied, 32 sharing
+// violation, 112 disk full, 183 target exists.
+#pragma once
+
+#include <string>
+
+namespace brevanth {
+
+// The I/O result code of an errno value.
+int ioresultfromerrno(int err);
+// A short message for an I/O result code.
+std::string ioresultmessage(int code);
+
+}  // namespace brevanth

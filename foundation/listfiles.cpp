@@ -1,0 +1,221 @@
+#include "foundation/listfiles.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+
+#include <fmt/core.h>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/dialogs.h"
+#include "foundation/fileops.h"
+#include "foundation/filesupport.h"
+#include "foundation/folders.h"
+#include "foundation/keyindex.h"
+#include "foundation/qvrlib.h"
+#include "foundation/randomwait.h"
+#include "foundation/textfile.h"
+#include "foundation/urldownload.h"
+#include "platform/asciicase.h"
+#include "platform/atomicfile.h"
+#include "platform/codepage.h"
+
+namespace fs = std::filesystem;
+
+namespace brevanth {
+
+using namespace filedetail;
+
+namespace {
+
+// Lines at CR LF, LF or CR; a final line break adds no empty line.
+void splitlines(std::string_view text, StringList& list) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) {
+      list.emplace_back(text.substr(pos));
+      break;
+    }
+    list.emplace_back(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+  }
+}
+
+std::string utf16toutf8(std::string_view bytes, bool bigendian) {
+  std::string out;
+  size_t i = 0;
+  auto unit = [&](size_t at) -> uint32_t {
+    auto b0 = static_cast<unsigned char>(bytes[at]), b1 = static_cast<unsigned char>(bytes[at + 1]);
+    return bigendian ? (b0 << 8 | b1) : (b1 << 8 | b0);
+  };
+  while (i + 1 < bytes.size()) {
+    uint32_t u = unit(i);
+    i += 2;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < bytes.size()) {
+      uint32_t lo = unit(i);
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        i += 2;
+        appendcodepoint(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        continue;
+      }
+    }
+    appendcodepoint(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
+  }
+  return out;
+}
+
+// The file's text in UTF-8: a byte-order mark selects UTF-8 or UTF-16,
+// anything else is Windows-1252.
+std::string decodefile(std::string_view bytes) {
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return utf16toutf8(bytes.substr(2), false);
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return utf16toutf8(bytes.substr(2), true);
+  return AnsiToUtf8(bytes);
+}
+
+std::string extensionof(const std::string& path) {
+  fs::path p(path);
+  return p.extension().string();
+}
+
+}  // namespace
+
+bool loadlistfromfile(StringList& list, std::string_view name) {
+  qvrlib().lasterrorcode = 0;
+  list.clear();
+  if (sameprefixignorecase(name, "http")) return loadlistfromurl(list, name);
+  const std::string path = resolvename(name);
+  struct stat st{};
+  // A folder of that name is no file: the list stays empty, as for a missing one.
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
+  std::string bytes, error;
+  if (!S_ISREG(st.st_mode)) {
+    error = fmt::format("cannot read {}: not a file", path);
+  } else if (ReadFileBytes(path, bytes, &error)) {
+    splitlines(decodefile(bytes), list);
+    return true;
+  }
+  qvrlib().lasterrortext = error;
+  qvrlib().lasterrorcode = -4;
+  list.clear();
+  return false;
+}
+
+namespace {
+
+// Adds the file's lines as read; up to four opens with a random wait after
+// each failed one, so two readers of a busy file do not retry in step.
+bool readlinesretrying(const std::string& path, StringList& lines) {
+  TTextFile f;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (openreadtextfile(f, path)) {
+      std::string line;
+      while (f.readln(line)) lines.push_back(line);
+      closetextfile(f);
+      return true;
+    }
+    randomwait(1000);
+  }
+  return false;
+}
+
+// Downloads into a fresh name of the local downloads folder; the name, or
+// empty when the folder cannot be made.
+std::string downloadtotemp(std::string_view url) {
+  const std::string folder = getlocalfolder() + "downloads";
+  const std::string temp = folder + "/__TMP" + getyymmdd(0) + nowhhmmss(false) + ".txt";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  erasefile(temp);
+  // The result is not needed: a failed download leaves no file.
+  urlgetfile(url, temp, nullptr);
+  return temp;
+}
+
+}  // namespace
+
+bool loadlistfromurl(StringList& list, std::string_view url) {
+  const std::string temp = downloadtotemp(url);
+  bool ok = loadlistfromfile(list, temp);
+  erasefile(temp);
+  return ok;
+}
+
+void loadlinesfromfile(StringList& list, std::string_view name) {
+  list.clear();
+  if (sameprefixignorecase(name, "http")) {
+    loadlinesfromurl(list, name);
+    return;
+  }
+  const std::string path = resolvename(name);
+  if (!exists(path)) return;
+  readlinesretrying(path, list);
+  // A UTF-8 byte-order mark read as Windows-1252.
+  static const std::string kBom = "\xC3\xAF\xC2\xBB\xC2\xBF";
+  if (!list.empty() && list.front().rfind(kBom, 0) == 0) list.front().erase(0, kBom.size());
+}
+
+void loadlinesfromurl(StringList& list, std::string_view url) {
+  const std::string temp = downloadtotemp(url);
+  loadlinesfromfile(list, temp);
+  erasefile(temp);
+}
+
+void loadhashlist(HashList& list, std::string_view name) {
+  list.clear();
+  const std::string path = resolvename(name);
+  if (!exists(path)) return;
+  StringList lines;
+  if (readlinesretrying(path, lines)) list.assign(std::move(lines));
+}
+
+bool savehashlist(const HashList& list, std::string_view name) {
+  return savelisttofile(list.lines(), name);
+}
+
+bool savelisttofile(const StringList& list, std::string_view name) {
+  const std::string path = resolvename(name);
+  const std::string ext = extensionof(path);
+  const bool omafile = asciiequalnocase(ext, ".oma") || asciiequalnocase(ext, ".iso");
+  clearioresult();
+  qvrlib().lasterrorcode = 0;
+  TTextFile f;
+  if (!openwritetextfile(f, path, false)) return false;
+  bool sawreading = false;
+  for (const std::string& line : list) {
+    if (omafile && line.rfind("R=", 0) == 0) sawreading = true;
+    f.writeln(line);
+  }
+  const bool ok = closetextfile(f);
+  if (sawreading) showwarningbox("Saving OMA file as a text file", "");
+  return ok;
+}
+
+bool appendlisttofile(const StringList& list, std::string_view name) {
+  if (list.empty()) return true;
+  qvrlib().lasterrorcode = 0;
+  TTextFile f;
+  if (!openwritetextfile(f, name, true)) return false;
+  for (const std::string& line : list) f.writeln(line);
+  closetextfile(f);
+  return qvrlib().lasterrorcode == 0;
+}
+
+bool appendstringstofile(const StringList& list, std::string_view name) {
+  return appendlisttofile(list, name);
+}
+
+void keeplastlines(std::string_view name, int n) {
+  if (name.empty()) return;
+  StringList list;
+  loadlistfromfile(list, name);
+  if (n < 0 || static_cast<int64_t>(list.size()) <= n) return;
+  StringList last(list.end() - (n + 1), list.end());
+  savelisttofile(last, name);
+}
+
+}  // namespace brevanth

@@ -1,0 +1,51 @@
+// Lists of lines loaded from and saved to text files (or loaded from a web
+// address), and the freeing of lists held by pointer.
+//
+// Saves replace the whole file through a temporary name (see textfile.h);
+// failures are recorded as I/O result codes (foundation/ioresult.h).
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "foundation/delimited.h"
+
+namespace brevanth {
+
+class HashList;
+
+// From a file (a byte-order mark selects UTF-8 or UTF-16, otherwise
+// Windows-1252; lines end at CR LF, LF or CR) or, for a name starting with
+// "http", a download. A missing file gives an empty list and lasterrorcode 0;
+// any failure an empty list, lasterrorcode -4 and the message in
+// lasterrortext. False on failure.
+bool loadlistfromfile(StringList& list, std::string_view name);
+bool loadlistfromurl(StringList& list, std::string_view url);
+// Line by line through openreadtextfile (four tries with random waits); a
+// UTF-8 byte-order mark read as Windows-1252 is removed from the first line.
+void loadlinesfromfile(StringList& list, std::string_view name);
+void loadlinesfromurl(StringList& list, std::string_view url);
+void loadhashlist(HashList& list, std::string_view name);
+bool savehashlist(const HashList& list, std::string_view name);
+// True when written; otherwise false with lasterrorcode set. A list with an
+// "R=" line saved to a .oma or .iso file is written all the same, then the
+// warning box "Saving OMA file as a text file" is shown.
+bool savelisttofile(const StringList& list, std::string_view name);
+// An empty list is true and touches nothing.
+bool appendlisttofile(const StringList& list, std::string_view name);
+bool appendstringstofile(const StringList& list, std::string_view name);
+// Keeps the last n + 1 lines of a file that holds more than n.
+void keeplastlines(std::string_view name, int n);
+
+// True; a list held by pointer is freed and the pointer cleared.
+template <typename List>
+bool freeandnillist(std::unique_ptr<List>& list) {
+  list.reset();
+  return true;
+}
+template <typename Hashed>
+bool freeandnilhashlist(std::unique_ptr<Hashed>& list) {
+  return freeandnillist(list);
+}
+
+}  // namespace brevanth

@@ -1,0 +1,278 @@
+// TQVRDataModule: opening the datasets, running requests, and finding the
+// connection again when it is lost.
+#include <chrono>
+#include <exception>
+
+#include "foundation/conversions.h"
+#include "foundation/delimited.h"
+#include "foundation/randomwait.h"
+#include "orderdb/qvrdatamodule.h"
+#include "orderdb/qvrdatamodule_internal.h"
+#include "recordtables/datasetdefn.h"
+#include "recordtables/sessionloghook.h"
+
+namespace brevanth {
+
+namespace {
+
+double secondssince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+void TQVRDataModule::Setcdsetc(StringList* loglist) {
+  auto report = [&](const std::string& text) {
+    reporterror(text);
+    if (loglist) loglist->push_back(text);
+  };
+  report("Set cds");
+  DBOrder->UTFTable = UsingUTF;
+  DBOrder->UseEnteredasOrderid = OrderIdBasedonentereddate;
+  if (sametextignorecase(refreshonfindmode, "true")) DBOrder->refreshonfind = true;
+  if (sametextignorecase(refreshonfindmode, "false")) DBOrder->refreshonfind = false;
+  report("Orderidbasedonentereddate=" + booltotruefalse(OrderIdBasedonentereddate));
+  report("UTF=" + booltotruefalse(UsingUTF));
+  DBOrder->logging = false;
+  DBOrder->setclientdataset(&cdsTarvemond, QVROrderds.get());
+  DBOrder->databasename = Databasename;
+  DBOrder->PauseConnection();
+  // The settings, jobs, tray and trace record objects and the laboratory
+  // settings record bind here once their classes are part of the program.
+  report("Close sttcds");
+}
+
+bool TQVRDataModule::connectcdsTarvemond(StringList* loglist) {
+  if (Simulatefailure) {
+    Simulatefailure = false;
+    throw EDatabaseError("Connection failure");
+  }
+  try {
+    if (loglist) loglist->push_back("Try A");
+    if (loglist) loglist->push_back(booltotruefalse(cdsTarvemond.Active()));
+    for (int attempt = 0; !cdsTarvemond.Active() && attempt < 3; ++attempt) {
+      QVROrderds->opencds(cdsTarvemond);
+      if (!cdsTarvemond.Active()) {
+        reporterror("CDS Tarvemond did not connect");
+        randomwait(500);
+      }
+    }
+  } catch (const std::exception& e) {
+    reporterror(std::string("DB failed connecting cdsTarvemond ") + e.what());
+    if (loglist) loglist->push_back(std::string("connectcdstarvemond:") + e.what());
+  }
+  return cdsTarvemond.Active();
+}
+
+bool TQVRDataModule::connectcdsSettings() {
+  for (int attempt = 0; !cdsSettings.Active() && attempt < 3; ++attempt) {
+    try {
+      cdsSettings.Open();
+    } catch (const std::exception& e) {
+      reporterror(std::string("CDS Settings did not connect ") + e.what());
+    }
+    if (!cdsSettings.Active()) {
+      reporterror("CDS Settings did not connect");
+      randomwait(500);
+    }
+  }
+  Lastorderreloadtime = Now();
+  return cdsSettings.Active();
+}
+
+bool TQVRDataModule::opencds() { return QVROrderds->opencds(cdsTarvemond); }
+
+void TQVRDataModule::closecds() {
+  try {
+    QVROrderds->closecds(cdsTarvemond);
+  } catch (const std::exception& e) {
+    callglobalsessionlog(std::string("closecds:") + e.what());
+  }
+}
+
+double TQVRDataModule::RunSQLRequest(const std::string& sql) {
+  RunSQLSuccess = true;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string text = trimstr(sql);
+  if (!text.empty()) {
+    closecds();
+    QVROrderds->setsql(text);
+    try {
+      if (opencds()) {
+        Lastorderreloadtime = Now();
+      } else {
+        reporterror("Open Error trying to run " + QVROrderds->currentsql());
+        RunSQLSuccess = false;
+      }
+    } catch (const std::exception& e) {
+      reporterror(std::string("Error ") + e.what() + " trying to run " + QVROrderds->currentsql());
+      RunSQLSuccess = false;
+    }
+    setdbconnected(cdsTarvemond.Active());
+  }
+  return secondssince(start);
+}
+
+double TQVRDataModule::ExecSQLRequest(const std::string& sql, bool RestoreSQLAfterwards) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string text = trimstr(sql);
+  if (text.empty()) return secondssince(start);
+  cdsTarvemond.Close();
+  QVROrderds->Closedb();
+  const std::string remembered = QVROrderds->currentsql();
+  text = replaceallcopy(text, "\r\n", " ");
+  StringList parts;
+  splitdelimited(text, parts, ';');
+  TCustomQuery& query = UsingZeos ? static_cast<TCustomQuery&>(ZQTarvemonddb) : SQLTarvemonddb;
+  for (const std::string& part : parts) {
+    if (trimstr(part).empty()) continue;
+    try {
+      QVROrderds->setsql(part);
+      query.ExecSQL();
+    } catch (const std::exception& e) {
+      reporterror(std::string("Error ") + e.what() + " trying to run " + part);
+    }
+  }
+  if (RestoreSQLAfterwards) {
+    QVROrderds->setsql(remembered);
+    QVROrderds->Opendb();
+    cdsTarvemond.Open();
+    Lastorderreloadtime = Now();
+    setdbconnected(cdsTarvemond.Active());
+  }
+  return secondssince(start);
+}
+
+bool TQVRDataModule::SQLConnected() const {
+  return UsingZeos ? ZConnection1.Connected() : SQLConnection1.Connected();
+}
+
+bool TQVRDataModule::OpenSQLConnection() {
+  try {
+    if (UsingZeos)
+      ZConnection1.Connect();
+    else
+      SQLConnection1.Open();
+    return true;
+  } catch (const std::exception& e) {
+    callglobalsessionlog(std::string("Cannot open SQL connection:") + e.what());
+    return false;
+  }
+}
+
+void TQVRDataModule::CloseSQLConnection() {
+  if (UsingZeos)
+    ZConnection1.Disconnect();
+  else
+    SQLConnection1.Close();
+}
+
+bool TQVRDataModule::dbconnected() {
+  if (fDBConnected || closingdown) return fDBConnected;
+  ++dbconnecttries;
+  if (dbconnecttries < 5) {
+    CloseSQLConnection();
+    if (OpenSQLConnection()) return true;
+  }
+  return false;
+}
+
+void TQVRDataModule::setdbconnected(bool value) {
+  fDBConnected = value;
+  if (value) dbconnecttries = 0;
+}
+
+bool TQVRDataModule::canconnect() { return dbconnected() || dbconnecttries < 5; }
+
+void TQVRDataModule::Checkconnection() {
+  if (!canconnect()) ResetSQL();
+}
+
+void TQVRDataModule::ResetSQL() {
+  closesql();
+  sqlinitialised = false;
+  StringList log{"Reset SQL connection"};
+  initialisesql(ResetSQLFilesfolder, ResetSQLUserAccount, &log);
+}
+
+void TQVRDataModule::reconnecttables(StringList* loglist) {
+  if (!SQLConnected() || fDBConnected) return;
+  reporterror("Connect tables");
+  if (!cdsTarvemond.Active()) {
+    reporterror("Connect Tarvemond");
+    connectcdsTarvemond(loglist);
+  }
+  if (!cdsSettings.Active()) {
+    reporterror("Connect Settings");
+    connectcdsSettings();
+  }
+  setdbconnected(cdsTarvemond.Active() && cdsSettings.Active());
+  reporterror(booltotruefalse(fDBConnected));
+  if (fDBConnected) {
+    reporterror("Set cds");
+    if (DBOrder) Setcdsetc(loglist);
+  } else {
+    reporterror("Table not connected" + booltotruefalse(cdsTarvemond.Active()) +
+                booltotruefalse(cdsSettings.Active()));
+  }
+}
+
+bool TQVRDataModule::RestoreConnection() {
+  if (SQLConnected()) return true;
+  StringList log;
+  const std::string who = ResetSQLFilesfolder + " " + ResetSQLUserAccount;
+  reporterror("Restore" + who + " " + booltotruefalse(fDBConnected));
+  auto attempt = [&] {
+    initialisesql(ResetSQLFilesfolder, ResetSQLUserAccount, &log);
+    reconnecttables(&log);
+  };
+  attempt();
+  if (!SQLConnected()) {
+    randomwait(1000);
+    reporterror("Restore try2" + who);
+    attempt();
+    if (!SQLConnected()) {
+      randomwait(1000);
+      reporterror("Restore try3" + who);
+      attempt();
+    }
+  } else if (!fDBConnected) {
+    reporterror("Restore partial success, closing to try again");
+    closesql();
+    attempt();
+    if (!SQLConnected() || !fDBConnected) {
+      reporterror("Connection failed:" + booltotruefalse(SQLConnected()) + " " + booltotruefalse(fDBConnected));
+      closesql();
+    }
+  }
+  return SQLConnected() && fDBConnected;
+}
+
+bool TQVRDataModule::DropConnection() {
+  closesql();
+  return !SQLConnected();
+}
+
+TDateTime TQVRDataModule::GetDBTime() {
+  TDateTime result = Now();
+  if (!DBOrder || !DBOrder->sqlds || !DBOrder->cds) return result;
+  const std::string remembered = DBOrder->sqlds->currentsql();
+  try {
+    DBOrder->sqlds->RunSQLstr(*DBOrder->cds, "SELECT NOW() AS `Time`");
+    result = DBOrder->cds->FieldByName("Time").AsDateTime();
+  } catch (...) {
+    if (!remembered.empty()) DBOrder->sqlds->RunSQLstr(*DBOrder->cds, remembered);
+    throw;
+  }
+  if (!remembered.empty()) DBOrder->sqlds->RunSQLstr(*DBOrder->cds, remembered);
+  return result;
+}
+
+void TQVRDataModule::Synctime() {
+  // The machine's clock is the system's to keep: a program that copies the
+  // server's time onto it (let alone shifted by hours) breaks every other
+  // program's notion of now. Only the report of the time remains.
+  reporterror("Now=" + DateTimeToStr(Now()));
+}
+
+}  // namespace brevanth

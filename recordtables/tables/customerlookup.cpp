@@ -1,0 +1,137 @@
+// The customer table: finding customers by account, address, alternate
+// account and group.
+#include "recordtables/tables/customer.h"
+
+#include "foundation/conversions.h"
+#include "foundation/countries.h"
+#include "foundation/delimited.h"
+#include "foundation/encodings.h"
+#include "platform/db/clientdataset.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
+
+namespace brevanth {
+
+bool tzycustomer::CustomerExists(const std::string& acusno) {
+  if (d.account == acusno && !d.name.empty()) return true;
+  // A failure left over from an earlier operation must not answer for
+  // this search.
+  if (tjarerror* e = jarerrorrecord()) e->clearerror();
+  searchkey(0, acusno);
+  if (!jarok() || numberofrecords() == 0) return false;
+  readdata();
+  return d.account == acusno;
+}
+
+bool tzycustomer::Readcustomerdata(const std::string& acusno) { return CustomerExists(acusno); }
+
+std::string tzycustomer::Findcustomername(const std::string& acusno) {
+  if (d.account == acusno) return d.name;
+  setkeys(acusno);
+  if (findkey() && readrecord()) return mysqlunescape(getfield(2));
+  return acusno;
+}
+
+std::string tzycustomer::findcustomerfromemail(const std::string& aemail) {
+  // No address is no match: an empty text would find the first customer
+  // who has none.
+  if (trimstr(aemail).empty()) return {};
+  setkeys("");
+  if (!searchkey(indexnum)) return {};
+  do {
+    readdata();
+    if (sametextignorecase(d.email, aemail)) return d.account;
+  } while (gotonext());
+  return {};
+}
+
+std::string tzycustomer::FindCustomerFromAlt(const std::string& aAlternate) {
+  std::string result = aAlternate;
+  // No alternate account is no match: an empty text would find the first
+  // customer who has none.
+  if (!trimstr(aAlternate).empty()) {
+    runsql("SELECT * FROM `customer` WHERE `Alternate` LIKE '" + mysqllikeescape(aAlternate) + "'");
+    if (numberofrecords() > 0 && gotofirst()) {
+      readdata();
+      result = d.account;
+    }
+  }
+  runsql("SELECT * FROM `customer`");
+  return result;
+}
+
+void tzycustomer::findcustomers(std::vector<std::string>& cusnolist, const std::string& salespersoncode,
+                                const std::string& chaincode, const std::string& buyincode,
+                                const std::string& businessareacode) {
+  cusnolist.clear();
+  const std::string remembered = d.account;
+  if (gotofirst()) {
+    do {
+      readdata();
+      if (!chaincode.empty() && d.chain != chaincode) continue;
+      if (!buyincode.empty() && d.buyinggroup != buyincode) continue;
+      if (!businessareacode.empty() && d.BusinessArea != businessareacode) continue;
+      if (!salespersoncode.empty() && d.salespersoncode != salespersoncode) continue;
+      cusnolist.push_back(d.account);
+    } while (gotonext());
+  }
+  if (!remembered.empty()) Findcustomername(remembered);
+}
+
+void tzycustomer::findcustomersinlist(std::vector<std::string>& cusnolist, std::vector<std::string>& salespersonlist,
+                                      std::vector<std::string>& chainlist, std::vector<std::string>& buyinlist,
+                                      std::vector<std::string>& businessarealist) {
+  cusnolist.clear();
+  const std::string remembered = d.account;
+  auto passes = [](const std::vector<std::string>& list, const std::string& value) {
+    return list.empty() || indexoftextnocase(list, value) >= 0;
+  };
+  if (gotofirst()) {
+    do {
+      readdata();
+      if (!passes(chainlist, d.chain)) continue;
+      if (!passes(buyinlist, d.buyinggroup)) continue;
+      if (!passes(businessarealist, d.BusinessArea)) continue;
+      if (!passes(salespersonlist, d.salespersoncode)) continue;
+      cusnolist.push_back(d.account);
+    } while (gotonext());
+  }
+  if (!remembered.empty()) Findcustomername(remembered);
+}
+
+bool tzycustomer::getinvoiceaccount() {
+  const std::string invoice = d.invoice;
+  if (invoice.empty() || strtointsafe(invoice) == 0 || invoice == d.account) return false;
+  Readcustomerdata(invoice);
+  return d.account == invoice;
+}
+
+std::string tzycustomer::findcountryname() {
+  if (d.countrycode.empty()) return {};
+  return lookupcountry(countrycodelist, d.countrycode);
+}
+
+bool tzycustomer::simpleread() {
+  auto column = [&](int32_t i) -> std::string {
+    try {
+      if (!cds || !cds->Active() || cds->IsEmpty() || i < 0 || i >= cds->FieldCount()) return {};
+      TField& f = cds->Fields(i);
+      return f.IsNull() ? std::string() : f.AsString();
+    } catch (...) {
+      return {};
+    }
+  };
+  d.account = column(0);
+  d.name = mysqlunescape(column(2));
+  d.address1 = mysqlunescape(column(3));
+  d.address2 = mysqlunescape(column(4));
+  d.town = mysqlunescape(column(5));
+  d.county = mysqlunescape(column(6));
+  d.postcode = column(7);
+  d.telephone = column(8);
+  d.match = column(11);
+  d.CRM = column(fdcrm);
+  return true;
+}
+
+}  // namespace brevanth
