@@ -2,7 +2,6 @@
 // raise and the thinning trim, the back curves and the catalogue table.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "foundation/conversions.h"
 #include "foundation/rounding.h"
@@ -15,7 +14,6 @@ namespace brevanth {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
 
 int32_t totenth(int32_t v) { return roundtoint(v / 10.0) * 10; }
 

@@ -2,7 +2,6 @@
 // shape, the ring check and the curve of a sag.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "foundation/conversions.h"
 #include "foundation/rounding.h"
@@ -18,7 +17,6 @@ namespace brevanth {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr int32_t kStdIndex = 1498;
 
 // Progressive add share by 15-degree sector 1..24 (sector k starts at k x 15 degrees).

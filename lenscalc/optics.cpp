@@ -2,16 +2,15 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
 #include "foundation/conversions.h"
+#include "foundation/delimited.h"
 #include "foundation/rounding.h"
 
 namespace brevanth {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
 
 // A box depth or frame PD under 100 is whole millimetres.
 int32_t inhundredths(int32_t value) { return value < 100 ? value * 100 : value; }
@@ -266,11 +265,6 @@ double xytoangle(double x, double y) {
   return a;
 }
 
-std::string commatopoint(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c == ',') c = '.';
-  return s;
-}
+std::string commatopoint(std::string_view text) { return replaceallcopy(text, ",", "."); }
 
 }  // namespace brevanth
