@@ -67,6 +67,10 @@ TEST(CalcInputs, RequestsPrismLensAndBlank) {
   EXPECT_EQ(e.rxrec.blankv, -400);
 }
 
+TEST(CalcInputs, MeshPointsAsText) {
+  EXPECT_EQ((xyzdefn{1234, -5, 0}).asstring(), "12.34 -0.05 0.00");
+}
+
 TEST(CalcInputs, SafetyAllowanceFromTheJobOrTheDefault) {
   Tcalcsi e;
   EXPECT_EQ(e.getsafetyallowance(), 100);

@@ -190,3 +190,60 @@ TEST(CalcThickness, ChartCentresStandInForTheSags) {
 
 }  // namespace
 }  // namespace brevanth
+
+namespace brevanth {
+namespace {
+
+// One pass of a round +4.00 D lens (front sag 3.85, back sag -1.26 at 50 mm)
+// with per-lens settings whose edge chart asks 1.00 mm everywhere.
+TEST(CalcThickness, PerLensSettingsShapeTheEdgeAndTheCentre) {
+  struct Case {
+    const char* name;
+    void (*set)(Durnevelcalcdefn&, rxrecdefn&);
+    int32_t centre, edge;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"chart edge", [](Durnevelcalcdefn&, rxrecdefn&) {}, 359, 100, "\tRequired Edge = 1.00"},
+      {"thinner edge", [](Durnevelcalcdefn& l, rxrecdefn&) { l.ThinnerEdge = true; }, 339, 80,
+       "\tThinner Edge    80"},
+      {"minimum edge", [](Durnevelcalcdefn& l, rxrecdefn&) { l.Minedgesubs = 150; }, 409, 150,
+       "\tDurnevel needs min. edge of 1.50"},
+      {"minimum centre", [](Durnevelcalcdefn& l, rxrecdefn&) { l.Mincentresubs = 500; }, 500, 241,
+       "Centre below minimum, increased to 5.00"},
+      {"forced centre", [](Durnevelcalcdefn& l, rxrecdefn&) { l.Forcecentre = 300; }, 300, 41,
+       "Force centre=3.00"},
+      {"knife increase", [](Durnevelcalcdefn&, rxrecdefn& r) { r.Increaseforknife = 450; }, 450,
+       191, "Increased for knife to 4.50"},
+      {"engine takes the frame edge",
+       [](Durnevelcalcdefn& l, rxrecdefn&) { l.Enginecode = 9; l.FrameEdge = 120; }, 379, 120,
+       "\tRequired Edge = 1.20"},
+      {"lenticular",
+       [](Durnevelcalcdefn& l, rxrecdefn& r) {
+         l.Lensform = 'L';
+         r.Bowldia = 4000;
+         r.carrier = 300;
+       },
+       287, 100,
+       "\tBowl dia = 4000 Bowl Front sag = 2.45 Bowl Rear Sag = 1.21 Carrier = 3.00 Carrier Sag = 3.73"},
+  };
+  for (const Case& c : cases) {
+    Tcalcsi e;
+    CalcJob j;
+    j.sph = 400;
+    test::preparejob(e, j);
+    Durnevelcalcdefn lens;
+    for (EdgeSubsChartrowdefn& row : lens.EdgeSubsChart) row.fill(100);
+    lens.FrameEdge = 80;
+    c.set(lens, e.rxrec);
+    e.Durneveldata = &lens;
+    e.calculatesubs();
+    EXPECT_EQ(e.rxrec.centsub, c.centre) << c.name;
+    EXPECT_EQ(e.rxrec.calcedge[1], c.edge) << c.name;
+    EXPECT_NE(std::find(e.debuglog.begin(), e.debuglog.end(), c.line), e.debuglog.end())
+        << c.name << ": " << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace brevanth
