@@ -13,6 +13,7 @@
 #include "foundation/qvrlib.h"
 #include "integrations/externaltrack.h"
 #include "lenscalc/calcmessages.h"
+#include "operations/zyoperations.h"
 #include "recordtables/jarsession.h"
 
 namespace brevanth {
@@ -25,6 +26,7 @@ void startlibraries() {
   maketempfamilyfolder();
   installbackgroundaction();
   installexternaltrack();
+  installzyoperations();
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 // The working-day calendar: turns order dates into working-day dates over the
 // working-day table of the business database.
 //
-// The application database object makes one when it opens the working-day
-// table and frees it when it closes. It keeps its look-up caches for its
+// The application database object makes one, through the factory that
+// installzyoperations installs, when it opens the working-day table and
+// frees it when it closes. It keeps its look-up caches for its
 // lifetime. Dates are yymmdd texts.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "recordtables/zyoperations.h"
+
 namespace brevanth {
 
-class tzyworkday {
+class tzyworkday : public tzyoperationobject {
  public:
   std::vector<std::string> targetdatalist;
   std::vector<std::string> primarylist;
@@ -30,7 +33,7 @@ class tzyworkday {
   tzyworkday();  // create
   // As create, with `now` in place of the clock.
   explicit tzyworkday(double now);
-  ~tzyworkday();  // free
+  ~tzyworkday() override;  // free
   tzyworkday(const tzyworkday&) = delete;
   tzyworkday& operator=(const tzyworkday&) = delete;
 };

@@ -10,7 +10,6 @@
 #include "foundation/folders.h"
 #include "foundation/processes.h"
 #include "foundation/textfiles.h"
-#include "operations/zyfolders.h"
 #include "platform/datetime.h"
 #include "platform/db/dbx.h"
 #include "platform/formatsettings.h"
@@ -18,6 +17,7 @@
 #include "recordtables/connectiontimeouts.h"
 #include "recordtables/dbjar.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/zyfolders.h"
 
 namespace brevanth {
 

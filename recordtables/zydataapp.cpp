@@ -6,7 +6,6 @@
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
 #include "foundation/textfiles.h"
-#include "operations/workday.h"
 #include "platform/paths.h"
 #include "recordtables/businessdb.h"
 #include "recordtables/jardatabase.h"
@@ -140,17 +139,20 @@ bool zydataapp::openworkingdaytable() {
     if (!dbobj->tableexistsindatabase("workingday")) workingdayobj->createworkingdaytable(*dbobj);
     workingdayobj->openprimary(dbobj->databasename);
     workingdayobj->refreshonfind = false;
-    if (!workingdayobj->TableOpen) {
-      reportfailure("Open failed workingday " + zylayererror());
-      workdayobj = new tzyworkday();
+    const bool opened = workingdayobj->TableOpen;
+    if (!opened) reportfailure("Open failed workingday " + zylayererror());
+    // The calendar is made even over a table that failed, as before; it
+    // belongs to operations/, which installs how to make it.
+    workdayobj = makezyworkday();
+    if (!workdayobj) {
+      reportfailure("Open failed workday: no working-day calendar is installed");
       return false;
     }
-    workdayobj = new tzyworkday();
+    return opened;
   } catch (const std::exception& e) {
     reportfailure(std::string("Open failed workingday ") + e.what());
     return false;
   }
-  return true;
 }
 
 bool zydataapp::opencustomertables(const std::string& database) {
@@ -207,8 +209,7 @@ void zydataapp::closezydatabase() {
     closetable(discountsobj);
     closetable(inddiscountsobj);
     if (workingdayobj) {
-      delete workdayobj;
-      workdayobj = nullptr;
+      workdayobj.reset();
       closetable(workingdayobj);
     }
     closetable(ext_mappingobj);
@@ -224,8 +225,7 @@ void zydataapp::closezydatabase() {
     } catch (...) {
     }
   }
-  delete workdayobj;
-  workdayobj = nullptr;
+  workdayobj.reset();
   delete dbobj;
   dbobj = nullptr;
 }

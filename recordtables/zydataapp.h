@@ -3,8 +3,9 @@
 //
 // One global instance, zyapp. A program makes it, calls openzydatabase, uses
 // the tables through the accessors and ends with closezydataapp. Modes:
-// - full: settings, the two customer objects, price tables, working days,
-//   and the two mapping objects when a mapping setting is on;
+// - full: settings, the two customer objects, price tables, working days
+//   with their calendar, and the two mapping objects when a mapping setting
+//   is on;
 // - prices-only (the daily export): the three price objects on the prices
 //   table and the working-day table with its calendar, no settings, so every
 //   setting answers its default;
@@ -22,8 +23,11 @@
 // The object is not opened again after closezydatabase.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "recordtables/zyoperations.h"
 
 namespace brevanth {
 
@@ -41,7 +45,6 @@ class tzysales;
 class tzysettings;
 class tzytrends;
 class tzyworkingday;
-class tzyworkday;
 
 class zydataapp {
  public:
@@ -58,7 +61,9 @@ class zydataapp {
   tzysettings* settingsobj = nullptr;
   tzyworkingday* workingdayobj = nullptr;
   bool lockedopen = false;
-  tzyworkday* workdayobj = nullptr;
+  // The working-day calendar (tzyworkday of operations/workday.h), made
+  // through the factory operations/ installs; null without one.
+  std::unique_ptr<tzyoperationobject> workdayobj;
   tzymapping* ext_mappingobj = nullptr;  // ordered by the outside code
   tzymapping* int_mappingobj = nullptr;  // ordered by the laboratory's code
   tzydash* dashobj = nullptr;

@@ -7,12 +7,12 @@
 #include "foundation/delimited.h"
 #include "foundation/language.h"
 #include "foundation/qvrlib.h"
-#include "operations/zyfolders.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
 #include "recordtables/tables/customerdefn.h"
 #include "recordtables/tables/settings.h"
+#include "recordtables/zyfolders.h"
 
 namespace brevanth {
 

@@ -1,6 +1,5 @@
 #include "recordtables/tables/prices.h"
 
-#include "catalogue/pricedetail.h"
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "foundation/encodings.h"
@@ -10,6 +9,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/tables/pricedetail.h"
 
 namespace brevanth {
 

@@ -3,12 +3,12 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
-#include "operations/zyfolders.h"
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/sessionloghook.h"
+#include "recordtables/zyfolders.h"
 
 namespace brevanth {
 

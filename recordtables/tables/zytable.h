@@ -3,9 +3,8 @@
 // Each table of the business database has a class "tzy" + table, derived from
 // tmysqljartable, holding its current row in a row record `d`. A table the
 // system creates composes its CREATE TABLE text with the column routines
-// below: each appends "`name` <type>," so the key clause must come straight
-// after the last column. Column names are inserted as given: they come from
-// the table classes, never from outside input.
+// below: each appends "`name` <type>," (the name through quoteidentifier)
+// so the key clause must come straight after the last column.
 //
 // tzytable is the base of the customer table: three record operations that
 // do nothing and answer false.

@@ -7,9 +7,9 @@
 
 #include "foundation/datetexts.h"
 #include "foundation/folders.h"
-#include "operations/zyfolders.h"
 #include "platform/db/dbx.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/zyfolders.h"
 #include "tests/recordtables/businessfixture.h"
 
 namespace brevanth {

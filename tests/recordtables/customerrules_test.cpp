@@ -2,12 +2,12 @@
 
 #include "foundation/datetexts.h"
 #include "foundation/language.h"
-#include "operations/zyfolders.h"
 #include "foundation/qvrlib.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/settings.h"
+#include "recordtables/zyfolders.h"
 #include "tests/recordtables/businessfixture.h"
 
 namespace brevanth {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue/pricedetail.h"
 #include "foundation/qvrlib.h"
+#include "recordtables/tables/pricedetail.h"
 #include "tests/recordtables/businessfixture.h"
 
 namespace brevanth {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/conversions.h"
-#include "operations/zyfolders.h"
 #include "recordtables/sessionloghook.h"
+#include "recordtables/zyfolders.h"
 #include "tests/recordtables/businessfixture.h"
 
 namespace brevanth {

@@ -20,6 +20,7 @@
 #include "recordtables/tables/workingday.h"
 #include "recordtables/zydataapp.h"
 #include "tests/recordtables/businessfixture.h"
+#include "tests/recordtables/stubworkday.h"
 
 namespace brevanth {
 namespace {
@@ -73,6 +74,7 @@ class ZydataappFull : public ::testing::Test {
   std::string folder_;
   std::optional<test::FileLock> lock_;
   fs::path configfile_;
+  test::StubWorkdayFactory workdays_;
 };
 
 TEST_F(ZydataappFull, OpensEveryStandardTableAndClosesWhatCallersHandedIt) {

@@ -1,8 +1,9 @@
 #include "recordtables/zydataapp.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@
 #include "recordtables/tables/prices.h"
 #include "recordtables/tables/settings.h"
 #include "recordtables/tables/workingday.h"
-#include "operations/workday.h"
 #include "tests/recordtables/businessfixture.h"
+#include "tests/recordtables/stubworkday.h"
 
 namespace brevanth {
 namespace {
@@ -57,6 +58,7 @@ class ZydataappTest : public ::testing::Test {
   std::string folder_;
   std::optional<test::FileLock> lock_;
   fs::path configfile_;
+  std::optional<test::StubWorkdayFactory> workdays_{std::in_place};
 };
 
 TEST_F(ZydataappTest, PricesOnlyOpensPriceAndWorkingDayTablesAndClosesClean) {
@@ -96,12 +98,30 @@ TEST_F(ZydataappTest, PricesOnlyOpensPriceAndWorkingDayTablesAndClosesClean) {
 
   closezydataapp();
   EXPECT_FALSE(zydataopened());
+  // One calendar made through the installed factory, and freed.
+  EXPECT_EQ(test::StubWorkday::made, 1);
+  EXPECT_EQ(test::StubWorkday::alive, 0);
   EXPECT_EQ(jarsession().finddatabase(db_.name()), nullptr);
   for (const auto& n : tables()) EXPECT_NE(n.substr(0, 5), "__TMP") << n;
   // The number stored before the close is on the server.
   auto rows = db_.query("SELECT Workingday FROM workingday WHERE YYMMDD = '240315'");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].value_or(""), "000042");
+}
+
+TEST_F(ZydataappTest, WithoutACalendarFactoryTheWorkingDaysAnswerFalse) {
+  workdays_.reset();
+  EXPECT_FALSE(openapp(true));
+  EXPECT_EQ(zyapp->workdayobj, nullptr);
+  const auto& log = zyapp->Openlog;
+  EXPECT_NE(std::find(log.begin(), log.end(), "Open failed workday: no working-day calendar is installed"), log.end())
+      << ::testing::PrintToString(log);
+  // The tables themselves opened and close as usual.
+  ASSERT_NE(zyworkingdayobj(), nullptr);
+  EXPECT_TRUE(zyworkingdayobj()->TableOpen);
+  EXPECT_TRUE(zypricesobj()->TableOpen);
+  closezydataapp();
+  EXPECT_EQ(zyapp, nullptr);
 }
 
 TEST_F(ZydataappTest, OpenLogHoldsNoPassword) {

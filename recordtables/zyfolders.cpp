@@ -1,4 +1,4 @@
-#include "operations/zyfolders.h"
+#include "recordtables/zyfolders.h"
 
 namespace brevanth {
 

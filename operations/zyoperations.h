@@ -1,0 +1,18 @@
+// The business operation objects that the application database object
+// (recordtables/zydataapp.h) opens with its tables: their factories, and the
+// accessors that hand them out with their own types.
+#pragma once
+
+namespace brevanth {
+
+class tzyworkday;
+
+// Installs the factories of recordtables/zyoperations.h. The program's
+// start-up runs it; calling it again changes nothing.
+void installzyoperations();
+
+// zyapp's working-day calendar; null when there is no zyapp, its calendar
+// is not open, or another factory made it.
+tzyworkday* zyworkdayobj();
+
+}  // namespace brevanth
