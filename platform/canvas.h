@@ -1,0 +1,121 @@
+// TBitmapImage and TCanvas: a picture of a given size in memory and the
+// drawing surface on it, with the pen, brush and font of the original
+// platform's canvas.
+//
+// Coordinates are whole pixels, x to the right and y downwards from the top
+// left corner. Lines, rectangles, polygons and ellipses are drawn without
+// anti-aliasing, pixel for pixel as the original platform draws them: a line
+// covers the pixels from its start up to, but not including, its end; a
+// rectangle (x1, y1, x2, y2) covers x1..x2-1 and y1..y2-1, its border in the
+// pen and its inside in the brush. Text is drawn with its top left corner at
+// the given point, on a background of the brush colour unless the brush is
+// clear. Font sizes are points at 96 pixels per inch.
+//
+// Colours are the platform's integers 0x00BBGGRR (red in the low byte).
+// A new image is white. The image owns its canvas; nothing here throws
+// except the constructor, when the picture's memory cannot be had.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace brevanth {
+
+using TColor = uint32_t;
+
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clGray = 0x808080;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clLime = 0x00FF00;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clOlive = 0x008080;
+
+enum class TPenStyle { psSolid, psDash, psDot };
+enum class TBrushStyle { bsSolid, bsClear };
+
+struct TPen {
+  TColor Color = clBlack;
+  int Width = 1;
+  TPenStyle Style = TPenStyle::psSolid;
+};
+
+struct TBrush {
+  TColor Color = clWhite;
+  TBrushStyle Style = TBrushStyle::bsSolid;
+};
+
+struct TFont {
+  TColor Color = clBlack;
+  int Size = 8;  // points
+  std::string Name = "DejaVu Sans";
+};
+
+struct TPoint {
+  int X = 0, Y = 0;
+};
+
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+class TBitmapImage;
+
+class TCanvas {
+ public:
+  ~TCanvas();
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  TPen Pen;
+  TBrush Brush;
+  TFont Font;
+  TPoint PenPos;
+
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  // The closed polygon through the points; nothing for fewer than two.
+  void Polygon(std::span<const TPoint> points);
+  // The ellipse inside the bounding rectangle.
+  void Ellipse(int x1, int y1, int x2, int y2);
+  void TextOut(int x, int y, std::string_view text);
+  int TextWidth(std::string_view text);
+  int TextHeight(std::string_view text);
+
+ private:
+  friend class TBitmapImage;
+  struct Surface;
+  explicit TCanvas(Surface* surface);
+  Surface* surface_;  // owned by the image
+};
+
+class TBitmapImage {
+ public:
+  // A white picture; a size under 1 pixel counts as 1. Throws
+  // std::runtime_error when the picture cannot be made.
+  TBitmapImage(int width, int height);
+  ~TBitmapImage();
+  TBitmapImage(const TBitmapImage&) = delete;
+  TBitmapImage& operator=(const TBitmapImage&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  TCanvas& Canvas() { return *canvas_; }
+
+  // The colour of one pixel; 0 outside the picture.
+  TColor Pixel(int x, int y) const;
+  // The pixels as rows of red, green and blue bytes, top row first.
+  std::string RGBRows() const;
+
+ private:
+  int width_, height_;
+  std::unique_ptr<TCanvas::Surface> surface_;
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+}  // namespace brevanth

@@ -1,0 +1,29 @@
+// JPEG files of pictures: writing a TBitmapImage and reading a file back into
+// rows of pixels.
+//
+// Writing encodes in memory (baseline, no chroma subsampling, so the thin
+// coloured lines of diagrams keep their colour) and replaces the file whole
+// through WriteFileAtomic: a reader never sees half a picture, and a failed
+// write leaves any older file as it was. Failures are reported through
+// `error`, naming the file; nothing throws.
+#pragma once
+
+#include <string>
+
+namespace brevanth {
+
+class TBitmapImage;
+
+// Quality 1..100 (values outside are brought into range).
+bool SaveJpegFile(const TBitmapImage& image, const std::string& path, std::string* error = nullptr,
+                  int quality = 90);
+
+struct JpegPixels {
+  int width = 0, height = 0;
+  std::string rgb;  // rows of red, green and blue bytes, top row first
+};
+
+// Decodes a JPEG file; false with `error` set when it is missing or not a JPEG.
+bool ReadJpegFile(const std::string& path, JpegPixels& out, std::string* error = nullptr);
+
+}  // namespace brevanth
