@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
 #include <fmt/format.h>
 
@@ -112,7 +111,7 @@ std::string tradiilist::combineangleradius(double angle, int32_t radius) {
   return fmt::format("{:7.3f}", angle) + valuetext(radius);
 }
 
-double tradiilist::torad(double degrees) { return degrees * std::numbers::pi / 180; }
+double tradiilist::torad(double degrees) { return degrees * kDegree; }
 
 double tradiilist::into360(double angle) {
   // fmod, not repeated subtraction: a huge angle must not loop for ever.

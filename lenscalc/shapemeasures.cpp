@@ -2,7 +2,6 @@
 // minimum uncut diameter, nearest point, characteristic points.
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "foundation/conversions.h"
 #include "foundation/rounding.h"
