@@ -9,6 +9,7 @@
 
 #include "platform/db/clientdataset.h"
 #include "platform/db/dbx.h"
+#include "tests/platform/dbtestconnection.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -22,12 +23,7 @@ class DbClientDataSet : public ::testing::Test {
         " name VARCHAR(30) NULL, amount INT NULL, UNIQUE KEY bycode (code))");
     db.exec("INSERT INTO acc (id, code, name, amount) VALUES (1, 'ACC1', 'First', 10), (2, 'ACC10', NULL, 5),"
             " (3, 'acc2', 'Second', NULL), (4, 'B7', 'Third', 40)");
-    const auto& s = db.address();
-    con.SetParam("HostName", s.host);
-    con.SetParam("Port", std::to_string(s.port));
-    con.SetParam("Database", db.name());
-    con.SetParam("User_Name", s.user);
-    con.SetParam("Password", s.password);
+    test::ConfigureConnection(con, db);
     q.SetSQLConnection(&con);
     q.SetCommandText("SELECT * FROM acc ORDER BY id DESC");
     dsp.DataSet = &q;

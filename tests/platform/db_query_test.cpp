@@ -8,19 +8,13 @@
 #include "platform/asciicase.h"
 #include "platform/db/dbx.h"
 #include "platform/db/zeos.h"
+#include "tests/platform/dbtestconnection.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
 namespace {
 
-void Configure(TSQLConnection& c, const test::TestDatabase& db) {
-  const auto& s = db.address();
-  c.SetParam("HostName", s.host);
-  c.SetParam("Port", std::to_string(s.port));
-  c.SetParam("Database", db.name());
-  c.SetParam("User_Name", s.user);
-  c.SetParam("Password", s.password);
-}
+using test::ConfigureConnection;
 
 TEST(DbParams, NamedParametersBecomePlaceholdersOutsideQuotesAndComments) {
   struct Case {
@@ -53,7 +47,7 @@ class DbQuery : public ::testing::Test {
     db.exec(
         "INSERT INTO t VALUES (1, 'one', 10000000000, 1.5, '2024-03-01 10:15:30', 'long text', 12.34),"
         " (2, NULL, NULL, NULL, NULL, NULL, NULL)");
-    Configure(con, db);
+    ConfigureConnection(con, db);
     con.Open();
     q.SetSQLConnection(&con);
   }
@@ -281,7 +275,7 @@ TEST_F(DbQuery, ConnectionExecuteWithParamsAndResultSet) {
 
 TEST_F(DbQuery, ConnectFailureNamesConnect) {
   TSQLConnection bad;
-  Configure(bad, db);
+  ConfigureConnection(bad, db);
   bad.SetParam("Port", "1");
   try {
     bad.Open();
@@ -294,7 +288,7 @@ TEST_F(DbQuery, ConnectFailureNamesConnect) {
 
 TEST_F(DbQuery, LocalhostMeansTheConfiguredPort) {
   TSQLConnection local;
-  Configure(local, db);
+  ConfigureConnection(local, db);
   local.SetParam("HostName", "localhost");
   local.Open();
   q.SetSQLConnection(&local);

@@ -21,10 +21,13 @@
 #include "platform/asciicase.h"
 #include "platform/db/dbx.h"
 #include "platform/db/zeos.h"
+#include "tests/platform/dbtestconnection.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
 namespace {
+
+using test::ConfigureConnection;
 
 // Accepts one connection on 127.0.0.1 and never sends a byte. It waits at
 // most `patience` for the client to give up and tells whether it did.
@@ -80,15 +83,6 @@ class SilentServer {
   std::atomic<bool> hungup_{false};
   std::thread thread_;
 };
-
-void Configure(TSQLConnection& c, const test::TestDatabase& db) {
-  const auto& a = db.address();
-  c.SetParam("HostName", a.host);
-  c.SetParam("Port", std::to_string(a.port));
-  c.SetParam("Database", db.name());
-  c.SetParam("User_Name", a.user);
-  c.SetParam("Password", a.password);
-}
 
 std::set<int> OpenSockets() {
   std::set<int> fds;
@@ -148,7 +142,7 @@ class DbReadTimeout : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(DbReadTimeout, AStatementTheServerDoesNotAnswerEndsAsALostConnection) {
   test::TestDatabase db;
   TSQLConnection con;
-  Configure(con, db);
+  ConfigureConnection(con, db);
   con.ReadTimeout = 1;
   con.Open();
   TSQLDataSet q;
@@ -180,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, DbReadTimeout,
 TEST(DbTimeout, TheNetworkLinkHasKeepAlive) {
   test::TestDatabase db;
   TSQLConnection con;
-  Configure(con, db);
+  ConfigureConnection(con, db);
   const std::set<int> before = OpenSockets();
   con.Open();
   int checked = 0;
