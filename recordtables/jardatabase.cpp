@@ -79,8 +79,8 @@ tMysqlJardatabase::tMysqlJardatabase(const std::string& pdatabasename, tdb_share
   } else {
     UsingZeos = false;
     useexternalconnection = false;
-    connection = new TSQLConnection();
-    ownsconnection_ = true;
+    ownconnection_ = std::make_unique<TSQLConnection>();
+    connection = ownconnection_.get();
     connection->ConnectionName.clear();
     connection->DriverName = "MYSQL";
     connection->LoginPrompt = false;
@@ -119,10 +119,8 @@ tMysqlJardatabase::~tMysqlJardatabase() {
   } catch (const std::exception& e) {
     showmessagebox(e.what(), true, "");
   }
-  if (ownsconnection_) {
-    delete connection;
-    connection = nullptr;
-  }
+  connection = nullptr;
+  ownconnection_.reset();  // closes the own link, also when closing it above failed
 }
 
 void tMysqlJardatabase::configure(const std::string& pDatabasename, const std::string& pusername,

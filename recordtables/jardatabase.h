@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,8 @@ class tdb_sharedconnection;
 
 class tMysqlJardatabase : public tjardatabase {
  public:
-  TSQLConnection* connection = nullptr;
-  TZConnection* ZConnection = nullptr;
+  TSQLConnection* connection = nullptr;  // the own connection or a borrowed one
+  TZConnection* ZConnection = nullptr;   // borrowed
   bool UsingZeos = false;
   bool useexternalconnection = false;
   std::string logchangesfolder;
@@ -88,7 +89,7 @@ class tMysqlJardatabase : public tjardatabase {
   void execdirect(const std::string& sql);
 
  private:
-  bool ownsconnection_ = false;
+  std::unique_ptr<TSQLConnection> ownconnection_;  // the own connection; `connection` observes it
 };
 
 }  // namespace brevanth

@@ -66,8 +66,8 @@ void reopenkeepingorder(TClientDataSet& cds) {
 namespace jarimpl {
 
 TCustomQuery* query(tmysqljartable& t) {
-  if (t.Zsql) return static_cast<TCustomQuery*>(t.Zsql);
-  return static_cast<TCustomQuery*>(t.dsql);
+  if (t.Zsql) return t.Zsql.get();
+  return t.dsql.get();
 }
 
 TCustomConnection* connectionof(tmysqljartable& t) {
@@ -77,14 +77,11 @@ TCustomConnection* connectionof(tmysqljartable& t) {
 }
 
 void freecomponents(tmysqljartable& t) {
-  delete t.cds;
-  t.cds = nullptr;
-  delete t.dsp;
-  t.dsp = nullptr;
-  delete t.dsql;
-  t.dsql = nullptr;
-  delete t.Zsql;
-  t.Zsql = nullptr;
+  // Each refers to the one before: the client dataset to the provider, the provider to the query.
+  t.cds.reset();
+  t.dsp.reset();
+  t.dsql.reset();
+  t.Zsql.reset();
 }
 
 void sqlerror(tmysqljartable& t, int32_t code, const std::string& text) {
@@ -142,7 +139,7 @@ std::string escapesqlvalue(const std::string& text) { return mysqlescape(text); 
 
 // ---- lifecycle ----
 
-tmysqljartable::tmysqljartable() : in_(new internals) {
+tmysqljartable::tmysqljartable() : in_(std::make_unique<internals>()) {
   lastsqltime = Now();
 }
 
@@ -151,25 +148,12 @@ tmysqljartable::~tmysqljartable() {
     if (TableOpen) close();
   } catch (...) {
   }
-  auto freeit = [](auto*& p) {
-    try {
-      delete p;
-    } catch (...) {
-    }
-    p = nullptr;
-  };
-  freeit(cds);
-  freeit(dsp);
-  freeit(dsql);
-  freeit(Zsql);
+  jarimpl::freecomponents(*this);
   // The database may be gone already (freed before its tables): touch it only while it is registered.
   if (mysqldb) {
     if (tjarsession* s = jarsessionptr(); s && s->hasdatabase(mysqldb)) unlist(*mysqldb, this);
   }
-  delete changeloglist;
-  changeloglist = nullptr;
   TableOpen = false;
-  delete in_;
 }
 
 void tmysqljartable::buildcomponents(tMysqlJardatabase* db, const std::string& suffix) {
@@ -177,14 +161,14 @@ void tmysqljartable::buildcomponents(tMysqlJardatabase* db, const std::string& s
   usingZeos = db->UsingZeos;
   TCustomQuery* q = nullptr;
   if (usingZeos) {
-    Zsql = new TZQuery();
+    Zsql = std::make_unique<TZQuery>();
     Zsql->SetConnection(db->ZConnection);
-    q = Zsql;
+    q = Zsql.get();
   } else {
-    dsql = new TSQLDataSet();
+    dsql = std::make_unique<TSQLDataSet>();
     dsql->SetSQLConnection(db->connection);
     dsql->CommandType = ctQuery;
-    q = dsql;
+    q = dsql.get();
   }
   q->Name = "SQL" + tablename + suffix;
   // Texts reach the query as finished SQL; a ":" inside a value is data.
@@ -210,16 +194,16 @@ void tmysqljartable::buildcomponents(tMysqlJardatabase* db, const std::string& s
   q->SetSQLText(sql);
   lastsqlrun = q->SQLText();
 
-  dsp = new TDataSetProvider();
+  dsp = std::make_unique<TDataSetProvider>();
   dsp->Name = "dsp" + q->Name;
   dsp->DataSet = q;
   dsp->Options = poAllowMultiRecordUpdates | poAutoRefresh | poUseQuoteChar;
   if (db->retainserverorder) dsp->Options |= poRetainServerOrder;
   dsp->UpdateMode = upWhereKeyOnly;
 
-  cds = new TClientDataSet();
+  cds = std::make_unique<TClientDataSet>();
   cds->Name = "cds" + q->Name;
-  cds->SetProvider(dsp);
+  cds->SetProvider(dsp.get());
   cds->OnPostError = [this](TDataSet&, const EDatabaseError& e, TDataAction&) { PostError(e.Message()); };
   cds->OnEditError = [this](TDataSet&, const EDatabaseError& e, TDataAction&) { EditError(e.Message()); };
   cds->OnReconcileError = [this](TClientDataSet&, const EDatabaseError& e, TUpdateKind kind,

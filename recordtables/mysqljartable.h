@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,12 @@ std::string escapesqlvalue(const std::string& text);
 
 class tmysqljartable : public tjartable {
  public:
-  TSQLDataSet* dsql = nullptr;
-  TZQuery* Zsql = nullptr;
+  // The components are owned; each is null until buildcomponents makes it.
+  std::unique_ptr<TSQLDataSet> dsql;
+  std::unique_ptr<TZQuery> Zsql;
   bool usingZeos = false;
-  TDataSetProvider* dsp = nullptr;
-  TClientDataSet* cds = nullptr;
+  std::unique_ptr<TDataSetProvider> dsp;
+  std::unique_ptr<TClientDataSet> cds;
   tMysqlJardatabase* mysqldb = nullptr;
   bool refreshonfind = true;
   bool TableOpen = false;
@@ -64,7 +66,7 @@ class tmysqljartable : public tjartable {
   int32_t limitcount = 0;
   bool logging = false;
   int32_t changeloglistflushsize = 100;
-  std::vector<std::string>* changeloglist = nullptr;  // owned; null while not logging
+  std::unique_ptr<std::vector<std::string>> changeloglist;  // null while not logging
   TDateTime lastreloadtime = 0;
   bool SuppressPostError = true;
   bool repeatlastsql = false;
@@ -178,7 +180,7 @@ class tmysqljartable : public tjartable {
 
  private:
   struct internals;
-  internals* in_ = nullptr;
+  std::unique_ptr<internals> in_;
 };
 
 }  // namespace brevanth

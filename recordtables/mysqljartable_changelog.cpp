@@ -20,7 +20,7 @@ namespace brevanth {
 using jarsupport::filenamepart;
 
 void tmysqljartable::setforlogging() {
-  if (!changeloglist) changeloglist = new std::vector<std::string>();
+  if (!changeloglist) changeloglist = std::make_unique<std::vector<std::string>>();
   logging = true;
   if (!dsp) return;
   dsp->BeforeUpdateRecord = [this](TDataSetProvider&, const std::vector<TDeltaRecord>& delta, size_t,
@@ -68,10 +68,7 @@ void tmysqljartable::savelogging() {
 
 void tmysqljartable::closelogging() {
   savelogging();
-  if (logging) {
-    delete changeloglist;
-    changeloglist = nullptr;
-  }
+  if (logging) changeloglist.reset();
 }
 
 void tmysqljartable::Quicklog(const std::string& text) {

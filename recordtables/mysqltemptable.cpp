@@ -32,7 +32,7 @@ std::string tmysqltemptable::maketablename(const std::string& userid, double whe
 tmysqltemptable::tmysqltemptable(tMysqlJardatabase* db, const std::string& userid, bool textkey, bool integerkey)
     : db_(db) {
   tablename = maketablename(userid, Now());
-  worktable = new tmysqljartable();
+  worktable = std::make_unique<tmysqljartable>();
   worktable->tablename = tablename;
   if (!db) return;
   worktable->databasename = db->databasename;
@@ -57,8 +57,7 @@ tmysqltemptable::tmysqltemptable(tMysqlJardatabase* db, const std::string& useri
 }
 
 tmysqltemptable::~tmysqltemptable() {
-  delete worktable;
-  worktable = nullptr;
+  worktable.reset();
   if (tjarsession* s = jarsessionptr(); db_ && s && s->hasdatabase(db_)) db_->cleartemporarytables("");
 }
 

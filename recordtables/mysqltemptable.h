@@ -10,6 +10,7 @@
 // The settings layout (Id, Setting) serves as a small key/value table.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ class tmysqljartable;
 
 class tmysqltemptable {
  public:
-  tmysqljartable* worktable = nullptr;  // owned
+  std::unique_ptr<tmysqljartable> worktable;
   std::string tablename;
 
   // Integer key wins over text key; with neither, the settings layout.

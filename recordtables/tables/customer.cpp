@@ -175,8 +175,8 @@ bool tzycustomer::AlterTable(bool changemode) {
   fieldschecked = true;
   if (cds && cds->FieldCount() > 0) {
     std::vector<std::string> amend;
-    if (columnwidth(cds, "TarvemondPassword", 30) < 30) amend.push_back("TarvemondPassword=VARCHAR(30) NULL");
-    if (columnwidth(cds, "Packagelist", 80) < 80) amend.push_back("Packagelist=VARCHAR(80) NULL");
+    if (columnwidth(cds.get(), "TarvemondPassword", 30) < 30) amend.push_back("TarvemondPassword=VARCHAR(30) NULL");
+    if (columnwidth(cds.get(), "Packagelist", 80) < 80) amend.push_back("Packagelist=VARCHAR(80) NULL");
     if (!amend.empty()) result = Amendfields(amend);
   }
   findfieldnumbers();

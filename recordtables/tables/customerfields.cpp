@@ -248,7 +248,7 @@ void tzycustomer::loadfields() {
   escaped(47, d.ProductionMessage);
   if (kPasswordColumn < columns) {
     const std::string cipher = d.tarvemondpassword.empty() ? std::string() : encrypttohex(d.tarvemondpassword);
-    const int width = columnwidth(cds, fieldnames[kPasswordColumn], 0);
+    const int width = columnwidth(cds.get(), fieldnames[kPasswordColumn], 0);
     if (width > 0 && static_cast<int>(cipher.size()) > width) {
       // A cut cipher text could never be deciphered again, and the layer's
       // cut would log it: the stored password stays as it was.
@@ -256,7 +256,7 @@ void tzycustomer::loadfields() {
       // The row's values may still be those of the last row read, another
       // customer's password among them: a new row gets none, an edited row
       // keeps its own.
-      putfield(kPasswordColumn, updatemode == '2' ? std::string() : storedcolumn(cds, kPasswordColumn));
+      putfield(kPasswordColumn, updatemode == '2' ? std::string() : storedcolumn(cds.get(), kPasswordColumn));
     } else {
       putfield(kPasswordColumn, cipher);
     }
