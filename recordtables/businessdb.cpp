@@ -160,7 +160,7 @@ bool zyretainserverorder(bool configured, const std::string& productname, int ve
   return configured;
 }
 
-bool openzyconnection(tMysqlJardatabase*& db, const std::string& configpath, tdb_sharedconnection* shared) {
+bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string& configpath, tdb_sharedconnection* shared) {
   if (db) return false;
   openstate st;
   st.configpath = configpath;
@@ -191,7 +191,7 @@ bool openzyconnection(tMysqlJardatabase*& db, const std::string& configpath, tdb
     }
   }
 
-  db = new tMysqlJardatabase(st.databasename, shared, st.mysqlport);
+  db = std::make_unique<tMysqlJardatabase>(st.databasename, shared, st.mysqlport);
   if (!configpath.empty()) db->connectionnum = st.sessionid.empty() ? std::string("A") : st.sessionid;
   db->workingfolder = st.working;
 

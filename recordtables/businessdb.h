@@ -10,6 +10,7 @@
 // neither the configuration line nor any connection parameter carrying it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace brevanth {
@@ -17,12 +18,12 @@ namespace brevanth {
 class tMysqlJardatabase;
 class tdb_sharedconnection;
 
-// False, doing nothing, when `db` is already set. Otherwise makes `db` (the
-// caller owns it, also when the open fails) and answers whether it opened.
+// False, doing nothing, when `db` is already set. Otherwise makes `db` (also
+// when the open fails) and answers whether it opened.
 // `configpath` names the configuration file or its folder; empty means the
 // program's folder when it holds "Corvadineconfig.data", else the files
 // folder. `shared` may be null.
-bool openzyconnection(tMysqlJardatabase*& db, const std::string& configpath, tdb_sharedconnection* shared);
+bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string& configpath, tdb_sharedconnection* shared);
 
 // The database host from a database name written as "\\host\name" when the
 // configuration names no host; "localhost" when the name has no host part.

@@ -26,19 +26,19 @@ namespace {
 
 constexpr int kPriceChangeFlushCount = 10;
 
+// A table that fails to close is still freed, by its owner, later.
 template <typename T>
-void closetable(T*& t) {
+void closetable(std::unique_ptr<T>& t) {
   if (!t) return;
   t->close();
-  delete t;
-  t = nullptr;
+  t.reset();
 }
 
 }  // namespace
 
 zydataapp::zydataapp() = default;
 
-zydataapp::~zydataapp() = default;
+zydataapp::~zydataapp() { closezydatabase(); }
 
 void zydataapp::reportfailure(const std::string& line) {
   addopenlog(line);
@@ -66,7 +66,7 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
     result = true;
     statisticsonly = false;
     if (!pricesonly) {
-      settingsobj = new tzysettings();
+      settingsobj = std::make_unique<tzysettings>();
       if (!settingsobj->openprimary(database)) {
         reportfailure("Open failed settings " + zylayererror());
         result = false;
@@ -85,8 +85,8 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
 
     bool pricesopened = false;
     if (!statisticsonly) {
-      auto openprices = [&](tzyprices*& field, bool byproduct, const char* name) {
-        field = new tzyprices();
+      auto openprices = [&](std::unique_ptr<tzyprices>& field, bool byproduct, const char* name) {
+        field = std::make_unique<tzyprices>();
         const bool ok = byproduct ? field->opensecondary(database) : field->openprimary(database);
         field->refreshonfind = false;
         if (!ok) {
@@ -99,10 +99,10 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
       openprices(discountsobj, false, "discounts");
       pricesopened = true;
 
-      pricesobj->usepowerrangedefaults = findbool(settingsobj, "PricingDefaults", false);
+      pricesobj->usepowerrangedefaults = findbool(settingsobj.get(), "PricingDefaults", false);
       if (pricesobj->usepowerrangedefaults) {
-        pricesobj->defaultmaxcyl = strtohundredths(findid(settingsobj, "PricingDefaultsMaxcyl", ""));
-        pricesobj->defaultmaxprism = strtohundredths(findid(settingsobj, "PricingDefaultsMaxPrism", ""));
+        pricesobj->defaultmaxcyl = strtohundredths(findid(settingsobj.get(), "PricingDefaultsMaxcyl", ""));
+        pricesobj->defaultmaxprism = strtohundredths(findid(settingsobj.get(), "PricingDefaultsMaxPrism", ""));
         if (pricesobj->defaultmaxcyl == 0 && pricesobj->defaultmaxprism == 0) pricesobj->usepowerrangedefaults = false;
         productpricesobj->usepowerrangedefaults = pricesobj->usepowerrangedefaults;
         productpricesobj->defaultmaxcyl = pricesobj->defaultmaxcyl;
@@ -111,16 +111,16 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
       if (!openworkingdaytable()) result = false;
     }
 
-    const std::string axisout = findid(settingsobj, "AxisOutFolder", "");
+    const std::string axisout = findid(settingsobj.get(), "AxisOutFolder", "");
     if (!axisout.empty() && pricesopened) {
       const std::string name = addtrailingdelimiter(axisout, '/') + "Price_change.txt";
       pricesobj->set_external(name, kPriceChangeFlushCount);
       productpricesobj->set_external(name, kPriceChangeFlushCount);
     }
 
-    mappingconfigured = findbool(settingsobj, "RecordMappings", false);
-    TintUVMappingConfigured = findbool(settingsobj, "TintUVMapping", false);
-    EDIMappingconfigured = findbool(settingsobj, "EDIMappings", false);
+    mappingconfigured = findbool(settingsobj.get(), "RecordMappings", false);
+    TintUVMappingConfigured = findbool(settingsobj.get(), "TintUVMapping", false);
+    EDIMappingconfigured = findbool(settingsobj.get(), "EDIMappings", false);
     if (EDIMappingconfigured) mappingconfigured = false;
     if (mappingconfigured || TintUVMappingConfigured || EDIMappingconfigured) {
       if (!openmappingtables()) result = false;
@@ -134,7 +134,7 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
 
 bool zydataapp::openworkingdaytable() {
   if (workingdayobj) return true;
-  workingdayobj = new tzyworkingday();
+  workingdayobj = std::make_unique<tzyworkingday>();
   try {
     if (!dbobj->tableexistsindatabase("workingday")) workingdayobj->createworkingdaytable(*dbobj);
     workingdayobj->openprimary(dbobj->databasename);
@@ -157,9 +157,9 @@ bool zydataapp::openworkingdaytable() {
 
 bool zydataapp::opencustomertables(const std::string& database) {
   bool opened = true;
-  const int32_t minlength = strtointsafe(findid(settingsobj, "MinAccountLength", "0"));
-  auto opencustomer = [&](tzycustomer*& field, bool bymatch, const char* name) {
-    field = new tzycustomer();
+  const int32_t minlength = strtointsafe(findid(settingsobj.get(), "MinAccountLength", "0"));
+  auto opencustomer = [&](std::unique_ptr<tzycustomer>& field, bool bymatch, const char* name) {
+    field = std::make_unique<tzycustomer>();
     const bool ok = bymatch ? field->opensecondary(database) : field->openprimary(database);
     field->refreshonfind = false;
     field->mincustomerlength = minlength;
@@ -183,11 +183,11 @@ bool zydataapp::opencustomertables(const std::string& database) {
 bool zydataapp::openmappingtables() {
   if (int_mappingobj) return int_mappingobj->TableOpen && ext_mappingobj && ext_mappingobj->TableOpen;
   const std::string database = dbobj->databasename;
-  int_mappingobj = new tzymapping();
+  int_mappingobj = std::make_unique<tzymapping>();
   if (!dbobj->tableexistsindatabase("mappings")) int_mappingobj->createmappingtable(*dbobj);
   int_mappingobj->openprimary(database);
   int_mappingobj->refreshonfind = false;
-  ext_mappingobj = new tzymapping();
+  ext_mappingobj = std::make_unique<tzymapping>();
   ext_mappingobj->opensecondary(database);
   ext_mappingobj->refreshonfind = false;
   if (int_mappingobj->TableOpen && ext_mappingobj->TableOpen) return true;
@@ -225,9 +225,25 @@ void zydataapp::closezydatabase() {
     } catch (...) {
     }
   }
+  // Whatever failed to close above goes now: each table before the database
+  // it lies on, the ERP table before the log it writes to.
   workdayobj.reset();
-  delete dbobj;
-  dbobj = nullptr;
+  ERPobj.reset();
+  ERPlogobj.reset();
+  dashobj.reset();
+  int_mappingobj.reset();
+  ext_mappingobj.reset();
+  workingdayobj.reset();
+  settingsobj.reset();
+  productsobj.reset();
+  salesobj.reset();
+  productpricesobj.reset();
+  pricesobj.reset();
+  inddiscountsobj.reset();
+  discountsobj.reset();
+  customermatchobj.reset();
+  customerobj.reset();
+  dbobj.reset();
 }
 
 bool zydataopened() { return zyapp != nullptr; }
@@ -237,10 +253,10 @@ std::string zydatabasename() {
   return zyapp->dbobj->databasename;
 }
 
-tzycustomer* zycustomerobj() { return zyapp ? zyapp->customerobj : nullptr; }
-tzyprices* zypricesobj() { return zyapp ? zyapp->pricesobj : nullptr; }
-tzysettings* zysettingsobj() { return zyapp ? zyapp->settingsobj : nullptr; }
-tzyworkingday* zyworkingdayobj() { return zyapp ? zyapp->workingdayobj : nullptr; }
+tzycustomer* zycustomerobj() { return zyapp ? zyapp->customerobj.get() : nullptr; }
+tzyprices* zypricesobj() { return zyapp ? zyapp->pricesobj.get() : nullptr; }
+tzysettings* zysettingsobj() { return zyapp ? zyapp->settingsobj.get() : nullptr; }
+tzyworkingday* zyworkingdayobj() { return zyapp ? zyapp->workingdayobj.get() : nullptr; }
 
 void closezydataapp() {
   if (!zyapp) return;

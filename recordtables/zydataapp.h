@@ -19,8 +19,10 @@
 //
 // Table fields are owned (all but kpiobj and Trendsobj, which stay the
 // caller's): closezydatabase closes and frees each one set, then the
-// database object, which drops any "__TMP" tables made through it.
-// The object is not opened again after closezydatabase.
+// database object, which drops any "__TMP" tables made through it and
+// closes its connection. Freeing the object does the same, so an exception
+// that ends its user's run leaves no table or connection behind. The object
+// is not opened again after closezydatabase.
 #pragma once
 
 #include <memory>
@@ -48,28 +50,31 @@ class tzyworkingday;
 
 class zydataapp {
  public:
-  tMysqlJardatabase* dbobj = nullptr;
-  tzycustomer* customerobj = nullptr;       // account order
-  tzycustomer* customermatchobj = nullptr;  // match-name order
-  tzyprices* discountsobj = nullptr;
-  tzyprices* inddiscountsobj = nullptr;
-  tzyprices* pricesobj = nullptr;
-  tzyprices* productpricesobj = nullptr;
-  tzysales* salesobj = nullptr;  // set by callers; closed here when set
-  tzykpi* kpiobj = nullptr;      // the caller's: neither opened nor closed here
-  tzyproducts* productsobj = nullptr;
-  tzysettings* settingsobj = nullptr;
-  tzyworkingday* workingdayobj = nullptr;
+  // Owned, each null until opened; the database object is declared first so
+  // that it goes last, after every table on it.
+  std::unique_ptr<tMysqlJardatabase> dbobj;
+  std::unique_ptr<tzycustomer> customerobj;       // account order
+  std::unique_ptr<tzycustomer> customermatchobj;  // match-name order
+  std::unique_ptr<tzyprices> discountsobj;
+  std::unique_ptr<tzyprices> inddiscountsobj;
+  std::unique_ptr<tzyprices> pricesobj;
+  std::unique_ptr<tzyprices> productpricesobj;
+  std::unique_ptr<tzysales> salesobj;  // set by callers; closed here when set
+  tzykpi* kpiobj = nullptr;            // the caller's: neither opened nor closed here
+  std::unique_ptr<tzyproducts> productsobj;
+  std::unique_ptr<tzysettings> settingsobj;
+  std::unique_ptr<tzyworkingday> workingdayobj;
   bool lockedopen = false;
   // The working-day calendar (tzyworkday of operations/workday.h), made
-  // through the factory operations/ installs; null without one.
+  // through the factory operations/ installs; null without one. It works on
+  // workingdayobj, so it goes first.
   std::unique_ptr<tzyoperationobject> workdayobj;
-  tzymapping* ext_mappingobj = nullptr;  // ordered by the outside code
-  tzymapping* int_mappingobj = nullptr;  // ordered by the laboratory's code
-  tzydash* dashobj = nullptr;
+  std::unique_ptr<tzymapping> ext_mappingobj;  // ordered by the outside code
+  std::unique_ptr<tzymapping> int_mappingobj;  // ordered by the laboratory's code
+  std::unique_ptr<tzydash> dashobj;
   tzytrends* Trendsobj = nullptr;  // the caller's: neither opened nor closed here
-  tzyerp* ERPobj = nullptr;
-  tzyerplog* ERPlogobj = nullptr;
+  std::unique_ptr<tzyerp> ERPobj;
+  std::unique_ptr<tzyerplog> ERPlogobj;
   bool statisticsonly = false;
   bool EDIMappingconfigured = false;
   bool TintUVMappingConfigured = false;
@@ -82,7 +87,7 @@ class zydataapp {
   std::vector<std::string> Openlog;
 
   zydataapp();   // create
-  ~zydataapp();  // free: releases the open log only; closezydatabase first
+  ~zydataapp();  // free: closezydatabase when that has not run
   zydataapp(const zydataapp&) = delete;
   zydataapp& operator=(const zydataapp&) = delete;
 

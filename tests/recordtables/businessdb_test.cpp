@@ -49,7 +49,6 @@ std::vector<std::string> filelines(const std::string& name) {
 
 class BusinessdbTest : public ::testing::Test {
  protected:
-  ~BusinessdbTest() override { delete obj_; }
   bool open(const std::string& extra, std::string text = "") {
     if (text.empty()) text = test::labconfigtext(db_);
     auto path = dir_.write("cfg/Labconfig.data", text + extra);
@@ -57,7 +56,7 @@ class BusinessdbTest : public ::testing::Test {
   }
   test::TestDatabase db_;
   test::TempDir dir_;
-  tMysqlJardatabase* obj_ = nullptr;
+  std::unique_ptr<tMysqlJardatabase> obj_;
 };
 
 TEST_F(BusinessdbTest, OpensAndWritesTheOpenLogBlock) {
@@ -105,9 +104,9 @@ TEST_F(BusinessdbTest, OpensAndWritesTheOpenLogBlock) {
     return std::count(lines.begin(), lines.end(), "Zydatadefn:" + db_.name());
   };
   const auto before = blocklines();
-  tMysqlJardatabase* same = obj_;
+  tMysqlJardatabase* same = obj_.get();
   EXPECT_FALSE(openzyconnection(obj_, "", nullptr));
-  EXPECT_EQ(obj_, same);
+  EXPECT_EQ(obj_.get(), same);
   EXPECT_EQ(blocklines(), before);
 }
 
@@ -133,8 +132,7 @@ TEST_F(BusinessdbTest, VendorLibraryTakesTheDriverFolder) {
       {"VENDORLIB=D:\\other\\libmysql.dll\r\n", "D:\\other\\libmysql.dll"},
   };
   for (const auto& c : cases) {
-    delete obj_;
-    obj_ = nullptr;
+    obj_.reset();
     open(std::string("LIBRARYNAME=C:\\drv\\dbxmys.dll\r\n") + c.vendorline);
     ASSERT_NE(obj_, nullptr);
     ASSERT_NE(obj_->connection, nullptr);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "foundation/cipher.h"
@@ -65,15 +66,14 @@ class BusinessConnection {
     auto path = dir.write("Labconfig.data", labconfigtext(db));
     opened_ = openzyconnection(obj_, path.string(), nullptr);
   }
-  ~BusinessConnection() { delete obj_; }
   BusinessConnection(const BusinessConnection&) = delete;
   BusinessConnection& operator=(const BusinessConnection&) = delete;
   bool opened() const { return opened_; }
-  tMysqlJardatabase* get() const { return obj_; }
+  tMysqlJardatabase* get() const { return obj_.get(); }
   const std::string& name() const { return obj_->databasename; }
 
  private:
-  tMysqlJardatabase* obj_ = nullptr;
+  std::unique_ptr<tMysqlJardatabase> obj_;
   bool opened_ = false;
 };
 

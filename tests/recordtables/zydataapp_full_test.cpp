@@ -88,14 +88,14 @@ TEST_F(ZydataappFull, OpensEveryStandardTableAndClosesWhatCallersHandedIt) {
   ASSERT_NE(zysettingsobj(), nullptr);
   EXPECT_TRUE(zysettingsobj()->TableOpen);
   ASSERT_NE(zycustomerobj(), nullptr);
-  for (tzycustomer* c : {zyapp->customerobj, zyapp->customermatchobj}) {
+  for (tzycustomer* c : {zyapp->customerobj.get(), zyapp->customermatchobj.get()}) {
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->TableOpen);
     EXPECT_FALSE(c->refreshonfind);
     EXPECT_EQ(c->mincustomerlength, 6);
     EXPECT_EQ(c->numberofrecords(), 1);
   }
-  for (tzyprices* p : {zyapp->pricesobj, zyapp->productpricesobj, zyapp->discountsobj}) {
+  for (tzyprices* p : {zyapp->pricesobj.get(), zyapp->productpricesobj.get(), zyapp->discountsobj.get()}) {
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->TableOpen);
   }
@@ -116,7 +116,7 @@ TEST_F(ZydataappFull, OpensEveryStandardTableAndClosesWhatCallersHandedIt) {
   // Tables a caller opened on the object's database and left in its fields.
   tMysqlJardatabase& db = *zyapp->dbobj;
   const std::string name = zydatabasename();
-  zyapp->salesobj = new tzysales();
+  zyapp->salesobj = std::make_unique<tzysales>();
   ASSERT_TRUE(zyapp->salesobj->createsalestable(db));
   ASSERT_TRUE(zyapp->salesobj->opencolumn(name, 0));
   zyapp->salesobj->cleardata();
@@ -124,16 +124,16 @@ TEST_F(ZydataappFull, OpensEveryStandardTableAndClosesWhatCallersHandedIt) {
   zyapp->salesobj->d.qty = 1;
   zyapp->salesobj->flushcount = 5;  // pending at close
   ASSERT_TRUE(zyapp->salesobj->adddata());
-  zyapp->dashobj = new tzydash();
+  zyapp->dashobj = std::make_unique<tzydash>();
   ASSERT_TRUE(zyapp->dashobj->createdashtable(db));
   zyapp->dashobj->openprimary(name);
-  zyapp->ERPlogobj = new tzyerplog();
+  zyapp->ERPlogobj = std::make_unique<tzyerplog>();
   ASSERT_TRUE(zyapp->ERPlogobj->createerplogtable(db));
   ASSERT_TRUE(zyapp->ERPlogobj->opentable(name));
-  zyapp->ERPobj = new tzyerp();
+  zyapp->ERPobj = std::make_unique<tzyerp>();
   ASSERT_TRUE(zyapp->ERPobj->createerptable(db));
   ASSERT_TRUE(zyapp->ERPobj->opentable(name));
-  zyapp->ERPobj->erplog = zyapp->ERPlogobj;
+  zyapp->ERPobj->erplog = zyapp->ERPlogobj.get();
   zyapp->ERPOpened = true;
   ASSERT_TRUE(zyapp->ERPobj->adderp(55, "", "SO55", "", U'S'));
   // A scratch copy made through the database must go with it.

@@ -1,14 +1,17 @@
 #include "recordtables/zydataapp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "foundation/folders.h"
+#include "platform/db/dbx.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/tables/prices.h"
@@ -124,6 +127,21 @@ TEST_F(ZydataappTest, WithoutACalendarFactoryTheWorkingDaysAnswerFalse) {
   EXPECT_EQ(zyapp, nullptr);
 }
 
+TEST_F(ZydataappTest, FreeingTheObjectClosesItsTablesAndItsConnection) {
+  // As when an exception ends a program's run before closezydataapp.
+  ASSERT_TRUE(openapp(true)) << ::testing::PrintToString(zyapp->Openlog);
+  const std::string link = std::to_string(zyapp->dbobj->connection->ConnectionId());
+  delete zyapp;
+  zyapp = nullptr;
+  EXPECT_EQ(jarsession().finddatabase(db_.name()), nullptr);
+  std::string open = "1";
+  for (int i = 0; i < 100 && open != "0"; ++i) {
+    open = db_.cell("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + link);
+    if (open != "0") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(open, "0") << "the server still holds the link";
+}
+
 TEST_F(ZydataappTest, OpenLogHoldsNoPassword) {
   // A password the server does not know still goes through every logging step.
   std::string text = test::labconfigtext(db_);
@@ -169,7 +187,7 @@ TEST_F(ZydataappTest, FullModeReadsItsSwitchesFromSettings) {
   ASSERT_TRUE(openapp(false)) << ::testing::PrintToString(zyapp->Openlog);
   ASSERT_NE(zysettingsobj(), nullptr);
   EXPECT_EQ(zysettingsobj()->findid("CreditFloatStatusCodes", ""), "3|4");
-  for (tzyprices* p : {zyapp->pricesobj, zyapp->productpricesobj}) {
+  for (tzyprices* p : {zyapp->pricesobj.get(), zyapp->productpricesobj.get()}) {
     EXPECT_TRUE(p->usepowerrangedefaults);
     EXPECT_EQ(p->defaultmaxcyl, 200);
     EXPECT_EQ(p->defaultmaxprism, 0);
