@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/businessdb.h"
+#include "app/exportdatabases.h"
 #include "app/hourgroups.h"
 #include "foundation/cmdline.h"
 #include "foundation/conversions.h"
@@ -111,12 +112,13 @@ void TOrvikSentfm::Timer1Timer() {
   try {
     thourgroups groups;
     StringList loglist;
-    QVRDataModule = new TQVRDataModule();
+    texportdatabases databases;
+    TQVRDataModule& module = databases.module();
 
     addmemolog("Open");
-    QVRDataModule->initialisesql(getfilesfolder(), "Tolvask", &loglist);
-    const bool connected = QVRDataModule->fDBConnected;
-    const std::string setupmessage = connected ? std::string() : laddermessage(*QVRDataModule);
+    module.initialisesql(getfilesfolder(), "Tolvask", &loglist);
+    const bool connected = module.fDBConnected;
+    const std::string setupmessage = connected ? std::string() : laddermessage(module);
 
     openbusinessdatabase();
     addmemolog("Opened");
@@ -127,10 +129,10 @@ void TOrvikSentfm::Timer1Timer() {
 
     const std::string request = makeexportrequest(rundate);
     addmemolog(request);
-    QVRDataModule->RunSQLRequest(request);
-    const bool selected = connected && QVRDataModule->RunSQLSuccess;
+    module.RunSQLRequest(request);
+    const bool selected = connected && module.RunSQLSuccess;
 
-    TDBorder* order = QVRDataModule->DBOrder.get();
+    TDBorder* order = module.DBOrder.get();
     const int n = order ? order->numberofrecords() : 0;
     addmemolog(inttostrpadded6(n));
 
@@ -173,11 +175,8 @@ void TOrvikSentfm::Timer1Timer() {
     }
 
     addmemolog("Closing");
-    const std::string reason = failurereason(*QVRDataModule, connected, setupmessage);
-    QVRDataModule->closesql();
-    closebusinessdatabase();
-    delete QVRDataModule;
-    QVRDataModule = nullptr;
+    const std::string reason = failurereason(module, connected, setupmessage);
+    databases.close();
 
     if (!connected) {
       addmemolog("Failed: the order database could not be opened (" + reason + ")");
