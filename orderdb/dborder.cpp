@@ -30,13 +30,7 @@ std::string textornull(TClientDataSet& cds, const char* name) {
 
 TDBorder::TDBorder() { init(); }
 
-TDBorder::~TDBorder() {
-  if (localsqldscreate) {
-    delete sqlds;
-    sqlds = nullptr;
-    localsqldscreate = false;
-  }
-}
+TDBorder::~TDBorder() = default;
 
 void TDBorder::init() {
   clearerror();
@@ -63,11 +57,9 @@ void TDBorder::done() {
   loglist.clear();
   lastloadedorderidlist.clear();
   lastloadedjobnumlist.clear();
-  if (localsqldscreate) {
-    delete sqlds;
-    sqlds = nullptr;
-    localsqldscreate = false;
-  }
+  if (localsqldscreate) sqlds = nullptr;
+  localsqldscreate = false;
+  localsqlds_.reset();
   LastIndex.clear();
 }
 
@@ -76,15 +68,17 @@ bool TDBorder::goneaway() const { return fgoneaway || (sqlds && sqlds->goneaway)
 void TDBorder::setclientdataset(TClientDataSet* pcds, QVRDatasetdefn* pds) {
   cds = pcds;
   sqlds = pds;
+  // The caller's wrapper is never freed here.
+  localsqldscreate = sqlds && sqlds == localsqlds_.get();
 }
 
 void TDBorder::setclientdataset(TClientDataSet* pcds, TSQLDataSet* pds) {
   cds = pcds;
-  localsqldscreate = false;
   if (!sqlds) {
-    sqlds = new QVRDatasetdefn();
-    localsqldscreate = true;
+    if (!localsqlds_) localsqlds_ = std::make_unique<QVRDatasetdefn>();
+    sqlds = localsqlds_.get();
   }
+  localsqldscreate = sqlds == localsqlds_.get();
   sqlds->ASQL = pds;
 }
 

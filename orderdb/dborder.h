@@ -41,8 +41,8 @@ class TDBorder : public tdbresult {
   void done();
 
   TClientDataSet* cds = nullptr;   // not owned
-  QVRDatasetdefn* sqlds = nullptr; // owned only when localsqldscreate
-  bool localsqldscreate = false;
+  QVRDatasetdefn* sqlds = nullptr; // the bound wrapper: the caller's, or the one made here
+  bool localsqldscreate = false;   // sqlds is the wrapper made by the second setclientdataset
   tdborderrec orderrec;
   int64_t Nextjobno = -1000;
   bool logging = true;
@@ -136,6 +136,9 @@ class TDBorder : public tdbresult {
 
  private:
   void resetfields();
+  // The wrapper the second setclientdataset made; it stays owned here (also
+  // while the caller's wrapper is bound instead) until done.
+  std::unique_ptr<QVRDatasetdefn> localsqlds_;
 };
 
 }  // namespace brevanth
