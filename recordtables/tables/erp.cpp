@@ -111,11 +111,6 @@ bool tzyerplog::adderplog(const std::string& aunique, const std::string& process
 
 // ---- tzyerp ----
 
-tzyerp::~tzyerp() {
-  delete erpnumaddedlist;
-  erpnumaddedlist = nullptr;
-}
-
 bool tzyerp::createerptable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `erp` (";
   addvarcharnotnullcolumn(sql, "Jobnumver", 13);
@@ -132,8 +127,7 @@ bool tzyerp::opentable(const std::string& database) {
   open(database, "erp", 0);
   if (TableOpen) altertable();
   discarderrors = true;
-  delete erpnumaddedlist;
-  erpnumaddedlist = new std::vector<std::string>();
+  erpnumaddedlist = std::make_unique<std::vector<std::string>>();
   return TableOpen;
 }
 
@@ -147,8 +141,7 @@ bool tzyerp::altertable() {
 }
 
 void tzyerp::close() {
-  delete erpnumaddedlist;
-  erpnumaddedlist = nullptr;
+  erpnumaddedlist.reset();
   tmysqljartable::close();
 }
 

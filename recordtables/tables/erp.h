@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,9 +79,7 @@ class tzyerp : public tmysqljartable {
   tzyerplog* erplog = nullptr;  // not owned
   bool loadederpnumfound = false;
   // ERP numbers recorded since opentable; sorted, each once, any letter case.
-  std::vector<std::string>* erpnumaddedlist = nullptr;
-
-  ~tzyerp() override;
+  std::unique_ptr<std::vector<std::string>> erpnumaddedlist;  // null while the table is closed
 
   bool createerptable(tMysqlJardatabase& db);
   bool opentable(const std::string& database);
