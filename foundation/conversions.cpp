@@ -464,6 +464,17 @@ std::string hundredthstostrpadded(int32_t hundredths) {
   return pad_left(floattostr2dp(hundredths / 100.0), 6, ' ');
 }
 
+std::string dotdecimal(std::string_view text) {
+  // The texts these routines make carry no thousand separators, so either
+  // separator character can only be the decimal point.
+  const char user = ProcessFormatSettings().DecimalSeparator;
+  const char sys = qvrlib().sysformatsettings.DecimalSeparator;
+  std::string s(text);
+  for (char& c : s)
+    if (c == user || c == sys) c = '.';
+  return s;
+}
+
 std::string striptrailingzeros(std::string_view text) {
   std::string s(text);
   while (!s.empty() && s.back() == '0') s.pop_back();

@@ -93,6 +93,10 @@ std::string floattostr2dp(double value);        // 2 decimals, precision 16
 std::string amounttostr(double value);          // 2 decimals, precision 10
 std::string amounttostrpadded(double value);    // as amounttostr, left-padded to 10
 std::string hundredthstostrpadded(int32_t hundredths);  // floattostr2dp(h/100) left-padded to 6
+// A decimal text made by the routines above with its decimal separator (the
+// user's or the system's, whichever it is) turned into ".": the form of
+// numbers written to files and sent to peers, whatever the format settings.
+std::string dotdecimal(std::string_view text);
 // All trailing "0" removed, then one trailing system decimal separator
 // ("12.50" -> "12.5", "100" -> "1", "0" -> "").
 std::string striptrailingzeros(std::string_view text);

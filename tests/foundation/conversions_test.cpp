@@ -141,6 +141,17 @@ TEST_F(ConversionsTest, FloatTextsUseTheSystemSettingsCapturedAtStart) {
   EXPECT_EQ(striptrailingzeros("3,00"), "3");
 }
 
+TEST_F(ConversionsTest, DotDecimalWritesAPointWhateverTheSeparatorInUse) {
+  UseDecimalComma();
+  EXPECT_EQ(hundredthstostr(-1234), "-12,34");
+  EXPECT_EQ(dotdecimal(hundredthstostr(-1234)), "-12.34");
+  EXPECT_EQ(dotdecimal(amounttostr(3.5)), "3.50");
+  EXPECT_EQ(dotdecimal(striptrailingzeros(hundredthstostr(250))), "2.5");
+  Reset();
+  EXPECT_EQ(dotdecimal("7.25"), "7.25");
+  EXPECT_EQ(dotdecimal("12"), "12");
+}
+
 TEST_F(ConversionsTest, StripZeros) {
   struct Case { const char* text; const char* want; };
   const Case trailing[] = {{"12.50", "12.5"}, {"3.00", "3"}, {"100", "1"}, {"0", ""}, {"", ""},

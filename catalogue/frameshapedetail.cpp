@@ -1,0 +1,83 @@
+#include "catalogue/frameshapedetail.h"
+
+#include "catalogue/catalogueline.h"
+#include "foundation/conversions.h"
+#include "foundation/delimited.h"
+#include "foundation/folders.h"
+
+namespace brevanth {
+namespace {
+
+constexpr int kAbedPoints = 128;
+
+// A two-character size of an ABED name (1-based position) in hundredths, halved.
+int32_t halfsize(const std::string& name, size_t position) {
+  const std::string text = position - 1 < name.size() ? name.substr(position - 1, 2) : std::string();
+  return strtohundredths(text) / 2;
+}
+
+}  // namespace
+
+void frameshapedetaildefn::clear() {
+  incode.clear();
+  ineye.clear();
+  indbl.clear();
+  inactdbl.clear();
+  inradiistr.clear();
+  inoma.clear();
+  inradiilist.clear();
+}
+
+void frameshapedetaildefn::frameshapedecode(std::string_view line) {
+  StringList f;
+  splitdelimited(line, f, frameshapedelimiter);
+  padfields(f, 10);
+  incode = f[0];
+  ineye = f[1];
+  indbl = f[2];
+  inactdbl = f[3];
+  if (simpledecode) {
+    inradiistr.clear();
+  } else {
+    inradiistr = f[4];
+    inradiilist.loadfromradiistr(inradiistr);
+    inradiilist.dbl = strtohundredths(inactdbl);
+  }
+  inoma = f[5];
+  if (!simpledecode && inradiistr.empty() && sameprefixignorecase(inoma, "ABED")) {
+    const int32_t a = halfsize(inoma, 5);
+    const int32_t b = halfsize(inoma, 7);
+    const int32_t ed = halfsize(inoma, 9);
+    const int32_t dbl = halfsize(inoma, 11);
+    inradiilist.dbl = dbl * 2;
+    inradiilist.makeabed(a, b, ed, dbl, kAbedPoints);
+  }
+}
+
+std::string frameshapedetaildefn::frameshapeencode() {
+  inradiistr = inradiilist.makeradiistr(true);
+  std::string line;
+  for (const std::string& v : {trimstr(incode), ineye, indbl, inactdbl, inradiistr})
+    appenddelimitedfield(line, v, frameshapedelimiter);
+  if (!inoma.empty()) appenddelimitedfield(line, inoma, frameshapedelimiter);
+  return line;
+}
+
+std::string frameshapedetaildefn::maketitlestring(char delimiter) {
+  std::string line;
+  for (const char* t : {"Code", "Eye", "DBL", "ActDBL", "Radii"})
+    appenddelimitedfield(line, t, delimiter);
+  return line;
+}
+
+std::string frameshapedetaildefn::makefulloma(std::string_view tracefolder,
+                                              std::string_view defext) const {
+  std::string name = inoma;
+  const size_t lastsep = name.find_last_of("\\/:");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (lastsep != std::string::npos && dot < lastsep)) name += defext;
+  if (name.find(':') == std::string::npos) name = addtrailingdelimiter(tracefolder, '\\') + name;
+  return name;
+}
+
+}  // namespace brevanth
