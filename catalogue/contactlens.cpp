@@ -78,7 +78,12 @@ std::string contactlensdefn::maketitlestring() const {
 }
 
 void contactlensdefn::copydata(const contactlensdefn& other) {
+  // The line is read with the delimiter it was written with: a record whose
+  // own delimiter differs would otherwise read the whole line as one field.
+  const char own = contactlensdelim;
+  contactlensdelim = other.contactlensdelim;
   contactlensdecode(other.contactlensencode());
+  contactlensdelim = own;
 }
 
 bool contactlensdefn::matchfilter(std::string_view supplier, std::string_view visiontype,

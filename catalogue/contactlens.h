@@ -47,7 +47,7 @@ class contactlensdefn {
   void contactlensdecode(std::string_view line);
   std::string contactlensencode() const;
   std::string maketitlestring() const;
-  // Encodes the other with its delimiter and decodes with this one's.
+  // This record gets the other's fields; its own delimiter stays.
   void copydata(const contactlensdefn& other);
 
   // Every non-empty filter equals its field ignoring case.
