@@ -5,12 +5,22 @@
 
 namespace brevanth {
 
+void setcataloguedelimiters(char delimiter) {
+  for (char* d :
+       {&rangedelimiter, &framedelimiter, &frameshapedelimiter, &lensdelimiter, &treatdelimiter,
+        &tintfamilydelimiter, &combidelimiter, &contactlensdelimiter, &technicaldelimiter,
+        &restrictdelimiter, &glazesettingdelimiter, &pricedelimiter, &pretintdelimiter})
+    *d = delimiter;
+}
+
 char splitwithretry(std::string_view line, StringList& fields, char delimiter) {
   splitdelimited(line, fields, delimiter);
   if (fields.size() != 1) return 0;
   char other = 0;
-  if (delimiter == ',') other = ';';
-  else if (delimiter == ';') other = ',';
+  if (delimiter == ',')
+    other = ';';
+  else if (delimiter == ';')
+    other = ',';
   if (other == 0) return 0;
   splitdelimited(line, fields, other);
   return other;
@@ -20,7 +30,21 @@ void padfields(StringList& fields, size_t count) {
   if (fields.size() < count) fields.resize(count);
 }
 
-std::string hundredthstofiletext(int32_t hundredths) { return dotdecimal(hundredthstostr(hundredths)); }
+std::string joinfields(std::initializer_list<std::string_view> values, char delimiter) {
+  std::string line;
+  for (std::string_view v : values) appenddelimitedfield(line, v, delimiter);
+  return line;
+}
+
+std::string jointitles(std::span<const char* const> titles, char delimiter) {
+  std::string line;
+  for (const char* t : titles) appenddelimitedfield(line, t, delimiter);
+  return line;
+}
+
+std::string hundredthstofiletext(int32_t hundredths) {
+  return dotdecimal(hundredthstostr(hundredths));
+}
 
 bool startstextnocase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && sametextignorecase(text.substr(0, prefix.size()), prefix);

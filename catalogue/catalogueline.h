@@ -23,6 +23,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,9 @@ inline char glazesettingdelimiter = ',';
 inline char pricedelimiter = ',';
 inline char pretintdelimiter = ',';
 
+// Sets the delimiter of every kind.
+void setcataloguedelimiters(char delimiter);
+
 // Splits `line` with `delimiter`; when that gives exactly one field and the
 // delimiter is "," (";"), splits again with ";" (","). Returns the separator
 // of the retry, or 0 when there was none.
@@ -58,6 +63,12 @@ inline bool catalogueflag(std::string_view text) { return text == "1"; }
 // True unless the text is exactly "0" (an empty field is true).
 inline bool catalogueflagunlesszero(std::string_view text) { return text != "0"; }
 inline const char* flagtext(bool value) { return value ? "1" : "0"; }
+
+// The values joined into one line by appenddelimitedfield.
+std::string joinfields(std::initializer_list<std::string_view> values, char delimiter);
+
+// The titles joined with the delimiter, as a title line.
+std::string jointitles(std::span<const char* const> titles, char delimiter);
 
 // Integer hundredths as a two-decimal text with "." (1234 gives "12.34").
 std::string hundredthstofiletext(int32_t hundredths);

@@ -28,10 +28,7 @@ void combidetaildefn::combidecode(std::string_view line) {
 
 std::string combidetaildefn::combiencode() {
   incombi = incombicoat.empty() ? incombilens : incombilens + "+" + incombicoat;
-  std::string line;
-  for (const std::string& v : {incode, incombi, indescrip})
-    appenddelimitedfield(line, trimstr(v), combidelimiter);
-  return line;
+  return joinfields({trimstr(incode), trimstr(incombi), trimstr(indescrip)}, combidelimiter);
 }
 
 }  // namespace brevanth

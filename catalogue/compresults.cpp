@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "catalogue/catalogueline.h"
 #include "foundation/conversions.h"
 
 namespace brevanth {
@@ -20,8 +21,19 @@ void striptrailing(std::string& text, char c) {
 }
 
 StringList eyevalues(const TCOMPEyeRec& e) {
-  return {e.MSph,   e.MCyl,  e.MAxis, e.MAdd,  e.MPRVM, e.MPRVA,          e.DRSph,
-          e.DRCyl,  e.DRAxis, e.NRSph, e.NRCyl, e.NRAxis, e.ERData.EREncode()};
+  return {e.MSph,
+          e.MCyl,
+          e.MAxis,
+          e.MAdd,
+          e.MPRVM,
+          e.MPRVA,
+          e.DRSph,
+          e.DRCyl,
+          e.DRAxis,
+          e.NRSph,
+          e.NRCyl,
+          e.NRAxis,
+          e.ERData.EREncode()};
 }
 
 std::string encodeeye(const TCOMPEyeRec& e) {
@@ -77,11 +89,11 @@ void CompResDefn::Clear() {
 void CompResDefn::loadfromvca(const StringList& vcalines) {
   Clear();
   const std::pair<const char*, std::string TCOMPEyeRec::*> powers[] = {
-      {"LDSPH", &TCOMPEyeRec::MSph},     {"LDCYL", &TCOMPEyeRec::MCyl},
-      {"LDAX", &TCOMPEyeRec::MAxis},     {"LDADD", &TCOMPEyeRec::MAdd},
-      {"LDDRSPH", &TCOMPEyeRec::DRSph},  {"LDDRCYL", &TCOMPEyeRec::DRCyl},
-      {"LDDRAX", &TCOMPEyeRec::DRAxis},  {"LDNRSPH", &TCOMPEyeRec::NRSph},
-      {"LDNRCYL", &TCOMPEyeRec::NRCyl},  {"LDNRAX", &TCOMPEyeRec::NRAxis}};
+      {"LDSPH", &TCOMPEyeRec::MSph},    {"LDCYL", &TCOMPEyeRec::MCyl},
+      {"LDAX", &TCOMPEyeRec::MAxis},    {"LDADD", &TCOMPEyeRec::MAdd},
+      {"LDDRSPH", &TCOMPEyeRec::DRSph}, {"LDDRCYL", &TCOMPEyeRec::DRCyl},
+      {"LDDRAX", &TCOMPEyeRec::DRAxis}, {"LDNRSPH", &TCOMPEyeRec::NRSph},
+      {"LDNRCYL", &TCOMPEyeRec::NRCyl}, {"LDNRAX", &TCOMPEyeRec::NRAxis}};
   const std::pair<const char*, std::string TERDatarec::*> points[] = {
       {"BCERIN", &TERDatarec::BCERIN}, {"BCERUP", &TERDatarec::BCERUP},
       {"ERNRIN", &TERDatarec::ERNRIN}, {"ERNRUP", &TERDatarec::ERNRUP},
@@ -126,12 +138,33 @@ void CompResDefn::CompDecode(std::string_view coded) {
 std::string CompResDefn::MakeCompCSV(char delimiter) const {
   const TCOMPEyeRec& r = RightEye;
   const TCOMPEyeRec& l = LeftEye;
-  std::string line;
-  for (const std::string& v :
-       {r.MSph, r.MCyl, r.MAxis, r.MAdd, l.MSph, l.MCyl, l.MAxis, l.MAdd, r.MPRVM, r.MPRVA,
-        l.MPRVM, l.MPRVA, r.DRSph, r.DRCyl, r.DRAxis, r.NRSph, r.NRCyl, r.NRAxis, l.DRSph,
-        l.DRCyl, l.DRAxis, l.NRSph, l.NRCyl, l.NRAxis, r.ERData.EREncode(), l.ERData.EREncode()})
-    appenddelimitedfield(line, v, delimiter);
+  std::string line = joinfields({r.MSph,
+                                 r.MCyl,
+                                 r.MAxis,
+                                 r.MAdd,
+                                 l.MSph,
+                                 l.MCyl,
+                                 l.MAxis,
+                                 l.MAdd,
+                                 r.MPRVM,
+                                 r.MPRVA,
+                                 l.MPRVM,
+                                 l.MPRVA,
+                                 r.DRSph,
+                                 r.DRCyl,
+                                 r.DRAxis,
+                                 r.NRSph,
+                                 r.NRCyl,
+                                 r.NRAxis,
+                                 l.DRSph,
+                                 l.DRCyl,
+                                 l.DRAxis,
+                                 l.NRSph,
+                                 l.NRCyl,
+                                 l.NRAxis,
+                                 r.ERData.EREncode(),
+                                 l.ERData.EREncode()},
+                                delimiter);
   striptrailing(line, delimiter);
   return line;
 }

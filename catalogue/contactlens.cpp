@@ -8,11 +8,14 @@
 namespace brevanth {
 namespace {
 
-constexpr const char* kTitles[] = {
-    "SupplyType", "ProductGroupA", "ProductGroupB", "Visiontype",  "PowerGroup",
-    "Productclassification", "Material", "Manufacturer", "ProductBrand", "Description",
-    "RetailCode", "ProductSize", "BaseCurve", "Diameter", "Colour", "Retail", "Cost",
-    "SupplierCode", "WarehouseCode", "DeliveryDays", "TextAdd", "Discontinued"};
+constexpr const char* kTitles[] = {"SupplyType",    "ProductGroupA", "ProductGroupB",
+                                   "Visiontype",    "PowerGroup",    "Productclassification",
+                                   "Material",      "Manufacturer",  "ProductBrand",
+                                   "Description",   "RetailCode",    "ProductSize",
+                                   "BaseCurve",     "Diameter",      "Colour",
+                                   "Retail",        "Cost",          "SupplierCode",
+                                   "WarehouseCode", "DeliveryDays",  "TextAdd",
+                                   "Discontinued"};
 
 bool matches(std::string_view filter, const std::string& field) {
   return filter.empty() || sametextignorecase(filter, field);
@@ -21,10 +24,10 @@ bool matches(std::string_view filter, const std::string& field) {
 }  // namespace
 
 void contactlensdefn::clear() {
-  for (std::string* s : {&SupplyType, &ProductGroupA, &ProductGroupB, &Visiontype, &PowerGroup,
-                         &Productclassification, &Material, &Manufacturer, &ProductBrand,
-                         &Description, &RetailCode, &ProductSize, &BaseCurve, &Diameter, &Colour,
-                         &ANA, &SupplierCode, &WarehouseCode})
+  for (std::string* s :
+       {&SupplyType, &ProductGroupA, &ProductGroupB, &Visiontype, &PowerGroup,
+        &Productclassification, &Material, &Manufacturer, &ProductBrand, &Description, &RetailCode,
+        &ProductSize, &BaseCurve, &Diameter, &Colour, &ANA, &SupplierCode, &WarehouseCode})
     s->clear();
   Cost = 0;
   DeliveryDays = 0;
@@ -35,10 +38,12 @@ void contactlensdefn::clear() {
 void contactlensdefn::contactlensdecode(std::string_view line) {
   StringList f;
   splitdelimited(line, f, contactlensdelim);
-  std::string* texts[] = {&SupplyType,  &ProductGroupA, &ProductGroupB, &Visiontype,
-                          &PowerGroup,  &Productclassification, &Material, &Manufacturer,
-                          &ProductBrand, &Description, &RetailCode, &ProductSize,
-                          &BaseCurve,   &Diameter,    &Colour,     &ANA};
+  std::string* texts[] = {&SupplyType,  &ProductGroupA, &ProductGroupB,
+                          &Visiontype,  &PowerGroup,    &Productclassification,
+                          &Material,    &Manufacturer,  &ProductBrand,
+                          &Description, &RetailCode,    &ProductSize,
+                          &BaseCurve,   &Diameter,      &Colour,
+                          &ANA};
   int i = 0;
   for (std::string* t : texts) *t = getlistitem(f, i++);
   Cost = strtofloatsafe(getlistitem(f, 16));
@@ -60,21 +65,33 @@ void contactlensdefn::contactlensdecode(std::string_view line) {
 }
 
 std::string contactlensdefn::contactlensencode() const {
-  std::string line;
-  for (const std::string& v :
-       {SupplyType, ProductGroupA, ProductGroupB, Visiontype, PowerGroup, Productclassification,
-        Material, Manufacturer, ProductBrand, Description, RetailCode, ProductSize, BaseCurve,
-        Diameter, Colour, ANA, dotdecimal(floattostr2dp(Cost)), SupplierCode, WarehouseCode,
-        inttostrsafe(DeliveryDays), std::string(flagtext(TextAdd)),
-        std::string(flagtext(Discontinued))})
-    appenddelimitedfield(line, v, contactlensdelim);
-  return line;
+  return joinfields({SupplyType,
+                     ProductGroupA,
+                     ProductGroupB,
+                     Visiontype,
+                     PowerGroup,
+                     Productclassification,
+                     Material,
+                     Manufacturer,
+                     ProductBrand,
+                     Description,
+                     RetailCode,
+                     ProductSize,
+                     BaseCurve,
+                     Diameter,
+                     Colour,
+                     ANA,
+                     dotdecimal(floattostr2dp(Cost)),
+                     SupplierCode,
+                     WarehouseCode,
+                     inttostrsafe(DeliveryDays),
+                     flagtext(TextAdd),
+                     flagtext(Discontinued)},
+                    contactlensdelim);
 }
 
 std::string contactlensdefn::maketitlestring() const {
-  std::string line;
-  for (const char* t : kTitles) appenddelimitedfield(line, t, contactlensdelim);
-  return line;
+  return jointitles(kTitles, contactlensdelim);
 }
 
 void contactlensdefn::copydata(const contactlensdefn& other) {
@@ -103,10 +120,14 @@ int contactlensdefn::lensform() const {
 std::string contactlensdefn::convertadd(std::string_view add) const {
   if (!TextAdd) return std::string(add);
   switch (strtohundredths(add)) {
-    case 100: return "Low";
-    case 200: return "Medium";
-    case 300: return "High";
-    default: return std::string(add);
+    case 100:
+      return "Low";
+    case 200:
+      return "Medium";
+    case 300:
+      return "High";
+    default:
+      return std::string(add);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "catalogue/excludecombo.h"
 
+#include "catalogue/catalogueline.h"
 #include "foundation/delimited.h"
 #include "foundation/qvrlib.h"
 
@@ -27,18 +28,12 @@ void excludecombodefn::decode(std::string_view line) {
 
 std::string excludecombodefn::encode() {
   choosedelim(delim);
-  std::string line;
-  appenddelimitedfield(line, code1, delim);
-  appenddelimitedfield(line, code2, delim);
-  return line;
+  return joinfields({code1, code2}, delim);
 }
 
 std::string excludecombodefn::maketitle() {
   choosedelim(delim);
-  std::string line;
-  appenddelimitedfield(line, "Code", delim);
-  appenddelimitedfield(line, "Incompatible", delim);
-  return line;
+  return joinfields({"Code", "Incompatible"}, delim);
 }
 
 }  // namespace brevanth

@@ -1,5 +1,6 @@
 #include "catalogue/featurediscount.h"
 
+#include "catalogue/catalogueline.h"
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "foundation/qvrlib.h"
@@ -32,10 +33,8 @@ void featurediscdefn::decode(std::string_view line) {
 }
 
 std::string featurediscdefn::encode() const {
-  std::string line;
-  for (const std::string* v : {&inmanuf, &instyle, &indesign, &inmaterial, &incolour, &indiscgroup})
-    appenddelimitedfield(line, *v, listseparator());
-  return line;
+  return joinfields({inmanuf, instyle, indesign, inmaterial, incolour, indiscgroup},
+                    listseparator());
 }
 
 std::string featurediscdefn::makekey() const {
@@ -51,10 +50,8 @@ std::string featurediscdefn::makekey() const {
 }
 
 std::string featurediscdefn::maketitle() {
-  std::string line;
-  for (const char* t : {"SOURCE", "STYLE", "DESIGN", "MATERIAL", "COLOUR", "DISCOUNT GROUP"})
-    appenddelimitedfield(line, t, listseparator());
-  return line;
+  return joinfields({"SOURCE", "STYLE", "DESIGN", "MATERIAL", "COLOUR", "DISCOUNT GROUP"},
+                    listseparator());
 }
 
 }  // namespace brevanth

@@ -10,11 +10,11 @@ namespace brevanth {
 namespace {
 
 constexpr const char* kTitles[] = {
-    "Code",     "Descrip",    "Eye",      "Dbl",      "Col.",      "Colour",    "Type",
-    "Shape",    "Depth",      "Supply",   "R/E",      "Family",    "Side",      "Supplier",
-    "Status",   "Brand",      "Group",    "Packqty",  "OPC",       "Case",      "Commercial",
-    "Material", "Retail",     "Marketing", "Gender",  "Sunglass",  "Retrace",   "Glazeable",
-    "PMS",      "Target",     "Cloth",    "Clean",    "Panto",     "Wrap",      "Lens Price List",
+    "Code",         "Descrip", "Eye",       "Dbl",     "Col.",     "Colour",  "Type",
+    "Shape",        "Depth",   "Supply",    "R/E",     "Family",   "Side",    "Supplier",
+    "Status",       "Brand",   "Group",     "Packqty", "OPC",      "Case",    "Commercial",
+    "Material",     "Retail",  "Marketing", "Gender",  "Sunglass", "Retrace", "Glazeable",
+    "PMS",          "Target",  "Cloth",     "Clean",   "Panto",    "Wrap",    "Lens Price List",
     "Supply Glazed"};
 
 // The nine built-in frame types, whose two-letter codes the file holds.
@@ -97,24 +97,48 @@ void framedetaildefn::readbasic(const StringList& f) {
 }
 
 std::string framedetaildefn::frameencode() const {
-  std::string line;
-  for (const std::string& v :
-       {trimstr(incode), indescrip, ineye, indbl, incolourcode, incolourdescrip,
-        typecode(inframetype), instdshape, indepth, std::string(flagtext(insupplied)),
-        std::string(flagtext(inremoteedged)), infamily, inside, insupplier, instatus, insetbrand,
-        ingroup, inttostrsafe(inpackqty), quotetext(inOPC), infcase, incommercialtype, inmaterial,
-        inretail, inmarketing, ingender, std::string(flagtext(insunglasses)),
-        std::string(flagtext(intobetraced)), std::string(flagtext(inglazeable)), inPMSCode,
-        intarget, incloth, inclean, inpanto, inwrap, inlenspl,
-        std::string(flagtext(insupplyglazed)), incatalogues})
-    appenddelimitedfield(line, v, framedelimiter);
-  return line;
+  return joinfields({trimstr(incode),
+                     indescrip,
+                     ineye,
+                     indbl,
+                     incolourcode,
+                     incolourdescrip,
+                     typecode(inframetype),
+                     instdshape,
+                     indepth,
+                     flagtext(insupplied),
+                     flagtext(inremoteedged),
+                     infamily,
+                     inside,
+                     insupplier,
+                     instatus,
+                     insetbrand,
+                     ingroup,
+                     inttostrsafe(inpackqty),
+                     quotetext(inOPC),
+                     infcase,
+                     incommercialtype,
+                     inmaterial,
+                     inretail,
+                     inmarketing,
+                     ingender,
+                     flagtext(insunglasses),
+                     flagtext(intobetraced),
+                     flagtext(inglazeable),
+                     inPMSCode,
+                     intarget,
+                     incloth,
+                     inclean,
+                     inpanto,
+                     inwrap,
+                     inlenspl,
+                     flagtext(insupplyglazed),
+                     incatalogues},
+                    framedelimiter);
 }
 
 std::string framedetaildefn::maketitlestring(char delimiter) {
-  std::string line;
-  for (const char* t : kTitles) appenddelimitedfield(line, t, delimiter);
-  return line;
+  return jointitles(kTitles, delimiter);
 }
 
 std::string framedetaildefn::findbrand() const {
@@ -141,11 +165,16 @@ void framedetaildefn::readsubdescrip(std::string_view psub, std::string& eye, st
 std::string framedetaildefn::statuscodetomess(std::string_view code) {
   if (code.empty()) return "Live";
   switch (code[0]) {
-    case 'D': return "Discontinued";
-    case 'E': return "As Entered";
-    case 'O': return "Out of Stock";
-    case 'X': return "Deleted";
-    default: return std::string(code);
+    case 'D':
+      return "Discontinued";
+    case 'E':
+      return "As Entered";
+    case 'O':
+      return "Out of Stock";
+    case 'X':
+      return "Deleted";
+    default:
+      return std::string(code);
   }
 }
 

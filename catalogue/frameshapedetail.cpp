@@ -12,7 +12,8 @@ constexpr int kAbedPoints = 128;
 
 // A two-character size of an ABED name (1-based position) in hundredths, halved.
 int32_t halfsize(const std::string& name, size_t position) {
-  const std::string text = position - 1 < name.size() ? name.substr(position - 1, 2) : std::string();
+  const std::string text =
+      position - 1 < name.size() ? name.substr(position - 1, 2) : std::string();
   return strtohundredths(text) / 2;
 }
 
@@ -56,18 +57,15 @@ void frameshapedetaildefn::frameshapedecode(std::string_view line) {
 
 std::string frameshapedetaildefn::frameshapeencode() {
   inradiistr = inradiilist.makeradiistr(true);
-  std::string line;
-  for (const std::string& v : {trimstr(incode), ineye, indbl, inactdbl, inradiistr})
-    appenddelimitedfield(line, v, frameshapedelimiter);
+  std::string line =
+      joinfields({trimstr(incode), ineye, indbl, inactdbl, inradiistr}, frameshapedelimiter);
   if (!inoma.empty()) appenddelimitedfield(line, inoma, frameshapedelimiter);
   return line;
 }
 
 std::string frameshapedetaildefn::maketitlestring(char delimiter) {
-  std::string line;
-  for (const char* t : {"Code", "Eye", "DBL", "ActDBL", "Radii"})
-    appenddelimitedfield(line, t, delimiter);
-  return line;
+  static constexpr const char* kTitles[] = {"Code", "Eye", "DBL", "ActDBL", "Radii"};
+  return jointitles(kTitles, delimiter);
 }
 
 std::string frameshapedetaildefn::makefulloma(std::string_view tracefolder,

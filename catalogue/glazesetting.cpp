@@ -44,7 +44,8 @@ std::string glazesettingdefn::glazesettingencode() const {
 }
 
 bool glazesettingdefn::matchframetype(int frametype, std::string_view framecode) const {
-  const bool typematch = d.intype.empty() || sametextignorecase(d.intype, frametypetostr(frametype));
+  const bool typematch =
+      d.intype.empty() || sametextignorecase(d.intype, frametypetostr(frametype));
   if (typematch || framecode.empty()) return typematch;
   return sametextignorecase(d.inframeid, framecode);
 }
@@ -80,8 +81,7 @@ bool glazesettingdefn::matchpower(std::string_view rightsph, std::string_view ri
     leftsph = rightsph;
     leftcyl = rightcyl;
   }
-  const bool rightin =
-      !outofband(strtohundredths(rightsph), strtohundredths(rightcyl), min, max);
+  const bool rightin = !outofband(strtohundredths(rightsph), strtohundredths(rightcyl), min, max);
   const bool leftin = !outofband(strtohundredths(leftsph), strtohundredths(leftcyl), min, max);
   return rightin || leftin;
 }

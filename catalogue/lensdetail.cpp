@@ -11,12 +11,14 @@
 namespace brevanth {
 namespace {
 
-constexpr const char* kTitles[] = {"Code",   "Material", "Colour",   "Style",      "Design",
-                                   "Description", "AR", "Hard",     "Tint",       "UV",
-                                   "Index",  "Form",     "O/M",      "Coat Reqd.", "Source",
-                                   "Min.Ht.", "Abbe",    "Density",  "Frame",      "Apps"};
+constexpr const char* kTitles[] = {"Code",        "Material", "Colour",  "Style",      "Design",
+                                   "Description", "AR",       "Hard",    "Tint",       "UV",
+                                   "Index",       "Form",     "O/M",     "Coat Reqd.", "Source",
+                                   "Min.Ht.",     "Abbe",     "Density", "Frame",      "Apps"};
 
-bool holds(std::string_view text, std::string_view needle) { return posignorecase(needle, text) > 0; }
+bool holds(std::string_view text, std::string_view needle) {
+  return posignorecase(needle, text) > 0;
+}
 
 // Abbe number and density of one index band; bounds inclusive.
 struct Band {
@@ -25,13 +27,15 @@ struct Band {
   const char* density;
 };
 
-constexpr Band kOrganic[] = {
-    {1400, 1502, "58", "1.32"}, {1503, 1535, "45", "1.11"}, {1536, 1555, "40", "1.2"},
-    {1556, 1575, "37", "1.34"}, {1576, 1584, "43", "1.21"}, {1585, 1592, "31", "1.20"},
-    {1593, 1650, "42", "1.30"}, {1651, 1690, "32", "1.35"}, {1691, 1710, "36", "1.41"},
-    {1711, 1750, "33", "1.46"}};
-constexpr Band kMineral[] = {{1400, 1580, "58", "2.61"}, {1581, 1660, "41", "2.63"},
-                             {1661, 1755, "39", "2.99"}, {1756, 1850, "35", "3.65"},
+constexpr Band kOrganic[] = {{1400, 1502, "58", "1.32"}, {1503, 1535, "45", "1.11"},
+                             {1536, 1555, "40", "1.2"},  {1556, 1575, "37", "1.34"},
+                             {1576, 1584, "43", "1.21"}, {1585, 1592, "31", "1.20"},
+                             {1593, 1650, "42", "1.30"}, {1651, 1690, "32", "1.35"},
+                             {1691, 1710, "36", "1.41"}, {1711, 1750, "33", "1.46"}};
+constexpr Band kMineral[] = {{1400, 1580, "58", "2.61"},
+                             {1581, 1660, "41", "2.63"},
+                             {1661, 1755, "39", "2.99"},
+                             {1756, 1850, "35", "3.65"},
                              {1851, 1950, "31", "3.74"}};
 
 bool clearcolour(std::string_view colour) {
@@ -129,8 +133,10 @@ void lens_detaildefn::lensdecode(std::string_view line) {
 
   // A blank code is how an empty one is written: no lens, so no design.
   if (indesign.empty() && !trimstr(incode).empty()) {
-    if (instyle.find("Single") != std::string::npos) indesign = "Regular";
-    else indesign = strtointsafe(inlensform) != LensSingleVision ? "Other" : "Regular";
+    if (instyle.find("Single") != std::string::npos)
+      indesign = "Regular";
+    else
+      indesign = strtointsafe(inlensform) != LensSingleVision ? "Other" : "Regular";
   }
 
   inminfittht.clear();
@@ -139,9 +145,12 @@ void lens_detaildefn::lensdecode(std::string_view line) {
   StringList heights;
   splitdelimited(f[15], heights, ':');
   for (const std::string& item : heights) {
-    if (!item.empty() && item[0] == '-') infitthtfromtop = item;
-    else if (!item.empty() && item[0] == 'B') inminframeb = item.substr(1, 2);
-    else inminfittht = item;
+    if (!item.empty() && item[0] == '-')
+      infitthtfromtop = item;
+    else if (!item.empty() && item[0] == 'B')
+      inminframeb = item.substr(1, 2);
+    else
+      inminfittht = item;
   }
   inmulticorridor = !inminfittht.empty() && inminfittht.back() == 'M';
   if (inmulticorridor) inminfittht.pop_back();
@@ -181,8 +190,10 @@ void lens_detaildefn::simplelensdecode(std::string_view line) {
   StringList f;
   splitstrict(lensdelimiter, line, f);
   if (f.size() == 1) {
-    if (lensdelimiter == ',') splitdelimited(line, f, ';');
-    else if (lensdelimiter == ';') splitdelimited(line, f, ',');
+    if (lensdelimiter == ',')
+      splitdelimited(line, f, ';');
+    else if (lensdelimiter == ';')
+      splitdelimited(line, f, ',');
   }
   auto field = [&f](int i) { return unquotetext(getlistitem(f, i)); };
   incode = field(0);
@@ -207,24 +218,40 @@ std::string lens_detaildefn::lensencode() {
 
   std::string frame = inframefamily;
   if (inremoteedge) {
-    if (!inframefamily.empty()) frame = "RE:" + inframefamily;
-    else frame = inremoteedgeonly ? "2" : "1";
+    if (!inframefamily.empty())
+      frame = "RE:" + inframefamily;
+    else
+      frame = inremoteedgeonly ? "2" : "1";
   }
 
   const char d = lensdelimiter;
-  std::string line;
-  for (const std::string& v :
-       {trimstr(incode), inmaterial, incolour, instyle, indesign, trimstr(indescrip), inarcoat,
-        inhardcoat, intint, inuv, inrefindex, inlensform, inorganicmineral, incoatreqd, inmanuf,
-        heights, inabbe, indensity, frame, inapplication, indays, incolourcode})
-    appenddelimitedfield(line, v, d);
-  return line;
+  return joinfields({trimstr(incode),
+                     inmaterial,
+                     incolour,
+                     instyle,
+                     indesign,
+                     trimstr(indescrip),
+                     inarcoat,
+                     inhardcoat,
+                     intint,
+                     inuv,
+                     inrefindex,
+                     inlensform,
+                     inorganicmineral,
+                     incoatreqd,
+                     inmanuf,
+                     heights,
+                     inabbe,
+                     indensity,
+                     frame,
+                     inapplication,
+                     indays,
+                     incolourcode},
+                    d);
 }
 
 std::string lens_detaildefn::maketitlestring(char delimiter) {
-  std::string line;
-  for (const char* t : kTitles) appenddelimitedfield(line, t, delimiter);
-  return line;
+  return jointitles(kTitles, delimiter);
 }
 
 void lens_detaildefn::Copyfrom(lens_detaildefn& other) { lensdecode(other.lensencode()); }
@@ -297,10 +324,14 @@ std::string lens_detaildefn::basematerialrounded() const { return inorganicminer
 std::string findextdiscount(std::string_view basediscountid, const lens_detaildefn& lens) {
   const int type = strtointsafe(lens.inlensform);
   int kind = 0;
-  if (lens.IsStock()) kind = 1;
-  else if (type == LensSingleVision) kind = 2;
-  if (type == LensBifocal || type == LensExec) kind = 3;
-  else if (type == LensVarifocal || type == LensDegressive) kind = 4;
+  if (lens.IsStock())
+    kind = 1;
+  else if (type == LensSingleVision)
+    kind = 2;
+  if (type == LensBifocal || type == LensExec)
+    kind = 3;
+  else if (type == LensVarifocal || type == LensDegressive)
+    kind = 4;
   const long long id = static_cast<long long>(strtointsafe(basediscountid)) * 10 + kind;
   return std::to_string(id);
 }

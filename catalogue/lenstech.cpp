@@ -110,8 +110,8 @@ int32_t lens_techdata::calculatecorridor(int32_t h) const {
     const long long steps = (limit - min * 100) / (step * 100);
     return clampint32(min + steps * step + offset);
   }
-  const long long d = static_cast<long long>(
-      roundhalfeven(static_cast<long double>(h - min * 100) * m / 100.0L));
+  const long long d =
+      static_cast<long long>(roundhalfeven(static_cast<long double>(h - min * 100) * m / 100.0L));
   const long long result = min + d / 100;
   return clampint32(result > max ? max : result);
 }
@@ -123,11 +123,21 @@ void lens_techdefn::techdecode(std::string_view line) {
   for (const Field& field : kFields) {
     const std::string v = getlistitem(f, i++);
     switch (field.kind) {
-      case Kind::text: d.*field.text = v; break;
-      case Kind::flag: d.*field.flag = catalogueflag(v); break;
-      case Kind::flagunlesszero: d.*field.flag = catalogueflagunlesszero(v); break;
-      case Kind::character: d.inbifocalform = getfirstchar(v); break;
-      case Kind::integer: d.inOffice = strtointsafe(v); break;
+      case Kind::text:
+        d.*field.text = v;
+        break;
+      case Kind::flag:
+        d.*field.flag = catalogueflag(v);
+        break;
+      case Kind::flagunlesszero:
+        d.*field.flag = catalogueflagunlesszero(v);
+        break;
+      case Kind::character:
+        d.inbifocalform = getfirstchar(v);
+        break;
+      case Kind::integer:
+        d.inOffice = strtointsafe(v);
+        break;
     }
   }
   if (d.inbaseneeded) d.inBaseAllowed = true;
@@ -138,14 +148,20 @@ std::string lens_techdefn::techencode() const {
   for (const Field& field : kFields) {
     std::string v;
     switch (field.kind) {
-      case Kind::text: v = d.*field.text; break;
+      case Kind::text:
+        v = d.*field.text;
+        break;
       case Kind::flag:
-      case Kind::flagunlesszero: v.push_back(d.*field.flag ? '1' : '0'); break;
+      case Kind::flagunlesszero:
+        v.push_back(d.*field.flag ? '1' : '0');
+        break;
       case Kind::character:
         // No form is an empty field, never a NUL character in the line.
         if (d.inbifocalform != 0) appendcodepoint(v, d.inbifocalform);
         break;
-      case Kind::integer: v = inttostrsafe(d.inOffice); break;
+      case Kind::integer:
+        v = inttostrsafe(d.inOffice);
+        break;
     }
     appenddelimitedfield(line, v, ',');
   }

@@ -64,7 +64,8 @@ void opcdatadefn::loadlensfile(const std::string& lenscode) {
   if (!path.empty()) loadlistfromfile(lines, path);
   for (std::string& line : lines) {
     const size_t eq = line.find('=');
-    if (eq != std::string::npos) opcindex_.emplace(uppercasestr(line.substr(0, eq)), line.substr(eq + 1));
+    if (eq != std::string::npos)
+      opcindex_.emplace(uppercasestr(line.substr(0, eq)), line.substr(eq + 1));
     opclist.push_back(std::move(line));
   }
   if (indexoftextnocase(lensloadedlist, lenscode) < 0) lensloadedlist.push_back(lenscode);
@@ -74,7 +75,8 @@ std::string opcdatadefn::findopccode() {
   const std::string kept = inlenscode;
   const size_t tilde = inlenscode.find('~');
   if (tilde != std::string::npos) inlenscode = inlenscode.substr(0, tilde);
-  if (indexoftextnocase(lensloadedlist, inlenscode) < 0 || opclist.empty()) loadlensfile(inlenscode);
+  if (indexoftextnocase(lensloadedlist, inlenscode) < 0 || opclist.empty())
+    loadlensfile(inlenscode);
   const auto found = opcindex_.find(uppercasestr(getnamepart(lensdatastr())));
   inlenscode = kept;
   return found == opcindex_.end() ? std::string() : found->second;

@@ -32,7 +32,7 @@ class opcdatadefn {
   std::string insph;
   std::string incyl;
   std::string ineye;
-  std::string opcfolder;  // the folder of the ".lensopc" files
+  std::string opcfolder;      // the folder of the ".lensopc" files
   StringList opclist;         // every OPC file line read so far
   StringList lensloadedlist;  // the lens codes whose file has been read
 

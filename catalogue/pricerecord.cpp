@@ -10,10 +10,10 @@
 namespace brevanth {
 namespace {
 
-constexpr const char* kTitles[] = {"Pricelist", "Product",  "Size",     "Dateid",
-                                   "Date range", "Grid",    "Price",    "Discount",
-                                   "Min.Pow.",  "Max.Pow.", "Max.Cyl",  "Min.Add",
-                                   "Max.Add",   "Prism(FOC)", "Prefix", "Price descrip"};
+constexpr const char* kTitles[] = {"Pricelist",  "Product",    "Size",    "Dateid",
+                                   "Date range", "Grid",       "Price",   "Discount",
+                                   "Min.Pow.",   "Max.Pow.",   "Max.Cyl", "Min.Add",
+                                   "Max.Add",    "Prism(FOC)", "Prefix",  "Price descrip"};
 
 // The rows of the prices ("|"), each split into its prices (":").
 std::vector<StringList> pricerows(const std::string& prices) {
@@ -89,23 +89,17 @@ void simplepricedecode(pricedetaildefn& p, std::string_view line, StringList& fi
 }
 
 std::string priceencode(const pricedetaildefn& p) {
-  std::string line;
-  for (const std::string& v :
-       {trimstr(p.incustomerid), trimstr(p.inproductid), trimstr(p.inproductsize),
-        trimstr(p.indateid), trimstr(p.indaterange), trimstr(p.inpricegrid), trimstr(p.inprices),
-        trimstr(p.indiscounts), hundredthstofiletext(p.inminpower),
-        hundredthstofiletext(p.inmaxpower), hundredthstofiletext(p.inmaxcyl),
-        hundredthstofiletext(p.inminadd), hundredthstofiletext(p.inmaxadd),
-        hundredthstofiletext(p.inprism), trimstr(p.inextrasprefix), trimstr(p.inpricedescrip)})
-    appenddelimitedfield(line, v, pricedelimiter);
-  return line;
+  return joinfields(
+      {trimstr(p.incustomerid), trimstr(p.inproductid), trimstr(p.inproductsize),
+       trimstr(p.indateid), trimstr(p.indaterange), trimstr(p.inpricegrid), trimstr(p.inprices),
+       trimstr(p.indiscounts), hundredthstofiletext(p.inminpower),
+       hundredthstofiletext(p.inmaxpower), hundredthstofiletext(p.inmaxcyl),
+       hundredthstofiletext(p.inminadd), hundredthstofiletext(p.inmaxadd),
+       hundredthstofiletext(p.inprism), trimstr(p.inextrasprefix), trimstr(p.inpricedescrip)},
+      pricedelimiter);
 }
 
-std::string maketitlestr(char delimiter) {
-  std::string line;
-  for (const char* t : kTitles) appenddelimitedfield(line, t, delimiter);
-  return line;
-}
+std::string maketitlestr(char delimiter) { return jointitles(kTitles, delimiter); }
 
 void clearprice(pricedetaildefn& p) { p = pricedetaildefn(); }
 

@@ -12,9 +12,9 @@
 namespace brevanth {
 namespace {
 
-constexpr const char* kTitles[] = {"Code",    "Dia",   "Type",  "LowAdd1", "UppAdd1",
-                                   "LowAdd2", "UppAdd2", "HDec", "VDec",   "Inset",
-                                   "Prism",   "Ranges", "PfD",  "Supplier", "Power Step"};
+constexpr const char* kTitles[] = {"Code",    "Dia",     "Type", "LowAdd1",  "UppAdd1",
+                                   "LowAdd2", "UppAdd2", "HDec", "VDec",     "Inset",
+                                   "Prism",   "Ranges",  "PfD",  "Supplier", "Power Step"};
 
 long long magnitude(int32_t v) { return std::llabs(static_cast<long long>(v)); }
 
@@ -56,11 +56,9 @@ void rangeitemdefn::rangeitemdecode(std::string_view rule) {
 }
 
 std::string rangeitemdefn::rangeitemencode() const {
-  std::string line;
-  for (const std::string& v : {shortdioptres(instartsph), shortdioptres(instartcyl),
-                               shortdioptres(inendsph), shortdioptres(inendcyl), inform})
-    appenddelimitedfield(line, v, ':');
-  return line;
+  return joinfields({shortdioptres(instartsph), shortdioptres(instartcyl), shortdioptres(inendsph),
+                     shortdioptres(inendcyl), inform},
+                    ':');
 }
 
 bool rangeitemdefn::different(std::string_view rule) const {
@@ -114,21 +112,15 @@ void rangesdetaildefn::simplerangesdecode(std::string_view line) {
 }
 
 std::string rangesdetaildefn::rangesencode() const {
-  std::string line;
-  for (const std::string& v :
-       {incode, india, inrangetype, inlowadd1, inuppadd1, inlowadd2, inuppadd2, infitth, infittv,
-        ininset, inprism, inrangestr})
-    appenddelimitedfield(line, trimstr(v), rangedelimiter);
-  appenddelimitedfield(line, pfdtext(*this), rangedelimiter);
-  appenddelimitedfield(line, trimstr(insupplier), rangedelimiter);
-  appenddelimitedfield(line, inpowerstep, rangedelimiter);
-  return line;
+  return joinfields({trimstr(incode), trimstr(india), trimstr(inrangetype), trimstr(inlowadd1),
+                     trimstr(inuppadd1), trimstr(inlowadd2), trimstr(inuppadd2), trimstr(infitth),
+                     trimstr(infittv), trimstr(ininset), trimstr(inprism), trimstr(inrangestr),
+                     pfdtext(*this), trimstr(insupplier), inpowerstep},
+                    rangedelimiter);
 }
 
 std::string rangesdetaildefn::maketitlestring(char delimiter) {
-  std::string line;
-  for (const char* t : kTitles) appenddelimitedfield(line, t, delimiter);
-  return line;
+  return jointitles(kTitles, delimiter);
 }
 
 void rangesdetaildefn::clear() {
@@ -180,10 +172,10 @@ bool rangesdetaildefn::extractrangedata2(int32_t& minadd, int32_t& maxadd, int32
   rangeitemdefn item;
   for (size_t i = 0; i < rules.size(); ++i) {
     item.rangeitemdecode(rules[i]);
-    const long long low = static_cast<long long>(item.instartsph) +
-                          std::min({0, item.instartcyl, item.inendcyl});
-    const long long high = static_cast<long long>(item.inendsph) +
-                           std::max({0, item.instartcyl, item.inendcyl});
+    const long long low =
+        static_cast<long long>(item.instartsph) + std::min({0, item.instartcyl, item.inendcyl});
+    const long long high =
+        static_cast<long long>(item.inendsph) + std::max({0, item.instartcyl, item.inendcyl});
     const auto fit = [](long long v) {
       return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
     };

@@ -7,9 +7,9 @@
 namespace brevanth {
 namespace {
 
-constexpr const char* kTitles[] = {"Code",     "Min Power",  "Max Power",  "Max Cyl",  "Min Mono",
-                                   "Max Mono", "Base",       "Flexible",   "Min Height",
-                                   "Max Height", "Max Add",  "Lens Form",  "Lens Material"};
+constexpr const char* kTitles[] = {
+    "Code",     "Min Power",  "Max Power",  "Max Cyl", "Min Mono",  "Max Mono",     "Base",
+    "Flexible", "Min Height", "Max Height", "Max Add", "Lens Form", "Lens Material"};
 
 }  // namespace
 
@@ -34,8 +34,8 @@ int32_t restrictdatadefn::setval(std::string_view text) const {
 
 bool restrictdatadefn::datapresent() const {
   if (incode.empty()) return false;
-  for (int32_t limit : {inminpower, inmaxpower, inmaxcyl, inminmono, inmaxmono, inminheight,
-                        inmaxheight, inmaxadd})
+  for (int32_t limit :
+       {inminpower, inmaxpower, inmaxcyl, inminmono, inmaxmono, inminheight, inmaxheight, inmaxadd})
     if (limit != nullvalue) return true;
   return !inbaseneeded.empty() || !inlensform.empty() || !inlensmat.empty() || inwantflexiblelens;
 }
@@ -65,19 +65,12 @@ void restrictdefn::restrictdecode(std::string_view line) {
 }
 
 std::string restrictdefn::restrictencode() const {
-  std::string line;
-  for (const std::string& v :
-       {d.incode, d.getminpower(), d.getmaxpower(), d.getmaxcyl(), d.getminmono(), d.getmaxmono(),
-        d.inbaseneeded, std::string(d.inwantflexiblelens ? "1" : ""), d.getminheight(),
-        d.getmaxheight(), d.getmaxadd(), d.inlensform, d.inlensmat})
-    appenddelimitedfield(line, v, ',');
-  return line;
+  return joinfields({d.incode, d.getminpower(), d.getmaxpower(), d.getmaxcyl(), d.getminmono(),
+                     d.getmaxmono(), d.inbaseneeded, d.inwantflexiblelens ? "1" : "",
+                     d.getminheight(), d.getmaxheight(), d.getmaxadd(), d.inlensform, d.inlensmat},
+                    ',');
 }
 
-std::string restrictdefn::maketitlestring(char delimiter) {
-  std::string line;
-  for (const char* t : kTitles) appenddelimitedfield(line, t, delimiter);
-  return line;
-}
+std::string restrictdefn::maketitlestring(char delimiter) { return jointitles(kTitles, delimiter); }
 
 }  // namespace brevanth

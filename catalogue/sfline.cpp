@@ -1,13 +1,14 @@
 #include "catalogue/sfline.h"
 
+#include "catalogue/catalogueline.h"
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 
 namespace brevanth {
 
 void sflinedefn::clear() {
-  for (std::string* s : {&inmanuf, &incode, &india, &inbase, &inadd, &ineye, &inopc, &inquenlor,
-                         &inactual})
+  for (std::string* s :
+       {&inmanuf, &incode, &india, &inbase, &inadd, &ineye, &inopc, &inquenlor, &inactual})
     s->clear();
 }
 
@@ -21,11 +22,10 @@ void sflinedefn::sflinedecode(std::string_view line) {
 }
 
 std::string sflinedefn::sflineencode() const {
-  std::string line;
-  for (const std::string* s : {&inmanuf, &incode, &india, &inbase, &inadd, &ineye, &inopc,
-                               &inquenlor, &inponum, &inpoline, &inactual})
-    appenddelimitedfield(line, trimstr(*s), ',');
-  return line;
+  return joinfields({trimstr(inmanuf), trimstr(incode), trimstr(india), trimstr(inbase),
+                     trimstr(inadd), trimstr(ineye), trimstr(inopc), trimstr(inquenlor),
+                     trimstr(inponum), trimstr(inpoline), trimstr(inactual)},
+                    ',');
 }
 
 }  // namespace brevanth

@@ -1,5 +1,6 @@
 #include "catalogue/tintfamily.h"
 
+#include "catalogue/catalogueline.h"
 #include "foundation/delimited.h"
 
 namespace brevanth {
@@ -15,10 +16,7 @@ void tintfamilydefn::tintfamilydecode(std::string_view line) {
 }
 
 std::string tintfamilydefn::tintfamilyencode() const {
-  std::string line;
-  for (const std::string& v : {infamily, informs, incolours, inminpercent, inmaxpercent})
-    appenddelimitedfield(line, v, ',');
-  return line;
+  return joinfields({infamily, informs, incolours, inminpercent, inmaxpercent}, ',');
 }
 
 }  // namespace brevanth

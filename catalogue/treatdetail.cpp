@@ -6,9 +6,9 @@
 namespace brevanth {
 namespace {
 
-constexpr const char* kTitles[] = {"Code",      "Description", "Type",       "Family",
-                                   "Restrictions", "Form(S/G/O)", "Colour",   "Percent",
-                                   "Commercial", "Traffic",    "UV Code"};
+constexpr const char* kTitles[] = {"Code",         "Description", "Type",   "Family",
+                                   "Restrictions", "Form(S/G/O)", "Colour", "Percent",
+                                   "Commercial",   "Traffic",     "UV Code"};
 
 std::string typedigit(const std::string& type) {
   if (type == "A") return "0";
@@ -56,17 +56,13 @@ void treatdetaildefn::treatdecode(std::string_view line) {
 }
 
 std::string treatdetaildefn::treatencode() const {
-  std::string line;
-  for (const std::string& v : {trimstr(incode), indescrip, intype, inbrand, inlabinfo, intintform,
-                               intintcolour, intintpercent, incommercial, intraffic, inUVcode})
-    appenddelimitedfield(line, v, treatdelimiter);
-  return line;
+  return joinfields({trimstr(incode), indescrip, intype, inbrand, inlabinfo, intintform,
+                     intintcolour, intintpercent, incommercial, intraffic, inUVcode},
+                    treatdelimiter);
 }
 
 std::string treatdetaildefn::maketitlestring(char delimiter) {
-  std::string line;
-  for (const char* t : kTitles) appenddelimitedfield(line, t, delimiter);
-  return line;
+  return jointitles(kTitles, delimiter);
 }
 
 bool treatdetaildefn::memberoffamily(std::string_view family) const {

@@ -30,11 +30,9 @@ void wholesaledetaildefn::wholesaledecode(std::string_view line) {
 }
 
 std::string wholesaledetaildefn::wholesaleencode() const {
-  std::string line;
-  for (const std::string* v :
-       {&incategory, &incode, &indescrip, &indetail, &inrefer, &inqty, &inopc, &inbin})
-    appenddelimitedfield(line, trimstr(*v), ',');
-  return line;
+  return joinfields({trimstr(incategory), trimstr(incode), trimstr(indescrip), trimstr(indetail),
+                     trimstr(inrefer), trimstr(inqty), trimstr(inopc), trimstr(inbin)},
+                    ',');
 }
 
 void wholesaledetaildefn::copyover(const wholesaledetaildefn& other) {

@@ -6,8 +6,8 @@
 namespace brevanth {
 
 void wlcorderdefn::clear() {
-  for (std::string* s : {&inprodcode, &inqty, &inpatient, &insph, &incyl, &india, &indescrip, &ineye,
-                         &inopccode, &instatus})
+  for (std::string* s : {&inprodcode, &inqty, &inpatient, &insph, &incyl, &india, &indescrip,
+                         &ineye, &inopccode, &instatus})
     s->clear();
 }
 

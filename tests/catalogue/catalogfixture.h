@@ -3,26 +3,19 @@
 // that changes them cannot leak into another.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "catalogue/catalogueline.h"
-#include "foundation/qvrlib.h"
 #include "platform/formatsettings.h"
+#include "tests/foundation/defaultsettings.h"
 
 namespace brevanth::test {
 
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public DefaultSettingsTest {
  protected:
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
   static void Reset() {
-    ProcessFormatSettings() = DefaultFormatSettings();
-    qvrlibstartup();
-    for (char* d : {&rangedelimiter, &framedelimiter, &frameshapedelimiter, &lensdelimiter,
-                    &treatdelimiter, &tintfamilydelimiter, &combidelimiter, &contactlensdelimiter,
-                    &technicaldelimiter, &restrictdelimiter, &glazesettingdelimiter,
-                    &pricedelimiter, &pretintdelimiter})
-      *d = ',';
+    DefaultSettingsTest::Reset();
+    setcataloguedelimiters(',');
   }
   // A locale whose decimal separator is "," and list separator ";".
   static void UseDecimalComma() {

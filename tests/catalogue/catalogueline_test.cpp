@@ -10,16 +10,20 @@ namespace {
 class CatalogueLineTest : public test::CatalogueTest {};
 
 TEST_F(CatalogueLineTest, OneFieldLinesAreSplitAgainWithTheOtherSeparator) {
-  struct Case { const char* line; char delimiter; char retry; StringList fields; };
-  const Case cases[] = {
-      {"a;b;c", ',', ';', {"a", "b", "c"}},
-      {"a,b,c", ';', ',', {"a", "b", "c"}},
-      {"a;b,c", ',', 0, {"a;b", "c"}},        // two fields: no retry
-      {"\"a,b\"", ',', ';', {"a,b"}},         // one quoted field stays one
-      {"a;\"b;c\"", ',', ';', {"a", "b;c"}},
-      {"a,b", '|', 0, {"a,b"}},               // only "," and ";" are tried
-      {"", ',', 0, {}},
-      {"abc", ',', ';', {"abc"}}};
+  struct Case {
+    const char* line;
+    char delimiter;
+    char retry;
+    StringList fields;
+  };
+  const Case cases[] = {{"a;b;c", ',', ';', {"a", "b", "c"}},
+                        {"a,b,c", ';', ',', {"a", "b", "c"}},
+                        {"a;b,c", ',', 0, {"a;b", "c"}},  // two fields: no retry
+                        {"\"a,b\"", ',', ';', {"a,b"}},   // one quoted field stays one
+                        {"a;\"b;c\"", ',', ';', {"a", "b;c"}},
+                        {"a,b", '|', 0, {"a,b"}},  // only "," and ";" are tried
+                        {"", ',', 0, {}},
+                        {"abc", ',', ';', {"abc"}}};
   for (const Case& c : cases) {
     StringList fields;
     EXPECT_EQ(splitwithretry(c.line, fields, c.delimiter), c.retry) << c.line;

@@ -10,9 +10,9 @@ namespace {
 class CompResultsTest : public test::CatalogueTest {};
 
 TEST_F(CompResultsTest, ReadsBothEyesFromVcaLines) {
-  const StringList vca = {"JOB=123",         "LDSPH=-2.25;~",   "ldcyl=-0.50;-0.75",
-                          "LDAX=90",         "LDADD=2.00;",     "LDDRSPH=1.00",
-                          "BCERIN=2.5;2.6",  "ERSGUP=4",        "LDNRAX=;170"};
+  const StringList vca = {"JOB=123",        "LDSPH=-2.25;~", "ldcyl=-0.50;-0.75",
+                          "LDAX=90",        "LDADD=2.00;",   "LDDRSPH=1.00",
+                          "BCERIN=2.5;2.6", "ERSGUP=4",      "LDNRAX=;170"};
   CompResDefn c;
   c.Job = "J1";
   c.loadfromvca(vca);

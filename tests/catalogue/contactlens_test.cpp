@@ -9,13 +9,15 @@ namespace {
 
 class ContactLensTest : public test::CatalogueTest {
  protected:
-  static std::string withcolour(const std::string& colour) {
-    return ",,,,,,,,,,,,,," + colour;
-  }
+  static std::string withcolour(const std::string& colour) { return ",,,,,,,,,,,,,," + colour; }
 };
 
 TEST_F(ContactLensTest, ColourSplitsIntoCodeAndDescription) {
-  struct Case { const char* colour; const char* code; const char* descrip; };
+  struct Case {
+    const char* colour;
+    const char* code;
+    const char* descrip;
+  };
   const Case cases[] = {{"Blue [B12] Tint", "B12", "Blue  Tint"},
                         {"Blue [B12", "", "Blue [B12"},
                         {"[G1]", "G1", ""},
@@ -32,9 +34,12 @@ TEST_F(ContactLensTest, ColourSplitsIntoCodeAndDescription) {
 
 TEST_F(ContactLensTest, LensFormFollowsTheVisionType) {
   // "Multifocal Bifocal" holds "Mult", which the rule tests first: varifocal.
-  struct Case { const char* vision; int form; };
-  const Case cases[] = {{"Multifocal Bifocal", 4}, {"multifocal", 4}, {"BIFOCAL", 2},
-                        {"Spherical", 1},          {"", 1}};
+  struct Case {
+    const char* vision;
+    int form;
+  };
+  const Case cases[] = {
+      {"Multifocal Bifocal", 4}, {"multifocal", 4}, {"BIFOCAL", 2}, {"Spherical", 1}, {"", 1}};
   contactlensdefn c;
   for (const Case& k : cases) {
     c.Visiontype = k.vision;
@@ -43,9 +48,12 @@ TEST_F(ContactLensTest, LensFormFollowsTheVisionType) {
 }
 
 TEST_F(ContactLensTest, AddsAsLevelWordsOnlyWithTextAdd) {
-  struct Case { const char* add; const char* word; };
-  const Case cases[] = {{"1.00", "Low"}, {"2.00", "Medium"}, {"2", "Medium"}, {"3.00", "High"},
-                        {"2.50", "2.50"}, {"", ""}};
+  struct Case {
+    const char* add;
+    const char* word;
+  };
+  const Case cases[] = {{"1.00", "Low"},  {"2.00", "Medium"}, {"2", "Medium"},
+                        {"3.00", "High"}, {"2.50", "2.50"},   {"", ""}};
   contactlensdefn c;
   c.TextAdd = true;
   for (const Case& k : cases) EXPECT_EQ(c.convertadd(k.add), k.word) << k.add;
@@ -60,7 +68,8 @@ TEST_F(ContactLensTest, OwnDelimiterFiltersAndCopies) {
   EXPECT_EQ(c.ProductGroupA, "");
 
   c.contactlensdelim = ';';
-  c.contactlensdecode("Daily;Soft;;Toric;High;Premium;Si;Maker;Brand;d;R;6;8.6;14;Blue;A;9,5;S;W;2;1;1");
+  c.contactlensdecode(
+      "Daily;Soft;;Toric;High;Premium;Si;Maker;Brand;d;R;6;8.6;14;Blue;A;9,5;S;W;2;1;1");
   EXPECT_EQ(c.Visiontype, "Toric");
   EXPECT_DOUBLE_EQ(c.Cost, 9.5);
   EXPECT_EQ(c.DeliveryDays, 2);

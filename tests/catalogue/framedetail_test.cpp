@@ -38,11 +38,15 @@ TEST_F(FrameDetailTest, EmptyLineGivesTheDefaults) {
 }
 
 TEST_F(FrameDetailTest, FrameTypeCodesNumbersAndNames) {
-  struct Case { const char* field; const char* name; const char* written; };
-  const Case cases[] = {{"mt", "Metal", "MT"},        {"7", "Metal Safety", "MS"},
-                        {"Metal", "METAL", "METAL"},  {"", "Plastic", "PL"},
-                        {"RL", "Rimless", "RL"},      {"at", "Thick Rimless", "AT"},
-                        {"99", "", ""},               {"xx", "XX", "XX"}};
+  struct Case {
+    const char* field;
+    const char* name;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"mt", "Metal", "MT"}, {"7", "Metal Safety", "MS"}, {"Metal", "METAL", "METAL"},
+      {"", "Plastic", "PL"}, {"RL", "Rimless", "RL"},     {"at", "Thick Rimless", "AT"},
+      {"99", "", ""},        {"xx", "XX", "XX"}};
   framedetaildefn f;
   for (const Case& c : cases) {
     f.framedecode(line({{6, c.field}}));
@@ -56,16 +60,24 @@ TEST_F(FrameDetailTest, FrameTypeCodesNumbersAndNames) {
 }
 
 TEST_F(FrameDetailTest, FlagFields) {
-  struct Case { const char* type; const char* re; bool remote; };
-  const Case remote[] = {{"MT", "", true}, {"RL", "", false}, {"rl", "", false},
+  struct Case {
+    const char* type;
+    const char* re;
+    bool remote;
+  };
+  const Case remote[] = {{"MT", "", true},   {"RL", "", false}, {"rl", "", false},
                          {"MT", "0", false}, {"RL", "1", true}, {"RL", "x", true}};
   framedetaildefn f;
   for (const Case& c : remote) {
     f.framedecode(line({{6, c.type}, {10, c.re}}));
     EXPECT_EQ(f.inremoteedged, c.remote) << c.type << "/" << c.re;
   }
-  struct Yes { const char* text; bool value; };
-  const Yes yes[] = {{"True", true}, {"T", true}, {"1", true}, {"Yes", false}, {"true", false}, {"", false}};
+  struct Yes {
+    const char* text;
+    bool value;
+  };
+  const Yes yes[] = {{"True", true}, {"T", true},     {"1", true},
+                     {"Yes", false}, {"true", false}, {"", false}};
   for (const Yes& c : yes) {
     f.framedecode(line({{25, c.text}, {35, c.text}, {26, c.text}}));
     EXPECT_EQ(f.insunglasses, c.value) << c.text;
@@ -86,8 +98,12 @@ TEST_F(FrameDetailTest, OpcBrandAndTexts) {
   f.framedecode(encoded);
   EXPECT_EQ(f.inOPC, "0123");
 
-  struct Brand { const char* descrip; const char* setbrand; const char* brand; };
-  const Brand brands[] = {{"Aviator gold", "", "Aviator"}, {"Aviator", "", "N/A"},
+  struct Brand {
+    const char* descrip;
+    const char* setbrand;
+    const char* brand;
+  };
+  const Brand brands[] = {{"Aviator gold", "", "Aviator"},  {"Aviator", "", "N/A"},
                           {"Aviator gold", " ", "Aviator"}, {"Aviator gold", "Sky", "Sky"},
                           {"Round: gold", "", "Round:"},    {"", "", "N/A"}};
   for (const Brand& b : brands) {
@@ -124,9 +140,15 @@ TEST_F(FrameDetailTest, OpcBrandAndTexts) {
 }
 
 TEST_F(FrameDetailTest, StatusCodesAndTexts) {
-  struct Case { const char* code; const char* text; };
-  const Case cases[] = {{"", "Live"}, {"E", "As Entered"}, {"O", "Out of Stock"},
-                        {"D", "Discontinued"}, {"X", "Deleted"}};
+  struct Case {
+    const char* code;
+    const char* text;
+  };
+  const Case cases[] = {{"", "Live"},
+                        {"E", "As Entered"},
+                        {"O", "Out of Stock"},
+                        {"D", "Discontinued"},
+                        {"X", "Deleted"}};
   for (const Case& c : cases) {
     EXPECT_EQ(framedetaildefn::statuscodetomess(c.code), c.text);
     EXPECT_EQ(framedetaildefn::statusmesstocode(c.text), c.code);
@@ -184,7 +206,10 @@ TEST_F(FrameShapeTest, AbedNameBuildsTheShapeWhenThereAreNoRadii) {
 
 TEST_F(FrameShapeTest, TraceFileNames) {
   frameshapedetaildefn s;
-  struct Case { const char* oma; const char* want; };
+  struct Case {
+    const char* oma;
+    const char* want;
+  };
   const Case cases[] = {{"shape1", "C:\\traces\\shape1.oma"},
                         {"shape1.vca", "C:\\traces\\shape1.vca"},
                         {"D:\\x\\shape1.dat", "D:\\x\\shape1.dat"},

@@ -13,11 +13,18 @@ namespace {
 class GlazeSettingTest : public test::CatalogueTest {};
 
 TEST_F(GlazeSettingTest, PowerBand) {
-  struct Case { const char* min; const char* max; const char* rs; const char* rc;
-                const char* ls; const char* lc; bool match; };
+  struct Case {
+    const char* min;
+    const char* max;
+    const char* rs;
+    const char* rc;
+    const char* ls;
+    const char* lc;
+    bool match;
+  };
   const Case cases[] = {
       {"", "", "20.00", "", "", "", true},
-      {"2.00", "", "3.00", "", "", "", false},    // only a minimum: the maximum is 0
+      {"2.00", "", "3.00", "", "", "", false},  // only a minimum: the maximum is 0
       {"0.00", "4.00", "1.00", "-0.50", "", "", true},
       {"0.00", "4.00", "", "", "1.00", "-0.50", true},  // the left eye serves both
       {"0.00", "4.00", "", "", "5.00", "0.50", false},
@@ -35,7 +42,13 @@ TEST_F(GlazeSettingTest, PowerBand) {
 }
 
 TEST_F(GlazeSettingTest, LensAndFrameSelectors) {
-  struct Lens { const char* id; int ri, li; const char* rd; const char* ld; bool match; };
+  struct Lens {
+    const char* id;
+    int ri, li;
+    const char* rd;
+    const char* ld;
+    bool match;
+  };
   const Lens lenses[] = {{"", 0, 0, "", "", true},
                          {"I:1600", 1595, 1500, "", "", true},
                          {"i:1600", 1500, 1605, "", "", true},
@@ -83,7 +96,10 @@ TEST_F(GlazeSettingTest, TagColumns) {
 }
 
 TEST_F(GlazeSettingTest, FeatureDiscountKeysAndSeparators) {
-  struct Case { const char* line; const char* key; };
+  struct Case {
+    const char* line;
+    const char* key;
+  };
   const Case cases[] = {{"FRAME,Metal,D,M,C,G1", "FRAME|Metal"},
                         {"treat,AR,D,M,C,G1", "treat|AR"},
                         {"EXTRA,X,Design,M,C,G1", "EXTRA|X|Design"},

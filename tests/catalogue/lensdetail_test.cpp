@@ -19,9 +19,12 @@ class LensDetailTest : public test::CatalogueTest {
 };
 
 TEST_F(LensDetailTest, IndexReadsAndWritesAsThousandths) {
-  struct Case { const char* field; const char* decoded; };
-  const Case cases[] = {{"1.6", "1600"}, {"1600", "1600"}, {"2", "2"}, {"1.5", "1500"},
-                        {"1.74", "1740"}, {"0", "0"}, {"", ""}, {"abc", "abc"}};
+  struct Case {
+    const char* field;
+    const char* decoded;
+  };
+  const Case cases[] = {{"1.6", "1600"},  {"1600", "1600"}, {"2", "2"}, {"1.5", "1500"},
+                        {"1.74", "1740"}, {"0", "0"},       {"", ""},   {"abc", "abc"}};
   lens_detaildefn lens;
   for (const Case& c : cases) {
     lens.lensdecode(line({{10, c.field}}));
@@ -68,7 +71,12 @@ TEST_F(LensDetailTest, FittingHeightFieldPacksFourValues) {
 }
 
 TEST_F(LensDetailTest, DesignDefaultsFromStyleAndLensType) {
-  struct Case { const char* style; const char* form; const char* design; const char* want; };
+  struct Case {
+    const char* style;
+    const char* form;
+    const char* design;
+    const char* want;
+  };
   const Case cases[] = {{"Single Vision", "4", "", "Regular"}, {"Flat top", "3", "", "Other"},
                         {"Flat top", "1", "", "Regular"},      {"single", "1", "", "Regular"},
                         {"single", "2", "", "Other"},          {"Any", "", "", "Other"},
@@ -83,12 +91,18 @@ TEST_F(LensDetailTest, DesignDefaultsFromStyleAndLensType) {
 }
 
 TEST_F(LensDetailTest, FrameFieldGivesFamilyOrRemoteEdging) {
-  struct Case { const char* field; const char* family; bool remote; bool only; const char* back; };
-  const Case cases[] = {{"2", "", true, true, "2"},      {"1", "", true, false, "1"},
-                        {"0", "", false, false, ""},     {"RE:ABC", "ABC", true, false, "RE:ABC"},
-                        {"ABC", "ABC", false, false, "ABC"},
-                        {"re:ABC", "re:ABC", false, false, "re:ABC"},
-                        {"RE:", "", true, false, "1"},   {"", "", false, false, ""}};
+  struct Case {
+    const char* field;
+    const char* family;
+    bool remote;
+    bool only;
+    const char* back;
+  };
+  const Case cases[] = {
+      {"2", "", true, true, "2"},          {"1", "", true, false, "1"},
+      {"0", "", false, false, ""},         {"RE:ABC", "ABC", true, false, "RE:ABC"},
+      {"ABC", "ABC", false, false, "ABC"}, {"re:ABC", "re:ABC", false, false, "re:ABC"},
+      {"RE:", "", true, false, "1"},       {"", "", false, false, ""}};
   lens_detaildefn lens;
   for (const Case& c : cases) {
     lens.lensdecode(line({{18, c.field}}));
@@ -132,11 +146,14 @@ TEST_F(LensDetailTest, ApplicationTags) {
 }
 
 TEST_F(LensDetailTest, StockAndMaterialTests) {
-  struct Stock { const char* descrip; bool stock; };
-  const Stock stock[] = {{"STOCK lens 1.5", true}, {"Single vision STOCK", true},
-                         {"stock lens", true},     {"STOCK", false},
+  struct Stock {
+    const char* descrip;
+    bool stock;
+  };
+  const Stock stock[] = {{"STOCK lens 1.5", true},  {"Single vision STOCK", true},
+                         {"stock lens", true},      {"STOCK", false},
                          {"OVERSTOCK lens", false}, {"Lens (st)", true},
-                         {"Lens", false},          {"XSTOCK STOCK", false}};
+                         {"Lens", false},           {"XSTOCK STOCK", false}};
   lens_detaildefn lens;
   for (const Stock& c : stock) {
     lens.indescrip = c.descrip;
@@ -173,15 +190,20 @@ TEST_F(LensDetailTest, StockAndMaterialTests) {
 }
 
 TEST_F(LensDetailTest, AbbeAndDensityDefaults) {
-  struct Case { const char* om; const char* index; const char* colour; const char* abbe; const char* density; };
-  const Case cases[] = {
-      {"O", "1500", "", "58", "1.32"},          {"O", "1520", "Brown", "52", "1.11"},
-      {"O", "1520", "Clear", "45", "1.11"},     {"O", "1530", "Brown", "45", "1.11"},
-      {"o", "1550", "white", "40", "1.2"},      {"O", "1550", "Grey", "47", "1.21"},
-      {"P", "1590", "", "31", "1.20"},          {"O", "1670", "", "32", "1.35"},
-      {"O", "1750", "", "33", "1.46"},          {"O", "1751", "", "", ""},
-      {"G", "1600", "", "41", "2.63"},          {"M", "1800", "", "35", "3.65"},
-      {"", "1500", "", "58", "2.61"},           {"G", "1300", "", "", ""}};
+  struct Case {
+    const char* om;
+    const char* index;
+    const char* colour;
+    const char* abbe;
+    const char* density;
+  };
+  const Case cases[] = {{"O", "1500", "", "58", "1.32"},      {"O", "1520", "Brown", "52", "1.11"},
+                        {"O", "1520", "Clear", "45", "1.11"}, {"O", "1530", "Brown", "45", "1.11"},
+                        {"o", "1550", "white", "40", "1.2"},  {"O", "1550", "Grey", "47", "1.21"},
+                        {"P", "1590", "", "31", "1.20"},      {"O", "1670", "", "32", "1.35"},
+                        {"O", "1750", "", "33", "1.46"},      {"O", "1751", "", "", ""},
+                        {"G", "1600", "", "41", "2.63"},      {"M", "1800", "", "35", "3.65"},
+                        {"", "1500", "", "58", "2.61"},       {"G", "1300", "", "", ""}};
   for (const Case& c : cases) {
     EXPECT_EQ(defaultabbe(c.om, c.index, c.colour), c.abbe) << c.om << c.index << c.colour;
     EXPECT_EQ(defaultdensity(c.om, c.index, c.colour), c.density) << c.om << c.index << c.colour;
@@ -246,10 +268,14 @@ TEST_F(LensDetailTest, OtherFieldRules) {
 }
 
 TEST_F(LensDetailTest, ExtendedDiscountIdByLensKind) {
-  struct Case { const char* form; const char* descrip; const char* want; };
-  const Case cases[] = {{"1", "", "52"}, {"1", "STOCK lens", "51"}, {"2", "", "53"},
-                        {"3", "STOCK lens", "53"}, {"4", "", "54"}, {"5", "", "54"},
-                        {"", "", "50"}, {"", "Lens (ST)", "51"}};
+  struct Case {
+    const char* form;
+    const char* descrip;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"1", "", "52"}, {"1", "STOCK lens", "51"}, {"2", "", "53"}, {"3", "STOCK lens", "53"},
+      {"4", "", "54"}, {"5", "", "54"},           {"", "", "50"},  {"", "Lens (ST)", "51"}};
   lens_detaildefn lens;
   for (const Case& c : cases) {
     lens.inlensform = c.form;

@@ -14,8 +14,14 @@ namespace {
 class OpcDataTest : public test::CatalogueTest {};
 
 TEST_F(OpcDataTest, KeysOfStockLenses) {
-  struct Case { const char* lens; const char* dia; const char* sph; const char* cyl;
-                const char* eye; const char* key; };
+  struct Case {
+    const char* lens;
+    const char* dia;
+    const char* sph;
+    const char* cyl;
+    const char* eye;
+    const char* key;
+  };
   const Case cases[] = {{"SV150", "65", "+2.00", "+0.50", "F", "SV15065250-50"},
                         {"SV150", "65", "+2.00", "+0.50", "R", "SV1506520050R"},
                         {" SV150 ", " 70 ", "-1.25", "0", " L ", "SV15070-1250L"},
@@ -34,20 +40,27 @@ TEST_F(OpcDataTest, KeysOfStockLenses) {
 
 TEST_F(OpcDataTest, FindsCodesInTheLensFilesOfItsFolder) {
   test::TempDir dir;
-  dir.write("SV150.lensopc", "SV1506520050R=5000000000011\r\nSV15065250-50=5000000000028\r\n"
-                             "sv1507000L=5000000000035\r\nSV1506520050R=5999999999999\r\n");
+  dir.write("SV150.lensopc",
+            "SV1506520050R=5000000000011\r\nSV15065250-50=5000000000028\r\n"
+            "sv1507000L=5000000000035\r\nSV1506520050R=5999999999999\r\n");
   dir.write("sv151.lensopc", "SV1516500R=5000000000042\n");
   opcdatadefn o;
   o.opcfolder = dir.path().string();
 
-  struct Case { const char* lens; const char* sph; const char* cyl; const char* eye;
-                const char* dia; const char* opc; };
+  struct Case {
+    const char* lens;
+    const char* sph;
+    const char* cyl;
+    const char* eye;
+    const char* dia;
+    const char* opc;
+  };
   const Case cases[] = {
       {"SV150", "2.00", "0.50", "R", "65", "5000000000011"},  // the first line of a key wins
       {"SV150~2", "2.00", "0.50", "F", "65", "5000000000028"},
-      {"SV150", "0", "0", "L", "70", "5000000000035"},          // keys ignore case
+      {"SV150", "0", "0", "L", "70", "5000000000035"},  // keys ignore case
       {"SV150", "1.00", "0", "R", "65", ""},
-      {"SV151", "0", "0", "R", "65", "5000000000042"},          // file names ignore case
+      {"SV151", "0", "0", "R", "65", "5000000000042"},  // file names ignore case
       {"SV152", "0", "0", "R", "65", ""}};
   for (const Case& c : cases) {
     o.inlenscode = c.lens;

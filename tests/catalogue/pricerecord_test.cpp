@@ -45,7 +45,12 @@ TEST_F(PriceRecordTest, RetryAndFields) {
 }
 
 TEST_F(PriceRecordTest, EqualGridCollapsesToOnePrice) {
-  struct Case { const char* prices; const char* discounts; const char* want; bool collapsed; };
+  struct Case {
+    const char* prices;
+    const char* discounts;
+    const char* want;
+    bool collapsed;
+  };
   const Case cases[] = {{"10.00:10.00|10.00:10.00", "", "10.00", true},
                         {"10.00:10.00|10.00:10.00", "5", "10.00:10.00|10.00:10.00", false},
                         {"10.00:10.00|10.00:11.00", "", "10.00:10.00|10.00:11.00", false},
@@ -62,7 +67,13 @@ TEST_F(PriceRecordTest, EqualGridCollapsesToOnePrice) {
 }
 
 TEST_F(PriceRecordTest, RaisingPrices) {
-  struct Case { const char* prices; double inc; bool fixed; double round; const char* want; };
+  struct Case {
+    const char* prices;
+    double inc;
+    bool fixed;
+    double round;
+    const char* want;
+  };
   const Case cases[] = {{"12.34", 0.1, false, 0.05, "13.55"},
                         {"12.34", 1.5, true, 0.05, "13.84"},
                         {"12.34", 0.1, false, 0, "13.57"},

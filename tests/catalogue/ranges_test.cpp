@@ -1,7 +1,6 @@
-#include "catalogue/rangesdetail.h"
-
 #include <gtest/gtest.h>
 
+#include "catalogue/rangesdetail.h"
 #include "tests/catalogue/catalogfixture.h"
 
 namespace brevanth {
@@ -34,7 +33,12 @@ TEST_F(RangesTest, AdditionPairsAreRepairedAndOrdered) {
 }
 
 TEST_F(RangesTest, DecentrationMode) {
-  struct Case { const char* type; const char* pfd; bool prism, both, design; const char* written; };
+  struct Case {
+    const char* type;
+    const char* pfd;
+    bool prism, both, design;
+    const char* written;
+  };
   const Case cases[] = {{"P", "2", false, false, true, "2"}, {"P", "1", true, true, false, "1"},
                         {"P", "", false, false, false, "0"}, {"S", "1", true, true, false, "1"},
                         {"S", "2", false, false, true, "0"}, {"P", "x", false, false, false, "0"}};
@@ -98,13 +102,15 @@ TEST_F(RangesTest, RulesAndTheirLimits) {
 }
 
 TEST_F(RangesTest, AdditionsBasesDiametersAndSteps) {
-  struct Add { const char* adds; int32_t add; const char* want; };
-  const Add adds[] = {{"1.00,2.50,,", 275, "1.00,2.75,,"},
-                      {"1.00,2.50,,", 350, "1.00,2.50,3.50,3.50"},
-                      {"1.00,2.50,,", 200, "1.00,2.50,,"},
-                      {"1.00,2.50,,", 75, "0.75,2.50,,"},
-                      {",,,", 200, "2.00,2.00,,"},
-                      {"1.00,2.50,3.50,3.50", 400, "1.00,2.50,3.50,4.00"}};
+  struct Add {
+    const char* adds;
+    int32_t add;
+    const char* want;
+  };
+  const Add adds[] = {
+      {"1.00,2.50,,", 275, "1.00,2.75,,"}, {"1.00,2.50,,", 350, "1.00,2.50,3.50,3.50"},
+      {"1.00,2.50,,", 200, "1.00,2.50,,"}, {"1.00,2.50,,", 75, "0.75,2.50,,"},
+      {",,,", 200, "2.00,2.00,,"},         {"1.00,2.50,3.50,3.50", 400, "1.00,2.50,3.50,4.00"}};
   rangesdetaildefn r;
   for (const Add& c : adds) {
     r.rangesdecode(std::string("P1,70,P,") + c.adds);
@@ -126,7 +132,11 @@ TEST_F(RangesTest, AdditionsBasesDiametersAndSteps) {
   EXPECT_EQ(r.cataloguediameter(4), "70/75");
   EXPECT_EQ(r.cataloguediameter(1), "70");
 
-  struct Step { const char* step; const char* count; const char* back; };
+  struct Step {
+    const char* step;
+    const char* count;
+    const char* back;
+  };
   const Step steps[] = {{"0.25", "4", "0.25"}, {"0.125", "8", "0.12"}, {"0.12", "8", "0.12"},
                         {"0.5", "2", "0.50"},  {"0", "", ""},          {"x", "", ""},
                         {"", "", ""}};

@@ -1,7 +1,6 @@
-#include "catalogue/restrictrecord.h"
-
 #include <gtest/gtest.h>
 
+#include "catalogue/restrictrecord.h"
 #include "tests/catalogue/catalogfixture.h"
 
 namespace brevanth {

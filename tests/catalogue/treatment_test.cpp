@@ -66,7 +66,10 @@ TEST_F(TreatmentTest, RetryRemembersTheSeparatorItFellBackTo) {
 TEST_F(TreatmentTest, FamilyMembership) {
   treatdetaildefn t;
   t.inbrand = "AB:CD";
-  struct Case { const char* family; bool member; };
+  struct Case {
+    const char* family;
+    bool member;
+  };
   const Case cases[] = {{"AB", true}, {"cd", true}, {"B", true}, {"A", false}, {"ABC", false}};
   for (const Case& c : cases) EXPECT_EQ(t.memberoffamily(c.family), c.member) << c.family;
 }
@@ -84,8 +87,9 @@ TEST_F(TreatmentTest, CheckTitleCompletesTheTitleLine) {
   t.checktitle(list, changed);
   EXPECT_FALSE(changed);
 
-  StringList semicolons = {"Code;Description;Type;Family;Restrictions;Form(S/G/O);Colour;Percent;"
-                           "Commercial;Traffic;UV Code;Extra"};
+  StringList semicolons = {
+      "Code;Description;Type;Family;Restrictions;Form(S/G/O);Colour;Percent;"
+      "Commercial;Traffic;UV Code;Extra"};
   t.checktitle(semicolons, changed);
   EXPECT_FALSE(changed);
 
@@ -96,11 +100,15 @@ TEST_F(TreatmentTest, CheckTitleCompletesTheTitleLine) {
 }
 
 TEST_F(TreatmentTest, CombinationSplitsAtTheFirstPlus) {
-  struct Case { const char* combi; const char* lens; const char* coat; };
-  const Case cases[] = {{"LENS+HC", "LENS", "HC"},  {"LENS + HC", "LENS", "HC"},
-                        {"LENS", "LENS", ""},       {"LENS+", "LENS+", ""},
-                        {"A++B", "A+", "B"},        {"A+B+C", "A", "B+C"},
-                        {"+HC", "", "HC"},          {"", "", ""}};
+  struct Case {
+    const char* combi;
+    const char* lens;
+    const char* coat;
+  };
+  const Case cases[] = {{"LENS+HC", "LENS", "HC"}, {"LENS + HC", "LENS", "HC"},
+                        {"LENS", "LENS", ""},      {"LENS+", "LENS+", ""},
+                        {"A++B", "A+", "B"},       {"A+B+C", "A", "B+C"},
+                        {"+HC", "", "HC"},         {"", "", ""}};
   combidetaildefn c;
   for (const Case& k : cases) {
     c.combidecode(std::string("C1,") + k.combi + ", desc ");

@@ -1,8 +1,7 @@
-#include "catalogue/wholesaleline.h"
-
 #include <gtest/gtest.h>
 
 #include "catalogue/sfline.h"
+#include "catalogue/wholesaleline.h"
 #include "tests/catalogue/catalogfixture.h"
 
 namespace brevanth {
@@ -11,7 +10,10 @@ namespace {
 class WholesaleTest : public test::CatalogueTest {};
 
 TEST_F(WholesaleTest, LensDetailIsFixedWidth) {
-  struct Case { int32_t dia, sph, cyl; const char* text; };
+  struct Case {
+    int32_t dia, sph, cyl;
+    const char* text;
+  };
   const Case cases[] = {{65, -225, -75, "65 -2.25 -0.75"},
                         {5, -1000, 0, "05-10.00  0.00"},
                         {70, 125, -200, "70  1.25 -2.00"}};
@@ -31,8 +33,15 @@ TEST_F(WholesaleTest, LensDetailIsFixedWidth) {
 }
 
 TEST_F(WholesaleTest, GeneralDecodeByCategory) {
-  struct Case { const char* cat; const char* detail; const char* a1; const char* a2;
-                const char* a3; const char* a4; const char* a5; };
+  struct Case {
+    const char* cat;
+    const char* detail;
+    const char* a1;
+    const char* a2;
+    const char* a3;
+    const char* a4;
+    const char* a5;
+  };
   const Case cases[] = {
       {"L", "65 -2.25 -0.75", "65", "-2.25", "-0.75", "F", ""},
       {"C", "12345ABCDEFGHIJKLMNOP", "ABCDE", "FGHI", "JKL", "MNO", ""},

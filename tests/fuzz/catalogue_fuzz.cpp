@@ -1,9 +1,8 @@
 // Fuzz target of the catalogue record codecs: every line of the input is fed
-// to every codec (or to one, as its first byte says) (decode, encode, decode the encoding again) and to the
-// record operations that work on what a line gave, once with every kind's
-// delimiter "," and once with ";". One record object per kind is reused for
-// all the lines, as the loaders reuse theirs. The only check is that nothing
-// crashes, hangs or trips a sanitizer.
+// to every codec (or to one, as its first byte says) (decode, encode, decode the encoding again)
+// and to the record operations that work on what a line gave, once with every kind's delimiter ","
+// and once with ";". One record object per kind is reused for all the lines, as the loaders reuse
+// theirs. The only check is that nothing crashes, hangs or trips a sanitizer.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,14 +32,6 @@
 
 namespace brevanth {
 namespace {
-
-void setdelimiters(char d) {
-  for (char* v : {&rangedelimiter, &framedelimiter, &frameshapedelimiter, &lensdelimiter,
-                  &treatdelimiter, &tintfamilydelimiter, &combidelimiter, &contactlensdelimiter,
-                  &technicaldelimiter, &restrictdelimiter, &glazesettingdelimiter, &pricedelimiter,
-                  &pretintdelimiter})
-    *v = d;
-}
 
 struct Records {
   lens_detaildefn lens;
@@ -244,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kinds = sizeof(kFeeders) / sizeof(kFeeders[0]);
   const size_t pick = size > 0 ? data[0] % (kinds + 4) : kinds;
   for (char delimiter : {',', ';'}) {
-    setdelimiters(delimiter);
+    setcataloguedelimiters(delimiter);
     Records records;
     records.opc.opcfolder = "/nonexistent/brevanth-fuzz-opc";
     for (const std::string& line : lines) {
@@ -258,6 +249,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CompResDefn vca;
     vca.loadfromvca(lines);
   }
-  setdelimiters(',');
+  setcataloguedelimiters(',');
   return 0;
 }

@@ -35,8 +35,7 @@ bool feedfile(const std::filesystem::path& path) {
 // Separators, quotes, signs, digits and the letters the codecs look for,
 // with now and then any byte at all.
 std::string randominput(std::mt19937_64& rng) {
-  static const std::string alphabet =
-      ",,,;;;:::|||##\"\"[]+-.. 0123456789ABDEFGILMORSTX~=\t\r";
+  static const std::string alphabet = ",,,;;;:::|||##\"\"[]+-.. 0123456789ABDEFGILMORSTX~=\t\r";
   std::uniform_int_distribution<int> lines(1, 4), length(0, 120), pick(0, 99), any(0, 255);
   std::uniform_int_distribution<size_t> which(0, alphabet.size() - 1);
   std::string out;
@@ -61,9 +60,12 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if ((arg == "--seed" || arg == "--random" || arg == "--seconds") && i + 1 < argc) {
       const char* value = argv[++i];
-      if (arg == "--seed") seed = std::strtoull(value, nullptr, 10);
-      else if (arg == "--random") count = std::strtol(value, nullptr, 10);
-      else seconds = std::strtod(value, nullptr);
+      if (arg == "--seed")
+        seed = std::strtoull(value, nullptr, 10);
+      else if (arg == "--random")
+        count = std::strtol(value, nullptr, 10);
+      else
+        seconds = std::strtod(value, nullptr);
     } else {
       paths.push_back(arg);
     }
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
   long random = 0;
   for (;;) {
     if (seconds > 0) {
-      if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
+      if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+          seconds)
         break;
     } else if (random >= count) {
       break;
