@@ -46,10 +46,6 @@ std::string hundredthstofiletext(int32_t hundredths) {
   return dotdecimal(hundredthstostr(hundredths));
 }
 
-bool startstextnocase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && sametextignorecase(text.substr(0, prefix.size()), prefix);
-}
-
 std::string indextothousandths(std::string_view index) {
   const double v = strtofloatsafe(index);
   if (v > 0 && v < 2) return inttostrsafe(roundtoint(v * 1000));

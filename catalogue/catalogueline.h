@@ -73,9 +73,6 @@ std::string jointitles(std::span<const char* const> titles, char delimiter);
 // Integer hundredths as a two-decimal text with "." (1234 gives "12.34").
 std::string hundredthstofiletext(int32_t hundredths);
 
-// True when `text` begins with `prefix`, the case of A-Z ignored.
-bool startstextnocase(std::string_view text, std::string_view prefix);
-
 // A refractive index read as a number strictly between 0 and 2 becomes its
 // thousandths ("1.6" gives "1600", halves to even); any other text is
 // returned unchanged.

@@ -4,6 +4,7 @@
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "orderdb/vocabularies.h"
+#include "platform/asciicase.h"
 
 namespace brevanth {
 namespace {
@@ -112,8 +113,8 @@ bool contactlensdefn::matchfilter(std::string_view supplier, std::string_view vi
 }
 
 int contactlensdefn::lensform() const {
-  if (posignorecase("Mult", Visiontype) > 0) return LensVarifocal;
-  if (posignorecase("Bif", Visiontype) > 0) return LensBifocal;
+  if (asciicontainsnocase(Visiontype, "Mult")) return LensVarifocal;
+  if (asciicontainsnocase(Visiontype, "Bif")) return LensBifocal;
   return LensSingleVision;
 }
 

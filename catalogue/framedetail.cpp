@@ -4,6 +4,7 @@
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "orderdb/vocabularies.h"
+#include "platform/asciicase.h"
 #include "platform/codepage.h"
 
 namespace brevanth {
@@ -21,7 +22,7 @@ constexpr const char* kTitles[] = {
 constexpr int kBuiltinTypes = FrameThickRimless + 1;
 
 std::string typename_(const std::string& typetext) {
-  const std::string upper = uppercasestr(typetext);
+  const std::string upper = asciiuppercase(typetext);
   const int bycode = codetoframetype(upper);
   if (bycode >= 0) return frametypetostr(bycode);
   if (isnumericorblank(upper)) return frametypetostr(strtointsafe(upper));
@@ -51,7 +52,7 @@ void framedetaildefn::framedecode(std::string_view line) {
   indepth = f[8];
   insupplied = catalogueflagunlesszero(f[9]);
   const std::string remoteedge = field(10);
-  inremoteedged = remoteedge.empty() ? uppercasestr(f[6]) != "RL" : remoteedge != "0";
+  inremoteedged = remoteedge.empty() ? asciiuppercase(f[6]) != "RL" : remoteedge != "0";
   infamily = field(11);
   inside = field(12);
   insupplier = field(13);

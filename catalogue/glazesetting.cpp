@@ -5,6 +5,7 @@
 #include "catalogue/catalogueline.h"
 #include "foundation/conversions.h"
 #include "orderdb/vocabularies.h"
+#include "platform/asciicase.h"
 
 namespace brevanth {
 namespace {
@@ -53,13 +54,13 @@ bool glazesettingdefn::matchframetype(int frametype, std::string_view framecode)
 bool glazesettingdefn::matchlensid(int rightindex, int leftindex, std::string_view rightdesign,
                                    std::string_view leftdesign) const {
   if (d.inlensid.empty()) return true;
-  if (startstextnocase(d.inlensid, "I:")) {
+  if (asciistartsnocase(d.inlensid, "I:")) {
     if (rightindex == 0) rightindex = leftindex;
     if (leftindex == 0) leftindex = rightindex;
     const long long wanted = strtointsafe(d.inlensid.substr(2, 6));
     return std::llabs(rightindex - wanted) <= 5 || std::llabs(leftindex - wanted) <= 5;
   }
-  if (startstextnocase(d.inlensid, "D:")) {
+  if (asciistartsnocase(d.inlensid, "D:")) {
     if (rightdesign.empty()) rightdesign = leftdesign;
     if (leftdesign.empty()) leftdesign = rightdesign;
     const std::string wanted = d.inlensid.substr(2);

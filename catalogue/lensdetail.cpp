@@ -7,6 +7,7 @@
 #include "foundation/delimited.h"
 #include "foundation/rounding.h"
 #include "orderdb/vocabularies.h"
+#include "platform/asciicase.h"
 
 namespace brevanth {
 namespace {
@@ -17,7 +18,7 @@ constexpr const char* kTitles[] = {"Code",        "Material", "Colour",  "Style"
                                    "Min.Ht.",     "Abbe",     "Density", "Frame",      "Apps"};
 
 bool holds(std::string_view text, std::string_view needle) {
-  return posignorecase(needle, text) > 0;
+  return asciicontainsnocase(text, needle);
 }
 
 // Abbe number and density of one index band; bounds inclusive.
@@ -43,8 +44,8 @@ bool clearcolour(std::string_view colour) {
 }
 
 bool organic(std::string_view organicmineral) {
-  const std::string om = uppercasestr(organicmineral);
-  return !om.empty() && (om[0] == 'O' || om[0] == 'P');
+  const char first = organicmineral.empty() ? '\0' : asciiupper(organicmineral[0]);
+  return first == 'O' || first == 'P';
 }
 
 const Band* findband(std::string_view organicmineral, int index) {
@@ -284,7 +285,7 @@ bool lens_detaildefn::IsStock() const {
   if (holds(indescrip, "(ST)")) return true;
   // Only the first occurrence counts: at the start it must be followed by a
   // space, later preceded by one.
-  const std::string d = uppercasestr(indescrip);
+  const std::string d = asciiuppercase(indescrip);
   const size_t at = d.find("STOCK");
   if (at == std::string::npos) return false;
   if (at == 0) return d.size() > 5 && d[5] == ' ';

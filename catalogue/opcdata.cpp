@@ -3,15 +3,16 @@
 #include "catalogue/catalogueline.h"
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
-#include "foundation/textfiles.h"
+#include "foundation/listfiles.h"
 #include "lenscalc/optics.h"
+#include "platform/asciicase.h"
 #include "platform/paths.h"
 
 namespace brevanth {
 namespace {
 
 bool isurl(std::string_view folder) {
-  return startstextnocase(folder, "http://") || startstextnocase(folder, "https://");
+  return asciistartsnocase(folder, "http://") || asciistartsnocase(folder, "https://");
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ void opcdatadefn::loadlensfile(const std::string& lenscode) {
   for (std::string& line : lines) {
     const size_t eq = line.find('=');
     if (eq != std::string::npos)
-      opcindex_.emplace(uppercasestr(line.substr(0, eq)), line.substr(eq + 1));
+      opcindex_.emplace(asciiuppercase(line.substr(0, eq)), line.substr(eq + 1));
     opclist.push_back(std::move(line));
   }
   if (indexoftextnocase(lensloadedlist, lenscode) < 0) lensloadedlist.push_back(lenscode);
@@ -77,7 +78,7 @@ std::string opcdatadefn::findopccode() {
   if (tilde != std::string::npos) inlenscode = inlenscode.substr(0, tilde);
   if (indexoftextnocase(lensloadedlist, inlenscode) < 0 || opclist.empty())
     loadlensfile(inlenscode);
-  const auto found = opcindex_.find(uppercasestr(getnamepart(lensdatastr())));
+  const auto found = opcindex_.find(asciiuppercase(getnamepart(lensdatastr())));
   inlenscode = kept;
   return found == opcindex_.end() ? std::string() : found->second;
 }

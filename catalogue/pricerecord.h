@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/pricedetail.h"
+#include "recordtables/tables/pricedetail.h"
 #include "foundation/delimited.h"
 
 namespace brevanth {

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogueline.h"
 #include "foundation/conversions.h"
+#include "platform/asciicase.h"
 
 namespace brevanth {
 namespace {
@@ -66,7 +67,7 @@ std::string treatdetaildefn::maketitlestring(char delimiter) {
 }
 
 bool treatdetaildefn::memberoffamily(std::string_view family) const {
-  return posignorecase(std::string(family) + ":", inbrand + ":") > 0;
+  return asciicontainsnocase(inbrand + ":", std::string(family) + ":");
 }
 
 void treatdetaildefn::checktitle(StringList& list, bool& changed) const {

@@ -44,8 +44,6 @@ TEST_F(CatalogueLineTest, NumbersInLines) {
   EXPECT_FALSE(catalogueflag("TRUE"));
   EXPECT_TRUE(catalogueflagunlesszero(""));
   EXPECT_FALSE(catalogueflagunlesszero("0"));
-  EXPECT_TRUE(startstextnocase("i:1600", "I:"));
-  EXPECT_FALSE(startstextnocase("I", "I:"));
 }
 
 }  // namespace

@@ -27,7 +27,9 @@
 #include "catalogue/treatdetail.h"
 #include "catalogue/wholesaleline.h"
 #include "catalogue/wlcorder.h"
+#include "foundation/listfiles.h"
 #include "tests/catalogue/catalogfixture.h"
+#include "tests/support/testdb.h"
 
 namespace brevanth {
 namespace {
@@ -255,6 +257,47 @@ TEST_F(RoundTripTest, EveryKindGivesItsLineBack) {
       EXPECT_EQ(kind.roundtrip(want), want) << kind.name << " (again): " << want;
     }
   }
+}
+
+// A lenses file as a laboratory keeps it (Windows-1252, CR LF, ";" between
+// fields, a title line) read through the file routines: the delimiter is
+// found from the title, every line decodes into one reused record, and the
+// file written back holds the same lines.
+TEST_F(RoundTripTest, LensesFileReadsAndWritesBack) {
+  test::TempDir dir;
+  const std::string title = lens_detaildefn::maketitlestring(';');
+  const std::string lines[] = {
+      "SV150;CR39;Clear;Single Vision;Regular;Stock \xE9t\xE9;0;HC;0;0;1500;1;O;;Maker;;58;1.32;;"
+      "C:T;;",
+      "PAL16;Poly;Grey;Progressive;Other;\"Wide; easy\";AR1;0;0;0;1600;4;P;;General;18M:B30;;;"
+      "RE:F1;;5;G1"};
+  std::string bytes = title + "\r\n";
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  const auto path = dir.write("Lenses.txt", bytes);
+
+  StringList file;
+  ASSERT_TRUE(loadlistfromfile(file, path.string()));
+  ASSERT_EQ(file.size(), 3u);
+  char delimiter = 0;
+  detectdelimiter(file, delimiter);
+  ASSERT_EQ(delimiter, ';');
+  lensdelimiter = delimiter;
+
+  lens_detaildefn lens;
+  StringList written = {lens_detaildefn::maketitlestring(lensdelimiter)};
+  for (size_t i = 1; i < file.size(); ++i) {
+    lens.lensdecode(file[i]);
+    written.push_back(lens.lensencode());
+  }
+  EXPECT_EQ(lens.indescrip, "Wide; easy");
+  EXPECT_EQ(lens.inminfittht, "18");
+  EXPECT_TRUE(lens.inmulticorridor);
+  EXPECT_EQ(lens.inframefamily, "F1");
+  EXPECT_EQ(written, file);
+
+  const auto out = dir.path() / "Lenses.out";
+  ASSERT_TRUE(savelisttofile(written, out.string()));
+  EXPECT_EQ(dir.read("Lenses.out"), bytes);
 }
 
 }  // namespace
