@@ -12,14 +12,30 @@
 // Which optional columns the current result set has is told by the presence
 // flags; the database module sets them each time its orders query opens.
 // The dataset is bound by `setclientdataset` before any navigation.
+//
+// Writing (dborder_write.cpp): `addrecord` inserts `orderrec` with a job
+// number from the module's counter and, when the server reports the number
+// taken, retries with new numbers a bounded number of times; `updaterecord`
+// writes `orderrec` into the current row; with `flushcount` 0 both reach the
+// server at once.
+//
+// Finding and selecting (dborder_find.cpp, dborder_select.cpp): finders move
+// among the rows the dataset holds; selections replace those rows. Callers
+// give values and typed conditions (`tordersfilter`), never SQL text: every
+// value is written as an escaped literal, job-number lists are read as
+// integers. Selections report failures through `reporterror` only and leave
+// the result fields as they were.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "foundation/delimited.h"
 #include "orderdb/dbresult.h"
+#include "orderdb/ordersfilter.h"
 #include "orderdb/tdborderrec.h"
 
 namespace brevanth {
@@ -27,6 +43,18 @@ namespace brevanth {
 class TClientDataSet;
 class TSQLDataSet;
 class QVRDatasetdefn;
+class TQVRDataModule;
+class tmysqltemptable;
+
+// Codes of the order table beyond the shared ones.
+enum : int {
+  dberrnearest = 13,  // findnearest failed
+};
+
+// The order key: the account upper-cased in exactly 10 characters, then the
+// reference upper-cased in exactly 30 (blank-filled), or, with `alternative`,
+// the entered stamp in exactly 12 (filled with "0").
+std::string makeorderidkey(const std::string& account, const std::string& reference, bool alternative);
 
 class TDBorder : public tdbresult {
  public:
@@ -43,6 +71,8 @@ class TDBorder : public tdbresult {
   TClientDataSet* cds = nullptr;   // not owned
   QVRDatasetdefn* sqlds = nullptr; // the bound wrapper: the caller's, or the one made here
   bool localsqldscreate = false;   // sqlds is the wrapper made by the second setclientdataset
+  // The database module that bound this object (job numbers, requests); not owned.
+  TQVRDataModule* datamodule = nullptr;
   tdborderrec orderrec;
   int64_t Nextjobno = -1000;
   bool logging = true;
@@ -134,7 +164,97 @@ class TDBorder : public tdbresult {
   void PauseConnection() {}
   void ResumeConnection() {}
 
+  // --- writing ---
+  // Server-side duplicate job numbers are retried with new numbers until
+  // `duplicatecount` exceeds this; the add then fails with code 4.
+  static constexpr int kMaxDuplicateTries = 100;
+  // The counter step for the next number after `count` duplicates.
+  static int duplicatestep(int count);
+  void addrecord();
+  void addrecord(StringList& errlist);  // progress and error lines; logged, then emptied
+  void updaterecord();
+  // Writes `orderrec` into the row being edited or inserted, without posting;
+  // failures raise to the caller.
+  void loadfields(int& debugcode);
+  void deleterecord();
+  void ClearDuplicatecount();
+  // Writes the script that adds the missing optional columns to `orders`
+  // ("Orders_Newfields.SQL" in `folder` when `filename` is empty) and runs it.
+  void MakeNewfieldSQL(const std::string& folder, std::string& filename);
+
+  // --- finders (among the rows the dataset holds) ---
+  bool findrecord(const std::string& keyval);
+  bool findrecordbykey(const std::string& keyval);
+  void findnearest(const std::string& keyval);
+  bool findjobnum(int64_t jobnum);
+  bool findjobnumbykey(int64_t jobnum);
+
+  // --- keys and account lists ---
+  std::string makeorderid() const;
+  static std::string makecustomerid(const std::string& acusno);
+  bool matchingorderid(const std::string& reqkey);
+  std::string getorderid();
+  // Lines "OrderId;AutoJobnum" of every loaded order of the account.
+  void findlistofjobsforaccount(const std::string& account, StringList& joblist);
+  // Lines "Reference;AutoJobnum;EnteredDate" of every loaded order of the account.
+  void findlistofreferencesforaccount(const std::string& account, StringList& joblist);
+  bool readOrderdataviaSQL(const std::string& Reqkey);
+
+  // --- selections (replace the dataset's rows) ---
+  // Lists of 500 or more go through a lookup table on the application
+  // database when one is open, otherwise as one IN list.
+  static constexpr size_t kLookupListSize = 500;
+  // Entries that are not whole numbers are reported and left out; a list
+  // without any valid entry selects no rows, an empty list changes nothing.
+  void selectordersfromalist(const StringList& jobnumlist, const std::string& userid,
+                             const tordersfilter& additional = tordersfilter());
+  void selectorderidsfromalist(const StringList& orderidlist, const std::string& userid);
+  void selectorderidsfromastr(const StringList& orderids, const std::string& userid);
+  // Through the module's request; an empty list selects no rows.
+  void selectordersforcustomers(const StringList& customerlist, const std::string& userid);
+  // The work in progress of the day `ayymmdd`; with an account, that
+  // account's orders only.
+  bool ReadWIP(const std::string& ayymmdd, const std::string& UserAccount, const std::string& Userstr,
+               const StringList& cusnolist, const std::string& attributes, const std::string& lastactivity);
+  bool clearcds();
+  void RerunSQL();
+
+  // --- counts through the module's request (they replace the module's
+  // orders rows; a failed request raises EDatabaseError to the caller) ---
+  int countrecords(const tordersfilter& where);
+  int minjobnumber(const tordersfilter& where);
+  int maxjobnumber(const tordersfilter& where);
+  int findjobnumberrange(const tordersfilter& where, int64_t& minnum, int64_t& maxnum);
+
+  // --- indexes and aggregates of the client dataset ---
+  static std::string MakeIndexname(const std::string& afieldname);
+  bool AddIndex(const std::string& afieldname);
+  bool SetIndex(const std::string& afieldname);
+  void ClearIndex();
+  void MakeAggregates();
+  void SetAggregates(bool b);
+  int maxvalue();
+  int minvalue();
+
  private:
+  TQVRDataModule* module() const;
+  bool startfind();
+  void applyscraprule();
+  void puttext(const char* field, const std::string& text, bool utf8);
+  void setjobnumcolumn(int64_t jobnum);
+  void writeeditedrow(bool inupdate);
+  void writenewrow(StringList& errlist);
+  void handleduplicate(StringList& errlist, bool& done);
+  void cancelinsert();
+  // Reopens the dataset on `sql`: 1 opened, 0 not opened, -1 failed (reported with `suffix`).
+  int reopen(const std::string& sql, const std::string& suffix);
+  int runsql(const std::string& sqlstr);
+  std::string literal(std::string_view value) const;
+  // A lookup table of `values` on the application database; null when none is open.
+  std::unique_ptr<tmysqltemptable> makelookuptable(const std::string& userid, const StringList& values);
+  std::string lookuptablename(const tmysqltemptable& table) const;
+  void listforaccount(const std::string& account, StringList& joblist, bool references);
+  int countquery(const std::string& select, const tordersfilter& where, const char* field);
   void resetfields();
   // The wrapper the second setclientdataset made; it stays owned here (also
   // while the caller's wrapper is bound instead) until done.

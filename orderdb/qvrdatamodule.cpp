@@ -73,6 +73,8 @@ TQVRDataModule::TQVRDataModule() {
   ZQTarvemonddb.UpdateMode = umUpdateAll;
   SQLTarvemonddb.AfterOpen = [this](TDataSet& d) { SQLTarvemonddbAfterOpen(d); };
   ZQTarvemonddb.AfterOpen = [this](TDataSet& d) { ZQTarvemonddbAfterOpen(d); };
+  SQLSettingsdb.AfterOpen = [this](TDataSet& d) { SQLSettingsdbAfterOpen(d); };
+  ZQSettingsdb.AfterOpen = [this](TDataSet& d) { SQLSettingsdbAfterOpen(d); };
   cdsTarvemond.OnPostError = [this](TDataSet& d, const EDatabaseError& e, TDataAction& a) {
     cdsTarvemondPostError(d, e, a);
   };

@@ -14,11 +14,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/delimited.h"
 #include "orderdb/dborder.h"
+#include "orderdb/dbsetting.h"
+#include "orderdb/labconfigrec.h"
 #include "platform/datetime.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dbx.h"
@@ -53,6 +56,7 @@ class TQVRDataModule {
   bool NoDatabase = false;
   bool fDBConnected = false;
   std::unique_ptr<TDBorder> DBOrder;
+  std::unique_ptr<TDBSetting> DBSetting;
   std::unique_ptr<QVRDatasetdefn> QVROrderds, QVRJobsds, QVRTrayds, QVRSettingds, QVRTraceds;
   int Recordlimit = 2000;
   std::string AdminSql;
@@ -66,6 +70,7 @@ class TQVRDataModule {
   bool sqlinitialised = false;
   StringList TableNameslist;
   bool UseJobsTable = false, UseTrayTable = false, UseTraceTable = false;
+  tlabconfigrec LabConfigrec;  // filled from the settings rows at set-up
   bool JobDetailsread = false, JobHeadersread = false;
   std::string JobheadersAccount;
   std::string ResetSQLFilesfolder, ResetSQLUserAccount;
@@ -116,9 +121,18 @@ class TQVRDataModule {
   TDateTime GetDBTime();
   void Synctime();
 
+  // --- job numbers ---
+  // The next job number from the counter row "NextNum" (rebuilt from the
+  // table's highest number when the row is missing or `forcemaximum`); 0
+  // when no number could be taken.
+  int64_t findnextautonum(const std::string& puserAccount, const std::string& pJobReference, bool forcemaximum);
+  // Sets the counter row to x (adding it when missing); false when that failed.
+  bool Updatenextautonum(int64_t x);
+
   // Dataset events.
   void SQLTarvemonddbAfterOpen(TDataSet& DataSet);
   void ZQTarvemonddbAfterOpen(TDataSet& DataSet);
+  void SQLSettingsdbAfterOpen(TDataSet& DataSet);
   void cdsTarvemondPostError(TDataSet& DataSet, const EDatabaseError& E, TDataAction& Action);
   void dspTarvemondUpdateError(const EDatabaseError& E, TUpdateKind UpdateKind);
   void cdsJobsReconcileError(TClientDataSet& DataSet, const EDatabaseError& E, TUpdateKind UpdateKind,
@@ -139,6 +153,11 @@ class TQVRDataModule {
   void logconnectionparams(SetupState& s);
   void setorderflags(QVRDatasetdefn& wrapper, bool all);
   void reconnecttables(StringList* loglist);
+  TCustomConnection& activeconnection();
+  std::unique_ptr<TCustomQuery> counterquery(const std::string& sql);
+  std::optional<std::string> lockcounterrow();
+  void writecounterrow(bool exists, int64_t value);
+  int64_t getmaxautojobnum(int64_t bound, bool verbose);
 
   std::string InitialCommandtext;
   bool Alljobsmode = false;

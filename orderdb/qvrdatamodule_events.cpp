@@ -85,6 +85,16 @@ void TQVRDataModule::ZQTarvemonddbAfterOpen(TDataSet&) {
   setorderflags(*QVROrderds, false);
 }
 
+void TQVRDataModule::SQLSettingsdbAfterOpen(TDataSet& DataSet) {
+  if (!DBSetting) return;
+  StringList names;
+  QVRSettingds->Checkindex();
+  QVRSettingds->Getfieldnames(names);
+  DBSetting->CommentinSQL = indexoftextnocase(names, "Comment") >= 0;
+  // Changes reach the server keyed by the first column, whatever the table's keys.
+  if (DataSet.FieldCount() > 0) DataSet.Fields(0).SetProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+}
+
 void TQVRDataModule::cdsTarvemondPostError(TDataSet& DataSet, const EDatabaseError& E, TDataAction& Action) {
   const std::string message = E.what();
   callglobalsessionlog("Post error:" + message);

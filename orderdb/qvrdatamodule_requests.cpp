@@ -35,10 +35,17 @@ void TQVRDataModule::Setcdsetc(StringList* loglist) {
   report("UTF=" + booltotruefalse(UsingUTF));
   DBOrder->logging = false;
   DBOrder->setclientdataset(&cdsTarvemond, QVROrderds.get());
+  DBOrder->datamodule = this;
   DBOrder->databasename = Databasename;
   DBOrder->PauseConnection();
-  // The settings, jobs, tray and trace record objects and the laboratory
-  // settings record bind here once their classes are part of the program.
+  if (DBSetting) {
+    DBSetting->UTFTable = UsingUTF;
+    DBSetting->setclientdataset(&cdsSettings, QVRSettingds.get());
+    DBSetting->checkfields();
+    LabConfigrec.readsetting(*DBSetting);
+  }
+  // The jobs, tray and trace record objects bind here once their classes
+  // are part of the program.
   report("Close sttcds");
 }
 

@@ -110,6 +110,7 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
     UsingZeos = false;
     Orderstablename = "`orders`";
     if (!DBOrder) DBOrder = std::make_unique<TDBorder>();
+    if (!DBSetting) DBSetting = std::make_unique<TDBSetting>();
     ResetSQLFilesfolder = pFilesfolder;
     ResetSQLUserAccount = useraccount;
     setdbconnected(false);
@@ -268,8 +269,15 @@ void TQVRDataModule::closesql() {
       step = "D";
       QVROrderds->closecds(cdsTarvemond);
       QVROrderds->Closedb();
+      step = "F";
+      if (DBSetting) {
+        step = "G";
+        if (!DBSetting->paused) DBSetting->flush();
+      }
       step = "H";
       cdsSettings.Close();
+      step = "I";
+      DBSetting.reset();
       step = "L";
       QVRSettingds->Closedb();
       step = "O";

@@ -39,4 +39,11 @@ std::string readutf8field(TField& field) {
   return "";
 }
 
+void writeutf8field(TField& field, const std::string& text) {
+  if (field.DataType() == ftBlob)
+    field.SetAsString(text);
+  else
+    field.SetAsString(AnsiToUtf8(text));
+}
+
 }  // namespace brevanth

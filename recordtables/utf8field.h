@@ -1,4 +1,4 @@
-// Reading a text column that holds UTF-8 bytes.
+// Reading and writing a text column that holds UTF-8 bytes.
 //
 // Tables in UTF mode keep their texts as UTF-8 bytes, possibly in 8-bit
 // columns; the connection hands such a column over as the 8-bit characters
@@ -22,5 +22,10 @@ class TField;
 extern StringList utf8fielderrors;
 
 std::string readutf8field(TField& field);
+// Writes `text` as the bytes readutf8field reads back: a binary column gets
+// the UTF-8 bytes themselves, a text column each byte as the 8-bit character
+// of that code (the form the tables' 8-bit clients store). The field must be
+// in edit or insert state; failures raise as the field's setters do.
+void writeutf8field(TField& field, const std::string& text);
 
 }  // namespace brevanth

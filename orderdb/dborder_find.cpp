@@ -1,0 +1,252 @@
+// TDBorder: finders among the loaded rows, order keys, account lists, and
+// the client dataset's indexes and aggregates.
+#include <exception>
+#include <string>
+
+#include "foundation/conversions.h"
+#include "orderdb/clientindex.h"
+#include "orderdb/dborder.h"
+#include "orderdb/qvrdatamodule.h"
+#include "platform/asciicase.h"
+#include "platform/codepage.h"
+#include "platform/db/clientdataset.h"
+#include "recordtables/datasetdefn.h"
+
+namespace brevanth {
+
+std::string makeorderidkey(const std::string& account, const std::string& reference, bool alternative) {
+  return fixedwidthupper(account, 10, ' ') +
+         (alternative ? fixedwidthupper(reference, 12, '0') : fixedwidthupper(reference, 30, ' '));
+}
+
+TQVRDataModule* TDBorder::module() const { return datamodule ? datamodule : QVRDataModule; }
+
+// The start of every finder: false (error 10) without a dataset; fresh rows when asked for.
+bool TDBorder::startfind() {
+  if (!cds) {
+    seterror(dberrnodataset, std::string());
+    return false;
+  }
+  if (refreshonfind) x_refresh();
+  return true;
+}
+
+bool TDBorder::findrecord(const std::string& keyval) {
+  if (!startfind()) return false;
+  try {
+    if (keyval.empty()) {
+      cds->First();
+      clearerror();
+      return false;
+    }
+    if (cds->Locate("OrderId", keyval, loCaseInsensitive | loPartialKey)) {
+      clearerror();
+      return true;
+    }
+    seterror(dberrnotfound, std::string());
+  } catch (const std::exception& e) {
+    seterror(dberrnotfound, e.what());
+  }
+  return false;
+}
+
+bool TDBorder::findrecordbykey(const std::string& keyval) {
+  if (keyval.empty() || !cds) return findrecord(keyval);
+  if (!SetIndex("OrderId")) return findrecord(keyval);
+  // An index made just now becomes current on the second call.
+  if (cds->IndexName().empty() && cds->IndexFieldNames().empty()) AddIndex("OrderId");
+  if (!startfind()) return false;
+  try {
+    if (cds->FindKey({keyval})) {
+      clearerror();
+      return true;
+    }
+    seterror(dberrnotfound, std::string());
+  } catch (const std::exception& e) {
+    seterror(dberrnotfound, e.what());
+  }
+  return false;
+}
+
+void TDBorder::findnearest(const std::string& keyval) {
+  if (!startfind()) return;
+  try {
+    if (keyval.empty())
+      cds->First();
+    else
+      cds->FindNearest({keyval});
+    clearerror();
+  } catch (const std::exception&) {
+    seterror(dberrnearest, std::string());
+  }
+}
+
+bool TDBorder::findjobnum(int64_t jobnum) {
+  if (!startfind()) return false;
+  try {
+    if (cds->Locate("AutoJobnum", int64tostrsafe(jobnum))) {
+      clearerror();
+      return true;
+    }
+    seterror(dberrnotfound, std::string());
+  } catch (const std::exception& e) {
+    seterror(dberrnotfound, e.what());
+  }
+  return false;
+}
+
+bool TDBorder::findjobnumbykey(int64_t jobnum) {
+  if (!cds) return findjobnum(jobnum);
+  // The key search runs on the job-number index, whatever index was current.
+  auto onjobnumbers = [this] { return asciiequalnocase(cds->CurrentIndexFields(), "AutoJobnum"); };
+  if (!onjobnumbers() && !SetIndex("AutoJobnum")) return findjobnum(jobnum);
+  if (!onjobnumbers()) return findjobnum(jobnum);
+  if (!startfind()) return false;
+  try {
+    if (cds->FindKey({int64tostrsafe(jobnum)})) {
+      clearerror();
+      return true;
+    }
+    seterror(dberrnotfound, std::string());
+  } catch (const std::exception& e) {
+    seterror(dberrnotfound, e.what());
+  }
+  return false;
+}
+
+std::string TDBorder::makeorderid() const {
+  return makeorderidkey(orderrec.Accountno, UseEnteredasOrderid ? orderrec.EnteredDate : orderrec.Reference,
+                        UseEnteredasOrderid);
+}
+
+std::string TDBorder::makecustomerid(const std::string& acusno) { return fixedwidthupper(acusno, 10, ' '); }
+
+bool TDBorder::matchingorderid(const std::string& reqkey) {
+  if (!cds || !cds->Active() || cds->IsEmpty()) return false;
+  const std::string key = makecustomerid(reqkey);
+  std::string rowkey;
+  try {
+    rowkey = cds->FieldByName("OrderId").AsString();
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (Utf8Length(rowkey) < 10) rowkey = makecustomerid(rowkey);
+  return Utf8Left(rowkey, 10) == key;
+}
+
+std::string TDBorder::getorderid() {
+  if (!cds || !cds->Active() || cds->IsEmpty()) return std::string();
+  try {
+    return cds->FieldByName("OrderId").AsString();
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+// The orders of one account lie together in key order: the walk runs on the
+// OrderId index from the first key that starts with the padded account (so
+// ACC1 never starts among the rows of ACC10) and stops at the first row of
+// another account.
+void TDBorder::listforaccount(const std::string& account, StringList& joblist, bool references) {
+  joblist.clear();
+  TQVRDataModule* m = module();
+  TDBorder* o = this;
+  if (m) {
+    if (!m->dbconnected()) return;
+    if (m->DBOrder) o = m->DBOrder.get();
+  }
+  if (!o->cds || !o->cds->Active()) return;
+  TClientDataSet& c = *o->cds;
+  const std::string previousname = c.IndexName();
+  const std::string previousfields = c.IndexFieldNames();
+  // A new index is made current by the second call.
+  if (!addclientindex(c, "OrderId")) return;
+  addclientindex(c, "OrderId");
+  o->findrecord(makecustomerid(account));
+  while (o->pp && o->matchingorderid(account)) {
+    o->readrecord();
+    const tdborderrec& r = o->orderrec;
+    if (references)
+      joblist.push_back(trimstr(r.Reference) + ";" + r.getjobnum() + ";" + r.EnteredDate);
+    else
+      joblist.push_back(r.OrderId + ";" + r.getjobnum());
+    o->nextrecord();
+  }
+  try {
+    if (!previousfields.empty())
+      c.SetIndexFieldNames(previousfields);
+    else
+      c.SetIndexName(previousname);
+  } catch (const std::exception&) {
+    c.SetIndexName("");
+  }
+}
+
+void TDBorder::findlistofjobsforaccount(const std::string& account, StringList& joblist) {
+  listforaccount(account, joblist, false);
+}
+
+void TDBorder::findlistofreferencesforaccount(const std::string& account, StringList& joblist) {
+  listforaccount(account, joblist, true);
+}
+
+std::string TDBorder::MakeIndexname(const std::string& afieldname) { return makeindexname(afieldname); }
+
+bool TDBorder::AddIndex(const std::string& afieldname) { return cds && addclientindex(*cds, afieldname); }
+
+bool TDBorder::SetIndex(const std::string& afieldname) {
+  if (!cds) return false;
+  if (cds->IndexName() != LastIndex) LastIndex = cds->IndexName();
+  return AddIndex(afieldname);
+}
+
+void TDBorder::ClearIndex() {
+  if (!cds) return;
+  try {
+    if (LastIndex.empty()) {
+      cds->SetIndexName("");
+      cds->SetIndexFieldNames("");
+    } else {
+      cds->SetIndexName(LastIndex);
+      LastIndex.clear();
+    }
+  } catch (const std::exception&) {
+    // An index that went away leaves the default order.
+    LastIndex.clear();
+  }
+}
+
+void TDBorder::MakeAggregates() {
+  if (!cds || cds->Aggregates().Count() > 0) return;
+  TAggregate& maxjob = cds->Aggregates().Add();
+  maxjob.AggregateName = "MaxJobNumber";
+  maxjob.Expression = "Max(Autojobnum)";
+  TAggregate& minjob = cds->Aggregates().Add();
+  minjob.AggregateName = "MinJobNumber";
+  minjob.Expression = "Min(Autojobnum)";
+}
+
+void TDBorder::SetAggregates(bool b) {
+  if (!cds) return;
+  cds->AggregatesActive = b;
+  for (int i = 0; i < cds->Aggregates().Count(); ++i) cds->Aggregates()[i].Active = b;
+}
+
+namespace {
+
+int aggregatevalue(TClientDataSet* cds, int which) {
+  if (!cds || cds->Aggregates().Count() < 2) return -1;
+  try {
+    return strtointsafe(cds->Aggregates()[which].Value());
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+}  // namespace
+
+int TDBorder::maxvalue() { return aggregatevalue(cds, 0); }
+
+int TDBorder::minvalue() { return aggregatevalue(cds, 1); }
+
+}  // namespace brevanth

@@ -1,0 +1,288 @@
+// TDBorder: selections that replace the dataset's rows, and the counts and
+// job-number ranges answered through the module's request.
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/delimited.h"
+#include "orderdb/dborder.h"
+#include "orderdb/qvrdatamodule.h"
+#include "orderdb/sqlliteral.h"
+#include "platform/codepage.h"
+#include "platform/datetime.h"
+#include "platform/db/clientdataset.h"
+#include "platform/sqlidentifier.h"
+#include "recordtables/datasetdefn.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/mysqltemptable.h"
+#include "recordtables/zydataapp.h"
+
+namespace brevanth {
+
+namespace {
+
+// A whole decimal number (optional sign), as the canonical text of its value.
+bool jobnumbertext(const std::string& entry, std::string& number) {
+  const std::string t = trimstr(entry);
+  size_t i = (t.size() > 1 && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+  if (i == t.size() || t.size() > 19) return false;
+  for (size_t k = i; k < t.size(); ++k)
+    if (t[k] < '0' || t[k] > '9') return false;
+  number = int64tostrsafe(strtoint64safe(t));
+  return true;
+}
+
+}  // namespace
+
+std::string TDBorder::literal(std::string_view value) const { return sqlliteral(cds, value); }
+
+int TDBorder::reopen(const std::string& sql, const std::string& suffix) {
+  if (!cds || !sqlds) return -1;
+  try {
+    sqlds->closecds(*cds);
+    sqlds->setsql(sql);
+    reporterror(sqlds->currentsql());
+    return sqlds->opencds(*cds) ? 1 : 0;
+  } catch (const std::exception& e) {
+    reporterror(std::string("Error ") + e.what() + suffix);
+    return -1;
+  }
+}
+
+int TDBorder::runsql(const std::string& sqlstr) {
+  if (!cds || !sqlds) return -1;
+  try {
+    sqlds->closecds(*cds);
+    sqlds->setsql(sqlstr);
+    reporterror(sqlds->currentsql());
+    if (!sqlds->opencds(*cds)) return -1;
+    return cds->RecordCount();
+  } catch (const std::exception& e) {
+    reporterror(std::string("Error ") + e.what() + " Run SQL " + sqlstr);
+    return -2;
+  }
+}
+
+bool TDBorder::clearcds() { return runsql("select * from orders where 1>1") >= 0; }
+
+void TDBorder::RerunSQL() {
+  if (!sqlds) return;
+  reopen(sqlds->Lastsql, " rerunsql qvrorder");
+}
+
+bool TDBorder::readOrderdataviaSQL(const std::string& Reqkey) {
+  if (!cds || !sqlds) return false;
+  const std::string key = trimstr(Reqkey);
+  try {
+    sqlds->closecds(*cds);
+    sqlds->setsql("SELECT * FROM orders WHERE `OrderId` = " + literal(key));
+    reporterror(sqlds->currentsql());
+    if (!sqlds->opencds(*cds)) return false;
+  } catch (const std::exception& e) {
+    reporterror(std::string("Error ") + e.what() + " read_order_data_from_SQL " + Reqkey);
+    return false;
+  }
+  return findrecord(key);
+}
+
+std::unique_ptr<tmysqltemptable> TDBorder::makelookuptable(const std::string& userid, const StringList& values) {
+  if (!zyapp || !zyapp->dbobj) return nullptr;
+  try {
+    auto table = std::make_unique<tmysqltemptable>(zyapp->dbobj, userid, true, false);
+    table->loadvalues(values);
+    // A table that could not be made leaves the list to an IN list.
+    if (zyapp->dbobj->tableexistsindatabase(table->tablename)) return table;
+    reporterror("Lookup table not made: " + table->tablename);
+  } catch (const std::exception& e) {
+    reporterror(std::string("Lookup table: ") + e.what());
+  }
+  return nullptr;
+}
+
+// The lookup table lives in the application database, which need not be
+// the one the orders query runs in: the name carries its database.
+std::string TDBorder::lookuptablename(const tmysqltemptable& table) const {
+  const std::string database = zyapp && zyapp->dbobj ? zyapp->dbobj->databasename : std::string();
+  return (database.empty() ? std::string() : quoteidentifier(database) + ".") + quoteidentifier(table.tablename);
+}
+
+void TDBorder::selectordersfromalist(const StringList& jobnumlist, const std::string& userid,
+                                     const tordersfilter& additional) {
+  if (jobnumlist.empty()) return;
+  StringList numbers;
+  for (const std::string& entry : jobnumlist) {
+    std::string number;
+    if (jobnumbertext(entry, number))
+      numbers.push_back(number);
+    else
+      reporterror("Not a job number: " + entry);
+  }
+  std::unique_ptr<tmysqltemptable> lookup;
+  std::string sql;
+  if (numbers.empty()) {
+    sql = "select * from orders where 1>1";
+  } else {
+    if (numbers.size() >= kLookupListSize) lookup = makelookuptable(userid, numbers);
+    if (lookup) {
+      const std::string t = lookuptablename(*lookup);
+      sql = "select orders.* from orders JOIN " + t + " ON orders.autojobnum = " + t + ".LookID";
+    } else {
+      sql = "select * from orders where `autojobnum` in (" + joindelimited(numbers, ',') + ")";
+    }
+    if (!additional.empty()) sql += " and (" + additional.sql(cds) + ")";
+  }
+  reopen(sql, " read_jobs_from a list");
+}
+
+void TDBorder::selectorderidsfromalist(const StringList& orderidlist, const std::string& userid) {
+  if (orderidlist.empty()) {
+    reopen("select * from orders where 1>1", " read_jobs_from a list");
+    return;
+  }
+  std::unique_ptr<tmysqltemptable> lookup = makelookuptable(userid, orderidlist);
+  if (lookup) {
+    const std::string t = lookuptablename(*lookup);
+    reopen("select orders.* from orders JOIN " + t + " ON orders.orderid = " + t + ".LookID",
+           " read_jobs_from a list");
+    return;
+  }
+  StringList literals;
+  for (const std::string& id : orderidlist) literals.push_back(literal(id));
+  reopen("select * from orders where `orderid` in (" + joindelimited(literals, ',') + ")", " read_jobs_from a list");
+}
+
+void TDBorder::selectorderidsfromastr(const StringList& orderids, const std::string&) {
+  std::string sql = "select * from orders where 1>1";
+  if (!orderids.empty()) {
+    StringList literals;
+    for (const std::string& id : orderids) literals.push_back(literal(id));
+    sql = "select * from orders where `orderid` in (" + joindelimited(literals, ',') + ")";
+  }
+  if (reopen(sql, " read_orders_from order string") == 0) reporterror("Open Error read_orders_from order string");
+}
+
+void TDBorder::selectordersforcustomers(const StringList& customerlist, const std::string&) {
+  std::string sql = "Select * from orders where 1>1";
+  if (!customerlist.empty()) {
+    std::string conditions;
+    for (const std::string& account : customerlist) {
+      if (!conditions.empty()) conditions += " OR ";
+      conditions += "(`AccountNo` = " + literal(account) + ")";
+    }
+    sql = "Select * from orders where " + conditions;
+  }
+  if (TQVRDataModule* m = module())
+    m->RunSQLRequest(sql);
+  else
+    reopen(sql, " read_jobs_from a list");
+}
+
+bool TDBorder::ReadWIP(const std::string& ayymmdd, const std::string& UserAccount, const std::string& Userstr,
+                       const StringList& cusnolist, const std::string& attributes, const std::string& lastactivity) {
+  const std::string D = trimstr(ayymmdd);
+  const TDateTime day = yymmddtodate(D);
+  if (D.size() != 6 || datetoyymmdd(day) != D) {
+    reporterror("Read WIP: not a day: " + ayymmdd);
+    return false;
+  }
+  const std::string F = datetoyymmdd(day - 120);
+  const bool today = D == getyymmdd(Now());
+  const std::string E = today ? "2359" : "0000";
+  auto lit = [this](const std::string& v) { return literal(v); };
+  const std::string entered =
+      "(`Entereddate` <= " + lit(D + "2359") + ") and (`Entereddate` >= " + lit(F + "0000") + ")";
+  // An order never received may hold NULL there as well as the empty text.
+  const std::string M = entered + " and ((`Receiveddate` >= " + lit(D + E) + ") or (`Receiveddate` = " + lit("") +
+                        ") or (`Receiveddate` IS NULL))";
+  std::string S = today ? "(`orderstatus` < 95) and (`orderstatus` <> 13)" : "(`orderstatus` <> 95)";
+  std::string C;
+  if (!today) C = "(`orderstatus` = 13) and " + entered + " and (`Cancelled` >= " + lit(D + E) + ")";
+  std::string X;
+  if (attributes == "!INOUT") {
+    X = "((`Entereddate` >= " + lit(D + "0000") + ") and (`Entereddate` <= " + lit(D + "2359") +
+        ")) or ((`Receiveddate` >= " + lit(D + "0000") + ") and (`Receiveddate` <= " + lit(D + "2359") + "))";
+  } else if (!attributes.empty()) {
+    S += " and (`Attributes` like " + sqllikeliteral(cds, "%", attributes, "%") + ")";
+  }
+  std::string W = M + " and " + S;
+  if (!C.empty()) W = "(" + W + ") or (" + C + ")";
+  if (!lastactivity.empty()) W = "(" + W + ") and (`LastActivity` >= " + lit(Utf8Left(lastactivity, 10)) + ")";
+  if (!X.empty()) W = "(" + W + ") or (" + X + ")";
+  // One account's work in progress holds that account's orders only, its
+  // cancellations and the day's entries included.
+  if (!UserAccount.empty()) W = "(`Accountno` = " + lit(UserAccount) + ") and (" + W + ")";
+
+  std::unique_ptr<tmysqltemptable> lookup;
+  std::string sql = "Select * from orders ";
+  if (!cusnolist.empty()) {
+    lookup = makelookuptable(Userstr, cusnolist);
+    if (lookup) {
+      const std::string t = lookuptablename(*lookup);
+      sql = "Select orders.* from orders  JOIN " + t + " ON orders.AccountNo = " + t + ".LookID ";
+    } else {
+      StringList literals;
+      for (const std::string& account : cusnolist) literals.push_back(lit(account));
+      W = "(`AccountNo` in (" + joindelimited(literals, ',') + ")) and (" + W + ")";
+    }
+  }
+  sql += " where " + W;
+  reporterror("Read WIP:" + sql);
+
+  TQVRDataModule* m = module();
+  if (!cds || !sqlds || (m && !m->dbconnected())) return false;
+  bool opened = false;
+  try {
+    sqlds->closecds(*cds);
+    if (m) m->JobDetailsread = false;
+    sqlds->setsql(sql);
+    if (m) m->reporterror("Read WIP Completed:" + sql);
+    opened = sqlds->opencds(*cds);
+    if (opened) {
+      if (m) {
+        m->Lastorderreloadtime = Now();
+        m->JobHeadersread = false;
+      }
+    } else if (m) {
+      m->reporterror("Open Error connecting to the database(read completed)");
+    }
+  } catch (const std::exception& e) {
+    if (m) m->reporterror(std::string("Error ") + e.what() + " connecting to the database(read completed)");
+  }
+  if (m) m->setdbconnected(m->cdsTarvemond.Active());
+  return opened;
+}
+
+int TDBorder::countquery(const std::string& select, const tordersfilter& where, const char* field) {
+  TQVRDataModule* m = module();
+  if (!m) throw EDatabaseError("No database module for the count");
+  const std::string condition = where.empty() ? std::string("1=1") : where.sql(&m->cdsTarvemond);
+  m->RunSQLRequest(select + condition);
+  return m->cdsTarvemond.FieldByName(field).AsInteger();
+}
+
+int TDBorder::countrecords(const tordersfilter& where) {
+  return countquery("SELECT COUNT(`autojobnum`) AS `FoundCount` FROM `orders` WHERE ", where, "FoundCount");
+}
+
+int TDBorder::minjobnumber(const tordersfilter& where) {
+  return countquery("SELECT MIN(`autojobnum`) AS `MinJobnum` FROM `orders` WHERE ", where, "MinJobnum");
+}
+
+int TDBorder::maxjobnumber(const tordersfilter& where) {
+  return countquery("SELECT MAX(`autojobnum`) AS `MaxJobnum` FROM `orders` WHERE ", where, "MaxJobnum");
+}
+
+int TDBorder::findjobnumberrange(const tordersfilter& where, int64_t& minnum, int64_t& maxnum) {
+  const int count = countquery(
+      "SELECT MAX(`autojobnum`) AS `MaxJobnum`, MIN(`autojobnum`) AS `MinJobnum`, COUNT(`autojobnum`) AS "
+      "`JobCount` FROM `orders` WHERE ",
+      where, "Jobcount");
+  TQVRDataModule* m = module();
+  minnum = m->cdsTarvemond.FieldByName("MinJobnum").AsInteger();
+  maxnum = m->cdsTarvemond.FieldByName("MaxJobnum").AsInteger();
+  return count;
+}
+
+}  // namespace brevanth

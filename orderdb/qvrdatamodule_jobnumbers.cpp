@@ -1,0 +1,189 @@
+// TQVRDataModule: job numbers from the counter row "NextNum" of `settings`.
+//
+// Every allocation is one transaction that holds the counter row's lock from
+// the read to the write (or, on SQLite, the database's write lock), so two
+// programs taking numbers at once never get the same one. Without the row,
+// or when the caller demands it, the counter is rebuilt from the highest job
+// number in `orders` below a bound (9999999, then 99999999, then 999999999
+// when the lower range is full or empty); the counter never moves backwards.
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/conversions.h"
+#include "foundation/randomwait.h"
+#include "orderdb/qvrdatamodule.h"
+#include "platform/db/dbx.h"
+#include "platform/db/zeos.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr const char* kCounterKey = "NextNum";
+constexpr int kAllocationTries = 4;
+
+// One transaction on the module's connection, or a savepoint inside the
+// caller's; rolled back unless committed.
+class countertransaction {
+ public:
+  explicit countertransaction(TCustomConnection& con) : con_(con), own_(!con.InTransaction()) {
+    if (own_)
+      con_.StartTransaction();
+    else
+      con_.ExecuteDirect("SAVEPOINT brevanth_jobnumber");
+  }
+  ~countertransaction() {
+    if (committed_) return;
+    try {
+      if (own_) {
+        con_.Rollback();
+      } else {
+        con_.ExecuteDirect("ROLLBACK TO SAVEPOINT brevanth_jobnumber");
+        con_.ExecuteDirect("RELEASE SAVEPOINT brevanth_jobnumber");
+      }
+    } catch (const std::exception&) {
+      // A lost connection has dropped the transaction already.
+    }
+  }
+  countertransaction(const countertransaction&) = delete;
+  countertransaction& operator=(const countertransaction&) = delete;
+
+  void commit() {
+    if (own_)
+      con_.Commit();
+    else
+      con_.ExecuteDirect("RELEASE SAVEPOINT brevanth_jobnumber");
+    committed_ = true;
+  }
+
+ private:
+  TCustomConnection& con_;
+  bool own_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+TCustomConnection& TQVRDataModule::activeconnection() {
+  if (UsingZeos) return ZConnection1;
+  return SQLConnection1;
+}
+
+std::unique_ptr<TCustomQuery> TQVRDataModule::counterquery(const std::string& sql) {
+  std::unique_ptr<TCustomQuery> q;
+  if (UsingZeos) {
+    auto z = std::make_unique<TZQuery>();
+    z->SetConnection(&ZConnection1);
+    q = std::move(z);
+  } else {
+    auto d = std::make_unique<TSQLDataSet>();
+    d->SetSQLConnection(&SQLConnection1);
+    q = std::move(d);
+  }
+  q->SetSQLText(sql);
+  return q;
+}
+
+// The counter's text, locked until the transaction ends; none without the row.
+std::optional<std::string> TQVRDataModule::lockcounterrow() {
+  const bool sqlite = activeconnection().IsSQLite();
+  if (sqlite) {
+    // SQLite has no row locks: a write takes the database's write lock first.
+    auto lock = counterquery("UPDATE `settings` SET `IDField` = `IDField` WHERE `IDField` = :id");
+    lock->ParamByName("id").SetAsString(kCounterKey);
+    lock->ExecSQL();
+  }
+  auto q = counterquery(std::string("SELECT `Setting` FROM `settings` WHERE `IDField` = :id") +
+                        (sqlite ? "" : " FOR UPDATE"));
+  q->ParamByName("id").SetAsString(kCounterKey);
+  q->Open();
+  if (q->IsEmpty()) return std::nullopt;
+  return q->Fields(0).AsString();
+}
+
+void TQVRDataModule::writecounterrow(bool exists, int64_t value) {
+  auto q = counterquery(exists ? "UPDATE `settings` SET `Setting` = :v WHERE `IDField` = :id"
+                               : "INSERT INTO `settings` (`IDField`, `Setting`) VALUES (:id, :v)");
+  q->ParamByName("id").SetAsString(kCounterKey);
+  q->ParamByName("v").SetAsString(int64tostrsafe(value));
+  q->ExecSQL();
+}
+
+int64_t TQVRDataModule::getmaxautojobnum(int64_t bound, bool verbose) {
+  const std::string shown =
+      "SELECT MAX(`AutoJobnum`) FROM " + Orderstablename + " WHERE `AutoJobnum` < " + int64tostrsafe(bound);
+  if (verbose) reporterror(shown);
+  auto q = counterquery("SELECT MAX(`AutoJobnum`) FROM " + Orderstablename + " WHERE `AutoJobnum` < :bound");
+  q->ParamByName("bound").SetAsLargeInt(bound);
+  q->Open();
+  if (q->IsEmpty() || q->Fields(0).IsNull()) {
+    reporterror("GetMax not found " + shown);
+    return 0;
+  }
+  const int64_t highest = q->Fields(0).AsLargeInt();
+  if (verbose) reporterror("GetMax:" + int64tostrsafe(highest));
+  return highest + 1;
+}
+
+int64_t TQVRDataModule::findnextautonum(const std::string& puserAccount, const std::string& pJobReference,
+                                        bool forcemaximum) {
+  bool verbose = false;
+  reporterror("Order:" + fixedwidthupper(puserAccount, 10, ' ') + fixedwidthupper(pJobReference, 30, ' '));
+  const int64_t current = DBOrder ? DBOrder->orderrec.AutoJobnum : 0;
+  for (int attempt = 1; attempt <= kAllocationTries; ++attempt) {
+    try {
+      countertransaction transaction(activeconnection());
+      const std::optional<std::string> row = lockcounterrow();
+      const int64_t counter = row ? strtoint64safe(*row) : 0;
+      int64_t result = 0;
+      if (row && !forcemaximum) {
+        result = counter + NextNuminc;
+      } else {
+        verbose = true;
+        reporterror(row ? "Nextnum - get maximum" : "NextNum not found");
+        // A search comes back with the highest number plus 1; a full or empty
+        // range, or one below the current order's number, widens it.
+        int64_t found = getmaxautojobnum(9999999, verbose);
+        if (found < current || found == 0 || found == 9999999) {
+          found = getmaxautojobnum(99999999, verbose);
+          if (found < current || found == 0 || found == 99999999) found = getmaxautojobnum(999999999, verbose);
+        }
+        if (found != 0) {
+          result = std::max(found - 1, counter) + NextNuminc;
+          reporterror("Set to " + int64tostrsafe(result));
+        } else {
+          reporterror("New Max=0  " + row.value_or(std::string()));
+          result = counter + NextNuminc;
+        }
+      }
+      writecounterrow(row.has_value(), result);
+      transaction.commit();
+      return result;
+    } catch (const std::exception& e) {
+      reporterror(std::string(e.what()) + " setting next num");
+      verbose = true;
+      if (attempt < kAllocationTries) randomwait(250);
+    }
+  }
+  reporterror("No job number: the counter row could not be updated");
+  return 0;
+}
+
+bool TQVRDataModule::Updatenextautonum(int64_t x) {
+  try {
+    countertransaction transaction(activeconnection());
+    const std::optional<std::string> row = lockcounterrow();
+    writecounterrow(row.has_value(), x);
+    transaction.commit();
+    return true;
+  } catch (const std::exception& e) {
+    reporterror(std::string("Updatenextautonum:") + e.what());
+    return false;
+  }
+}
+
+}  // namespace brevanth

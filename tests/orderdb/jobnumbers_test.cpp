@@ -1,0 +1,141 @@
+// Job numbers from the counter row against the real server, one program and
+// two at once.
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orderdb/qvrdatamodule.h"
+#include "tests/orderdb/orderdbfixture.h"
+
+namespace brevanth {
+namespace {
+
+using test::anyline;
+using test::OrderDbTest;
+
+class JobNumberTest : public OrderDbTest {
+ protected:
+  void SetUp() override { maketables(); }
+  std::string counter() { return db_.cell("SELECT Setting FROM settings WHERE IDField = 'NextNum'"); }
+  void setcounter(const std::string& value) {
+    db_.exec("INSERT INTO settings (IDField, Setting) VALUES ('NextNum', '" + value + "')");
+  }
+};
+
+TEST_F(JobNumberTest, CounterRowAndRebuilds) {
+  struct Case {
+    const char* name;
+    const char* row;                // counter text; nullptr: no row
+    std::vector<int64_t> jobnums;   // orders already in the table
+    bool forcemaximum;
+    int32_t current;                // the module's current order record
+    int64_t expected;
+    const char* report;             // a line the module reports
+  };
+  const std::vector<Case> cases = {
+      {"the counter moves on", "1000", {5000}, false, 0, 1001, "Order:"},
+      {"a missing row is made from the maximum", nullptr, {12, 5000}, false, 0, 5001, "NextNum not found"},
+      {"forced from the maximum", "10", {5000}, true, 0, 5001, "Nextnum - get maximum"},
+      {"forced, the counter ahead of the table", "7000", {5000}, true, 0, 7001, "GetMax:5000"},
+      {"an empty table starts at 1", nullptr, {}, false, 0, 1, "New Max=0  "},
+      {"a counter that is no number counts as 0", "abc", {5000}, false, 0, 1, "Order:"},
+      {"numbers from 9999999 up are another range", nullptr, {500, 20000000}, false, 0, 501, "GetMax:500"},
+      {"the current order's number widens the search", nullptr, {500, 20000000}, false, 600, 20000001,
+       "GetMax:20000000"},
+      {"a full range widens the search", nullptr, {9999998, 15000000}, false, 0, 15000001, "GetMax:15000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.exec("DELETE FROM settings");
+    db_.exec("DELETE FROM orders");
+    if (c.row) setcounter(c.row);
+    for (int64_t j : c.jobnums) insertorder(j, "ACC1", "R" + std::to_string(j), 10, "2112010900");
+    TQVRDataModule m;
+    open(m);
+    m.RunSQLRequest("select * from orders where AccountNo = 'ACC1'");
+    m.DBOrder->orderrec.AutoJobnum = c.current;
+    const size_t rows = m.DBOrder->numberofrecords();
+    EXPECT_EQ(m.findnextautonum("acc1", "ref", c.forcemaximum), c.expected);
+    EXPECT_EQ(counter(), std::to_string(c.expected));
+    EXPECT_TRUE(anyline(m.sqlerrorlist, c.report)) << test::alllines(m.sqlerrorlist);
+    // The orders selection is left as it was.
+    EXPECT_EQ(m.QVROrderds->Lastsql, "select * from orders where AccountNo = 'ACC1'");
+    EXPECT_EQ(static_cast<size_t>(m.DBOrder->numberofrecords()), rows);
+    m.closesql();
+  }
+}
+
+TEST_F(JobNumberTest, ReportsTheOrderAndMovesByTheStep) {
+  setcounter("1000");
+  open();
+  m_.NextNuminc = 16;
+  EXPECT_EQ(m_.findnextautonum("acc1", "ref-9", false), 1016);
+  EXPECT_TRUE(anyline(m_.sqlerrorlist, "Order:ACC1      REF-9" + std::string(25, ' ')));
+  m_.NextNuminc = 1;
+  EXPECT_EQ(m_.findnextautonum("", "", false), 1017);
+}
+
+TEST_F(JobNumberTest, UpdatenextautonumSetsOrAddsTheRow) {
+  open();
+  EXPECT_TRUE(m_.Updatenextautonum(42));
+  EXPECT_EQ(counter(), "42");
+  EXPECT_TRUE(m_.Updatenextautonum(7));
+  EXPECT_EQ(counter(), "7");
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM settings"), "1");
+  EXPECT_EQ(m_.findnextautonum("a", "b", false), 8);
+}
+
+TEST_F(JobNumberTest, WithoutTheSettingsTableNoNumberIsHandedOut) {
+  open();
+  db_.exec("DROP TABLE settings");
+  EXPECT_EQ(m_.findnextautonum("a", "b", false), 0);
+  EXPECT_TRUE(anyline(m_.sqlerrorlist, " setting next num"));
+  EXPECT_FALSE(m_.Updatenextautonum(5));
+}
+
+// Two programs taking numbers at once never get the same one, whether the
+// counter row is there or both find it missing.
+TEST_F(JobNumberTest, TwoConnectionsAllocatingAtOnceGetDistinctNumbers) {
+  constexpr int kEach = 500;
+  struct Case {
+    const char* name;
+    bool row;
+    int64_t first;
+  };
+  for (const Case& c : {Case{"counter row", true, 1001}, Case{"missing row", false, 5001}}) {
+    SCOPED_TRACE(c.name);
+    db_.exec("DELETE FROM settings");
+    db_.exec("DELETE FROM orders");
+    insertorder(5000, "ACC1", "R1", 10, "2112010900");
+    if (c.row) setcounter("1000");
+    TQVRDataModule a, b;
+    open(a);
+    open(b);
+    std::vector<int64_t> got[2];
+    auto take = [&](TQVRDataModule& m, std::vector<int64_t>& out) {
+      for (int i = 0; i < kEach; ++i) out.push_back(m.findnextautonum("ACC1", "R", false));
+    };
+    std::thread ta(take, std::ref(a), std::ref(got[0]));
+    std::thread tb(take, std::ref(b), std::ref(got[1]));
+    ta.join();
+    tb.join();
+    std::set<int64_t> all(got[0].begin(), got[0].end());
+    all.insert(got[1].begin(), got[1].end());
+    EXPECT_EQ(all.size(), 2u * kEach);
+    EXPECT_EQ(*all.begin(), c.first);
+    EXPECT_EQ(*all.rbegin(), c.first + 2 * kEach - 1);
+    EXPECT_EQ(counter(), std::to_string(c.first + 2 * kEach - 1));
+    // Each program's own numbers rise.
+    for (const auto& mine : got) EXPECT_TRUE(std::is_sorted(mine.begin(), mine.end()));
+    a.closesql();
+    b.closesql();
+  }
+}
+
+}  // namespace
+}  // namespace brevanth

@@ -1,0 +1,116 @@
+// Test base for the order database: a fresh database on the test server with
+// the `orders` and `settings` tables, a laboratory configuration naming it,
+// and a database module set up on it.
+//
+// `orders` is keyed as a laboratory keeps it: the order key is the primary
+// key and the job number a unique key, so a job number taken twice is a
+// duplicate the add recovers from, while an order key taken twice is not.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/cipher.h"
+#include "foundation/delimited.h"
+#include "orderdb/qvrdatamodule.h"
+#include "recordtables/datasetdefn.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth::test {
+
+inline constexpr const char* kKeyedOrdersDdl = R"(CREATE TABLE orders (
+  AutoJobnum INT NOT NULL,
+  OrderId VARCHAR(40) NOT NULL,
+  AccountNo VARCHAR(10) NULL,
+  Reference VARCHAR(30) NULL,
+  OrderStatus INT NULL,
+  EnteredDate VARCHAR(12) NULL,
+  ReceivedDate VARCHAR(12) NULL,
+  Jobdata TEXT NULL,
+  TrackData TEXT NULL,
+  JobTray VARCHAR(10) NULL,
+  TargetDays SMALLINT(5) UNSIGNED NULL,
+  TotalList FLOAT NULL,
+  TotalNett FLOAT NULL,
+  TotalCost FLOAT NULL,
+  TotalPost FLOAT NULL,
+  SupplierCode VARCHAR(8) NULL,
+  SupplierStatus SMALLINT(5) UNSIGNED NULL,
+  FrameStatus CHAR(1) NULL,
+  StockPicked CHAR(1) NULL,
+  SupplierDelivery CHAR(6) NULL,
+  Attributes VARCHAR(10) NULL,
+  Cancelled VARCHAR(10) NULL,
+  Version VARCHAR(2) NULL,
+  Completed VARCHAR(10) NULL,
+  LastActivity VARCHAR(10) NULL,
+  PRIMARY KEY (OrderId),
+  UNIQUE KEY AutoJobnum (AutoJobnum)
+))";
+
+inline constexpr const char* kSettingsDdl = R"(CREATE TABLE settings (
+  IDField VARCHAR(40) NOT NULL PRIMARY KEY,
+  Setting TEXT NULL,
+  Comment VARCHAR(100) NULL
+))";
+
+inline bool anyline(const StringList& lines, const std::string& part) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+inline std::string alllines(const StringList& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+class OrderDbTest : public ::testing::Test {
+ protected:
+  // The tables; a test that needs others makes them before `open`.
+  void maketables(const char* orders = kKeyedOrdersDdl, const char* settings = kSettingsDdl) {
+    if (orders) db_.exec(orders);
+    if (settings) db_.exec(settings);
+  }
+
+  std::string filesfolder() const { return files_.path().string() + "/"; }
+
+  void configure(TestDatabase& db) {
+    const auto& a = db.address();
+    files_.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db.name() + "\r\nHOSTNAME=" + a.host +
+                                       "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nUSERNAME=" + a.user +
+                                       "\r\nUSERPASSWORD=" + encrypttohex(a.password) + "\r\n");
+  }
+
+  // Sets the module up on the test database; the orders selection is empty.
+  void open(TQVRDataModule& m) {
+    configure(db_);
+    StringList log;
+    m.initialisesql(filesfolder(), "", &log);
+    ASSERT_TRUE(m.dbconnected()) << alllines(log) << alllines(m.sqlerrorlist);
+  }
+  void open() { open(m_); }
+
+  void TearDown() override { m_.closesql(); }
+
+  // One order row, written straight to the table as another program would.
+  void insertorder(int64_t jobnum, const std::string& account, const std::string& reference, int status,
+                   const std::string& entered, const std::string& received = "",
+                   const std::string& extracolumns = "", const std::string& extravalues = "") {
+    db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+             "ReceivedDate" + extracolumns + ") VALUES (" + std::to_string(jobnum) + ", '" +
+             makeorderidkey(account, reference, false) + "', '" + account + "', '" + reference + "', " +
+             std::to_string(status) + ", '" + entered + "', '" + received + "'" + extravalues + ")");
+  }
+
+  TDBorder& order() { return *m_.DBOrder; }
+
+  TestDatabase db_;
+  TempDir files_;
+  TQVRDataModule m_;
+};
+
+}  // namespace brevanth::test
