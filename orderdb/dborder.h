@@ -239,6 +239,8 @@ class TDBorder : public tdbresult {
  private:
   TQVRDataModule* module() const;
   bool startfind();
+  template <class Search>
+  bool searched(Search&& search);  // defined where the finders are
   void applyscraprule();
   void puttext(const char* field, const std::string& text, bool utf8);
   void setjobnumcolumn(int64_t jobnum);

@@ -31,15 +31,12 @@ bool TDBorder::startfind() {
   return true;
 }
 
-bool TDBorder::findrecord(const std::string& keyval) {
-  if (!startfind()) return false;
+// The outcome of one search: found clears the error; not found, or a search
+// that failed, is code 6 (with the failure's message).
+template <class Search>
+bool TDBorder::searched(Search&& search) {
   try {
-    if (keyval.empty()) {
-      cds->First();
-      clearerror();
-      return false;
-    }
-    if (cds->Locate("OrderId", keyval, loCaseInsensitive | loPartialKey)) {
+    if (search()) {
       clearerror();
       return true;
     }
@@ -50,22 +47,27 @@ bool TDBorder::findrecord(const std::string& keyval) {
   return false;
 }
 
+bool TDBorder::findrecord(const std::string& keyval) {
+  if (!startfind()) return false;
+  if (keyval.empty()) {
+    try {
+      cds->First();
+      clearerror();
+    } catch (const std::exception& e) {
+      seterror(dberrnotfound, e.what());
+    }
+    return false;
+  }
+  return searched([&] { return cds->Locate("OrderId", keyval, loCaseInsensitive | loPartialKey); });
+}
+
 bool TDBorder::findrecordbykey(const std::string& keyval) {
   if (keyval.empty() || !cds) return findrecord(keyval);
   if (!SetIndex("OrderId")) return findrecord(keyval);
   // An index made just now becomes current on the second call.
   if (cds->IndexName().empty() && cds->IndexFieldNames().empty()) AddIndex("OrderId");
   if (!startfind()) return false;
-  try {
-    if (cds->FindKey({keyval})) {
-      clearerror();
-      return true;
-    }
-    seterror(dberrnotfound, std::string());
-  } catch (const std::exception& e) {
-    seterror(dberrnotfound, e.what());
-  }
-  return false;
+  return searched([&] { return cds->FindKey({keyval}); });
 }
 
 void TDBorder::findnearest(const std::string& keyval) {
@@ -83,16 +85,7 @@ void TDBorder::findnearest(const std::string& keyval) {
 
 bool TDBorder::findjobnum(int64_t jobnum) {
   if (!startfind()) return false;
-  try {
-    if (cds->Locate("AutoJobnum", int64tostrsafe(jobnum))) {
-      clearerror();
-      return true;
-    }
-    seterror(dberrnotfound, std::string());
-  } catch (const std::exception& e) {
-    seterror(dberrnotfound, e.what());
-  }
-  return false;
+  return searched([&] { return cds->Locate("AutoJobnum", int64tostrsafe(jobnum)); });
 }
 
 bool TDBorder::findjobnumbykey(int64_t jobnum) {
@@ -102,16 +95,7 @@ bool TDBorder::findjobnumbykey(int64_t jobnum) {
   if (!onjobnumbers() && !SetIndex("AutoJobnum")) return findjobnum(jobnum);
   if (!onjobnumbers()) return findjobnum(jobnum);
   if (!startfind()) return false;
-  try {
-    if (cds->FindKey({int64tostrsafe(jobnum)})) {
-      clearerror();
-      return true;
-    }
-    seterror(dberrnotfound, std::string());
-  } catch (const std::exception& e) {
-    seterror(dberrnotfound, e.what());
-  }
-  return false;
+  return searched([&] { return cds->FindKey({int64tostrsafe(jobnum)}); });
 }
 
 std::string TDBorder::makeorderid() const {

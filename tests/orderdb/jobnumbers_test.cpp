@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "orderdb/qvrdatamodule.h"
+#include "platform/db/zeos.h"
 #include "tests/orderdb/orderdbfixture.h"
 
 namespace brevanth {
@@ -135,6 +136,55 @@ TEST_F(JobNumberTest, TwoConnectionsAllocatingAtOnceGetDistinctNumbers) {
     a.closesql();
     b.closesql();
   }
+}
+
+}  // namespace
+}  // namespace brevanth
+
+namespace brevanth {
+namespace {
+
+// A laboratory that keeps its orders in a local SQLite file: numbers, keys
+// with quotes and customer selections speak SQLite's own SQL.
+TEST(JobNumbersSQLite, CounterAndSelectionsOnASQLiteFile) {
+  test::TempDir files;
+  const std::string dbfile = files.path().string() + "/orders.db";
+  {
+    TZConnection zc;
+    zc.Protocol = "sqlite-3";
+    zc.Database = dbfile;
+    zc.Connect();
+    zc.ExecuteDirect(
+        "CREATE TABLE orders (AutoJobnum INTEGER NOT NULL UNIQUE, OrderId VARCHAR(40) PRIMARY KEY, "
+        "AccountNo VARCHAR(10), Reference VARCHAR(30), OrderStatus INTEGER, EnteredDate VARCHAR(12), "
+        "ReceivedDate VARCHAR(12), JobTray VARCHAR(10))");
+    zc.ExecuteDirect("CREATE TABLE settings (IDField VARCHAR(40) PRIMARY KEY, Setting TEXT)");
+    zc.ExecuteDirect("INSERT INTO orders VALUES (7, 'ACC1      O''B\"X\\', 'ACC1', 'O''B\"x\\', 10, '2112010900', '', '')");
+    zc.ExecuteDirect("INSERT INTO orders VALUES (3, 'ACC10     R1', 'ACC10', 'R1', 10, '2112010900', '', '')");
+  }
+  files.write("Labconfig.data", "[DATABASE]\r\nZEOS=1\r\nDRIVERNAME=sqlite-3\r\nDATABASEPATH=" +
+                                    files.path().string() + "/\r\nDATABASENAME=orders.db\r\n");
+  TQVRDataModule m;
+  StringList log;
+  m.initialisesql(files.path().string() + "/", "", &log);
+  ASSERT_TRUE(m.dbconnected()) << test::alllines(m.sqlerrorlist);
+  EXPECT_EQ(m.findnextautonum("ACC1", "R", false), 8);
+  EXPECT_EQ(m.findnextautonum("ACC1", "R", false), 9);
+  EXPECT_TRUE(m.Updatenextautonum(100));
+  EXPECT_EQ(m.findnextautonum("ACC1", "R", false), 101);
+
+  TDBorder& o = *m.DBOrder;
+  EXPECT_TRUE(o.readOrderdataviaSQL(makeorderidkey("ACC1", "O'B\"x\\", false)));
+  EXPECT_EQ(o.numberofrecords(), 1);
+  o.selectordersforcustomers({"ACC1", "x' OR '1'='1"}, "u");
+  ASSERT_TRUE(m.RunSQLSuccess) << test::alllines(m.sqlerrorlist);
+  o.firstrecord();
+  o.readrecord();
+  EXPECT_EQ(o.orderrec.AutoJobnum, 7);
+  EXPECT_EQ(o.numberofrecords(), 1);
+  EXPECT_EQ(o.countrecords(tordersfilter().add(ordercolumn::AccountNo, orderop::beginswith, "ACC1")), 2);
+  EXPECT_EQ(o.countrecords(tordersfilter().add(ordercolumn::Reference, orderop::contains, "'B\"x\\")), 1);
+  m.closesql();
 }
 
 }  // namespace

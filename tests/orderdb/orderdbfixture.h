@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,45 +18,25 @@
 #include "foundation/delimited.h"
 #include "orderdb/qvrdatamodule.h"
 #include "recordtables/datasetdefn.h"
+#include "tests/app/ordertables.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth::test {
 
-inline constexpr const char* kKeyedOrdersDdl = R"(CREATE TABLE orders (
-  AutoJobnum INT NOT NULL,
-  OrderId VARCHAR(40) NOT NULL,
-  AccountNo VARCHAR(10) NULL,
-  Reference VARCHAR(30) NULL,
-  OrderStatus INT NULL,
-  EnteredDate VARCHAR(12) NULL,
-  ReceivedDate VARCHAR(12) NULL,
-  Jobdata TEXT NULL,
-  TrackData TEXT NULL,
-  JobTray VARCHAR(10) NULL,
-  TargetDays SMALLINT(5) UNSIGNED NULL,
-  TotalList FLOAT NULL,
-  TotalNett FLOAT NULL,
-  TotalCost FLOAT NULL,
-  TotalPost FLOAT NULL,
-  SupplierCode VARCHAR(8) NULL,
-  SupplierStatus SMALLINT(5) UNSIGNED NULL,
-  FrameStatus CHAR(1) NULL,
-  StockPicked CHAR(1) NULL,
-  SupplierDelivery CHAR(6) NULL,
-  Attributes VARCHAR(10) NULL,
-  Cancelled VARCHAR(10) NULL,
-  Version VARCHAR(2) NULL,
-  Completed VARCHAR(10) NULL,
-  LastActivity VARCHAR(10) NULL,
-  PRIMARY KEY (OrderId),
-  UNIQUE KEY AutoJobnum (AutoJobnum)
-))";
-
-inline constexpr const char* kSettingsDdl = R"(CREATE TABLE settings (
-  IDField VARCHAR(40) NOT NULL PRIMARY KEY,
-  Setting TEXT NULL,
-  Comment VARCHAR(100) NULL
-))";
+// The laboratory's orders table (tests/app/ordertables.h) keyed by the
+// order key, with the job number unique and the totals signed.
+inline std::string keyedordersddl() {
+  std::string ddl = kOrdersTableDdl;
+  auto replace = [&ddl](const std::string& from, const std::string& to) {
+    size_t at = ddl.find(from);
+    if (at == std::string::npos) throw std::logic_error("orders table without \"" + from + "\"");
+    for (; at != std::string::npos; at = ddl.find(from, at + to.size())) ddl.replace(at, from.size(), to);
+  };
+  replace("AutoJobnum INT NOT NULL PRIMARY KEY", "AutoJobnum INT NOT NULL");
+  replace("KEY OrderId (OrderId)", "PRIMARY KEY (OrderId),\n  UNIQUE KEY AutoJobnum (AutoJobnum)");
+  replace("FLOAT UNSIGNED", "FLOAT");
+  return ddl;
+}
 
 inline bool anyline(const StringList& lines, const std::string& part) {
   return std::any_of(lines.begin(), lines.end(),
@@ -71,9 +52,9 @@ inline std::string alllines(const StringList& lines) {
 class OrderDbTest : public ::testing::Test {
  protected:
   // The tables; a test that needs others makes them before `open`.
-  void maketables(const char* orders = kKeyedOrdersDdl, const char* settings = kSettingsDdl) {
-    if (orders) db_.exec(orders);
-    if (settings) db_.exec(settings);
+  void maketables() {
+    db_.exec(keyedordersddl());
+    db_.exec(kSettingsTableDdl);
   }
 
   std::string filesfolder() const { return files_.path().string() + "/"; }
