@@ -90,7 +90,7 @@ bool TDBorder::readOrderdataviaSQL(const std::string& Reqkey) {
 std::unique_ptr<tmysqltemptable> TDBorder::makelookuptable(const std::string& userid, const StringList& values) {
   if (!zyapp || !zyapp->dbobj) return nullptr;
   try {
-    auto table = std::make_unique<tmysqltemptable>(zyapp->dbobj, userid, true, false);
+    auto table = std::make_unique<tmysqltemptable>(zyapp->dbobj.get(), userid, true, false);
     table->loadvalues(values);
     // A table that could not be made leaves the list to an IN list.
     if (zyapp->dbobj->tableexistsindatabase(table->tablename)) return table;

@@ -1,6 +1,7 @@
 // Finders, order keys, account lists, selections, work in progress and
 // counts of the order table against the real server.
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,7 +34,7 @@ class LookupApp {
     setcmdlineparams({"LOCALFOLDER=" + localfolder});
     zyapp = new zydataapp();
     const auto& a = db.address();
-    zyapp->dbobj = new tMysqlJardatabase(db.name(), nullptr, std::to_string(a.port));
+    zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db.name(), nullptr, std::to_string(a.port));
     zyapp->dbobj->configure(db.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
     zyapp->dbobj->open();
   }
