@@ -8,12 +8,15 @@
 // loads the base-selection file, a chart and external results, and runs the
 // calculation; the results stay in the record.
 //
-// The steps of the calculation are public so that the calculation driver can
-// run them in its order: the front curve (findfrontcurve), the thickness
-// pass (calculatesubs) and the front compensation after each pass
-// (compensatefront), then the final edges (finaliseedges). Inputs stay in
-// the record after a calculation; to repeat one, call initrxrec and set the
-// inputs again.
+// validateinputs checks the inputs and lists every problem in errorlist;
+// SimpleCalculate runs the whole calculation: the optical centre and the
+// working prism, the front curve, the thickness passes until the centre
+// settles (at most 11), the final edges and, with per-lens settings, the
+// knife-edge and oval checks with up to three rounds for a thicker centre.
+// Every step logs its decisions in debuglog. The steps are public as well, so
+// that they can be run and checked one by one. Inputs stay in the record
+// after a calculation; to repeat one, call initrxrec and set the inputs
+// again. drawmsu and drawxsection draw the results on a canvas.
 //
 // The engine owns its shape, lists, base-selection copy and chart; the
 // per-lens settings (Durneveldata) belong to the caller. Destroying an engine
@@ -21,13 +24,16 @@
 // <source or "Last">-calc.log.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "foundation/delimited.h"
+#include "lenscalc/drawmsusettings.h"
 #include "lenscalc/rxrec.h"
+#include "platform/canvas.h"
 
 namespace brevanth {
 
@@ -74,6 +80,23 @@ class Tcalcsi {
   std::string debugfolder;  // empty: no log file
   double rxstep = 0.12;
   std::unique_ptr<tradiilist> CribShape;
+  tDrawmsusettings DrawMSUSettings;
+  // The polygon a drawing builds, and the area of the last drawing.
+  static constexpr int kPolygonPoints = 5001;
+  int32_t polygonptr = 0;
+  std::array<TPoint, kPolygonPoints> polygonpointarray{};
+  TRect rect;
+  // Folder of the surface-mesh trace file; empty: "logs" in the files folder.
+  std::string meshfolder;
+
+  // --- Checks and the whole calculation ---------------------------------
+
+  // Lists every problem of the inputs in errorlist (translated messages);
+  // true when there is none.
+  bool validateinputs();
+  // Empty after a calculation; with aCheckRanges and failing inputs, the
+  // first message (also kept in rxrec.errormessage) and nothing calculated.
+  std::string SimpleCalculate(bool aCheckRanges);
 
   // --- Inputs -----------------------------------------------------------------
 
@@ -152,7 +175,52 @@ class Tcalcsi {
   // the cylinder at the shape axis plus `base`.
   int32_t poweratangle(int32_t angle, int32_t base) const;
 
+  // --- Prism and decentration ---------------------------------------------
+
+  // Base angles of the in-out and up-down prisms from their words.
+  void setprismbases();
+  // Frame PD, inset, far and near decentrations and the optical centre's
+  // displacement from the box centre (hmove, vmove).
+  void calchmovevmove();
+  // Prism thinning from the add (executive and progressive lenses).
+  void calcprismthin();
+  // Segment and optical-centre positions and the prism of decentration.
+  void calcdecentprism();
+  // The working prism in the standard index and the centre it costs; the
+  // left eye's base is mirrored for the passes.
+  void calcworkprism();
+  void mirrorprismbase();
+  // After the final edges: the thinning that best balances top and bottom.
+  void findbetterprismthin();
+
+  // --- Knife-edge and oval checks ----------------------------------------
+
+  // With per-lens settings whose blank has a diameter: the knife diameters,
+  // the oval or trepan cut and the centre wanted for them (Increaseforknife);
+  // `round` counts the driver's rounds from 0, `list` gets the knife log.
+  void calcknifeandoval(int32_t round, StringList& list);
+
+  // --- Pictures and meshes ------------------------------------------------
+
+  // The cross-section through the thickest edge, filled grey.
+  void drawxsection(TCanvas& t, int imwidth, int imheight);
+  // The MSU diagram as DrawMSUSettings asks; the eye comes from the job.
+  void drawmsu(TCanvas& t, int imwidth, int imheight, int eyecode);
+  void clearpolygon();
+  // Points beyond the buffer's 5,001 are dropped.
+  void addpolygonpoint(int x, int y);
+  // Fills the points added but the last with the colour; the brush returns.
+  void fillpolygon(TCanvas& t, TColor colour);
+  // Front and back surface meshes (frontxyzdata, backxyzdata); appends the
+  // slot trace to xyzdebug.txt in the mesh folder.
+  void makewheeldata();
+  std::string meshtracefile() const;
+
  private:
+  friend class KnifeOvalCheck;
+  // The end of a round of the driver: the knife and oval checks (or the
+  // chart's figures) and the best prism thinning.
+  void finishround(StringList& knifelog, int32_t round);
   // The angle of a point relative to the working prism's apex, and the prism
   // thickness at a point `dia` across whose relative angle has that cosine.
   double prismrelangle(double angle) const;

@@ -136,6 +136,7 @@ void Tcalcsi::finaliseedges() {
 
   calcbackcurves(r.front, r.centsub, r.refindex, r.Revformula, r.Stdsph, r.Stdcyl, 1.0, r.CurveA,
                  r.CurveB);
+  if (settings && settings->ForceMesh) makewheeldata();
 
   if (r.catdia != 0) {
     r.Catsubs.Catedge = r.catedge;

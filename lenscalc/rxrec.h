@@ -45,7 +45,7 @@ struct twheeldefn {
 
 // The other eye, as the prism-thinning check needs it.
 struct Othereyedefn {
-  char lensform = 0;
+  int32_t lensform = 0;  // the lens-form code 1..5
   int32_t sph = 0, cyl = 0, axis = 0, add = 0;
 };
 
