@@ -1,7 +1,10 @@
 // One eye's surfacing calculation on a traced 400-point frame shape: the
 // shape resampled to the calculation's 360 points, the prescription in its
 // standard-index forms, the front curve, the thickness passes until the
-// centre settles, and the final edges. Reports the time per eye.
+// centre settles, and the final edges; then the whole driver
+// (SimpleCalculate: checks, centre displacement, working prism, passes,
+// final edges, and with per-lens settings the knife-edge and oval rounds),
+// and the two pictures drawn and saved as JPEG. Reports the time per eye.
 //
 // Needs no database.
 #include <benchmark/benchmark.h>
@@ -10,7 +13,14 @@
 #include <cstdlib>
 #include <numbers>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "lenscalc/calcengine.h"
+#include "lenscalc/calcresults.h"
+#include "lenscalc/durnevelcalc.h"
 #include "lenscalc/radiilist.h"
 
 namespace brevanth {
@@ -106,6 +116,75 @@ void BM_PassesOnly(benchmark::State& state, Eye eye) {
   }
 }
 
+// The job as a caller fills it for the whole driver; the shape comes traced.
+void setdriverjob(Tcalcsi& e, const tradiilist& shape, const Eye& eye) {
+  rxrecdefn& r = e.rxrec;
+  r.eyecode = 0;
+  r.sph = eye.sph;
+  r.cyl = eye.cyl;
+  r.axis = eye.axis;
+  r.add = eye.add;
+  r.refindex = 1600;
+  r.lensform = eye.form;
+  r.frametype = eye.frame;
+  r.TracedFrame = true;
+  r.farpd = 3000;
+  r.nearpd = eye.add != 0 ? 2850 : 3000;
+  r.ht = 300;
+  r.htdir = '1';
+  r.shapea = 5200;
+  r.shapeb = 3800;
+  r.shapedbl = 1800;
+  e.Radiilist->copyradii(&shape);
+}
+
+// Per-lens settings of a 70 mm semi-finished blank with a 0.50 mm knife allowance.
+Durnevelcalcdefn blanksettings() {
+  Durnevelcalcdefn s;
+  s.dataloaded = true;
+  s.ClearForceValues();
+  s.actualcurve = s.nominalcurve = 600;
+  for (auto& row : s.EdgeSubsChart) row.fill(80);
+  s.blankdia = 70;
+  s.KnifeAllowance = 50;
+  s.Mintrepandia = 5000;
+  s.Minellhwithprism = s.Minellhwithoutprism = 53;
+  return s;
+}
+
+// The whole driver on a new engine, as the per-eye driver runs it.
+void BM_SimpleCalculate(benchmark::State& state, Eye eye, bool settings) {
+  const tradiilist shape = traced400();
+  Durnevelcalcdefn blank = blanksettings();
+  for (auto _ : state) {
+    Tcalcsi e;
+    if (settings) e.Durneveldata = &blank;
+    setdriverjob(e, shape, eye);
+    benchmark::DoNotOptimize(e.SimpleCalculate(true));
+    int passes = 0;
+    for (const std::string& line : e.debuglog) passes += line.rfind("Pass ", 0) == 0;
+    state.counters["passes"] = passes;
+  }
+}
+
+// The MSU diagram (400 x 300) and the cross-section (400 x 200) drawn and saved.
+void BM_Pictures(benchmark::State& state) {
+  const tradiilist shape = traced400();
+  Tcalcsi e;
+  setdriverjob(e, shape, {350, -50, 90, 0, '1', "Metal"});
+  e.SimpleCalculate(true);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("calc_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  for (auto _ : state) {
+    teyeCalcresults eye;
+    eye.setmsuimage(nullptr, 400, 300, (folder / "RMSU.jpeg").string());
+    eye.setxsectimage(nullptr, 400, 200, (folder / "RXSECT.jpeg").string());
+    benchmark::DoNotOptimize(eye.savemsuimage(e) && eye.savexsectimage(e));
+  }
+  std::filesystem::remove_all(folder);
+}
+
 const Eye kMinusCylinder{-425, -175, 15, 0, '1', "Metal"};
 const Eye kPlusProgressive{350, -50, 90, 200, '4', "Plastic"};
 
@@ -114,6 +193,14 @@ BENCHMARK_CAPTURE(BM_OneEye, plus_progressive, kPlusProgressive)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_PassesOnly, minus_cylinder, kMinusCylinder)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PassesOnly, plus_progressive, kPlusProgressive)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SimpleCalculate, minus_cylinder, kMinusCylinder, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SimpleCalculate, plus_progressive, kPlusProgressive, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SimpleCalculate, plus_blank_knife_oval, Eye{400, 0, 0, 0, '1', "Plastic"},
+                  true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pictures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brevanth

@@ -8,6 +8,7 @@
 #include "foundation/rounding.h"
 #include "lenscalc/calcengine.h"
 #include "lenscalc/calcmessages.h"
+#include "lenscalc/drawtexts.h"
 #include "lenscalc/durnevelcalc.h"
 #include "lenscalc/optics.h"
 #include "lenscalc/radiilist.h"
@@ -18,18 +19,6 @@ namespace {
 
 constexpr int32_t kStdIndex = 1498;
 constexpr TColor kBridgeColour = 0xA78CBB;
-
-// A length rounded to 0.50 mm, as "52.5".
-std::string dimensiontext(int32_t length) {
-  const std::string text = hundredthstostr(roundtoint(length / 50.0) * 50);
-  return text.substr(0, text.size() - 1);
-}
-
-// An edge rounded to 0.10 mm, as "2.3".
-std::string edgetext(int32_t edge) {
-  const std::string text = hundredthstostr(roundtoint(edge / 10.0) * 10);
-  return text.substr(0, text.size() - 1);
-}
 
 // Lengths in 1/100 mm to pixels, x mirrored for the left eye.
 struct Plan {
@@ -48,6 +37,17 @@ void line(TCanvas& t, TPoint a, TPoint b) {
 }
 
 }  // namespace
+
+// Two decimals with the last one dropped: the value is already rounded to it.
+std::string dimensiontext(int32_t length) {
+  const std::string text = hundredthstostr(roundtoint(length / 50.0) * 50);
+  return text.substr(0, text.size() - 1);
+}
+
+std::string edgetext(int32_t edge) {
+  const std::string text = hundredthstostr(roundtoint(edge / 10.0) * 10);
+  return text.substr(0, text.size() - 1);
+}
 
 void Tcalcsi::clearpolygon() { polygonptr = 0; }
 
