@@ -47,9 +47,8 @@ struct Eye {
   const char* frame;
 };
 
-// The job as the driver fills it, on an engine whose shape is ready.
-void setjob(Tcalcsi& e, const Eye& eye) {
-  rxrecdefn& r = e.rxrec;
+// The right eye's prescription, lens and frame type on a traced frame.
+void setlens(rxrecdefn& r, const Eye& eye) {
   r.eyecode = 0;
   r.sph = eye.sph;
   r.cyl = eye.cyl;
@@ -58,8 +57,14 @@ void setjob(Tcalcsi& e, const Eye& eye) {
   r.refindex = 1600;
   r.lensform = eye.form;
   r.frametype = eye.frame;
-  r.Asphpercent = 100;
   r.TracedFrame = true;
+}
+
+// The job as the driver leaves it before the passes, on an engine whose shape is ready.
+void setjob(Tcalcsi& e, const Eye& eye) {
+  rxrecdefn& r = e.rxrec;
+  setlens(r, eye);
+  r.Asphpercent = 100;
   r.hmove = 250;
   r.vmove = -300;
   e.setprescriptionforms();
@@ -119,15 +124,7 @@ void BM_PassesOnly(benchmark::State& state, Eye eye) {
 // The job as a caller fills it for the whole driver; the shape comes traced.
 void setdriverjob(Tcalcsi& e, const tradiilist& shape, const Eye& eye) {
   rxrecdefn& r = e.rxrec;
-  r.eyecode = 0;
-  r.sph = eye.sph;
-  r.cyl = eye.cyl;
-  r.axis = eye.axis;
-  r.add = eye.add;
-  r.refindex = 1600;
-  r.lensform = eye.form;
-  r.frametype = eye.frame;
-  r.TracedFrame = true;
+  setlens(r, eye);
   r.farpd = 3000;
   r.nearpd = eye.add != 0 ? 2850 : 3000;
   r.ht = 300;

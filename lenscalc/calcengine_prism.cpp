@@ -226,8 +226,7 @@ void Tcalcsi::calcworkprism() {
            hundredthstostr(r.calcprism) + " @ " + inttostrsafe(r.calcprismbase));
   }
 
-  double factor = 1;
-  r.calcprism = calcstdpower(r.calcprism, r.refindex, factor);
+  r.calcprism = calcstdpower(r.calcprism, r.refindex, Indexconversion);
   r.calcprismradius = findshaperadius(r.calcprismbase);
   int32_t opposite = r.calcprismbase + 180;
   if (opposite > 360) opposite -= 360;

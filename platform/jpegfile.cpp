@@ -33,16 +33,22 @@ void onjpegerror(j_common_ptr info) {
 
 void silentmessage(j_common_ptr) {}
 
+// The error manager that jumps back instead of ending the process.
+jpeg_error_mgr* jumpingerrors(JpegError& err) {
+  jpeg_error_mgr* mgr = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = onjpegerror;
+  err.mgr.output_message = silentmessage;
+  err.message[0] = 0;
+  return mgr;
+}
+
 // Encodes rows of RGB bytes; the buffer comes from libjpeg (free() it).
 // False with the library's message on failure.
 bool encode(const unsigned char* rgb, int width, int height, int quality, unsigned char** buffer,
             unsigned long* size, char* message) {
   jpeg_compress_struct info;
   JpegError err;
-  info.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = onjpegerror;
-  err.mgr.output_message = silentmessage;
-  err.message[0] = 0;
+  info.err = jumpingerrors(err);
   if (setjmp(err.jump)) {
     jpeg_destroy_compress(&info);
     std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
@@ -75,10 +81,7 @@ bool decode(const unsigned char* data, unsigned long size, unsigned char** rgb, 
             int* height, char* message) {
   jpeg_decompress_struct info;
   JpegError err;
-  info.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = onjpegerror;
-  err.mgr.output_message = silentmessage;
-  err.message[0] = 0;
+  info.err = jumpingerrors(err);
   *rgb = nullptr;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&info);
