@@ -19,7 +19,9 @@
 // again. drawmsu and drawxsection draw the results on a canvas.
 //
 // The engine owns its shape, lists, base-selection copy and chart; the
-// per-lens settings (Durneveldata) belong to the caller. Destroying an engine
+// per-lens settings (Durneveldata) belong to the caller, and the engine only
+// reads them, except that a job cut from a smaller effective diameter sets
+// their FullSizeUncuts. Destroying an engine
 // that has a debug folder writes its calculation log there as
 // <source or "Last">-calc.log.
 #pragma once

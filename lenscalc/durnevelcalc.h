@@ -2,7 +2,8 @@
 // supplied with the sibling product's data.
 //
 // The caller owns it and hands it to an engine (Tcalcsi::Durneveldata), which
-// only reads it. Lengths are 1/100 mm unless a field says whole mm; powers
+// reads it (and sets FullSizeUncuts for a job cut from a smaller effective
+// diameter). Lengths are 1/100 mm unless a field says whole mm; powers
 // 1/100 D; -999 marks an unset forced value where a field says so. Fields that
 // no calculation step reads are carried for the callers.
 #pragma once
