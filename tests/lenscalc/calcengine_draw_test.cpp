@@ -135,7 +135,7 @@ TEST(CalcPictures, PicturesAreSavedAsJpegWithTheirLines) {
   EXPECT_EQ(pixels.width, 400);
   EXPECT_EQ(pixels.height, 300);
   // The blue centre cross, 2.00 mm arms, on the grey lens: left arm and upper arm.
-  for (const auto [x, y] : {std::pair{195, 150}, std::pair{200, 145}}) {
+  for (const auto& [x, y] : {std::pair{195, 150}, std::pair{200, 145}}) {
     EXPECT_GT(channel(pixels, x, y, 2), 170) << x << "," << y;
     EXPECT_LT(channel(pixels, x, y, 0), 100) << x << "," << y;
   }

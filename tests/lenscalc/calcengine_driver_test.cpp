@@ -196,7 +196,9 @@ TEST(CalcDriver, WorkingToADiameterMakesAShapeAndKeepsTheCentre) {
     EXPECT_EQ(e.rxrec.hmove, 0);
     EXPECT_EQ(e.rxrec.vmove, 0);
     EXPECT_EQ(e.rxrec.framepd, 6800);  // worked out all the same
-    if (c.settings) EXPECT_TRUE(settings.FullSizeUncuts);
+    if (c.settings) {
+      EXPECT_TRUE(settings.FullSizeUncuts);
+    }
   }
 }
 

@@ -76,7 +76,9 @@ TEST(CalcKnife, WithoutAnAllowanceTheSearchStopsAtATenthOfAMillimetre) {
   const rxrecdefn& r = f.e.rxrec;
   EXPECT_LT(r.minknifedia, 7000);  // a plus lens knifes inside the blank
   for (int a = 5; a <= 360; a += 5) {
-    if (r.blankknifedia[a] > r.CalculatedMSU[a]) EXPECT_GE(r.blankknifeedge[a], 10) << a;
+    if (r.blankknifedia[a] > r.CalculatedMSU[a]) {
+      EXPECT_GE(r.blankknifeedge[a], 10) << a;
+    }
     EXPECT_LE(r.blankknifedia[a], 7000) << a;
     EXPECT_GE(r.blankknifedia[a], r.CalculatedMSU[a]) << a;
   }
