@@ -209,6 +209,7 @@ class TDBorder : public tdbresult {
   void selectordersfromalist(const StringList& jobnumlist, const std::string& userid,
                              const tordersfilter& additional = tordersfilter());
   void selectorderidsfromalist(const StringList& orderidlist, const std::string& userid);
+  // The same as one IN list whatever its length; an empty list selects no rows.
   void selectorderidsfromastr(const StringList& orderids, const std::string& userid);
   // Through the module's request; an empty list selects no rows.
   void selectordersforcustomers(const StringList& customerlist, const std::string& userid);

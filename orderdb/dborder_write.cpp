@@ -297,8 +297,11 @@ void TDBorder::addrecord(StringList& errlist) {
 void TDBorder::handleduplicate(StringList& errlist, bool& done) {
   errlist.push_back("Duplicate found");
   // A duplicate of the table's primary key is not a job number taken twice:
-  // a new number would not help.
-  if (duplicateprimary) return;
+  // a new number would not help. The add ends with the failed apply's code.
+  if (duplicateprimary) {
+    seterror(pp ? dberrflush : pperr, "Duplicate order key " + orderrec.OrderId);
+    return;
+  }
   if (duplicatecount > kMaxDuplicateTries) {
     seterror(dberradd, "Duplicate job numbers: no free number after " + inttostrsafe(duplicatecount) + " tries");
     cancelinsert();

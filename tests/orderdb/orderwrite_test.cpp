@@ -188,6 +188,7 @@ TEST_F(OrderWriteTest, DuplicatesThatANewNumberCannotMend) {
     o.addrecord();
     EXPECT_FALSE(o.pp);
     EXPECT_EQ(o.pperr, c.code) << o.perrmess;
+    EXPECT_NE(o.perrmess, "");
     EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM orders"), "1");
     EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'NextNum'"), c.counter);
     EXPECT_NE(o.cds->State(), dsInsert);
