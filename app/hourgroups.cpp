@@ -1,5 +1,8 @@
 #include "app/hourgroups.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/asciicase.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
@@ -21,7 +24,15 @@ thourfilesresult savehourfiles(const std::string& folder, const thourgroups& gro
     const std::string name = groups.key(i) + ".orvik";
     auto target = SafeChild(NativePath(folder), name);
     if (!target) {
-      result.errors.push_back("Not saved " + folder + name + ": not a plain file name");
+      result.errors.push_back("Not saved " + folder + name +
+                              (IsSafeFileName(name) ? ": a link of that name leads out of the folder"
+                                                    : ": not a plain file name"));
+      continue;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(*target, ec)) {
+      // Never replaced: it may hold anything, and the rename could not do it anyway.
+      result.errors.push_back("Not saved " + folder + name + ": a folder of that name is in the way");
       continue;
     }
     std::string bytes;

@@ -6,6 +6,7 @@
 
 #include "app/businessdb.h"
 #include "app/exportdatabases.h"
+#include "app/failurereason.h"
 #include "app/hourgroups.h"
 #include "foundation/cmdline.h"
 #include "foundation/conversions.h"
@@ -31,48 +32,20 @@ std::string reportsfolder() {
   return folder + "/";
 }
 
+// The data folder's "Completed" folder as this machine finds it: with "/"
+// for the system's "\" and from the root, so the memo names the folder the
+// files really go to.
+std::string completedfolder(const std::string& datafolder) {
+  const std::string folder = NativePath(addtrailingdelimiter(datafolder, '\\') + "Completed");
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  return ec ? folder : absolute.string();
+}
+
 std::string ininame() {
   std::string name;
   if (findcmdlineparam("INI", name) && !name.empty()) return name;
   return std::filesystem::path(getexefilename()).replace_extension(".ini").string();
-}
-
-// The server's own message of the last open that failed, when the dataset
-// wrapper still holds it.
-std::string laddermessage(const TQVRDataModule& m) {
-  const StringList& ladder = m.QVROrderds->loglist;
-  for (auto it = ladder.rbegin(); it != ladder.rend(); ++it) {
-    const size_t at = it->find("Opencds A ");
-    if (at != std::string::npos) return it->substr(at + 10);
-  }
-  return std::string();
-}
-
-// What made the run fail, from the module's own messages: why it is not
-// connected, or the report of the failed selection.
-std::string failurereason(const TQVRDataModule& m, bool connected, const std::string& setupmessage) {
-  std::string reason = connected ? std::string() : std::string("Not Connected");
-  if (connected && !m.sqlerrorlist.empty()) reason = m.sqlerrorlist.back();
-  bool found = connected;
-  // "Missing " also names a driver library that the program never loads;
-  // only the missing configuration file explains an unopened database.
-  auto missingconfig = [](const std::string& line) {
-    static const std::string file = "Labconfig.data";
-    return line.rfind("Missing ", 0) == 0 && line.size() >= file.size() &&
-           line.compare(line.size() - file.size(), file.size(), file) == 0;
-  };
-  for (const std::string& line : m.sqlerrorlist) {
-    if (!connected && missingconfig(line)) return line;
-    for (const char* start : {"There is no Database", "Connection error:", "Zeos Connection error:"})
-      if (!connected && line.rfind(start, 0) == 0) return line;
-    for (const char* start : {"Tarvemond not connected", "Settings not connected", "Error "})
-      if (!connected && !found && line.rfind(start, 0) == 0) {
-        reason = line;
-        found = true;
-      }
-  }
-  const std::string server = connected ? laddermessage(m) : setupmessage;
-  return server.empty() ? reason : reason + ": " + server;
 }
 
 // The job number of the current row as the dataset holds it, for naming a
@@ -125,7 +98,11 @@ void TOrvikSentfm::Timer1Timer() {
 
     TDateTime rundate = Now();
     std::string datetext;
-    if (findcmdlineparam("DATE", datetext)) rundate = yymmddtodate(datetext);
+    if (findcmdlineparam("DATE", datetext) && !tryyymmddtodate(datetext, rundate)) {
+      // Run for today as the system does, but never without saying so.
+      rundate = Now();
+      addmemolog("DATE=" + datetext + " is not a date (yymmdd): the run is for today, " + DateToStr(rundate));
+    }
 
     const std::string request = makeexportrequest(rundate);
     addmemolog(request);
@@ -138,9 +115,10 @@ void TOrvikSentfm::Timer1Timer() {
 
     if (n > 0) {
       int counter = 0;
+      const std::string inifile = getlocalfolder() + ininame();
       std::string folder;
       {
-        TIniFile ini(getlocalfolder() + ininame());
+        TIniFile ini(inifile);
         folder = ini.ReadString("Data", "Folder", getfilesfolder());
       }
       order->firstrecord();
@@ -160,22 +138,27 @@ void TOrvikSentfm::Timer1Timer() {
         order->nextrecord();
       }
 
-      folder = addtrailingdelimiter(folder, '\\') + "Completed";
-      addmemolog("Folder=" + folder);
-      {
+      if (IsWindowsOnlyPath(folder)) {
+        // Taken as it stands it would become a folder "C:" below the working
+        // folder (or one at the root for a share), where nobody looks.
+        addmemolog("Not saved: [Data] Folder=" + folder + " in " + inifile +
+                   " is a Windows path, not a folder of this machine");
+        failed_ = true;
+      } else {
+        const std::string completed = completedfolder(folder);
+        addmemolog("Folder=" + completed);
         std::error_code ec;
-        std::filesystem::create_directories(NativePath(folder), ec);
-        if (ec) addmemolog("Cannot create " + folder + ": " + ec.message());
+        std::filesystem::create_directories(completed, ec);
+        if (ec) addmemolog("Cannot create " + completed + ": " + ec.message());
+        thourfilesresult written = savehourfiles(completed + "/", groups);
+        for (const std::string& error : written.errors) addmemolog(error);
+        if (!written.saved.empty()) addmemolog("Saved " + written.saved.back());
+        if (!written.errors.empty()) failed_ = true;
       }
-      folder = addtrailingdelimiter(folder, '\\');
-      thourfilesresult written = savehourfiles(folder, groups);
-      for (const std::string& error : written.errors) addmemolog(error);
-      if (!written.saved.empty()) addmemolog("Saved " + written.saved.back());
-      if (!written.errors.empty()) failed_ = true;
     }
 
     addmemolog("Closing");
-    const std::string reason = failurereason(module, connected, setupmessage);
+    const std::string reason = failurereason(module, loglist, connected, setupmessage);
     databases.close();
 
     if (!connected) {

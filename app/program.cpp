@@ -9,7 +9,6 @@
 #include "app/orviksentfm.h"
 #include "exchange/edibackground.h"
 #include "foundation/cmdline.h"
-#include "foundation/folders.h"
 #include "foundation/qvrlib.h"
 #include "integrations/externaltrack.h"
 #include "lenscalc/calcmessages.h"
@@ -20,10 +19,12 @@ namespace brevanth {
 
 namespace {
 
-// What each library does when the program starts, lowest layer first.
+// What each library does when the program starts, lowest layer first. The
+// temporary family folder is not made here: nothing the program runs puts a
+// file there, and an empty folder in the shared temporary folder on every
+// start helps nobody.
 void startlibraries() {
   qvrlibstartup();
-  maketempfamilyfolder();
   installbackgroundaction();
   installexternaltrack();
   installzyoperations();

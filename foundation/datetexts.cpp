@@ -85,10 +85,16 @@ std::string nowhhmm(bool utc) {
 
 TDateTime yymmddtodate(std::string_view yymmdd) {
   TDateTime d;
+  return tryyymmddtodate(yymmdd, d) ? d : Now();
+}
+
+bool tryyymmddtodate(std::string_view yymmdd, TDateTime& date) {
+  TDateTime d;
   if (yymmdd.empty() ||
       !TryEncodeDate(2000 + pair_at(yymmdd, 0), pair_at(yymmdd, 2), pair_at(yymmdd, 4), d))
-    return Now();
-  return d;
+    return false;
+  date = d;
+  return true;
 }
 
 TDateTime yymmddhhmmsstodatetime(std::string_view text) {

@@ -39,6 +39,9 @@ std::string nowhhmm(bool utc);
 
 // Midnight of that date; the current date and time when empty or invalid.
 TDateTime yymmddtodate(std::string_view yymmdd);
+// Midnight of a yymmdd date. No default: false (and `date` untouched) when
+// the text is empty or not a valid date, which is when yymmddtodate answers now.
+bool tryyymmddtodate(std::string_view yymmdd, TDateTime& date);
 // yymmdd[hh[mm[ss]]]; a missing hour means 12:00; the current date and time
 // when empty or invalid.
 TDateTime yymmddhhmmsstodatetime(std::string_view text);

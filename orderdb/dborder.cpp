@@ -14,14 +14,16 @@
 namespace brevanth {
 namespace {
 
-// Columns the table never leaves empty: a null there means the row cannot be
-// taken as an order, so the read fails rather than inventing a value.
+// The job number names the order: a row without one cannot be taken as an
+// order, so the read fails rather than inventing a number.
 const TField& notnull(TClientDataSet& cds, const char* name) {
   TField& f = cds.FieldByName(name);
   if (f.IsNull()) throw EDatabaseError(std::string(name) + " is null");
   return f;
 }
 
+// Every other column reads a null as the field access does (empty text,
+// 0, false), so a null where a caller needs nothing never loses the row.
 std::string textornull(TClientDataSet& cds, const char* name) {
   return cds.FieldByName(name).AsString();
 }
@@ -101,17 +103,17 @@ void TDBorder::readrecord() {
     if (jobnum < INT32_MIN || jobnum > INT32_MAX)
       throw EDatabaseError("AutoJobnum " + std::to_string(jobnum) + " is beyond the order record's job numbers");
     r.AutoJobnum = static_cast<int32_t>(jobnum);
-    r.OrderId = notnull(c, "OrderId").AsString();
-    r.Accountno = notnull(c, "AccountNo").AsString();
+    r.OrderId = textornull(c, "OrderId");
+    r.Accountno = textornull(c, "AccountNo");
     if (UTFTable)
       r.Reference = readutf8field(c.FieldByName("Reference"));
     else
-      r.Reference = notnull(c, "Reference").AsString();
-    r.OrderStatus = notnull(c, "OrderStatus").AsInteger();
-    r.EnteredDate = notnull(c, "EnteredDate").AsString();
+      r.Reference = textornull(c, "Reference");
+    r.OrderStatus = c.FieldByName("OrderStatus").AsInteger();
+    r.EnteredDate = textornull(c, "EnteredDate");
     if (UseEnteredasOrderid && Utf8Length(r.EnteredDate) == 10)
       r.EnteredDate = Utf8Mid(r.OrderId, 10, 12);
-    if (Receiveddateinsql) r.ReceivedDate = notnull(c, "ReceivedDate").AsString();
+    if (Receiveddateinsql) r.ReceivedDate = textornull(c, "ReceivedDate");
     const int fieldcount = c.FieldCount();
     if (fieldcount > 6 && JobDatainSQL)
       r.Job_Data = UTFTable ? readutf8field(c.FieldByName("Jobdata")) : textornull(c, "Jobdata");

@@ -39,10 +39,13 @@ void TQVRDataModule::setlibrarypath(SetupState& s) {
   // The client library is linked into the program, so no search path is
   // changed for it: putting a data folder in front of PATH would let files
   // there stand in for programs the system starts later.
+  // The name is never loaded either: whatever it holds (a name too long for
+  // the file system included) is only reported, never a reason to fail.
   const std::string lib = NativePath(Libraryname);
   const std::filesystem::path p(lib);
   if (p.has_parent_path()) {
-    s.logsqlerror((std::filesystem::exists(p) ? "Detected " : "Missing ") + Libraryname);
+    std::error_code ec;
+    s.logsqlerror((std::filesystem::exists(p, ec) ? "Detected " : "Missing ") + Libraryname);
   }
 }
 
@@ -77,7 +80,8 @@ void TQVRDataModule::setupzeos(SetupState& s) {
   if (DatabaseConnection.empty()) {
     Databasename = std::filesystem::path(NativePath(Databasename)).filename().string();
     std::string path = NativePath(DBPath);
-    if (!path.empty() && !std::filesystem::is_regular_file(JoinPath(path, Databasename))) DBPath.clear();
+    std::error_code ec;
+    if (!path.empty() && !std::filesystem::is_regular_file(JoinPath(path, Databasename), ec)) DBPath.clear();
     ZConnection1.Database = DBPath.empty() ? Databasename : JoinPath(NativePath(DBPath), Databasename);
     ZConnection1.Protocol = DBPath.empty() ? "mysql-5" : Drivername;
     ZConnection1.User = DBUsername;

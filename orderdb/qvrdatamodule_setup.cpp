@@ -13,12 +13,27 @@
 #include "orderdb/qvrdatamodule.h"
 #include "orderdb/qvrdatamodule_internal.h"
 #include "platform/asciicase.h"
+#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "recordtables/connectiontimeouts.h"
 #include "recordtables/datasetdefn.h"
 #include "recordtables/dbjar.h"
 
 namespace brevanth {
+
+namespace {
+
+// Whether the configuration file can be read; the system's reason when not.
+bool configfilereadable(const std::string& path, std::string& reason) {
+  std::string bytes, error;
+  if (ReadFileBytes(path, bytes, &error)) return true;
+  // The reader's text names the file as well; only its reason is kept.
+  const size_t colon = error.rfind(": ");
+  reason = colon == std::string::npos ? error : error.substr(colon + 2);
+  return false;
+}
+
+}  // namespace
 
 void TQVRDataModule::readconfiguration(SetupState& s) {
   tdbjar jar;
@@ -125,10 +140,14 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
     OrderIdBasedonentereddate = false;
 
     bool configured = false;
-    if (!found || !std::filesystem::is_regular_file(*found)) {
+    std::string unreadable;
+    if (!found) {
       s.logsqlerror("Missing " + s.filesfolder + "Labconfig.data");
       s.logsqlerror("Using " + SQLConnection1.ConnectionName + " to connect to the database");
       s.logsqlerror("A database is not configured");
+    } else if (!configfilereadable(Configfilename, unreadable)) {
+      // Read as empty, the file would pass for one that names no database.
+      s.logsqlerror("Cannot read the configuration file " + Configfilename + ": " + unreadable);
     } else {
       readconfiguration(s);
       SQLConnection1.KeepConnection = true;

@@ -75,6 +75,12 @@ bool IsSafeFileName(std::string_view name) {
   return true;
 }
 
+bool IsWindowsOnlyPath(std::string_view path) {
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return drive || path.substr(0, 2) == "\\\\";
+}
+
 std::optional<std::filesystem::path> SafeChild(const std::filesystem::path& base,
                                                std::string_view name) {
   if (!IsSafeFileName(name)) return std::nullopt;

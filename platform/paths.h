@@ -35,6 +35,12 @@ std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& fol
 // the converted name unchanged when neither exists.
 std::string ResolveNoCase(std::string_view path);
 
+// True for a path that only Windows can follow: one that starts with a drive
+// letter ("C:\Lab", "c:/lab", "C:") or names a network share ("\\server\share").
+// NativePath would make the first a folder "C:" below the working folder and
+// the second a folder at the root, so callers refuse them instead.
+bool IsWindowsOnlyPath(std::string_view path);
+
 // True for a single, harmless file name: not empty, no "/" or "\", not "." or
 // "..", no leading "-", no control characters.
 bool IsSafeFileName(std::string_view name);

@@ -1,4 +1,6 @@
 // The daily export from end to end: the built program against the real server.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -8,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/orviksentfm.h"
 #include "foundation/cipher.h"
+#include "platform/datetime.h"
+#include "platform/formatsettings.h"
 #include "tests/app/exportrun.h"
 #include "tests/app/ordertables.h"
 #include "tests/recordtables/businessfixture.h"
@@ -73,7 +78,7 @@ TEST_F(ExportTest, WritesOneFilePerReceivedHourInRowOrder) {
     (1007, 'ACC4      R7', 'ACC4', 'R7', 99, '2112050900', '2112072359', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
     (1008, 'ACC4      R8', 'ACC4', 'R8', 99, '2112050900', '2112080000', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
     (1009, 'ACC5      R9', 'ACC5', 'R9', 99, '2112060900', '2112070859', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
-    (1010, 'ACC5      RA', 'ACC5', NULL, 99, '2112060900', '2112071130', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
+    (1010, 'ACC5      RA', NULL, NULL, NULL, '2112060900', '2112071130', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
     (1011, 'ACC5      RB', 'ACC5', 'RB', 99, '2112060900', '2112072', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL),
     (1012, 'ACC6      RC', 'ACC6', 'RC', 40, '2112070700', '', 'a=1', '', '', 3, 10, 9, 4, 1, 'S1', 2, 'T', 'F', 'D1', 'AB', NULL, NULL, NULL, NULL)
   )");
@@ -91,18 +96,19 @@ TEST_F(ExportTest, WritesOneFilePerReceivedHourInRowOrder) {
                               "Opened",
                               kRequest,
                               "     8",
-                              "Skipped job 1010: the row could not be read (Reference is null)",
                               "Skipped job 1011: received date \"2112072\" is shorter than eight characters",
                               "Folder=" + completed,
-                              "Saved " + completed + "/21120723.orvik",
+                              "Saved " + completed + "/21120711.orvik",
                               "Closing",
                           }));
 
-  EXPECT_EQ(orvikfiles(box.completed()),
-            (std::vector<std::string>{"21120708.orvik", "21120714.orvik", "21120723.orvik"}));
+  EXPECT_EQ(orvikfiles(box.completed()), (std::vector<std::string>{"21120708.orvik", "21120711.orvik",
+                                                                   "21120714.orvik", "21120723.orvik"}));
   EXPECT_EQ(readfile(box.completed() / "21120708.orvik"), "1002\r\n1003\r\n1009\r\n");
   EXPECT_EQ(readfile(box.completed() / "21120714.orvik"), "1004\r\n1006\r\n");
   EXPECT_EQ(readfile(box.completed() / "21120723.orvik"), "1007\r\n");
+  // Nulls in the account, reference and status, which the export does not use, never leave an order out.
+  EXPECT_EQ(readfile(box.completed() / "21120711.orvik"), "1010\r\n");
 
   // The memo, its designed empty line first, goes to the debug file in "reports".
   std::string debug = readfile(box.filesfolder() / "reports" / "BrevanthDebug.txt");
@@ -250,6 +256,157 @@ TEST_F(ExportTest, FailingSelectionIsReportedAndFailsTheRun) {
   EXPECT_NE(memo[5].find("denied"), std::string::npos) << memo[5];
   EXPECT_EQ(r.output.find(password), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
+}
+
+// A configuration file that is there but cannot be read is named with the
+// reason, never taken for one that names no database.
+TEST_F(ExportTest, AnUnreadableConfigurationIsNamedWithItsReason) {
+  struct Case {
+    std::string name;    // the file made unreadable
+    std::string how;     // "folder", "loop" or "mode"
+    std::string reason;  // the system's words for it
+  };
+  std::vector<Case> cases = {
+      {"Labconfig.data", "folder", "Is a directory"},
+      {"Labconfig.data", "loop", "Too many levels of symbolic links"},
+      // Corvadineconfig.data wins over a good Labconfig.data beside it.
+      {"Corvadineconfig.data", "folder", "Is a directory"},
+  };
+  // The superuser reads a file whatever its mode says.
+  if (geteuid() != 0) cases.push_back({"Labconfig.data", "mode", "Permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.how);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    const std::filesystem::path file = box.filesfolder() / c.name;
+    if (c.how == "folder") {
+      std::filesystem::remove(file);
+      std::filesystem::create_directory(file);
+    } else if (c.how == "loop") {
+      std::filesystem::remove(file);
+      std::filesystem::create_symlink(c.name, file);
+    } else {
+      std::filesystem::permissions(file, std::filesystem::perms::none);
+    }
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::vector<std::string> memo = memotexts(r);
+    ASSERT_FALSE(memo.empty()) << r.output;
+    EXPECT_EQ(memo.back(), "Failed: the order database could not be opened (Cannot read the configuration file " +
+                               file.string() + ": " + c.reason + ")");
+    EXPECT_EQ(r.output.find("There is no Database"), std::string::npos) << r.output;
+  }
+}
+
+// The driver library names are never loaded on this system: whatever they
+// hold, the export runs.
+TEST_F(ExportTest, AnUnusedLibraryNameNeverFailsTheRun) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
+  const std::string longname(300, 'x');
+  for (const std::string& library : {"C:\\Lab\\" + longname, "/opt/" + longname + ".so", longname}) {
+    SCOPED_TRACE(library.substr(0, 8));
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    box.writefile(box.filesfolder() / "Labconfig.data",
+                  "[DATABASE]\r\nDATABASENAME=" + db_.name() + "\r\nHOSTNAME=" + db_.address().host +
+                      "\r\nMYSQLPORT=" + std::to_string(db_.address().port) + "\r\nUSERNAME=" +
+                      db_.address().user + "\r\nLIBRARYNAME=" + library + "\r\nVENDORLIB=" + library + "\r\n");
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
+  }
+}
+
+// A data folder written for Windows names no folder here: it is refused,
+// naming the setting and its file, and nothing appears in the working
+// folder. A relative folder is taken from the working folder, and the memo
+// shows where the files really go.
+TEST_F(ExportTest, TheDataFolderIsShownAsItIsReachedAndAWindowsOneIsRefused) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
+  struct Case {
+    std::string folder;      // the INI file's [Data] Folder
+    std::string completed;   // below the working folder; empty when refused
+  };
+  const std::vector<Case> cases = {
+      {"C:\\Lab\\Data\\", ""},
+      {"c:/lab/data", ""},
+      {"\\\\labserver\\data\\", ""},
+      {"Lab\\Data\\", "Lab/Data/Completed"},
+      {"", "Completed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    const std::filesystem::path ini = dir.path() / "local" / "Tarvemond" / "brevanth.ini";
+    box.writefile(ini, "[Data]\r\nFolder=" + c.folder + "\r\n");
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    const std::vector<std::string> memo = memotexts(r);
+    ASSERT_GE(memo.size(), 6u) << r.output;
+    if (c.completed.empty()) {
+      EXPECT_EQ(r.status, 1) << r.output;
+      EXPECT_EQ(memo[4], "Not saved: [Data] Folder=" + c.folder + " in " + ini.string() +
+                             " is a Windows path, not a folder of this machine");
+      EXPECT_TRUE(std::filesystem::is_empty(box.workfolder())) << r.output;
+    } else {
+      EXPECT_EQ(r.status, 0) << r.output;
+      const std::filesystem::path completed = box.workfolder() / c.completed;
+      EXPECT_EQ(memo[4], "Folder=" + completed.string());
+      EXPECT_EQ(memo[5], "Saved " + (completed / "21120710.orvik").string());
+      EXPECT_EQ(readfile(completed / "21120710.orvik"), "5\r\n");
+    }
+  }
+}
+
+// DATE= that holds no date still runs for today, and the memo says so.
+TEST_F(ExportTest, ADateThatIsNoDateRunsForTodayAndSaysSo) {
+  for (const std::string value : {"211399", "", "7.12.21"}) {
+    SCOPED_TRACE(value);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    ExportResult r = box.run({"DATE=" + value, box.localfolderarg()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> memo = memotexts(r);
+    ASSERT_EQ(memo.size(), 6u) << r.output;
+    EXPECT_EQ(memo[2], "DATE=" + value + " is not a date (yymmdd): the run is for today, " + DateToStr(Now()));
+    EXPECT_EQ(memo[3], makeexportrequest(Now()));
+  }
+}
+
+// An hour file that cannot be replaced because a folder holds its name is
+// reported as that; the other hours are still written.
+TEST_F(ExportTest, AFolderInPlaceOfAnHourFileIsReportedAsSuch) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015'), "
+           "(6, 'A         S', 'A', 'S', 99, '2112010900', '2112071115')");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  std::filesystem::create_directories(box.completed() / "21120710.orvik");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  const std::string completed = box.completed().string();
+  const std::vector<std::string> memo = memotexts(r);
+  ASSERT_EQ(memo.size(), 8u) << r.output;
+  EXPECT_EQ(memo[5], "Not saved " + completed + "/21120710.orvik: a folder of that name is in the way");
+  EXPECT_EQ(memo[6], "Saved " + completed + "/21120711.orvik");
+  EXPECT_EQ(readfile(box.completed() / "21120711.orvik"), "6\r\n");
+  EXPECT_TRUE(std::filesystem::is_directory(box.completed() / "21120710.orvik"));
+}
+
+// Nothing the program does needs the temporary family folder, so a start
+// leaves the temporary folder as it found it.
+TEST_F(ExportTest, ARunLeavesTheTemporaryFolderAlone) {
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(std::filesystem::is_empty(box.tempfolder()));
 }
 
 }  // namespace

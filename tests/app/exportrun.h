@@ -1,7 +1,8 @@
 // Runs the built `brevanth` program the way a scheduler does, in a folder of
 // its own: a copy of the executable with a "files" folder beside it (the
 // laboratory configuration), a local data folder holding the program's INI
-// file, and a data folder whose "Completed" folder receives the hour files.
+// file, a data folder whose "Completed" folder receives the hour files, and
+// an empty working folder and TMPDIR of its own.
 //
 // The program is the `brevanth` executable of the build folder that holds the
 // running test or benchmark (BREVANTH_EXE overrides it).
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/paths.h"
@@ -45,6 +47,8 @@ class ExportSandbox {
     std::filesystem::create_directories(root_ / "bin" / "files");
     std::filesystem::create_directories(root_ / "local" / "Tarvemond");
     std::filesystem::create_directories(root_ / "data");
+    std::filesystem::create_directories(workfolder());
+    std::filesystem::create_directories(tempfolder());
     std::filesystem::copy_file(builtprogram(), exe(),
                                std::filesystem::copy_options::overwrite_existing);
   }
@@ -53,6 +57,9 @@ class ExportSandbox {
   std::filesystem::path filesfolder() const { return root_ / "bin" / "files"; }
   std::filesystem::path datafolder() const { return root_ / "data"; }
   std::filesystem::path completed() const { return root_ / "data" / "Completed"; }
+  // The program's working folder and its TMPDIR, both empty at the start.
+  std::filesystem::path workfolder() const { return root_ / "work"; }
+  std::filesystem::path tempfolder() const { return root_ / "tmp"; }
   std::string localfolderarg() const { return "LOCALFOLDER=" + (root_ / "local").string() + "/"; }
 
   void writefile(const std::filesystem::path& path, const std::string& bytes) const {
@@ -82,13 +89,21 @@ class ExportSandbox {
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
+    const std::string cwd = workfolder().string();
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    std::vector<std::string> env_strings{"TMPDIR=" + tempfolder().string()};
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).rfind("TMPDIR=", 0) != 0) env_strings.emplace_back(*e);
+    std::vector<char*> env;
+    for (std::string& s : env_strings) env.push_back(s.data());
+    env.push_back(nullptr);
     std::vector<std::string> argv_strings{exe().string()};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : argv_strings) argv.push_back(s.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {

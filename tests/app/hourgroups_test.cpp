@@ -48,13 +48,19 @@ TEST(HourGroups, UnsafeKeysAndUnwritableFilesAreReportedNotSaved) {
   g.add("../21120", "1");   // would leave the folder
   g.add("2112/709", "2");   // holds a separator
   g.add("21120710", "3");
+  g.add("21120711", "4");
   const std::string folder = (dir.path() / "sub").string() + "/";
   // A folder in the way of the target makes the rename fail.
   std::filesystem::create_directory(dir.path() / "sub" / "21120710.orvik");
+  // A link to somewhere outside the folder is never written through.
+  std::filesystem::create_directory_symlink(dir.path(), dir.path() / "sub" / "21120711.orvik");
   thourfilesresult r = savehourfiles(folder, g);
   EXPECT_TRUE(r.saved.empty());
-  ASSERT_EQ(r.errors.size(), 3u);
-  for (const std::string& e : r.errors) EXPECT_EQ(e.rfind("Not saved ", 0), 0u) << e;
+  ASSERT_EQ(r.errors.size(), 4u);
+  EXPECT_EQ(r.errors[0], "Not saved " + folder + "../21120.orvik: not a plain file name");
+  EXPECT_EQ(r.errors[1], "Not saved " + folder + "2112/709.orvik: not a plain file name");
+  EXPECT_EQ(r.errors[2], "Not saved " + folder + "21120710.orvik: a folder of that name is in the way");
+  EXPECT_EQ(r.errors[3], "Not saved " + folder + "21120711.orvik: a link of that name leads out of the folder");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "21120.orvik"));
 }
 

@@ -78,8 +78,16 @@ TEST_F(DateTextsTest, YymmddToDate) {
   EXPECT_EQ(yymmddtodate("211207"), At(2021, 12, 7));
   EXPECT_EQ(yymmddtodate("000229"), At(2000, 2, 29));
   EXPECT_EQ(yymmddtodate("2112071530"), At(2021, 12, 7));  // only the date part
-  for (const char* bad : {"", "211307", "210229", "211200", "abcdef", "21"})
+  for (const char* bad : {"", "211307", "210229", "211200", "abcdef", "21"}) {
     ExpectNow(yymmddtodate(bad), bad);
+    // The reader without a default tells the same texts apart and leaves the date alone.
+    TDateTime untouched = 5.0;
+    EXPECT_FALSE(tryyymmddtodate(bad, untouched)) << bad;
+    EXPECT_EQ(untouched, 5.0);
+  }
+  TDateTime d = 0;
+  EXPECT_TRUE(tryyymmddtodate("000229", d));
+  EXPECT_EQ(d, At(2000, 2, 29));
 }
 
 TEST_F(DateTextsTest, YymmddhhmmssToDateTime) {

@@ -411,7 +411,7 @@ TEST_F(DataModuleTest, OrderRowsReadAsTheTableMeansThem) {
     o.nextrecord();
   }
   EXPECT_EQ(o.pperr, 7);
-  EXPECT_EQ(errors, (std::vector<int>{0, 0, 0, 3}));
+  EXPECT_EQ(errors, (std::vector<int>{0, 0, 0, 0})) << lastreaderror;
   ASSERT_EQ(read.size(), 4u);
 
   EXPECT_EQ(read[0].AutoJobnum, 1);
@@ -434,13 +434,57 @@ TEST_F(DataModuleTest, OrderRowsReadAsTheTableMeansThem) {
   EXPECT_FALSE(read[2].FrameStatus);
   EXPECT_TRUE(read[2].StockPicked);
 
-  // A null reference cannot be read as an order.
-  EXPECT_NE(lastreaderror.find("Reference"), std::string::npos) << lastreaderror;
+  // A null reference reads as the empty text.
+  EXPECT_EQ(read[3].AutoJobnum, 4);
+  EXPECT_EQ(read[3].Reference, "");
+  EXPECT_EQ(read[3].ReceivedDate, "2112071000");
 
   // After the walk the cursor is back on the first row; the empty selection reports the end at once.
   m_.RunSQLRequest("select * from orders where 1>1");
   o.firstrecord();
   EXPECT_EQ(o.pperr, 7);
+  m_.closesql();
+}
+
+// A null reads as the field access reads it, in every column the order
+// record reads: empty text, 0, false. Only a row without its job number,
+// which names the order, cannot be read as one.
+TEST_F(DataModuleTest, NullColumnsReadAsEmptyTextZeroAndFalse) {
+  db_.exec("ALTER TABLE orders MODIFY OrderId VARCHAR(40) NULL");
+  db_.exec("INSERT INTO orders (AutoJobnum) VALUES (7)");
+  configure();
+  open();
+  ASSERT_TRUE(m_.dbconnected());
+  TDBorder& o = *m_.DBOrder;
+  for (const bool utf : {false, true}) {
+    SCOPED_TRACE(utf);
+    m_.RunSQLRequest("select * from orders");
+    o.UTFTable = utf;
+    o.CompletedinSQL = true;
+    o.firstrecord();
+    o.readrecord();
+    ASSERT_TRUE(o.pp) << o.perrmess;
+    const tdborderrec& r = o.orderrec;
+    EXPECT_EQ(r.AutoJobnum, 7);
+    for (const std::string* text :
+         {&r.OrderId, &r.Accountno, &r.Reference, &r.EnteredDate, &r.ReceivedDate, &r.Job_Data, &r.Track_Data,
+          &r.JobTray, &r.Suppliercode, &r.SupplierDelivery, &r.Attributes, &r.Cancelleddate, &r.Version,
+          &r.CompletedDate, &r.LastActivity, &r.ScrapDate})
+      EXPECT_EQ(*text, "");
+    EXPECT_EQ(r.OrderStatus, 0);
+    EXPECT_EQ(r.TargetDays, 0);
+    EXPECT_EQ(r.SupplierStatus, 0);
+    for (const double amount : {r.Totallist, r.TotalNett, r.Totalcost, r.Totalpost}) EXPECT_EQ(amount, 0.0);
+    EXPECT_TRUE(o.ListisNull);
+    EXPECT_FALSE(r.FrameStatus);
+    EXPECT_FALSE(r.StockPicked);
+  }
+  // A selection that gives no job number at all is still a failed read.
+  m_.RunSQLRequest("select NULL AS AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate from orders");
+  o.firstrecord();
+  o.readrecord();
+  EXPECT_EQ(o.pperr, 3);
+  EXPECT_NE(o.perrmess.find("AutoJobnum"), std::string::npos) << o.perrmess;
   m_.closesql();
 }
 

@@ -30,6 +30,19 @@ TEST(Paths, SafeChildRefusesEscapes) {
   EXPECT_TRUE(SafeChild(dir.path(), "ACC001 ref.txt").has_value());
 }
 
+TEST(Paths, WindowsOnlyPathsAreTold) {
+  struct Case {
+    const char* path;
+    bool windowsonly;
+  };
+  const Case cases[] = {
+      {"C:\\Lab\\Data\\", true}, {"c:/lab", true},     {"Z:", true},
+      {"\\\\server\\share\\", true}, {"/srv/lab/", false}, {"Lab\\Data\\", false},
+      {"", false},              {"1:\\x", false},    {"data:x", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsWindowsOnlyPath(c.path), c.windowsonly) << c.path;
+}
+
 TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporary) {
   test::TempDir dir;
   std::string path = (dir.path() / "out.txt").string();

@@ -1,0 +1,64 @@
+#include "app/failurereason.h"
+
+#include "orderdb/qvrdatamodule.h"
+#include "recordtables/datasetdefn.h"
+
+namespace brevanth {
+
+namespace {
+
+bool startswith(const std::string& line, const std::string& start) { return line.rfind(start, 0) == 0; }
+
+// "Missing " also names a driver library that the program never loads; only
+// the missing configuration file explains an unopened database.
+bool missingconfig(const std::string& line) {
+  static const std::string file = "Labconfig.data";
+  return startswith(line, "Missing ") && line.size() >= file.size() &&
+         line.compare(line.size() - file.size(), file.size(), file) == 0;
+}
+
+// The set-up's own failure: an exception that ended it, from the caller's log
+// (its lines carry the date and time and "QVRDataMod:" first).
+std::string setupexception(const StringList& setuplog) {
+  static const std::string mark = "QVRDataMod:Error in Initialise SQL:";
+  for (const std::string& line : setuplog) {
+    const size_t at = line.find(mark);
+    if (at != std::string::npos) return line.substr(at + 11);
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::string laddermessage(const TQVRDataModule& m) {
+  if (!m.QVROrderds) return std::string();
+  const StringList& ladder = m.QVROrderds->loglist;
+  for (auto it = ladder.rbegin(); it != ladder.rend(); ++it) {
+    const size_t at = it->find("Opencds A ");
+    if (at != std::string::npos) return it->substr(at + 10);
+  }
+  return std::string();
+}
+
+std::string failurereason(const TQVRDataModule& m, const StringList& setuplog, bool connected,
+                          const std::string& setupmessage) {
+  if (connected) {
+    const std::string reason = m.sqlerrorlist.empty() ? std::string() : m.sqlerrorlist.back();
+    const std::string server = laddermessage(m);
+    return server.empty() ? reason : reason + ": " + server;
+  }
+  std::string reason;
+  for (const std::string& line : m.sqlerrorlist) {
+    if (missingconfig(line)) return line;
+    for (const char* start :
+         {"Cannot read the configuration file ", "There is no Database", "Connection error:", "Zeos Connection error:"})
+      if (startswith(line, start)) return line;
+    for (const char* start : {"Tarvemond not connected", "Settings not connected", "Error "})
+      if (reason.empty() && startswith(line, start)) reason = line;
+  }
+  if (reason.empty()) reason = setupexception(setuplog);
+  if (reason.empty()) reason = "Not Connected";
+  return setupmessage.empty() ? reason : reason + ": " + setupmessage;
+}
+
+}  // namespace brevanth

@@ -1,0 +1,30 @@
+// Why the daily export could not open the order database or run its
+// selection, told in one line from the database module's own messages.
+//
+// The module keeps every set-up message (its error list and the caller's
+// set-up log); this picks the one that explains the failure: the missing or
+// unreadable configuration file, the missing database name, the server's
+// refusal, the failed open, or an exception that ended the set-up. The
+// server's own message of the last failed open is added where it explains
+// more. The answer is never empty: without any such line it is
+// "Not Connected".
+#pragma once
+
+#include <string>
+
+#include "foundation/delimited.h"
+
+namespace brevanth {
+
+class TQVRDataModule;
+
+// The server's own message of the last open that failed, when the orders
+// dataset wrapper still holds it; empty otherwise.
+std::string laddermessage(const TQVRDataModule& m);
+
+// `setuplog` is the log list the run handed to the set-up; `setupmessage` the
+// ladder message taken right after the set-up (the selection may replace it).
+std::string failurereason(const TQVRDataModule& m, const StringList& setuplog, bool connected,
+                          const std::string& setupmessage);
+
+}  // namespace brevanth

@@ -1,0 +1,67 @@
+#include "app/failurereason.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orderdb/qvrdatamodule.h"
+#include "recordtables/datasetdefn.h"
+
+namespace brevanth {
+namespace {
+
+// The line that explains an unopened database, whatever stands around it.
+TEST(FailureReason, TheLineThatExplainsTheFailureIsChosen) {
+  struct Case {
+    std::vector<std::string> errors;  // the module's error list
+    std::vector<std::string> setup;   // the run's set-up log
+    std::string ladder;               // the set-up's ladder message
+    std::string reason;
+  };
+  const std::string step = "14/12/2026 10:00:00 QVRDataMod:";
+  const std::vector<Case> cases = {
+      {{"Missing /opt/x/dbxmys.dll", "Missing /lab/files/Labconfig.data", "A database is not configured"},
+       {},
+       "",
+       "Missing /lab/files/Labconfig.data"},
+      {{"Cannot read the configuration file /lab/files/Labconfig.data: Permission denied", "Not Connected"},
+       {},
+       "",
+       "Cannot read the configuration file /lab/files/Labconfig.data: Permission denied"},
+      {{"Libraryname=dbxmys.dll", "There is no Database", "Not Connected"}, {}, "", "There is no Database"},
+      {{"Connection error:Access denied for user 'lab'", "SQL Connected=FALSE"},
+       {},
+       "",
+       "Connection error:Access denied for user 'lab'"},
+      {{"Error boom connecting to the database", "Tarvemond not connected"},
+       {},
+       "Table 'orders' doesn't exist",
+       "Error boom connecting to the database: Table 'orders' doesn't exist"},
+      // An exception that ended the set-up is in the run's own log only.
+      {{"Libraryname=x", "portnum=3306"},
+       {step + "SQL Init: FALSE", step + "Error in Initialise SQL:filesystem error: File name too long"},
+       "",
+       "Error in Initialise SQL:filesystem error: File name too long"},
+      {{}, {step + "SQL Init: FALSE"}, "", "Not Connected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TQVRDataModule m;
+    m.sqlerrorlist = c.errors;
+    EXPECT_EQ(failurereason(m, c.setup, false, c.ladder), c.reason);
+  }
+}
+
+// Connected, the selection's failure is the module's last report with the
+// server's own words.
+TEST(FailureReason, AFailedSelectionCarriesTheServersMessage) {
+  TQVRDataModule m;
+  m.sqlerrorlist = {"Set cds", "Open Error trying to run select * from orders"};
+  m.QVROrderds->loglist = {"Opencds A SELECT command denied to user 'lab'"};
+  EXPECT_EQ(failurereason(m, {}, true, ""),
+            "Open Error trying to run select * from orders: SELECT command denied to user 'lab'");
+}
+
+}  // namespace
+}  // namespace brevanth
