@@ -36,3 +36,16 @@ build_tree() {
   fi
   cmake --build "$BUILD_DIR" --parallel "$jobs" ${1:+--target "$@"} || die "build failed"
 }
+
+# build_quietly [TARGET...]: build_tree with every line of the build in
+# $BUILD_DIR/build.log; the log is shown (on standard error) only when the
+# build fails, so a program run after it prints only its own lines.
+build_quietly() {
+  mkdir -p "$BUILD_DIR"
+  local buildlog=$BUILD_DIR/build.log
+  log "building ${*:-everything} (lines in $buildlog)"
+  if ! (build_tree "$@") >"$buildlog" 2>&1; then
+    cat "$buildlog" >&2
+    die "build failed; its lines are above and in $buildlog"
+  fi
+}

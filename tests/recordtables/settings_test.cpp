@@ -76,6 +76,21 @@ TEST_F(SettingsTest, FolderPlaceholder) {
   EXPECT_EQ(s_.findfolder("NOSUCH", "{files}x", "/srv/lab/"), "/srv/lab/x");
 }
 
+// The table of an older database keeps a setting in 50 characters; the open
+// widens the column first, so a folder the program stores is kept whole.
+TEST_F(SettingsTest, ALongFolderIsStoredWholeInATableOfTheOldWidth) {
+  auto width = [this] {
+    auto rows = db_.query("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +
+                          db_.name() + "' AND TABLE_NAME = 'settings' AND COLUMN_NAME = 'Setting'");
+    return rows.empty() ? std::string() : rows[0][0].value_or("");
+  };
+  EXPECT_EQ(width(), "255");  // the fixture's table was made with 50 and opened
+  const std::string folder = "/srv/" + std::string(120, 'd') + "/axis/";
+  EXPECT_TRUE(s_.setid("AXISOUTFOLDER", folder));
+  EXPECT_EQ(stored("AXISOUTFOLDER"), folder);
+  EXPECT_EQ(s_.findid("AxisOutFolder", ""), folder);
+}
+
 TEST_F(SettingsTest, MissingObjectGivesDefaults) {
   tzysettings* none = nullptr;
   bool exists = true;

@@ -181,8 +181,10 @@ TEST_F(ZydataappTest, PricesOnlyIgnoresSettings) {
 TEST_F(ZydataappTest, FullModeReadsItsSwitchesFromSettings) {
   test::createsettingstable(db_);
   test::createcustomertable(db_);
+  // A fixed folder text: the settings table keeps what it is given, and the
+  // checkout's own path may be longer than the table's column.
   db_.exec("INSERT INTO settings VALUES ('PRICINGDEFAULTS','1'),('PRICINGDEFAULTSMAXCYL','2.00'),"
-           "('AXISOUTFOLDER','" + folder_ + "axis'),('EDIMAPPINGS','1'),('RECORDMAPPINGS','1'),"
+           "('AXISOUTFOLDER','/srv/lab/axis'),('EDIMAPPINGS','1'),('RECORDMAPPINGS','1'),"
            "('GLAZINGPRICING','1'),('CREDITFLOATSTATUSCODES','3|4')");
   ASSERT_TRUE(openapp(false)) << ::testing::PrintToString(zyapp->Openlog);
   ASSERT_NE(zysettingsobj(), nullptr);
@@ -192,7 +194,7 @@ TEST_F(ZydataappTest, FullModeReadsItsSwitchesFromSettings) {
     EXPECT_EQ(p->defaultmaxcyl, 200);
     EXPECT_EQ(p->defaultmaxprism, 0);
     EXPECT_TRUE(p->writeexternal);
-    EXPECT_EQ(p->externalname, folder_ + "axis/Price_change.txt");
+    EXPECT_EQ(p->externalname, "/srv/lab/axis/Price_change.txt");
   }
   EXPECT_FALSE(zyapp->discountsobj->writeexternal);
   EXPECT_TRUE(zyapp->EDIMappingconfigured);
