@@ -1,9 +1,17 @@
-// The daily export against the plain command-line client on the same SELECT.
+// The daily export against the plain command-line client on the same SELECT,
+// on tables of 1,000,000 and 5,000,000 orders kept as laboratories keep them:
+// every order carries about 600 bytes of job data (the job data list of its
+// prescription, lens, frame and notes), one order in 50 was received on the
+// run date (20,000 and 100,000 rows selected), and `ReceivedDate` is indexed.
 //
-// A table of 1,000,000 orders, 20,000 of them received on the run date. The
-// export's whole run (the built program, less its one-second start delay) is
-// compared with the `mariadb` client writing the same SELECT into a file.
-// Goal: the export takes at most 1.3 times as long as the client.
+// The export is the built program's whole run; the client is `mariadb`
+// writing the same SELECT into a file. Both ratios are printed: as the run
+// stands, and less the program's one-second start timer (the wait before the
+// run that the program makes on purpose). Goal: at most 1.3 less the timer.
+//
+// Rows are made on the server (INSERT ... SELECT over a sequence table), so
+// seeding 5,000,000 orders takes minutes, not hours. The table grows from
+// the first size to the second, so it is seeded once in all.
 //
 // Needs a server's address in BREVANTH_MYSQL_* (as scripts/test exports it)
 // and the built `brevanth` in the build folder.
@@ -15,8 +23,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -32,22 +42,45 @@ const char* kSelect =
     "select * from orders where `entereddate` >= \"2108090000\" and `receiveddate` >= "
     "\"2112070000\" and `receiveddate` <= \"2112072359\"";
 
-// Everything the two runs share, made once.
+// One job data list as the order screens write it: name=value lines, per-eye
+// values as right;left. Fixed lines first, then the order's own, cut to 600.
+const char* kJobDataLines =
+    "JOBTYPE=RX\r\nLENSCODE=SV167AR\r\nLENSNAME=Single vision 1.67 aspheric\r\nSPH=-2.25;-2.50\r\n"
+    "CYL=-0.75;-0.50\r\nAXIS=175;10\r\nADD=;\r\nPRISM1=0.00;0.00\r\nBASE1=;\r\nPD=31.5;32.0\r\n"
+    "HEIGHT=21.0;21.5\r\nFRAMETYPE=FULLMETAL\r\nFRAMENAME=Titan 5204 gunmetal\r\nA=52.0\r\nB=38.5\r\n"
+    "DBL=18.0\r\nED=55.5\r\nCOATING=HMC+\r\nTINT=\r\nTINTPERCENT=\r\nBASECURVE=4.00;4.00\r\n"
+    "CENTRE=1.8;1.8\r\nEDGE=4.9;4.6\r\nDIAMETER=65;65\r\nSUPPLIER=INHOUSE\r\nTRAY=";
+
+// Everything the runs share, made once; the table only ever grows.
 struct World {
   TestDatabase db;
   TempDir dir;
   std::unique_ptr<ExportSandbox> box;
-  double exportseconds = 0;
-  double clientseconds = 0;
+  long rows = 0;
+  struct Times {
+    double exportseconds = 0;  // the whole run, start timer included
+    double clientseconds = 0;
+  };
+  std::map<long, Times> times;
 
   World() {
+    if (!db.address().password.empty())
+      throw std::runtime_error("the export benchmark expects the test server's password-less account");
     db.exec(kOrdersTableDdl);
+    db.exec("ALTER TABLE orders ADD KEY ReceivedDate (ReceivedDate)");
     db.exec(kSettingsTableDdl);
     createpricestable(db);
-    // Every 50th order is received on 7 December 2021, spread over its hours,
-    // and entered within the 120 days before it; the others were entered and
-    // received in 2020.
-    db.exec(R"(INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate,
+    box = std::make_unique<ExportSandbox>(dir.path());
+    box->configure(db.name(), db.address().host, db.address().port, db.address().user, "");
+  }
+
+  // Adds orders `rows`+1 .. `total`. Every 50th is received on 7 December
+  // 2021, spread over its hours, and entered within the 120 days before it;
+  // the others were entered and received in 2020.
+  void growto(long total) {
+    if (rows >= total) return;
+    const std::string first = std::to_string(rows + 1), last = std::to_string(total);
+    db.exec(std::string(R"(INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate,
         ReceivedDate, Jobdata, TrackData, JobTray, TargetDays, TotalList, TotalNett, TotalCost, TotalPost,
         SupplierCode, SupplierStatus, FrameStatus, StockPicked, SupplierDelivery, Attributes, Cancelled,
         Version, Completed, LastActivity)
@@ -56,15 +89,14 @@ struct World {
         IF(seq % 50 = 0, '2112010900', CONCAT('20', LPAD(1 + seq % 12, 2, '0'), LPAD(1 + seq % 28, 2, '0'), '0900')),
         IF(seq % 50 = 0, CONCAT('211207', LPAD((seq DIV 50) % 24, 2, '0'), LPAD(seq % 60, 2, '0')),
            CONCAT('20', LPAD(1 + seq % 12, 2, '0'), LPAD(1 + seq % 28, 2, '0'), '1700')),
-        REPEAT('x', 120), 'track', 'T1', 3, 10.5, 9.5, 4.25, 1.0, 'SUP', 2, 'T', 'F', 'D1', 'AB',
+        LEFT(CONCAT('ACCOUNT=AC', seq % 500, '\r\nREFERENCE=REF', seq, '\r\n', ')") +
+            kJobDataLines + R"(', 'T', seq % 400, '\r\nNOTES=', REPEAT(CONCAT('order ', seq, ' '), 20)), 600),
+        'Received', CONCAT('T', seq % 400), 3, 10.5, 9.5, 4.25, 1.0, 'SUP', 2, 'T', 'F', 'D1', 'AB',
         NULL, NULL, NULL, '2112071200'
-      FROM seq_1_to_1000000)");
-    box = std::make_unique<ExportSandbox>(dir.path());
-    box->configure(db.name(), db.address().host, db.address().port, db.address().user, "");
-    // Both sides then find the table in the server's buffer pool.
+      FROM seq_)" + first + "_to_" + last);
+    rows = total;
+    // Both sides then find the day's rows in the server's buffer pool.
     db.query(std::string("SELECT COUNT(*) FROM (") + kSelect + ") AS warm");
-    if (!db.address().password.empty())
-      throw std::runtime_error("the export benchmark expects the test server's password-less account");
   }
 };
 
@@ -79,19 +111,21 @@ double now() {
 
 void BM_Export(benchmark::State& state) {
   World& w = world();
+  w.growto(state.range(0));
   for (auto _ : state) {
     const double start = now();
     ExportResult r = w.box->run({"DATE=211207", w.box->localfolderarg()});
-    // The run starts one second after the program does.
-    const double seconds = now() - start - 1.0;
+    const double seconds = now() - start;
     if (r.status != 0) state.SkipWithError(("export failed: " + r.output).c_str());
-    state.SetIterationTime(seconds);
-    w.exportseconds += seconds / static_cast<double>(state.max_iterations);
+    // Timed without the start timer; both forms are printed at the end.
+    state.SetIterationTime(seconds - 1.0);
+    w.times[state.range(0)].exportseconds += seconds / static_cast<double>(state.max_iterations);
   }
 }
 
 void BM_Client(benchmark::State& state) {
   World& w = world();
+  w.growto(state.range(0));
   const ServerAddress& a = w.db.address();
   const std::string out = (w.dir.path() / "client.txt").string();
   for (auto _ : state) {
@@ -112,12 +146,15 @@ void BM_Client(benchmark::State& state) {
     const double seconds = now() - start;
     if (rc != 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) state.SkipWithError("mariadb client failed");
     state.SetIterationTime(seconds);
-    w.clientseconds += seconds / static_cast<double>(state.max_iterations);
+    w.times[state.range(0)].clientseconds += seconds / static_cast<double>(state.max_iterations);
   }
 }
 
-BENCHMARK(BM_Export)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Client)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// Each size's pair runs before the table grows to the next.
+BENCHMARK(BM_Export)->Arg(1000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Client)->Arg(1000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->Arg(5000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Client)->Arg(5000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brevanth::test
@@ -127,9 +164,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  auto& w = brevanth::test::world();
-  if (w.clientseconds > 0)
-    std::printf("export / client = %.3f / %.3f s = %.2f (goal: at most 1.30)\n", w.exportseconds,
-                w.clientseconds, w.exportseconds / w.clientseconds);
+  for (const auto& [orders, t] : brevanth::test::world().times) {
+    if (t.clientseconds <= 0 || t.exportseconds <= 0) continue;
+    std::printf("%ld orders: export %.3f s, client %.3f s; export / client = %.2f as it stands, "
+                "%.2f less the 1 s start timer (goal: at most 1.30)\n",
+                orders, t.exportseconds, t.clientseconds, t.exportseconds / t.clientseconds,
+                (t.exportseconds - 1.0) / t.clientseconds);
+  }
   return 0;
 }
