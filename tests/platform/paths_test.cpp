@@ -36,9 +36,9 @@ TEST(Paths, WindowsOnlyPathsAreTold) {
     bool windowsonly;
   };
   const Case cases[] = {
-      {"C:\\Lab\\Data\\", true}, {"c:/lab", true},     {"Z:", true},
-      {"\\\\server\\share\\", true}, {"/srv/lab/", false}, {"Lab\\Data\\", false},
-      {"", false},              {"1:\\x", false},    {"data:x", false},
+      {"C:\\Lab\\Data\\", true}, {"c:/lab", true},      {"Z:", true},
+      {"\\\\server\\share\\", true}, {"/srv/lab/", false},  {"Lab\\Data\\", false},
+      {"", false},                  {"1:\\x", false},      {"data:x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsWindowsOnlyPath(c.path), c.windowsonly) << c.path;
 }
