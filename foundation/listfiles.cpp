@@ -45,38 +45,6 @@ void splitlines(std::string_view text, StringList& list) {
   }
 }
 
-std::string utf16toutf8(std::string_view bytes, bool bigendian) {
-  std::string out;
-  size_t i = 0;
-  auto unit = [&](size_t at) -> uint32_t {
-    auto b0 = static_cast<unsigned char>(bytes[at]), b1 = static_cast<unsigned char>(bytes[at + 1]);
-    return bigendian ? (b0 << 8 | b1) : (b1 << 8 | b0);
-  };
-  while (i + 1 < bytes.size()) {
-    uint32_t u = unit(i);
-    i += 2;
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < bytes.size()) {
-      uint32_t lo = unit(i);
-      if (lo >= 0xDC00 && lo <= 0xDFFF) {
-        i += 2;
-        appendcodepoint(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
-        continue;
-      }
-    }
-    appendcodepoint(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
-  }
-  return out;
-}
-
-// The file's text in UTF-8: a byte-order mark selects UTF-8 or UTF-16,
-// anything else is Windows-1252.
-std::string decodefile(std::string_view bytes) {
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
-  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return utf16toutf8(bytes.substr(2), false);
-  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return utf16toutf8(bytes.substr(2), true);
-  return AnsiToUtf8(bytes);
-}
-
 std::string extensionof(const std::string& path) {
   fs::path p(path);
   return p.extension().string();
@@ -96,7 +64,7 @@ bool loadlistfromfile(StringList& list, std::string_view name) {
   if (!S_ISREG(st.st_mode)) {
     error = fmt::format("cannot read {}: not a file", path);
   } else if (ReadFileBytes(path, bytes, &error)) {
-    splitlines(decodefile(bytes), list);
+    splitlines(DecodeText(bytes), list);
     return true;
   }
   qvrlib().lasterrortext = error;
@@ -154,9 +122,6 @@ void loadlinesfromfile(StringList& list, std::string_view name) {
   const std::string path = resolvename(name);
   if (!exists(path)) return;
   readlinesretrying(path, list);
-  // A UTF-8 byte-order mark read as Windows-1252.
-  static const std::string kBom = "\xC3\xAF\xC2\xBB\xC2\xBF";
-  if (!list.empty() && list.front().rfind(kBom, 0) == 0) list.front().erase(0, kBom.size());
 }
 
 void loadlinesfromurl(StringList& list, std::string_view url) {
@@ -174,10 +139,12 @@ void loadhashlist(HashList& list, std::string_view name) {
 }
 
 bool savehashlist(const HashList& list, std::string_view name) {
-  return savelisttofile(list.lines(), name);
+  return savelisttofilelossless(list.lines(), name);
 }
 
-bool savelisttofile(const StringList& list, std::string_view name) {
+namespace {
+
+bool savelist(const StringList& list, std::string_view name, bool lossless) {
   const std::string path = resolvename(name);
   const std::string ext = extensionof(path);
   const bool omafile = asciiequalnocase(ext, ".oma") || asciiequalnocase(ext, ".iso");
@@ -185,6 +152,7 @@ bool savelisttofile(const StringList& list, std::string_view name) {
   qvrlib().lasterrorcode = 0;
   TTextFile f;
   if (!openwritetextfile(f, path, false)) return false;
+  if (lossless) f.keepallcharacters();
   bool sawreading = false;
   for (const std::string& line : list) {
     if (omafile && line.rfind("R=", 0) == 0) sawreading = true;
@@ -194,6 +162,12 @@ bool savelisttofile(const StringList& list, std::string_view name) {
   if (sawreading) showwarningbox("Saving OMA file as a text file", "");
   return ok;
 }
+
+}  // namespace
+
+bool savelisttofile(const StringList& list, std::string_view name) { return savelist(list, name, false); }
+
+bool savelisttofilelossless(const StringList& list, std::string_view name) { return savelist(list, name, true); }
 
 bool appendlisttofile(const StringList& list, std::string_view name) {
   if (list.empty()) return true;
@@ -215,7 +189,8 @@ void keeplastlines(std::string_view name, int n) {
   loadlistfromfile(list, name);
   if (n < 0 || static_cast<int64_t>(list.size()) <= n) return;
   StringList last(list.end() - (n + 1), list.end());
-  savelisttofile(last, name);
+  // What was read comes back as it was, whatever characters it holds.
+  savelisttofilelossless(last, name);
 }
 
 }  // namespace brevanth

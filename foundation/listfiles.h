@@ -14,15 +14,16 @@ namespace brevanth {
 
 class HashList;
 
-// From a file (a byte-order mark selects UTF-8 or UTF-16, otherwise
-// Windows-1252; lines end at CR LF, LF or CR) or, for a name starting with
+// From a file (decoded as platform/codepage.h decides: a byte-order mark or
+// valid UTF-8 text is UTF-8, otherwise Windows-1252; lines end at CR LF, LF
+// or CR) or, for a name starting with
 // "http", a download. A missing file gives an empty list and lasterrorcode 0;
 // any failure an empty list, lasterrorcode -4 and the message in
 // lasterrortext. False on failure.
 bool loadlistfromfile(StringList& list, std::string_view name);
 bool loadlistfromurl(StringList& list, std::string_view url);
-// Line by line through openreadtextfile (four tries with random waits); a
-// UTF-8 byte-order mark read as Windows-1252 is removed from the first line.
+// Line by line through openreadtextfile (four tries with random waits),
+// decoded as loadlistfromfile decodes.
 void loadlinesfromfile(StringList& list, std::string_view name);
 void loadlinesfromurl(StringList& list, std::string_view url);
 void loadhashlist(HashList& list, std::string_view name);
@@ -31,6 +32,11 @@ bool savehashlist(const HashList& list, std::string_view name);
 // "R=" line saved to a .oma or .iso file is written all the same, then the
 // warning box "Saving OMA file as a text file" is shown.
 bool savelisttofile(const StringList& list, std::string_view name);
+// For lists the system reads back itself (dumps, CSV, name=value lists,
+// queues, key indexes): Windows-1252 while every character fits, else UTF-8
+// behind a byte-order mark, so no character is lost. Otherwise as
+// savelisttofile.
+bool savelisttofilelossless(const StringList& list, std::string_view name);
 // An empty list is true and touches nothing.
 bool appendlisttofile(const StringList& list, std::string_view name);
 bool appendstringstofile(const StringList& list, std::string_view name);

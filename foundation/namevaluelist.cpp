@@ -119,7 +119,7 @@ void tnamevaluelist::loadfromfile(std::string_view aname) {
 void tnamevaluelist::savetofile(std::string_view aname) const {
   StringList lines;
   exportlist(&lines);
-  savelisttofile(lines, aname);
+  savelisttofilelossless(lines, aname);
 }
 
 void tnamevaluelist::savetocsv(std::string_view aname) const {
@@ -134,7 +134,7 @@ void tnamevaluelist::savetocsv(std::string_view aname) const {
     std::string value = eq == std::string::npos ? std::string() : trimstr(line.substr(eq + 1));
     out.push_back(name + separator + value);
   }
-  savelisttofile(out, aname);
+  savelisttofilelossless(out, aname);
 }
 
 }  // namespace brevanth

@@ -28,8 +28,10 @@ struct TTextFile::Impl {
   Mode mode = Mode::closed;
   std::string path;
   std::string content;  // read: the whole file
+  bool decoded = false;  // read: content is already UTF-8
   size_t pos = 0;
-  std::string buffer;  // replace and append: bytes not yet written
+  std::string buffer;     // replace: the text in UTF-8; append: bytes not yet written
+  bool lossless = false;  // replace: keepallcharacters
   int fd = -1;         // append
   int error = 0;       // first failed write
 };
@@ -50,7 +52,8 @@ bool TTextFile::readln(std::string& line) {
   size_t stop = end == std::string::npos ? d.content.size() : end;
   size_t len = stop - d.pos;
   if (len > 0 && d.content[stop - 1] == '\r') --len;
-  line = AnsiToUtf8(std::string_view(d.content).substr(d.pos, len));
+  const std::string_view raw = std::string_view(d.content).substr(d.pos, len);
+  line = d.decoded ? std::string(raw) : AnsiToUtf8(raw);
   d.pos = end == std::string::npos ? d.content.size() : end + 1;
   return true;
 }
@@ -61,6 +64,11 @@ bool TTextFile::write(std::string_view text) {
   Impl& d = *impl_;
   if (d.mode != Mode::replace && d.mode != Mode::append) return false;
   if (d.error != 0) return false;
+  // A whole file is encoded at close, when all of its text is known.
+  if (d.mode == Mode::replace) {
+    d.buffer += text;
+    return true;
+  }
   d.buffer += Utf8ToAnsi(text);
   // Appends are written at close in one call; very large ones in pieces.
   if (d.mode == Mode::append && d.buffer.size() >= (8u << 20)) {
@@ -73,6 +81,8 @@ bool TTextFile::write(std::string_view text) {
 bool TTextFile::writeln(std::string_view line) {
   return write(line) && write("\r\n");
 }
+
+void TTextFile::keepallcharacters() { impl_->lossless = true; }
 
 namespace {
 
@@ -95,7 +105,14 @@ int opentry(TTextFile& f, const std::string& path, Mode mode) {
     ::close(fd);
     std::string error;
     if (!ReadFileBytes(path, bytes, &error)) return ioresultfromerrno(errno);
-    d.content = std::move(bytes);
+    // Decided once for the whole file; plain Windows-1252 is converted line by line.
+    const TextForm form = DetectTextForm(bytes);
+    if (form == TextForm::Ansi) {
+      d.content = std::move(bytes);
+    } else {
+      d.content = DecodeText(bytes, form);
+      d.decoded = true;
+    }
     d.mode = Mode::read;
     return 0;
   }
@@ -121,7 +138,7 @@ int closeraw(TTextFile& f) {
   TTextFile::Impl& d = f.impl();
   int code = d.error;
   if (d.mode == Mode::replace) {
-    if (code == 0) code = writewhole(d.path, d.buffer);
+    if (code == 0) code = writewhole(d.path, d.lossless ? EncodeTextLossless(d.buffer) : Utf8ToAnsi(d.buffer));
   } else if (d.mode == Mode::append) {
     if (code == 0 && !d.buffer.empty()) writeall(d.fd, d.buffer, code);
     if (::close(d.fd) != 0 && code == 0) code = ioresultfromerrno(errno);

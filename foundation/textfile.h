@@ -2,8 +2,10 @@
 // and close it.
 //
 // Text files are lines of Windows-1252 on disk (UTF-8 in the program),
-// written with CR LF and read with CR LF or LF. Failures are recorded as I/O
-// result codes (foundation/ioresult.h), not thrown.
+// written with CR LF and read with CR LF or LF. A file read is decoded as
+// platform/codepage.h decides (a byte-order mark, or text that is valid
+// UTF-8, makes it UTF-8). Failures are recorded as I/O result codes
+// (foundation/ioresult.h), not thrown.
 //
 // - A file opened to replace goes to a temporary name in the same folder and
 //   is renamed over the target at close, only when every byte was written: a
@@ -42,6 +44,11 @@ class TTextFile {
   // Writing: the text and CR LF. False once a write has failed.
   bool writeln(std::string_view line);
   bool write(std::string_view text);
+  // For a file the system reads back itself, opened to replace: written as
+  // Windows-1252 while every character fits, else as UTF-8 behind a
+  // byte-order mark (EncodeTextLossless), so no character is lost. Call
+  // after opening.
+  void keepallcharacters();
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -53,7 +53,7 @@ void keepqueue() {
   const std::string file = getlastexternaltrackfilename();
   if (s.queue.empty()) {
     erasefile(file);
-  } else if (savelisttofile(s.queue, file)) {
+  } else if (savelisttofilelossless(s.queue, file)) {
     writelog({DateTimeToStr(Now()) + " No order-status client: " + std::to_string(s.queue.size()) +
               " events kept in " + file});
   } else {

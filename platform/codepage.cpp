@@ -84,6 +84,142 @@ std::string Utf8ToAnsi(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+bool FitsAnsiCodePoint(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return true;
+  for (uint16_t h : kHigh)
+    if (h == cp) return true;
+  return false;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigendian) {
+  std::string out;
+  out.reserve(bytes.size());
+  auto unit = [&](size_t at) -> char32_t {
+    auto b0 = static_cast<unsigned char>(bytes[at]), b1 = static_cast<unsigned char>(bytes[at + 1]);
+    return bigendian ? (b0 << 8 | b1) : (b1 << 8 | b0);
+  };
+  size_t i = 0;
+  while (i + 1 < bytes.size()) {
+    char32_t u = unit(i);
+    i += 2;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < bytes.size()) {
+      char32_t lo = unit(i);
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        i += 2;
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        continue;
+      }
+    }
+    AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
+  }
+  return out;
+}
+
+std::string Utf8ToUtf16(std::string_view utf8, bool bigendian) {
+  std::string out;
+  out.reserve(utf8.size() * 2);
+  auto put = [&](char32_t u) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += bigendian ? hi : lo;
+    out += bigendian ? lo : hi;
+  };
+  const std::string text = RepairUtf8(utf8);
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    i += DecodeUtf8(text, i, cp);
+    if (cp >= 0x10000) {
+      put(0xD800 + ((cp - 0x10000) >> 10));
+      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string RepairUtf8(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    size_t len = DecodeUtf8(bytes, i, cp);
+    if (len == 0) {
+      out += AnsiToUtf8(bytes.substr(i, 1));
+      ++i;
+    } else {
+      out.append(bytes.substr(i, len));
+      i += len;
+    }
+  }
+  return out;
+}
+
+TextForm DetectTextForm(std::string_view bytes) {
+  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return TextForm::Utf8Bom;
+  if (bytes.substr(0, 2) == "\xFF\xFE") return TextForm::Utf16LE;
+  if (bytes.substr(0, 2) == "\xFE\xFF") return TextForm::Utf16BE;
+  bool high = false;
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      high = true;
+      break;
+    }
+  }
+  return high && IsValidUtf8(bytes) ? TextForm::Utf8 : TextForm::Ansi;
+}
+
+std::string DecodeText(std::string_view bytes) { return DecodeText(bytes, DetectTextForm(bytes)); }
+
+std::string DecodeText(std::string_view bytes, TextForm form) {
+  switch (form) {
+    case TextForm::Ansi: return AnsiToUtf8(bytes);
+    case TextForm::Utf8: return RepairUtf8(bytes);
+    case TextForm::Utf8Bom:
+      if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) bytes.remove_prefix(kUtf8Bom.size());
+      return RepairUtf8(bytes);
+    case TextForm::Utf16LE:
+    case TextForm::Utf16BE: {
+      const bool big = form == TextForm::Utf16BE;
+      if (bytes.substr(0, 2) == (big ? "\xFE\xFF" : "\xFF\xFE")) bytes.remove_prefix(2);
+      return Utf16ToUtf8(bytes, big);
+    }
+  }
+  return AnsiToUtf8(bytes);
+}
+
+std::string EncodeText(std::string_view utf8, TextForm form) {
+  switch (form) {
+    case TextForm::Ansi: return Utf8ToAnsi(RepairUtf8(utf8));
+    case TextForm::Utf8: return RepairUtf8(utf8);
+    case TextForm::Utf8Bom: return std::string(kUtf8Bom) + RepairUtf8(utf8);
+    case TextForm::Utf16LE: return "\xFF\xFE" + Utf8ToUtf16(utf8, false);
+    case TextForm::Utf16BE: return "\xFE\xFF" + Utf8ToUtf16(utf8, true);
+  }
+  return Utf8ToAnsi(utf8);
+}
+
+TextForm LosslessForm(std::string_view utf8) {
+  // A byte that is not UTF-8 stands for its Windows-1252 character, which fits.
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    size_t len = DecodeUtf8(utf8, i, cp);
+    if (len == 0) {
+      ++i;
+      continue;
+    }
+    if (!FitsAnsiCodePoint(cp)) return TextForm::Utf8Bom;
+    i += len;
+  }
+  return TextForm::Ansi;
+}
+
+std::string EncodeTextLossless(std::string_view utf8) { return EncodeText(utf8, LosslessForm(utf8)); }
+
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     char32_t cp;

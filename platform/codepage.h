@@ -1,10 +1,20 @@
-// Windows-1252 at the file boundary.
+// Windows-1252 and UTF-8 at the file boundary.
 //
 // Inside the program every text is UTF-8. Files the system calls plain 8-bit
-// text are Windows-1252 on disk: read them through AnsiToUtf8 and write them
-// through Utf8ToAnsi. A character Windows-1252 cannot hold becomes "?"; the
-// five bytes Windows-1252 leaves undefined (81 8D 8F 90 9D) map to the same
-// code points, so every byte string survives a round trip.
+// text are Windows-1252 on disk: Utf8ToAnsi writes them, and a character
+// Windows-1252 cannot hold becomes "?"; the five bytes Windows-1252 leaves
+// undefined (81 8D 8F 90 9D) map to the same code points, so every byte
+// string survives a round trip.
+//
+// The decisions about a whole file's text are made here and nowhere else:
+// - reading (DecodeText): a byte-order mark means UTF-8 (or UTF-16); bytes
+//   without one that are valid UTF-8 and hold a byte above 127 are UTF-8,
+//   since people edit settings files on Linux; anything else is
+//   Windows-1252. The result is always valid UTF-8.
+// - writing a file the system reads back itself (EncodeTextLossless):
+//   Windows-1252 while every character fits, so such files stay as they
+//   always were; otherwise UTF-8 behind a byte-order mark, which the reader
+//   takes as UTF-8, so no character is lost.
 #pragma once
 
 #include <string>
@@ -14,6 +24,26 @@ namespace brevanth {
 
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
+
+// How a file holds its text.
+enum class TextForm { Ansi, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+TextForm DetectTextForm(std::string_view bytes);
+// The text of the file's bytes in UTF-8, the byte-order mark dropped.
+std::string DecodeText(std::string_view bytes);
+std::string DecodeText(std::string_view bytes, TextForm form);
+// The bytes of the text in that form (a byte-order mark in front for
+// Utf8Bom and the UTF-16 forms).
+std::string EncodeText(std::string_view utf8, TextForm form);
+// Ansi when Windows-1252 holds every character of the text, else Utf8Bom.
+TextForm LosslessForm(std::string_view utf8);
+std::string EncodeTextLossless(std::string_view utf8);
+
+// The text with every byte that is not part of well-formed UTF-8 taken as
+// the Windows-1252 character of that byte.
+std::string RepairUtf8(std::string_view bytes);
 
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t cp);

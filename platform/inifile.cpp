@@ -19,8 +19,6 @@
 namespace brevanth {
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
 std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
@@ -125,12 +123,14 @@ struct TIniFile::Content {
   Stamp stamp;                 // of the content held
   bool loaded = false;
   std::string load_error;      // set when the file exists but cannot be read
-  bool utf8 = false;           // kept as UTF-8 (with its byte-order mark)
+  TextForm form = TextForm::Ansi;  // as read; kept on writes unless a character does not fit
   std::string eol = "\r\n";
   std::vector<std::string> lines;  // UTF-8, without line ends
 
   // Index of the first line of each section named `name`, with the line after its last.
   std::vector<std::pair<size_t, size_t>> Sections(std::string_view name) const {
+    // Names are read trimmed, as they are written.
+    name = Trim(name);
     std::vector<std::pair<size_t, size_t>> out;
     for (size_t i = 0; i < lines.size(); ++i) {
       Parsed p = ParseLine(lines[i]);
@@ -144,6 +144,7 @@ struct TIniFile::Content {
 
   // First key line of the section; npos when missing.
   size_t FindKey(std::string_view section, std::string_view key) const {
+    key = Trim(key);
     for (auto [b, e] : Sections(section)) {
       for (size_t i = b + 1; i < e; ++i) {
         Parsed p = ParseLine(lines[i]);
@@ -169,7 +170,7 @@ void TIniFile::Refresh() const {
   c.loaded = true;
   c.load_error.clear();
   c.lines.clear();
-  c.utf8 = false;
+  c.form = TextForm::Ansi;
   c.eol = "\r\n";
   if (!now.present) return;
   std::string bytes, error;
@@ -177,13 +178,8 @@ void TIniFile::Refresh() const {
     c.load_error = error.empty() ? fmt::format("cannot read {}", path) : error;
     return;
   }
-  std::string text;
-  if (std::string_view(bytes).substr(0, kBom.size()) == kBom) {
-    c.utf8 = true;
-    text = bytes.substr(kBom.size());
-  } else {
-    text = AnsiToUtf8(bytes);
-  }
+  c.form = DetectTextForm(bytes);
+  const std::string text = DecodeText(bytes, c.form);
   size_t nl = text.find('\n');
   if (nl != std::string::npos && (nl == 0 || text[nl - 1] != '\r')) c.eol = "\n";
   size_t start = 0;
@@ -204,10 +200,12 @@ void TIniFile::Save() {
     text += line;
     text += c.eol;
   }
-  std::string bytes = c.utf8 ? std::string(kBom) + text : Utf8ToAnsi(text);
+  // A file of 8-bit text becomes UTF-8 only when a character would be lost.
+  const TextForm form = c.form == TextForm::Ansi ? LosslessForm(text) : c.form;
   std::string error;
-  if (!WriteFileAtomic(c.path, bytes, &error))
+  if (!WriteFileAtomic(c.path, EncodeText(text, form), &error))
     throw EIniFileException(fmt::format("Unable to write to {}: {}", filename_, error));
+  c.form = form;
   c.stamp = StampOf(c.path);
 }
 
@@ -298,7 +296,7 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
   for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
     for (size_t i = it->second; i-- > it->first + 1;) {
       Parsed p = ParseLine(c.lines[i]);
-      if (p.kind == Kind::Key && asciiequalnocase(p.name, key)) {
+      if (p.kind == Kind::Key && asciiequalnocase(p.name, Trim(key))) {
         c.lines.erase(c.lines.begin() + static_cast<std::ptrdiff_t>(i));
         changed = true;
       }

@@ -3,11 +3,15 @@
 // A file of "[section]" header lines, each followed by "key=value" lines.
 // Section and key names compare without regard to (ASCII) case; names and
 // values are read trimmed, and a value wrapped in a matching pair of single or
-// double quotes is read without them. A missing file, section or key reads as
+// double quotes is read without them. Names given by callers are trimmed the
+// same way, for reads as for writes. A missing file, section or key reads as
 // the caller's default, and a file that does not exist yet is simply empty.
 //
-// Files are Windows-1252 on disk (a file that starts with a UTF-8 byte-order
-// mark is kept as UTF-8). Every write reaches the disk at once, as a whole new
+// Files are read as platform/codepage.h decides (a byte-order mark or text
+// that is valid UTF-8 is UTF-8, anything else Windows-1252) and written back
+// in the form they were read in; a file of 8-bit text becomes UTF-8 with a
+// byte-order mark only when a value holds a character Windows-1252 cannot.
+// Every write reaches the disk at once, as a whole new
 // file renamed over the old one, keeping comments, blank lines and the order
 // of everything it does not change. A write that cannot be made throws
 // EIniFileException naming the file; reads never throw. When the file changes

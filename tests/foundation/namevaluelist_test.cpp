@@ -146,6 +146,23 @@ TEST(NameValueList, SaveAndCsvWriteSortedLines) {
   EXPECT_EQ(back.fileloaded, text);
 }
 
+TEST(NameValueList, SavedListsComeBackWithEveryCharacter) {
+  const std::string city = "\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+  test::TempDir dir;
+  tnamevaluelist list;
+  list.setnamevalue("city", city);
+  list.setnamevalue("caf\xC3\xA9", "\xE2\x82\xAC");
+  const std::string text = (dir.path() / "list.txt").string();
+  list.savetofile(text);
+  EXPECT_EQ(dir.read("list.txt"), "\xEF\xBB\xBF" "caf\xC3\xA9=\xE2\x82\xAC\r\ncity=" + city + "\r\n");
+  tnamevaluelist back;
+  back.loadfromfile(text);
+  EXPECT_EQ(back.getvalue("city"), city);
+  EXPECT_EQ(back.getvalue("caf\xC3\xA9"), "\xE2\x82\xAC");
+  list.savetocsv((dir.path() / "list.csv").string());
+  EXPECT_EQ(dir.read("list.csv"), "\xEF\xBB\xBF" "caf\xC3\xA9,\xE2\x82\xAC\r\ncity," + city + "\r\n");
+}
+
 TEST(NameValueList, LoadReadsAFileOnceUntilCleared) {
   test::TempDir dir;
   const std::string name = dir.write("n.txt", "K=1\r\n").string();

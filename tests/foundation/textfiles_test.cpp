@@ -9,7 +9,10 @@
 #include <functional>
 #include <optional>
 
+#include "foundation/folders.h"
 #include "foundation/keyindex.h"
+#include "foundation/qvrbackup.h"
+#include "foundation/qvrlog.h"
 #include "platform/ui.h"
 #include "foundation/qvrlib.h"
 #include "tests/support/testdb.h"
@@ -167,6 +170,134 @@ TEST(LoadLines, RemovesAUtf8MarkReadAsSingleBytes) {
   EXPECT_EQ(list, (StringList{"head", "next"}));
   loadlinesfromfile(list, at(dir, "missing.txt"));
   EXPECT_TRUE(list.empty());
+}
+
+// Every reader of 8-bit text decides alike: a byte-order mark or text that is
+// valid UTF-8 is UTF-8 (people edit files on Linux), anything else Windows-1252.
+TEST(TextReaders, DecideTheFormOfAFileAlike) {
+  struct Case {
+    const char* what;
+    std::string bytes, line;
+  };
+  const Case cases[] = {
+      {"utf-8 without a mark", "/srv/d\xC3\xA1ta/ \xD0\x9C\r\n", "/srv/d\xC3\xA1ta/ \xD0\x9C"},
+      {"utf-8 with a mark", "\xEF\xBB\xBF/srv/d\xC3\xA1ta/\r\n", "/srv/d\xC3\xA1ta/"},
+      {"windows-1252", "/srv/d\xE1ta/ \x80\r\n", "/srv/d\xC3\xA1ta/ \xE2\x82\xAC"},
+      // One byte that is not UTF-8 makes the whole file Windows-1252.
+      {"both", "\xC3\xA1 \xE9\r\n", "\xC3\x83\xC2\xA1 \xC3\xA9"},
+      {"ascii", "plain\r\n", "plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const std::string name = dir.write("f.txt", c.bytes).string();
+    StringList list;
+    loadlistfromfile(list, name);
+    EXPECT_EQ(list, StringList{c.line});
+    loadlinesfromfile(list, name);
+    EXPECT_EQ(list, StringList{c.line});
+    TTextFile f;
+    ASSERT_TRUE(openreadtextfile(f, name));
+    std::string line;
+    ASSERT_TRUE(f.readln(line));
+    EXPECT_EQ(line, c.line);
+    closetextfile(f);
+    HashList index;
+    loadhashlist(index, name);
+    EXPECT_EQ(index.lines(), StringList{c.line});
+  }
+}
+
+// Lists the system reads back itself lose no character; lists that
+// Windows-1252 can hold are written in it as before.
+TEST(SaveList, ListsReadBackKeepEveryCharacter) {
+  struct Case {
+    StringList lines;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {{"\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"},
+       "\xEF\xBB\xBF\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n"},
+      {{"caf\xC3\xA9 \xE2\x82\xAC", "plain"}, "caf\xE9 \x80\r\nplain\r\n"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    ASSERT_TRUE(savelisttofilelossless(c.lines, at(dir, "l.txt")));
+    EXPECT_EQ(dir.read("l.txt"), c.bytes);
+    StringList back;
+    loadlistfromfile(back, at(dir, "l.txt"));
+    EXPECT_EQ(back, c.lines);
+    HashList index;
+    index.assign(c.lines);
+    ASSERT_TRUE(savehashlist(index, at(dir, "i.txt")));
+    loadhashlist(index, at(dir, "i.txt"));
+    EXPECT_EQ(index.lines(), c.lines);
+  }
+  // The plain writer stays the 8-bit writer of files others read.
+  test::TempDir dir;
+  ASSERT_TRUE(savelisttofile({"\xD0\x9C caf\xC3\xA9"}, at(dir, "p.txt")));
+  EXPECT_EQ(dir.read("p.txt"), "? caf\xE9\r\n");
+}
+
+// A name too long for the file system is a missing file or a failure result,
+// never an exception: the file routines promise not to raise.
+TEST(FileRoutines, OverLongNamesAreMissingFilesOrFailures) {
+  test::TempDir dir;
+  dir.write("src.txt", "x\r\n");
+  const std::string longpart(300, 'n');
+  const std::string names[] = {at(dir, longpart), dir.path().string() + "/" + std::string(5000, 'p')};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    StringList list{"kept"};
+    EXPECT_NO_THROW(EXPECT_TRUE(loadlistfromfile(list, name)));
+    EXPECT_TRUE(list.empty());
+    EXPECT_NO_THROW(loadlinesfromfile(list, name));
+    EXPECT_TRUE(list.empty());
+    HashList index;
+    EXPECT_NO_THROW(loadhashlist(index, name));
+    EXPECT_NO_THROW(EXPECT_FALSE(savelisttofile({"a"}, name)));
+    EXPECT_NO_THROW(EXPECT_FALSE(savelisttofilelossless({"a"}, name)));
+    EXPECT_NO_THROW(EXPECT_FALSE(appendlisttofile({"a"}, name)));
+    EXPECT_NO_THROW(EXPECT_FALSE(appendtotextfile(name, {"a"})));
+    EXPECT_NO_THROW(keeplastlines(name, 1));
+    TTextFile f;
+    EXPECT_NO_THROW(EXPECT_FALSE(openreadtextfile(f, name)));
+    // Opened to replace, the name is tried when the file is written at close.
+    EXPECT_NO_THROW(EXPECT_FALSE(Opentextfile(f, name, 1) && f.writeln("a") && closetextfile(f)));
+    EXPECT_NO_THROW(EXPECT_FALSE(openappendtextfile(f, name)));
+    EXPECT_NO_THROW(EXPECT_FALSE(savebytestofile("a", name)));
+    EXPECT_NO_THROW(EXPECT_FALSE(savetextasansi("a", name)));
+    EXPECT_NO_THROW(EXPECT_EQ(readfileansiifexists(name), ""));
+    EXPECT_NO_THROW(EXPECT_NE(copyfilebyblocks(at(dir, "src.txt"), name), 0));
+    EXPECT_NO_THROW(EXPECT_NE(copyfilebyblocks(name, at(dir, "copy.txt")), 0));
+    EXPECT_NO_THROW(EXPECT_NE(movefilebycopy(name, at(dir, "moved.txt")), 0));
+    EXPECT_NO_THROW(EXPECT_NE(renamefileto(at(dir, "src.txt"), name), 0));
+    EXPECT_NO_THROW(EXPECT_NE(erasefile(name), 0));
+    int64_t size = 1;
+    TDateTime date = 1;
+    EXPECT_NO_THROW(EXPECT_EQ(getfilesizedate(name, size, date), 2));
+    std::string datetext;
+    EXPECT_NO_THROW(getfileinfo(name, size, datetext));
+    EXPECT_NO_THROW(getfiledatetime(name));
+    EXPECT_NO_THROW(EXPECT_FALSE(isfilerecent(name)));
+    StringList names;
+    EXPECT_NO_THROW(EXPECT_NE(listfiles(name, "*.*", names), 0));
+    EXPECT_NO_THROW(purgeoldfiles(name, "*.*", 1));
+    EXPECT_NO_THROW({
+      TQVRLog log(name, 21);
+      log.setSaveOnMessage(true);
+      log.LogMessage("line", 0);
+      log.FlushLog();
+      log.CleanUpLogs();
+    });
+    EXPECT_NO_THROW({
+      TQVRBackup backup(name);
+      backup.Backup();
+      backup.Restore();
+    });
+  }
+  EXPECT_EQ(dir.read("src.txt"), "x\r\n");
 }
 
 TEST(HashListFiles, SaveAndLoadBack) {

@@ -173,6 +173,50 @@ TEST(IniFile, Utf8FileWithByteOrderMarkStaysUtf8) {
   EXPECT_EQ(dir.read("u.ini"), "\xEF\xBB\xBF[S]\nName=\xE2\x98\x83\nMore=\xC3\xA9\n");
 }
 
+TEST(IniFile, Utf8WithoutAMarkIsReadAsUtf8AndStaysSo) {
+  test::TempDir dir;
+  // As an editor on Linux saves it.
+  auto path = dir.write("p.ini", "[Data]\nFolder=/srv/lab/d\xC3\xA1ta/\n");
+  TIniFile ini(path.string());
+  EXPECT_EQ(ini.ReadString("Data", "Folder", ""), "/srv/lab/d\xC3\xA1ta/");
+  ini.WriteString("Data", "Other", "\xC3\xA9");
+  EXPECT_EQ(dir.read("p.ini"), "[Data]\nFolder=/srv/lab/d\xC3\xA1ta/\nOther=\xC3\xA9\n");
+}
+
+TEST(IniFile, AValueWindows1252CannotHoldMakesTheFileUtf8) {
+  test::TempDir dir;
+  auto path = dir.write("w.ini", "[S]\nName=Caf\xE9\n");
+  TIniFile ini(path.string());
+  const std::string city = "\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x9C";
+  ini.WriteString("S", "City", city);
+  EXPECT_EQ(dir.read("w.ini"), "\xEF\xBB\xBF[S]\nName=Caf\xC3\xA9\nCity=" + city + "\n");
+  TIniFile again(path.string());
+  EXPECT_EQ(again.ReadString("S", "City", ""), city);
+  EXPECT_EQ(again.ReadString("S", "Name", ""), "Caf\xC3\xA9");
+}
+
+TEST(IniFile, NamesAreTrimmedForReadsAsForWrites) {
+  test::TempDir dir;
+  TIniFile ini((dir.path() / "t.ini").string());
+  ini.WriteString(" Data ", " Folder ", "/srv/x/");
+  ini.WriteInteger("\tData", "Count\t", 7);
+  EXPECT_EQ(dir.read("t.ini"), "[Data]\r\nFolder=/srv/x/\r\nCount=7\r\n");
+  struct Case {
+    std::string section, key;
+  };
+  for (const Case& c : {Case{" Data ", " Folder "}, Case{"Data", "Folder"}, Case{"\tdata", "folder  "}}) {
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "default"), "/srv/x/");
+    EXPECT_TRUE(ini.ValueExists(c.section, c.key));
+    EXPECT_TRUE(ini.SectionExists(c.section));
+    EXPECT_EQ(ini.ReadSection(c.section), (std::vector<std::string>{"Folder", "Count"}));
+  }
+  EXPECT_EQ(ini.ReadInteger(" Data ", " Count ", 0), 7);
+  ini.DeleteKey(" Data ", " Count ");
+  EXPECT_FALSE(ini.ValueExists("Data", "Count"));
+  ini.EraseSection(" Data ");
+  EXPECT_FALSE(ini.SectionExists("Data"));
+}
+
 TEST(IniFile, FileNameMatchedWithoutRegardToCase) {
   test::TempDir dir;
   dir.write("Labconfig.data", "[DATABASE]\nZEOS=1\n");

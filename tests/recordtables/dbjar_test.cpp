@@ -117,6 +117,35 @@ TEST(Dbjar, TextJarReadsLineByLine) {
   EXPECT_EQ(dir.read("lenses.txt"), "first\r\nsecond \xE9\nthird\r\n");
 }
 
+// Configuration and data files written on Linux are UTF-8 without a mark;
+// files of the 8-bit code page stay what they were.
+TEST(Dbjar, DataFilesAreReadInTheFormTheyAreWrittenIn) {
+  struct Case {
+    const char* what;
+    std::string value, expected;
+  };
+  const Case cases[] = {
+      {"utf-8", "/srv/lab/d\xC3\xA1ta/", "/srv/lab/d\xC3\xA1ta/"},
+      {"utf-8 with a mark", "/srv/lab/d\xC3\xA1ta/", "/srv/lab/d\xC3\xA1ta/"},
+      {"windows-1252", "/srv/lab/d\xE1ta/", "/srv/lab/d\xC3\xA1ta/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const std::string mark = std::string(c.what) == "utf-8 with a mark" ? "\xEF\xBB\xBF" : "";
+    dir.write("Labconfig.data", mark + "[Data]\r\nFolder=" + c.value + "\r\n");
+    dir.write("lines.data", mark + c.value + "\r\nsecond\r\n");
+    tdbjar jar;
+    jar.open('A', (dir.path() / "Labconfig.data").string());
+    EXPECT_EQ(Read(jar, {"Data", "Folder"}, ""), c.expected);
+    jar.close();
+    jar.open('B', (dir.path() / "lines.data").string());
+    EXPECT_EQ(jar.readdata(""), c.expected);
+    EXPECT_EQ(jar.readdata(""), "second");
+    jar.close();
+  }
+}
+
 TEST(Dbjar, MovenextNeverMoves) {
   test::TempDir dir;
   auto path = dir.write("two.txt", "one\ntwo\n");
