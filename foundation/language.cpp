@@ -15,7 +15,38 @@ namespace brevanth {
 
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// Every line break (CR LF, LF or CR) of the text as `with`.
+std::string replacelinebreaks(std::string_view text, std::string_view with) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      out += with;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The first line break of the text; empty when it has none.
+std::string_view linebreakof(std::string_view text) {
+  const size_t at = text.find_first_of("\r\n");
+  if (at == std::string_view::npos) return {};
+  if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') return "\r\n";
+  return text.substr(at, 1);
+}
+
+std::string replacebars(std::string_view text, std::string_view with) {
+  std::string out;
+  for (char c : text) {
+    if (c == '|') out += with;
+    else out += c;
+  }
+  return out;
+}
 
 std::string recordname(std::string_view componenttype, std::string_view name) {
   return std::string(componenttype) + "_" + std::string(name);
@@ -137,7 +168,9 @@ void apply(TLangControl& c, std::string_view type, const std::string& text) {
 
 std::string langmessagekey(std::string_view message) {
   std::string key;
-  for (char c : trimstr(message)) {
+  // A record is one line of UTF-8: a line break inside a message is one "_"
+  // like a blank, and a byte that is not UTF-8 is its Windows-1252 character.
+  for (char c : replacelinebreaks(RepairUtf8(trimstr(message)), " ")) {
     if (c == '&') continue;
     if (c == ' ' || c == '=' || c == ':' || c == '"' || c == '\'' || c == '\\' || c == '/') c = '_';
     key.push_back(c);
@@ -187,7 +220,9 @@ void langfiledefn::setfilename(std::string_view pscreenname, std::string_view pl
     return;
   }
   langfilename = langfoldername + "/" + file;
-  if (!std::filesystem::exists(langfilename)) {
+  // A name too long for the file system is a missing file, not an error.
+  std::error_code ec;
+  if (!std::filesystem::exists(langfilename, ec)) {
     if (auto found = FindNoCase(langfoldername, file)) langfilename = found->string();
   }
 }
@@ -225,16 +260,14 @@ void langfiledefn::readlangfile(std::string_view pscreenname, std::string_view p
     setrecords({});
     return;
   }
-  const bool bom = bytes.compare(0, kBom.size(), kBom) == 0;
-  if (bom) bytes.erase(0, kBom.size());
-  if (IsValidUtf8(bytes)) {
-    setrecords(splitlines(bytes));
-    return;
-  }
-  // Written by an editor in the 8-bit code page: read it as such and put it
-  // back as UTF-8, so the next reader needs no guess.
-  StringList lines = splitlines(AnsiToUtf8(bytes));
-  WriteFileAtomic(langfilename, std::string(kBom) + joinlines(lines, "\r\n") + "\r\n");
+  const TextForm form = DetectTextForm(bytes);
+  StringList lines = splitlines(DecodeText(bytes, form));
+  // Written by an editor in the 8-bit code page: put it back as UTF-8, so the
+  // next reader needs no guess. A file marked as UTF-8 stays as it is: a
+  // stray byte in it is read as its own character, not as a reason to take
+  // every other line for 8-bit text.
+  if (form == TextForm::Ansi && !IsValidUtf8(bytes))
+    WriteFileAtomic(langfilename, EncodeText(joinlines(lines, "\r\n") + "\r\n", TextForm::Utf8Bom));
   setrecords(std::move(lines));
 }
 
@@ -249,8 +282,10 @@ bool langfiledefn::readrecord(std::string_view componenttype, std::string_view n
 void langfiledefn::writerecord(std::string_view componenttype, std::string_view name,
                                std::string_view textstr) {
   if (textstr.empty() || textstr.front() == '{') return;
-  const std::string key = recordname(componenttype, name);
-  std::string line = key + "=" + std::string(textstr);
+  // One line of UTF-8 per record: a line break in the text is written "|",
+  // as the file writes the line breaks of memos and radio items.
+  const std::string key = replacelinebreaks(RepairUtf8(recordname(componenttype, name)), "_");
+  std::string line = key + "=" + replacelinebreaks(RepairUtf8(textstr), "|");
   const int i = findrecord(key);
   if (i >= 0) {
     langrecords[static_cast<size_t>(i)] = std::move(line);
@@ -263,9 +298,9 @@ void langfiledefn::writerecord(std::string_view componenttype, std::string_view 
 void langfiledefn::savefile() {
   if (langfilename.empty()) return;
   setrecords(langrecords);
-  std::string text(kBom);
+  std::string text;
   for (const std::string& line : langrecords) text += line + "\r\n";
-  WriteFileAtomic(langfilename, text);
+  WriteFileAtomic(langfilename, EncodeText(text, TextForm::Utf8Bom));
 }
 
 void langfiledefn::makelangrecords(std::string_view pscreenname, std::string_view plangcode,
@@ -329,7 +364,9 @@ void langmessdefn::findmessage(std::string& s) {
   std::string text;
   const bool held = langrec.readrecord("message", key, text);
   if (areadmode) {
-    if (held) s = text;
+    // A message of several lines was stored with "|" for its line breaks.
+    const std::string_view linebreak = linebreakof(s);
+    if (held) s = linebreak.empty() ? text : replacebars(text, linebreak);
   } else if (!held || text.empty()) {
     langrec.writerecord("message", key, s);
   }

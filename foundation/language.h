@@ -3,7 +3,9 @@
 //
 // One file per language code and screen (or message group): "lang_files/"
 // code "_" screen ".lang", UTF-8 with a byte-order mark, lines type "_" name
-// "=" text, sorted when saved. Messages are keyed by their own English text
+// "=" text, sorted when saved; a record is always one line of valid UTF-8
+// (a line break in a text is written "|", a byte that is not UTF-8 is taken
+// as its Windows-1252 character). Messages are keyed by their own English text
 // (normalised); controls by their component name. In write mode the same
 // classes collect the texts that are missing into the files, so that a
 // translator can fill them in. Missing files leave every text English;
@@ -98,8 +100,8 @@ class langmessdefn {
   void done();
 };
 
-// The record name of a message: trimmed, "&" removed, and blanks, "=", ":",
-// quotes, "\" and "/" made "_".
+// The record name of a message: trimmed, "&" removed, and blanks, line
+// breaks, "=", ":", quotes, "\" and "/" made "_".
 std::string langmessagekey(std::string_view message);
 
 // Component name "=" screen name; the first registration of a name wins.

@@ -98,6 +98,115 @@ TEST(LangFile, EightBitFileIsReadAndRewrittenAsUtf8) {
             kBom + "message_Close=Schlie\xC3\x9F" "en\r\nbutton_Ok=Gr\xC3\xBC\xC3\x9F\r\n");
 }
 
+TEST(LangMess, MessagesWithLineBreaksAreOneRecordAndFoundAgain) {
+  test::TempDir dir;
+  const std::string messages[] = {"Line one\r\nLine two", "First\nSecond\nThird", "Old\rMac",
+                                  "Plain message"};
+  {
+    langmessdefn w;
+    w.init(nullptr, dir.path().string(), "msgs", "", true);
+    w.langrec.readlangfile("msgs", "");
+    for (const std::string& m : messages) {
+      std::string s = m;
+      w.findmessage(s);
+      EXPECT_EQ(s, m);
+    }
+    w.done();
+  }
+  // One line per message, and nothing else.
+  EXPECT_EQ(dir.read("lang_files/Default_msgs.lang"),
+            kBom +
+                "message_First_Second_Third=First|Second|Third\r\n"
+                "message_Line_one_Line_two=Line one|Line two\r\n"
+                "message_Old_Mac=Old|Mac\r\n"
+                "message_Plain_message=Plain message\r\n");
+  dir.write("lang_files/DE_msgs.lang", kBom + "message_Line_one_Line_two=Zeile eins|Zeile zwei\r\n");
+  struct Case {
+    std::string code, in, out;
+  };
+  for (const Case& c : {Case{"", "Line one\r\nLine two", "Line one\r\nLine two"},
+                        Case{"", "First\nSecond\nThird", "First\nSecond\nThird"},
+                        Case{"", "Old\rMac", "Old\rMac"},
+                        // The translation takes the line breaks of the message asked for.
+                        Case{"DE", "Line one\nLine two", "Zeile eins\nZeile zwei"},
+                        Case{"DE", "Line one\r\nLine two", "Zeile eins\r\nZeile zwei"}}) {
+    langmessdefn r;
+    r.init(nullptr, dir.path().string(), "msgs", c.code, false);
+    r.langrec.readlangfile("msgs", c.code);
+    std::string s = c.in;
+    r.findmessage(s);
+    EXPECT_EQ(s, c.out);
+    r.done();
+  }
+}
+
+TEST(LangMess, ABadByteInOneMessageLeavesEveryOtherRecordAsItWas) {
+  test::TempDir dir;
+  const std::string size = "Gr\xC3\xB6\xC3\x9F" "e";  // Größe
+  dir.write("lang_files/DE_msgs.lang", kBom + "message_Size=" + size + "\r\n");
+  {
+    langmessdefn w;
+    w.init(nullptr, dir.path().string(), "msgs", "DE", true);
+    w.langrec.readlangfile("msgs", "DE");
+    // Windows-1252 bytes handed over as they came from an old file.
+    std::string s = "Wei\xDF";
+    w.findmessage(s);
+    w.done();
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const std::string bytes = dir.read("lang_files/DE_msgs.lang");
+    EXPECT_EQ(bytes, kBom + "message_Size=" + size + "\r\nmessage_Wei\xC3\x9F=Wei\xC3\x9F\r\n");
+    langfiledefn f;
+    f.init(dir.path().string());
+    f.readlangfile("msgs", "DE");
+    std::string text;
+    ASSERT_TRUE(f.readrecord("message", "Size", text));
+    EXPECT_EQ(text, size);
+    ASSERT_TRUE(f.readrecord("message", "Wei\xC3\x9F", text));
+    EXPECT_EQ(text, "Wei\xC3\x9F");
+    f.savefile();
+  }
+  // A stray byte in a file marked as UTF-8 is that byte's character; the
+  // other lines stay UTF-8.
+  dir.write("lang_files/DE_odd.lang", kBom + "message_A=" + size + "\r\nmessage_B=caf\xE9\r\n");
+  langfiledefn f;
+  f.init(dir.path().string());
+  f.readlangfile("odd", "DE");
+  std::string text;
+  ASSERT_TRUE(f.readrecord("message", "A", text));
+  EXPECT_EQ(text, size);
+  ASSERT_TRUE(f.readrecord("message", "B", text));
+  EXPECT_EQ(text, "caf\xC3\xA9");
+}
+
+TEST(LangFile, OverLongCodesAndScreensAreMissingFiles) {
+  test::TempDir dir;
+  const std::string longname(300, 'x');
+  struct Case {
+    std::string screen, code;
+  };
+  for (const Case& c : {Case{"main", longname}, Case{longname, "DE"}, Case{longname, longname}}) {
+    langfiledefn f;
+    f.init(dir.path().string());
+    EXPECT_NO_THROW(f.readlangfile(c.screen, c.code));
+    EXPECT_TRUE(f.langrecords.empty());
+    f.writerecord("message", "A", "B");
+    EXPECT_NO_THROW(f.savefile());
+    EXPECT_NO_THROW(f.makelangrecords(c.screen, c.code, nullptr));
+    EXPECT_NO_THROW(f.loadlangrecords(c.screen, c.code, nullptr));
+
+    langmessdefn m;
+    EXPECT_NO_THROW(m.init(nullptr, dir.path().string(), c.screen, c.code, true));
+    EXPECT_NO_THROW(m.langrec.readlangfile(c.screen, c.code));
+    std::string s = "Hello";
+    EXPECT_NO_THROW(m.findmessage(s));
+    EXPECT_EQ(s, "Hello");
+    EXPECT_NO_THROW(m.done());
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path() / "lang_files"));
+}
+
 TEST(LangFile, MissingOrUnsafeFilesGiveNoRecords) {
   test::TempDir dir;
   dir.write("secret_x.lang", "message_A=leak\r\n");
