@@ -28,7 +28,8 @@ std::string urlencodetext(std::string_view text, bool spaceasplus, bool keeprese
     // A stray byte is taken as the character of that code.
     char32_t cp = 0;
     i += nextcodepoint(text, i, cp);
-    if (IsUrlAllowed(cp, keepreserved)) {
+    // Where a blank is written "+", a "+" kept as it is would read back as a blank.
+    if (IsUrlAllowed(cp, keepreserved) && !(cp == '+' && spaceasplus)) {
       if (cp == ' ')
         out += spaceasplus ? "+" : "%20";
       else

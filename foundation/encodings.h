@@ -21,7 +21,8 @@
 namespace brevanth {
 
 // Letters, digits and (with keepreserved) ! # $ & ' ( ) * + , / : ; = ? @ [ ]
-// stay; the blank becomes "+" or "%20"; any other character up to code 255
+// stay, except a "+" where the blank becomes "+" (it is then "%2B"); the
+// blank becomes "+" or "%20"; any other character up to code 255
 // becomes "%XX", one above it "%HH%LL" of its 16-bit code (a character beyond
 // 16 bits is written as its two 16-bit halves).
 std::string urlencodetext(std::string_view text, bool spaceasplus, bool keepreserved);

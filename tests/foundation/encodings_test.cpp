@@ -21,6 +21,9 @@ TEST(UrlEncode, Table) {
       {"100%", true, true, "100%25"},
       {"-._~", false, true, "%2D%2E%5F%7E"},
       {"!#$&'()*+,/:;=?@[]", false, true, "!#$&'()*+,/:;=?@[]"},
+      {"a+b c", true, true, "a%2Bb+c"},                        // a kept "+" would read as a blank
+      {"!#$&'()*+,/:;=?@[]", true, true, "!#$&'()*%2B,/:;=?@[]"},
+      {"a+b", true, false, "a%2Bb"},
       {"!#", false, false, "%21%23"},
       {"\n\0"s, false, false, "%0A%00"},
       {"caf\xC3\xA9", false, false, "caf%E9"},                 // e acute, code 233
@@ -63,8 +66,7 @@ TEST(UrlDecode, LineFeedOrDoubleQuoteIsNotUrlText) {
 
 TEST(UrlEncoding, RoundTripsWesternText) {
   std::string text = "Gr\xC3\xBC\xC3\x9F" "e & 50% off: a+b=c?/\xC3\xA9t\xC3\xA9 ~_-.";
-  // With both flags a "+" would be ambiguous, so that pair is not reversible.
-  struct Flags { bool plus, reserved; } flags[] = {{false, false}, {false, true}, {true, false}};
+  struct Flags { bool plus, reserved; } flags[] = {{false, false}, {false, true}, {true, false}, {true, true}};
   for (auto f : flags)
     EXPECT_EQ(urldecodetextplus(urlencodetext(text, f.plus, f.reserved), f.plus), text);
 }
