@@ -255,19 +255,21 @@ void THBox::Decrypt(const TBytes& Src, TBytes& Dst) const {
 
 int64_t THBox::runstream(std::istream& in, std::ostream& out, int64_t size, bool encrypt) const {
   int64_t written = 0;
-  if (size <= 0) return 0;
-  std::vector<int64_t> blocks(static_cast<size_t>(size / 1024), 1024);
-  if (size % 1024 != 0) blocks.push_back(size % 1024);
+  // Block by block as the data comes: the size asked for may be far more
+  // than the stream holds, and a block read short means the end of it.
   TBytes buf, res;
-  for (int64_t len : blocks) {
+  for (int64_t left = size; left > 0;) {
+    const int64_t len = std::min<int64_t>(left, 1024);
+    left -= len;
     buf.resize(static_cast<size_t>(len));
     in.read(reinterpret_cast<char*>(buf.data()), len);
     buf.resize(static_cast<size_t>(in.gcount()));
-    if (buf.empty()) continue;
+    if (buf.empty()) break;
     if (encrypt) Encrypt(buf, res); else Decrypt(buf, res);
     out.write(reinterpret_cast<const char*>(res.data()), static_cast<std::streamsize>(res.size()));
     if (!out) break;
     written += static_cast<int64_t>(res.size());
+    if (static_cast<int64_t>(buf.size()) < len) break;
   }
   return written;
 }

@@ -10,6 +10,8 @@ namespace {
 constexpr int64_t kMsPerDay = 86400000;
 // Days from 0001-01-01 (day 1 of the proleptic Gregorian calendar) to 1899-12-30.
 constexpr int64_t kDelta = 693594;
+// The ordinal of 9999-12-31.
+constexpr int64_t kLastOrdinal = 3652059;
 
 int64_t days_from_civil(int y, int m, int d) {
   // Days before 0001-01-01 style count: returns the ordinal of the date with 0001-01-01 = 1.
@@ -81,7 +83,10 @@ TDateTime EncodeDateTime(const DateTimeParts& p) {
 
 DateTimeParts DecodeDateTime(TDateTime value) {
   DateTimeParts p;
-  if (!std::isfinite(value)) return p;
+  // Only values of the calendar's range reach the integer conversions below.
+  if (!std::isfinite(value) || value <= static_cast<double>(1 - kDelta - 1) ||
+      value >= static_cast<double>(kLastOrdinal - kDelta + 1))
+    return p;
   double whole = std::trunc(value);
   double frac = std::fabs(value - whole);
   int64_t ms = static_cast<int64_t>(std::llround(frac * kMsPerDay));
@@ -91,7 +96,7 @@ DateTimeParts DecodeDateTime(TDateTime value) {
     day += value >= 0 ? 1 : -1;
   }
   int64_t ordinal = day + kDelta;
-  if (ordinal < 1 || ordinal > 3652059) return p;
+  if (ordinal < 1 || ordinal > kLastOrdinal) return p;
   civil_from_days(ordinal, p.year, p.month, p.day);
   p.hour = static_cast<int>(ms / 3600000);
   p.minute = static_cast<int>(ms / 60000 % 60);
@@ -115,9 +120,10 @@ TDateTime Now() {
 TDateTime Today() { return std::trunc(Now()); }
 
 int DayOfWeek(TDateTime value) {
-  // 30 December 1899 was a Saturday.
-  int64_t day = static_cast<int64_t>(std::trunc(value));
-  int64_t r = ((day - 1) % 7 + 7) % 7;  // 0 = Sunday
+  // 30 December 1899 was a Saturday. The remainder is taken on the double,
+  // which any value can hold; a value that is no number counts as day 0.
+  const double day = std::isfinite(value) ? std::trunc(value) : 0.0;
+  int64_t r = (static_cast<int64_t>(std::fmod(day - 1, 7.0)) + 7) % 7;  // 0 = Sunday
   return static_cast<int>(r + 1);
 }
 

@@ -29,6 +29,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec);
 TDateTime EncodeDateTime(const DateTimeParts& p);  // 0 when invalid
 
 // Rounds to the nearest millisecond before splitting, so 0.9999999999 reads as the next day.
+// A value outside 1/1/1 .. 31/12/9999 (or no number at all) gives the parts of day 0.
 DateTimeParts DecodeDateTime(TDateTime value);
 
 // The local clock.

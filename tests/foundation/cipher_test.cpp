@@ -180,6 +180,27 @@ TEST(THBoxTest, StreamsWorkInIndependentBlocksOf1024) {
   EXPECT_EQ(box.EncryptStream(shortin, shortout, 2500), 100);
 }
 
+TEST(THBoxTest, AHugeStreamSizeIsBoundByTheDataThere) {
+  THBox box;
+  ASSERT_TRUE(box.Init(false, false, defaultkey(), 32));
+  std::string data(2500, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 13);
+  std::istringstream in(data);
+  std::ostringstream expected;
+  ASSERT_EQ(box.EncryptStream(in, expected, 2500), 2500);
+  for (int64_t size : {int64_t{1} << 40, INT64_MAX}) {
+    SCOPED_TRACE(size);
+    std::istringstream from(data);
+    std::ostringstream enc;
+    EXPECT_EQ(box.EncryptStream(from, enc, size), 2500);
+    EXPECT_EQ(enc.str(), expected.str());
+    std::istringstream back(enc.str());
+    std::ostringstream plain;
+    EXPECT_EQ(box.DecryptStream(back, plain, size), 2500);
+    EXPECT_EQ(plain.str(), data);
+  }
+}
+
 TEST(THBoxTest, SavedMatrixLoadsBack) {
   test::TempDir dir;
   std::string file = (dir.path() / "matrix.bin").string();

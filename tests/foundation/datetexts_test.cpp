@@ -50,6 +50,21 @@ TEST_F(DateTextsTest, YearsOutsideTheCentury) {
   EXPECT_EQ(datetoyymmdd(y2100), "000102");  // 100 keeps its last two digits
 }
 
+TEST_F(DateTextsTest, DatesOutsideTheCalendarGiveTheZeroDatesTexts) {
+  // Beyond 1/1/1 .. 31/12/9999, and values no integer can hold.
+  const TDateTime cases[] = {1e300,    -1e300,   9.2233720368547748e18, -9.2233720368547758e18,
+                             1e19,     2958466,  -693594.5,             HUGE_VAL,
+                             -HUGE_VAL, std::nan("")};
+  for (TDateTime v : cases) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(datetoyymmdd(v), datetoyymmdd(0));
+    EXPECT_EQ(datetoddmmyyyy(v), "30121899");
+    EXPECT_EQ(datetimetoyymmddhhmmss(v), datetimetoyymmddhhmmss(0));
+    if (v > 0) EXPECT_EQ(getyymmdd(v), "991230");
+  }
+  EXPECT_EQ(datetoddmmyyyy(2958465.5), "31129999");
+}
+
 TEST_F(DateTextsTest, TodayTexts) {
   TDateTime today = Today();
   EXPECT_EQ(getyymmdd(0), getyymmdd(today));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace brevanth {
 namespace {
 
@@ -28,6 +30,25 @@ TEST(DateTime, InvalidDatesAreRefused) {
   EXPECT_FALSE(TryEncodeDate(2023, 13, 1, v));
   EXPECT_EQ(v, 7);
   EXPECT_FALSE(TryEncodeTime(24, 0, 0, 0, v));
+}
+
+TEST(DateTime, ValuesOutsideTheCalendarDecodeAsDayZero) {
+  const TDateTime cases[] = {1e300, -1e300, 9.2233720368547748e18, -9.2233720368547758e18, 1e19,
+                             2958466, -693594.5, HUGE_VAL, -HUGE_VAL, std::nan("")};
+  for (TDateTime v : cases) {
+    SCOPED_TRACE(v);
+    DateTimeParts p = DecodeDateTime(v);
+    EXPECT_EQ(p.year, 1899);
+    EXPECT_EQ(p.month, 12);
+    EXPECT_EQ(p.day, 30);
+    EXPECT_EQ(p.hour, 0);
+    const int weekday = DayOfWeek(v);
+    EXPECT_GE(weekday, 1);
+    EXPECT_LE(weekday, 7);
+  }
+  EXPECT_EQ(DecodeDateTime(2958465.999).year, 9999);
+  EXPECT_EQ(DecodeDateTime(-693593).year, 1);
+  EXPECT_EQ(DayOfWeek(1e15), DayOfWeek(1e15 - 7));
 }
 
 TEST(DateTime, TimeOfDayRoundsToTheMillisecond) {
