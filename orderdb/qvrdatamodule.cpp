@@ -117,7 +117,8 @@ void TQVRDataModule::reporterror(const std::string& text) {
 
 std::string TQVRDataModule::MakeSQLStr(bool fullmode) const {
   if (!RestoreSQL.empty()) return RestoreSQL;
-  if (fullmode) return "SELECT * FROM " + Orderstablename;
+  // The system's own text, two blanks after the asterisk: stored requests show it.
+  if (fullmode) return "SELECT *  FROM " + Orderstablename;
   return "SELECT `AutoJobnum`, `OrderID`, `AccountNo`, `Reference`, `OrderStatus`"
          ", `EnteredDate`, `ReceivedDate`, `JobTray` FROM " +
          Orderstablename;

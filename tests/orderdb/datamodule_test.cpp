@@ -101,6 +101,30 @@ TEST_F(DataModuleTest, ConnectsAndPreparesTheOrdersChain) {
   EXPECT_FALSE(m_.SQLConnected());
 }
 
+TEST_F(DataModuleTest, BaseOrdersRequestsKeepTheirSpacing) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, ReceivedDate) "
+           "VALUES (41, 'A         1', 'A', '1', 99, '2112010900', '2112070800')");
+  configure();
+  open();
+  ASSERT_TRUE(m_.dbconnected()) << fmt_lines(m_.sqlerrorlist);
+  struct Case {
+    bool fullmode;
+    std::string sql;
+  };
+  for (const Case& c : {Case{true, "SELECT *  FROM `orders`"},  // two blanks after the asterisk
+                        Case{false, "SELECT `AutoJobnum`, `OrderID`, `AccountNo`, `Reference`, `OrderStatus`, "
+                                    "`EnteredDate`, `ReceivedDate`, `JobTray` FROM `orders`"}}) {
+    EXPECT_EQ(m_.MakeSQLStr(c.fullmode), c.sql);
+    // The request runs as written and is kept as written.
+    m_.RunSQLRequest(m_.MakeSQLStr(c.fullmode));
+    EXPECT_TRUE(m_.RunSQLSuccess) << fmt_lines(m_.sqlerrorlist);
+    EXPECT_EQ(m_.QVROrderds->Lastsql, c.sql);
+  }
+  m_.RestoreSQL = "SELECT * FROM `orders` WHERE 1>1";
+  EXPECT_EQ(m_.MakeSQLStr(true), m_.RestoreSQL);
+  EXPECT_EQ(m_.MakeSQLStr(false), m_.RestoreSQL);
+}
+
 TEST_F(DataModuleTest, ConfigurationVariants) {
   struct Case {
     const char* name;
