@@ -16,6 +16,8 @@
 #include "foundation/delimited.h"
 #include "foundation/encodings.h"
 #include "foundation/folders.h"
+#include "foundation/ioresult.h"
+#include "foundation/qvrlib.h"
 #include "foundation/randomwait.h"
 #include "foundation/textfiles.h"
 #include "platform/asciicase.h"
@@ -106,19 +108,22 @@ std::string scriptname(const std::string& prefix, const std::string& suffix) {
   return getlocalfolder() + prefix + "_" + std::to_string(::getpid()) + suffix;
 }
 
-bool savescript(const std::vector<std::string>& lines, const std::string& filename) {
-  std::string bytes = "\xEF\xBB\xBF";
-  for (const auto& line : lines) bytes += line + "\r\n";
-  return savebytestofile(bytes, filename);
+bool savelines(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename) {
+  if (savelisttofilelossless(lines, filename)) return true;
+  fileerror(t, "cannot write " + filename + ": " + ioresultmessage(qvrlib().lasterrorcode));
+  return false;
 }
 
-bool hasutf8bom(const std::string& filename) {
-  char head[3] = {};
-  std::FILE* f = std::fopen(NativePath(filename).c_str(), "rb");
-  if (!f) return false;
-  const size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
-  return n == 3 && std::string_view(head, 3) == "\xEF\xBB\xBF";
+void fileerror(tmysqljartable& t, const std::string& text) {
+  t.updatelogging(fmt::format("{}  File Error {}", kFileError, text), false);
+  jarerr().seterror(kFileError, "File Error " + text);
+}
+
+bool runscript(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename) {
+  if (!savelines(t, lines, filename)) return false;
+  const bool ran = t.runsqlfromfile(filename, false);
+  erasefile(filename);
+  return ran;
 }
 
 std::vector<std::string> columnsof(tmysqljartable& t) {

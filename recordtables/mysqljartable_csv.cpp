@@ -1,9 +1,13 @@
 // tmysqljartable: the table's rows to and from CSV files.
+#include <exception>
 #include <string>
 
 #include "foundation/conversions.h"
+#include "foundation/datetexts.h"
 #include "foundation/delimited.h"
+#include "foundation/qvrlib.h"
 #include "foundation/textfiles.h"
+#include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/connection.h"
 #include "platform/paths.h"
@@ -12,10 +16,35 @@
 
 namespace brevanth {
 
+namespace {
+
+// The text without the empty lines that lie outside quoted values: a blank
+// line between records is no row, while one inside a quoted value is data.
+// The first line (the header) is kept as it is.
+std::string dropblankrecords(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool quoted = false;
+  bool linestart = false;  // just after a line end outside quotes (not for the first line)
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!quoted && linestart && (c == '\r' || c == '\n')) {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      continue;
+    }
+    out += c;
+    if (c == '"') quoted = !quoted;
+    linestart = !quoted && (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')));
+  }
+  return out;
+}
+
+}  // namespace
+
 void tmysqljartable::SaveToCsv(const std::string& filename, char quotechar, char separator, bool header) {
   StringList lines;
   if (!cds || !cds->Active()) {
-    savelisttofile(lines, filename);
+    jarimpl::savelines(*this, lines, filename);
     return;
   }
   auto quoted = [&](const std::string& v) {
@@ -51,41 +80,71 @@ void tmysqljartable::SaveToCsv(const std::string& filename, char quotechar, char
     }
     lines.push_back(line);
   }
-  savelisttofile(lines, filename);
+  jarimpl::savelines(*this, lines, filename);
 }
 
 void tmysqljartable::LoadfromCSV(const std::string& filename, char mode) {
-  StringList lines;
-  loadlinesfromfile(lines, filename);
-  if (lines.empty()) return;
-  char delim = 0;
-  detectdelimiter(lines, delim);
-  if (delim != '\t' && delim != ',' && delim != ';') delim = ',';
-  StringList kept;
-  kept.push_back(lines[0]);
-  for (size_t i = 1; i < lines.size(); ++i)
-    if (!lines[i].empty()) kept.push_back(lines[i]);
-  if (kept.size() != lines.size()) savelisttofile(kept, filename);
-  std::string word = mode == 'G' ? "IGNORE" : mode == 'R' ? "REPLACE" : "";
+  const std::string path = ResolveNoCase(filename);
+  std::string bytes;
+  try {
+    bytes = readfileansiifexists(path);
+  } catch (const std::exception& e) {
+    jarimpl::fileerror(*this, std::string("cannot read ") + e.what());
+    return;
+  }
+  if (bytes.empty()) return;
   const std::string table = jarimpl::quoteident(tablename);
   TCustomConnection* con = jarimpl::connectionof(*this);
   if (table.empty() || !con) {
     jarimpl::sqlerror(*this, 17, "SQL Error LoadfromCSV needs an open table");
     return;
   }
-  // The file is the system's 8-bit text, and a backslash in it is data. The
-  // statement names the file as it is opened here: the server asks for it by
-  // that name, and only that name is let through.
-  const std::string path = NativePath(filename);
-  std::string sql = "LOAD DATA LOCAL INFILE '" + escapesqlvalue(path) + "' " + word + " INTO TABLE " + table +
-                    " CHARACTER SET latin1 FIELDS TERMINATED BY '" + escapesqlvalue(std::string(1, delim)) +
+  // The server reads the file in the form the system's readers take it in.
+  const TextForm form = DetectTextForm(bytes);
+  std::string text = bytes;
+  if (form == TextForm::Utf16LE || form == TextForm::Utf16BE)
+    text = EncodeText(DecodeText(bytes, form), TextForm::Utf8Bom);
+  const std::string charset = form == TextForm::Ansi ? "latin1" : "utf8mb4";
+  // The separator from the first lines.
+  StringList lines;
+  const std::string start = DecodeText(text).substr(0, 4096);
+  for (size_t from = 0; from < start.size();) {
+    size_t end = start.find_first_of("\r\n", from);
+    if (end == std::string::npos) end = start.size();
+    lines.push_back(start.substr(from, end - from));
+    from = start.find_first_not_of("\r\n", end);
+    if (from == std::string::npos) break;
+  }
+  char delim = 0;
+  detectdelimiter(lines, delim);
+  if (delim != '\t' && delim != ',' && delim != ';') delim = ',';
+  // Blank lines between records would load as rows of empty fields; they are
+  // left out of a copy, so the caller's file stays as it was.
+  text = dropblankrecords(text);
+  std::string loadpath = NativePath(path);
+  std::string copy;
+  if (text != bytes) {
+    copy = jarimpl::scriptname("__TMP" + nowhhmmss(false) + "load", ".csv");
+    if (!savebytestofile(text, copy)) {
+      jarimpl::fileerror(*this, "cannot write " + copy + ": " + ioresultmessage(qvrlib().lasterrorcode));
+      return;
+    }
+    loadpath = NativePath(copy);
+  }
+  std::string word = mode == 'G' ? "IGNORE" : mode == 'R' ? "REPLACE" : "";
+  // A backslash in the file is data. The statement names the file as it is
+  // opened here: the server asks for it by that name, and only that name is
+  // let through.
+  std::string sql = "LOAD DATA LOCAL INFILE '" + escapesqlvalue(loadpath) + "' " + word + " INTO TABLE " + table +
+                    " CHARACTER SET " + charset + " FIELDS TERMINATED BY '" + escapesqlvalue(std::string(1, delim)) +
                     "' ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY '\\r\\n' IGNORE 1 ROWS";
   updatelogging(sql, false);
   try {
-    con->ExecuteWithLocalInfile(sql, path);
+    con->ExecuteWithLocalInfile(sql, loadpath);
   } catch (const std::exception& e) {
     jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
   }
+  if (!copy.empty()) erasefile(copy);
 }
 
 }  // namespace brevanth

@@ -1,5 +1,6 @@
 // tmysqljartable: SQL dumps of a table (ExportSQL, import and sync scripts)
 // and running them back in.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ void tmysqljartable::ExportSQL(const std::string& matchtext, const std::string& 
   const std::string dbname = jarimpl::serverdatabasename(*this);
   std::vector<std::string> lines = dumpheader(dbname);
   const std::string table = jarimpl::quoteident(tablename);
+  size_t charsetline = 0;
   if (!table.empty() && runsql("SHOW COLUMNS FROM " + table)) {
     lines.push_back("CREATE TABLE IF NOT EXISTS " + table + " (");
     std::vector<std::string> keys;
@@ -125,6 +127,7 @@ void tmysqljartable::ExportSQL(const std::string& matchtext, const std::string& 
     }
     lines.insert(lines.end(), keys.begin(), keys.end());
     if (!lines.back().empty() && lines.back().back() == ',') lines.back().pop_back();
+    charsetline = lines.size();
     lines.push_back(") ENGINE=InnoDB DEFAULT CHARSET=latin1;");
     lines.push_back("");
   }
@@ -160,7 +163,17 @@ void tmysqljartable::ExportSQL(const std::string& matchtext, const std::string& 
     }
   }
   finishdump(lines);
-  savelisttofile(lines, filename);
+  // A table made from the dump must hold what the dump holds: rows that
+  // Windows-1252 cannot hold (and so a file in UTF-8) need a table in UTF-8.
+  if (charsetline) {
+    for (const auto& line : lines) {
+      if (LosslessForm(line) != TextForm::Ansi) {
+        lines[charsetline] = ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;";
+        break;
+      }
+    }
+  }
+  jarimpl::savelines(*this, lines, filename);
 }
 
 void tmysqljartable::MakeImportSQL(const std::vector<std::string>& lines, char delim, const std::string& filename,
@@ -188,7 +201,7 @@ void tmysqljartable::MakeImportSQL(const std::vector<std::string>& lines, char d
     out.push_back(line);
   }
   finishdump(out);
-  savelisttofile(out, filename);
+  jarimpl::savelines(*this, out, filename);
 }
 
 void tmysqljartable::MakeSyncSQL(const std::string& filename, const std::string& actionword) {
@@ -216,14 +229,14 @@ void tmysqljartable::MakeSyncSQL(const std::string& filename, const std::string&
     }
   }
   finishdump(out);
-  savelisttofile(out, filename);
+  jarimpl::savelines(*this, out, filename);
   if (!errors.empty()) {
     auto dot = filename.find_last_of('.');
     auto slash = filename.find_last_of("\\/");
     std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
                            ? filename.substr(0, dot)
                            : filename;
-    savelisttofile(errors, base + ".log");
+    jarimpl::savelines(*this, errors, base + ".log");
   }
 }
 
@@ -231,7 +244,7 @@ void tmysqljartable::ImportSQL(const std::string& filename) {
   TCustomQuery* q = jarimpl::query(*this);
   if (!q) throw EDatabaseError("Table is not active");
   // Split at ";" outside literals only: the system's own dumps hold texts with ";".
-  std::vector<std::string> statements = jarsupport::splitsqlstatements(AnsiToUtf8(readfileansi(filename)));
+  std::vector<std::string> statements = jarsupport::splitsqlstatements(DecodeText(readfileansi(filename)));
   // Closing the rows drops what is pending: writes batched by flushcount go
   // to the server first.
   forceflush();
@@ -278,7 +291,8 @@ void tmysqljartable::ImportSQLwithoutUses(const std::string& filename) {
     kept.push_back(line);
   }
   std::string tmpname = jarimpl::scriptname("__TMP" + nowhhmmss(false), ".sql");
-  savelisttofile(kept, tmpname);
+  // The import's failures reach the caller, this one too.
+  if (!jarimpl::savelines(*this, kept, tmpname)) throw std::runtime_error(jarsession().jarerror->lasterror());
   try {
     ImportSQL(tmpname);
   } catch (...) {

@@ -34,12 +34,19 @@ std::string quoteident(const std::string& name);
 std::string serverdatabasename(tmysqljartable& t);
 // A fresh file name in the local data folder: prefix + stamp + process id + suffix.
 std::string scriptname(const std::string& prefix, const std::string& suffix);
-// The layer's own scripts carry values from the database, which may hold any
-// character: they are written in UTF-8 behind a byte-order mark, which
-// runsqlfromfile honours (other script files are Windows-1252 text).
-bool savescript(const std::vector<std::string>& lines, const std::string& filename);
-// The file starts with a UTF-8 byte-order mark.
-bool hasutf8bom(const std::string& filename);
+// The code of a file the layer cannot write or read ("File Error " + text).
+inline constexpr int32_t kFileError = 18;
+// Records a file failure: error 18 "File Error " + text, also in the SQL log.
+void fileerror(tmysqljartable& t, const std::string& text);
+// Writes a file the layer reads back itself (dumps, scripts, CSV): they
+// carry values from the database, which may hold any character, so the
+// file is Windows-1252 while every character fits and UTF-8 behind a
+// byte-order mark otherwise (savelisttofilelossless). False, with error 18
+// naming the file and the reason, when it cannot be written.
+bool savelines(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
+// Writes one of the layer's own scripts, runs it with runsqlfromfile and
+// deletes it. False when it could not be written (nothing runs then) or run.
+bool runscript(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
 // The column names of the loaded result, else the names the table knows.
 std::vector<std::string> columnsof(tmysqljartable& t);
 

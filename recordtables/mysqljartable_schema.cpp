@@ -27,9 +27,8 @@ void tmysqljartable::CreateTable(tMysqlJardatabase* db, const std::string& creat
     buildcomponents(db, "_New" + hhmmss);
   }
   if (!mysqldb) mysqldb = db;
-  jarimpl::savescript(script, filename);
-  runsqlfromfile(filename, false);
-  erasefile(filename);
+  // A script that cannot be written creates nothing: the error record says why.
+  jarimpl::runscript(*this, script, filename);
   if (built) {
     // Components made only to run the script go again, so the open that
     // follows builds its SELECT with the caller's limit and index.
@@ -67,9 +66,7 @@ bool runupgrade(tmysqljartable& t, const std::vector<std::string>& changes) {
   script.insert(script.end(), changes.begin(), changes.end());
   for (const auto& line : script) jarsession().log(line);
   std::string filename = jarimpl::scriptname("__tmp" + getyymmdd(0) + nowhhmmss(false), ".sql");
-  jarimpl::savescript(script, filename);
-  t.runsqlfromfile(filename, false);
-  erasefile(filename);
+  jarimpl::runscript(t, script, filename);
   return true;
 }
 

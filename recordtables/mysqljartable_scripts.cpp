@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "foundation/delimited.h"
 #include "foundation/textfiles.h"
 #include "platform/asciicase.h"
+#include "platform/codepage.h"
 #include "platform/db/dbx.h"
 #include "platform/db/zeos.h"
 #include "platform/paths.h"
@@ -85,13 +87,14 @@ sqlmodeguard::~sqlmodeguard() {
 }  // namespace jarimpl
 
 bool tmysqljartable::runsqlfromfile(const std::string& filename, bool /*restore*/) {
-  if (!fileexists(filename)) return true;
-  StringList lines;
-  if (jarimpl::hasutf8bom(filename)) {
-    loadlistfromfile(lines, filename);
-  } else {
-    loadlinesfromfile(lines, filename);
+  // A script that is not there ran nothing: a table it should have made is missing.
+  if (!fileexists(filename)) {
+    jarimpl::fileerror(*this, "no script " + filename);
+    return false;
   }
+  // Decoded as every text file is (a byte-order mark or UTF-8 text is UTF-8).
+  StringList lines;
+  loadlinesfromfile(lines, filename);
   jarimpl::sqlmodeguard mode(jarimpl::connectionof(*this));
   std::string statement, head;
   bool dedouble = false;
@@ -166,9 +169,15 @@ bool tmysqljartable::runsqlfromcommand(const std::string& filename) {
   bool written = ::write(fd, options.data(), options.size()) == static_cast<ssize_t>(options.size());
   ::close(fd);
   if (written) {
-    // The script is the system's 8-bit text unless it says otherwise; read
-    // as UTF-8 every accented letter would arrive as "?".
-    const std::string charset = jarimpl::hasutf8bom(filename) ? "utf8mb4" : "latin1";
+    // The client reads the script in the form the system's readers take it
+    // in: read as UTF-8, Windows-1252 letters would arrive as "?".
+    std::string bytes;
+    try {
+      bytes = readfileansiifexists(filename);
+    } catch (const std::exception&) {
+      // The client reports a file it cannot read.
+    }
+    const std::string charset = DetectTextForm(bytes) == TextForm::Ansi ? "latin1" : "utf8mb4";
     int rc = runwithinput({client, "--defaults-extra-file=" + NativePath(optfile), "--batch",
                            "--default-character-set=" + charset},
                           NativePath(filename));

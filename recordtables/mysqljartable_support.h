@@ -19,9 +19,11 @@ std::string nowdatetimetext();
 bool isvalididentifier(std::string_view name);
 
 // Splits an SQL script into statements at ";" outside string literals,
-// backquoted names and comments. Pieces come back trimmed; empty ones are
-// dropped. The system's own dumps hold texts with ";", so a plain split at
-// every ";" would cut rows in half.
+// backquoted names and comments, all recognised in one scan. Pieces come
+// back trimmed, line comments taken out and block comments kept (the server
+// reads them as it would have); pieces of nothing but blanks and comments
+// are dropped. The system's own dumps hold texts with ";", so a plain split
+// at every ";" would cut rows in half.
 std::vector<std::string> splitsqlstatements(std::string_view script);
 
 }  // namespace brevanth::jarsupport

@@ -49,10 +49,7 @@ tmysqltemptable::tmysqltemptable(tMysqlJardatabase* db, const std::string& useri
   }
   std::vector<std::string> script = {"USE " + quoteidentifier(jarimpl::serverdatabasename(*worktable)) + ";",
                                      "CREATE TABLE " + quoteidentifier(tablename) + " (" + columns, "ENGINE=InnoDB;"};
-  std::string filename = jarimpl::scriptname(tablename, ".sql");
-  jarimpl::savescript(script, filename);
-  worktable->runsqlfromfile(filename, false);
-  erasefile(filename);
+  jarimpl::runscript(*worktable, script, jarimpl::scriptname(tablename, ".sql"));
   db->temptablelist.push_back(tablename);
 }
 
@@ -85,9 +82,7 @@ void tmysqltemptable::loadvalues(const std::vector<std::string>& values) {
   script.push_back("UNLOCK TABLES;");
   static std::mt19937 rng{std::random_device{}()};
   std::string filename = jarimpl::scriptname(fmt::format("__TMP{}{}", nowhhmmss(false), rng() % 10000), ".sql");
-  jarimpl::savescript(script, filename);
-  worktable->runsqlfromfile(filename, false);
-  erasefile(filename);
+  jarimpl::runscript(*worktable, script, filename);
 }
 
 std::string tmysqltemptable::makesql(tmysqljartable* source, int fieldno) {

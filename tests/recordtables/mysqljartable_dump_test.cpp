@@ -91,5 +91,30 @@ TEST_F(MysqlJarDumpTest, DatabaseNameWithABackquoteEndsNoUseLine) {
   EXPECT_EQ(cell("SELECT COUNT(*) FROM items"), "0");
 }
 
+TEST_F(MysqlJarDumpTest, ImportRunsEachStatementAsTheServerReadsIt) {
+  db.exec("CREATE TABLE r (k INT NOT NULL PRIMARY KEY, v INT NULL)");
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "r", 0));
+  struct Case {
+    std::string script, v;
+  };
+  const Case cases[] = {
+      {"INSERT INTO r VALUES (1, 1 --/**/1);", "2"},  // "--" before a comment is two minus signs
+      {"INSERT INTO r VALUES (2, 1 -/**/-1);", "2"},
+      {"INSERT INTO r VALUES (3, 5 /* ; */ + 1);", "6"},
+      {"INSERT INTO r VALUES (4, 7) -- ; to the end of the line\n;", "7"},
+      {"INSERT INTO r VALUES (5, LENGTH('-- /* ; */'));", "10"},
+      {"/*!40101 INSERT INTO r VALUES (6, 9) */;", "9"},  // a comment the server runs
+      {"/* nothing */;\n# nor this ;\nINSERT INTO r VALUES (7, 3 # ;\n);", "3"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string script = folder.write("s" + std::to_string(++k) + ".sql", c.script).string();
+    EXPECT_NO_THROW(t.ImportSQL(script));
+    EXPECT_EQ(cell("SELECT v FROM r WHERE k = " + std::to_string(k)), c.v);
+  }
+}
+
 }  // namespace
 }  // namespace brevanth

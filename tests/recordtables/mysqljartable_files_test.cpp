@@ -1,0 +1,229 @@
+// The files a record table writes and reads back itself (dumps, import
+// scripts, CSV files) against the real server: every character comes back,
+// the caller's files are left alone, and a file that cannot be written is a
+// failure the caller hears about.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "recordtables/jarsession.h"
+#include "recordtables/mysqljartable.h"
+#include "tests/recordtables/jarfixture.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kPolish = "\xC5\x81\xC3\xB3" "d\xC5\xBA";                              // Łódź
+const std::string kRussian = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";        // Москва
+const std::string kWestern = "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xC3\x9F";                 // été € ß
+
+tjarerror& err() { return *jarsession().jarerror; }
+
+// The text as a literal no escaping can get wrong.
+std::string hexliteral(const std::string& text) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out = "_utf8mb4 X'";
+  for (unsigned char c : text) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out + "'";
+}
+
+class MysqlJarFilesTest : public test::JarTestBase {
+ protected:
+  void makenotes(test::TestDatabase& d) {
+    d.exec("CREATE TABLE notes (id VARCHAR(10) NOT NULL PRIMARY KEY, body VARCHAR(200) NULL, n INT NULL)");
+  }
+  void fillnotes(const std::vector<std::string>& bodies) {
+    int i = 0;
+    for (const std::string& b : bodies) {
+      const std::string n = std::to_string(++i);
+      db.exec("INSERT INTO notes VALUES ('N" + n + "', " + hexliteral(b) + ", " + n + ")");
+    }
+  }
+  static std::vector<test::Row> rows(test::TestDatabase& d) {
+    return d.query("SELECT id, body, n FROM notes ORDER BY id");
+  }
+  std::string path(const std::string& name) const { return (folder.path() / name).string(); }
+};
+
+TEST_F(MysqlJarFilesTest, EveryCharacterComesBackThroughDumpsScriptsAndCsv) {
+  makenotes(db);
+  fillnotes({kPolish + " " + kRussian, kWestern, "plain", "it's \"q\" \\ ; --", "mixed " + kWestern + kRussian});
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "notes", 0));
+
+  const auto written = rows(db);
+
+  // A dump read back into an empty database makes the table and its rows.
+  {
+    test::TestDatabase target;
+    tMysqlJardatabase* other = connect(target);
+    {
+      tmysqljartable loader;
+      loader.open(target.name(), "notes", 0);  // not there yet: opens inactive
+      t.ExportSQL("", path("notes.sql"));
+      err().clearerror();
+      loader.ImportSQLwithoutUses(path("notes.sql"));
+      EXPECT_TRUE(err().pp()) << err().errormess;
+      EXPECT_EQ(rows(target), written);
+    }
+    delete other;
+  }
+
+  // The other files go back into the table they came from.
+  struct Way {
+    const char* name;
+    std::function<void()> write, read;
+  };
+  const Way ways[] = {
+      {"csv", [&] { t.SaveToCsv(path("notes.csv"), '"', ',', true); },
+       [&] { t.LoadfromCSV(path("notes.csv"), 'I'); }},
+      {"import script from lines", [&] {
+         std::vector<std::string> lines;
+         for (const auto& r : written) lines.push_back(*r[0] + "|\"" + *r[1] + "\"|" + *r[2]);
+         t.MakeImportSQL(lines, '|', path("import.sql"), "INSERT INTO ");
+       },
+       [&] { EXPECT_TRUE(t.runsqlfromfile(path("import.sql"))); }},
+      {"sync script, statement by statement", [&] { t.MakeSyncSQL(path("sync.sql"), "INSERT INTO "); },
+       [&] { EXPECT_TRUE(t.runsqlfromfile(path("sync.sql"))); }},
+      {"sync script, whole", [&] { t.MakeSyncSQL(path("sync.sql"), "INSERT INTO "); },
+       [&] { t.ImportSQL(path("sync.sql")); }},
+      {"sync script, command-line client", [&] { t.MakeSyncSQL(path("sync.sql"), "INSERT INTO "); },
+       [&] { EXPECT_TRUE(t.runsqlfromcommand(path("sync.sql"))); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    t.clearlastsql();
+    ASSERT_TRUE(t.runsql("SELECT * FROM `notes` ORDER BY id"));
+    err().clearerror();
+    w.write();
+    db.exec("DELETE FROM notes");
+    w.read();
+    EXPECT_TRUE(err().pp()) << err().errormess;
+    EXPECT_EQ(rows(db), written);
+  }
+}
+
+TEST_F(MysqlJarFilesTest, FilesOfEightBitTextStayEightBit) {
+  makenotes(db);
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "notes", 0));
+  struct Case {
+    std::string body;
+    bool utf8;
+  };
+  for (const Case& c : {Case{kWestern, false}, Case{"plain", false}, Case{kWestern + kPolish, true}}) {
+    SCOPED_TRACE(c.body);
+    db.exec("DELETE FROM notes");
+    fillnotes({c.body});
+    t.clearlastsql();
+    ASSERT_TRUE(t.runsql("SELECT * FROM `notes`"));
+    t.SaveToCsv(path("n.csv"), '"', ';', false);
+    const std::string csv = folder.read("n.csv");
+    t.ExportSQL("", path("n.sql"));
+    const std::string dump = folder.read("n.sql");
+    if (c.utf8) {
+      EXPECT_EQ(csv, kBom + "\"N1\";\"" + c.body + "\";1\r\n");
+      EXPECT_EQ(dump.rfind(kBom, 0), 0u);
+      EXPECT_NE(dump.find("'" + c.body + "'"), std::string::npos);
+      EXPECT_NE(dump.find(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;\r\n"), std::string::npos) << dump;
+    } else {
+      // Windows-1252, byte for byte as before: "é" is one byte.
+      const std::string ansi = c.body == "plain" ? c.body : std::string("\xE9t\xE9 \x80 \xDF");
+      EXPECT_EQ(csv, "\"N1\";\"" + ansi + "\";1\r\n");
+      EXPECT_EQ(dump.substr(0, 2), "\r\n");
+      EXPECT_NE(dump.find("'" + ansi + "'"), std::string::npos);
+      EXPECT_NE(dump.find(") ENGINE=InnoDB DEFAULT CHARSET=latin1;\r\n"), std::string::npos) << dump;
+    }
+  }
+}
+
+TEST_F(MysqlJarFilesTest, CsvLoadKeepsBlankLinesInQuotedValuesAndLeavesTheFileAlone) {
+  makenotes(db);
+  fillnotes({"a\r\n\r\nb", "\r\n\r\nleading", "x\n\ny", "trailing\r\n\r\n", "one\r\ntwo"});
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "notes", 0));
+  t.SaveToCsv(path("blank.csv"), '"', ',', true);
+  const std::string saved = folder.read("blank.csv");
+
+  test::TestDatabase target;
+  makenotes(target);
+  tMysqlJardatabase* other = connect(target);
+  {
+    tmysqljartable loader;
+    ASSERT_TRUE(loader.open(target.name(), "notes", 0));
+    err().clearerror();
+    loader.LoadfromCSV(path("blank.csv"), 'I');
+    EXPECT_TRUE(err().pp()) << err().errormess;
+    EXPECT_EQ(rows(target), rows(db));
+    EXPECT_EQ(folder.read("blank.csv"), saved);
+
+    // Blank lines between the records of a file made by hand are no rows;
+    // the file itself stays as it was.
+    target.exec("DELETE FROM notes");
+    const std::string byhand =
+        "\"id\",\"body\",\"n\"\r\n\r\n\"H1\",\"first\",1\r\n\r\n\r\n\"H2\",\"second\r\n\r\npart\",2\r\n\r\n";
+    folder.write("hand.csv", byhand);
+    loader.LoadfromCSV(path("hand.csv"), 'I');
+    EXPECT_TRUE(err().pp()) << err().errormess;
+    EXPECT_EQ(target.query("SELECT id, body, n FROM notes ORDER BY id"),
+              (std::vector<test::Row>{{"H1", "first", "1"}, {"H2", "second\r\n\r\npart", "2"}}));
+    EXPECT_EQ(folder.read("hand.csv"), byhand);
+  }
+  delete other;
+}
+
+TEST_F(MysqlJarFilesTest, AFileThatCannotBeWrittenIsAFailure) {
+  makenotes(db);
+  fillnotes({"one"});
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "notes", 0));
+  const std::string nowhere = path("missing/folder/");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  };
+  const Case cases[] = {
+      {"dump.sql", [&](const std::string& f) { t.ExportSQL("", f); }},
+      {"rows.csv", [&](const std::string& f) { t.SaveToCsv(f, '"', ',', true); }},
+      {"import.sql", [&](const std::string& f) { t.MakeImportSQL({"A|b"}, '|', f, "INSERT INTO "); }},
+      {"sync.sql", [&](const std::string& f) { t.MakeSyncSQL(f, "INSERT INTO "); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    err().clearerror();
+    c.write(nowhere + c.name);
+    EXPECT_FALSE(err().pp());
+    EXPECT_NE(err().errormess.find(nowhere + c.name), std::string::npos) << err().errormess;
+  }
+
+  // A script that is not there runs nothing and says so.
+  err().clearerror();
+  EXPECT_FALSE(t.runsqlfromfile(path("never-written.sql")));
+  EXPECT_FALSE(err().pp());
+  EXPECT_NE(err().errormess.find("never-written.sql"), std::string::npos) << err().errormess;
+}
+
+TEST_F(MysqlJarFilesTest, CreateTableReportsAScriptThatCannotBeWritten) {
+  // The local data folder, where the script goes, is one no one may write in.
+  fs::create_directory_symlink("/proc", folder.path() / "Tarvemond");
+  tmysqljartable t;
+  t.open(db.name(), "fresh", 0);  // not there yet: opens inactive
+  err().clearerror();
+  t.CreateTable(jdb, "CREATE TABLE `fresh` (`id` INT NOT NULL)");
+  EXPECT_FALSE(err().pp());
+  EXPECT_NE(err().errormess.find("table_create"), std::string::npos) << err().errormess;
+  EXPECT_FALSE(jdb->tableexistsindatabase("fresh"));
+}
+
+}  // namespace
+}  // namespace brevanth
