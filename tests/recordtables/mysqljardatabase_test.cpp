@@ -252,15 +252,16 @@ TEST_F(JarDatabaseTest, QuicklogAppendsToTheDayFile) {
 TEST_F(JarDatabaseTest, CsvLoadModesAndSave) {
   tmysqljartable t;
   ASSERT_TRUE(t.open(db.name(), "items", 0));
-  const std::string csv =
-      folder.write("in.csv", "code;descr;qty\r\n\r\n\"A1\";\"replaced\";5\r\n\"N1\";\"new; one\";6\r\n").string();
+  const std::string written = "code;descr;qty\r\n\r\n\"A1\";\"replaced\";5\r\n\"N1\";\"new; one\";6\r\n";
+  const std::string csv = folder.write("in.csv", written).string();
   t.LoadfromCSV(csv, 'G');
   EXPECT_EQ(cell("SELECT descr FROM items WHERE code='A1'"), "one");
   EXPECT_EQ(cell("SELECT descr FROM items WHERE code='N1'"), "new; one");
   t.LoadfromCSV(csv, 'R');
   EXPECT_EQ(cell("SELECT descr FROM items WHERE code='A1'"), "replaced");
-  // The empty line was taken out of the file.
-  EXPECT_EQ(readfile(csv).find("\r\n\r\n"), std::string::npos);
+  // The empty line loaded no row, and the caller's file is as it was written.
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items WHERE code=''"), "0");
+  EXPECT_EQ(readfile(csv), written);
 
   t.clearlastsql();
   ASSERT_TRUE(t.runsql("SELECT * FROM `items` WHERE code IN ('A1','N1')"));
