@@ -60,7 +60,9 @@ TEST_F(DateTextsTest, DatesOutsideTheCalendarGiveTheZeroDatesTexts) {
     EXPECT_EQ(datetoyymmdd(v), datetoyymmdd(0));
     EXPECT_EQ(datetoddmmyyyy(v), "30121899");
     EXPECT_EQ(datetimetoyymmddhhmmss(v), datetimetoyymmddhhmmss(0));
-    if (v > 0) EXPECT_EQ(getyymmdd(v), "991230");
+    if (v > 0) {
+      EXPECT_EQ(getyymmdd(v), "991230");
+    }
   }
   EXPECT_EQ(datetoddmmyyyy(2958465.5), "31129999");
 }
