@@ -132,6 +132,34 @@ int DayOfTheWeek(TDateTime value) {
   return d == 1 ? 7 : d - 1;
 }
 
+namespace {
+
+// The Monday of ISO week 1 of `year`: the week that holds 4 January.
+TDateTime firstisomonday(int year) {
+  TDateTime jan4 = 0;
+  if (!TryEncodeDate(year, 1, 4, jan4)) return 0;
+  return jan4 - (DayOfTheWeek(jan4) - 1);
+}
+
+}  // namespace
+
+int WeekOfTheYear(TDateTime value) {
+  const TDateTime day = std::trunc(value);
+  // The Thursday of a day's week decides which year the week belongs to.
+  const TDateTime thursday = day - DayOfTheWeek(day) + 4;
+  const int year = DecodeDateTime(thursday).year;
+  return static_cast<int>((thursday - firstisomonday(year)) / 7) + 1;
+}
+
+bool TryEncodeDateWeek(int year, int week, int dayofweek, TDateTime& out) {
+  if (year < 2 || year > 9998 || week < 1 || dayofweek < 1 || dayofweek > 7) return false;
+  const TDateTime monday = firstisomonday(year);
+  // The year's last week is the one holding 28 December.
+  if (week > WeekOfTheYear(EncodeDate(year, 12, 28))) return false;
+  out = monday + (week - 1) * 7 + (dayofweek - 1);
+  return true;
+}
+
 TDateTime FromUnixLocal(int64_t seconds) {
   std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};

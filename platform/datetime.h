@@ -41,6 +41,14 @@ int DayOfWeek(TDateTime value);
 // 1 = Monday .. 7 = Sunday.
 int DayOfTheWeek(TDateTime value);
 
+// ISO 8601 week of the year, 1..53: weeks start on a Monday and week 1 is the
+// one holding the year's first Thursday, so 1 January 2021 lies in week 53
+// (of 2020) and 31 December 2024 in week 1 (of 2025).
+int WeekOfTheYear(TDateTime value);
+// The day `dayofweek` (1 Monday .. 7 Sunday) of ISO week `week` of `year`;
+// false (and `out` untouched) when that year has no such week.
+bool TryEncodeDateWeek(int year, int week, int dayofweek, TDateTime& out);
+
 // Seconds since 1970-01-01 in local time, and back.
 TDateTime FromUnixLocal(int64_t seconds);
 int64_t ToUnixLocal(TDateTime value);

@@ -1,6 +1,8 @@
 #include "recordtables/tables/zytable.h"
 
 #include "foundation/conversions.h"
+#include "foundation/encodings.h"
+#include "platform/db/clientdataset.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarerror.h"
@@ -48,6 +50,27 @@ std::string zychartext(char32_t c) {
 }
 
 std::string zysqlliteral(const std::string& value) { return "\"" + escapesqlvalue(value) + "\""; }
+
+std::string zysqllikeprefix(const std::string& prefix) { return "\"" + mysqllikeescape(prefix) + "%\""; }
+
+std::string zysqlinlist(const std::vector<std::string>& values) {
+  if (values.empty()) return {};
+  std::string list = "(";
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) list += ",";
+    list += zysqlliteral(values[i]);
+  }
+  return list + ")";
+}
+
+int32_t zycolumnwidth(tmysqljartable& t, int32_t column) {
+  try {
+    if (!t.cds || !t.cds->Active() || column < 0 || column >= t.cds->FieldCount()) return 0;
+    return t.cds->Fields(column).Size();
+  } catch (...) {
+    return 0;
+  }
+}
 
 std::string zylayererror() {
   tjarerror* e = jarerrorrecord();

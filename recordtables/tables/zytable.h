@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "recordtables/mysqljartable.h"
 
@@ -43,6 +44,15 @@ std::string zychartext(char32_t c);
 // A value as an escaped MySQL string literal in double quotes, for the
 // WHERE clause of a finder.
 std::string zysqlliteral(const std::string& value);
+// The LIKE pattern of every text that begins with `prefix`, as a double-quoted
+// literal: "%" and "_" in the prefix match only themselves.
+std::string zysqllikeprefix(const std::string& prefix);
+// "(" + the values as escaped literals joined by "," + ")" for an IN clause;
+// a value keeps whatever quotes it arrives with, as data. Empty for no values.
+std::string zysqlinlist(const std::vector<std::string>& values);
+// The declared width in characters of text column `column` (0-based) of the
+// open result; 0 when the table is not open or has no such text column.
+int32_t zycolumnwidth(tmysqljartable& t, int32_t column);
 // The newest message of the record-table layer's error record; empty when
 // there is none.
 std::string zylayererror();

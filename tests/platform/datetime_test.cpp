@@ -77,5 +77,35 @@ TEST(DateTime, DaysOfTheWeek) {
   EXPECT_EQ(DayOfWeek(0), 7);  // 30 December 1899 was a Saturday
 }
 
+TEST(DateTime, IsoWeeksAcrossYearEnds) {
+  struct Case {
+    int y, m, d, week;
+  } cases[] = {
+      {2020, 12, 28, 53}, {2021, 1, 1, 53}, {2021, 1, 3, 53},  {2021, 1, 4, 1},   {2021, 12, 13, 50},
+      {2024, 12, 29, 52}, {2024, 12, 30, 1}, {2024, 12, 31, 1}, {2025, 12, 28, 52}, {2026, 1, 1, 1},
+      {2015, 12, 31, 53}, {2016, 1, 3, 53},  {2016, 1, 4, 1},   {2000, 1, 2, 52},   {2000, 1, 3, 1},
+  };
+  for (const auto& c : cases) {
+    // The time of day never moves a day into another week.
+    EXPECT_EQ(WeekOfTheYear(EncodeDate(c.y, c.m, c.d) + 0.99), c.week) << c.y << "-" << c.m << "-" << c.d;
+  }
+}
+
+TEST(DateTime, DaysOfIsoWeeks) {
+  TDateTime day = 0;
+  ASSERT_TRUE(TryEncodeDateWeek(2021, 50, 1, day));
+  EXPECT_EQ(day, EncodeDate(2021, 12, 13));
+  ASSERT_TRUE(TryEncodeDateWeek(2020, 53, 5, day));
+  EXPECT_EQ(day, EncodeDate(2021, 1, 1));
+  ASSERT_TRUE(TryEncodeDateWeek(2025, 1, 1, day));
+  EXPECT_EQ(day, EncodeDate(2024, 12, 30));
+  // 2021 has 52 weeks; weeks and days outside their ranges are refused.
+  day = 7;
+  EXPECT_FALSE(TryEncodeDateWeek(2021, 53, 1, day));
+  EXPECT_FALSE(TryEncodeDateWeek(2021, 0, 1, day));
+  EXPECT_FALSE(TryEncodeDateWeek(2021, 10, 8, day));
+  EXPECT_EQ(day, 7);
+}
+
 }  // namespace
 }  // namespace brevanth

@@ -1,0 +1,185 @@
+#include "recordtables/tables/allocation.h"
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/delimited.h"
+#include "foundation/namevaluelist.h"
+#include "recordtables/jardatabase.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr int32_t kAllocationFlushCount = 25;
+
+}  // namespace
+
+std::string invallocdefn::makeInvenJobLineno() const {
+  return invencode + "|" + jobnum + "|" + padzeros(linenum, 3);
+}
+
+void invallocdefn::decodekey(const std::string& s) {
+  StringList fields;
+  splitdelimited(s, fields, '|');
+  invencode = getlistitem(fields, 0);
+  jobnum = getlistitem(fields, 1);
+  linenum = getlistitem(fields, 2);
+}
+
+bool tzyinvalloc::createinvalloctable(tMysqlJardatabase& db) {
+  std::string sql = "CREATE TABLE `inv_alloc` (";
+  addvarcharplaincolumn(sql, "InvenJobLineno", 60);
+  addvarcharcolumn(sql, "Invencode", 44);
+  addvarcharcolumn(sql, "Jobnum", 10);
+  addvarcharcolumn(sql, "Lineno", 4);
+  addintcolumn(sql, "Quantity", 5);
+  addcharcolumn(sql, "LastUpdated", 12);
+  sql += "PRIMARY KEY (`InvenJobLineno`),INDEX `Index 2` (`Jobnum`))";
+  return createzytable(*this, db, "inv_alloc", sql);
+}
+
+bool tzyinvalloc::openprimary(const std::string& databasename) {
+  open(databasename, "inv_alloc", 0);
+  return TableOpen;
+}
+
+bool tzyinvalloc::opensecondary(const std::string& databasename) {
+  open(databasename, "inv_alloc", 2);
+  return TableOpen;
+}
+
+bool tzyinvalloc::getself() {
+  setkeys(makekey());
+  return findkey();
+}
+
+bool tzyinvalloc::getself2() {
+  setkeys(makekey2());
+  return findkey();
+}
+
+bool tzyinvalloc::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzyinvalloc::mapfields() {
+  d.invencode = getfield(1);
+  d.jobnum = getfield(2);
+  d.linenum = getfield(3);
+  d.quantity = getfieldasint(4);
+  d.lastupdated = getfield(5);
+}
+
+void tzyinvalloc::loadfields() {
+  putfield(0, makekey());
+  putfield(1, d.invencode);
+  putfield(2, d.jobnum);
+  putfield(3, d.linenum);
+  putfieldasint(4, d.quantity);
+  putfield(5, d.lastupdated);
+}
+
+bool tzyinvalloc::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzyinvalloc::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+int32_t tzyinvalloc::readinvencode(const std::string& pInvencode) {
+  if (!runsql("select * from `inv_alloc` where `InvenJobLineno` like " + zysqllikeprefix(pInvencode + "|")))
+    return 0;
+  return numberofrecords();
+}
+
+int32_t tzyinvalloc::readjobnum(const std::string& pJobnum) {
+  if (!runsql("select * from `inv_alloc` where `JobNum` like " + zysqllikeprefix(pJobnum))) return 0;
+  return numberofrecords();
+}
+
+int32_t tzyinvalloc::readallrecords() {
+  const int32_t saved = limitcount;
+  limitcount = -1;
+  const bool loaded = runsql("select * from `inv_alloc`");
+  limitcount = saved;
+  return loaded ? numberofrecords() : 0;
+}
+
+int32_t tzyinvalloc::getallocated(const std::string& pInvencode) {
+  if (readinvencode(pInvencode) == 0) return 0;
+  int32_t total = 0;
+  WhileNotEOF([this, &total] {
+    mapfields();
+    total += d.quantity;
+  });
+  return total;
+}
+
+void tzyinvalloc::addallocations(const std::vector<std::string>& lines, const std::string& stamp) {
+  for (const auto& line : lines) {
+    cleardata();
+    d.decodekey(getnamepart(line));
+    d.quantity = strtointsafe(getvaluepart(line));
+    d.lastupdated = stamp;
+    adddata();
+  }
+}
+
+bool tzyinvalloc::loadallocation(const std::vector<std::string>& alloclist, const std::string& jobnum) {
+  discarderrors = true;
+  const std::string stamp = datetimetoyymmddhhmmss(Now());
+  flushcount = kAllocationFlushCount;
+  tnamevaluelist wanted(&alloclist);
+  // Rows are deleted for what the result holds: it must be the server's
+  // rows now, not the rows a same query loaded a moment ago and that this
+  // object has added to since.
+  clearlastsql();
+
+  if (!jobnum.empty()) {
+    runsql("select * from `inv_alloc` where `Jobnum` = " + zysqlliteral(jobnum));
+    for (int32_t left = numberofrecords(); left > 0; --left) {
+      if (!gotofirst() || !deleterecord()) break;
+    }
+    forceflush();
+    addallocations(alloclist, stamp);
+  } else {
+    readallrecords();
+    std::vector<std::string> keys;
+    WhileNotEOF([this, &keys] { keys.push_back(getfield(0)); });
+    // The keys are looked up among the rows just loaded; fetching them
+    // again before every look-up would only apply the pending changes early.
+    const bool savedrefresh = refreshonfind;
+    refreshonfind = false;
+    for (const auto& key : keys) {
+      setkeys(key);
+      if (!findkey()) continue;
+      const std::string value = wanted.getvalue(key);
+      if (!value.empty()) {
+        readdata();
+        d.quantity = strtointsafe(value);
+        d.lastupdated = stamp;
+        updatedata();
+        wanted.removename(key);
+      } else {
+        deleterecord();
+      }
+    }
+    refreshonfind = savedrefresh;
+    forceflush();
+    std::vector<std::string> added;
+    wanted.exportlist(&added);
+    addallocations(added, stamp);
+  }
+  forceflush();
+  return true;
+}
+
+}  // namespace brevanth

@@ -1,0 +1,67 @@
+// Stock allocations, table inv_alloc: pieces of an inventory item set aside
+// for one job line, keyed "invencode|jobnum|line" with the line number
+// zero-filled to at least three digits. The sum over an inventory code is
+// the stock allocated and not yet issued.
+//
+// loadallocation replaces stored allocations by a list of "key=quantity"
+// lines: with a job number the job's rows give way to the list; without one
+// the list is every allocation there is, so rows it lacks are deleted. From
+// its first call the table discards write errors and applies its changes 25
+// at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "recordtables/tables/zytable.h"
+
+namespace brevanth {
+
+class invallocdefn {
+ public:
+  std::string invencode;
+  std::string jobnum;
+  std::string linenum;
+  int32_t quantity = 0;
+  std::string lastupdated;  // yymmddhhmmss
+
+  void clear() { *this = invallocdefn(); }
+  std::string makeInvenJobLineno() const;
+  // The first three "|" fields; a missing field gives an empty text and the
+  // line number keeps its zeros.
+  void decodekey(const std::string& s);
+};
+
+class tzyinvalloc : public tmysqljartable {
+ public:
+  invallocdefn d;
+
+  bool createinvalloctable(tMysqlJardatabase& db);
+  // True when the table is open.
+  bool openprimary(const std::string& databasename);
+  bool opensecondary(const std::string& databasename);
+  void cleardata() { d.clear(); }
+  std::string makekey() { return d.makeInvenJobLineno(); }
+  bool getself();
+  std::string makekey2() { return d.jobnum; }
+  bool getself2();
+  bool readdata();
+  void mapfields();
+  void loadfields();
+  bool adddata();
+  bool updatedata();
+
+  // The numbers of rows loaded (0 when the query failed).
+  int32_t readinvencode(const std::string& pInvencode);
+  int32_t readjobnum(const std::string& pJobnum);
+  int32_t readallrecords();
+  int32_t getallocated(const std::string& pInvencode);
+  bool loadallocation(const std::vector<std::string>& alloclist, const std::string& jobnum);
+
+ private:
+  // Adds one row for each "key=quantity" line.
+  void addallocations(const std::vector<std::string>& lines, const std::string& stamp);
+};
+
+}  // namespace brevanth

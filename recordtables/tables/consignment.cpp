@@ -1,0 +1,97 @@
+#include "recordtables/tables/consignment.h"
+
+#include "recordtables/jardatabase.h"
+
+namespace brevanth {
+
+bool tzyconsignment::createconsignmenttable(tMysqlJardatabase& db) {
+  std::string sql = "CREATE TABLE `consignment` (";
+  addvarcharnotnullcolumn(sql, "Keyval", 40);
+  addintcolumn(sql, "Level", 5);
+  addfloatcolumn(sql, "Cost");
+  sql += "PRIMARY KEY (`Keyval`))";
+  return createzytable(*this, db, "consignment", sql);
+}
+
+bool tzyconsignment::openprimary(const std::string& databasename) {
+  open(databasename, "consignment", 0);
+  return TableOpen;
+}
+
+bool tzyconsignment::getself() {
+  setkeys(makekey());
+  return findkey();
+}
+
+bool tzyconsignment::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzyconsignment::mapfields() {
+  const std::string key = getfield(0);
+  const size_t star = key.find('*');
+  if (star == std::string::npos) {
+    d.consignment.clear();
+    d.invencode = key;
+  } else {
+    d.consignment = key.substr(0, star);
+    d.invencode = key.substr(star + 1);
+  }
+  d.level = getfieldasint(1);
+  d.cost = getfieldasreal(2);
+}
+
+void tzyconsignment::loadfields() {
+  putfield(0, makekey());
+  putfieldasint(1, d.level);
+  putfieldasreal(2, d.cost);
+}
+
+bool tzyconsignment::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzyconsignment::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+namespace {
+
+std::string consignmentrows(const std::string& acode) {
+  return " from `consignment` where `keyval` like " + zysqllikeprefix(acode + "*");
+}
+
+}  // namespace
+
+int32_t tzyconsignment::readconsignment(const std::string& acode) {
+  if (!runsql("select *" + consignmentrows(acode))) return 0;
+  return numberofrecords();
+}
+
+bool tzyconsignment::loadconsignmentdata(const std::string& acode) {
+  if (consignloaded == acode) return true;
+  const int32_t rows = readconsignment(acode);
+  consignloaded = acode;
+  return rows > 0;
+}
+
+bool tzyconsignment::deleteconsignment(const std::string& acode) {
+  const std::string sql = "delete" + consignmentrows(acode);
+  ExecSQL(sql, true);
+  updatelogging(sql, true);
+  // The loaded rows are those from before the delete, even when this
+  // consignment was the one loaded: load it again and see that it is gone.
+  clearlastsql();
+  const bool loaded = runsql("select *" + consignmentrows(acode));
+  consignloaded = acode;
+  return loaded && numberofrecords() == 0;
+}
+
+}  // namespace brevanth
