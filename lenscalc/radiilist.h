@@ -31,6 +31,8 @@
 
 namespace brevanth {
 
+class TCanvas;
+
 class tradiilist {
  public:
   // Colours are in the platform's form: 0x00BBGGRR.
@@ -215,6 +217,74 @@ class tradiilist {
   void loadfromradiistr(std::string_view s);
   // "nnnn," and one byte per further point of 1024: the step plus 127.
   std::string makejtsradiistr();
+
+  // --- Traces in VCA records (tracerecords.cpp) ---
+  //
+  // A tag list holds format records (TRCFMT, or ZFMT for heights) each
+  // followed by its data records (R and A, or Z and ZA) in the coded form the
+  // format names (tracecoding.h); binary values are carried as the characters
+  // of their byte codes. Reading fills the right and left shapes given (a
+  // null one is made for the reading and dropped), and this shape with the
+  // right trace, or the mirror image of the left one when the right is
+  // incomplete. Suspect data is loaded and flagged, never refused: a point
+  // count other than declared sets `invalidnumberofpoints` with
+  // `errordetail`, a second format record for an eye `multipletrcfmt`.
+
+  // trcfmt true reads TRCFMT, R and A; false ZFMT, Z and ZA. True when this
+  // shape ends with a point.
+  bool extractradiilistfromomalist2(const StringList& omalist, tradiilist* rightlist,
+                                    tradiilist* leftlist, bool trcfmt);
+  bool extractradiilistfromomalist(const StringList& omalist, bool trcfmt);
+  // The record file's traces; false when it cannot be read (dbl is then 0).
+  bool extractradiilistfromomafile(std::string_view datafilename, bool trcfmt);
+  // As above into right and left shapes, then the frame data of the record.
+  bool extractradiilistfromomafile2(std::string_view datafilename, tradiilist* r, tradiilist* l,
+                                    bool trcfmt);
+  // The whole angle lines (A or ZA) of each eye; false when none, or when one
+  // comes before any format line.
+  bool extractanglelistfromomalist2(const StringList& omalist, StringList& rightlist,
+                                    StringList& leftlist, bool trcfmt);
+  // FRAM, BRGSIZ, EYESIZ, FTYP, ETYP and _FTYPECODE into the frame fields.
+  void extractframedata(const StringList& omalist);
+
+  // Replaces the trace records of the tag list by the shapes of more than 10
+  // points: the format line, the data lines (binary for a binary format of
+  // even points, ASCII otherwise) and, for radii, the box, circumference and
+  // DBL lines. Always true.
+  bool passradiilisttoomalist2(StringList& omalist, tradiilist* rightlist, tradiilist* leftlist,
+                               bool trcfmt);
+  // R (or Z) lines of at most 10 values, and A (or ZA) lines of the angles in
+  // hundredths for an uneven trace. False only when no list is given.
+  bool makeasciiradiilist(StringList* datalist, bool trcfmt);
+  // "R=" (or "Z=") and the escaped binary bytes of the radii, as bytes.
+  bool makebinaryradiilist(std::string& datastr, bool trcfmt);
+  // converttoeven, then makeasciiradiilist.
+  bool makeevenradiilist(StringList* datalist, bool trcfmt);
+  // A set format text takes the point count and mode '3' (binary) or '1'.
+  void changetrcfmt(int32_t npoints, bool binary);
+
+  // --- Drawing (shapedrawing.cpp) ---
+  //
+  // 80.00 mm of shape span the smaller side of the rectangle; eye code 1
+  // mirrors x. The outline is filled (polygondraw) or drawn as lines, then the
+  // fitting cross and segment mark, the centring cross, the edge marks (line
+  // mode only), the drill holes of drawdrilllist for drilleye and, with
+  // ShowText, the size label "A x B".
+
+  void drawshaperel(TCanvas& t, int pleft, int ptop, int imwidth, int imheight, uint8_t eyecode,
+                    bool ShowText);
+  void drawshape(TCanvas& t, int imwidth, int imheight, uint8_t eyecode, bool ShowText);
+  // Appends an edge mark: angle (two decimals), radius and colour joined by ":".
+  bool adddrawedgedata(double angle, int32_t radius, int32_t acolour);
+  // The shape without text as a JPEG file (its folder made when missing).
+  // When the save fails and an entry of that name is in the way, the picture
+  // goes to "__TMP" and the time (hhmmsszzzz) with ".jpg" in the same folder
+  // and the name is changed to it; otherwise it is tried once more.
+  bool makejpeg(int imwidth, int imheight, uint8_t eyecode, std::string& jpegfilename);
+  bool saveasjpeg(int imwidth, int imheight, uint8_t eyecode, const std::string& jpegfilename,
+                  bool ShowText);
+  bool saveaspng(int imwidth, int imheight, uint8_t eyecode, const std::string& pngfilename,
+                 bool ShowText);
 
  private:
   int32_t mina = 0;

@@ -1,7 +1,6 @@
 #include "platform/smtp.h"
 
 #include <curl/curl.h>
-#include <openssl/evp.h>
 
 #include <cctype>
 #include <ctime>
@@ -10,6 +9,8 @@
 #include <random>
 
 #include <fmt/format.h>
+
+#include "platform/base64.h"
 
 namespace brevanth {
 
@@ -37,20 +38,11 @@ bool allascii(std::string_view s) {
   return true;
 }
 
-std::string base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()),
-                                static_cast<int>(bytes.size()));
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return out;
-}
-
 // Non-ASCII header words travel as an encoded word.
 std::string headertext(std::string_view s) {
   std::string line = oneline(s);
   if (allascii(line)) return line;
-  return "=?UTF-8?B?" + base64(line) + "?=";
+  return "=?UTF-8?B?" + base64encode(line) + "?=";
 }
 
 std::string headeraddress(const MailAddress& a) {
