@@ -1,5 +1,8 @@
 #include "lenscalc/drillline.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "lenscalc/drilllist.h"
@@ -17,6 +20,11 @@ std::string firstcharacter(const std::string& text) {
   if (text.empty()) return {};
   char32_t cp = 0;
   return text.substr(0, nextcodepoint(text, 0, cp));
+}
+
+// Lengths read from outside stay within 32 bits when moved or mirrored.
+int32_t saturate(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 std::string millimetres(int32_t hundredths) { return commatopoint(hundredthstostr(hundredths)); }
@@ -139,21 +147,24 @@ void drilllinedefn::mirror() {
   } else if (eyecode == U'L') {
     eyecode = U'R';
   }
-  startx = -startx;
-  endx = -endx;
+  startx = saturate(-int64_t{startx});
+  endx = saturate(-int64_t{endx});
 }
 
 void drilllinedefn::movedrill(int32_t pnasal, int32_t ptemporal, int32_t pupper, int32_t plower) {
   if (reflocation != "C") return;
-  const int32_t dx = endx - startx, dy = endy - starty;
+  const int64_t dx = int64_t{endx} - startx, dy = int64_t{endy} - starty;
+  int64_t x = startx, y = starty;
   if (eyecode == U'L') {
-    startx += startx > 0 ? -pnasal : ptemporal;
+    x += startx > 0 ? -int64_t{pnasal} : ptemporal;
   } else if (eyecode == U'B' || eyecode == U'R') {
-    startx += startx > 0 ? pnasal : -ptemporal;
+    x += startx > 0 ? pnasal : -int64_t{ptemporal};
   }
-  starty += (starty > 0 || endy > 0) ? pupper : -plower;
-  endx = startx + dx;
-  endy = starty + dy;
+  y += (starty > 0 || endy > 0) ? pupper : -int64_t{plower};
+  startx = saturate(x);
+  starty = saturate(y);
+  endx = saturate(x + dx);
+  endy = saturate(y + dy);
 }
 
 void tdrilllist::mirrordrilllines() {

@@ -1,6 +1,7 @@
 // Drawing a frame shape on a canvas and saving it as a picture (tradiilist).
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -104,8 +105,8 @@ void tradiilist::drawshaperel(TCanvas& t, int pleft, int ptop, int imwidth, int 
 
   // Fitting cross and segment mark.
   if (drawcross && n > 10) {
-    int x = p.cx + roundtoint(crossx * p.sign * p.scale);
-    int y = p.cy - roundtoint(crossy * p.scale);
+    int x = p.cx + roundtoint(double(crossx) * p.sign * p.scale);
+    int y = p.cy - roundtoint(double(crossy) * p.scale);
     const int arm = roundtoint(200 * p.scale);
     t.MoveTo(x - arm, y);
     t.LineTo(x + arm, y);
@@ -118,7 +119,10 @@ void tradiilist::drawshaperel(TCanvas& t, int pleft, int ptop, int imwidth, int 
       t.LineTo(x + arm, y + arm);
       t.MoveTo(x - arm, y + arm);
       t.LineTo(x + arm, y - arm);
-      if (drawinfo.segmentwidth < 100) drawinfo.segmentwidth *= 100;
+      if (drawinfo.segmentwidth < 100) {
+        drawinfo.segmentwidth = static_cast<int32_t>(
+            std::max<int64_t>(int64_t{drawinfo.segmentwidth} * 100, INT32_MIN));
+      }
       const int w = roundtoint(p.scale * (drawinfo.segmentwidth / 2));
       const int drop = roundtoint(500 * p.scale);
       t.MoveTo(x - w, y);
@@ -167,10 +171,11 @@ void tradiilist::drawshaperel(TCanvas& t, int pleft, int ptop, int imwidth, int 
     for (const std::string& line : drawdrilllist) {
       hole.decodedrill(line);
       if (hole.eyecode != U'B' && hole.eyecode != eyedrawn) continue;
-      const int32_t stepx = std::clamp((hole.endx - hole.startx) / 10, -10, 10);
-      const int32_t stepy = std::clamp((hole.endy - hole.starty) / 10, -10, 10);
-      const int32_t radius = hole.diameter / 2;
-      int32_t px = hole.startx, py = hole.starty;
+      // Lengths come from the record: positions are kept in 64 bits.
+      const int64_t stepx = std::clamp<int64_t>((int64_t{hole.endx} - hole.startx) / 10, -10, 10);
+      const int64_t stepy = std::clamp<int64_t>((int64_t{hole.endy} - hole.starty) / 10, -10, 10);
+      const int64_t radius = hole.diameter / 2;
+      int64_t px = hole.startx, py = hole.starty;
       const char32_t ref = getfirstchar(hole.reflocation);
       const char32_t side = getcharat(hole.reflocation, 2);
       bool havelast = false;
@@ -178,7 +183,7 @@ void tradiilist::drawshaperel(TCanvas& t, int pleft, int ptop, int imwidth, int 
       for (int position = 0; position < 16; ++position) {
         bool found = false;
         bool rowends = false;
-        int32_t hx = 0, hy = py;
+        int64_t hx = 0, hy = py;
         if (ref == U'C') {
           hx = (hole.eyecode == U'B' && eyedrawn == U'L') ? -px : px;
           found = true;
@@ -197,9 +202,10 @@ void tradiilist::drawshaperel(TCanvas& t, int pleft, int ptop, int imwidth, int 
             from = points / 4;
             to = (points / 4) * 3;
           }
-          int32_t best = -1, bestdiff = 0;
+          int32_t best = -1;
+          int64_t bestdiff = 0;
           for (int32_t i = from; i <= to && i < points;) {
-            const int32_t diff = std::abs(extractradius(ylist[static_cast<size_t>(i)]) - py);
+            const int64_t diff = std::llabs(extractradius(ylist[static_cast<size_t>(i)]) - py);
             if (diff < 100) {
               if (best >= 0 && diff > bestdiff) break;
               if (best < 0 || diff < bestdiff) {
@@ -214,17 +220,16 @@ void tradiilist::drawshaperel(TCanvas& t, int pleft, int ptop, int imwidth, int 
           }
           if (best >= 0) {
             hy = extractradius(ylist[static_cast<size_t>(best)]);
-            const int32_t edgex = extractradius(xlist[static_cast<size_t>(best)]);
+            const int64_t edgex = extractradius(xlist[static_cast<size_t>(best)]);
             hx = side == U'T' ? edgex + px : edgex - px;
             found = true;
             rowends = true;
           }
         }
         if (found) {
-          const TRect r{p.cx + roundtoint((hx - radius) * p.scale),
-                        p.cy + roundtoint((-hy - radius) * p.scale),
-                        p.cx + roundtoint((hx + radius) * p.scale),
-                        p.cy + roundtoint((radius - hy) * p.scale)};
+          const auto pixels = [&](int64_t length) { return roundtoint(double(length) * p.scale); };
+          const TRect r{p.cx + pixels(hx - radius), p.cy + pixels(-hy - radius),
+                        p.cx + pixels(hx + radius), p.cy + pixels(radius - hy)};
           if (!havelast || r.Left != last.Left || r.Top != last.Top || r.Right != last.Right ||
               r.Bottom != last.Bottom) {
             t.Ellipse(r.Left, r.Top, r.Right, r.Bottom);
@@ -235,7 +240,8 @@ void tradiilist::drawshaperel(TCanvas& t, int pleft, int ptop, int imwidth, int 
         if (rowends) break;
         px += stepx;
         py += stepy;
-        if (std::abs(px - hole.endx) <= std::abs(stepx) && std::abs(py - hole.endy) <= std::abs(stepy))
+        if (std::llabs(px - hole.endx) <= std::llabs(stepx) &&
+            std::llabs(py - hole.endy) <= std::llabs(stepy))
           break;
       }
     }
