@@ -46,6 +46,22 @@ void makefolderof(const std::string& path) {
   std::filesystem::create_directories(folder, ec);
 }
 
+using PictureSaver = bool (*)(const TBitmapImage&, const std::string&);
+
+// The shape drawn on a new picture and saved into its folder, made when missing.
+bool savepicture(tradiilist& shape, int imwidth, int imheight, uint8_t eyecode,
+                 const std::string& name, bool ShowText, PictureSaver save) {
+  try {
+    TBitmapImage image(imwidth, imheight);
+    shape.drawshape(image.Canvas(), imwidth, imheight, eyecode, ShowText);
+    const std::string path = NativePath(name);
+    makefolderof(path);
+    return save(image, path);
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void tradiilist::drawshaperel(TCanvas& t, int pleft, int ptop, int imwidth, int imheight,
@@ -297,28 +313,18 @@ bool tradiilist::makejpeg(int imwidth, int imheight, uint8_t eyecode, std::strin
 
 bool tradiilist::saveasjpeg(int imwidth, int imheight, uint8_t eyecode,
                             const std::string& jpegfilename, bool ShowText) {
-  try {
-    TBitmapImage image(imwidth, imheight);
-    drawshape(image.Canvas(), imwidth, imheight, eyecode, ShowText);
-    const std::string path = NativePath(jpegfilename);
-    makefolderof(path);
-    return SaveJpegFile(image, path);
-  } catch (...) {
-    return false;
-  }
+  return savepicture(*this, imwidth, imheight, eyecode, jpegfilename, ShowText,
+                     [](const TBitmapImage& image, const std::string& path) {
+                       return SaveJpegFile(image, path);
+                     });
 }
 
 bool tradiilist::saveaspng(int imwidth, int imheight, uint8_t eyecode,
                            const std::string& pngfilename, bool ShowText) {
-  try {
-    TBitmapImage image(imwidth, imheight);
-    drawshape(image.Canvas(), imwidth, imheight, eyecode, ShowText);
-    const std::string path = NativePath(pngfilename);
-    makefolderof(path);
-    return SavePngFile(image, path);
-  } catch (...) {
-    return false;
-  }
+  return savepicture(*this, imwidth, imheight, eyecode, pngfilename, ShowText,
+                     [](const TBitmapImage& image, const std::string& path) {
+                       return SavePngFile(image, path);
+                     });
 }
 
 }  // namespace brevanth

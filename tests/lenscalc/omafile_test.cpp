@@ -5,16 +5,13 @@
 
 #include "foundation/qvrlib.h"
 #include "lenscalc/omafile.h"
+#include "tests/lenscalc/bytes.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
-}
+using test::Bytes;
 
 TEST(OmaFileTest, SplitsTextAndBytesAlike) {
   struct Case {
@@ -25,8 +22,8 @@ TEST(OmaFileTest, SplitsTextAndBytesAlike) {
       {"REQ=FIL\r\nJOB=12\r\n", {"REQ=FIL", "JOB=12"}},
       {"REQ=FIL\r\nJOB=12", {"REQ=FIL", "JOB=12"}},
       // A run of separators ends one line; blanks inside a line stay.
-      {"REQ=FIL" + bytes({13, 10, 30, 21}) + "DBL= 18.00 ", {"REQ=FIL", "DBL= 18.00 "}},
-      {bytes({28}) + "REQ=FIL" + bytes({6, 17, 19, 26}) + "DO=B" + bytes({29}), {"REQ=FIL", "DO=B"}},
+      {"REQ=FIL" + Bytes({13, 10, 30, 21}) + "DBL= 18.00 ", {"REQ=FIL", "DBL= 18.00 "}},
+      {Bytes({28}) + "REQ=FIL" + Bytes({6, 17, 19, 26}) + "DO=B" + Bytes({29}), {"REQ=FIL", "DO=B"}},
       // A one-line record separated by "|".
       {"REQ=FIL|JOB=12|DO=B", {"REQ=FIL", "JOB=12", "DO=B"}},
       {"", {}},
@@ -64,7 +61,7 @@ TEST(OmaFileTest, FilesAreOneBytePerCharacter) {
   out.omastr = "FRAM=Caf\u00e9\r\nLNAM=\u0141\r\n";
   ASSERT_TRUE(out.writeomafile((dir.path() / "a.oma").string()));
   EXPECT_EQ(qvrlib().lasterrorcode, 0);
-  EXPECT_EQ(dir.read("a.oma"), "FRAM=Caf" + bytes({0xE9}) + "\r\nLNAM=" + bytes({0, 0x41}) + "\r\n");
+  EXPECT_EQ(dir.read("a.oma"), "FRAM=Caf" + Bytes({0xE9}) + "\r\nLNAM=" + Bytes({0, 0x41}) + "\r\n");
 
   tomafileobj in;
   ASSERT_TRUE(in.readomafile((dir.path() / "A.OMA").string()));  // found without regard to case
@@ -74,7 +71,7 @@ TEST(OmaFileTest, FilesAreOneBytePerCharacter) {
   EXPECT_EQ(in.findvalue("fram"), "Caf\u00e9");
 
   // UTF-16 is not recognised: the byte-order mark and zero bytes are characters.
-  dir.write("u16.oma", bytes({0xFF, 0xFE, 'R', 0, 'E', 0, 'Q', 0, '=', 0}));
+  dir.write("u16.oma", Bytes({0xFF, 0xFE, 'R', 0, 'E', 0, 'Q', 0, '=', 0}));
   ASSERT_TRUE(in.readomafile((dir.path() / "u16.oma").string()));
   in.omastrtolist();
   ASSERT_EQ(in.omalist.size(), 1u);
@@ -130,7 +127,7 @@ TEST(OmaFileTest, HexAndBase64Forms) {
   EXPECT_EQ(oma.omastr, "ABC");
   oma.omastrashex = "41zz0d0A";  // foreign characters count as 0
   oma.decodehex();
-  EXPECT_EQ(oma.omastrasansi, bytes({0x41, 0x00, 0x0D, 0x0A}));
+  EXPECT_EQ(oma.omastrasansi, Bytes({0x41, 0x00, 0x0D, 0x0A}));
 
   // Base64 of the bytes a record file holds: é is one byte.
   oma.omastr = "JOB=7\r\nREF=abc\r\n";

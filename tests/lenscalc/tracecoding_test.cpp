@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "lenscalc/tracecoding.h"
+#include "tests/lenscalc/bytes.h"
 
 namespace brevanth {
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
-  return out;
-}
+using test::Bytes;
 
 TEST(TraceCodingTest, BinaryDecodesStepsAndNewValues) {
   struct Case {
@@ -21,16 +18,16 @@ TEST(TraceCodingTest, BinaryDecodesStepsAndNewValues) {
     std::vector<int32_t> values;
   };
   const Case cases[] = {
-      {bytes({0x29, 0x09, 0x01, 0xFF, 0x80, 0x10, 0x0A}), 4, {2345, 2346, 2345, 2576}},
-      {bytes({0x29, 0x09, 0x01, 0xFF, 0x80, 0x10, 0x0A}), 2, {2345, 2346}},  // stops at the count
-      {bytes({0x29, 0x09, 0x7F, 0x81}), 9, {2345, 2472, 2345}},  // largest steps up and down
-      {bytes({0xFF, 0x7F, 0x01}), 9, {32767, -32768}},            // wraps at 16 bits
+      {Bytes({0x29, 0x09, 0x01, 0xFF, 0x80, 0x10, 0x0A}), 4, {2345, 2346, 2345, 2576}},
+      {Bytes({0x29, 0x09, 0x01, 0xFF, 0x80, 0x10, 0x0A}), 2, {2345, 2346}},  // stops at the count
+      {Bytes({0x29, 0x09, 0x7F, 0x81}), 9, {2345, 2472, 2345}},  // largest steps up and down
+      {Bytes({0xFF, 0x7F, 0x01}), 9, {32767, -32768}},            // wraps at 16 bits
       // Data that ends early gives what it holds and nothing from past its end.
-      {bytes({0x29, 0x09, 0x01, 0x80, 0x10}), 9, {2345, 2346}},
-      {bytes({0x29, 0x09, 0x80}), 9, {2345}},
-      {bytes({0x29}), 9, {}},
+      {Bytes({0x29, 0x09, 0x01, 0x80, 0x10}), 9, {2345, 2346}},
+      {Bytes({0x29, 0x09, 0x80}), 9, {2345}},
+      {Bytes({0x29}), 9, {}},
       {"", 9, {}},
-      {bytes({0x29, 0x09, 0x01}), 0, {}},
+      {Bytes({0x29, 0x09, 0x01}), 0, {}},
   };
   for (const Case& c : cases) {
     std::vector<int32_t> values;
@@ -45,14 +42,14 @@ TEST(TraceCodingTest, PackedDecodesTheThreeWidths) {
     std::vector<int32_t> values;
   };
   const Case cases[] = {
-      {bytes({0x29, 0x09, 0x00, 0x80, 0x05, 0x80, 0x1F, 0x00}), {2345, 2350, 2356, 2361}},
+      {Bytes({0x29, 0x09, 0x00, 0x80, 0x05, 0x80, 0x1F, 0x00}), {2345, 2350, 2356, 2361}},
       // The byte 0x1F, being the last, is not read.
-      {bytes({0x29, 0x09, 0x00, 0x80, 0x05, 0x80, 0x1F}), {2345, 2350}},
+      {Bytes({0x29, 0x09, 0x00, 0x80, 0x05, 0x80, 0x1F}), {2345, 2350}},
       // 0x81 goes back to 16 bits; a unit 8 goes from 4 bits back to 8.
-      {bytes({0x10, 0x00, 0x00, 0x80, 0x02, 0x81, 0x20, 0x00, 0x00}), {16, 18, 32}},
-      {bytes({0x10, 0x00, 0x00, 0x80, 0x02, 0x80, 0x18, 0x03, 0x00}), {16, 18, 21, 24}},
+      {Bytes({0x10, 0x00, 0x00, 0x80, 0x02, 0x81, 0x20, 0x00, 0x00}), {16, 18, 32}},
+      {Bytes({0x10, 0x00, 0x00, 0x80, 0x02, 0x80, 0x18, 0x03, 0x00}), {16, 18, 21, 24}},
       // A 16-bit value cut short by the end of the data.
-      {bytes({0x29}), {}},
+      {Bytes({0x29}), {}},
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -67,7 +64,7 @@ TEST(TraceCodingTest, PackedValuesThatBeginInTheMiddleOfAByte) {
   // switches back to 8 bits, so 0x81 (low half of 0x88, high half of 0x12)
   // starts mid-byte and switches to 16; 0x0929 then comes from the low half
   // of 0x12, all of 0x90 and the high half of the next 0x90.
-  const std::string data = bytes({0x10, 0x00, 0x00, 0x80, 0x80, 0x88, 0x12, 0x90, 0x90, 0x00});
+  const std::string data = Bytes({0x10, 0x00, 0x00, 0x80, 0x80, 0x88, 0x12, 0x90, 0x90, 0x00});
   std::vector<int32_t> values;
   decodepackedtrace(data, values);
   EXPECT_EQ(values, (std::vector<int32_t>{16, 2345}));
@@ -79,10 +76,10 @@ TEST(TraceCodingTest, PackedValuesThatBeginInTheMiddleOfAByte) {
 
 TEST(TraceCodingTest, JtsAndAsciiForms) {
   std::vector<int32_t> values;
-  decodejtstrace("2345," + bytes({128, 126, 127}), 9, values);
+  decodejtstrace("2345," + Bytes({128, 126, 127}), 9, values);
   EXPECT_EQ(values, (std::vector<int32_t>{2345, 2346, 2345, 2345}));
   values.clear();
-  decodejtstrace("2345," + bytes({128, 126, 127}), 2, values);
+  decodejtstrace("2345," + Bytes({128, 126, 127}), 2, values);
   EXPECT_EQ(values, (std::vector<int32_t>{2345, 2346}));
   values.clear();
   decodejtstrace("2345", 9, values);
@@ -96,18 +93,18 @@ TEST(TraceCodingTest, JtsAndAsciiForms) {
 TEST(TraceCodingTest, ControlBytesAreEscapedAndRestored) {
   // 13 in the low byte of a radius (2317 = 0x090D) travels as 27, 141.
   const std::string raw = encodebinarytrace({2317, 2318});
-  EXPECT_EQ(raw, bytes({0x0D, 0x09, 0x01}));
+  EXPECT_EQ(raw, Bytes({0x0D, 0x09, 0x01}));
   const std::string sent = escapetracebytes(raw);
-  EXPECT_EQ(sent, bytes({27, 141, 0x09, 0x01}));
+  EXPECT_EQ(sent, Bytes({27, 141, 0x09, 0x01}));
   EXPECT_EQ(unescapetracebytes(sent), raw);
   for (int control : {6, 10, 13, 17, 19, 21, 26, 27, 28, 29, 30}) {
-    const std::string one = bytes({control});
-    EXPECT_EQ(escapetracebytes(one), bytes({27, control ^ 0x80})) << control;
+    const std::string one = Bytes({control});
+    EXPECT_EQ(escapetracebytes(one), Bytes({27, control ^ 0x80})) << control;
     EXPECT_EQ(unescapetracebytes(escapetracebytes(one)), one) << control;
   }
   // The byte after an escape is not an escape itself; a final 27 is dropped.
-  EXPECT_EQ(unescapetracebytes(bytes({27, 27, 65})), bytes({27, 65}));
-  EXPECT_EQ(unescapetracebytes(bytes({65, 27})), "A");
+  EXPECT_EQ(unescapetracebytes(Bytes({27, 27, 65})), Bytes({27, 65}));
+  EXPECT_EQ(unescapetracebytes(Bytes({65, 27})), "A");
 }
 
 TEST(TraceCodingTest, BinaryWriterRoundTrips) {
@@ -123,8 +120,8 @@ TEST(TraceCodingTest, BinaryWriterRoundTrips) {
     decodebinarytrace(unescapetracebytes(escapetracebytes(raw)), trace.size(), back);
     EXPECT_EQ(back, trace);
   }
-  EXPECT_EQ(encodebinarytrace({2000, 2300}), bytes({0xD0, 0x07, 0x80, 0xFC, 0x08}));
-  EXPECT_EQ(encodebinarytrace({2000, 1872}), bytes({0xD0, 0x07, 0x80, 0x50, 0x07}));
+  EXPECT_EQ(encodebinarytrace({2000, 2300}), Bytes({0xD0, 0x07, 0x80, 0xFC, 0x08}));
+  EXPECT_EQ(encodebinarytrace({2000, 1872}), Bytes({0xD0, 0x07, 0x80, 0x50, 0x07}));
 }
 
 }  // namespace

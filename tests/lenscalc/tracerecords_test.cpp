@@ -7,6 +7,7 @@
 #include "lenscalc/optics.h"
 #include "lenscalc/radiilist.h"
 #include "lenscalc/tracecoding.h"
+#include "tests/lenscalc/bytes.h"
 #include "tests/lenscalc/shapes.h"
 
 namespace brevanth {
@@ -82,6 +83,17 @@ TEST(TraceRecordsTest, PointCountAgainstTheDeclaredCount) {
   EXPECT_EQ(right2.errordetail, "3;400;E;R;F Points=    20");
   // Incomplete right trace: the shape is its mirror image.
   EXPECT_EQ(shape2.count(), 20);
+
+  // A packed record cut short: the values up to the cut, then flagged.
+  const std::string packed = test::Bytes({0xD0, 0x07, 0x00, 0x80, 0x1B, 0x8A, 0x1B, 0x8A, 0x80, 0x00,
+                                          0x00, 0x0F, 0x10, 0x00, 0x00});
+  for (size_t cut : {packed.size(), packed.size() - 1}) {
+    tradiilist shape3, right3;
+    shape3.extractradiilistfromomalist2(
+        {"TRCFMT=4;13;E;R;F", "R=" + ansistringtostr(packed.substr(0, cut))}, &right3, nullptr, true);
+    EXPECT_EQ(right3.count(), cut == packed.size() ? 13 : 11);
+    EXPECT_EQ(right3.invalidnumberofpoints, cut != packed.size());
+  }
 }
 
 TEST(TraceRecordsTest, GoldenBinaryAndPackedRecords) {
@@ -90,11 +102,8 @@ TEST(TraceRecordsTest, GoldenBinaryAndPackedRecords) {
     std::string data;
     std::vector<int32_t> radii;
   };
-  const auto raw = [](std::initializer_list<int> b) {
-    std::string s;
-    for (int v : b) s.push_back(static_cast<char>(v));
-    return ansistringtostr(s);  // the tag list holds the byte codes as characters
-  };
+  // The tag list holds the byte codes as characters.
+  const auto raw = [](std::initializer_list<int> b) { return ansistringtostr(test::Bytes(b)); };
   const Case cases[] = {
       {"TRCFMT=3;4;E;R;F", raw({0x29, 0x09, 0x01, 0xFF, 0x80, 0x10, 0x0A}), {2345, 2346, 2345, 2576}},
       {"TRCFMT=4;4;E;R;F", raw({0x29, 0x09, 0x00, 0x80, 0x05, 0x80, 0x1F, 0x00}),
