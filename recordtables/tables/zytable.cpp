@@ -1,5 +1,8 @@
 #include "recordtables/tables/zytable.h"
 
+#include <exception>
+#include <vector>
+
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
 #include "platform/db/clientdataset.h"
@@ -75,6 +78,50 @@ int32_t zycolumnwidth(tmysqljartable& t, int32_t column) {
 std::string zylayererror() {
   tjarerror* e = jarerrorrecord();
   return e ? e->lasterror() : std::string();
+}
+
+void zyseterror(int32_t code, const std::string& message) {
+  if (tjarerror* e = jarerrorrecord()) e->seterror(code, message);
+}
+
+bool zyexecsql(tmysqljartable& t, const std::string& sql, bool restoreonerror) {
+  tjarerror* e = jarerrorrecord();
+  if (!e) {
+    t.ExecSQL(sql, restoreonerror);
+    return true;
+  }
+  // ExecSQL answers nothing: its failure shows as a new error in the record,
+  // which is looked at alone and then put back behind an earlier one.
+  const tjarerror before = *e;
+  e->clearerror();
+  try {
+    t.ExecSQL(sql, restoreonerror);
+  } catch (const std::exception& x) {
+    e->seterror(17, t.tablename + " SQL Error " + x.what());
+  }
+  const bool ok = e->pp();
+  if (before.errorcode != 0) {
+    e->errorcode = before.errorcode;
+    e->errormess = before.errormess;
+  }
+  return ok;
+}
+
+std::string zytablename(tMysqlJardatabase& db, const std::string& name) {
+  std::vector<std::string> names;
+  if (name.empty() || !db.gettablenamelist(&names)) return {};
+  for (const auto& n : names)
+    if (n == name) return n;
+  for (const auto& n : names)
+    if (sametextignorecase(n, name)) return n;
+  return {};
+}
+
+std::string zyopenname(const std::string& database, const std::string& name) {
+  tjardatabase* db = jarsession().finddatabase(database);
+  if (!db || !db->ismysql()) return name;
+  const std::string own = zytablename(*static_cast<tMysqlJardatabase*>(db), name);
+  return own.empty() ? name : own;
 }
 
 bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& tablename,

@@ -56,6 +56,20 @@ int32_t zycolumnwidth(tmysqljartable& t, int32_t column);
 // The newest message of the record-table layer's error record; empty when
 // there is none.
 std::string zylayererror();
+// Records a failure in the record-table layer's error record, when there is
+// one (which writes it to the layer's log).
+void zyseterror(int32_t code, const std::string& message);
+// Runs a statement that returns no rows (a DELETE, an ALTER) through the
+// table's ExecSQL; true when the server took it. The error record keeps the
+// first failure since it was last cleared, as ever.
+bool zyexecsql(tmysqljartable& t, const std::string& sql, bool restoreonerror);
+// The database's own spelling of the table `name` (found in any letter case),
+// for a name a caller gives; empty when the database has no such table.
+std::string zytablename(tMysqlJardatabase& db, const std::string& name);
+// The name to open the table `name` by in the open database `database`: the
+// database's own spelling when it has the table in another letter case
+// (table names are case-sensitive on this server), else `name`.
+std::string zyopenname(const std::string& database, const std::string& name);
 
 // The create-table step every class shares: sets the table's name on `t`;
 // when `db` already has the table (any letter case) answers true at once,

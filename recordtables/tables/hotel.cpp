@@ -1,0 +1,422 @@
+#include "recordtables/tables/hotel.h"
+
+#include <algorithm>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/delimited.h"
+#include "foundation/folders.h"
+#include "foundation/namevaluelist.h"
+#include "foundation/processes.h"
+#include "platform/codepage.h"
+#include "platform/sqlidentifier.h"
+#include "recordtables/jardatabase.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr int32_t kHotelColumns = 18;
+// A miss among this many loaded rooms is taken as final, without a reload.
+constexpr int32_t kHotelReloadLimit = 200;
+constexpr size_t kWantedMinimum = 10;
+constexpr size_t kWantedMaximum = 100;
+constexpr int32_t kNotARoomKey = 999999998;
+constexpr int32_t kNoSuchRoom = 99999999;
+constexpr int32_t kLoadedKeyDiffers = 888888888;
+constexpr int32_t kStoredKeyDiffers = 888888889;
+constexpr int32_t kInHotelStatus = 16;
+
+std::string keypart(const std::string& part) { return padzeros(part, 2); }
+
+std::string decodedpart(const std::string& key, size_t start) {
+  return stripleadingzeros(Utf8Mid(key, start, 2), 1);
+}
+
+// A job-list item as an integer; false when it is none.
+bool jobnumberitem(const std::string& item, int64_t& value) {
+  const std::string t = trimstr(item);
+  if (t.empty()) return false;
+  size_t i = t[0] == '-' ? 1 : 0;
+  if (i == t.size() || t.size() - i > 18) return false;
+  for (; i < t.size(); ++i)
+    if (t[i] < '0' || t[i] > '9') return false;
+  value = strtoint64safe(t);
+  return true;
+}
+
+}  // namespace
+
+// ---- Hoteldefn ----
+
+std::string Hoteldefn::EncodeRoomkey() const {
+  return keypart(AisleID) + keypart(Bay) + keypart(Shelf) + keypart(Box) + keypart(Position);
+}
+
+void Hoteldefn::DecodeRoomkey(const std::string& aKey) {
+  AisleID = Utf8Mid(aKey, 0, 2);
+  Bay = decodedpart(aKey, 2);
+  Shelf = decodedpart(aKey, 4);
+  Box = decodedpart(aKey, 6);
+  Position = decodedpart(aKey, 8);
+}
+
+std::string Hoteldefn::ReadableKey() const {
+  return trimstr(AisleID) + "-" + trimstr(Bay) + "-" + trimstr(Shelf) + "-" + trimstr(Box) + "-" + trimstr(Position);
+}
+
+std::string Hoteldefn::Makereadable(const std::string& akey) {
+  DecodeRoomkey(akey);
+  return ReadableKey();
+}
+
+std::string Hoteldefn::ReverseReadable(const std::string& hrstr) {
+  StringList parts;
+  splitdelimited(hrstr, parts, '-');
+  AisleID = getlistitem(parts, 0);
+  Bay = getlistitem(parts, 1);
+  Shelf = getlistitem(parts, 2);
+  Box = getlistitem(parts, 3);
+  Position = getlistitem(parts, 4);
+  if (AisleID == "SA" && Bay == "ME") return "SAMEDAY";
+  return EncodeRoomkey();
+}
+
+std::string Hoteldefn::JobinRoom() const { return Jobnum == 0 ? std::string("Vacant") : inttostrsafe(Jobnum); }
+
+void Hoteldefn::clearroomdata() {
+  Jobnum = 0;
+  FrameStatus = 0;
+  RLensStatus = 0;
+  LLensstatus = 0;
+  FrameID.clear();
+  RLensID.clear();
+  LLensID.clear();
+  Intodate.clear();
+  Reqddate.clear();
+  JobAttributes.clear();
+}
+
+// ---- tzyhotel ----
+
+tzyhotel::tzyhotel() : newhotellist(std::make_unique<tnamevaluelist>()) {}
+
+tzyhotel::~tzyhotel() = default;
+
+bool tzyhotel::createhoteltable(tMysqlJardatabase& db) {
+  std::string sql = "CREATE TABLE `hotel` (";
+  addcharcolumn(sql, "RoomKey", 10);
+  for (const char* part : {"AisleID", "Bay", "Shelf", "Box", "Position"}) addvarcharcolumn(sql, part, 2);
+  addvarcharcolumn(sql, "PickSeq", 6);
+  addintcolumn(sql, "Jobnum", 10);
+  for (const char* status : {"FrameStatus", "RLensStatus", "LLensStatus"}) addintcolumn(sql, status, 4);
+  addcharcolumn(sql, "Intodate", 6);
+  addcharcolumn(sql, "Reqddate", 6);
+  addvarcharcolumn(sql, "Attributes", 10);
+  for (const char* id : {"FrameID", "RLensID", "LLensID"}) addvarcharcolumn(sql, id, 16);
+  addvarcharcolumn(sql, "Blockmess", 50);
+  sql += "PRIMARY KEY (`RoomKey`), INDEX `Index 1` (`PickSeq`))";
+  return createzytable(*this, db, "hotel", sql);
+}
+
+bool tzyhotel::openprimary(const std::string& database) {
+  limitcount = -1;
+  open(database, "hotel", 0);
+  if (TableOpen && numberoffields() < kHotelColumns) {
+    Altertable();
+    close();
+    limitcount = -1;
+    open(database, "hotel", 0);
+  }
+  // Statements go to the database's SQL log; no change list is kept.
+  logging = true;
+  logchangesfolder.clear();
+  hoteldate = getyymmdd(0);
+  hotelip = getlocalip();
+  hotelapp = getexefullname();
+  return true;
+}
+
+bool tzyhotel::Altertable() {
+  return Addnewfield({"FrameID=VARCHAR(16) Null AFTER `Attributes`", "RLensID=VARCHAR(16) Null AFTER `FrameID`",
+                      "LLensID=VARCHAR(16) Null AFTER `RLensID`", "Blockmess=VARCHAR(50) Null AFTER `LLensID`"},
+                     false);
+}
+
+bool tzyhotel::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzyhotel::mapfields() {
+  d.Roomkey = getfield(0);
+  d.AisleID = getfield(1);
+  d.Bay = getfield(2);
+  d.Shelf = getfield(3);
+  d.Box = getfield(4);
+  d.Position = getfield(5);
+  d.PickSeq = getfield(6);
+  d.Jobnum = getfieldasint(7);
+  d.FrameStatus = getfieldasint(8);
+  d.RLensStatus = getfieldasint(9);
+  d.LLensstatus = getfieldasint(10);
+  d.Intodate = getfield(11);
+  d.Reqddate = getfield(12);
+  d.JobAttributes = getfield(13);
+  d.FrameID = getfield(14);
+  d.RLensID = getfield(15);
+  d.LLensID = getfield(16);
+  d.Blockmess = getfield(17);
+}
+
+void tzyhotel::loadfields() {
+  d.Roomkey = makekey();
+  putfield(0, d.Roomkey);
+  putfield(1, d.AisleID);
+  putfield(2, d.Bay);
+  putfield(3, d.Shelf);
+  putfield(4, d.Box);
+  putfield(5, d.Position);
+  putfield(6, d.PickSeq);
+  putfieldasint(7, d.Jobnum);
+  putfieldasint(8, d.FrameStatus);
+  putfieldasint(9, d.RLensStatus);
+  putfieldasint(10, d.LLensstatus);
+  putfield(11, d.Intodate);
+  putfield(12, d.Reqddate);
+  putfield(13, d.JobAttributes);
+  putfield(14, d.FrameID);
+  putfield(15, d.RLensID);
+  putfield(16, d.LLensID);
+  putfield(17, d.Blockmess);
+}
+
+bool tzyhotel::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzyhotel::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+bool tzyhotel::getself() { return lookup(makekey()); }
+
+bool tzyhotel::lookup(const std::string& key) {
+  setkeys(key);
+  return findkey();
+}
+
+std::string tzyhotel::MakeRoomId(const std::string& pAisleId, const std::string& pBayid, const std::string& pShelfId,
+                                 const std::string& pBoxid, const std::string& pPositionid) {
+  Hoteldefn r;
+  r.AisleID = pAisleId;
+  r.Bay = pBayid;
+  r.Shelf = pShelfId;
+  r.Box = pBoxid;
+  r.Position = pPositionid;
+  return r.EncodeRoomkey();
+}
+
+void tzyhotel::DecodeRoomId(const std::string& RoomId, std::string& pAisleId, std::string& pBayid,
+                            std::string& pShelfId, std::string& pBoxid, std::string& pPositionid) {
+  Hoteldefn r;
+  r.DecodeRoomkey(RoomId);
+  pAisleId = r.AisleID;
+  pBayid = r.Bay;
+  pShelfId = r.Shelf;
+  pBoxid = r.Box;
+  pPositionid = r.Position;
+}
+
+bool tzyhotel::CreateRoom(const std::string& pRoomid, const std::string& pPickSeq) {
+  if (lookup(pRoomid)) {
+    readdata();
+    if (d.Shelf > "E") {
+      d.Blockmess = "Out of reach";
+      updatedata();
+    }
+    return false;
+  }
+  Clearroom();
+  d.Blockmess.clear();
+  DecodeRoomId(pRoomid, d.AisleID, d.Bay, d.Shelf, d.Box, d.Position);
+  d.PickSeq = pPickSeq;
+  return adddata();
+}
+
+bool tzyhotel::Currentroomtocheckout() const {
+  return d.Jobnum > 0 && d.FrameStatus == 1 && d.RLensStatus == 1 && d.LLensstatus == 1;
+}
+
+bool tzyhotel::Readroom(const std::string& pRoomkey) {
+  if (pRoomkey.empty()) return false;
+  if (numberofrecords() == 0) hotelreload("Readroom");
+  if (lookup(pRoomkey)) return readdata();
+  if (numberofrecords() >= kHotelReloadLimit) {
+    cleardata();
+    return false;
+  }
+  hotelreload("Readroom");
+  if (lookup(pRoomkey)) return readdata();
+  cleardata();
+  return false;
+}
+
+int32_t tzyhotel::Occupiedroom(const std::string& pRoomKey, bool doublecheck) {
+  if (pRoomKey.empty() || pRoomKey[0] == '0') return kNotARoomKey;
+  if (lookup(pRoomKey)) {
+    readdata();
+    if (d.Roomkey != pRoomKey) return kLoadedKeyDiffers;
+    if (!doublecheck) return d.Jobnum;
+  }
+  runsql("select * from " + quoteidentifier(tablename) + " where `RoomKey` = " + zysqlliteral(pRoomKey));
+  if (numberofrecords() == 0) return kNoSuchRoom;
+  gotofirst();
+  readdata();
+  if (d.Roomkey != pRoomKey) return kStoredKeyDiffers;
+  return d.Jobnum;
+}
+
+std::string tzyhotel::Roomforjob(int32_t pJobnum) {
+  runsql("select * from " + quoteidentifier(tablename) + " where `Jobnum` = " + zysqlliteral(inttostrsafe(pJobnum)));
+  if (numberofrecords() == 0) return {};
+  gotofirst();
+  readdata();
+  return d.Roomkey;
+}
+
+bool tzyhotel::ReadEmptyrooms(int32_t x) {
+  runsql("select * from " + quoteidentifier(tablename) +
+         " where `Jobnum` = 0 and (`Blockmess` is null or `Blockmess` = \"\") order by `PickSeq` asc limit " +
+         inttostrsafe(std::max(x, 0)));
+  return numberofrecords() > 0;
+}
+
+int32_t tzyhotel::OccupiedRooms() {
+  runsql("select * from " + quoteidentifier(tablename) + " where `Jobnum` <> 0");
+  return numberofrecords();
+}
+
+int32_t tzyhotel::countjoined(const std::string& orderstable, const std::string& condition, bool watched) {
+  const std::string orders = mysqldb ? zytablename(*mysqldb, orderstable) : std::string();
+  if (orders.empty()) {
+    zyseterror(17, tablename + " SQL Error no orders table " + orderstable);
+    runsql("select * from " + quoteidentifier(tablename) + " where 0 = 1");
+    return 0;
+  }
+  const std::string hotel = quoteidentifier(tablename);
+  std::string sql = "select " + hotel + ".* from " + hotel + " join " + quoteidentifier(orders) + " o on o.`AutoJobnum` = " +
+                    hotel + ".`Jobnum`";
+  std::string where = " where " + hotel + ".`Jobnum` <> 0 and o.`OrderStatus` " + condition;
+  if (watched) {
+    const std::string customer = zytablename(*mysqldb, "Customer");
+    if (customer.empty()) {
+      zyseterror(17, tablename + " SQL Error no customer table");
+      runsql("select * from " + hotel + " where 0 = 1");
+      return 0;
+    }
+    sql += " join " + quoteidentifier(customer) + " c on c.`Account` = o.`AccountNo`";
+    where += " and c.`Salespersoncode` = \"!\"";
+  }
+  runsql(sql + where);
+  return numberofrecords();
+}
+
+int32_t tzyhotel::OccupiedRoomsinHotelStatus(const std::string& Orderstablename) {
+  return countjoined(Orderstablename, "= " + inttostrsafe(kInHotelStatus), false);
+}
+
+int32_t tzyhotel::OccupiedRoomsNotinHotelStatus(const std::string& Orderstablename) {
+  return countjoined(Orderstablename, "<> " + inttostrsafe(kInHotelStatus), false);
+}
+
+int32_t tzyhotel::WatchedOccupiedRoomsinHotelStatus(const std::string& Orderstablename) {
+  return countjoined(Orderstablename, "= " + inttostrsafe(kInHotelStatus), true);
+}
+
+int32_t tzyhotel::Readroomsinalist(const std::vector<std::string>& joblist) {
+  std::string list;
+  for (const auto& item : joblist) {
+    int64_t job = 0;
+    if (!jobnumberitem(item, job)) continue;
+    if (!list.empty()) list += ",";
+    list += int64tostrsafe(job);
+  }
+  const std::string hotel = quoteidentifier(tablename);
+  runsql(list.empty() ? "select * from " + hotel + " where 0 = 1"
+                      : "select * from " + hotel + " where `Jobnum` in (" + list + ")");
+  return numberofrecords();
+}
+
+bool tzyhotel::SelectRooms(const std::string& pAisle, const std::string& pBay, const std::string& PShelf,
+                           const std::string& pBox) {
+  const std::string key = MakeRoomId(pAisle, pBay, PShelf, pBox, "0");
+  const std::string prefix = Utf8Left(key, Utf8Length(key) - 2);
+  runsql("select * from " + quoteidentifier(tablename) + " where `RoomKey` like " + zysqllikeprefix(prefix));
+  return numberofrecords() > 0;
+}
+
+int32_t tzyhotel::Readyforcheckout(std::vector<std::string>& pCheckoutlist, std::vector<std::string>& Wantedlist,
+                                   std::vector<std::string>& Arealist, const std::string& attributedata) {
+  pCheckoutlist.clear();
+  Wantedlist.clear();
+  Arealist.clear();
+  StringList fields;
+  splitdelimited(attributedata, fields, '|');
+  const bool joborder = attributedata.find('O') != std::string::npos;
+  const bool dateorder = !getlistitem(fields, 1).empty();
+  const bool everyroom = joborder || dateorder || attributedata.empty();
+  const std::string wanted = getlistitem(fields, 0);
+  auto qualifies = [&]() {
+    if (everyroom) return true;
+    if (wanted.empty()) return d.JobAttributes.find('U') != std::string::npos;
+    return d.JobAttributes.find_first_of(wanted) != std::string::npos;
+  };
+
+  std::string earliest;
+  int32_t lowest = 0;
+  bool listed = false;
+  StringList sortlist;
+  const std::string today = getyymmdd(0);
+  WhileNotEOF([&]() {
+    mapfields();
+    if (!Currentroomtocheckout() || !qualifies()) return;
+    if (d.Reqddate.empty()) {
+      d.Reqddate = today;
+    } else {
+      Arealist.push_back(d.PickSeq + ":" + d.Roomkey + ":" + inttostrsafe(d.Jobnum) + ":" + d.Reqddate);
+    }
+    pCheckoutlist.push_back(d.Roomkey + "=" + d.PickSeq);
+    if (!listed || d.Reqddate < earliest) earliest = d.Reqddate;
+    if (!listed || d.Jobnum < lowest) lowest = d.Jobnum;
+    listed = true;
+    if (joborder) {
+      sortlist.push_back(fixedwidthupper(inttostrsafe(d.Jobnum), 10, ' ') + d.Roomkey);
+    } else if (dateorder) {
+      sortlist.push_back(fixedwidthupper(d.Reqddate, 10, ' ') + d.Roomkey);
+    }
+  });
+  earliestdate = earliest;
+  oldestjob = lowest;
+  if ((joborder || dateorder) && sortlist.size() > kWantedMinimum) {
+    sortlinesnocase(sortlist);
+    for (size_t i = 0; i < sortlist.size() && i < kWantedMaximum; ++i) Wantedlist.push_back(Utf8Mid(sortlist[i], 10, 30));
+  }
+  return static_cast<int32_t>(pCheckoutlist.size());
+}
+
+bool tzyhotel::hotelreload(const std::string& asource) {
+  hotellog(asource, "reload");
+  // A reload asked for must read the server again, even within the minute
+  // in which an unchanged query is otherwise not repeated.
+  repeatlastsql = true;
+  return reload();
+}
+
+}  // namespace brevanth

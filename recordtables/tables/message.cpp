@@ -1,0 +1,184 @@
+#include "recordtables/tables/message.h"
+
+#include <algorithm>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/delimited.h"
+#include "platform/codepage.h"
+#include "platform/sqlidentifier.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/zyfolders.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr int32_t kMessageColumns = 7;
+constexpr size_t kDateTimeLength = 12;
+constexpr int32_t kEmailToSend = 3;
+constexpr int32_t kReadBackStatus = 11;
+
+std::string nowdatetime() { return getyymmdd(0) + nowhhmmss(false); }
+
+}  // namespace
+
+void Messagedefn::readmessageid(const std::string& s) {
+  const size_t len = Utf8Length(s);
+  Date_Time = len > kDateTimeLength ? Utf8Mid(s, len - kDateTimeLength, kDateTimeLength) : s;
+  MessageSource = Utf8Left(s, 1);
+  Messagenum = len > kDateTimeLength + 1 ? Utf8Mid(s, 1, len - kDateTimeLength - 1) : std::string();
+}
+
+bool tzymessage::createMessagetable(tMysqlJardatabase& db) {
+  std::string sql = "CREATE TABLE `Messages` (";
+  addvarcharnotnullcolumn(sql, "MessageID", 28);
+  addvarcharcolumn(sql, "FromCode", 10);
+  addcharcolumn(sql, "ToSection", 2);
+  addintcolumn(sql, "Status", 5);
+  addcharcolumn(sql, "ReadUser", 10);
+  addcharcolumn(sql, "Readtime", 12);
+  addlongtextcolumn(sql, "Messagedata");
+  sql += "PRIMARY KEY (`MessageID`))";
+  return createzytable(*this, db, "Messages", sql);
+}
+
+bool tzymessage::openprimary(const std::string& database) {
+  open(database, zyopenname(database, "Messages"), 0);
+  if (TableOpen && numberoffields() < kMessageColumns) {
+    altertable();
+    const std::string name = tablename;
+    close();
+    open(database, name, 0);
+  }
+  if (TableOpen && !std::any_of(indexnames.begin(), indexnames.end(),
+                                [](const std::string& n) { return sametextignorecase(n, "Status"); }))
+    Addnewindex("Index2", "Status");
+  return TableOpen;
+}
+
+bool tzymessage::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzymessage::mapfields() {
+  d.readmessageid(getfield(0));
+  d.FromCode = getfield(1);
+  d.ToSection = getfield(2);
+  d.Status = getfieldasint(3);
+  d.ReadUser = getfield(4);
+  d.ReadTime = getfield(5);
+  d.Messagedata = getfield(6);
+}
+
+void tzymessage::loadfields() {
+  if (Utf8Length(d.Date_Time) != kDateTimeLength) d.Date_Time = nowdatetime();
+  putfield(0, d.makemessageid());
+  putfield(1, d.FromCode);
+  putfield(2, d.ToSection);
+  putfieldasint(3, d.Status);
+  putfield(4, d.ReadUser);
+  putfield(5, d.ReadTime);
+  putfield(6, d.Messagedata);
+}
+
+bool tzymessage::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzymessage::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+bool tzymessage::getself() {
+  setkeys(makekey());
+  return findkey();
+}
+
+bool tzymessage::addemailmessage(const std::string& jobnum, const std::string& tosection, const std::string& toemail,
+                                 const std::string& subject, const std::string& body) {
+  d.clear();
+  d.MessageSource = "J";
+  d.Messagenum = jobnum;
+  d.Date_Time = nowdatetime();
+  d.FromCode = zycurrentuser;
+  d.ToSection = tosection;
+  d.Status = kEmailToSend;
+  d.Messagedata = toemail + "|" + subject + "|" + body;
+  return adddata();
+}
+
+int32_t tzymessage::loadfornumber(const std::string& source, const std::string& number) {
+  const std::string prefix = source + number;
+  runsql("select * from " + quoteidentifier(tablename) + " where `MessageID` like " + zysqllikeprefix(prefix) +
+         " and char_length(`MessageID`) = " + std::to_string(Utf8Length(prefix) + kDateTimeLength));
+  return numberofrecords();
+}
+
+void tzymessage::addreadback(const std::string& pcusno, const std::string& preadback) {
+  if (loadfornumber("R", pcusno) == 0) {
+    d.clear();
+    d.MessageSource = "R";
+    d.Messagenum = pcusno;
+    d.Date_Time = nowdatetime();
+    d.FromCode = zycurrentuser;
+    d.ToSection = "RB";
+    d.Status = kReadBackStatus;
+    d.Messagedata = preadback;
+    adddata();
+    return;
+  }
+  gotofirst();
+  readdata();
+  StringList entries;
+  splitdelimited(d.Messagedata, entries, ':');
+  const int at = indexoftextnocase(entries, preadback);
+  if (at >= 0) entries.erase(entries.begin() + at);
+  entries.insert(entries.begin(), preadback);
+  d.Messagedata = joindelimited(entries, ':');
+  updatedata();
+}
+
+void tzymessage::getreadback(const std::string& pcusno, std::vector<std::string>* readbacklist) {
+  if (!readbacklist) return;
+  if (loadfornumber("R", pcusno) == 0) {
+    readbacklist->clear();
+    return;
+  }
+  gotofirst();
+  readdata();
+  splitdelimited(d.Messagedata, *readbacklist, ':');
+}
+
+int32_t tzymessage::loadmessagesforaccount(const std::string& cusno) { return loadfornumber("C", cusno); }
+
+int32_t tzymessage::loadstatus(const std::string& condition) {
+  repeatlastsql = true;
+  runsql("select * from " + quoteidentifier(tablename) + " where " + condition);
+  return numberofrecords();
+}
+
+int32_t tzymessage::getactive() {
+  return loadstatus("`Status` = 0 and (`MessageID` like \"J%\" or `MessageID` like \"A%\")");
+}
+
+int32_t tzymessage::getemailtosend() {
+  return loadstatus("`Status` = 3 and (`MessageID` like \"J%\" or `MessageID` like \"A%\")");
+}
+
+int32_t tzymessage::getactiveandemailtosend() {
+  return loadstatus("(`Status` = 0 or `Status` = 3) and (`MessageID` like \"J%\" or `MessageID` like \"A%\")");
+}
+
+int32_t tzymessage::getactivealerts() {
+  return loadstatus("(`Status` = 0 or `Status` = 3) and `MessageID` like \"A%\"");
+}
+
+}  // namespace brevanth
