@@ -281,6 +281,7 @@ size_t nextcodepoint(std::string_view text, size_t i, char32_t& cp) { return nex
 void appendcodepoint(std::string& out, char32_t cp) { AppendUtf8(out, cp); }
 
 std::string trimstr(std::string_view text) { return std::string(trim_view(text)); }
+std::string_view trimview(std::string_view text) { return trim_view(text); }
 
 // --- Character access and case ---
 

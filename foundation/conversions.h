@@ -20,6 +20,8 @@ namespace brevanth {
 
 // Leading and trailing characters with codes <= 32 removed.
 std::string trimstr(std::string_view text);
+// The same without a copy: a view into `text`.
+std::string_view trimview(std::string_view text);
 
 // --- Character access and case ---------------------------------------------
 

@@ -24,6 +24,9 @@ using StringList = std::vector<std::string>;
 
 // Clears `list` and adds the fields of `text`.
 void splitdelimited(std::string_view text, StringList& list, char separator);
+// Field `index` of splitdelimited(text) without splitting the rest: a view
+// into `text`, empty when there is no such field.
+std::string_view delimitedfield(std::string_view text, int index, char separator);
 // A line holding the separator and not starting with a quote is quoted; an
 // empty first line is written as two double quotes.
 std::string joindelimited(const StringList& list, char separator);
@@ -52,6 +55,27 @@ void appendwidefieldtowideline(std::string& line, std::string_view value, char s
 void detectdelimiter(const StringList& list, char& separator);
 // "," when the text holds one, else ";" when it holds one, else unchanged.
 void detectdelimiterintext(char& separator, std::string_view text);
+
+// --- Lines ---
+
+// Position of the first CR or LF at or after `from`; npos when none.
+size_t findlinebreak(std::string_view text, size_t from);
+// Calls `online(line)` for each line of `text`: lines end at CR LF, LF or
+// CR, and a break at the very end adds no empty line.
+template <class Online>
+void foreachline(std::string_view text, Online online) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t end = findlinebreak(text, pos);
+    if (end == std::string_view::npos) {
+      online(text.substr(pos));
+      return;
+    }
+    online(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+  }
+}
 
 // --- List items and look-ups ---
 

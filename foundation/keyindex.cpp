@@ -1,29 +1,162 @@
 #include "foundation/keyindex.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "foundation/conversions.h"
 #include "foundation/qvrlib.h"
+#include "platform/asciicase.h"
+#include "platform/codepage.h"
 
 namespace brevanth {
 
+namespace {
+
+std::string_view namepart(std::string_view line) {
+  const size_t eq = line.find('=');
+  return eq == std::string_view::npos ? line : line.substr(0, eq);
+}
+
+// FNV-1a over the upper-cased name; an ASCII name (the common case) is
+// folded in place rather than copied.
+uint64_t namehash(std::string_view name) {
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](char c) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  };
+  if (IsAscii(name)) {
+    for (char c : name) mix(asciiupper(c));
+  } else {
+    for (char c : uppercasestr(name)) mix(c);
+  }
+  // Spread the bits: the low ones pick the slot, the high ones tell names apart.
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
+
+bool samename(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) return asciiequalnocase(a, b);
+  return uppercasestr(a) == uppercasestr(b);
+}
+
+}  // namespace
+
 void HashList::clear() {
-  lines_.clear();
-  names_.clear();
+  text_.clear();
+  spans_.clear();
+  slots_.clear();
+  used_ = 0;
 }
 
-void HashList::assign(StringList lines) {
+std::string_view HashList::line(int index) const {
+  const span& s = spans_[static_cast<size_t>(index)];
+  return std::string_view(text_).substr(s.at, s.size);
+}
+
+std::string HashList::text() const {
+  std::string out;
+  out.reserve(text_.size() + 2 * spans_.size());
+  for (int i = 0; i < count(); ++i) {
+    out += line(i);
+    out += "\r\n";
+  }
+  return out;
+}
+
+StringList HashList::lines() const {
+  StringList out;
+  out.reserve(spans_.size());
+  for (int i = 0; i < count(); ++i) out.emplace_back(line(i));
+  return out;
+}
+
+void HashList::rehash(size_t slots) {
+  size_t size = 16;
+  while (size < slots) size *= 2;
+  slots_.assign(size, slot{});
+  used_ = 0;
+  // Large tables miss the cache on every insert: the hashes come first, and
+  // each slot is fetched a few inserts before it is needed.
+  constexpr size_t kAhead = 16;
+  const size_t n = spans_.size(), mask = size - 1;
+  std::vector<uint64_t> hashes(n);
+  for (size_t i = 0; i < n; ++i) hashes[i] = namehash(namepart(line(static_cast<int>(i))));
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
+    insertslot(static_cast<int>(i), hashes[i]);
+  }
+}
+
+void HashList::insertslot(int index, uint64_t hash) {
+  const std::string_view name = namepart(line(index));
+  const auto shorthash = static_cast<uint32_t>(hash >> 32);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    slot& held = slots_[at];
+    if (held.line < 0) {
+      held = {index, shorthash};
+      ++used_;
+      return;
+    }
+    // The first line of a name answers look-ups, as a linear search would.
+    if (held.hash == shorthash && samename(namepart(line(held.line)), name)) return;
+  }
+}
+
+void HashList::assign(const StringList& lines) {
   clear();
-  for (std::string& line : lines) add(std::move(line));
+  size_t total = 0;
+  for (const std::string& l : lines) total += l.size();
+  text_.reserve(total);
+  spans_.reserve(lines.size());
+  for (const std::string& l : lines) {
+    spans_.push_back({text_.size(), l.size()});
+    text_ += l;
+  }
+  rehash(spans_.size() * 2);
 }
 
-void HashList::add(std::string line) {
-  // The first line of a name answers look-ups, as a linear search would.
-  names_.emplace(uppercasestr(getnamepart(line)), count());
-  lines_.push_back(std::move(line));
+void HashList::assigntext(std::string text) {
+  clear();
+  text_ = std::move(text);
+  const char* base = text_.data();
+  foreachline(text_, [this, base](std::string_view line) {
+    spans_.push_back({static_cast<size_t>(line.data() - base), line.size()});
+  });
+  rehash(spans_.size() * 2);
+}
+
+void HashList::add(std::string_view line) {
+  spans_.push_back({text_.size(), line.size()});
+  text_ += line;
+  if ((used_ + 1) * 2 > slots_.size()) {
+    rehash(spans_.size() * 2);
+  } else {
+    insertslot(count() - 1, namehash(namepart(line)));
+  }
+}
+
+void HashList::replace(int index, std::string_view newline) {
+  const bool samekey = samename(namepart(line(index)), namepart(newline));
+  // The new text goes at the end; the old bytes stay unused.
+  spans_[static_cast<size_t>(index)] = {text_.size(), newline.size()};
+  text_ += newline;
+  // A line that changes its name may change which line answers a name.
+  if (!samekey) rehash(spans_.size() * 2);
 }
 
 int HashList::indexofname(std::string_view name) const {
-  auto it = names_.find(uppercasestr(name));
-  return it == names_.end() ? -1 : it->second;
+  if (slots_.empty()) return -1;
+  const uint64_t hash = namehash(name);
+  const auto shorthash = static_cast<uint32_t>(hash >> 32);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const slot& held = slots_[at];
+    if (held.line < 0) return -1;
+    if (held.hash == shorthash && samename(namepart(line(held.line)), name)) return held.line;
+  }
 }
 
 void buildhashlist(const StringList& data, HashList& index, int column, char delimiter) {
@@ -31,23 +164,66 @@ void buildhashlist(const StringList& data, HashList& index, int column, char del
   if (data.empty()) return;
   if (delimiter == 0) detectdelimiter(data, delimiter);
   const char joiner = qvrlib().hashlistseparator;
-  // Keys in order of first appearance, so the index reads in data order.
-  StringList keys;
-  std::unordered_map<std::string, std::string> entries;
-  StringList fields;
-  for (size_t n = 1; n < data.size(); ++n) {
-    splitdelimited(data[n], fields, delimiter);
-    std::string key = trimstr(getlistitem(fields, column));
+
+  // Each line's key (views into `data`, which does not change meanwhile)
+  // and its group; keys are told apart exactly and numbered in order of
+  // first appearance. The lines of one key usually follow each other, so
+  // the last key is checked before the table.
+  const size_t n = data.size();
+  std::vector<std::string_view> keys;  // per group
+  std::vector<int32_t> group(n, -1);   // per line
+  size_t size = 16;
+  while (size < n * 2) size *= 2;
+  std::vector<int32_t> table(size, -1);
+  const size_t mask = size - 1;
+  const auto exacthash = [](std::string_view key) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    h ^= h >> 29;
+    return h * 0xBF58476D1CE4E5B9ull;
+  };
+  std::string_view lastkey;
+  int32_t lastgroup = -1;
+  for (size_t i = 1; i < n; ++i) {
+    const std::string_view key = trimview(delimitedfield(data[i], column, delimiter));
     if (key.empty()) continue;
-    auto [it, inserted] = entries.try_emplace(key);
-    if (inserted) {
-      keys.push_back(key);
-    } else {
-      it->second += joiner;
+    if (lastgroup < 0 || key != lastkey) {
+      size_t at = exacthash(key) & mask;
+      while (table[at] >= 0 && keys[static_cast<size_t>(table[at])] != key) at = (at + 1) & mask;
+      if (table[at] < 0) {
+        table[at] = static_cast<int32_t>(keys.size());
+        keys.push_back(key);
+      }
+      lastgroup = table[at];
+      lastkey = key;
     }
-    it->second += std::to_string(n);
+    group[i] = lastgroup;
   }
-  for (const std::string& key : keys) index.add(key + "=" + entries[key]);
+
+  // The line numbers of each group, ascending: a counting sort.
+  std::vector<size_t> start(keys.size() + 1, 0);
+  for (size_t i = 1; i < n; ++i)
+    if (group[i] >= 0) ++start[static_cast<size_t>(group[i]) + 1];
+  for (size_t g = 0; g < keys.size(); ++g) start[g + 1] += start[g];
+  std::vector<size_t> numbers(start.back());
+  std::vector<size_t> next(start.begin(), start.end() - 1);
+  for (size_t i = 1; i < n; ++i)
+    if (group[i] >= 0) numbers[next[static_cast<size_t>(group[i])]++] = i;
+
+  std::string text;
+  text.reserve(start.back() * 8 + keys.size() * 16);
+  char digits[24];
+  for (size_t g = 0; g < keys.size(); ++g) {
+    text += keys[g];
+    text += '=';
+    for (size_t k = start[g]; k < start[g + 1]; ++k) {
+      if (k > start[g]) text += joiner;
+      const auto written = std::to_chars(digits, digits + sizeof digits, numbers[k]);
+      text.append(digits, written.ptr);
+    }
+    text += '\n';
+  }
+  index.assigntext(std::move(text));
 }
 
 void makehashlist(const StringList& data, HashList& index) { buildhashlist(data, index, 0, 0); }
@@ -64,17 +240,23 @@ void makehashlistbyletters(const StringList& data, HashList& index, std::string_
   buildhashlist(data, index, columnletterstoindex(letters), 0);
 }
 
+std::vector<int> gethashnumbers(const HashList& index, std::string_view key, char separator) {
+  std::vector<int> numbers;
+  const int at = index.indexofname(key);
+  if (at < 0) return numbers;
+  const std::string value = getvaluepartraw(index.line(at));
+  const char split = separator == ';' || value.find(';') != std::string::npos ? ';' : separator;
+  StringList texts;
+  splitdelimited(value, texts, split);
+  numbers.reserve(texts.size());
+  for (const std::string& text : texts) numbers.push_back(strtointsafe(text));
+  return numbers;
+}
+
 void gethashlines(const HashList& index, const StringList& data, std::string_view key,
                   StringList& result, char separator) {
   result.clear();
-  int at = index.indexofname(key);
-  if (at < 0) return;
-  std::string value = getvaluepartraw(index.lines()[static_cast<size_t>(at)]);
-  char split = separator == ';' || value.find(';') != std::string::npos ? ';' : separator;
-  StringList numbers;
-  splitdelimited(value, numbers, split);
-  for (const std::string& number : numbers) {
-    int n = strtointsafe(number);
+  for (int n : gethashnumbers(index, key, separator)) {
     if (n >= 0 && n < static_cast<int>(data.size())) result.push_back(data[static_cast<size_t>(n)]);
   }
 }
@@ -82,7 +264,7 @@ void gethashlines(const HashList& index, const StringList& data, std::string_vie
 std::string gethashvalue(const HashList& index, std::string_view name) {
   int at = index.indexofname(name);
   if (at < 0) return std::string();
-  return getvaluepartraw(index.lines()[static_cast<size_t>(at)]);
+  return getvaluepartraw(index.line(at));
 }
 
 }  // namespace brevanth

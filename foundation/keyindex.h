@@ -9,29 +9,57 @@
 // look-up finds is not promised.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "foundation/delimited.h"
 
 namespace brevanth {
 
-// The index as NAME=value lines with a case-insensitive hash over the names.
-// The lines are what a key-index file holds; assign() rebuilds the hash.
+// The index as NAME=value lines with a case-insensitive hash over the names
+// (the names compare as uppercasestr compares them). The lines are what a
+// key-index file holds; the first line of a name answers look-ups, as a
+// search from the top would. Catalogue indexes run to hundreds of thousands
+// of lines, so the lines are kept in one text and the hash holds line
+// numbers only.
 class HashList {
  public:
-  const StringList& lines() const { return lines_; }
-  int count() const { return static_cast<int>(lines_.size()); }
+  int count() const { return static_cast<int>(spans_.size()); }
+  std::string_view line(int index) const;
+  // A copy of every line.
+  StringList lines() const;
   void clear();
-  void assign(StringList lines);
-  void add(std::string line);
+  void assign(const StringList& lines);
+  // The lines of a key-index file's text (at CR LF, LF or CR).
+  void assigntext(std::string text);
+  // The whole text, each line followed by CR LF.
+  std::string text() const;
+  void add(std::string_view line);
+  // Replaces line `index` (a valid one).
+  void replace(int index, std::string_view line);
   // Index of the line of that name ignoring case; -1 when absent.
   int indexofname(std::string_view name) const;
 
  private:
-  StringList lines_;
-  std::unordered_map<std::string, int> names_;  // upper-cased name -> first line
+  // A line number with its name's hash, so that a probe reads no line
+  // unless the hashes agree.
+  struct slot {
+    int32_t line = -1;  // -1 marks a free slot
+    uint32_t hash = 0;
+  };
+  struct span {
+    size_t at;
+    size_t size;
+  };
+  void rehash(size_t slots);
+  void insertslot(int line, uint64_t hash);
+
+  std::string text_;  // the lines, one after another
+  std::vector<span> spans_;
+  std::vector<slot> slots_;
+  size_t used_ = 0;
 };
 
 // Builds `index` from column `column` of `data`; delimiter 0 means detect.
@@ -45,6 +73,9 @@ void makehashlistbyletters(const StringList& data, HashList& index, std::string_
 // `separator` is ";" or the value holds one, else at `separator`.
 void gethashlines(const HashList& index, const StringList& data, std::string_view key,
                   StringList& result, char separator);
+// The line numbers of `key` as gethashlines reads them (numbers beyond the
+// data kept); empty when the key is absent.
+std::vector<int> gethashnumbers(const HashList& index, std::string_view key, char separator);
 // The text after the first "=" of the line of that name; empty when absent.
 std::string gethashvalue(const HashList& index, std::string_view name);
 

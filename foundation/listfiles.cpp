@@ -30,19 +30,8 @@ using namespace filedetail;
 
 namespace {
 
-// Lines at CR LF, LF or CR; a final line break adds no empty line.
 void splitlines(std::string_view text, StringList& list) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) {
-      list.emplace_back(text.substr(pos));
-      break;
-    }
-    list.emplace_back(text.substr(pos, end - pos));
-    pos = end + 1;
-    if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
-  }
+  foreachline(text, [&list](std::string_view line) { list.emplace_back(line); });
 }
 
 std::string extensionof(const std::string& path) {
@@ -134,12 +123,20 @@ void loadhashlist(HashList& list, std::string_view name) {
   list.clear();
   const std::string path = resolvename(name);
   if (!exists(path)) return;
-  StringList lines;
-  if (readlinesretrying(path, lines)) list.assign(std::move(lines));
+  // Read whole: an index of a large catalogue file has a line per key.
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) return;
+  // Plain ASCII, most indexes, needs no decoding: no copy.
+  list.assigntext(IsAscii(bytes) ? std::move(bytes) : DecodeText(bytes));
 }
 
 bool savehashlist(const HashList& list, std::string_view name) {
-  return savelisttofilelossless(list.lines(), name);
+  // An index of plain ASCII keys is the same text in either form: written
+  // whole, without a line-by-line copy.
+  std::string text = list.text();
+  if (!IsAscii(text)) return savelisttofilelossless(list.lines(), name);
+  qvrlib().lasterrorcode = 0;
+  return savebytestofile(text, name);
 }
 
 namespace {

@@ -37,14 +37,25 @@ TQVRBackup::TQVRBackup(std::string_view Folder, std::string_view FileName, int B
       pFolder(addtrailingdelimiter(NativePath(Folder), '/')),
       pFileName(FileName) {}
 
+TQVRBackup::TQVRBackup(std::string_view Folder, std::string_view FileName, int BackupCount,
+                       copynames names)
+    : TQVRBackup(Folder, FileName, BackupCount) {
+  pNames = names;
+}
+
+std::string TQVRBackup::seriesname() const {
+  return pNames == copynames::wholename ? pFileName : basename(pFileName);
+}
+
 std::string TQVRBackup::copyname(int number) const {
+  if (pNames == copynames::wholename) return pFolder + pFileName + "." + std::to_string(number);
   return pFolder + basename(pFileName) + fmt::format(".{:03d}", number);
 }
 
 void TQVRBackup::Backup() {
   copyfilebyblocks(pFolder + pFileName, copyname(0));
 
-  const std::string base = basename(pFileName);
+  const std::string base = seriesname();
   StringList names;
   listfiles(pFolder, base + ".*", names);
   std::vector<Copy> copies;
@@ -84,7 +95,7 @@ void TQVRBackup::Restore(int Revision) {
   const std::string source = copyname(Revision);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(source, ec)) return;
-  const std::string temp = pFolder + basename(pFileName) + ".$$$";
+  const std::string temp = pFolder + seriesname() + ".$$$";
   if (copyfilebyblocks(source, temp) != 0) return;
   Backup();
   movefilebycopy(temp, pFolder + pFileName);

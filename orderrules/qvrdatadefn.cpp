@@ -1,5 +1,6 @@
 #include "orderrules/qvrdatadefn.h"
 
+#include "catalogue/dataobj.h"
 #include "foundation/actionqueue.h"
 #include "foundation/cmdline.h"
 #include "foundation/folders.h"
@@ -38,6 +39,7 @@ void tQVRDatadefn::init() {
   if (initrun) return;
   inp.setdefaults();
   Usersessiondata = std::make_unique<usersessiondefn>();
+  dataobj = makeslot<tdataobj>(&catalogueoptions);
   catalogueoptions.logfolder = catalogueoptions.filesfolder + "logs/";
   inprangedatalist.clear();
   layoutdefnlist.clear();
@@ -126,6 +128,19 @@ void tQVRDatadefn::clearinputrec() {
   inprangedatalist.clear();
   if (Usersessiondata && Usersessiondata->LabEDIFileFormat == 5) inp.OpticalisPhysicalonbifo = true;
   wholesalelist.clear();
+  if (dataobj) {
+    tdataobj& d = *dataobj;
+    d.RCLData.clear();
+    d.LCLData.clear();
+    d.RTechdata.clear();
+    d.LTechdata.clear();
+    d.RLensData.clear();
+    d.LLensdata.clear();
+    for (treatdetaildefn* treat :
+         {&d.RCoatData, &d.LCoatdata, &d.RTintData, &d.LTintData, &d.RUVData, &d.LUVData})
+      treat->clear();
+    d.Framedata.clear();
+  }
   DelAddress.Clear();
   InvAddress.Clear();
   SupraData.clearsubs();

@@ -140,6 +140,29 @@ class tQVRDatadefn {
   // The files folder with its trailing "/" (the catalogue's files folder).
   std::string filesfolder() const;
 
+  // --- laboratory defaults, side lists and order checks ---
+  // Copies the laboratory's limits into the order's input defaults.
+  void LoadLabDefaults();
+  // The print layout definitions: the given file, else the command line's
+  // "defn=", else "printorder.layoutdefs" in the files folder when it is
+  // there, else in the local data folder; false when the file is missing.
+  bool loadlayoutfile(std::string_view filename);
+  // The catalogue's side lists for the order's library frame.
+  void loadsunglass();
+  void loadphotolens();
+  void loadpackage();
+  // The package coatings of the frame and lens; false when there is no
+  // package list.
+  bool Loadpackagedataforlens(std::string_view lenscode);
+  bool rightentered() const;
+  bool rightpowerspecified() const;
+  // "(ST)" (exact case), " Stock" or " STK" (any case).
+  static bool stockdescription(std::string_view description);
+  bool trialframeneeded() const;
+  bool ignoreonfile() const;
+  // Whether the two eyes may go as one order.
+  bool MatchingPair();
+
  private:
   void addloglines(const StringList& messagelist, std::string_view stem);
   void trimlog();

@@ -1,5 +1,7 @@
 #include "platform/atomicfile.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,19 +95,27 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* error
     return false;
   }
   out.clear();
-  char buf[65536];
+  // Read straight into the text, sized from the file so a large one is not
+  // copied as it grows; a file that grows meanwhile is read to its end.
+  struct stat st{};
+  size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+  size_t used = 0;
   while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (out.size() < used + 1) out.resize(std::max(capacity, used + 65536));
+    ssize_t n = ::read(fd, out.data() + used, out.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       int saved = errno;
       ::close(fd);
+      out.clear();
       set_error(error, fmt::format("cannot read {}: {}", path, std::strerror(saved)));
       return false;
     }
     if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
+    used += static_cast<size_t>(n);
+    capacity = used * 2;
   }
+  out.resize(used);
   ::close(fd);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace brevanth {
 namespace {
@@ -12,6 +13,24 @@ constexpr std::array<uint16_t, 32> kHigh = {
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Length of the run of ASCII bytes at the start of `s`, eight at a time.
+size_t asciirun(std::string_view s) {
+  size_t i = 0;
+  // Whole blocks first, then the word that holds the first high byte.
+  for (; i + 32 <= s.size(); i += 32) {
+    uint64_t w[4];
+    std::memcpy(w, s.data() + i, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
+  }
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -53,13 +72,19 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
   return len;
 }
 
+bool IsAscii(std::string_view bytes) { return asciirun(bytes) == bytes.size(); }
+
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size() + ansi.size() / 8);
-  for (char ch : ansi) {
-    auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80) out += ch;
-    else if (b < 0xA0) AppendUtf8(out, kHigh[b - 0x80]);
+  // Runs of ASCII, most of every file, are copied whole.
+  for (size_t i = 0; i < ansi.size();) {
+    const size_t run = asciirun(ansi.substr(i));
+    out.append(ansi.data() + i, run);
+    i += run;
+    if (i == ansi.size()) break;
+    auto b = static_cast<unsigned char>(ansi[i++]);
+    if (b < 0xA0) AppendUtf8(out, kHigh[b - 0x80]);
     else AppendUtf8(out, b);
   }
   return out;

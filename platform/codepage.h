@@ -55,6 +55,9 @@ size_t DecodeUtf8(std::string_view utf8, size_t i, char32_t& cp);
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 
+// True when every byte is below 0x80: the text reads alike in every code page.
+bool IsAscii(std::string_view bytes);
+
 // Number of characters (code points) in a UTF-8 text; a malformed byte counts as one.
 size_t Utf8Length(std::string_view utf8);
 

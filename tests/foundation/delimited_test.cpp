@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/formatsettings.h"
 
 #include "tests/foundation/defaultsettings.h"
@@ -39,6 +41,23 @@ TEST_F(DelimitedTest, SplitDelimitedFollowsTheQuotingRule) {
   for (const Case& c : cases) EXPECT_EQ(Split(c.text, ','), c.want) << c.text;
   EXPECT_EQ(Split("R;L", ';'), (StringList{"R", "L"}));
   EXPECT_EQ(Split("a|\"b|c\"", '|'), (StringList{"a", "b|c"}));
+}
+
+TEST_F(DelimitedTest, OneFieldReadsAsSplittingWouldGiveIt) {
+  // Every field of texts made of the characters that matter to the rule.
+  const std::string alphabet = "a,\" ;";
+  std::mt19937 random(77);
+  std::uniform_int_distribution<size_t> length(0, 12), pick(0, alphabet.size() - 1);
+  StringList fields;
+  for (int n = 0; n < 5000; ++n) {
+    std::string text;
+    for (size_t i = length(random); i > 0; --i) text += alphabet[pick(random)];
+    splitdelimited(text, fields, ',');
+    for (int i = -1; i <= static_cast<int>(fields.size()) + 1; ++i)
+      ASSERT_EQ(delimitedfield(text, i, ','), getlistitem(fields, i)) << text << " field " << i;
+  }
+  EXPECT_EQ(delimitedfield("\"A,B\",C", 0, ','), "A,B");
+  EXPECT_EQ(delimitedfield("A;B", 1, ';'), "B");
 }
 
 TEST_F(DelimitedTest, JoinThenSplitGivesTheFieldsBack) {

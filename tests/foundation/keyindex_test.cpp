@@ -122,6 +122,21 @@ TEST_F(KeyIndexTest, LoadedLinesAnswerLookUps) {
   EXPECT_EQ(index.indexofname("beta"), -1);
 }
 
+TEST_F(KeyIndexTest, ReplacedLinesAnswerUnderTheirNewName) {
+  HashList index;
+  index.assign({"A=1", "B=2", "a=3"});
+  index.replace(0, "A=1:4");  // same name
+  EXPECT_EQ(gethashvalue(index, "a"), "1:4");
+  index.replace(0, "C=1");  // a new name: the other "a" line answers now
+  EXPECT_EQ(gethashvalue(index, "c"), "1");
+  EXPECT_EQ(gethashvalue(index, "A"), "3");
+  EXPECT_EQ(gethashnumbers(index, "B", ':'), (std::vector<int>{2}));
+  EXPECT_TRUE(gethashnumbers(index, "Z", ':').empty());
+  // Names beyond ASCII compare as upper-cased text.
+  index.add("\xC3\xA9t\xC3\xA9=5");
+  EXPECT_EQ(gethashvalue(index, "\xC3\x89T\xC3\x89"), "5");
+}
+
 TEST_F(KeyIndexTest, LargeListsIndexEveryLine) {
   StringList data{"KEY,VALUE"};
   for (int i = 1; i <= 20000; ++i) data.push_back("K" + std::to_string(i % 500) + "," + std::to_string(i));

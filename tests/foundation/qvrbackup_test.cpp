@@ -35,6 +35,17 @@ TEST(QVRBackup, FourBackupsKeepTheNewestThree) {
               ElementsAre("lenses.001:v4", "lenses.002:v3", "lenses.003:v2", "lenses.csv:v4"));
 }
 
+TEST(QVRBackup, WholeNameCopiesKeepRotating) {
+  test::TempDir dir;
+  TQVRBackup backup(dir.path().string(), "notes.txt", 2, TQVRBackup::copynames::wholename);
+  EXPECT_EQ(backup.copyname(3), (dir.path() / "notes.txt.3").string());
+  for (const char* version : {"v1", "v2", "v3", "v4"}) {
+    dir.write("notes.txt", version);
+    backup.Backup();
+  }
+  EXPECT_THAT(folderstate(dir), ElementsAre("notes.txt.1:v4", "notes.txt.2:v3", "notes.txt:v4"));
+}
+
 TEST(QVRBackup, GapsCloseAndTheNewCopyIsFirst) {
   test::TempDir dir;
   dir.write("lenses.csv", "now");

@@ -1,0 +1,151 @@
+// Loading a lenses file of 200,000 lines with its key index, against reading
+// the file's bytes and splitting them into lines.
+//
+// The goal: a load, its key index included, takes at most twice the plain
+// read and split; BM_LoadLensesVsReadAndSplit reports the ratio of the two.
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "catalogue/dataobj.h"
+#include "foundation/delimited.h"
+#include "foundation/listfiles.h"
+#include "foundation/keyindex.h"
+#include "platform/atomicfile.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+constexpr int kLines = 200000;
+
+// A lenses file as laboratories deliver them: a title and one line per lens
+// code.
+struct lensfile {
+  test::TempDir dir;
+  std::string folder = dir.path().string() + "/";
+  std::string name = folder + "Lenses.7";
+  lensfile() {
+    std::string text =
+        "Code,Material,Colour,Style,Design,Description,AR,Hard,Tint,UV,Index,Form,O/M,Coat Reqd.,"
+        "Source,Min.Ht.,Abbe,Density,Frame,Apps\r\n";
+    for (int n = 1; n <= kLines; ++n) {
+      const std::string code = "LNS" + std::to_string(1000000 + n);
+      text += code + ",CR39,Clear,Single Vision,Regular,Lens " + code +
+              " aspheric 1.6 hard coated,AR" + std::to_string(n % 7) +
+              ",HC1,TF1,0,1600,1,O,0,Maker,18M:-5:B28,42,1.30,1,C:Q:\r\n";
+    }
+    WriteFileAtomic(name, text);
+  }
+};
+
+lensfile& file() {
+  static lensfile f;
+  return f;
+}
+
+double readandsplitonce() {
+  const auto start = std::chrono::steady_clock::now();
+  std::string bytes;
+  ReadFileBytes(file().name, bytes);
+  StringList lines;
+  for (size_t pos = 0; pos < bytes.size();) {
+    const char* at = static_cast<const char*>(std::memchr(bytes.data() + pos, '\n', bytes.size() - pos));
+    size_t end = at == nullptr ? bytes.size() : static_cast<size_t>(at - bytes.data());
+    size_t stop = end > pos && bytes[end - 1] == '\r' ? end - 1 : end;
+    lines.emplace_back(bytes, pos, stop - pos);
+    pos = end + 1;
+  }
+  benchmark::DoNotOptimize(lines.data());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ReadAndSplitLines(benchmark::State& state) {
+  file();
+  for (auto _ : state) benchmark::DoNotOptimize(readandsplitonce());
+}
+BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond);
+
+double loadonce(tcatalogueoptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  tdataobj catalogue(&options);
+  catalogue.Loadlenslist();
+  benchmark::DoNotOptimize(catalogue.LensHashedlist.count());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration times one plain read and split and one load, one after the
+// other, so that both meet the same machine; the counters give the means and
+// their ratio. With the argument 1 the companion is read (the usual load),
+// with 0 it is removed first and the load builds and writes it (the first
+// load of a new version).
+void BM_LoadLensesVsReadAndSplit(benchmark::State& state) {
+  const bool companion = state.range(0) == 1;
+  tcatalogueoptions options;
+  options.filesfolder = file().folder;
+  loadonce(options);  // writes the companion
+  double plain = 0, load = 0;
+  for (auto _ : state) {
+    if (!companion) std::filesystem::remove(file().folder + "Lenseshash.7");
+    plain += readandsplitonce();
+    load += loadonce(options);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["read_split_ms"] = plain / n * 1000;
+  state.counters["load_ms"] = load / n * 1000;
+  state.counters["ratio"] = load / plain;
+}
+BENCHMARK(BM_LoadLensesVsReadAndSplit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace brevanth
+
+BENCHMARK_MAIN();
+namespace brevanth { namespace {
+void BM_TmpLoadList(benchmark::State& state) {
+  file();
+  for (auto _ : state) { StringList l; loadlistfromfile(l, file().name); benchmark::DoNotOptimize(l.data()); }
+}
+BENCHMARK(BM_TmpLoadList)->Unit(benchmark::kMillisecond);
+void BM_TmpLoadCompanion(benchmark::State& state) {
+  file();
+  for (auto _ : state) { HashList h; loadhashlist(h, file().folder + "Lenseshash.7"); benchmark::DoNotOptimize(h.count()); }
+}
+BENCHMARK(BM_TmpLoadCompanion)->Unit(benchmark::kMillisecond);
+void BM_TmpPlain(benchmark::State& state) {
+  file();
+  for (auto _ : state) benchmark::DoNotOptimize(readandsplitonce());
+}
+BENCHMARK(BM_TmpPlain)->Unit(benchmark::kMillisecond);
+}}
+#include "catalogue/keyindexfile.h"
+#include <cstdio>
+namespace brevanth { namespace {
+void BM_TmpOrigin(benchmark::State& state) {
+  tcatalogueoptions options; options.filesfolder = file().folder;
+  tdataobj(&options).Loadlenslist();
+  for (auto _ : state) {
+    StringList l; loadlistfromfile(l, file().name);
+    HashList h;
+    auto o = loadkeyindex(l, h, {file().name, file().folder + "Lenseshash.7", 0, ':', false});
+    std::fprintf(stderr, "origin %d count %d\n", static_cast<int>(o), h.count());
+  }
+}
+BENCHMARK(BM_TmpOrigin)->Iterations(2);
+}}
+namespace brevanth { namespace {
+void BM_TmpAllKeys(benchmark::State& state) {
+  tcatalogueoptions options; options.filesfolder = file().folder;
+  tdataobj(&options).Loadlenslist();
+  for (auto _ : state) {
+    HashList h; loadhashlist(h, file().folder + "Lenseshash.7");
+    int missing = 0;
+    for (int i = 0; i < h.count(); ++i) { auto l = h.line(i); if (h.indexofname(l.substr(0, l.find('='))) != i) ++missing; }
+    std::fprintf(stderr, "missing %d of %d\n", missing, h.count());
+  }
+}
+BENCHMARK(BM_TmpAllKeys)->Iterations(1);
+}}
