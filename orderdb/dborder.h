@@ -44,7 +44,7 @@ class TClientDataSet;
 class TSQLDataSet;
 class QVRDatasetdefn;
 class TQVRDataModule;
-class tmysqltemptable;
+class tlookuplist;
 
 // Codes of the order table beyond the shared ones.
 enum : int {
@@ -55,6 +55,11 @@ enum : int {
 // reference upper-cased in exactly 30 (blank-filled), or, with `alternative`,
 // the entered stamp in exactly 12 (filled with "0").
 std::string makeorderidkey(const std::string& account, const std::string& reference, bool alternative);
+
+// Whether a row's order key belongs to the account `reqkey`: the account is
+// upper-cased in exactly 10 characters; a row key shorter than 10 is treated
+// the same way, a longer one is taken as stored; the first 10 must be equal.
+bool orderkeymatches(const std::string& rowkey, const std::string& reqkey);
 
 class TDBorder : public tdbresult {
  public:
@@ -227,6 +232,28 @@ class TDBorder : public tdbresult {
   int maxjobnumber(const tordersfilter& where);
   int findjobnumberrange(const tordersfilter& where, int64_t& minnum, int64_t& maxnum);
 
+  // --- status, attribute letters and the tracking line (dborder_status.cpp) ---
+  // Live: status 0 to 12 or 14 to 89.
+  bool livejob() const;
+  bool getAttribute(char ach) const;  // letter case counts
+  void AddAttribute(char ach);
+  void RemoveAttribute(char ach);
+  void RemoveAttributes(const std::string& astr);
+  // Letters appended here are written to the row at once.
+  void SetAttribute(char ach);
+  void SetAttribute(const std::string& astr);
+  // The order-type and frame-type letters for the codes; the row is not written.
+  void SetAttributes(int OTInt, int Frametypecode);
+  std::string getordertypefromattribute() const;
+  bool getWholesaleattribute() const;
+  // The stage texts from "Corvadinetrk.ini" (section "track") in the files
+  // folder, or the file INI= names; a missing file or key keeps the text.
+  void readtrackmessages();
+  // reference, job number, status letter, estimate, stage text, date, time,
+  // "N", "N" and, unless TRkVexlanmode, "@", the status and two empty fields.
+  std::string maketrkstr(const std::string& forceref, const std::string& forceest);
+  void gettrkstatus(std::string& letter, std::string& text) const;
+
   // --- indexes and aggregates of the client dataset ---
   static std::string MakeIndexname(const std::string& afieldname);
   bool AddIndex(const std::string& afieldname);
@@ -253,9 +280,9 @@ class TDBorder : public tdbresult {
   int reopen(const std::string& sql, const std::string& suffix);
   int runsql(const std::string& sqlstr);
   std::string literal(std::string_view value) const;
-  // A lookup table of `values` on the application database; null when none is open.
-  std::unique_ptr<tmysqltemptable> makelookuptable(const std::string& userid, const StringList& values);
-  std::string lookuptablename(const tmysqltemptable& table) const;
+  // A lookup table of `values` for one read (dropped when it goes); null,
+  // reported, when none could be made.
+  std::unique_ptr<tlookuplist> makelookuptable(const std::string& userid, const StringList& values);
   void listforaccount(const std::string& account, StringList& joblist, bool references);
   int countquery(const std::string& select, const tordersfilter& where, const char* field);
   void resetfields();

@@ -19,6 +19,12 @@ std::string makeorderidkey(const std::string& account, const std::string& refere
          (alternative ? fixedwidthupper(reference, 12, '0') : fixedwidthupper(reference, 30, ' '));
 }
 
+bool orderkeymatches(const std::string& rowkey, const std::string& reqkey) {
+  const std::string key = fixedwidthupper(reqkey, 10, ' ');
+  const std::string row = Utf8Length(rowkey) < 10 ? fixedwidthupper(rowkey, 10, ' ') : rowkey;
+  return Utf8Left(row, 10) == key;
+}
+
 TQVRDataModule* TDBorder::module() const { return datamodule ? datamodule : QVRDataModule; }
 
 // The start of every finder: false (error 10) without a dataset; fresh rows when asked for.
@@ -107,15 +113,11 @@ std::string TDBorder::makecustomerid(const std::string& acusno) { return fixedwi
 
 bool TDBorder::matchingorderid(const std::string& reqkey) {
   if (!cds || !cds->Active() || cds->IsEmpty()) return false;
-  const std::string key = makecustomerid(reqkey);
-  std::string rowkey;
   try {
-    rowkey = cds->FieldByName("OrderId").AsString();
+    return orderkeymatches(cds->FieldByName("OrderId").AsString(), reqkey);
   } catch (const std::exception&) {
     return false;
   }
-  if (Utf8Length(rowkey) < 10) rowkey = makecustomerid(rowkey);
-  return Utf8Left(rowkey, 10) == key;
 }
 
 std::string TDBorder::getorderid() {

@@ -8,33 +8,17 @@
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
 #include "orderdb/dborder.h"
+#include "orderdb/lookuplist.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderdb/sqlliteral.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/db/clientdataset.h"
-#include "platform/sqlidentifier.h"
 #include "recordtables/datasetdefn.h"
-#include "recordtables/jardatabase.h"
-#include "recordtables/mysqltemptable.h"
 #include "recordtables/zydataapp.h"
 
 namespace brevanth {
 
-namespace {
-
-// A whole decimal number (optional sign), as the canonical text of its value.
-bool jobnumbertext(const std::string& entry, std::string& number) {
-  const std::string t = trimstr(entry);
-  size_t i = (t.size() > 1 && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
-  if (i == t.size() || t.size() > 19) return false;
-  for (size_t k = i; k < t.size(); ++k)
-    if (t[k] < '0' || t[k] > '9') return false;
-  number = int64tostrsafe(strtoint64safe(t));
-  return true;
-}
-
-}  // namespace
 
 std::string TDBorder::literal(std::string_view value) const { return sqlliteral(cds, value); }
 
@@ -87,25 +71,11 @@ bool TDBorder::readOrderdataviaSQL(const std::string& Reqkey) {
   return findrecord(key);
 }
 
-std::unique_ptr<tmysqltemptable> TDBorder::makelookuptable(const std::string& userid, const StringList& values) {
-  if (!zyapp || !zyapp->dbobj) return nullptr;
-  try {
-    auto table = std::make_unique<tmysqltemptable>(zyapp->dbobj.get(), userid, true, false);
-    table->loadvalues(values);
-    // A table that could not be made leaves the list to an IN list.
-    if (zyapp->dbobj->tableexistsindatabase(table->tablename)) return table;
-    reporterror("Lookup table not made: " + table->tablename);
-  } catch (const std::exception& e) {
-    reporterror(std::string("Lookup table: ") + e.what());
-  }
-  return nullptr;
-}
-
-// The lookup table lives in the application database, which need not be
-// the one the orders query runs in: the name carries its database.
-std::string TDBorder::lookuptablename(const tmysqltemptable& table) const {
-  const std::string database = zyapp && zyapp->dbobj ? zyapp->dbobj->databasename : std::string();
-  return (database.empty() ? std::string() : quoteidentifier(database) + ".") + quoteidentifier(table.tablename);
+std::unique_ptr<tlookuplist> TDBorder::makelookuptable(const std::string& userid, const StringList& values) {
+  std::string why;
+  std::unique_ptr<tlookuplist> table = tlookuplist::make(userid, values, false, why);
+  if (!table && zyapp) reporterror(why);
+  return table;
 }
 
 void TDBorder::selectordersfromalist(const StringList& jobnumlist, const std::string& userid,
@@ -119,14 +89,14 @@ void TDBorder::selectordersfromalist(const StringList& jobnumlist, const std::st
     else
       reporterror("Not a job number: " + entry);
   }
-  std::unique_ptr<tmysqltemptable> lookup;
+  std::unique_ptr<tlookuplist> lookup;
   std::string sql;
   if (numbers.empty()) {
     sql = "select * from orders where 1>1";
   } else {
     if (numbers.size() >= kLookupListSize) lookup = makelookuptable(userid, numbers);
     if (lookup) {
-      const std::string t = lookuptablename(*lookup);
+      const std::string& t = lookup->name();
       sql = "select orders.* from orders JOIN " + t + " ON orders.autojobnum = " + t + ".LookID";
     } else {
       sql = "select * from orders where `autojobnum` in (" + joindelimited(numbers, ',') + ")";
@@ -141,9 +111,9 @@ void TDBorder::selectorderidsfromalist(const StringList& orderidlist, const std:
     reopen("select * from orders where 1>1", " read_jobs_from a list");
     return;
   }
-  std::unique_ptr<tmysqltemptable> lookup = makelookuptable(userid, orderidlist);
+  std::unique_ptr<tlookuplist> lookup = makelookuptable(userid, orderidlist);
   if (lookup) {
-    const std::string t = lookuptablename(*lookup);
+    const std::string& t = lookup->name();
     reopen("select orders.* from orders JOIN " + t + " ON orders.orderid = " + t + ".LookID",
            " read_jobs_from a list");
     return;
@@ -214,12 +184,12 @@ bool TDBorder::ReadWIP(const std::string& ayymmdd, const std::string& UserAccoun
   // cancellations and the day's entries included.
   if (!UserAccount.empty()) W = "(`Accountno` = " + lit(UserAccount) + ") and (" + W + ")";
 
-  std::unique_ptr<tmysqltemptable> lookup;
+  std::unique_ptr<tlookuplist> lookup;
   std::string sql = "Select * from orders ";
   if (!cusnolist.empty()) {
     lookup = makelookuptable(Userstr, cusnolist);
     if (lookup) {
-      const std::string t = lookuptablename(*lookup);
+      const std::string& t = lookup->name();
       sql = "Select orders.* from orders  JOIN " + t + " ON orders.AccountNo = " + t + ".LookID ";
     } else {
       StringList literals;

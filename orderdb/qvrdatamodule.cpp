@@ -75,6 +75,8 @@ TQVRDataModule::TQVRDataModule() {
   ZQTarvemonddb.AfterOpen = [this](TDataSet& d) { ZQTarvemonddbAfterOpen(d); };
   SQLSettingsdb.AfterOpen = [this](TDataSet& d) { SQLSettingsdbAfterOpen(d); };
   ZQSettingsdb.AfterOpen = [this](TDataSet& d) { SQLSettingsdbAfterOpen(d); };
+  SQLJobsdb.AfterOpen = [this](TDataSet& d) { SQLJobsdbAfterOpen(d); };
+  ZQJobsdb.AfterOpen = [this](TDataSet& d) { SQLJobsdbAfterOpen(d); };
   cdsTarvemond.OnPostError = [this](TDataSet& d, const EDatabaseError& e, TDataAction& a) {
     cdsTarvemondPostError(d, e, a);
   };

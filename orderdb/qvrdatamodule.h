@@ -19,8 +19,11 @@
 #include <vector>
 
 #include "foundation/delimited.h"
+#include "orderdb/dbjobs.h"
 #include "orderdb/dborder.h"
 #include "orderdb/dbsetting.h"
+#include "orderdb/dbtrace.h"
+#include "orderdb/dbtray.h"
 #include "orderdb/labconfigrec.h"
 #include "platform/datetime.h"
 #include "platform/db/clientdataset.h"
@@ -57,6 +60,10 @@ class TQVRDataModule {
   bool fDBConnected = false;
   std::unique_ptr<TDBorder> DBOrder;
   std::unique_ptr<TDBSetting> DBSetting;
+  // Made by Setcdsetc while their tables are used, freed by closesql.
+  std::unique_ptr<TDBJobs> DBJobs;
+  std::unique_ptr<TDBTray> DBTray;
+  std::unique_ptr<TDBTrace> DBTrace;
   std::unique_ptr<QVRDatasetdefn> QVROrderds, QVRJobsds, QVRTrayds, QVRSettingds, QVRTraceds;
   int Recordlimit = 2000;
   std::string AdminSql;
@@ -129,7 +136,61 @@ class TQVRDataModule {
   // Sets the counter row to x (adding it when missing); false when that failed.
   bool Updatenextautonum(int64_t x);
 
+  // --- read requests (qvrdatamodule_reads.cpp): each reloads the orders
+  // dataset with one selection; values become escaped literals ---
+  // Customer numbers in `cusnolist` restrict the accounts (none: every account).
+  std::string ReadCompletedOrders(bool fullmode, const std::string& enddate, int xdays, const StringList& cusnolist);
+  std::string ReadCurrentOrders();
+  std::string ReadCurrentOrdersPastStatus(int JobStatus);
+  std::string ReadCurrentOrderstatus();
+  std::string ReadCurrentOrdersinatray(int Maxlength);
+  std::string ReadRecentOrders(int days);
+  // `alimit` above 0 keeps the first 100 orders. A text that is no ddmmyy
+  // day is reported and leaves the orders dataset empty.
+  std::string ReadOrdersenteredonaday(const std::string& addmmyy, int alimit);
+  void Readjob(const std::string& Jobid, const std::string& asource);
+  void ReadAlljobs(int aLimit);
+  void Readjobheaders(const std::string& useraccount);
+  void Readjobsforaccount(const std::string& useraccount) { Readjobheaders(useraccount); }
+  void Readrecentordersforaccount(const std::string& UserAccount, int days, bool selectall);
+  void ReadjobheadersforAccounts(const StringList& Accountlist);
+  void Reload();
+  void ReadFirstJob() { Readfirstjob(std::string(), 10); }
+  void Readfirstjob(const std::string& useraccount) { Readfirstjob(useraccount, 1); }
+  void Readfirstjob(const std::string& useraccount, int alimit);
+  void Readfirstjob(const std::string& useraccount, const std::string& afterdate);
+  void Readfirstjobafter(const std::string& useraccount, int64_t firstjobnum);
+  // Orders by typed conditions (never SQL text), then their jobs.
+  std::string ReadOrdersandJobs(const tordersfilter& where, const std::string& userstr);
+  std::string Readrelevantorders(const std::string& fromyymmdd, const std::string& toyymmdd,
+                                 const std::string& UserAccount, const std::string& Userstr);
+  std::string ReadCompletedordersandjobs(const std::string& ayymmdd, const std::string& UserAccount,
+                                         const std::string& CurrentOrderId, const std::string& Userstr);
+  bool ReadOrdersandJobsfromalist(const StringList& olist, const std::string& userstr);
+  bool ReadOrdersandJobsByJobNumFromalist(const StringList& olist, const std::string& userstr);
+  bool ReadOrderIDsandJobsfromalist(const StringList& olist, const std::string& userstr);
+  std::string Readjobsforloadedorders(const std::string& userstr);
+  std::string Readjobnumbersforloadedorders(const std::string& userstr);
+  std::string Readtracesforloadedorders(const std::string& userstr);
+  std::string Readtracesfortoday(const std::string& userstr);
+  void ReadJobnum(int64_t Jobnum);
+  std::string readordersinatray();
+  // A negative limit reads the whole day (the end of the range is the day's last order).
+  std::string FindOrdernumberrange(const std::string& fromddmmyy, const std::string& toddmmyy, int64_t& startno,
+                                   int64_t& endno);
+  void findsuppliers();
+
+  // --- job list texts (qvrdatamodule_joblist.cpp) ---
+  // Appends the current order and jobs records as one "<NEWJOB>" record.
+  void Addcurrentjobtojoblist(StringList& joblist);
+  // Reads every record into the two records; they hold the last one after.
+  void ReadImportfile(const StringList& joblist);
+  // Adds the jobs of a job list file that are missing; with `allowupdate`
+  // also updates the ones that exist.
+  void ReadfromImportfile(const std::string& Importfilename, bool allowupdate);
+
   // Dataset events.
+  void SQLJobsdbAfterOpen(TDataSet& DataSet);
   void SQLTarvemonddbAfterOpen(TDataSet& DataSet);
   void ZQTarvemonddbAfterOpen(TDataSet& DataSet);
   void SQLSettingsdbAfterOpen(TDataSet& DataSet);
@@ -158,6 +219,13 @@ class TQVRDataModule {
   std::optional<std::string> lockcounterrow();
   void writecounterrow(bool exists, int64_t value);
   int64_t getmaxautojobnum(int64_t bound, bool verbose);
+  struct OrdersRead;
+  // 1 opened, 0 not opened (or not connected), -1 raised.
+  int readorders(const OrdersRead& r);
+  std::string ordersandjobs(const std::string& sql, const std::string& userstr);
+  void readfirst(const std::string& sql, bool testopen);
+  // Walks the loaded orders into their key and job-number lists; the count.
+  int walkloadedorders(bool escapeids, bool todayonly);
 
   std::string InitialCommandtext;
   bool Alljobsmode = false;

@@ -95,6 +95,14 @@ void TQVRDataModule::SQLSettingsdbAfterOpen(TDataSet& DataSet) {
   if (DataSet.FieldCount() > 0) DataSet.Fields(0).SetProviderFlags(pfInUpdate | pfInWhere | pfInKey);
 }
 
+void TQVRDataModule::SQLJobsdbAfterOpen(TDataSet&) {
+  if (!DBJobs) return;
+  StringList names;
+  QVRJobsds->Checkindex();
+  QVRJobsds->Getfieldnames(names);
+  DBJobs->SFdatainsql = indexoftextnocase(names, "SFData") >= 0;
+}
+
 void TQVRDataModule::cdsTarvemondPostError(TDataSet& DataSet, const EDatabaseError& E, TDataAction& Action) {
   const std::string message = E.what();
   callglobalsessionlog("Post error:" + message);

@@ -1,6 +1,7 @@
 // TQVRDataModule: opening the datasets, running requests, and finding the
 // connection again when it is lost.
 #include <chrono>
+#include <memory>
 #include <exception>
 
 #include "foundation/conversions.h"
@@ -44,8 +45,37 @@ void TQVRDataModule::Setcdsetc(StringList* loglist) {
     DBSetting->checkfields();
     LabConfigrec.readsetting(*DBSetting);
   }
-  // The jobs, tray and trace record objects bind here once their classes
-  // are part of the program.
+  auto setrefresh = [this](bool& refreshonfind) {
+    if (sametextignorecase(refreshonfindmode, "true")) refreshonfind = true;
+    if (sametextignorecase(refreshonfindmode, "false")) refreshonfind = false;
+  };
+  if (UseJobsTable) {
+    report("Jobs");
+    DBJobs = std::make_unique<TDBJobs>();
+    DBJobs->UTFTable = UsingUTF;
+    DBJobs->ReadAllmode = Alljobsmode;
+    DBJobs->databasename = Databasename;
+    DBJobs->datamodule = this;
+    setrefresh(DBJobs->refreshonfind);
+    DBJobs->setclientdataset(&cdsJobs, QVRJobsds.get());
+    StringList names;
+    QVRJobsds->Getfieldnames(names);
+    DBJobs->SFdatainsql = indexoftextnocase(names, "SFData") >= 0;
+  }
+  if (UseTrayTable) {
+    report("Tray");
+    DBTray = std::make_unique<TDBTray>();
+    DBTray->datamodule = this;
+    setrefresh(DBTray->refreshonfind);
+    DBTray->setclientdataset(&cdsTray, QVRTrayds.get());
+  }
+  if (UseTraceTable) {
+    report("Trace");
+    DBTrace = std::make_unique<TDBTrace>();
+    DBTrace->datamodule = this;
+    setrefresh(DBTrace->refreshonfind);
+    DBTrace->setclientdataset(&cdsTrace, QVRTraceds.get());
+  }
   report("Close sttcds");
 }
 

@@ -245,6 +245,7 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
         if (UseJobsTable) {
           s.logsqlstep("22");
           QVRJobsds->logname = s.dblogname;
+          if (DBJobs) DBJobs->logging = Uselogging;
         }
         s.logsqlstep("23");
       }
@@ -299,17 +300,33 @@ void TQVRDataModule::closesql() {
       DBSetting.reset();
       step = "L";
       QVRSettingds->Closedb();
+      step = "N";
+      if (DBJobs) DBJobs->flush();
       step = "O";
       cdsJobs.Close();
+      step = "P";
+      if (DBJobs) DBJobs->done();
+      step = "Q";
+      DBJobs.reset();
       step = "R";
       QVRJobsds->Closedb();
+      step = "T";
+      if (DBTray) DBTray->flush();
       step = "U";
       cdsTray.Close();
+      step = "V";
+      if (DBTray) DBTray->done();
       step = "W";
+      DBTray.reset();
       QVRTrayds->Closedb();
+      step = "T1";
+      if (DBTrace) DBTrace->flush();
       step = "U1";
       cdsTrace.Close();
+      step = "V1";
+      if (DBTrace) DBTrace->done();
       step = "W1";
+      DBTrace.reset();
       QVRTraceds->Closedb();
       step = "Y";
       setdbconnected(false);

@@ -1,5 +1,6 @@
 #include "orderdb/sqlliteral.h"
 
+#include "foundation/conversions.h"
 #include "foundation/encodings.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/connection.h"
@@ -29,6 +30,16 @@ std::string sqlitequoted(std::string_view text) {
 std::string sqlliteral(const TClientDataSet* cds, std::string_view value) {
   if (onsqlite(cds)) return sqlitequoted(value);
   return "\"" + mysqlescape(value) + "\"";
+}
+
+bool jobnumbertext(const std::string& entry, std::string& number) {
+  const std::string t = trimstr(entry);
+  size_t i = (t.size() > 1 && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+  if (i == t.size() || t.size() > 19) return false;
+  for (size_t k = i; k < t.size(); ++k)
+    if (t[k] < '0' || t[k] > '9') return false;
+  number = int64tostrsafe(strtoint64safe(t));
+  return true;
 }
 
 std::string sqllikeliteral(const TClientDataSet* cds, std::string_view before, std::string_view value,

@@ -21,6 +21,10 @@ class TClientDataSet;
 // True when the dataset's query runs on an SQLite connection.
 bool onsqlite(const TClientDataSet* cds);
 std::string sqlliteral(const TClientDataSet* cds, std::string_view value);
+// A job number given as text: true for a whole decimal number (optional
+// sign, at most 19 digits), with `number` its canonical text; anything else
+// never reaches a selection.
+bool jobnumbertext(const std::string& entry, std::string& number);
 std::string sqllikeliteral(const TClientDataSet* cds, std::string_view before, std::string_view value,
                            std::string_view after);
 

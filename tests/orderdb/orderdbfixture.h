@@ -17,7 +17,11 @@
 #include "foundation/cipher.h"
 #include "foundation/delimited.h"
 #include "orderdb/qvrdatamodule.h"
+#include "foundation/cmdline.h"
 #include "recordtables/datasetdefn.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/zydataapp.h"
 #include "tests/app/ordertables.h"
 #include "tests/support/testdb.h"
 
@@ -38,6 +42,28 @@ inline std::string keyedordersddl() {
   return ddl;
 }
 
+// The jobs, tray and trace tables as a laboratory database holds them.
+inline constexpr const char* kJobsTableDdl = R"(CREATE TABLE jobs (
+  AutoJobnum INT NOT NULL PRIMARY KEY,
+  OrderId VARCHAR(40) NOT NULL,
+  JobData TEXT NULL,
+  TrackData TEXT NULL,
+  PriceData TEXT NULL,
+  CommentData TEXT NULL,
+  SFData LONGTEXT NULL,
+  KEY OrderId (OrderId)
+))";
+inline constexpr const char* kTrayTableDdl = R"(CREATE TABLE tray (
+  TrayId VARCHAR(8) NOT NULL PRIMARY KEY,
+  OrderId VARCHAR(40) NULL
+))";
+inline constexpr const char* kTraceTableDdl = R"(CREATE TABLE trace (
+  OrderId VARCHAR(40) NOT NULL PRIMARY KEY,
+  Jobnum INT NULL,
+  Updated VARCHAR(10) NULL,
+  Tracedata LONGTEXT NULL
+))";
+
 inline bool anyline(const StringList& lines, const std::string& part) {
   return std::any_of(lines.begin(), lines.end(),
                      [&](const std::string& l) { return l.find(part) != std::string::npos; });
@@ -48,6 +74,30 @@ inline std::string alllines(const StringList& lines) {
   for (const std::string& l : lines) all += l + "\n";
   return all;
 }
+
+// The application database open on the test database, where selections of
+// long lists make their lookup tables.
+class LookupApp {
+ public:
+  LookupApp(TestDatabase& db, const std::string& localfolder) {
+    jarfinalization();
+    setcmdlineparams({"LOCALFOLDER=" + localfolder});
+    zyapp = new zydataapp();
+    const auto& a = db.address();
+    zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db.name(), nullptr, std::to_string(a.port));
+    zyapp->dbobj->configure(db.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
+    zyapp->dbobj->open();
+  }
+  ~LookupApp() {
+    zyapp->closezydatabase();
+    delete zyapp;
+    zyapp = nullptr;
+    jarfinalization();
+    setcmdlineparams(std::vector<std::string>{});
+  }
+  LookupApp(const LookupApp&) = delete;
+  LookupApp& operator=(const LookupApp&) = delete;
+};
 
 class OrderDbTest : public ::testing::Test {
  protected:

@@ -23,31 +23,8 @@ namespace brevanth {
 namespace {
 
 using test::anyline;
+using test::LookupApp;
 using test::OrderDbTest;
-
-// The application database open on the test database, where selections of
-// long lists make their lookup tables.
-class LookupApp {
- public:
-  LookupApp(test::TestDatabase& db, const std::string& localfolder) {
-    jarfinalization();
-    setcmdlineparams({"LOCALFOLDER=" + localfolder});
-    zyapp = new zydataapp();
-    const auto& a = db.address();
-    zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db.name(), nullptr, std::to_string(a.port));
-    zyapp->dbobj->configure(db.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
-    zyapp->dbobj->open();
-  }
-  ~LookupApp() {
-    zyapp->closezydatabase();
-    delete zyapp;
-    zyapp = nullptr;
-    jarfinalization();
-    setcmdlineparams(std::vector<std::string>{});
-  }
-  LookupApp(const LookupApp&) = delete;
-  LookupApp& operator=(const LookupApp&) = delete;
-};
 
 class OrderFindTest : public OrderDbTest {
  protected:

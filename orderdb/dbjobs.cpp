@@ -1,0 +1,463 @@
+// TDBJobs: the row record, adding, updating and deleting rows, finders,
+// moves, indexes, flushing and the table's upgrade script.
+#include "orderdb/dbjobs.h"
+
+#include <exception>
+#include <string>
+
+#include "foundation/conversions.h"
+#include "foundation/dialogs.h"
+#include "foundation/folders.h"
+#include "foundation/listfiles.h"
+#include "orderdb/clientindex.h"
+#include "orderdb/qvrdatamodule.h"
+#include "platform/asciicase.h"
+#include "platform/db/clientdataset.h"
+#include "platform/sqlidentifier.h"
+#include "recordtables/datasetdefn.h"
+#include "recordtables/sessionloghook.h"
+#include "recordtables/utf8field.h"
+
+namespace brevanth {
+
+namespace {
+
+bool haslostconnection(const std::string& message) {
+  return posignorecase("Gone away", message) > 0 || posignorecase("Connect", message) > 0 ||
+         posignorecase("Closed ", message) > 0;
+}
+
+}  // namespace
+
+TDBJobs::TDBJobs() { init(); }
+
+TDBJobs::~TDBJobs() { done(); }
+
+void TDBJobs::init() {
+  clearerror();
+  loglist.clear();
+  printdatalist.clear();
+  logging = true;
+  refreshonfind = ReadAllmode = SFdatainsql = goneaway = false;
+  flushcount = 0;
+  logname.clear();
+  labconfigrec.clear();
+}
+
+void TDBJobs::done() {
+  if (cds) {
+    flushcount = 0;
+    flush();
+  }
+  cleardbjobs();
+  if (cds) {
+    try {
+      cds->Close();
+    } catch (const std::exception&) {
+      // The connection may already be gone; nothing is left to save.
+    }
+  }
+  cds = nullptr;
+  SQLds = nullptr;
+  loglist.clear();
+  printdatalist.clear();
+  LastIndex.clear();
+  Indexfieldused.clear();
+}
+
+void TDBJobs::setclientdataset(TClientDataSet* pcds, QVRDatasetdefn* pSQLDs) {
+  cds = pcds;
+  SQLds = pSQLDs;
+}
+
+void TDBJobs::cleardbjobs() { jobsrec = tdbjobsrec(); }
+
+std::string TDBJobs::getdata(const char* field) {
+  if (UTFTable) return readutf8field(cds->FieldByName(field));
+  try {
+    TField* f = cds->FindField(field);
+    return f ? f->AsString() : std::string();
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+void TDBJobs::readrecord() {
+  clearerror();
+  cleardbjobs();
+  try {
+    if (!cds || !cds->Active()) throw EDatabaseError("no open dataset");
+    TField& jobnum = cds->FieldByName("AutoJobnum");
+    jobsrec.AutoJobnum = jobnum.IsNull() ? 0 : jobnum.AsLargeInt();
+    try {
+      jobsrec.OrderId = cds->FieldByName("OrderId").AsString();
+    } catch (const std::exception&) {
+      jobsrec.OrderId.clear();
+    }
+    jobsrec.JobData = getdata("JobData");
+    jobsrec.TrackData = getdata("TrackData");
+    jobsrec.PriceData = getdata("PriceData");
+    jobsrec.CommentData = getdata("CommentData");
+    if (SFdatainsql) jobsrec.SFData = getdata("SFData");
+  } catch (const std::exception&) {
+    seterror(dberrread, "Read Record error");
+  }
+}
+
+void TDBJobs::readcommentrecord() {
+  clearerror();
+  cleardbjobs();
+  try {
+    if (!cds || !cds->Active()) throw EDatabaseError("no open dataset");
+    TField& jobnum = cds->FieldByName("AutoJobnum");
+    jobsrec.AutoJobnum = jobnum.IsNull() ? 0 : jobnum.AsLargeInt();
+    jobsrec.OrderId = cds->FieldByName("OrderId").AsString();
+    jobsrec.CommentData = cds->FieldByName("CommentData").AsString();
+  } catch (const std::exception&) {
+    seterror(dberrread, "Read Record error");
+  }
+}
+
+void TDBJobs::putdata(const char* field, const std::string& text) {
+  TField& f = cds->FieldByName(field);
+  if (UTFTable)
+    writeutf8field(f, text);
+  else
+    f.SetAsString(text);
+}
+
+void TDBJobs::writedatacolumns() {
+  cds->FieldByName("OrderId").SetAsString(jobsrec.OrderId);
+  putdata("JobData", jobsrec.JobData);
+  putdata("TrackData", jobsrec.TrackData);
+  putdata("PriceData", jobsrec.PriceData);
+  putdata("CommentData", jobsrec.CommentData);
+  if (SFdatainsql) putdata("SFData", jobsrec.SFData);
+}
+
+void TDBJobs::loadfields() {
+  cds->FieldByName("AutoJobnum").SetAsLargeInt(jobsrec.AutoJobnum);
+  writedatacolumns();
+}
+
+void TDBJobs::addrecord(int64_t jobnum) {
+  StringList errlist;
+  addrecord(errlist, jobnum);
+}
+
+void TDBJobs::addrecord(StringList& errlist, int64_t jobnum) {
+  clearerror();
+  if (!cds) {
+    seterror(dberrnodataset, "Connection not set");
+    errlist.push_back("10");
+    return;
+  }
+  jobsrec.AutoJobnum = jobnum;
+  try {
+    try {
+      cds->Insert();
+    } catch (const std::exception&) {
+      // Writing the fields below reports what is wrong.
+    }
+    loadfields();
+    cds->Post();
+    if (flushcount == 0) flush();
+  } catch (const std::exception& e) {
+    log(e.what());
+    seterror(dberradd, "Post error");
+    try {
+      if (cds->State() == dsInsert || cds->State() == dsEdit) cds->Cancel();
+    } catch (const std::exception&) {
+      // Nothing of the row is kept either way.
+    }
+  }
+}
+
+void TDBJobs::discardchanges() {
+  try {
+    if (cds->State() == dsInsert || cds->State() == dsEdit) cds->Cancel();
+    cds->CancelUpdates();
+  } catch (const std::exception& e) {
+    reporterror(std::string("Cancel update error:") + e.what());
+  }
+}
+
+void TDBJobs::updaterecord() {
+  if (!cds) {
+    seterror(dberrnodataset, "Connection not set error");
+    return;
+  }
+  int step = 0;
+  try {
+    clearerror();
+    step = 1;
+    cds->Edit();
+    step = 4;
+    writedatacolumns();
+    cds->Post();
+    step = 7;
+    if (flushcount == 0) flush();
+  } catch (const std::exception& e) {
+    reporterror(std::string("Jobs Error:") + e.what() + "  " + inttostrsafe(step) + " " + jobsrec.OrderId);
+    seterror(dberrupdate, "Update error");
+    discardchanges();
+  }
+}
+
+void TDBJobs::deleterecord() {
+  if (!cds) {
+    seterror(dberrnodataset, "Connection not set error");
+    return;
+  }
+  try {
+    clearerror();
+    cds->Delete();
+  } catch (const std::exception&) {
+    seterror(dberrdelete, "Delete error");
+  }
+}
+
+// The start of every finder: false (error 10) without a dataset; fresh rows when asked for.
+bool TDBJobs::startfind(const char* nodatasetmessage) {
+  if (!cds) {
+    seterror(dberrnodataset, nodatasetmessage);
+    return false;
+  }
+  if (refreshonfind) {
+    try {
+      cds->Refresh();
+    } catch (const std::exception& e) {
+      reporterror(std::string("Refresh error:") + e.what());
+    }
+  }
+  return true;
+}
+
+template <class Search>
+bool TDBJobs::searched(Search&& search, const char* notfoundmessage) {
+  try {
+    if (search()) {
+      clearerror();
+      return true;
+    }
+  } catch (const std::exception&) {
+    // A search that failed is a row not found.
+  }
+  seterror(dberrnotfound, notfoundmessage);
+  return false;
+}
+
+bool TDBJobs::findrecord(const std::string& keyval) {
+  if (!startfind("Connection not set error")) return false;
+  if (keyval.empty()) {
+    try {
+      cds->First();
+      clearerror();
+    } catch (const std::exception&) {
+      seterror(dberrnotfound, "Find error");
+    }
+    return false;
+  }
+  return searched([&] { return cds->Locate("orderid", keyval, loCaseInsensitive | loPartialKey); }, "Find error");
+}
+
+bool TDBJobs::findrecordbykey(const std::string& keyval) {
+  if (!cds) {
+    seterror(dberrnodataset, "");
+    return false;
+  }
+  if (cds->IndexName().empty() && cds->IndexFieldNames().empty()) return findrecord(keyval);
+  if (!startfind("")) return false;
+  return searched([&] { return cds->FindKey({keyval}); }, "");
+}
+
+// Job numbers are searched whole: the low 32 bits of a wider number would
+// name another job.
+bool TDBJobs::findjobnum(int64_t ajobnum) {
+  if (!startfind("Connection not set error")) return false;
+  return searched([&] { return cds->Locate("AutoJobnum", int64tostrsafe(ajobnum)); }, "Find error");
+}
+
+bool TDBJobs::findjobnumbykey(int64_t jobnum) {
+  if (!cds) {
+    seterror(dberrnodataset, "");
+    return false;
+  }
+  if (cds->IndexName().empty() && cds->IndexFieldNames().empty()) return findjobnum(jobnum);
+  if (!startfind("")) return false;
+  return searched([&] { return cds->FindKey({int64tostrsafe(jobnum)}); }, "");
+}
+
+void TDBJobs::firstrecord() {
+  clearerror();
+  try {
+    // An empty selection has no first row to read.
+    if (!cds || !cds->Active() || cds->IsEmpty()) throw EDatabaseError("no rows");
+    cds->First();
+  } catch (const std::exception&) {
+    seterror(dberreof, "Next record error");
+  }
+}
+
+void TDBJobs::nextrecord() {
+  if (!cds->Eof()) {
+    cds->Next();
+    if (!cds->Eof()) {
+      clearerror();
+      return;
+    }
+  }
+  seterror(dberreof, "Next record error");
+  cds->First();
+}
+
+void TDBJobs::prevrecord() {
+  if (cds->Bof()) {
+    seterror(dberrbof, "Prev record error");
+    cds->Last();
+    return;
+  }
+  cds->Prior();
+  clearerror();
+}
+
+int TDBJobs::numberofrecords() const {
+  try {
+    return cds && cds->Active() ? cds->RecordCount() : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+bool TDBJobs::flush() {
+  if (!cds) {
+    seterror(dberrnodataset, "Connection not set error");
+    return false;
+  }
+  bool result = true;
+  try {
+    if (!cds->CanModify()) {
+      reporterror("Cannot modify");
+      result = false;
+    }
+    if (cds->ChangeCount() > flushcount) {
+      try {
+        const int failed = cds->ApplyUpdates(-1);
+        if (failed > 0) {
+          reporterror("Jobs Apply update error:" + inttostrsafe(failed));
+          discardchanges();
+          seterror(dberrflush, "");
+          result = false;
+        }
+      } catch (const EDatabaseError& e) {
+        const std::string first = e.what();
+        reporterror("dborder flush:" + first);
+        try {
+          cds->CancelUpdates();
+        } catch (const std::exception&) {
+          reporterror("Cancel update error:" + first);
+        }
+        seterror(dberrflush, first);
+        result = false;
+      }
+    }
+  } catch (const std::exception& e) {
+    const std::string m = e.what();
+    seterror(dberrflush, "Flush error");
+    reporterror("dborder flush error:" + m);
+    if (haslostconnection(m) && SQLds) {
+      SQLds->closecds(*cds);
+      SQLds->opencds(*cds);
+      goneaway = true;
+    }
+    result = false;
+  }
+  return result;
+}
+
+void TDBJobs::forceflush() {
+  flushcount = 0;
+  flush();
+}
+
+void TDBJobs::reporterror(const std::string& s) {
+  ppreporterror = s;
+  log(s);
+}
+
+void TDBJobs::log(const std::string& s) {
+  if (!logging) return;
+  try {
+    if (!SQLds) throw EDatabaseError("no wrapper");
+    SQLds->log(s);
+  } catch (const std::exception&) {
+    callglobalsessionlog(s);
+  }
+}
+
+std::string TDBJobs::MakeIndexname(const std::string& afieldname) { return makeindexname(afieldname); }
+
+bool TDBJobs::AddIndex(const std::string& afieldname) {
+  if (!cds) return false;
+  if (afieldname.empty()) {
+    addclientindex(*cds, afieldname);
+    return false;
+  }
+  const std::string wanted = makeindexname(afieldname);
+  try {
+    if (!addclientindex(*cds, afieldname)) cds->AddIndex(wanted, afieldname);  // raises with the reason
+    // An index made just now becomes current at once.
+    if (!asciiequalnocase(cds->CurrentIndexFields(), afieldname)) cds->SetIndexName(wanted);
+  } catch (const std::exception& e) {
+    log("Add Index for Jobs " + wanted + " " + afieldname + " " + e.what());
+  }
+  return true;
+}
+
+bool TDBJobs::SetIndex(const std::string& afieldname) {
+  if (!cds) return false;
+  if (cds->IndexName() != LastIndex) LastIndex = cds->IndexName();
+  const bool result = AddIndex(afieldname);
+  Indexfieldused = (!cds->IndexName().empty() || !cds->IndexFieldNames().empty()) ? afieldname : std::string();
+  return result;
+}
+
+void TDBJobs::ClearIndex() {
+  Indexfieldused.clear();
+  if (!cds) return;
+  try {
+    if (!LastIndex.empty()) {
+      const std::string last = LastIndex;
+      LastIndex.clear();
+      cds->SetIndexName(last);
+    } else {
+      cds->SetIndexName("");
+      cds->SetIndexFieldNames("");
+    }
+  } catch (const std::exception&) {
+    // An index that went away leaves the default order.
+    cds->SetIndexName("");
+  }
+}
+
+void TDBJobs::MakeNewfieldsql(const std::string& folder, std::string& filename) {
+  StringList script{"USE " + quoteidentifier(databasename) + ";"};
+  if (!cds || !cds->FindField("SFData")) script.push_back("ALTER TABLE `jobs` ADD `SFData` LONGTEXT NULL;");
+  if (filename.empty()) filename = addtrailingdelimiter(folder, '\\') + "jobs" + "_Newfields.SQL";
+  if (!savelisttofile(script, filename)) reporterror("Cannot write " + filename);
+  showmessagebox(filename, false, "");
+  TQVRDataModule* m = datamodule ? datamodule : QVRDataModule;
+  if (!m) {
+    reporterror("No database module to run " + filename);
+    return;
+  }
+  try {
+    std::string text;
+    for (const std::string& line : script) text += line + "\r\n";
+    m->ExecSQLRequest(text, true);
+  } catch (const std::exception& e) {
+    reporterror(std::string("Error ") + e.what() + " trying to run " + filename);
+  }
+}
+
+}  // namespace brevanth

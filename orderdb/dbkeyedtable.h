@@ -1,0 +1,80 @@
+// What the tray and trace tables share: record-at-a-time access to rows
+// keyed by one text column, through a client dataset the database module
+// binds.
+//
+// Outcomes are codes in the embedded result fields (no message is kept);
+// lines go to the object's own log, which keeps the newest 500. Finders
+// compare keys without regard to letter case: `findrecord` takes the first
+// row whose key starts with the text, `findexactrecord` needs the whole key.
+// `flush` applies pending changes at once when `flushcount` is 0 (the
+// ZeosLib engine always applies them); rows the server refuses are code 11,
+// never a silent success.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "foundation/delimited.h"
+#include "orderdb/dbresult.h"
+
+namespace brevanth {
+
+class TClientDataSet;
+class QVRDatasetdefn;
+class TQVRDataModule;
+
+class tdbkeyedtable : public tdbresult {
+ public:
+  static constexpr size_t kLogLines = 500;
+
+  TClientDataSet* cds = nullptr;  // not owned
+  QVRDatasetdefn* pds = nullptr;  // not owned
+  TQVRDataModule* datamodule = nullptr;  // the module that bound it; not owned
+  bool logging = true;
+  StringList loglist;
+  bool refreshonfind = false;
+  int flushcount = 0;
+
+  void setclientdataset(TClientDataSet* pcds, QVRDatasetdefn* pSQLDs);
+  void seterror(int x) { tdbresult::seterror(x, std::string()); }
+  void clearerror() { seterror(dbok); }
+  void log(const std::string& s);
+  void reporterror(const std::string& s) { log(s); }
+
+  void deleterecord();
+  void firstrecord();
+  void lastrecord();
+  void nextrecord();
+  void prevrecord();
+  // The row count; -1 when counting fails, 0 for a closed dataset.
+  int numberofrecords() const;
+  bool findrecord(const std::string& keyval);
+  bool findexactrecord(const std::string& keyval);
+  bool flush();
+  // Empties the whole table on the server.
+  bool Emptytable();
+
+ protected:
+  tdbkeyedtable(const char* keycolumn, const char* tablename, const char* flushname);
+  ~tdbkeyedtable() = default;
+  // The shared part of `done`: every pending change applied, the dataset closed.
+  void closedown();
+  // The whole row of exactly `key` (surrounding blanks dropped), deleted when found.
+  void clearkey(const std::string& key);
+  // Searches from the first row whose key starts with `reqkey` (letter case
+  // ignored) through the rows that still agree with it, at most 101, for
+  // the row whose key is exactly `reqkey`; `readrow` reads the current row
+  // as (key, value). The value of that row, or the empty text.
+  std::string searchexact(const std::string& reqkey,
+                          const std::function<std::pair<std::string, std::string>()>& readrow);
+  bool startfind();
+  void cancelpending();
+
+ private:
+  const char* keycolumn_;
+  const char* tablename_;
+  const char* flushname_;
+};
+
+}  // namespace brevanth

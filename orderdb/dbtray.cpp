@@ -1,0 +1,191 @@
+#include "orderdb/dbtray.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/conversions.h"
+#include "orderdb/dborder.h"
+#include "orderdb/qvrdatamodule.h"
+#include "platform/asciicase.h"
+#include "platform/db/clientdataset.h"
+#include "platform/sqlidentifier.h"
+#include "recordtables/datasetdefn.h"
+
+namespace brevanth {
+
+TDBTray::TDBTray() : tdbkeyedtable("TrayId", "tray", "dbtray") { init(); }
+
+TDBTray::~TDBTray() { done(); }
+
+void TDBTray::init() {
+  clearerror();
+  loglist.clear();
+  logging = true;
+  refreshonfind = false;
+  flushcount = 0;
+  lasttrayreloadtime = 0;
+}
+
+void TDBTray::done() {
+  closedown();
+  cleardbtray();
+  cds = nullptr;
+  pds = nullptr;
+}
+
+void TDBTray::readrecord() {
+  clearerror();
+  cleardbtray();
+  try {
+    if (!cds || !cds->Active()) throw EDatabaseError("no open dataset");
+    trayrec.TrayID = cds->FieldByName("TrayId").AsString();
+    trayrec.OrderId = cds->FieldByName("OrderId").AsString();
+  } catch (const std::exception&) {
+    seterror(dberrread);
+  }
+}
+
+void TDBTray::addrecord() {
+  StringList errlist;
+  addrecord(errlist);
+}
+
+void TDBTray::addrecord(StringList& errlist) {
+  clearerror();
+  if (!cds) {
+    seterror(dberrnodataset);
+    errlist.push_back("10");
+    return;
+  }
+  try {
+    if (trimstr(trayrec.TrayID).empty()) throw EDatabaseError("Blank tray id: nothing added");
+    try {
+      cds->Append();
+    } catch (const std::exception&) {
+      // Writing the fields below reports what is wrong.
+    }
+    cds->FieldByName("TrayId").SetAsString(trayrec.TrayID);
+    cds->FieldByName("OrderId").SetAsString(trayrec.OrderId);
+    cds->Post();
+    if (flushcount == 0 && !flush()) errlist.push_back("Tray " + trayrec.TrayID + " not stored");
+  } catch (const std::exception& e) {
+    log(e.what());
+    errlist.push_back(e.what());
+    seterror(dberradd);
+    cancelpending();
+  }
+}
+
+void TDBTray::updaterecord(StringList& errlist) {
+  if (!cds) {
+    seterror(dberrnodataset);
+    errlist.push_back("Connection error");
+    return;
+  }
+  std::string step = "1";
+  try {
+    clearerror();
+    cds->Edit();
+    step = "4";
+    cds->FieldByName("TrayId").SetAsString(trayrec.TrayID);
+    cds->FieldByName("OrderId").SetAsString(trayrec.OrderId);
+    cds->Post();
+    if (flushcount == 0 && !flush()) errlist.push_back("Tray " + trayrec.TrayID + " not stored");
+  } catch (const std::exception& e) {
+    reporterror(std::string("Error:") + e.what() + "  " + step);
+    errlist.push_back(std::string(e.what()) + " " + step);
+    seterror(dberrupdate);
+    cancelpending();
+  }
+}
+
+void TDBTray::cleartray(const std::string& traykey) { clearkey(traykey); }
+
+void TDBTray::updatetray(const std::string& traykey, const std::string& orderid, StringList& errlist) {
+  if (findexactrecord(trimstr(traykey))) {
+    readrecord();
+    trayrec.OrderId = orderid;
+    updaterecord(errlist);
+  } else {
+    trayrec.TrayID = traykey;
+    trayrec.OrderId = orderid;
+    addrecord(errlist);
+  }
+}
+
+std::string TDBTray::readtraydata(const std::string& reqkey) {
+  if (trimstr(reqkey).empty()) return std::string();
+  cleardbtray();
+  return searchexact(reqkey, [this] {
+    readrecord();
+    return std::make_pair(trayrec.TrayID, trayrec.OrderId);
+  });
+}
+
+void TDBTray::ReloadActiveTrays() {
+  TQVRDataModule* m = datamodule ? datamodule : QVRDataModule;
+  if (!m || !m->UseTrayTable) return;
+  try {
+    if (!cds || !pds) throw EDatabaseError("no dataset bound");
+    cds->Close();
+    pds->Closedb();
+    pds->Opendb();
+    cds->Open();
+    lasttrayreloadtime = Now();
+  } catch (const std::exception& e) {
+    reporterror(std::string("Reload trays:") + e.what());
+    seterror(dberrreloadtrays);
+  }
+}
+
+void TDBTray::Altertable() {
+  TQVRDataModule* m = datamodule ? datamodule : QVRDataModule;
+  if (!cds || !m || cds->FieldDefs().empty() || cds->FieldDefs()[0].Size != 6) return;
+  for (const std::string& statement :
+       {"USE " + quoteidentifier(m->Databasename) + ";", std::string("ALTER TABLE `tray` ALTER `TrayId` DROP DEFAULT;"),
+        std::string("ALTER TABLE `tray` CHANGE COLUMN `TrayId` `TrayId` VARCHAR(8) NOT NULL FIRST;")}) {
+    try {
+      m->ExecSQLRequest(statement, true);
+    } catch (const std::exception& e) {
+      reporterror(std::string("Alter tray:") + e.what());
+    }
+  }
+}
+
+void TDBTray::Recreate() {
+  TQVRDataModule* m = datamodule ? datamodule : QVRDataModule;
+  if (!m || !m->DBOrder) return;
+  TDBTray& tray = m->DBTray ? *m->DBTray : *this;
+  TDBorder& order = *m->DBOrder;
+  tray.Emptytable();
+  tray.flush();
+  m->ReadCurrentOrders();
+  std::vector<std::pair<std::string, std::string>> trays;  // in the order found
+  auto held = [&trays](const std::string& tray) {
+    for (const auto& t : trays)
+      if (asciiequalnocase(t.first, tray)) return true;
+    return false;
+  };
+  order.findrecord("");
+  while (order.pp) {
+    order.readrecord();
+    const tdborderrec& r = order.orderrec;
+    // An order without a tray has no row to make.
+    if (r.OrderStatus < 99 && r.OrderStatus != 13 && !trimstr(r.JobTray).empty() && !held(r.JobTray))
+      trays.emplace_back(r.JobTray, r.OrderId);
+    order.nextrecord();
+  }
+  tray.flushcount = 100;
+  for (const auto& [name, orderid] : trays) {
+    tray.trayrec.TrayID = name;
+    tray.trayrec.OrderId = trimstr(orderid);
+    tray.addrecord();
+    tray.flush();
+  }
+  tray.flushcount = 0;
+  tray.flush();
+}
+
+}  // namespace brevanth

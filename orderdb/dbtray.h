@@ -1,0 +1,56 @@
+// Record-at-a-time access to the `tray` table: which order each tray of the
+// laboratory currently carries (`TrayId`, `OrderId`).
+//
+// Tray ids are found without regard to letter case. `updatetray` sets the
+// order of a tray, adding its row when it has none; `readtraydata` gives
+// the order a tray carries; `Recreate` rebuilds the table from the live
+// orders (the first order found for a tray wins). Outcomes are codes in
+// `pp`/`pperr` (12: the rows could not be read again); lines go to the
+// object's log and, for adds and updates, to the caller's error list.
+#pragma once
+
+#include <string>
+
+#include "foundation/delimited.h"
+#include "orderdb/dbkeyedtable.h"
+#include "platform/datetime.h"
+
+namespace brevanth {
+
+enum : int {
+  dberrreloadtrays = 12,  // ReloadActiveTrays failed
+};
+
+struct tdbtrayrec {
+  std::string TrayID;
+  std::string OrderId;
+};
+
+class TDBTray : public tdbkeyedtable {
+ public:
+  TDBTray();
+  ~TDBTray();
+  TDBTray(const TDBTray&) = delete;
+  TDBTray& operator=(const TDBTray&) = delete;
+
+  tdbtrayrec trayrec;
+  TDateTime lasttrayreloadtime = 0;
+
+  void init();
+  void done();
+  void cleardbtray() { trayrec = tdbtrayrec(); }
+  void readrecord();
+  void addrecord();
+  // A blank tray id adds nothing and is code 4 with the reason in the list.
+  void addrecord(StringList& errlist);
+  void updaterecord(StringList& errlist);
+  void cleartray(const std::string& traykey);
+  void updatetray(const std::string& traykey, const std::string& orderid, StringList& errlist);
+  std::string readtraydata(const std::string& reqkey);
+  void ReloadActiveTrays();
+  // Widens `TrayId` from 6 to 8 characters; nothing when it is not 6.
+  void Altertable();
+  void Recreate();
+};
+
+}  // namespace brevanth

@@ -1,0 +1,48 @@
+#include "orderdb/lookuplist.h"
+
+#include <exception>
+
+#include "platform/sqlidentifier.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/mysqltemptable.h"
+#include "recordtables/zydataapp.h"
+
+namespace brevanth {
+
+std::unique_ptr<tlookuplist> tlookuplist::make(const std::string& userid, const StringList& values, bool integerkey,
+                                               std::string& why) {
+  why.clear();
+  if (!zyapp || !zyapp->dbobj) {
+    why = "no application database is open";
+    return nullptr;
+  }
+  std::unique_ptr<tlookuplist> list(new tlookuplist());
+  try {
+    list->table_ = std::make_unique<tmysqltemptable>(zyapp->dbobj.get(), userid, !integerkey, integerkey);
+    list->table_->loadvalues(values);
+    const std::string& t = list->table_->tablename;
+    if (!zyapp->dbobj->tableexistsindatabase(t)) {
+      why = "Lookup table not made: " + t;
+      return nullptr;  // the destructor drops whatever was made
+    }
+    const std::string& database = zyapp->dbobj->databasename;
+    list->qualified_ = (database.empty() ? std::string() : quoteidentifier(database) + ".") + quoteidentifier(t);
+  } catch (const std::exception& e) {
+    why = std::string("Lookup table: ") + e.what();
+    return nullptr;
+  }
+  return list;
+}
+
+tlookuplist::~tlookuplist() {
+  if (!table_) return;
+  const std::string t = table_->tablename;
+  table_.reset();
+  try {
+    if (zyapp && zyapp->dbobj) zyapp->dbobj->Droptable(t);
+  } catch (const std::exception&) {
+    // The database's own clean-up of "__TMP" tables takes it later.
+  }
+}
+
+}  // namespace brevanth
