@@ -45,7 +45,10 @@ void tdbkeyedtable::deleterecord() {
   } catch (const std::exception& e) {
     log(std::string("Delete error:") + e.what());
     seterror(dberrdelete);
+    return;
   }
+  // As adds and updates, a deletion reaches the server at once.
+  if (flushcount == 0) flush();
 }
 
 void tdbkeyedtable::firstrecord() {
@@ -145,12 +148,22 @@ bool tdbkeyedtable::findexactrecord(const std::string& keyval) {
       clearerror();
       return true;
     }
+    // Keys are stored padded with blanks; the server, too, takes "K " for "K".
+    const std::string wanted = trimstr(keyval);
+    for (cds->First(); !cds->Eof(); cds->Next()) {
+      if (asciiequalnocase(trimstr(cds->FieldByName(keycolumn_).AsString()), wanted)) {
+        clearerror();
+        return true;
+      }
+    }
   } catch (const std::exception&) {
     // A search that failed is a row not found.
   }
   seterror(dberrnotfound);
   return false;
 }
+
+bool tdbkeyedtable::samekey(const std::string& a, const std::string& b) { return trimstr(a) == trimstr(b); }
 
 void tdbkeyedtable::cancelpending() {
   try {
@@ -215,7 +228,7 @@ std::string tdbkeyedtable::searchexact(const std::string& reqkey,
   for (int i = 0; i < 101; ++i) {
     const auto [key, value] = readrow();
     if (!pp) return std::string();
-    if (key == reqkey) return value;
+    if (exactsearch_ ? key == reqkey : samekey(key, reqkey)) return value;
     if (!sameprefixignorecase(key, reqkey)) return std::string();
     nextrecord();
     // Past the last row the search would start again at the first.

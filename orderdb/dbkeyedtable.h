@@ -50,6 +50,7 @@ class tdbkeyedtable : public tdbresult {
   // The row count; -1 when counting fails, 0 for a closed dataset.
   int numberofrecords() const;
   bool findrecord(const std::string& keyval);
+  // Keys that differ only in surrounding blanks count as the same key.
   bool findexactrecord(const std::string& keyval);
   bool flush();
   // Empties the whole table on the server.
@@ -64,12 +65,16 @@ class tdbkeyedtable : public tdbresult {
   void clearkey(const std::string& key);
   // Searches from the first row whose key starts with `reqkey` (letter case
   // ignored) through the rows that still agree with it, at most 101, for
-  // the row whose key is exactly `reqkey`; `readrow` reads the current row
+  // the row whose key is `reqkey` (see exactsearch_); `readrow` reads the current row
   // as (key, value). The value of that row, or the empty text.
   std::string searchexact(const std::string& reqkey,
                           const std::function<std::pair<std::string, std::string>()>& readrow);
   bool startfind();
   void cancelpending();
+  // Equal but for surrounding blanks (keys are stored padded).
+  static bool samekey(const std::string& a, const std::string& b);
+  // `searchexact` compares keys exactly (trays) or as `samekey` (order keys).
+  bool exactsearch_ = true;
 
  private:
   const char* keycolumn_;

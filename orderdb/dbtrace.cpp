@@ -15,7 +15,10 @@
 
 namespace brevanth {
 
-TDBTrace::TDBTrace() : tdbkeyedtable("OrderId", "trace", "dbtrace") { init(); }
+TDBTrace::TDBTrace() : tdbkeyedtable("OrderId", "trace", "dbtrace") {
+  exactsearch_ = false;
+  init();
+}
 
 TDBTrace::~TDBTrace() { done(); }
 
@@ -123,7 +126,7 @@ void TDBTrace::updatetrace(const std::string& orderid, int32_t jobnum, const std
   const bool found = findexactrecord(trimstr(orderid));
   if (found) {
     readrecord();
-    if (pp && tracerec.OrderId == orderid && tracerec.Jobnum == jobnum && tracerec.Tracedata == tracedata) return;
+    if (pp && samekey(tracerec.OrderId, orderid) && tracerec.Jobnum == jobnum && tracerec.Tracedata == tracedata) return;
   }
   tracerec.OrderId = orderid;
   tracerec.Jobnum = jobnum;
@@ -270,7 +273,7 @@ std::string TDBTrace::gettrace(const std::string& pOrderID) {
   if (numberofrecords() <= 0) return std::string();
   firstrecord();
   readrecord();
-  return pp && tracerec.OrderId == key ? tracerec.Tracedata : std::string();
+  return pp && samekey(tracerec.OrderId, key) ? tracerec.Tracedata : std::string();
 }
 
 std::string TDBTrace::writetrace(bool amendmode, const std::string& pOrderID, int32_t pjobnum,
@@ -298,7 +301,7 @@ std::string TDBTrace::writetrace(bool amendmode, const std::string& pOrderID, in
       letter = "O";
       readrecord();
       letter = "P";
-      if (pp && tracerec.OrderId == pOrderID) {
+      if (pp && samekey(tracerec.OrderId, pOrderID)) {
         tracerec.Tracedata = tracedata;
         tracerec.Added = stamp;
         letter = "Q";
