@@ -139,11 +139,9 @@ bool tdbkeyedtable::findrecord(const std::string& keyval) {
 bool tdbkeyedtable::findexactrecord(const std::string& keyval) {
   if (!startfind()) return false;
   try {
-    if (keyval.empty()) {
-      cds->First();
-      clearerror();
-      return true;
-    }
+    // No row has the blank key: taking the first row would let a blank key
+    // change or delete another key's row.
+    if (trimstr(keyval).empty()) throw EDatabaseError("blank key");
     if (cds->Locate(keycolumn_, keyval, loCaseInsensitive)) {
       clearerror();
       return true;

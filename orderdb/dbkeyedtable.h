@@ -50,7 +50,8 @@ class tdbkeyedtable : public tdbresult {
   // The row count; -1 when counting fails, 0 for a closed dataset.
   int numberofrecords() const;
   bool findrecord(const std::string& keyval);
-  // Keys that differ only in surrounding blanks count as the same key.
+  // Keys that differ only in surrounding blanks count as the same key; a
+  // blank key finds nothing.
   bool findexactrecord(const std::string& keyval);
   bool flush();
   // Empties the whole table on the server.

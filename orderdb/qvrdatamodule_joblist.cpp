@@ -191,19 +191,6 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
     for (; i < lines.size() && lines[i] != kEndBlock && lines[i] != kNewJob; ++i) tail.push_back(lines[i]);
 
     const bool jobexists = jobs.readjobdataviaSQL(orderid) && jobs.jobsrec.OrderId == orderid;
-    tdbjobsrec& j = jobs.jobsrec;
-    j.AutoJobnum = o.AutoJobnum;
-    j.OrderId = orderid;
-    j.JobData = b.jobdata;
-    j.TrackData = b.trackdata;
-    j.PriceData = b.pricedata;
-    j.CommentData = b.commentdata;
-    j.SFData = getlistitem(tail, 6);
-    if (!jobexists)
-      jobs.addrecord(o.AutoJobnum);
-    else if (allowupdate)
-      jobs.updaterecord();
-    jobs.flush();
 
     const pricetotals t = totalsofpricelines(b.pricedata);
     o.Totallist = t.list;
@@ -218,12 +205,34 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
     o.SupplierDelivery = getlistitem(tail, 9);
     o.Attributes = getlistitem(tail, 10);
     o.Version = getlistitem(tail, 11);
-    if (!orderexists)
+    // The order first: a job number the file lacks is allocated by the add,
+    // and the jobs row then carries the order's own number.
+    bool orderstored = orderexists;
+    if (!orderexists) {
       order.addrecord();
-    else if (allowupdate)
+      orderstored = order.pp;
+      if (!orderstored) reporterror("Import: order " + orderid + " not added: " + order.perrmess);
+    } else if (allowupdate) {
       order.updaterecord();
+    }
     order.KeepJobNo = false;
     order.flush();
+
+    if (orderstored) {
+      tdbjobsrec& j = jobs.jobsrec;
+      j.AutoJobnum = o.AutoJobnum;
+      j.OrderId = orderid;
+      j.JobData = b.jobdata;
+      j.TrackData = b.trackdata;
+      j.PriceData = b.pricedata;
+      j.CommentData = b.commentdata;
+      j.SFData = getlistitem(tail, 6);
+      if (!jobexists)
+        jobs.addrecord(o.AutoJobnum);
+      else if (allowupdate)
+        jobs.updaterecord();
+      jobs.flush();
+    }
   }
   order.flushcount = 0;
   order.flush();

@@ -93,6 +93,17 @@ TEST_F(TrayTraceTest, ABlankTrayAddsNothingAndSaysWhy) {
   EXPECT_NE(errors[0].find("Blank tray id"), std::string::npos);
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM tray"), "0");
 
+  // A blank tray key never takes another tray's row.
+  t.updatetray("T1", "ORDER-1", errors);
+  reloadtrays();
+  errors.clear();
+  t.updatetray("  ", "ORDER-2", errors);
+  EXPECT_EQ(t.pperr, dberradd);
+  t.cleartray("");
+  EXPECT_EQ(db_.cell("SELECT OrderId FROM tray"), "ORDER-1");
+  db_.exec("DELETE FROM tray");
+  reloadtrays();
+
   // A tray id the column cannot hold is refused by the server: a failure, not a success.
   t.trayrec.TrayID = "TOOLONGTRAY";
   errors.clear();

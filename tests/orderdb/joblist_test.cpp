@@ -1,0 +1,190 @@
+// Job list texts: a job written as "<NEWJOB>" lines and read back equal,
+// and job list files imported into the orders and jobs tables of the real
+// server with totals from their price lines.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "foundation/listfiles.h"
+#include "orderdb/qvrdatamodule.h"
+#include "tests/orderdb/orderdbfixture.h"
+
+namespace brevanth {
+namespace {
+
+using test::OrderDbTest;
+
+class JobListTest : public OrderDbTest {
+ protected:
+  void SetUp() override {
+    maketables();
+    db_.exec(test::kJobsTableDdl);
+    open();
+    ASSERT_TRUE(m_.DBJobs);
+  }
+
+  // A complete job in the two records.
+  void fillrecords(int32_t jobnum, const std::string& reference, const std::string& prices) {
+    tdborderrec& o = order().orderrec;
+    o = tdborderrec();
+    o.AutoJobnum = jobnum;
+    o.Accountno = "ACC";
+    o.Reference = reference;
+    o.OrderId = makeorderidkey("ACC", reference, false);
+    o.OrderStatus = 40;
+    o.EnteredDate = "2112200900";
+    o.ReceivedDate = "";
+    o.JobTray = "T12";
+    o.TargetDays = 5;
+    o.Totallist = 20;
+    o.TotalNett = 21.5;
+    o.Totalcost = 6;
+    o.Suppliercode = "SUP";
+    o.SupplierStatus = 3;
+    o.FrameStatus = true;
+    o.StockPicked = false;
+    o.SupplierDelivery = "211222";
+    o.Attributes = "WB";
+    o.Version = "01";
+    o.CompletedDate = "2112230800";
+    o.LastActivity = "2112221000";
+    o.Cancelleddate = "";
+    tdbjobsrec& j = m_.DBJobs->jobsrec;
+    j = tdbjobsrec();
+    j.AutoJobnum = jobnum;
+    j.OrderId = o.OrderId;
+    j.JobData = "RSPH=1.00;-1.00\r\nNAME=Zoë\r\nWANT=211231";
+    j.TrackData = "tracked";
+    j.PriceData = prices;
+    j.CommentData = "211220090000ann=Entered|211221100000--=Calculated";
+    j.SFData = "sf";
+  }
+  std::string writefile(const StringList& list) {
+    const std::string name = files_.path().string() + "/jobs.txt";
+    EXPECT_TRUE(savelisttofile(list, name));
+    return name;
+  }
+};
+
+constexpr const char* kPrices = "A:Lens:2:10.00:0:18.00:0:R:6.00|B:Postage:1:0:0:3.50:0::0";
+
+TEST_F(JobListTest, AJobWrittenAndReadBackIsEqual) {
+  fillrecords(4711, "REF1", kPrices);
+  const tdborderrec order0 = order().orderrec;
+  const tdbjobsrec jobs0 = m_.DBJobs->jobsrec;
+  StringList list;
+  m_.Addcurrentjobtojoblist(list);
+  ASSERT_EQ(list.size(), 32u);
+  EXPECT_EQ(list[0], "<NEWJOB>");
+  EXPECT_EQ(list[18], "20.00");
+
+  StringList loaded;
+  ASSERT_TRUE(loadlistfromfile(loaded, writefile(list)));
+  EXPECT_EQ(loaded.size(), 34u);  // the three job data lines
+  order().orderrec = tdborderrec();
+  m_.DBJobs->cleardbjobs();
+  m_.ReadImportfile(loaded);
+  const tdborderrec& o = order().orderrec;
+  const tdbjobsrec& j = m_.DBJobs->jobsrec;
+  EXPECT_EQ(o.AutoJobnum, order0.AutoJobnum);
+  EXPECT_EQ(o.OrderId, order0.OrderId);
+  EXPECT_EQ(o.Accountno, order0.Accountno);
+  EXPECT_EQ(o.Reference, order0.Reference);
+  EXPECT_EQ(o.OrderStatus, order0.OrderStatus);
+  EXPECT_EQ(o.EnteredDate, order0.EnteredDate);
+  EXPECT_EQ(o.JobTray, order0.JobTray);
+  EXPECT_EQ(o.TargetDays, order0.TargetDays);
+  EXPECT_DOUBLE_EQ(o.Totallist, order0.Totallist);
+  EXPECT_DOUBLE_EQ(o.TotalNett, order0.TotalNett);
+  EXPECT_DOUBLE_EQ(o.Totalcost, order0.Totalcost);
+  EXPECT_EQ(o.Suppliercode, order0.Suppliercode);
+  EXPECT_EQ(o.SupplierStatus, order0.SupplierStatus);
+  EXPECT_EQ(o.FrameStatus, order0.FrameStatus);
+  EXPECT_EQ(o.StockPicked, order0.StockPicked);
+  EXPECT_EQ(o.SupplierDelivery, order0.SupplierDelivery);
+  EXPECT_EQ(o.Attributes, order0.Attributes);
+  EXPECT_EQ(o.Version, order0.Version);
+  EXPECT_EQ(o.CompletedDate, order0.CompletedDate);
+  EXPECT_EQ(o.LastActivity, order0.LastActivity);
+  EXPECT_EQ(j.AutoJobnum, jobs0.AutoJobnum);
+  EXPECT_EQ(j.OrderId, jobs0.OrderId);
+  EXPECT_EQ(j.JobData, jobs0.JobData);
+  EXPECT_EQ(j.TrackData, jobs0.TrackData);
+  EXPECT_EQ(j.PriceData, jobs0.PriceData);
+  EXPECT_EQ(j.CommentData, jobs0.CommentData);
+  EXPECT_EQ(j.SFData, jobs0.SFData);
+}
+
+TEST_F(JobListTest, ReadingTwoRecordsLeavesTheSecond) {
+  StringList list;
+  fillrecords(1, "FIRST", kPrices);
+  m_.Addcurrentjobtojoblist(list);
+  fillrecords(2, "SECOND", "");
+  m_.DBJobs->jobsrec.JobData = "";
+  m_.Addcurrentjobtojoblist(list);
+  order().orderrec = tdborderrec();
+  m_.ReadImportfile(list);
+  EXPECT_EQ(order().orderrec.AutoJobnum, 2);
+  EXPECT_EQ(order().orderrec.Reference, "SECOND");
+  EXPECT_EQ(m_.DBJobs->jobsrec.JobData, "");
+  EXPECT_EQ(m_.DBJobs->jobsrec.PriceData, "");
+}
+
+TEST_F(JobListTest, ImportAddsNewJobsWithTheirNumbersAndTotals) {
+  StringList list;
+  fillrecords(4711, "NEW", kPrices);
+  m_.Addcurrentjobtojoblist(list);
+  fillrecords(4712, "CREDIT", "C:Credit lens:-2:10.00:0:-18.00:0:R:0");
+  m_.Addcurrentjobtojoblist(list);
+  m_.ReadfromImportfile(writefile(list), false);
+
+  EXPECT_EQ(db_.cell("SELECT OrderId FROM orders WHERE AutoJobnum = 4711"), makeorderidkey("ACC", "NEW", false));
+  EXPECT_EQ(db_.cell("SELECT ROUND(TotalList, 2) FROM orders WHERE AutoJobnum = 4711"), "20.00");
+  EXPECT_EQ(db_.cell("SELECT ROUND(TotalNett, 2) FROM orders WHERE AutoJobnum = 4711"), "21.50");
+  EXPECT_EQ(db_.cell("SELECT ROUND(TotalPost, 2) FROM orders WHERE AutoJobnum = 4711"), "3.50");
+  EXPECT_EQ(db_.cell("SELECT ROUND(TotalCost, 2) FROM orders WHERE AutoJobnum = 4711"), "6.00");
+  EXPECT_EQ(db_.cell("SELECT Attributes FROM orders WHERE AutoJobnum = 4711"), "WB");
+  EXPECT_EQ(db_.cell("SELECT ROUND(TotalList, 2) FROM orders WHERE AutoJobnum = 4712"), "-20.00");
+  EXPECT_EQ(db_.cell("SELECT ROUND(TotalNett, 2) FROM orders WHERE AutoJobnum = 4712"), "-18.00");
+  EXPECT_EQ(db_.cell("SELECT JobData FROM jobs WHERE AutoJobnum = 4711"), "RSPH=1.00;-1.00\r\nNAME=Zoë\r\nWANT=211231");
+  EXPECT_EQ(db_.cell("SELECT SFData FROM jobs WHERE AutoJobnum = 4711"), "sf");
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM jobs"), "2");
+}
+
+TEST_F(JobListTest, AJobWithoutANumberTakesTheSameNewNumberInBothTables) {
+  StringList list;
+  fillrecords(0, "NONUMBER", kPrices);
+  m_.Addcurrentjobtojoblist(list);
+  list[1] = "abc";
+  m_.ReadfromImportfile(writefile(list), false);
+  const std::string number = db_.cell("SELECT AutoJobnum FROM orders");
+  EXPECT_NE(number, "0");
+  EXPECT_EQ(db_.cell("SELECT AutoJobnum FROM jobs"), number);
+}
+
+TEST_F(JobListTest, ExistingJobsChangeOnlyWhenUpdatesAreAllowed) {
+  insertorder(10, "ACC", "HELD", 20, "2112200900");
+  db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (10, '" + makeorderidkey("ACC", "HELD", false) +
+           "', 'stored')");
+  StringList list;
+  fillrecords(10, "HELD", kPrices);
+  m_.Addcurrentjobtojoblist(list);
+  const std::string file = writefile(list);
+
+  m_.ReadfromImportfile(file, false);
+  EXPECT_EQ(db_.cell("SELECT JobData FROM jobs WHERE AutoJobnum = 10"), "stored");
+  EXPECT_EQ(db_.cell("SELECT OrderStatus FROM orders WHERE AutoJobnum = 10"), "20");
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM orders"), "1");
+
+  m_.ReadfromImportfile(file, true);
+  EXPECT_EQ(db_.cell("SELECT JobData FROM jobs WHERE AutoJobnum = 10"), "RSPH=1.00;-1.00\r\nNAME=Zoë\r\nWANT=211231");
+  EXPECT_EQ(db_.cell("SELECT OrderStatus FROM orders WHERE AutoJobnum = 10"), "40");
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM orders"), "1");
+
+  // A file that cannot be read imports nothing.
+  m_.ReadfromImportfile(files_.path().string() + "/missing.txt", true);
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM orders"), "1");
+}
+
+}  // namespace
+}  // namespace brevanth

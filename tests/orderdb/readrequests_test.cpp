@@ -1,0 +1,200 @@
+// The database module's read requests against the real server: each loads
+// the orders its conditions name, and the reads of the jobs and traces of
+// the loaded orders switch to a lookup table at the module's list size.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/datetexts.h"
+#include "orderdb/qvrdatamodule.h"
+#include "platform/datetime.h"
+#include "platform/db/clientdataset.h"
+#include "recordtables/datasetdefn.h"
+#include "tests/orderdb/orderdbfixture.h"
+
+namespace brevanth {
+namespace {
+
+using test::LookupApp;
+using test::OrderDbTest;
+
+class ReadRequestsTest : public OrderDbTest {
+ protected:
+  void SetUp() override {
+    maketables();
+    db_.exec(test::kJobsTableDdl);
+    db_.exec(test::kTraceTableDdl);
+    open();
+  }
+  // The job numbers the orders dataset holds, ascending.
+  std::vector<int> loaded() {
+    std::vector<int> jobs;
+    TDBorder& o = order();
+    o.firstrecord();
+    while (o.pp) {
+      o.readrecord();
+      jobs.push_back(o.orderrec.AutoJobnum);
+      o.nextrecord();
+    }
+    std::sort(jobs.begin(), jobs.end());
+    return jobs;
+  }
+  static std::string day(int offset) { return getyymmdd(Now() + offset); }
+};
+
+TEST_F(ReadRequestsTest, StatusSelections) {
+  const std::string recent = day(-10) + "0900", old = day(-400) + "0900";
+  for (int s : {0, 12, 13, 50, 51, 88, 89, 98, 99}) insertorder(s + 1000, "ACC", "R" + std::to_string(s), s, recent);
+  insertorder(2060, "ACC", "OLD60", 60, old);
+  m_.ReadCurrentOrderstatus();
+  EXPECT_EQ(loaded(), (std::vector<int>{1000, 1012, 1050, 1051, 1088, 1089, 1098, 2060}));
+  m_.ReadCurrentOrdersPastStatus(50);
+  EXPECT_EQ(loaded(), (std::vector<int>{1051, 1088}));
+  m_.ReadCurrentOrders();
+  EXPECT_EQ(loaded(), (std::vector<int>{1000, 1012, 1050, 1051, 1088, 1089, 1098, 1099}));
+  EXPECT_TRUE(m_.dbconnected());
+}
+
+TEST_F(ReadRequestsTest, NotReceivedMeansEmptyOrNull) {
+  insertorder(1, "ACC", "EMPTY", 20, day(-5) + "0900", "");
+  insertorder(2, "ACC", "RECEIVED", 99, day(-5) + "0900", day(-4) + "0900");
+  insertorder(3, "ACC", "NULL", 20, day(-5) + "0900");
+  db_.exec("UPDATE orders SET ReceivedDate = NULL WHERE AutoJobnum = 3");
+  m_.ReadCurrentOrders();
+  EXPECT_EQ(loaded(), (std::vector<int>{1, 3}));
+}
+
+TEST_F(ReadRequestsTest, OrdersEnteredOnADayAndTheirNumberRange) {
+  for (int n = 0; n < 105; ++n)
+    insertorder(5000 + n, "ACC", "D" + std::to_string(n), 20, "211207" + std::to_string(1000 + n).substr(0, 4));
+  insertorder(4999, "ACC", "MIDNIGHT", 20, "2112070000");
+  insertorder(6000, "ACC", "NEXTDAY", 20, "2112080900");
+  m_.ReadOrdersenteredonaday("071221", 1);
+  std::vector<int> jobs = loaded();
+  ASSERT_EQ(jobs.size(), 100u);
+  EXPECT_EQ(jobs.front(), 5000);
+  m_.ReadOrdersenteredonaday("071221", 0);
+  EXPECT_EQ(loaded().size(), 105u);
+  m_.ReadOrdersenteredonaday("071221", -1);
+  EXPECT_EQ(loaded().size(), 105u);
+
+  int64_t start = -1, end = -1;
+  m_.FindOrdernumberrange("071221", "071221", start, end);
+  EXPECT_EQ(start, 5000);
+  EXPECT_EQ(end, 5104);
+
+  // No such day: nothing is loaded and the range keeps its values.
+  m_.ReadOrdersenteredonaday("311321", 1);
+  EXPECT_TRUE(loaded().empty());
+  start = end = 7;
+  m_.FindOrdernumberrange("x", "y", start, end);
+  EXPECT_EQ(start, 7);
+  EXPECT_EQ(end, 7);
+}
+
+TEST_F(ReadRequestsTest, AccountSelections) {
+  const std::string recent = day(-3) + "0900";
+  insertorder(1, "ABC", "R1", 20, recent);
+  insertorder(2, "ABCD", "R2", 20, recent);
+  insertorder(3, "A_C", "R3", 20, recent);
+  insertorder(4, "XYZ", "R4", 99, day(-100) + "0900", day(-90) + "0900");
+  m_.Readjobheaders("");
+  EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 3, 4}));
+  m_.Readjobheaders("ABC");
+  EXPECT_EQ(loaded(), std::vector<int>{1});
+  EXPECT_EQ(m_.JobheadersAccount, "ABC");
+  m_.Readjobheaders("A_C");
+  EXPECT_EQ(loaded(), std::vector<int>{3});
+  m_.ReadjobheadersforAccounts({});
+  EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 3, 4}));
+  m_.ReadjobheadersforAccounts({"ABCD", "XYZ\" OR \"1\"=\"1"});
+  EXPECT_EQ(loaded(), std::vector<int>{2});
+  m_.Readrecentordersforaccount("", 30, false);
+  EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 3}));
+  m_.Readrecentordersforaccount("XYZ", 120, false);
+  EXPECT_EQ(loaded(), std::vector<int>{4});
+  m_.Readjob(makeorderidkey("ABCD", "R2", false), "test");
+  EXPECT_EQ(loaded(), std::vector<int>{2});
+  EXPECT_TRUE(m_.JobDetailsread);
+  m_.Readfirstjob("ABC", 10);
+  EXPECT_EQ(loaded(), std::vector<int>{1});
+  m_.Readfirstjobafter("ABCD", 2);
+  EXPECT_EQ(loaded(), std::vector<int>{2});
+}
+
+TEST_F(ReadRequestsTest, CompletedOrdersAndJobs) {
+  const std::string d = day(-2);
+  insertorder(1, "ACC", "DONE", 99, d + "0800", d + "1000");
+  insertorder(2, "ACC", "OPEN", 20, d + "0800");
+  insertorder(3, "OTHER", "CURRENT", 20, day(-200) + "0800");
+  db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (1, '" + makeorderidkey("ACC", "DONE", false) +
+           "', 'J1'), (3, '" + makeorderidkey("OTHER", "CURRENT", false) + "', 'J3')");
+  m_.ReadCompletedordersandjobs(d, "ACC", "", "t");
+  EXPECT_EQ(loaded(), std::vector<int>{1});
+  EXPECT_EQ(m_.DBJobs->numberofrecords(), 1);
+  m_.ReadCompletedordersandjobs(d, "ACC", makeorderidkey("OTHER", "CURRENT", false), "t");
+  EXPECT_EQ(loaded(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(m_.DBJobs->numberofrecords(), 2);
+  m_.ReadCompletedordersandjobs("", "ACC", "", "t");
+  EXPECT_EQ(loaded(), std::vector<int>{2});
+
+  m_.ReadCompletedOrders(true, d, 1, {});
+  EXPECT_EQ(loaded(), std::vector<int>{1});
+  m_.ReadCompletedOrders(true, d, 1, {"NOBODY"});
+  EXPECT_TRUE(loaded().empty());
+
+  EXPECT_TRUE(m_.ReadOrdersandJobsfromalist({"1", "3"}, "t"));
+  EXPECT_EQ(m_.DBJobs->numberofrecords(), 2);
+  EXPECT_TRUE(m_.ReadOrdersandJobsByJobNumFromalist({"3"}, "t"));
+  EXPECT_EQ(m_.DBJobs->numberofrecords(), 1);
+  EXPECT_FALSE(m_.ReadOrderIDsandJobsfromalist({"nobody"}, "t"));
+}
+
+TEST_F(ReadRequestsTest, SuppliersInTheServersOrder) {
+  insertorder(1, "ACC", "R1", 20, day(0) + "0800", "", ", SupplierCode", ", 'A'");
+  insertorder(2, "ACC", "R2", 20, day(0) + "0800", "", ", SupplierCode", ", ''");
+  insertorder(3, "ACC", "R3", 20, day(0) + "0800", "", ", SupplierCode", ", 'B'");
+  insertorder(4, "ACC", "R4", 20, day(0) + "0800", "", ", SupplierCode", ", 'A'");
+  m_.findsuppliers();
+  ASSERT_TRUE(m_.Suppliersused);
+  StringList found = *m_.Suppliersused;
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (StringList{"A", "B", "Not Specified"}));
+}
+
+TEST_F(ReadRequestsTest, TracesOfLoadedOrdersSwitchToALookupTableAtTheListSize) {
+  test::TempDir local;
+  LookupApp app(db_, local.path().string());
+  std::string orders, traces;
+  for (int n = 1; n <= 200; ++n) {
+    const std::string key = makeorderidkey("ACC", "R" + std::to_string(n), false);
+    orders += (n > 1 ? "," : "") + ("(" + std::to_string(n) + ", '" + key + "', 'ACC', 20, '" + day(0) + "0800')");
+    traces += (n > 1 ? "," : "") + ("('" + key + "', " + std::to_string(n) + ", '', 'T')");
+  }
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, OrderStatus, EnteredDate) VALUES " + orders);
+  db_.exec("INSERT INTO trace VALUES " + traces);
+  ASSERT_EQ(m_.SmallSearchlimit, 200);
+  struct Case {
+    int orders;
+    bool lookup;
+  };
+  for (const Case c : {Case{199, false}, Case{200, true}}) {
+    StringList numbers;
+    for (int n = 1; n <= c.orders; ++n) numbers.push_back(std::to_string(n));
+    order().selectordersfromalist(numbers, "t");
+    ASSERT_EQ(order().numberofrecords(), c.orders);
+    m_.Readtracesforloadedorders("t");
+    EXPECT_EQ(m_.DBTrace->numberofrecords(), c.orders);
+    EXPECT_EQ(m_.QVRTraceds->Lastsql.find("LookID") != std::string::npos, c.lookup) << c.orders;
+    m_.Readtracesfortoday("t");
+    EXPECT_EQ(m_.DBTrace->numberofrecords(), c.orders);
+    m_.Readjobnumbersforloadedorders("t");
+    EXPECT_EQ(order().lastloadedjobnumlist.size(), static_cast<size_t>(c.orders));
+  }
+  EXPECT_EQ(db_.query("SHOW TABLES LIKE '\\_\\_TMP%'").size(), 0u);
+}
+
+}  // namespace
+}  // namespace brevanth
