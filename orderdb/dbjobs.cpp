@@ -6,11 +6,10 @@
 #include <string>
 
 #include "foundation/conversions.h"
-#include "foundation/dialogs.h"
 #include "foundation/folders.h"
-#include "foundation/listfiles.h"
 #include "orderdb/clientindex.h"
 #include "orderdb/qvrdatamodule.h"
+#include "orderdb/upgradescript.h"
 #include "platform/asciicase.h"
 #include "platform/db/clientdataset.h"
 #include "platform/sqlidentifier.h"
@@ -444,20 +443,8 @@ void TDBJobs::MakeNewfieldsql(const std::string& folder, std::string& filename) 
   StringList script{"USE " + quoteidentifier(databasename) + ";"};
   if (!cds || !cds->FindField("SFData")) script.push_back("ALTER TABLE `jobs` ADD `SFData` LONGTEXT NULL;");
   if (filename.empty()) filename = addtrailingdelimiter(folder, '\\') + "jobs" + "_Newfields.SQL";
-  if (!savelisttofile(script, filename)) reporterror("Cannot write " + filename);
-  showmessagebox(filename, false, "");
-  TQVRDataModule* m = datamodule ? datamodule : QVRDataModule;
-  if (!m) {
-    reporterror("No database module to run " + filename);
-    return;
-  }
-  try {
-    std::string text;
-    for (const std::string& line : script) text += line + "\r\n";
-    m->ExecSQLRequest(text, true);
-  } catch (const std::exception& e) {
-    reporterror(std::string("Error ") + e.what() + " trying to run " + filename);
-  }
+  saveandrunupgradescript(datamodule ? datamodule : QVRDataModule, script, filename,
+                          [this](const std::string& s) { reporterror(s); });
 }
 
 }  // namespace brevanth

@@ -164,6 +164,8 @@ class TDBJobs : public tdbresult {
   int runsql(const std::string& sqlstr);
   std::string literal(const std::string& value) const;
   void addentry(const std::string& entry);
+  // The entries that are job numbers; the others are reported.
+  StringList jobnumbers(const StringList& entries);
 };
 
 }  // namespace brevanth

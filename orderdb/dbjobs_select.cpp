@@ -114,15 +114,15 @@ bool TDBJobs::readjobsforcustomer(const std::string& cusno, int64_t startno, int
   return opened == 1;
 }
 
+StringList TDBJobs::jobnumbers(const StringList& entries) {
+  StringList rejected;
+  StringList numbers = validjobnumbers(entries, rejected);
+  for (const std::string& entry : rejected) reporterror("Not a job number: " + entry);
+  return numbers;
+}
+
 void TDBJobs::readjobnumsfromastr(const StringList& jobnums, const std::string&) {
-  StringList numbers;
-  for (const std::string& entry : jobnums) {
-    std::string number;
-    if (jobnumbertext(entry, number))
-      numbers.push_back(number);
-    else if (!trimstr(entry).empty())
-      reporterror("Not a job number: " + entry);
-  }
+  const StringList numbers = jobnumbers(jobnums);
   const std::string sql = numbers.empty() ? std::string("select * from jobs where 1>1")
                                           : "select * from jobs where `autojobnum` in (" +
                                                 joindelimited(numbers, ',') + ")";
@@ -130,14 +130,7 @@ void TDBJobs::readjobnumsfromastr(const StringList& jobnums, const std::string&)
 }
 
 void TDBJobs::readjobsfromalist(const StringList& orderlist, const std::string& userid) {
-  StringList numbers;
-  for (const std::string& entry : orderlist) {
-    std::string number;
-    if (jobnumbertext(entry, number))
-      numbers.push_back(number);
-    else if (!trimstr(entry).empty())
-      reporterror("Not a job number: " + entry);
-  }
+  const StringList numbers = jobnumbers(orderlist);
   if (numbers.empty()) {
     if (reopen("select * from jobs where 1>1", " read_jobs_from a list") == 0)
       reporterror("Open Error read_jobs_from a list");

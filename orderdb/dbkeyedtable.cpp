@@ -23,15 +23,26 @@ void tdbkeyedtable::log(const std::string& s) {
   if (loglist.size() > kLogLines) loglist.erase(loglist.begin(), loglist.end() - kLogLines);
 }
 
-void tdbkeyedtable::closedown() {
-  if (!cds) return;
+void tdbkeyedtable::initbase() {
+  clearerror();
+  loglist.clear();
+  logging = true;
+  refreshonfind = false;
   flushcount = 0;
-  flush();
-  try {
-    cds->Close();
-  } catch (const std::exception&) {
-    // The connection may already be gone; nothing is left to save.
+}
+
+void tdbkeyedtable::closedown() {
+  if (cds) {
+    flushcount = 0;
+    flush();
+    try {
+      cds->Close();
+    } catch (const std::exception&) {
+      // The connection may already be gone; nothing is left to save.
+    }
   }
+  cds = nullptr;
+  pds = nullptr;
 }
 
 void tdbkeyedtable::deleterecord() {

@@ -60,7 +60,10 @@ class tdbkeyedtable : public tdbresult {
  protected:
   tdbkeyedtable(const char* keycolumn, const char* tablename, const char* flushname);
   ~tdbkeyedtable() = default;
-  // The shared part of `done`: every pending change applied, the dataset closed.
+  // The shared part of `init`: no error, an empty log, finders without a refresh.
+  void initbase();
+  // The shared part of `done`: every pending change applied, the dataset
+  // closed and let go.
   void closedown();
   // The whole row of exactly `key` (surrounding blanks dropped), deleted when found.
   void clearkey(const std::string& key);

@@ -81,14 +81,9 @@ std::unique_ptr<tlookuplist> TDBorder::makelookuptable(const std::string& userid
 void TDBorder::selectordersfromalist(const StringList& jobnumlist, const std::string& userid,
                                      const tordersfilter& additional) {
   if (jobnumlist.empty()) return;
-  StringList numbers;
-  for (const std::string& entry : jobnumlist) {
-    std::string number;
-    if (jobnumbertext(entry, number))
-      numbers.push_back(number);
-    else
-      reporterror("Not a job number: " + entry);
-  }
+  StringList rejected;
+  const StringList numbers = validjobnumbers(jobnumlist, rejected);
+  for (const std::string& entry : rejected) reporterror("Not a job number: " + entry);
   std::unique_ptr<tlookuplist> lookup;
   std::string sql;
   if (numbers.empty()) {

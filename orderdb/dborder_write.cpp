@@ -7,11 +7,10 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
-#include "foundation/dialogs.h"
 #include "foundation/folders.h"
-#include "foundation/listfiles.h"
 #include "orderdb/dborder.h"
 #include "orderdb/qvrdatamodule.h"
+#include "orderdb/upgradescript.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/db/clientdataset.h"
@@ -389,17 +388,7 @@ void TDBorder::MakeNewfieldSQL(const std::string& folder, std::string& filename)
     if (!cds || !cds->FindField(f.name))
       script.push_back("ALTER TABLE `orders` ADD " + quoteidentifier(f.name) + " " + f.type + ";");
   if (filename.empty()) filename = addtrailingdelimiter(folder, '\\') + "Orders_Newfields.SQL";
-  if (!savelisttofile(script, filename)) reporterror("Cannot write " + filename);
-  showmessagebox(filename, false, "");
-  TQVRDataModule* m = module();
-  if (!m) return;
-  try {
-    std::string text;
-    for (const std::string& line : script) text += line + "\r\n";
-    m->ExecSQLRequest(text, true);
-  } catch (const std::exception& e) {
-    reporterror(std::string("Error ") + e.what() + " trying to run " + filename);
-  }
+  saveandrunupgradescript(module(), script, filename, [this](const std::string& s) { reporterror(s); });
 }
 
 }  // namespace brevanth

@@ -22,19 +22,11 @@ TDBTrace::TDBTrace() : tdbkeyedtable("OrderId", "trace", "dbtrace") {
 
 TDBTrace::~TDBTrace() { done(); }
 
-void TDBTrace::init() {
-  clearerror();
-  loglist.clear();
-  logging = true;
-  refreshonfind = false;
-  flushcount = 0;
-}
+void TDBTrace::init() { initbase(); }
 
 void TDBTrace::done() {
   closedown();
   cleardbtrace();
-  cds = nullptr;
-  pds = nullptr;
 }
 
 void TDBTrace::readrecord() {
@@ -200,14 +192,9 @@ void TDBTrace::readtraceorderidsfromalist(const StringList& orderlist, const std
 }
 
 void TDBTrace::readtracesromalist(const StringList& jobnumlist, const std::string& userid) {
-  StringList numbers;
-  for (const std::string& entry : jobnumlist) {
-    std::string number;
-    if (jobnumbertext(entry, number))
-      numbers.push_back(number);
-    else if (!trimstr(entry).empty())
-      reporterror("Not a job number: " + entry);
-  }
+  StringList rejected;
+  const StringList numbers = validjobnumbers(jobnumlist, rejected);
+  for (const std::string& entry : rejected) reporterror("Not a job number: " + entry);
   if (numbers.empty()) {
     reopenladder("select * from trace where `jobnum` = 0", " read_trace_from orderid list");
     return;

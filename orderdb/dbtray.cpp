@@ -20,19 +20,13 @@ TDBTray::TDBTray() : tdbkeyedtable("TrayId", "tray", "dbtray") { init(); }
 TDBTray::~TDBTray() { done(); }
 
 void TDBTray::init() {
-  clearerror();
-  loglist.clear();
-  logging = true;
-  refreshonfind = false;
-  flushcount = 0;
+  initbase();
   lasttrayreloadtime = 0;
 }
 
 void TDBTray::done() {
   closedown();
   cleardbtray();
-  cds = nullptr;
-  pds = nullptr;
 }
 
 void TDBTray::readrecord() {

@@ -226,6 +226,9 @@ class TQVRDataModule {
   void readfirst(const std::string& sql, bool testopen);
   // Walks the loaded orders into their key and job-number lists; the count.
   int walkloadedorders(bool escapeids, bool todayonly);
+  void readtracesforloaded(const std::string& userstr, bool todayonly);
+  // Orders by job numbers or order keys, then their jobs; true when jobs were loaded.
+  bool ordersthenjobs(const StringList& olist, const std::string& userstr, bool byorderids, bool byjobnumbers);
 
   std::string InitialCommandtext;
   bool Alljobsmode = false;

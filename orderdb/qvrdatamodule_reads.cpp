@@ -367,28 +367,31 @@ std::string TQVRDataModule::ReadCompletedordersandjobs(const std::string& ayymmd
   return ordersandjobs(MakeSQLStr(true) + " WHERE " + where, Userstr);
 }
 
-bool TQVRDataModule::ReadOrdersandJobsfromalist(const StringList& olist, const std::string& userstr) {
+bool TQVRDataModule::ordersthenjobs(const StringList& olist, const std::string& userstr, bool byorderids,
+                                    bool byjobnumbers) {
   if (!DBOrder) return false;
-  DBOrder->selectordersfromalist(olist, userstr);
+  if (byorderids)
+    DBOrder->selectorderidsfromalist(olist, userstr);
+  else
+    DBOrder->selectordersfromalist(olist, userstr);
   if (DBOrder->numberofrecords() == 0) return false;
-  Readjobsforloadedorders(userstr);
+  if (byjobnumbers)
+    Readjobnumbersforloadedorders(userstr);
+  else
+    Readjobsforloadedorders(userstr);
   return DBJobs && DBJobs->numberofrecords() > 0;
+}
+
+bool TQVRDataModule::ReadOrdersandJobsfromalist(const StringList& olist, const std::string& userstr) {
+  return ordersthenjobs(olist, userstr, false, false);
 }
 
 bool TQVRDataModule::ReadOrdersandJobsByJobNumFromalist(const StringList& olist, const std::string& userstr) {
-  if (!DBOrder) return false;
-  DBOrder->selectordersfromalist(olist, userstr);
-  if (DBOrder->numberofrecords() == 0) return false;
-  Readjobnumbersforloadedorders(userstr);
-  return DBJobs && DBJobs->numberofrecords() > 0;
+  return ordersthenjobs(olist, userstr, false, true);
 }
 
 bool TQVRDataModule::ReadOrderIDsandJobsfromalist(const StringList& olist, const std::string& userstr) {
-  if (!DBOrder) return false;
-  DBOrder->selectorderidsfromalist(olist, userstr);
-  if (DBOrder->numberofrecords() == 0) return false;
-  Readjobsforloadedorders(userstr);
-  return DBJobs && DBJobs->numberofrecords() > 0;
+  return ordersthenjobs(olist, userstr, true, false);
 }
 
 int TQVRDataModule::walkloadedorders(bool, bool todayonly) {
@@ -437,24 +440,23 @@ std::string TQVRDataModule::Readjobnumbersforloadedorders(const std::string& use
   return std::string();
 }
 
-std::string TQVRDataModule::Readtracesforloadedorders(const std::string& userstr) {
-  if (!DBOrder || !DBTrace) return std::string();
-  const int n = DBOrder->numberofrecords();
-  walkloadedorders(true, false);
-  if (n < SmallSearchlimit)
+void TQVRDataModule::readtracesforloaded(const std::string& userstr, bool todayonly) {
+  if (!DBOrder || !DBTrace) return;
+  const int loaded = DBOrder->numberofrecords();
+  const int counted = walkloadedorders(true, todayonly);
+  if ((todayonly ? counted : loaded) < SmallSearchlimit)
     DBTrace->readtraceorderidsfromastr(DBOrder->lastloadedorderidlist, userstr);
   else
     DBTrace->readtraceorderidsfromalist(DBOrder->lastloadedorderidlist, userstr);
+}
+
+std::string TQVRDataModule::Readtracesforloadedorders(const std::string& userstr) {
+  readtracesforloaded(userstr, false);
   return std::string();
 }
 
 std::string TQVRDataModule::Readtracesfortoday(const std::string& userstr) {
-  if (!DBOrder || !DBTrace) return std::string();
-  const int n = walkloadedorders(true, true);
-  if (n < SmallSearchlimit)
-    DBTrace->readtraceorderidsfromastr(DBOrder->lastloadedorderidlist, userstr);
-  else
-    DBTrace->readtraceorderidsfromalist(DBOrder->lastloadedorderidlist, userstr);
+  readtracesforloaded(userstr, true);
   return std::string();
 }
 

@@ -51,7 +51,8 @@ void TQVRDataModule::Setcdsetc(StringList* loglist) {
   };
   if (UseJobsTable) {
     report("Jobs");
-    DBJobs = std::make_unique<TDBJobs>();
+    // A reconnect binds the objects again; they keep their pending changes.
+    if (!DBJobs) DBJobs = std::make_unique<TDBJobs>();
     DBJobs->UTFTable = UsingUTF;
     DBJobs->ReadAllmode = Alljobsmode;
     DBJobs->databasename = Databasename;
@@ -64,14 +65,14 @@ void TQVRDataModule::Setcdsetc(StringList* loglist) {
   }
   if (UseTrayTable) {
     report("Tray");
-    DBTray = std::make_unique<TDBTray>();
+    if (!DBTray) DBTray = std::make_unique<TDBTray>();
     DBTray->datamodule = this;
     setrefresh(DBTray->refreshonfind);
     DBTray->setclientdataset(&cdsTray, QVRTrayds.get());
   }
   if (UseTraceTable) {
     report("Trace");
-    DBTrace = std::make_unique<TDBTrace>();
+    if (!DBTrace) DBTrace = std::make_unique<TDBTrace>();
     DBTrace->datamodule = this;
     setrefresh(DBTrace->refreshonfind);
     DBTrace->setclientdataset(&cdsTrace, QVRTraceds.get());

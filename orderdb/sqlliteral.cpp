@@ -42,6 +42,18 @@ bool jobnumbertext(const std::string& entry, std::string& number) {
   return true;
 }
 
+std::vector<std::string> validjobnumbers(const std::vector<std::string>& entries, std::vector<std::string>& rejected) {
+  std::vector<std::string> numbers;
+  for (const std::string& entry : entries) {
+    std::string number;
+    if (jobnumbertext(entry, number))
+      numbers.push_back(number);
+    else
+      rejected.push_back(entry);
+  }
+  return numbers;
+}
+
 std::string sqllikeliteral(const TClientDataSet* cds, std::string_view before, std::string_view value,
                            std::string_view after) {
   if (onsqlite(cds)) {

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevanth {
 
@@ -25,6 +26,9 @@ std::string sqlliteral(const TClientDataSet* cds, std::string_view value);
 // sign, at most 19 digits), with `number` its canonical text; anything else
 // never reaches a selection.
 bool jobnumbertext(const std::string& entry, std::string& number);
+// The entries that are job numbers, as their canonical texts; every other
+// entry goes to `rejected` as it was given.
+std::vector<std::string> validjobnumbers(const std::vector<std::string>& entries, std::vector<std::string>& rejected);
 std::string sqllikeliteral(const TClientDataSet* cds, std::string_view before, std::string_view value,
                            std::string_view after);
 

@@ -118,6 +118,19 @@ TEST_F(JobsTest, AFailedUpdateDiscardsEveryPendingChange) {
   EXPECT_EQ(db_.cell("SELECT OrderId FROM jobs"), "OLD");
 }
 
+TEST_F(JobsTest, BindingAgainAfterAReconnectKeepsThePendingChanges) {
+  TDBJobs* before = m_.DBJobs.get();
+  ASSERT_TRUE(before->clearcds());
+  before->flushcount = 5;
+  before->jobsrec.OrderId = "PENDING";
+  before->addrecord(77);
+  m_.Setcdsetc(nullptr);
+  EXPECT_EQ(m_.DBJobs.get(), before);
+  EXPECT_TRUE(m_.cdsJobs.Active());
+  before->forceflush();
+  EXPECT_EQ(db_.cell("SELECT OrderId FROM jobs WHERE AutoJobnum = 77"), "PENDING");
+}
+
 TEST_F(JobsTest, WithoutADatasetEveryOperationSaysSo) {
   TDBJobs j;
   j.addrecord(1);
