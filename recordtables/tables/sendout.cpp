@@ -1,0 +1,297 @@
+#include "recordtables/tables/sendout.h"
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/delimited.h"
+#include "foundation/namevaluelist.h"
+#include "platform/codepage.h"
+#include "platform/db/provider.h"
+#include "platform/sqlidentifier.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/zyfolders.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr int32_t kSendoutColumns = 16;
+constexpr double kOutstandingDays = 183;
+constexpr int32_t kExtractFlushCount = 20;
+
+std::string versiondigits(const std::string& version) {
+  return version.empty() ? std::string("01") : inttostr2digits(strtointsafe(version));
+}
+
+bool isdigitchar(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+}  // namespace
+
+void sendoutdefn::fillingaps() {
+  if (QCdate.empty() && !completeddate.empty()) QCdate = completeddate;
+  if (!startproddate.empty() || QCdate.empty()) return;
+  std::string latest = entereddate;
+  for (const std::string& candidate :
+       {frameindate, datesentout + Utf8Left(timesentout, 4), datesentback + Utf8Left(timesentback, 4)})
+    if (candidate > latest) latest = candidate;
+  startproddate = latest;
+}
+
+bool tzysendout::createsendouttable(tMysqlJardatabase& db) {
+  std::string sql = "CREATE TABLE `sendout` (";
+  addvarcharnotnullcolumn(sql, "Keycode", 16);
+  addbigintcolumn(sql, "Jobnum", 16);
+  addcharcolumn(sql, "Version", 2);
+  addcharcolumn(sql, "DateSentOut", 6);
+  addcharcolumn(sql, "TimeSentOut", 6);
+  addcharcolumn(sql, "Suppcode", 8);
+  addcharcolumn(sql, "SupplierOT", 2);
+  addcharcolumn(sql, "DateSentback", 6);
+  addcharcolumn(sql, "TimeSentback", 6);
+  addvarcharcolumn(sql, "SupplierStatus", 6);
+  addvarcharcolumn(sql, "SupplierComment", 30);
+  for (const char* date : {"EnteredDate", "FrameinDate", "ProductionDate", "QCDate", "SentDate"})
+    addvarcharcolumn(sql, date, 10);
+  sql += "PRIMARY KEY (`Keycode`), INDEX `Index 2` (`DateSentOut`), INDEX `Index 3` (`DateSentBack`), "
+         "INDEX `Index 4` (`QCDate`))";
+  return createzytable(*this, db, "sendout", sql);
+}
+
+bool tzysendout::openprimary(const std::string& database) {
+  open(database, "sendout", 0);
+  if (TableOpen && dsp) dsp->UpdateMode = upWhereAll;
+  if (TableOpen && numberoffields() < kSendoutColumns) altertable();
+  Nulldate = "!";
+  return TableOpen;
+}
+
+bool tzysendout::altertable() {
+  const bool added = Addnewfield({"EnteredDate=VARCHAR(10) Null", "FrameinDate=VARCHAR(10) Null",
+                                  "ProductionDate=VARCHAR(10) Null", "QCDate=VARCHAR(10) Null",
+                                  "SentDate=VARCHAR(10) Null"},
+                                 false);
+  const std::string database = databasename;
+  close();
+  open(database, "sendout", 0);
+  if (TableOpen && dsp) dsp->UpdateMode = upWhereAll;
+  return added;
+}
+
+bool tzysendout::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzysendout::mapfields() {
+  auto dated = [&](int32_t column) {
+    std::string v = getfield(column);
+    return v == Nulldate ? std::string() : v;
+  };
+  d.sendoutkey = getfield(0);
+  d.jobnum = getfieldasint64(1);
+  const std::string version = getfield(2);
+  d.version = version.empty() ? std::string("01") : padzeros(version, 2);
+  d.datesentout = dated(3);
+  d.timesentout = getfield(4);
+  d.supplier = getfield(5);
+  d.supplierOT = getfield(6);
+  d.datesentback = dated(7);
+  d.timesentback = getfield(8);
+  d.supplierstatus = getfield(9);
+  d.suppliercomment = getfield(10);
+  d.entereddate = getfield(11);
+  d.frameindate = getfield(12);
+  d.startproddate = getfield(13);
+  d.QCdate = getfield(14);
+  d.completeddate = getfield(15);
+  if (d.QCdate.empty() && !d.completeddate.empty()) d.QCdate = d.completeddate;
+}
+
+void tzysendout::loadfields() {
+  d.sendoutkey = makekey();
+  if (d.datesentout.empty()) d.datesentout = Nulldate;
+  if (d.datesentback.empty()) d.datesentback = Nulldate;
+  putfield(0, d.sendoutkey);
+  putfield(1, int64tostrsafe(d.jobnum));
+  putfield(2, padzeros(d.version, 2));
+  putfield(3, d.datesentout);
+  putfield(4, d.timesentout);
+  putfield(5, d.supplier);
+  putfield(6, d.supplierOT);
+  putfield(7, d.datesentback);
+  putfield(8, d.timesentback);
+  putfield(9, d.supplierstatus);
+  putfield(10, d.suppliercomment);
+  putfield(11, d.entereddate);
+  putfield(12, d.frameindate);
+  putfield(13, d.startproddate);
+  putfield(14, d.QCdate);
+  putfield(15, d.completeddate);
+}
+
+bool tzysendout::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  return writerecord();
+}
+
+bool tzysendout::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+std::string tzysendout::makekey() { return makejobnum(d.jobnum) + versiondigits(d.version); }
+
+bool tzysendout::getself() {
+  setkeys(makekey());
+  return findkey();
+}
+
+std::string tzysendout::makejobnum(int64_t ajobnum) const { return padzeros(int64tostrsafe(ajobnum), 14); }
+
+void tzysendout::decodekey(const std::string& keycode, int64_t& jobnum, std::string& version) const {
+  jobnum = strtoint64safe(Utf8Left(keycode, 14));
+  version = Utf8Mid(keycode, 14, 2);
+}
+
+bool tzysendout::AddSendout(int64_t Jobnum, const std::string& version, const std::string& pOTstr,
+                            const std::string& PSuppliercode, const std::string& sendoutyymmddhhmmss) {
+  d.clear();
+  d.jobnum = Jobnum;
+  d.version = version;
+  if (!d.version.empty() && !isdigitchar(getlastchar(d.version)))
+    d.version = Utf8Left(d.version, Utf8Length(d.version) - 1);
+  d.supplier = PSuppliercode;
+  d.supplierOT = pOTstr;
+  if (sendoutyymmddhhmmss.size() == 12) {
+    d.datesentout = sendoutyymmddhhmmss.substr(0, 6);
+    d.timesentout = sendoutyymmddhhmmss.substr(6);
+  }
+  discarderrors = true;
+  return adddata();
+}
+
+void tzysendout::RecordSentback(int64_t Jobnum) {
+  d.clear();
+  d.jobnum = Jobnum;
+  setkeys(makekey());
+  bool more = numberofrecords() > 0 && searchkey();
+  while (more) {
+    readdata();
+    if (d.jobnum != Jobnum) break;
+    if (!d.datesentback.empty()) {
+      more = gotonext();
+      continue;
+    }
+    d.datesentback = getyymmdd(0);
+    d.timesentback = nowhhmmss(false);
+    updatedata();
+    break;
+  }
+}
+
+void tzysendout::ReadSendout(int64_t Jobnum) {
+  runsql("select * from " + quoteidentifier(tablename) + " where `Keycode` like " + zysqllikeprefix(makejobnum(Jobnum)));
+}
+
+int32_t tzysendout::ReadAfterJob(int64_t fromjob, int32_t maxrecs) {
+  std::string sql = "select * from " + quoteidentifier(tablename) + " where `Keycode` >= " +
+                    zysqlliteral(makejobnum(fromjob) + "01") + " order by `Keycode`";
+  if (maxrecs >= 0) sql += " limit " + inttostrsafe(maxrecs);
+  runsql(sql);
+  return numberofrecords();
+}
+
+void tzysendout::LoadOutstanding(const std::string& adate) {
+  TDateTime date = 0;
+  const std::string table = quoteidentifier(tablename);
+  if (!tryyymmddtodate(adate, date)) {
+    runsql("select * from " + table + " where 0 = 1");
+    return;
+  }
+  const std::string day = zysqlliteral(adate);
+  runsql("select * from " + table + " where `DateSentOut` >= " + zysqlliteral(getyymmdd(date - kOutstandingDays)) +
+         " and `DateSentOut` <= " + day + " and (`DateSentBack` is null or `DateSentBack` = \"\" or `DateSentBack` = " +
+         zysqlliteral(Nulldate) + " or `DateSentBack` > " + day + ")");
+}
+
+void tzysendout::loadbetween(const char* column, const std::string& from, const std::string& to) {
+  runsql("select * from " + quoteidentifier(tablename) + " where " + quoteidentifier(column) +
+         " >= " + zysqlliteral(from) + " and " + quoteidentifier(column) + " <= " + zysqlliteral(to));
+}
+
+void tzysendout::LoadSentoutbetween(const std::string& fromyymmdd, const std::string& toyymmdd) {
+  loadbetween("DateSentOut", fromyymmdd, toyymmdd);
+}
+
+void tzysendout::LoadSentbackbetween(const std::string& fromyymmdd, const std::string& toyymmdd) {
+  loadbetween("DateSentBack", fromyymmdd, toyymmdd);
+}
+
+void tzysendout::RemoveSendout(const std::string& ayymmdd) {
+  // An empty date would match every row.
+  if (ayymmdd.empty()) return;
+  zyexecsql(*this, "delete from " + quoteidentifier(tablename) + " where `DateSentOut` like " + zysqllikeprefix(ayymmdd),
+            false);
+}
+
+void tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<std::string>& jobnumlist) {
+  loadfromlist("Keycode", jobnumlist, zycurrentuser);
+  StringList lines;
+  datanv.exportlist(&lines);
+  flushcount = kExtractFlushCount;
+  discarderrors = true;
+  for (const std::string& line : lines) {
+    const size_t eq = line.find('=');
+    const std::string key = line.substr(0, eq);
+    StringList f;
+    if (eq != std::string::npos) splitdelimited(std::string_view(line).substr(eq + 1), f, ':');
+    const std::string entered = getlistitem(f, 0), supplier = getlistitem(f, 1), sentout = getlistitem(f, 2),
+                      sentback = getlistitem(f, 3), framein = getlistitem(f, 4), production = getlistitem(f, 5),
+                      qc = getlistitem(f, 6), sent = getlistitem(f, 7);
+    setkeys(key);
+    const bool found = findkey();
+    d.clear();
+    if (found) readdata();
+    decodekey(key, d.jobnum, d.version);
+
+    bool changed = false;
+    auto fillempty = [&](std::string& field, const std::string& value) {
+      if (field.empty() && !value.empty()) {
+        field = value;
+        changed = true;
+      }
+    };
+    auto follow = [&](std::string& field, const std::string& value) {
+      if (field != value) {
+        field = value;
+        changed = true;
+      }
+    };
+    fillempty(d.supplier, supplier);
+    fillempty(d.entereddate, entered);
+    follow(d.frameindate, framein);
+    if (d.datesentout.empty()) {
+      d.datesentout = Utf8Left(sentout, 6);
+      d.timesentout = Utf8Mid(sentout, 6, 6);
+      changed = true;
+    }
+    if (d.datesentback.empty()) {
+      d.datesentback = Utf8Left(sentback, 6);
+      d.timesentback = Utf8Mid(sentback, 6, 6);
+      changed = true;
+    }
+    follow(d.startproddate, production);
+    follow(d.QCdate, qc);
+    follow(d.completeddate, sent);
+    if (!found) {
+      adddata();
+    } else if (changed) {
+      updatedata();
+    }
+  }
+  forceflush();
+}
+
+}  // namespace brevanth

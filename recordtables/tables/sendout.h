@@ -1,0 +1,89 @@
+// Send-outs: one row per job version sent to an outside supplier, with when
+// it went and came back and the job's progress dates.
+//
+// Send-out key: the job number filled with "0" to fourteen digits, then the
+// version as exactly two digits (its last two; an empty version is 01): job
+// 12345678 version 2 is 0000001234567802. Job numbers are read back as
+// 64-bit numbers. An empty sent-out or sent-back date is stored as Nulldate
+// ("!" once open) and reads back empty. Progress extracts (entered, supplier,
+// sent out, sent back, frame in, production, quality control, sent, joined by
+// ":") merge into the rows of their keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "recordtables/tables/zytable.h"
+
+namespace brevanth {
+
+class tnamevaluelist;
+
+class sendoutdefn {
+ public:
+  std::string sendoutkey;
+  int64_t jobnum = 0;
+  std::string version;
+  std::string datesentout;   // yymmdd
+  std::string timesentout;   // hhmmss
+  std::string supplier;
+  std::string supplierOT;
+  std::string datesentback;  // yymmdd
+  std::string timesentback;  // hhmmss
+  std::string supplierstatus;
+  std::string suppliercomment;
+  std::string entereddate;    // yymmddhhmm
+  std::string frameindate;    // yymmddhhmm
+  std::string startproddate;  // yymmddhhmm
+  std::string QCdate;         // yymmddhhmm
+  std::string completeddate;  // yymmddhhmm
+
+  void clear() { *this = sendoutdefn(); }
+  // Fills an empty production date from the latest of the other progress
+  // dates, once quality control is known.
+  void fillingaps();
+};
+
+class tzysendout : public tmysqljartable {
+ public:
+  sendoutdefn d;
+  std::string Nulldate;
+
+  bool createsendouttable(tMysqlJardatabase& db);
+  bool openprimary(const std::string& database);
+  bool altertable();
+  bool readdata();
+  void mapfields();
+  void loadfields();
+  // The write's outcome.
+  bool adddata();
+  bool updatedata();
+  void cleardata() { d.clear(); }
+  std::string makekey();
+  bool getself();
+
+  std::string makejobnum(int64_t ajobnum) const;
+  void decodekey(const std::string& keycode, int64_t& jobnum, std::string& version) const;
+  bool IsNullDate(const std::string& aDate) const { return aDate.empty() || aDate == Nulldate; }
+  bool AddSendout(int64_t Jobnum, const std::string& version, const std::string& pOTstr,
+                  const std::string& PSuppliercode, const std::string& sendoutyymmddhhmmss);
+  // Stamps now as the return of the job's first version not yet back.
+  void RecordSentback(int64_t Jobnum);
+  void ReadSendout(int64_t Jobnum);
+  // Rows from version 01 of `fromjob` on; at most `maxrecs` unless negative.
+  int32_t ReadAfterJob(int64_t fromjob, int32_t maxrecs);
+  // Jobs out on `adate`: sent in the 183 days up to it, not back by then.
+  void LoadOutstanding(const std::string& adate);
+  void LoadSentoutbetween(const std::string& fromyymmdd, const std::string& toyymmdd);
+  void LoadSentbackbetween(const std::string& fromyymmdd, const std::string& toyymmdd);
+  // Deletes on the server the rows sent out on a day (or a month for yymm);
+  // an empty date deletes nothing.
+  void RemoveSendout(const std::string& ayymmdd);
+  void ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<std::string>& jobnumlist);
+
+ private:
+  void loadbetween(const char* column, const std::string& from, const std::string& to);
+};
+
+}  // namespace brevanth
