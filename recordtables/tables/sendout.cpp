@@ -24,6 +24,14 @@ std::string versiondigits(const std::string& version) {
 
 bool isdigitchar(char32_t c) { return c >= U'0' && c <= U'9'; }
 
+// Sixteen digits: the only names that are a send-out key of their own.
+bool issendoutkey(const std::string& key) {
+  if (key.size() != 16) return false;
+  for (char c : key)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 }  // namespace
 
 void sendoutdefn::fillingaps() {
@@ -245,6 +253,13 @@ void tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<s
   for (const std::string& line : lines) {
     const size_t eq = line.find('=');
     const std::string key = line.substr(0, eq);
+    // Another name would be read as some other key, perhaps one a line
+    // before it already holds, and the refused row would take the rows
+    // batched with it.
+    if (!issendoutkey(key)) {
+      Quicklog("Not a send-out key: " + key);
+      continue;
+    }
     StringList f;
     if (eq != std::string::npos) splitdelimited(std::string_view(line).substr(eq + 1), f, ':');
     const std::string entered = getlistitem(f, 0), supplier = getlistitem(f, 1), sentout = getlistitem(f, 2),

@@ -153,6 +153,10 @@ TEST_F(SendoutTable, ProgressExtractsMergeIntoTheirRows) {
   tnamevaluelist extracts;
   extracts.setnamevalue("0000000000050001", "2405301000:SUPP9:240603090000::2405311200:2406040800::");
   extracts.setnamevalue("0000000000060002", "2405301000:SUPP7:240603090000:240605100000:::2406061000:2406061100");
+  // Names that are no send-out key are left out: none takes the others with it.
+  extracts.setnamevalue("garbage", "2405301000:SUPPX");
+  extracts.setnamevalue("1", "2405301000:SUPPY");
+  extracts.setnamevalue("00000000000000011", "2405301000:SUPPZ");
   sendout_.ApplySendOutExtract(extracts, {"0000000000050001", "0000000000060002"});
   auto rows = db_.query("SELECT Keycode, Jobnum, Version, Suppcode, EnteredDate, DateSentOut, TimeSentOut, "
                         "DateSentback, TimeSentback, FrameinDate, ProductionDate, QCDate, SentDate FROM sendout "
