@@ -7,6 +7,7 @@
 #include "foundation/delimited.h"
 #include "lenscalc/drilllist.h"
 #include "lenscalc/optics.h"
+#include "lenscalc/vcavalues.h"
 
 namespace brevanth {
 
@@ -27,29 +28,14 @@ int32_t saturate(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-std::string millimetres(int32_t hundredths) { return commatopoint(hundredthstostr(hundredths)); }
-
 std::string optionalmillimetres(int32_t hundredths) {
-  return hundredths == 0 ? std::string() : millimetres(hundredths);
+  return hundredths == 0 ? std::string() : vcamillimetres(hundredths);
 }
 
 std::string chartext(char32_t c) {
   std::string text;
   if (c != 0) appendcodepoint(text, c);
   return text;
-}
-
-std::string joinfields(const StringList& fields) {
-  std::string line;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) line += ';';
-    if (fields[i].find(';') != std::string::npos) {
-      line += '"' + fields[i] + '"';
-    } else {
-      line += fields[i];
-    }
-  }
-  return line;
 }
 
 }  // namespace
@@ -109,13 +95,13 @@ std::string drilllinedefn::encodedrill() {
   if (tagstr.empty()) tagstr = "DRILL";
   StringList fields;
   if (tagstr == "DRILL") {
-    fields = {chartext(eyecode), millimetres(startx), millimetres(starty), millimetres(diameter),
-              optionalmillimetres(endx), optionalmillimetres(endy), optionalmillimetres(depth),
-              chartext(anglemode)};
+    fields = {chartext(eyecode),          vcamillimetres(startx),    vcamillimetres(starty),
+              vcamillimetres(diameter),   optionalmillimetres(endx), optionalmillimetres(endy),
+              optionalmillimetres(depth), chartext(anglemode)};
   } else if (tagstr == "DRILLE") {
     fields = {chartext(eyecode),         reflocation,
-              millimetres(startx),       millimetres(starty),
-              millimetres(diameter),     optionalmillimetres(endx),
+              vcamillimetres(startx),    vcamillimetres(starty),
+              vcamillimetres(diameter),  optionalmillimetres(endx),
               optionalmillimetres(endy), optionalmillimetres(depth),
               firstcharacter(feature),   chartext(anglemode)};
   } else {
@@ -128,7 +114,7 @@ std::string drilllinedefn::encodedrill() {
     fields.push_back({});
     fields.push_back({});
   }
-  return tagstr + "=" + joinfields(fields);
+  return tagstr + "=" + vcajoinfields(fields);
 }
 
 std::string drilllinedefn::toDrillE() {

@@ -5,6 +5,7 @@
 #include "foundation/conversions.h"
 #include "foundation/fileops.h"
 #include "foundation/qvrlib.h"
+#include "lenscalc/vcavalues.h"
 #include "platform/asciicase.h"
 #include "platform/base64.h"
 #include "platform/paths.h"
@@ -151,38 +152,12 @@ bool tomafileobj::listtoomastr() {
   return true;
 }
 
-int tomafileobj::tagline(const StringList& list, std::string_view tag) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    const std::string& line = list[i];
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos && asciiequalnocase(std::string_view(line).substr(0, eq), tag))
-      return static_cast<int>(i);
-  }
-  return -1;
-}
+void tomafileobj::removefirst(std::string_view tag) { removevcatag(omalist, tag); }
 
-void tomafileobj::removefirst(std::string_view tag) {
-  const int at = tagline(omalist, tag);
-  if (at >= 0) omalist.erase(omalist.begin() + at);
-}
-
-std::string tomafileobj::findvalue(std::string_view tag) const {
-  const int at = tagline(omalist, tag);
-  return at < 0 ? std::string() : getvaluepartraw(omalist[static_cast<size_t>(at)]);
-}
+std::string tomafileobj::findvalue(std::string_view tag) const { return vcavalue(omalist, tag); }
 
 void tomafileobj::setomatag(std::string_view tag, std::string_view value) {
-  if (value.empty()) {
-    removefirst(tag);
-    return;
-  }
-  std::string line = std::string(tag) + "=" + std::string(value);
-  const int at = tagline(omalist, tag);
-  if (at >= 0) {
-    omalist[static_cast<size_t>(at)] = std::move(line);
-  } else {
-    omalist.push_back(std::move(line));
-  }
+  setvcavalue(omalist, tag, value);
 }
 
 // --- Hex and Base64 ---

@@ -33,6 +33,9 @@
 
 namespace brevanth {
 
+class tomaoutputobj;
+class tradiilist;
+
 class tomafileobj {
  public:
   // The flags of checkvalidtrace: the right eye in the low bits, the left from bit 7.
@@ -163,13 +166,82 @@ class tomafileobj {
   bool makejpeg(int imwidth, int imheight, const std::string& filename);
   bool makepng(int imwidth, int imheight, const std::string& filename);
 
+  // --- Trace transformations (omatransforms.cpp) ---
+  //
+  // The traces are read into shapes, changed and written back as trace
+  // records, into a copy or into the tag list; lengths written are
+  // millimetres with two decimals and ".". The copies, addcircle, MakeMirror
+  // and the box values leave omastr as it was; altertrcfmt, upsize and
+  // MakesimpleOMA rebuild it. None reports an error: a missing trace leaves
+  // its part out. Copies read the traces from the record file the record
+  // came from when it can be read, else from the tag list.
+
+  // newlist := the record with ASCII traces, even ones with forceeven,
+  // enlarged all round by deltachange (hundredths of a mm; not again once
+  // "_RESIZED" says so) and with mirroring a missing eye made from the
+  // other; stamped "_ASASCII" (and "_MIRRORED", "_RESIZED", "_RESIZE"). An
+  // ASCII record that needs nothing is copied as it is. False only when
+  // newlist is null or the tag list itself.
+  bool omafileasascii(StringList* newlist, bool mirroring, int32_t deltachange, bool forceeven);
+  // newlist := the record with evenly spaced ASCII traces, stamped "_EVENFORMAT".
+  bool evenformat(StringList* newlist);
+  // Every trace resampled to npoints and written in binary or ASCII.
+  void altertrcfmt(int32_t npoints, bool abinary);
+  // Both traces made delta larger all round; the tag keeps the size change
+  // applied, so calling again with the same delta changes nothing.
+  void upsize(int32_t delta, std::string_view upsizetag = "_Explode");
+  // The tag list becomes two circles of those diameters (whole mm below
+  // 100, else hundredths) with the point count of the format value.
+  void addcircle(std::string_view rdia, std::string_view ldia, std::string_view xformat);
+  // A record of the two shapes only, beginning REQ=FIL, JOB=, DO=. True.
+  bool MakesimpleOMA(tradiilist& rightlist, tradiilist& leftlist, std::string_view jobno,
+                     std::string_view dblstr, char32_t dochar);
+  // A missing eye's trace (fewer than 10 points) made the mirror image of
+  // the other (more than 10), with its box values; the drill lines are
+  // completed from the first one's eye.
+  void MakeMirror();
+  // HBOX and VBOX from the traces (0.00 for an eye without one).
+  void docalchboxvbox();
+  // CIRC, HBOX and VBOX of the list from its traces (an empty part for a
+  // missing eye); nothing when the list holds no readable trace.
+  void RecalcBoxAndCirc(StringList& OmaList);
+
+  // --- Merging (omamerge.cpp) ---
+  //
+  // Folds a second record file into this one tag by tag: a tag taken
+  // replaces every line of it here and moves to the end; "?" eye fields
+  // are filled from this record; JOB and DO fill only unknown values;
+  // negative frame types are refused. The result is a file request (REQ=FIL
+  // first) and omastr is rebuilt. A missing or unreadable file changes
+  // nothing. Both always answer false: compare the record to know.
+  bool mergeomafile(std::string_view sourceomafilename);
+  // The same for the trace and tracer tags of the file only.
+  bool mergeomatracefile(std::string_view sourcefilename);
+
+  // --- Glazing block values (omaglazing.cpp; omastr is not rebuilt) ---
+
+  // The blocking centres (FB.., FC..), OCHT and SEGHT from the box, the PDs
+  // and the requested heights; with htatpd the heights asked at the PD too.
+  // Always true.
+  bool recalcglazeblocking(bool htatpd);
+  // OCHT from SEGHT (matchseght), else from "_AROCHT", else SGOCUP + SEGHT.
+  void setocht(bool matchseght);
+
+  // --- Device output (omaoutput.cpp) ---
+
+  // Appends the record for one device (omaoutput.h) to outputlist, which is
+  // not emptied first: DO, the traces in the device's format, the wanted
+  // tags, the drill lines, then the device's rewrites. Writes DIAM, AXIS,
+  // FLATA, FLATB, CRIB and ELLH into this record as the device needs them.
+  // Nothing unless the settings are loaded.
+  void createoutputfile(tomaoutputobj& omaoutputdata, StringList& outputlist);
+
  private:
-  // Index of the first line that has a "=" and whose text before it equals
-  // the tag ignoring case; -1 when none.
-  static int tagline(const StringList& list, std::string_view tag);
   void removefirst(std::string_view tag);
   void adderror(const std::string& line);
   void splitwhenempty();
+  void mergeline(const std::string& line, StringList& merged);
+  void finishmerge();
 };
 
 }  // namespace brevanth

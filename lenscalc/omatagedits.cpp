@@ -5,6 +5,7 @@
 #include "foundation/conversions.h"
 #include "lenscalc/drillline.h"
 #include "lenscalc/omafile.h"
+#include "lenscalc/vcavalues.h"
 #include "platform/asciicase.h"
 
 namespace brevanth {
@@ -24,21 +25,14 @@ constexpr const char* kDecimalTags[] = {
     "SDEPTH"};
 
 constexpr const char* kTraceTags[] = {
-    "DO",     "VEN",    "MODEL", "SN",   "DEV",   "MNAME", "MID",      "CIRC",  "CIRC3D",
-    "ZTILT",  "FCRV",   "TRCFMT", "ZFMT", "R",     "Z",     "A",        "ZA",    "HBOX",
-    "VBOX",   "FED",    "DBL",   "DRILL", "DRILLE", "GDEPTH", "GWIDTH", "_RETRACE", "MESG",
-    "FTYP",   "ETYP",   "_ETYP2", "BEVP", "BEVM",  "BEVC"};
+    "DO",    "VEN",  "MODEL",  "SN",    "DEV",    "MNAME",  "MID",    "CIRC",     "CIRC3D",
+    "ZTILT", "FCRV", "TRCFMT", "ZFMT",  "R",      "Z",      "A",      "ZA",       "HBOX",
+    "VBOX",  "FED",  "DBL",    "DRILL", "DRILLE", "GDEPTH", "GWIDTH", "_RETRACE", "MESG",
+    "FTYP",  "ETYP", "_ETYP2", "BEVP",  "BEVM",   "BEVC"};
 
 bool isdrillline(const std::string& line) {
   const std::string tag = getnamepart(line);
   return tag == "DRILL" || tag == "DRILLE";
-}
-
-// Every line of the tag (ignoring case).
-void removetag(StringList& list, std::string_view tag) {
-  std::erase_if(list, [&](const std::string& line) {
-    return line.find('=') != std::string::npos && asciiequalnocase(getnamepart(line), tag);
-  });
 }
 
 }  // namespace
@@ -56,23 +50,24 @@ void tomafileobj::removecrc() { removefirst("CRC"); }
 
 bool tomafileobj::removetracedata(bool fullremove) {
   if (fullremove) {
-    for (const char* tag : {"VEN", "MODEL", "SN", "DEV", "MNAME", "MID"}) removetag(omalist, tag);
+    for (const char* tag : {"VEN", "MODEL", "SN", "DEV", "MNAME", "MID"})
+      removeallvcatag(omalist, tag);
   }
   for (const char* tag : {"CIRC", "CIRC3D", "ZTILT", "FCRV", "TRCFMT", "ZFMT", "R", "Z", "A", "ZA",
                           "HBOX", "VBOX", "DBL"})
-    removetag(omalist, tag);
+    removeallvcatag(omalist, tag);
   return true;
 }
 
 bool tomafileobj::removezdata() {
-  removetag(omalist, "ZFMT");
-  removetag(omalist, "Z");
+  removeallvcatag(omalist, "ZFMT");
+  removeallvcatag(omalist, "Z");
   return true;
 }
 
 bool tomafileobj::removedrilldata() {
-  removetag(omalist, "DRILL");
-  removetag(omalist, "DRILLE");
+  removeallvcatag(omalist, "DRILL");
+  removeallvcatag(omalist, "DRILLE");
   return true;
 }
 

@@ -12,14 +12,12 @@
 #include "lenscalc/tracecoding.h"
 #include "lenscalc/traceformat.h"
 #include "lenscalc/vcacodes.h"
+#include "lenscalc/vcavalues.h"
 #include "platform/asciicase.h"
 
 namespace brevanth {
 
 namespace {
-
-// Lengths written into records: millimetres with two decimals and a point.
-std::string millimetres(int32_t hundredths) { return commatopoint(hundredthstostr(hundredths)); }
 
 // The value after the first ";", at most 30 characters; the whole value without one.
 std::string afterfirstsemicolon(const std::string& value) {
@@ -121,7 +119,8 @@ bool tradiilist::extractradiilistfromomalist2(const StringList& omalist, tradiil
       if (into.count() >= declared && !into.checkinggoodtrace) return;
       const char32_t mode = getfirstchar(field(fields, 0));
       std::vector<int32_t> values;
-      const size_t room = into.count() >= declared ? 0 : static_cast<size_t>(declared - into.count());
+      const size_t room =
+          into.count() >= declared ? 0 : static_cast<size_t>(declared - into.count());
       switch (mode) {
         case U'1':
           decodeasciitrace(value, values);
@@ -235,7 +234,8 @@ bool tradiilist::extractradiilistfromomalist2(const StringList& omalist, tradiil
       }
     };
     finish(rightlist, rightcirc, rightdeclared);
-    if (!ownright && rightangles.count() > 0 && rightlist != lasttrace) angle(rightangles, rightlist);
+    if (!ownright && rightangles.count() > 0 && rightlist != lasttrace)
+      angle(rightangles, rightlist);
     finish(leftlist, leftcirc, leftdeclared);
     if (!ownleft && leftangles.count() > 0) angle(leftangles, leftlist);
 
@@ -329,8 +329,8 @@ bool tradiilist::passradiilisttoomalist2(StringList& omalist, tradiilist* rightl
   const bool writeright = rightlist && rightlist->count() > 10;
   const bool writeleft = leftlist && leftlist->count() > 10;
 
-  static const char* const kRadiiTags[] = {"TRCFMT", "R",      "A",     "HBOX",
-                                           "VBOX",   "CIRC",   "CIRC3D", "INSERTTRCFMT"};
+  static const char* const kRadiiTags[] = {"TRCFMT", "R",    "A",      "HBOX",
+                                           "VBOX",   "CIRC", "CIRC3D", "INSERTTRCFMT"};
   static const char* const kZTags[] = {"ZFMT", "Z", "ZA", "INSERTZFMT"};
   const auto isold = [&](const std::string& tag) {
     const std::string upper = asciiuppercase(tag);
@@ -397,9 +397,9 @@ bool tradiilist::passradiilisttoomalist2(StringList& omalist, tradiilist* rightl
     for (int i = 0; i < 2; ++i) {
       if (!sides[i]) continue;
       if (sides[i]->a == 0) sides[i]->findabed();
-      a[i] = millimetres(sides[i]->a);
-      b[i] = millimetres(sides[i]->b);
-      c[i] = millimetres(sides[i]->circ());
+      a[i] = vcamillimetres(sides[i]->a);
+      b[i] = vcamillimetres(sides[i]->b);
+      c[i] = vcamillimetres(sides[i]->circ());
     }
     std::string held;
     if (!findnamevalue(omalist, "HBOX", held) || held.empty()) {
@@ -415,11 +415,11 @@ bool tradiilist::passradiilisttoomalist2(StringList& omalist, tradiilist* rightl
     }
     if (bridge != 0) {
       if (!haddbl) {
-        insert("DBL=" + millimetres(bridge));
+        insert("DBL=" + vcamillimetres(bridge));
       } else {
         for (std::string& line : omalist) {
           if (asciiequalnocase(getnamepart(line), "DBL")) {
-            line = getnamepart(line) + "=" + millimetres(bridge);
+            line = getnamepart(line) + "=" + vcamillimetres(bridge);
             break;
           }
         }

@@ -42,6 +42,7 @@ class tradiilist;
 class TJobslistobj;
 class tmacrodefn;
 class Tcalcsi;
+class QBObj;
 class TMObj;
 
 class tQVRDatadefn {
@@ -96,6 +97,9 @@ class tQVRDatadefn {
   std::string Makedebugfolder;
   Rangecheckfaildefn Rangecheck, RRangecheck, LRangecheck;
   tsessionslot<Tcalcsi> SICalc = emptyslot<Tcalcsi>();
+  // An outside surfacing system's results file, when the owner loads one.
+  tsessionslot<QBObj> QBdata = emptyslot<QBObj>();
+  bool QBLoaded = false;
   StringList Externalloglist;
   StringList UserDetails;
   bool TMLoaded = false;

@@ -2,8 +2,10 @@
 // file. It is split as text and as bytes, its traces are read in every form
 // (radii and heights, both eyes, checking on and off), checked, written back
 // and read again, its drill lines decoded, edited and drawn, and its tag set
-// edited; the input also goes through the hex and Base64 decoders and the
-// trace codecs directly. The only check is that nothing crashes, hangs or
+// edited, its traces transformed, its blocking values recomputed and a
+// device record built from it; the input also goes through the hex and
+// Base64 decoders, the trace codecs and the surfacing-results row decoders
+// directly. The only check is that nothing crashes, hangs or
 // trips a sanitizer.
 #include <cstddef>
 #include <cstdint>
@@ -15,18 +17,24 @@
 #include "lenscalc/drillline.h"
 #include "lenscalc/drilllist.h"
 #include "lenscalc/omafile.h"
+#include "lenscalc/omaoutput.h"
+#include "lenscalc/quellbrand.h"
+#include "lenscalc/quellbranddefn.h"
 #include "lenscalc/radiilist.h"
 #include "lenscalc/tracecoding.h"
 #include "platform/canvas.h"
 
 const std::vector<std::string>* fuzztokens() {
   static const std::vector<std::string> tokens = {
-      "\r\n", "\r\n", "\r\n", ";", ";", ";", "=", "|", "\x1c", "\x1d", "\x1e", "\x1b", "\x80",
-      "0", "1", "2", "3", "4", "5", "9", "-", ".", ",", "TRCFMT=", "TRCFMT=1;", "TRCFMT=3;",
-      "TRCFMT=4;", "TRCFMT=B;", "ZFMT=1;", "ZFMT=3;", ";E;R;F", ";U;L;F", ";E;L", ";U;R;P",
-      "R=", "A=", "Z=", "ZA=", "2500;", "12;", "400;", "DBL=", "CIRC=", "HBOX=", "FTYP=",
-      "ETYP=", "_PDOFFSET=", "DRILL=", "DRILLE=", "R;", "L;", "B;", "C;", "EN;", "ET;",
-      "-23.40;", "5,10;", "1.40;", "REQ=FIL", "JOB=", "SPH=-1,25;", "CRC=", "\0"};
+      "\r\n",    "\r\n",    "\r\n",    ";",         ";",          ";",         "=",
+      "|",       "\x1c",    "\x1d",    "\x1e",      "\x1b",       "\x80",      "0",
+      "1",       "2",       "3",       "4",         "5",          "9",         "-",
+      ".",       ",",       "TRCFMT=", "TRCFMT=1;", "TRCFMT=3;",  "TRCFMT=4;", "TRCFMT=B;",
+      "ZFMT=1;", "ZFMT=3;", ";E;R;F",  ";U;L;F",    ";E;L",       ";U;R;P",    "R=",
+      "A=",      "Z=",      "ZA=",     "2500;",     "12;",        "400;",      "DBL=",
+      "CIRC=",   "HBOX=",   "FTYP=",   "ETYP=",     "_PDOFFSET=", "DRILL=",    "DRILLE=",
+      "R;",      "L;",      "B;",      "C;",        "EN;",        "ET;",       "-23.40;",
+      "5,10;",   "1.40;",   "REQ=FIL", "JOB=",      "SPH=-1,25;", "CRC=",      "\0"};
   return &tokens;
 }
 
@@ -99,6 +107,61 @@ void tagedits(tomafileobj& record) {
   record.listtoomastr();
 }
 
+void transforms(const tomafileobj& original) {
+  tomafileobj record = original;
+  StringList copy;
+  record.omafileasascii(&copy, true, 50, true);
+  record.evenformat(&copy);
+  record.RecalcBoxAndCirc(copy);
+  record.MakeMirror();
+  record.docalchboxvbox();
+  record.recalcglazeblocking(true);
+  record.setocht(false);
+
+  static const StringList tags = {"SPH;CYL;AX",
+                                  "LTYPE",
+                                  "LTYP;IPD;NPD;OCHT;SEGHT",
+                                  "KPRVM;RPRVM",
+                                  "GAX;PRVM;PRVA;LNAM;SBSGUP;SBOCUP;LMATID",
+                                  "DRILL;ENGMARK"};
+  for (int variant = 0; variant < 2; ++variant) {
+    ttrcfmtsetting tf, zf;
+    tf.decodetrcfmtstr(variant ? "3;100;E;B;F" : "1;400;U;B;F");
+    zf.decodetrcfmtstr("1;100;E;B;F");
+    tomaoutputobj device;
+    device.setoutput(&tf, &zf, variant == 1, false, &tags);
+    const bool on = variant == 1;
+    device.MirrorGlazing = device.SendNearasfar = device.SendExcessPrism = on;
+    device.SendUptoMaxPrism = device.SegVertRev = device.PrisminRadians = on;
+    device.BanLohZeroAxis = device.minuscyl = device.BriotAxcell = device.LimitLnam = on;
+    device.SendExecasSV = device.UsePalBlocking = device.SendExact = !on;
+    device.UseDefaultLMatid = !on;
+    device.IgnoreZ = !on;
+    device.radiicompensation = 50;
+    device.bevelcompensation = 0.5;
+    device.MaxTransmitPrism = 200;
+    device.UseMacroObj->d[0] = {'O', 1490, 1510, 12, "", 70, ""};
+    StringList out;
+    record.createoutputfile(device, out);
+  }
+
+  record.upsize(50);
+  record.altertrcfmt(100, true);
+  record.addcircle(record.findvalue("HBOX"), record.findvalue("VBOX"), "1;100;E;B;F");
+}
+
+void surfacingrows(const StringList& lines) {
+  QuellbrandDefn row;
+  for (const std::string& line : lines) {
+    row.decode(line);
+    row.decode2(line);
+    row.keydecode(line);
+    QBObj::makeQBkey2(row.framechange(), row.Sph, row.Cyl, row.Axis, row.OrdPD, row.OrdHt,
+                      row.OverallAdd);
+    QBObj::xmakeQBkey(row.framechange(), row.Sph, row.Cyl, row.OrdPD, row.OverallAdd);
+  }
+}
+
 void codecs(std::string_view bytes) {
   std::vector<int32_t> values;
   const std::string raw = unescapetracebytes(bytes);
@@ -129,6 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   readtraces(text.omalist, false);
   readtraces(text.omalist, true);
   drilllines(text.omalist);
+  transforms(raw);
+  surfacingrows(text.omalist);
   tagedits(text);
 
   raw.omastrashex = bytes;
