@@ -212,8 +212,8 @@ class tomafileobj {
   // replaces every line of it here and moves to the end; "?" eye fields
   // are filled from this record; JOB and DO fill only unknown values;
   // negative frame types are refused. The result is a file request (REQ=FIL
-  // first) and omastr is rebuilt. A missing or unreadable file changes
-  // nothing. Both always answer false: compare the record to know.
+  // first) and omastr is rebuilt. A missing or unreadable file, or one
+  // without a line, changes nothing. Both always answer false: compare the record to know.
   bool mergeomafile(std::string_view sourceomafilename);
   // The same for the trace and tracer tags of the file only.
   bool mergeomatracefile(std::string_view sourcefilename);

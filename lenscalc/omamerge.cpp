@@ -77,9 +77,11 @@ void tomafileobj::mergeline(const std::string& line, StringList& merged) {
 bool tomafileobj::mergeomafile(std::string_view sourceomafilename) {
   if (sourceomafilename.empty()) return false;
   tomafileobj source;
-  // A missing or unreadable source leaves the record as it is.
+  // A missing or unreadable source, or one without a line, leaves the
+  // record as it is.
   if (!source.readomafile(sourceomafilename)) return false;
   source.omastrtolist();
+  if (source.omalist.empty()) return false;
   splitwhenempty();
   StringList merged;
   for (const std::string& line : source.omalist) {
@@ -107,6 +109,7 @@ bool tomafileobj::mergeomatracefile(std::string_view sourcefilename) {
   tomafileobj source;
   if (!source.readomafile(sourcefilename)) return false;
   source.omastrtolist();
+  if (source.omalist.empty()) return false;
   splitwhenempty();
   StringList merged;
   for (const std::string& line : source.omalist) {

@@ -13,7 +13,7 @@ bool QBObj::loadfile(std::string_view fname) {
   QBlist.clear();
   QBnv.clear();
   Titlestr.clear();
-  if (!loadlistfromfile(QBlist, fname)) return false;
+  if (!loadlistfromfile(QBlist, fname) || QBlist.empty()) return false;
   QBDelim = 0;
   detectdelimiter(QBlist, QBDelim);
 

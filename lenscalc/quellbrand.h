@@ -36,7 +36,8 @@ class QBObj {
 
   // Loads a local file or an http(s) address and indexes its rows. The title
   // row is the first line, or the second when the first does not begin
-  // with "Eyeshape". False (and nothing indexed) when it cannot be read.
+  // with "Eyeshape". False (and nothing indexed) when it cannot be read or
+  // holds no line.
   bool loadfile(std::string_view fname);
 
   static std::string makeQBkey2(std::string_view framecode, std::string_view sph,

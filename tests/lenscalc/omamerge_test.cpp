@@ -118,8 +118,10 @@ TEST(OmaMergeTest, TraceDataLinesAreTakenWhole) {
 TEST(OmaMergeTest, MissingOrUnreadableSourceLeavesTheRecord) {
   test::TempDir dir;
   const StringList mine = {"REQ=INF", "CRC=1", "JOB=1"};
-  for (const std::string& name :
-       {std::string(), (dir.path() / "missing.oma").string(), dir.path().string()}) {
+  const std::string empty = dir.write("empty.oma", "").string();
+  const std::string separators = dir.write("separators.oma", "\r\n\x1c\x1d\r\n").string();
+  for (const std::string& name : {std::string(), (dir.path() / "missing.oma").string(),
+                                  dir.path().string(), empty, separators}) {
     tomafileobj record = RecordOf(mine);
     const std::string text = record.omastr;
     EXPECT_FALSE(record.mergeomafile(name));

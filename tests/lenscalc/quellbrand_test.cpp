@@ -107,8 +107,13 @@ TEST(QuellbrandTest, LoadsAndFindsRows) {
   ASSERT_TRUE(qb.loadfile(titled));
   EXPECT_EQ(qb.Titlestr, "EYESHAPE;DBL");
   EXPECT_EQ(qb.findQBdata2("CD", "1.00", "0.50", "90", "62.00", "18.00", "2.00"), lines[5]);
-  qb.loadfile((dir.path() / "missing.csv").string());
-  EXPECT_TRUE(qb.QBlist.empty());
+  // A missing file, a folder or an empty file loads nothing.
+  for (const std::string& name : {(dir.path() / "missing.csv").string(), dir.path().string(),
+                                  dir.write("empty.csv", "").string()}) {
+    EXPECT_FALSE(qb.loadfile(name)) << name;
+    EXPECT_TRUE(qb.QBlist.empty());
+    EXPECT_EQ(qb.findQBdata2("CD", "1.00", "0.50", "90", "62.00", "18.00", "2.00"), "");
+  }
   EXPECT_EQ(qb.findQBdata2("CD", "1.00", "0.50", "90", "62.00", "18.00", "2.00"), "");
 }
 
