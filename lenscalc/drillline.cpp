@@ -32,12 +32,6 @@ std::string optionalmillimetres(int32_t hundredths) {
   return hundredths == 0 ? std::string() : vcamillimetres(hundredths);
 }
 
-std::string chartext(char32_t c) {
-  std::string text;
-  if (c != 0) appendcodepoint(text, c);
-  return text;
-}
-
 }  // namespace
 
 void drilllinedefn::clear() {
@@ -95,15 +89,15 @@ std::string drilllinedefn::encodedrill() {
   if (tagstr.empty()) tagstr = "DRILL";
   StringList fields;
   if (tagstr == "DRILL") {
-    fields = {chartext(eyecode),          vcamillimetres(startx),    vcamillimetres(starty),
+    fields = {vcacharfield(eyecode),      vcamillimetres(startx),    vcamillimetres(starty),
               vcamillimetres(diameter),   optionalmillimetres(endx), optionalmillimetres(endy),
-              optionalmillimetres(depth), chartext(anglemode)};
+              optionalmillimetres(depth), vcacharfield(anglemode)};
   } else if (tagstr == "DRILLE") {
-    fields = {chartext(eyecode),         reflocation,
+    fields = {vcacharfield(eyecode),     reflocation,
               vcamillimetres(startx),    vcamillimetres(starty),
               vcamillimetres(diameter),  optionalmillimetres(endx),
               optionalmillimetres(endy), optionalmillimetres(depth),
-              firstcharacter(feature),   chartext(anglemode)};
+              firstcharacter(feature),   vcacharfield(anglemode)};
   } else {
     return {};
   }

@@ -240,6 +240,7 @@ class tomafileobj {
   void removefirst(std::string_view tag);
   void adderror(const std::string& line);
   void splitwhenempty();
+  void mergefile(std::string_view filename, bool traceonly);
   void mergeline(const std::string& line, StringList& merged);
   void finishmerge();
 };

@@ -75,54 +75,45 @@ void tomafileobj::mergeline(const std::string& line, StringList& merged) {
 }
 
 bool tomafileobj::mergeomafile(std::string_view sourceomafilename) {
-  if (sourceomafilename.empty()) return false;
-  tomafileobj source;
-  // A missing or unreadable source, or one without a line, leaves the
-  // record as it is.
-  if (!source.readomafile(sourceomafilename)) return false;
-  source.omastrtolist();
-  if (source.omalist.empty()) return false;
-  splitwhenempty();
-  StringList merged;
-  for (const std::string& line : source.omalist) {
-    const sourceline s = parse(line);
-    if (s.tag == "REQ" || s.tag == "ANS" || s.tag == "CRC") continue;
-    if (ismerged(merged, s.tag)) {
-      omalist.push_back(line);
-      continue;
-    }
-    if (s.tag == "JOB" || s.tag == "DO") {
-      const std::string mine = trimstr(findvalue(s.tag));
-      if ((mine.empty() || mine.find('?') != std::string::npos) && mine != s.value)
-        setomatag(s.tag, s.value);
-      continue;
-    }
-    if ((s.tag == "FTYP" || s.tag == "ETYP") && !s.value.empty() && s.value[0] == '-') continue;
-    mergeline(line, merged);
-  }
-  finishmerge();
+  mergefile(sourceomafilename, false);
   return false;
 }
 
 bool tomafileobj::mergeomatracefile(std::string_view sourcefilename) {
-  if (sourcefilename.empty()) return false;
+  mergefile(sourcefilename, true);
+  return false;
+}
+
+void tomafileobj::mergefile(std::string_view filename, bool traceonly) {
+  if (filename.empty()) return;
   tomafileobj source;
-  if (!source.readomafile(sourcefilename)) return false;
+  // A missing or unreadable source, or one without a line, leaves the
+  // record as it is.
+  if (!source.readomafile(filename)) return;
   source.omastrtolist();
-  if (source.omalist.empty()) return false;
+  if (source.omalist.empty()) return;
   splitwhenempty();
   StringList merged;
   for (const std::string& line : source.omalist) {
     const sourceline s = parse(line);
-    if (!istracemergetag(s.tag)) continue;
+    if (traceonly ? !istracemergetag(s.tag) : s.tag == "REQ" || s.tag == "ANS" || s.tag == "CRC")
+      continue;
     if (ismerged(merged, s.tag)) {
       omalist.push_back(line);
       continue;
     }
+    if (!traceonly) {
+      if (s.tag == "JOB" || s.tag == "DO") {
+        const std::string mine = trimstr(findvalue(s.tag));
+        if ((mine.empty() || mine.find('?') != std::string::npos) && mine != s.value)
+          setomatag(s.tag, s.value);
+        continue;
+      }
+      if ((s.tag == "FTYP" || s.tag == "ETYP") && !s.value.empty() && s.value[0] == '-') continue;
+    }
     mergeline(line, merged);
   }
   finishmerge();
-  return false;
 }
 
 // A merged record is a file request.

@@ -287,9 +287,7 @@ bool tomafileobj::MakesimpleOMA(tradiilist& rightlist, tradiilist& leftlist, std
   omalist.clear();
   rightlist.passradiilisttoomalist2(omalist, &rightlist, &leftlist, true);
   setomatag("DBL", dblstr);
-  std::string doline = "DO=";
-  appendcodepoint(doline, dochar);
-  omalist.insert(omalist.begin(), doline);
+  omalist.insert(omalist.begin(), "DO=" + vcacharfield(dochar));
   omalist.insert(omalist.begin(), "JOB=" + std::string(jobno));
   omalist.insert(omalist.begin(), "REQ=FIL");
   listtoomastr();

@@ -2,6 +2,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
+#include "lenscalc/vcavalues.h"
 
 namespace brevanth {
 
@@ -9,12 +10,6 @@ namespace {
 
 char32_t firstcharof(const StringList& fields, size_t i) {
   return i < fields.size() ? getfirstchar(trimstr(fields[i])) : 0;
-}
-
-std::string charfield(char32_t c) {
-  std::string out;
-  if (c != 0) appendcodepoint(out, c);
-  return out;
 }
 
 }  // namespace
@@ -46,12 +41,12 @@ void ttrcfmtsetting::decodetrcfmtstr(std::string_view value) {
 
 void ttrcfmtsetting::encodetrcfmtstr(std::string& text) const {
   text.clear();
-  appenddelimitedfield(text, charfield(trcfmtmode), ';');
+  appenddelimitedfield(text, vcacharfield(trcfmtmode), ';');
   if (trcfmtmode >= U'1' && trcfmtmode <= U'4') {
     appenddelimitedfield(text, inttostrsafe(points), ';');
-    appenddelimitedfield(text, charfield(spacing), ';');
-    appenddelimitedfield(text, charfield(eye), ';');
-    if (source != 0) appenddelimitedfield(text, charfield(source), ';');
+    appenddelimitedfield(text, vcacharfield(spacing), ';');
+    appenddelimitedfield(text, vcacharfield(eye), ';');
+    if (source != 0) appenddelimitedfield(text, vcacharfield(source), ';');
   }
 }
 

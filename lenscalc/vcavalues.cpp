@@ -76,6 +76,12 @@ std::string vcajoinfields(const StringList& fields) {
   return line;
 }
 
+std::string vcacharfield(char32_t c) {
+  std::string text;
+  if (c != 0) appendcodepoint(text, c);
+  return text;
+}
+
 std::string vcamillimetres(int32_t hundredths) { return dotdecimal(hundredthstostr(hundredths)); }
 
 std::string vcaeyemillimetres(int32_t right, int32_t left) {

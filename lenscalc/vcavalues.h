@@ -44,6 +44,9 @@ std::string vcaeyetext(std::string_view right, std::string_view left);
 // stays empty (records carry no quotes for it).
 std::string vcajoinfields(const StringList& fields);
 
+// A one-character field: the character's text, empty for 0 (unset).
+std::string vcacharfield(char32_t c);
+
 // Hundredths as millimetres with two decimals and ".", 5230 -> "52.30".
 std::string vcamillimetres(int32_t hundredths);
 // vcaeyetext of two lengths in millimetres.
