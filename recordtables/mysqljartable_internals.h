@@ -1,5 +1,6 @@
 // Private state and helpers shared by the .cpp files of tmysqljartable.
-// Include only from recordtables/*.cpp.
+// Include only from recordtables/*.cpp (and the business tables' shared
+// zytable.cpp, which hands the file helpers to the table classes).
 #pragma once
 
 #include <cstdint>

@@ -136,7 +136,10 @@ void tzyinvalloc::addallocations(const std::vector<std::string>& lines, const st
 bool tzyinvalloc::loadallocation(const std::vector<std::string>& alloclist, const std::string& jobnum) {
   discarderrors = true;
   const std::string stamp = datetimetoyymmddhhmmss(Now());
-  flushcount = kAllocationFlushCount;
+  // A refused change cancels every change still pending with it: applied
+  // one by one, a list line whose key is taken loses only itself, not the
+  // deletes and lines before it. Later writes go 25 at a time.
+  flushcount = 0;
   tnamevaluelist wanted(&alloclist);
   // Rows are deleted for what the result holds: it must be the server's
   // rows now, not the rows a same query loaded a moment ago and that this
@@ -179,6 +182,7 @@ bool tzyinvalloc::loadallocation(const std::vector<std::string>& alloclist, cons
     addallocations(added, stamp);
   }
   forceflush();
+  flushcount = kAllocationFlushCount;
   return true;
 }
 

@@ -5,9 +5,10 @@
 //
 // loadallocation replaces stored allocations by a list of "key=quantity"
 // lines: with a job number the job's rows give way to the list; without one
-// the list is every allocation there is, so rows it lacks are deleted. From
-// its first call the table discards write errors and applies its changes 25
-// at a time.
+// the list is every allocation there is, so rows it lacks are deleted. A
+// list line whose key is taken (twice in the list, or stored for another
+// job) is dropped alone. From its first call the table discards write errors
+// and, outside loadallocation, applies its changes 25 at a time.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,6 @@
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
-#include "foundation/listfiles.h"
 #include "platform/codepage.h"
 #include "recordtables/jardatabase.h"
 
@@ -296,8 +295,9 @@ void tzyinvheader::writetonewlog() {
 
 void tzyinvheader::flushnewlog() {
   if (!newloglist || newloglist->empty()) return;
-  // A failed append drops the codes: the log is a convenience, the rows are stored.
-  appendlisttofile(*newloglist, newlogname);
+  // A failed append drops the codes (recorded as a file error): the log is a
+  // convenience, the rows are stored.
+  zyappendlines(*this, *newloglist, newlogname);
   newloglist->clear();
 }
 

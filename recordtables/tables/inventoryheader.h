@@ -11,7 +11,9 @@
 // New items can be logged: while lognewrecords is on, every added code joins
 // a list that is appended to newlogname once it holds more than
 // newlogflushcount codes, and at every read. The caller sets the flag and
-// calls setlognewrecords before the first add.
+// calls setlognewrecords before the first add. Codes that cannot be
+// appended are dropped and the file is named in the record-table error
+// record (error 18).
 //
 // adddata answers true once the row is posted; a write the server refuses
 // shows in the record-table error record, as for the whole table family.

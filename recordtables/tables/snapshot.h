@@ -16,7 +16,8 @@
 //
 // The register of snapshots made ("Snapsmade.txt", one period id a line) and
 // the weekly demand file ("Weeklydemand.txt" in the master-data folder, code
-// = average weekly issues with two decimals) are written whole.
+// = average weekly issues with two decimals) are written whole; a file that
+// cannot be written is recorded as error 18 naming it.
 #pragma once
 
 #include <cstdint>

@@ -40,7 +40,7 @@ void tzyinvsnap::addconfig(const std::string& aid) {
 
 void tzyinvsnap::saveconfig() {
   if (snapsfilename.empty() || snapsmadelist.empty()) return;
-  savelisttofile(snapsmadelist, snapsfilename);
+  zysavelines(*this, snapsmadelist, snapsfilename);
 }
 
 void tzyinvsnap::calcweeklydemand(const std::string& afilter, const std::string& enddateyymmdd, tnamevaluelist& nv,
@@ -127,7 +127,11 @@ void tzyinvsnap::calcweeklydemand(const std::string& afilter, const std::string&
   // A demand left short by a failed page never replaces the file.
   if (afilter.empty() && complete) {
     const std::string filename = findweeklydemandfilename();
-    if (!filename.empty()) nv.savetofile(filename);
+    if (!filename.empty()) {
+      StringList lines;
+      nv.exportlist(&lines);
+      zysavelines(*this, lines, filename);
+    }
   }
 }
 

@@ -7,7 +7,6 @@
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
 #include "foundation/encodings.h"
-#include "foundation/listfiles.h"
 #include "foundation/qvrlib.h"
 #include "foundation/timingslots.h"
 #include "platform/codepage.h"
@@ -305,8 +304,9 @@ void tzyinvtx::writetolog() {
 void tzyinvtx::flushlog() {
   if (!loglist || !writelogging) return;
   if (static_cast<int32_t>(loglist->size()) < logflushcount) return;
-  // A failed append loses these lines; the table keeps the transactions.
-  appendlisttofile(*loglist, logname);
+  // A failed append loses these lines (recorded as a file error); the table
+  // keeps the transactions.
+  zyappendlines(*this, *loglist, logname);
   loglist->clear();
 }
 

@@ -16,7 +16,9 @@
 // the system operators "ZUVO" and "TQX") becomes one delimited line of the
 // day file, appended once logflushcount lines are waiting and at closelog:
 // code, type, number, quantity, time stamp, cost with two decimals,
-// supplier, line number, separated by the system's list separator.
+// supplier, line number, separated by the system's list separator. Each
+// flush is one append; lines that cannot be appended are dropped and the
+// file is named in the record-table error record (error 18).
 #pragma once
 
 #include <cstdint>

@@ -5,11 +5,15 @@
 
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
+#include "foundation/ioresult.h"
+#include "foundation/listfiles.h"
+#include "foundation/qvrlib.h"
 #include "platform/db/clientdataset.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarerror.h"
 #include "recordtables/jarsession.h"
+#include "recordtables/mysqljartable_internals.h"
 
 namespace brevanth {
 
@@ -122,6 +126,16 @@ std::string zyopenname(const std::string& database, const std::string& name) {
   if (!db || !db->ismysql()) return name;
   const std::string own = zytablename(*static_cast<tMysqlJardatabase*>(db), name);
   return own.empty() ? name : own;
+}
+
+bool zyappendlines(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename) {
+  if (appendlisttofile(lines, filename)) return true;
+  jarimpl::fileerror(t, "cannot append to " + filename + ": " + ioresultmessage(qvrlib().lasterrorcode));
+  return false;
+}
+
+bool zysavelines(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename) {
+  return jarimpl::savelines(t, lines, filename);
 }
 
 bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& tablename,

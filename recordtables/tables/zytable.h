@@ -70,6 +70,13 @@ std::string zytablename(tMysqlJardatabase& db, const std::string& name);
 // database's own spelling when it has the table in another letter case
 // (table names are case-sensitive on this server), else `name`.
 std::string zyopenname(const std::string& database, const std::string& name);
+// Appends `lines` to the file `filename` (created when missing) in one
+// write; writes `lines` whole as `filename` (Windows-1252 while every
+// character fits, else UTF-8 behind a byte-order mark). A file that cannot
+// be written is recorded as error 18 naming it and the reason, and the
+// answer is false.
+bool zyappendlines(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
+bool zysavelines(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
 
 // The create-table step every class shares: sets the table's name on `t`;
 // when `db` already has the table (any letter case) answers true at once,

@@ -184,5 +184,20 @@ TEST_F(Allocations, ReplacedAsAWhole) {
   EXPECT_NE(stamps, "211213000000");
 }
 
+TEST_F(Allocations, LineWithATakenKeyDroppedAlone) {
+  add("L-9", "J2", "1", 1);
+  add("L-1", "J1", "1", 8);
+  // One key twice in the list, and a key stored for another job: each later
+  // line is dropped, the job's other lines and its deletes stand.
+  ASSERT_TRUE(alloc_.loadallocation({"L-1|J1|1=5", "L-1|J1|001=6", "L-9|J2|1=7", "L-3|J1|3=1"}, "J1"));
+  EXPECT_EQ(stored(), "L-1|J1|001=5,L-3|J1|003=1,L-9|J2|001=1");
+
+  // As a whole: two names of one key. New names are added in sorted order,
+  // so the one that sorts first is stored.
+  ASSERT_TRUE(alloc_.loadallocation({"L-1|J1|001=2", "L-4|J3|1=4", "L-4|J3|001=9"}, ""));
+  EXPECT_EQ(stored(), "L-1|J1|001=2,L-4|J3|001=9");
+  EXPECT_EQ(alloc_.flushcount, 25);
+}
+
 }  // namespace
 }  // namespace brevanth
