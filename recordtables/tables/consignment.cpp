@@ -84,14 +84,14 @@ bool tzyconsignment::loadconsignmentdata(const std::string& acode) {
 
 bool tzyconsignment::deleteconsignment(const std::string& acode) {
   const std::string sql = "delete" + consignmentrows(acode);
-  ExecSQL(sql, true);
+  const bool deleted = zyexecsql(*this, sql, true);
   updatelogging(sql, true);
   // The loaded rows are those from before the delete, even when this
   // consignment was the one loaded: load it again and see that it is gone.
   clearlastsql();
   const bool loaded = runsql("select *" + consignmentrows(acode));
   consignloaded = acode;
-  return loaded && numberofrecords() == 0;
+  return deleted && loaded && numberofrecords() == 0;
 }
 
 }  // namespace brevanth

@@ -174,7 +174,8 @@ bool tzyinvsnap::makesnap(tzyinvtx& invtx, const std::string& aweekid, std::stri
     if (!perioddates(weeknodaylist, aweekid, first, last)) return true;
 
     progresslab = "Deleting last extract " + aweekid;
-    ExecSQL("delete from `inv_snap` where `period` = " + zysqlliteral(aweekid), true);
+    // Rows the delete left would take the new rows' keys.
+    if (!zyexecsql(*this, "delete from `inv_snap` where `period` = " + zysqlliteral(aweekid), true)) return false;
     // The loaded rows may still hold the period's old rows, whose keys the
     // new rows take again: start from an empty result, asked of the server
     // even when the last query was the same.
