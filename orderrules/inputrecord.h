@@ -1,52 +1,261 @@
-// The order input record: what one order holds while it is entered.
+// The order input record: everything one spectacle order says before it is
+// stored or sent, held as it was typed (mostly decimal texts), with the values
+// the checks and the calculation derive from it, one error label per field
+// group, the input defaults the checks use and both eyes' calculation results.
 //
-// This holds the input defaults and the input format switches, which carry
-// over from one order to the next, and the order fields the session and the
-// catalogue read and set; the remaining order fields join it with the order
-// rules. Powers and sizes are texts as entered; diameters whole millimetres.
+// The session owns one (`tQVRDatadefn::inp`); the intake, the field checks,
+// the calculation and the exchange writers all read and write that one.
+// Per-eye fields come in pairs, the right eye's name beginning with "r" and
+// the left's with "l". Texts read as numbers go through the safe conversions
+// (an empty or invalid text is 0). Nothing here throws: the checks report
+// through the error labels (the fields ending in "errlab"), each holding the
+// first failure of its field group and empty when the group passed.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "catalogue/rxproduct.h"
+#include "foundation/delimited.h"
+#include "orderdb/calcresultsline.h"
 #include "orderdb/inputdefaults.h"
+#include "orderrules/messages.h"
 
 namespace brevanth {
 
+// Finished-lens substitution results.
+struct finsubsresultsdefn {
+  bool recorded = false, rfin = false, lfin = false;
+  int rdiff = 0, ldiff = 0, rcatsag = 0, rphysag = 0, lcatsag = 0, lphysag = 0, rfincat = 0,
+      lfincat = 0, allowedlimit = 0;
+};
+
+// The codes of the 25 error labels as `extracterrors` gives them.
+enum inputerrorcode : int {
+  LensError = 21201,
+  CoatError = 21202,
+  TintError = 21203,
+  UVError = 21204,
+  FreeformError = 21205,
+  OrderTypeError = 21206,
+  ReferenceError = 21207,
+  TrayError = 21208,
+  RxError = 21209,
+  PrismError = 21210,
+  PDError = 21211,
+  FrameError = 21212,
+  DiameterError = 21213,
+  SpecinsError = 21214,
+  TraceError = 21215,
+  SmallWidthError = 21113,
+  SmallDepthError = 21114,
+  SmallDBLError = 21115,
+  SmallHeightError = 21116,
+  ShapePDError = 21120,
+};
+
 struct tInputdefn {
-  tDefaultsdefn Inpdefaults;
-  int pdstep = 0;
-  bool inpallow0axis = false;
-  bool inprxNeedsaSign = false;
-  bool inpcheckformatdecpts = false;
-  bool inpaddisneeded = false;
-  bool inprxminuscyl = false;
-  int MinMinusEdge = 0;
-  int frametypecode = 0;
-  bool OpticalisPhysicalonbifo = false;
-  bool AllowAddonSV = false;
-
-  std::string rlenscode, llenscode, rmanuf, lmanuf;
-  std::string rsph, rcyl, lsph, lcyl, radd, ladd;
-  std::string rhprism, rvprism, lhprism, lvprism, rdecbyprism, ldecbyprism;
-  std::string rcoatcode, lcoatcode, rtintcode, ltintcode;
-  int rcatdia = 0, lcatdia = 0, rfindia = 0, lfindia = 0, redidia = 0, ledidia = 0;
-  bool Keepfinisheddia = false, ravailableonlyinfinished = false, lavailableonlyinfinished = false;
-  int rlabsupplyformcode = 0, llabsupplyformcode = 0;
-  std::string ropc, lopc;
-  std::string libframecode;
+  std::string cusno, jobreference, ordertypecode, jobnum, overdisc, jobtray, framename,
+      CustReference, CustAccount;
   std::string framea, frameb, framedbl;
-  std::string ignoreflags;
-  std::string Authorisation;  // empty when none was given
+  std::string shapesource, frameactioncode;
+  std::string rlenscode, rlensdescrip, llenscode, llensdescrip;
+  std::string rmanuf;
+  std::string rcoatcode, rcoatdescrip, lcoatcode, lcoatdescrip;
+  std::string lmanuf;
+  std::string rcoatform, lcoatform;
+  std::string rtintcode, rtintdescrip, ltintcode, ltintdescrip;
+  std::string rusertintdescrip, lusertintdescrip;
+  std::string ruvcode, ruvdescrip, luvcode, luvdescrip;
+  std::string rphysicaldia, lphysicaldia;
+  std::string ropticaldia, lopticaldia;
+  std::string rmaxpossdia, lmaxpossdia;
+  std::string radd, ladd;
+  std::string rvertdia, lvertdia;
+  std::string rsph, rcyl, raxis, lsph, lcyl, laxis;
+  std::string rhprism, rvprism, rdecbyprism, lhprism, lvprism, ldecbyprism;
+  std::string rhprismdir, rvprismdir, lhprismdir, lvprismdir;
+  std::string rsprism, lsprism, rsprismbase, lsprismbase;
+  std::string rpd, rnearpd, rht, rboxht, rocht, rdecbypd, rorderpd;
+  std::string lpd, lnearpd, lht, lboxht, locht, ldecbypd, lorderpd;
+  std::string rcent, redge, rbase, rreqedge, lcent, ledge, lbase, lreqedge;
+  std::string rtargetdays, ltargetdays, rlensqty, llensqty;
+  std::string specins, sundries;
+  int rboxhtang = 0, lboxhtang = 0, rboxes = 0, lboxes = 0;
+  int raxisint = 0, laxisint = 0;
+  int rfindia = 0, lfindia = 0, rcatdia = 0, lcatdia = 0;
+  int rhtdircode = 0, lhtdircode = 0, rochtdircode = 0, lochtdircode = 0;
+  std::string rcatsupp, lcatsupp;
+  int rrefindex = 0, rlensform = 0, lrefindex = 0, llensform = 0;
+  std::string rminfittht, lminfittht;
+  std::string rfittfromtop, lfittfromtop;
+  std::string rminframeb, lminframeb;
+  std::string rlifestyle, llifestyle, rcorridor, lcorridor;
+  bool corridorinput = false;
+  char rlensmat = 0, llensmat = 0;
+  bool NoRangecheck = false;
+  bool rmultiplecorridor = false, lmultiplecorridor = false, rgradtint = false, lgradtint = false,
+       rinclusivearcoat = false, linclusivearcoat = false, rhardcoat = false, lhardcoat = false;
+  bool shapepdconfirmed = false, smalldepthconfirmed = false, smallwidthconfirmed = false,
+       smallheightconfirmed = false, smalldblconfirmed = false;
+  bool largepowerdetected = false, differentcyldetected = false, differentsphdetected = false,
+       largepowerconfirmed = false, differentaddconfirmed = false, differentsphconfirmed = false,
+       differentcylconfirmed = false;
+  bool NoValidationOnLoad = false, rdiaentered = false, ldiaentered = false;
+  std::string chamferfront, chamferback, fittingplace, forceoma, advglaze, frametype, polish,
+      bevelcode, QVRbevelcode, VCABevelPosition, bevelmm, bevelpc, bevelcurve, squeezein,
+      glazecell, labsupplyformcode;
+  bool bevelincline = false, bevelstep = false, bevelT = false;
+  int rlabsupplyformcode = 0, llabsupplyformcode = 0, frametypecode = 0, Shapeselected = 0;
+  std::string jobdatatext, trackdatatext, tracefilename, externaltraceflag, sendinframe;
+  std::string libframecode, libframeeye, libframedbl, libframedepth, libframefamily,
+      libframecolourcode, libframecolourdescrip, libframedescrip, LibFrameOPC, libframebrand,
+      libframeretail, libframesupplier;
+  bool framestocked = false, frametobeordered = false, orderinstock = false;
+  std::array<std::string, 3> fcase;
+  std::string Trafficcode, rputaway, lputaway, fputaway, Markingstr, Carecard, CompStr, Kitting,
+      SupplierEngraving;
+  std::string freeformanswerstr;
+  std::string PricesDataStr, freeformcode, freeformerror, basedefncode, trialframeanswerstr,
+      trialframeerror;
+  int rfitth = 0, lfitth = 0, rfittv = 0, lfittv = 0;
+  int rdefinset = 0, ldefinset = 0;
+  bool rplanoonly = false, lplanoonly = false;
+  double pdstep = 0;
+  double rsphr = 0, rcylr = 0, lsphr = 0, lcylr = 0, raddr = 0, laddr = 0;
+  std::string RCalcEnginecode, LCalcenginecode;
+  bool AllowOutsideConfirmed = false, Knifeedge = false, Waitingforframe = false,
+       Flatterbase = false, withoutprismthinning = false;
+  std::string rlenserrlab, llenserrlab, coaterrlab, tinterrlab, uverrlab, oterrlab, refererrlab,
+      trayerrlab, rrxerrlab, lrxerrlab, rprismerrlab, lprismerrlab, rpderrlab, lpderrlab,
+      Freeformerrlab, Frameerrlab, Smalldepthlab, SmallWidthlab, Smallheightlab, Smalldbllab,
+      Shapepdlab, Diaerrlab, Specinserrlab, Traceerrlab, ShapeSourceerrlab;
+  // Extra-item codes and their descriptions, same index in both; absent
+  // until created.
+  std::optional<StringList> exitemscodelist, exitemsdescriplist;
+  bool OpticalisPhysicalonbifo = false;
+  bool answertoclipboard = false;
+  bool inprxNeedsaSign = false, inpallow0axis = false, inpaddisneeded = false,
+       inprxminuscyl = false, inpcheckformatdecpts = false;
+  std::string r_estcentre, r_estthinedge, l_estcentre, l_estthinedge;
+  std::string rlensfamily, llensfamily;
+  std::string Authorisation, CustCD, LoginUser, EntryOperator, PassThroughData, Salesman,
+      Frontlensorderdata, LockReason, VersionID;
+  bool Keepfinisheddia = false, ravailableonlyinfinished = false,
+       lavailableonlyinfinished = false, rrxonly = false, lrxonly = false, rfinishedonly = false,
+       lfinishedonly = false, GenericFrame = false;
+  std::string WantedDate, Shipto, Shipby, rcommercialtint, lcommercialtint, Rsupplier, Lsupplier,
+      RemakeCode;
+  bool rcouldbefinished = false, lcouldbefinished = false;
+  std::string ropc, lopc, HotelRoom, Putaway, Suppliercode;
+  double Otherframeprice = 0, totallist = 0, totalnett = 0, totalcost = 0;
+  std::string Salessource;
+  bool forcedia = false, Nontol = false;
+  std::array<std::string, 3> casesbin;
+  std::string framebin, rbin, lbin;
+  int ExternalJobnum = 0;
+  std::string Consignmentcode;
+  bool VirtualOrder = false, IsaTestOrder = false;
+  std::string XYZfile;
+  bool OrderasGlazed = false, StoreAssembly = false, PriorityOrder = false, AutoOrdering = false;
+  std::string Guidancemessage, Prodmessage;
+  bool pairs = false;
+  int redidia = 0, ledidia = 0;
+  bool finright = false, finleft = false;
+  std::string rbasecoatcode, lbasecoatcode, rbasecoatdescrip, lbasecoatdescrip;
+  tDefaultsdefn Inpdefaults;
+  std::string ExpressDeliverycode;
+  bool ExpressDelivery = false;
+  std::string ExtendedWarranty, CourierNo, Promovoucher, Promovalue, retailsell, reqsell, reqcost,
+      gwidth, gdepth;
+  bool urgentrequest = false;
+  int inperror = 0;
+  std::string privatedatastr, ignoreflags;
+  int rorddia = 0, lorddia = 0;
+  bool AllowAddonSV = false;
+  tcalcresultsdefn Rcalc, LCalc;
+  std::string Metsrecommend, Ordrlens, Ordrcoat, Ordllens, Ordlcoat;
+  int Ordrcat = 0, Ordlcat = 0;
+  double Rxstep = 0;
+  bool Tracehasinsufficientpoints = false, Traceismissing = false, PassUnusualvalues = false;
+  std::string SecondPair;
+  finsubsresultsdefn Finsubs;
+  rxproductdefn RpretintConv, LpretintConv;
+  std::string Notwantedcode;
+  int MinMinusEdge = 0;
+  std::string frameed;
 
-  // The standard input defaults; MinMinusEdge -50.
-  void setdefaults() {
-    Inpdefaults.loadthestandardsettings();
-    MinMinusEdge = -50;
-  }
-  // Empties the whole record.
+  // --- record ---
+  // Empties the whole record: texts empty, numbers 0, flags false, no lists.
   void clear() { *this = tInputdefn(); }
-  // Frees the extra-item lists (none are held yet).
-  void doneextraitems() {}
+  // The standard input defaults; MinMinusEdge -50.
+  void setdefaults();
+
+  // --- extra items ---
+  void initextraitems();
+  void addextraitems(std::string_view code, std::string_view descrip);
+  void doneextraitems();
+  int extraitemscount() const;  // -1 while the lists do not exist
+  std::string findextraitemscode(int index) const;
+  std::string findextraitemsdescrip(int index) const;
+
+  // --- order type and prescription ---
+  bool leftentered() const { return !lsph.empty() || !lcyl.empty(); }
+  bool rightentered() const { return !rsph.empty() || !rcyl.empty(); }
+  bool Glazedorder() const;    // order type 1, 11, 21 or 41
+  bool OrderhasFrame() const;  // 1, 21 or 41
+  bool UncutOrder() const;     // 0 or 11
+  bool RxOrder() const;        // 0, 1, 11, 21 or 41
+  bool FCasePresent() const;
+  bool Ownframerequested() const;
+  bool dummyframe(std::string_view dummycodes) const;
+  // Empty, or exactly the not-wanted code ("None" when unset).
+  bool inpnullcode(std::string_view code);
+
+  // --- texts ---
+  static std::string Makeprismstr(std::string_view prism, std::string_view direction);
+  static std::string Makehtstr(std::string_view height, int reference);
+  std::string gettintdescrip(int eye) const;
+  std::string findfreeform(std::string_view name, int eye) const;
+  void extractcorridordata();
+  // The ordered single prism in hundredths after `checksingleprism`.
+  int findorderedprism(int eye);
+  // Whole degrees of the axes, truncated toward zero.
+  void SetAxisint();
+  static void checkcomma(std::string& text);
+  void CheckOrderPD();
+  // The largest fitting height in whole mm the frame allows; `b` gets the
+  // frame depth in hundredths (0 when none).
+  int calcmaxht(int& b) const;
+
+  // --- field checks: the first failure of a group wins ---
+  // Words the first failure of `tocheck` against [minval, maxval] and the
+  // step `incval` into `errstr` ("<label> <message>"); nothing when `errstr`
+  // already holds one.
+  static void checkvalue(std::string& errstr, std::string_view tocheck, double minval,
+                         double maxval, double incval, std::string_view edname,
+                         const userconstdefn& amess);
+  void clearerrors();
+  void extracterrors(StringList& t, bool visualmode, int& errorcode) const;
+
+  void inpcheckrx(std::string_view R1lab, std::string_view L1Lab, std::string_view Sphlab,
+                  std::string_view cyllab, std::string_view Axislab, std::string_view Addlab,
+                  const userconstdefn& amess, double aStep);
+  void inpcheckprism(std::string_view R2Lab, std::string_view L2Lab, std::string_view Horizlab,
+                     std::string_view Vertlab, std::string_view decentrationlab,
+                     bool RHPDirselected, bool RVPDirselected, bool LHPDirselected,
+                     bool LVPDirselected, const userconstdefn& amess);
+  // Keeps the single prism and the horizontal/vertical pair of each eye in
+  // step, whichever of the two the order gave.
+  void checksingleprism();
+
+  void InpCheckPD(std::string_view R4Lab, std::string_view L4Lab, std::string_view PDlab,
+                  std::string_view NearPDlab, std::string_view Htlab, std::string_view Htdirlab,
+                  double pdstep, const userconstdefn& amess);
+  void InpCheckOCHT(bool Checkr, bool Checkl, std::string_view R4Lab, std::string_view L4Lab,
+                    std::string_view OChtlab, double pdstep, const userconstdefn& amess);
 };
 
 }  // namespace brevanth

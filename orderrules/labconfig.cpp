@@ -261,7 +261,7 @@ void readlabconfig(tQVRDatadefn& session, const tlabconfigprobe& probe) {
     u.LabFTPsite = r.text("FTP", "SITE", "");
     u.Labftpuser = r.text("FTP", "USER", "");
     u.Labftpfolder = r.text("FTP", "FOLDER", "");
-    u.Labftppassword = resolvepasswordtoken(decryptfromhex(r.text("FTP", "PASSWORD", "")));
+    u.Labftppassword = r.text("FTP", "PASSWORD", "");  // stored form; see labftppassword()
     u.Labftptestfolder = r.text("FTP", "TESTFOLDER", u.Labftpfolder);
     u.Labftptrackfolder = r.text("FTP", "TRACKFOLDER", u.Labftpfolder);
     u.Labftptrackext = r.text("FTP", "TRACKEXT", u.Labftptrackext);

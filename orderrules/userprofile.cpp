@@ -84,7 +84,7 @@ void tQVRDatadefn::finduserdetails() {
     const userreader r(ini, u.UserAccount);
     u.UserName = r.text("Name");
     u.UserLabreference = r.text("Labreference");
-    u.UserPassword = decryptfromhex(r.text("Password"));
+    u.UserPassword = r.text("Password");  // stored form
     u.UserAddress1 = r.text("Address1");
     u.UserAddress2 = r.text("Address2");
     u.UserAddress3 = r.text("Address3");
@@ -157,7 +157,7 @@ void tQVRDatadefn::finduserdetails() {
     if (r.text("AllowOutside", "0") == "1") u.AllowOutsiderange = true;
     u.AllowNoTreatment = r.flag("NoTreatment", true);
     u.UserWSUsername = r.text("WS_USER");
-    u.UserWSPass = decryptfromhex(r.text("WS_PASS"));
+    u.UserWSPass = r.text("WS_PASS");  // stored form
     u.ControlAccount = r.flag("ControlAccount", false);
     if (u.ControlAccount) {
       if (u.Usergroup.empty()) u.Usergroup = u.UserAccount;

@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "foundation/cipher.h"
+#include "foundation/conversions.h"
+#include "foundation/folders.h"
+#include "platform/paths.h"
+
 namespace brevanth {
 
 usersessiondefn::usersessiondefn() {
@@ -13,6 +18,42 @@ usersessiondefn::usersessiondefn() {
   Metslimit = 80;
   Sphmeanslens = true;
 }
+
+namespace {
+
+// A name that may stand in a folder or a file pattern built for one user.
+bool safeaccountname(std::string_view name) {
+  return IsSafeFileName(name) && name.find_first_of("*?[") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string usersessiondefn::findlabedifolder() const {
+  if (LabEDIFileFormat != 5) return LabEDIFolder;
+  if (!safeaccountname(UserAccount)) return {};
+  return addtrailingdelimiter(LabEDIFolder, '\\') + UserAccount;
+}
+
+std::string usersessiondefn::FindLabEdiFtpExt(std::string_view aUser) const {
+  std::string pattern = LabFTPExt;
+  if (pattern.size() > 2 && pattern[0] == '.') pattern = "*" + pattern;
+  if (LabEDIFileFormat == 2 || LabEDIFileFormat == 5) {
+    if (uppercasestr(UserName).find("T12") != std::string::npos) return "*.T12";
+    return pattern;
+  }
+  if (Adminuser || MaintenanceUser) return pattern;
+  const std::string_view user = aUser.empty() ? std::string_view(UserAccount) : aUser;
+  if (!safeaccountname(user)) return {};
+  return std::string(user) + pattern;
+}
+
+std::string usersessiondefn::labftppassword() const {
+  return resolvepasswordtoken(decryptfromhex(Labftppassword));
+}
+
+std::string usersessiondefn::userwspassword() const { return decryptfromhex(UserWSPass); }
+
+std::string usersessiondefn::userpassword() const { return decryptfromhex(UserPassword); }
 
 StringList usersessiondefn::dumpsettings() const {
   StringList out;

@@ -8,11 +8,13 @@
 // says otherwise.
 //
 // The fields are listed once, by type, in the lists below so that the
-// settings dump (`dumpsettings`) can never miss one. Passwords are held
-// deciphered in memory and are masked as "***" in the dump.
+// settings dump (`dumpsettings`) can never miss one. Passwords are held in
+// their stored (ciphered) form only; the call that needs one deciphers it
+// for itself through the accessors below, and the dump masks them as "***".
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "foundation/delimited.h"
 #include "platform/formatsettings.h"
@@ -46,7 +48,7 @@ namespace brevanth {
   X(ExtendedWarrantyCodes) X(FixedComment) X(LensSelectLayout) X(OpsysChamferBack)              \
   X(OpsysChamferFront) X(OpsysGrooveDepth) X(OpsysGrooveWidth)
 
-// Texts that hold a password: deciphered in memory, never dumped or logged.
+// Texts that hold a password in its stored form: never dumped or logged.
 #define BREVANTH_USERSESSION_SECRETS(X) X(Labftppassword) X(UserWSPass) X(UserPassword)
 
 // Whole numbers; the limits, edges and allowances in hundredths.
@@ -150,6 +152,21 @@ class usersessiondefn {
 
   // create: the starting values that differ from zero.
   usersessiondefn();
+
+  // The folder in which this user's exchange files lie: for format 5 the
+  // exchange folder with the account as a subfolder. Empty when the account
+  // is no safe folder name.
+  std::string findlabedifolder() const;
+  // The file pattern of this user's exchange files on the FTP site. An
+  // account (or `aUser`) that is no safe file name or holds a wildcard gives
+  // an empty pattern, so it can never widen to other users' files.
+  std::string FindLabEdiFtpExt(std::string_view aUser) const;
+
+  // The passwords deciphered, for the one call that needs them; never keep
+  // or log the result.
+  std::string labftppassword() const;
+  std::string userwspassword() const;
+  std::string userpassword() const;
 
   // One "name=value" line per field in declaration order: flags "1" or "0",
   // lists joined by "|", numbers with "." as the decimal separator, and a

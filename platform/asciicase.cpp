@@ -43,4 +43,19 @@ bool asciicontainsnocase(std::string_view text, std::string_view needle) {
   return asciifindnocase(text, needle) != std::string_view::npos;
 }
 
+std::string asciireplaceallnocase(std::string_view text, std::string_view needle,
+                                  std::string_view replacement) {
+  if (needle.empty()) return std::string(text);
+  std::string out;
+  size_t from = 0;
+  for (size_t at = asciifindnocase(text, needle); at != std::string_view::npos;
+       at = asciifindnocase(text, needle, from)) {
+    out.append(text.substr(from, at - from));
+    out.append(replacement);
+    from = at + needle.size();
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
 }  // namespace brevanth

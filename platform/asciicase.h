@@ -28,5 +28,8 @@ bool asciistartsnocase(std::string_view text, std::string_view prefix);
 // needle is found at `from` when that lies within the text.
 size_t asciifindnocase(std::string_view text, std::string_view needle, size_t from = 0);
 bool asciicontainsnocase(std::string_view text, std::string_view needle);
+// Every occurrence of a non-empty `needle` replaced, left to right.
+std::string asciireplaceallnocase(std::string_view text, std::string_view needle,
+                                  std::string_view replacement);
 
 }  // namespace brevanth

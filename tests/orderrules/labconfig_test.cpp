@@ -38,7 +38,9 @@ TEST(LabConfig, FixtureLoadsIntoTheSessionAsExpected) {
   EXPECT_EQ(labconfiglimits().SupraLimitMin, 100);
   EXPECT_EQ(labconfiglimits().SupraLimitMax, 200);
   EXPECT_EQ(s->inp.AllowAddonSV, true);
-  EXPECT_EQ(s->Usersessiondata->Labftppassword, "ftp-pass");
+  EXPECT_EQ(s->Usersessiondata->labftppassword(), "ftp-pass");
+  // Only the stored form stays in the settings.
+  EXPECT_EQ(s->Usersessiondata->Labftppassword, encrypttohex("ftp-pass"));
   EXPECT_EQ(DefSafetyAllowance, 400);
   EXPECT_EQ(StdEdgeRimless, 220);
   EXPECT_EQ(StdEdgeThickRimless, 270);

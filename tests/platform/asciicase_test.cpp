@@ -53,5 +53,21 @@ TEST(AsciiCase, ComparesFindsAndMatchesPrefixesWithoutRegardToCase) {
   EXPECT_EQ(asciifindnocase("ab", "b", 3), std::string::npos);
 }
 
+TEST(AsciiCase, ReplacesEveryOccurrenceWithoutRegardToCase) {
+  struct Case {
+    const char *text, *needle, *replacement, *expected;
+  } cases[] = {
+      {"Use (XX) not (xx)", "(xx)", "65", "Use 65 not 65"},
+      {"<xx><XX>", "<xx>", "1", "11"},
+      {"none here", "<xx>", "1", "none here"},
+      {"aaa", "aa", "b", "ba"},  // left to right, no overlap
+      {"abc", "", "x", "abc"},
+      {"", "a", "x", ""},
+      {"\xc3\xa9<xx>", "<XX>", "\xc3\xa9", "\xc3\xa9\xc3\xa9"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(asciireplaceallnocase(c.text, c.needle, c.replacement), c.expected) << c.text;
+}
+
 }  // namespace
 }  // namespace brevanth
