@@ -290,5 +290,42 @@ TEST(PDCheck, BothEyesAndOpticalCentreHeights) {
   EXPECT_EQ(inp.lpderrlab, "Left OC Height Has to be in steps of 0.5");
 }
 
+// Whatever is typed, the checks answer with labels and never fail.
+TEST(InputChecks, GarbageInEveryFieldOnlyGivesLabels) {
+  const userconstdefn m = test::englishmessages();
+  const char* junk[] = {"", " ", "abc", "1,2,3", "--5", "1e309", "99999999999", "+", ".", ",",
+                        "-", " 1 ", "\xff\xfe", "0.125", "-0", "360", "NaN"};
+  for (const char* a : junk) {
+    for (const char* b : {"", "2.00", "-1", "x"}) {
+      tInputdefn inp;
+      inp.setdefaults();
+      for (std::string* f : {&inp.rsph, &inp.rcyl, &inp.raxis, &inp.radd, &inp.rhprism,
+                             &inp.rvprism, &inp.rsprism, &inp.rsprismbase, &inp.rhprismdir,
+                             &inp.rpd, &inp.rnearpd, &inp.rht, &inp.rboxht, &inp.rocht,
+                             &inp.rminfittht, &inp.rfittfromtop, &inp.rminframeb, &inp.rcorridor,
+                             &inp.frameb, &inp.shapesource, &inp.rdecbyprism})
+        *f = a;
+      for (std::string* f : {&inp.lsph, &inp.lcyl, &inp.laxis, &inp.ladd, &inp.lhprism,
+                             &inp.lvprismdir, &inp.lpd, &inp.lht, &inp.lfittfromtop})
+        *f = b;
+      inp.rhtdircode = 3;
+      inp.lhtdircode = -7;
+      inp.rlensform = 2;
+      inp.llensform = 5;
+      inp.inpcheckrx("Right", "Left", "Sph", "Cyl", "Axis", "Add", m, 0);
+      inp.inpcheckprism("Right", "Left", "H", "V", "Dec", false, true, true, false, m);
+      inp.checksingleprism();
+      inp.InpCheckPD("Right", "Left", "PD", "Near PD", "Height", "Direction", 0.5, m);
+      inp.InpCheckOCHT(true, true, "Right", "Left", "OC", 0.5, m);
+      StringList errors;
+      int code = 0;
+      inp.extracterrors(errors, true, code);
+      if (!errors.empty()) {
+        EXPECT_NE(code, 0) << a << " / " << b;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brevanth
