@@ -167,6 +167,24 @@ class tQVRDatadefn {
   // Whether the two eyes may go as one order.
   bool MatchingPair();
 
+  // --- Rx range check ---
+  // The range lines of a range code, walked by diameter unless a range
+  // names a supplier.
+  void Makerangedatalist(std::string_view plenscode, StringList& lensrangedatalist);
+  // Whether each eye's prescription and diameter can come from its lens's
+  // ranges: sets the catalogue diameter, supplier, largest diameter,
+  // decentration by prism and the finished-stock flags of the order, and adds
+  // one line per failing eye to `errorlist`. `checkfinished`: finished stock
+  // may serve; `checkrx`: ranges made to order may serve and failures count.
+  void checkranges(StringList& errorlist, bool checkfinished, bool checkrx,
+                   std::string_view Sphlab, std::string_view Cyllab, bool assume_surface,
+                   bool apref70);
+  void checkranges(StringList& errorlist, std::string_view sphlab, std::string_view cyllab,
+                   bool assume_surface, bool apref70);
+  void checkranges(StringList& errorlist);
+  bool leftpowerspecified() const;
+  bool leftentered() const;
+
  private:
   void addloglines(const StringList& messagelist, std::string_view stem);
   void trimlog();
