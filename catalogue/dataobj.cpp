@@ -122,13 +122,23 @@ void tdataobj::savedata(const lens_detaildefn& rlens, const lens_detaildefn& lle
   Framedata.copyover(fdata);
 }
 
-bool tdataobj::Savelenslist(std::string_view filename) { return savelisttofile(Lensdatalist, filename); }
-bool tdataobj::Savetreatlist(std::string_view filename) { return savelisttofile(TreatDatalist, filename); }
-bool tdataobj::Saverangelist(std::string_view filename) { return savelisttofile(rangedatalist, filename); }
-bool tdataobj::Saveframelist(std::string_view filename) { return savelisttofile(Framedatalist, filename); }
+// The catalogue reads these lists back itself: Windows-1252 while every
+// character fits, else UTF-8 behind a byte-order mark, so nothing is lost.
+bool tdataobj::Savelenslist(std::string_view filename) {
+  return savelisttofilelossless(Lensdatalist, filename);
+}
+bool tdataobj::Savetreatlist(std::string_view filename) {
+  return savelisttofilelossless(TreatDatalist, filename);
+}
+bool tdataobj::Saverangelist(std::string_view filename) {
+  return savelisttofilelossless(rangedatalist, filename);
+}
+bool tdataobj::Saveframelist(std::string_view filename) {
+  return savelisttofilelossless(Framedatalist, filename);
+}
 bool tdataobj::SaveTintfamilylist(std::string_view filename) {
   // Never loaded: there is nothing to write, and an empty file would wipe one.
-  return TintFamilyDatalist && savelisttofile(*TintFamilyDatalist, filename);
+  return TintFamilyDatalist && savelisttofilelossless(*TintFamilyDatalist, filename);
 }
 
 void tdataobj::setAdditionalGlazecodes(const StringList& codes, const StringList& descrips) {

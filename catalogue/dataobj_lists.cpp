@@ -297,7 +297,7 @@ void tdataobj::makebrandindex() {
   }
   FrameBrandslist = std::move(lines);
   // A cache that cannot be written is built again next time.
-  savelisttofile(FrameBrandslist, brands);
+  savelisttofilelossless(FrameBrandslist, brands);
 }
 
 }  // namespace brevanth

@@ -96,7 +96,7 @@ bool tGlazingcorrection::save(std::string_view filename) {
   TQVRBackup(path.parent_path().string(), path.filename().string(), kKeptCopies,
              TQVRBackup::copynames::wholename)
       .Backup();
-  return savelisttofile(gdatalist, filename);
+  return savelisttofilelossless(gdatalist, filename);
 }
 
 }  // namespace brevanth

@@ -288,5 +288,31 @@ TEST_F(CatalogueLoadersTest, GlazeSettingsTakeTheirTagColumnFromTheTitle) {
   EXPECT_EQ(qvrlib().hashlistseparator, ':');
 }
 
+// The catalogue reads its saved lists back: a character beyond Windows-1252
+// survives, a list that fits it stays Windows-1252, and a list that cannot
+// be written says so.
+TEST_F(CatalogueLoadersTest, SavedListsComeBackAsTheyWere) {
+  write("main/Lenses.2", std::string(kLensTitle) + "\n" + lens("A", {{5, "Caf\xC3\xA9 lens"}}) + "\n");
+  ASSERT_TRUE(data_->Loadlenslist());
+  ASSERT_TRUE(data_->Savelenslist(path("main/Lenses.3")));
+  EXPECT_EQ(read("main/Lenses.3").substr(0, 3), "Cod");  // no byte-order mark
+  EXPECT_NE(read("main/Lenses.3").find("Caf\xE9 lens"), std::string::npos);
+
+  data_->Lensdatalist.push_back(lens("B", {{5, "\xCE\xA9 lens"}}));
+  const StringList saved = data_->Lensdatalist;
+  ASSERT_TRUE(data_->Savelenslist(path("main/Lenses.4")));
+  EXPECT_EQ(read("main/Lenses.4").substr(0, 3), "\xEF\xBB\xBF");
+  ASSERT_TRUE(renew().Loadlenslist());
+  EXPECT_EQ(data_->CurrentLensDatafilename, path("main/Lenses.4"));
+  EXPECT_EQ(data_->Lensdatalist, saved);
+  lens_detaildefn l;
+  ASSERT_TRUE(data_->Readlensdata("b", l, false));
+  EXPECT_EQ(l.indescrip, "\xCE\xA9 lens");
+
+  EXPECT_FALSE(data_->Savelenslist(path("main/no such folder/Lenses.5")));
+  EXPECT_FALSE(data_->SaveTintfamilylist(path("main/TintFamily.1")));  // never loaded
+  EXPECT_FALSE(exists("main/TintFamily.1"));
+}
+
 }  // namespace
 }  // namespace brevanth
