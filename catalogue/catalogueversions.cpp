@@ -50,6 +50,12 @@ void dropothercompanions(const std::string& folder, const tcataloguekind& kind,
   }
 }
 
+// Any entry of that name, a folder too: the name is wanted for a new file.
+bool nametaken(const std::string& name) {
+  struct stat st{};
+  return ::stat(ResolveNoCase(name).c_str(), &st) == 0;
+}
+
 }  // namespace
 
 bool cataloguefileexists(std::string_view name) {
@@ -134,7 +140,7 @@ std::string nextversionname(std::string_view folder, std::string_view stem,
   const auto candidate = [&](int64_t n) { return dir + std::string(stem) + "." + std::to_string(n); };
   std::string name = candidate(number);
   for (int tests = 0; tests < 1000; ++tests) {
-    if (!cataloguefileexists(name)) break;
+    if (!nametaken(name)) break;
     name = candidate(++number);
   }
   return name;

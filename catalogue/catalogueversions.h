@@ -43,8 +43,8 @@ std::string hashfilename(std::string_view datafilename);
 
 // The name of the next numbered version of `stem` in `folder`, counting on
 // from `current` (a numbered version) or from 1 (`current` is the folder's
-// default file or not numbered), skipping numbers already taken; at most
-// 1000 names are tried. Nothing is created.
+// default file or not numbered), skipping numbers already taken (by a file
+// or a folder); at most 1000 names are tried. Nothing is created.
 std::string nextversionname(std::string_view folder, std::string_view stem,
                             std::string_view defaultname, std::string_view current);
 

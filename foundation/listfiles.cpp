@@ -53,7 +53,8 @@ bool loadlistfromfile(StringList& list, std::string_view name) {
   if (!S_ISREG(st.st_mode)) {
     error = fmt::format("cannot read {}: not a file", path);
   } else if (ReadFileBytes(path, bytes, &error)) {
-    splitlines(DecodeText(bytes), list);
+    // Plain ASCII, most files, reads alike in every form: split as it is.
+    splitlines(IsAscii(bytes) ? bytes : DecodeText(bytes), list);
     return true;
   }
   qvrlib().lasterrortext = error;

@@ -188,14 +188,7 @@ TextForm DetectTextForm(std::string_view bytes) {
   if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return TextForm::Utf8Bom;
   if (bytes.substr(0, 2) == "\xFF\xFE") return TextForm::Utf16LE;
   if (bytes.substr(0, 2) == "\xFE\xFF") return TextForm::Utf16BE;
-  bool high = false;
-  for (char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      high = true;
-      break;
-    }
-  }
-  return high && IsValidUtf8(bytes) ? TextForm::Utf8 : TextForm::Ansi;
+  return !IsAscii(bytes) && IsValidUtf8(bytes) ? TextForm::Utf8 : TextForm::Ansi;
 }
 
 std::string DecodeText(std::string_view bytes) { return DecodeText(bytes, DetectTextForm(bytes)); }
@@ -247,6 +240,9 @@ std::string EncodeTextLossless(std::string_view utf8) { return EncodeText(utf8, 
 
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
+    // Runs of ASCII, most of every text, are passed over whole.
+    i += asciirun(bytes.substr(i));
+    if (i == bytes.size()) break;
     char32_t cp;
     size_t len = DecodeUtf8(bytes, i, cp);
     if (len == 0) return false;

@@ -149,6 +149,9 @@ TEST_F(CatalogueVersionsTest, NextVersionNumbersOnFromTheCurrentFile) {
   EXPECT_EQ(data_->IncCurrentTreatDatafile(), folder("main") + "Treat.1");
   write("main/Treat.1", "Code\n");
   EXPECT_EQ(data_->IncCurrentTreatDatafile(), folder("main") + "Treat.2");
+  // A folder of that name takes the number too: the name is for a new file.
+  std::filesystem::create_directories(path("main/Treat.2"));
+  EXPECT_EQ(data_->IncCurrentTreatDatafile(), folder("main") + "Treat.3");
   data_->CurrentLensDatafilename = folder("main") + "Lenses.CSV";
   EXPECT_EQ(data_->IncCurrentLensdatafile(), folder("main") + "Lenses.1");
   data_->CurrentFramesDatafilename.clear();
