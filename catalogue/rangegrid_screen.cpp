@@ -201,33 +201,39 @@ void rangedefn::setsffocus(TStringGrid& g, bool& movingfocusflag, int base, int 
   g.Row = row;
 }
 
-void rangedefn::setselection(int startsph, int endsph, int startcyl, int endcyl) {
-  swopover(startsph, endsph);
-  swopover(startcyl, endcyl);
+namespace {
+
+// Calls `oncell(row, col)` for every prescription of the window in 0.25 D
+// steps (both pairs put in order first) whose plus-cylinder sphere lies in
+// the grid's editable sphere window.
+template <class Oncell>
+void eachselectedcell(const rangedefn& g, int startsph, int endsph, int startcyl, int endcyl,
+                      Oncell oncell) {
+  rangedefn::swopover(startsph, endsph);
+  rangedefn::swopover(startcyl, endcyl);
   for (int sph = startsph; sph <= endsph; sph += 25) {
     for (int cyl = startcyl; cyl <= endcyl; cyl += 25) {
       int s = sph, c = cyl;
-      transposeplus(s, c);
-      if (s < minsph || s > maxsph) continue;
-      const int row = findrowfromsph(s), col = findcolfromcyl(c);
-      if (selectmethod == 10) setdata(row, col, finddata(row, col) == 0 ? 1 : 0);
-      if (selectmethod == 20) setdata(row, col, 1);
-      if (selectmethod == 30) setdata(row, col, 0);
+      rangedefn::transposeplus(s, c);
+      if (s < g.minsph || s > g.maxsph) continue;
+      oncell(g.findrowfromsph(s), g.findcolfromcyl(c));
     }
   }
 }
 
+}  // namespace
+
+void rangedefn::setselection(int startsph, int endsph, int startcyl, int endcyl) {
+  eachselectedcell(*this, startsph, endsph, startcyl, endcyl, [this](int row, int col) {
+    if (selectmethod == 10) setdata(row, col, finddata(row, col) == 0 ? 1 : 0);
+    if (selectmethod == 20) setdata(row, col, 1);
+    if (selectmethod == 30) setdata(row, col, 0);
+  });
+}
+
 void rangedefn::markselection(int startsph, int endsph, int startcyl, int endcyl, bool tobeset) {
-  swopover(startsph, endsph);
-  swopover(startcyl, endcyl);
-  for (int sph = startsph; sph <= endsph; sph += 25) {
-    for (int cyl = startcyl; cyl <= endcyl; cyl += 25) {
-      int s = sph, c = cyl;
-      transposeplus(s, c);
-      if (s < minsph || s > maxsph) continue;
-      setdata(findrowfromsph(s), findcolfromcyl(c), tobeset ? 1 : 0);
-    }
-  }
+  eachselectedcell(*this, startsph, endsph, startcyl, endcyl,
+                   [this, tobeset](int row, int col) { setdata(row, col, tobeset ? 1 : 0); });
 }
 
 bool rangedefn::colorassigned(int acolor, std::string& assigneddia) const {
