@@ -29,7 +29,6 @@ struct TQVRDataModule::OrdersRead {
   std::string failure;  // the text of an open that failed
   std::string suffix;   // after "Error " + message
   enum class guard { connected, canconnect, none } check = guard::connected;
-  bool closefirst = true;
   bool cleardetails = true;
   std::function<void()> onsuccess;
 };
@@ -50,7 +49,8 @@ bool isyymmdd(const std::string& text) {
 int TQVRDataModule::readorders(const OrdersRead& r) {
   if (r.check == OrdersRead::guard::connected && !dbconnected()) return 0;
   if (r.check == OrdersRead::guard::canconnect && !canconnect()) return 0;
-  if (r.closefirst) closecds();
+  // Always closed first: opening a dataset that is open changes nothing.
+  closecds();
   if (r.cleardetails) JobDetailsread = false;
   int opened = 0;
   try {
@@ -148,7 +148,6 @@ std::string TQVRDataModule::ReadCurrentOrdersinatray(int Maxlength) {
   r.logprefix = "Read Current:";
   r.failure = "Open Error connecting to the database(read currentorders)";
   r.suffix = " connecting to the database(read currentorders)";
-  r.closefirst = false;
   r.cleardetails = false;
   r.onsuccess = [this] { JobHeadersread = false; };
   readorders(r);

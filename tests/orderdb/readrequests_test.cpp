@@ -26,6 +26,7 @@ class ReadRequestsTest : public OrderDbTest {
     maketables();
     db_.exec(test::kJobsTableDdl);
     db_.exec(test::kTraceTableDdl);
+    db_.exec(test::kTrayTableDdl);
     open();
   }
   // The job numbers the orders dataset holds, ascending.
@@ -150,6 +151,29 @@ TEST_F(ReadRequestsTest, CompletedOrdersAndJobs) {
   EXPECT_TRUE(m_.ReadOrdersandJobsByJobNumFromalist({"3"}, "t"));
   EXPECT_EQ(m_.DBJobs->numberofrecords(), 1);
   EXPECT_FALSE(m_.ReadOrderIDsandJobsfromalist({"nobody"}, "t"));
+}
+
+TEST_F(ReadRequestsTest, CompletedOrdersOfACustomerListAndOrdersInShortTrays) {
+  const std::string d = day(-1);
+  insertorder(1, "ACC", "DONE", 99, d + "0800", d + "1000");
+  insertorder(2, "OTHER", "DONE", 99, d + "0800", d + "1100");
+  insertorder(3, "ACC", "CANCELLED", 13, d + "0800", d + "1200");
+  {
+    test::TempDir local;
+    LookupApp app(db_, local.path().string());
+    m_.ReadCompletedOrders(true, getyymmdd(Now()), 2, {"ACC", "NOBODY"});
+    EXPECT_EQ(loaded(), std::vector<int>{1});
+    EXPECT_NE(m_.QVROrderds->Lastsql.find("LookID"), std::string::npos);
+    EXPECT_EQ(db_.query("SHOW TABLES LIKE '\\_\\_TMP%'").size(), 0u);
+  }
+  // Without the application database the list goes as values.
+  m_.ReadCompletedOrders(true, "not a day", 2, {"OTHER"});
+  EXPECT_EQ(loaded(), std::vector<int>{2});
+
+  db_.exec("INSERT INTO tray VALUES ('T1', '" + makeorderidkey("ACC", "DONE", false) + "'), ('T12345', '" +
+           makeorderidkey("OTHER", "DONE", false) + "')");
+  m_.ReadCurrentOrdersinatray(2);
+  EXPECT_EQ(loaded(), std::vector<int>{1});
 }
 
 TEST_F(ReadRequestsTest, SuppliersInTheServersOrder) {
