@@ -58,6 +58,23 @@ TEST_F(ReadRequestsTest, StatusSelections) {
   EXPECT_TRUE(m_.dbconnected());
 }
 
+TEST_F(ReadRequestsTest, RecentAllAndReload) {
+  insertorder(1, "ACC", "NEW", 20, day(-5) + "0900");
+  insertorder(2, "ACC", "WAITING", 20, day(-100) + "0900");
+  insertorder(3, "ACC", "LONGDONE", 99, day(-100) + "0900", day(-50) + "0900");
+  insertorder(4, "ACC", "JUSTDONE", 99, day(-100) + "0900", day(-10) + "0900");
+  insertorder(5, "ACC", "FORGOTTEN", 20, day(-500) + "0900");
+  m_.ReadRecentOrders(30);
+  EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 4}));
+  m_.ReadAlljobs(2);
+  EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(m_.JobHeadersread);
+  EXPECT_FALSE(m_.JobDetailsread);
+  m_.Reload();
+  EXPECT_TRUE(loaded().empty());
+  EXPECT_TRUE(m_.cdsTarvemond.Active());
+}
+
 TEST_F(ReadRequestsTest, NotReceivedMeansEmptyOrNull) {
   insertorder(1, "ACC", "EMPTY", 20, day(-5) + "0900", "");
   insertorder(2, "ACC", "RECEIVED", 99, day(-5) + "0900", day(-4) + "0900");
