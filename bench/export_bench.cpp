@@ -31,7 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tests/app/exportrun.h"
-#include "tests/app/ordertables.h"
+#include "tests/orderdb/ordertables.h"
 #include "tests/recordtables/businessfixture.h"
 #include "tests/support/testdb.h"
 

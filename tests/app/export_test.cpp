@@ -15,7 +15,7 @@
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
 #include "tests/app/exportrun.h"
-#include "tests/app/ordertables.h"
+#include "tests/orderdb/ordertables.h"
 #include "tests/recordtables/businessfixture.h"
 #include "tests/support/testdb.h"
 

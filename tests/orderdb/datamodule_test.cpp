@@ -13,7 +13,7 @@
 #include "foundation/cipher.h"
 #include "platform/db/zeos.h"
 #include "recordtables/datasetdefn.h"
-#include "tests/app/ordertables.h"
+#include "tests/orderdb/ordertables.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
