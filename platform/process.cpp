@@ -59,11 +59,14 @@ std::string FindOnPath(std::string_view program) {
   std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
   while (true) {
     size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
+    // An empty entry is the current folder. Chosen as a view rather than
+    // assigned into a string: GCC 12 warns falsely (-Wrestrict) about
+    // assigning a literal to a string at -O2.
+    std::string_view dir = dirs.substr(0, colon);
     if (dir.empty()) dir = ".";
-    std::string candidate = dir;
+    std::string candidate(dir);
     candidate += '/';
-    candidate.append(name);
+    candidate += name;
     if (isexecutable(candidate)) return candidate;
     if (colon == std::string_view::npos) break;
     dirs.remove_prefix(colon + 1);

@@ -221,7 +221,7 @@ void tzycustomer::loadfields() {
     if (d.postageid != '\0') {
       appendcodepoint(postage, static_cast<unsigned char>(d.postageid));
     } else if (!code.empty()) {
-      postage = " ";
+      postage += ' ';
     }
     put(27, postage + code);
   }

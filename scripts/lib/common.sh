@@ -3,6 +3,15 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
+# CMake switches of the build (ON or OFF): scripts/test --sanitize turns the
+# sanitizers on in a build folder of their own, CI turns warnings into errors.
+BREVANTH_SANITIZE=${BREVANTH_SANITIZE:-OFF}
+BREVANTH_WERROR=${BREVANTH_WERROR:-OFF}
+
+# ccache keys on paths below the checkout relative to it, so clones at other
+# paths (and the worktrees of one repository) share one cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*" >&2; }
 die() { log "error: $*"; exit 1; }
@@ -26,12 +35,20 @@ ensure_packages() {
     || die "apt-get install failed for: ${missing[*]}"
 }
 
-# Configures (once) and builds the tree. Extra arguments name ninja targets.
+# True when the build folder was configured with `name` set to `value`.
+cached_as() {
+  grep -qx "$1:BOOL=$2" "$BUILD_DIR/CMakeCache.txt" 2>/dev/null
+}
+
+# Configures (when new or when a switch changed) and builds the tree. Extra
+# arguments name ninja targets.
 build_tree() {
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
-  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null \
+  if [ ! -f "$BUILD_DIR/build.ninja" ] || ! cached_as BREVANTH_SANITIZE "$BREVANTH_SANITIZE" \
+     || ! cached_as BREVANTH_WERROR "$BREVANTH_WERROR"; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DBREVANTH_SANITIZE="$BREVANTH_SANITIZE" -DBREVANTH_WERROR="$BREVANTH_WERROR" >/dev/null \
       || die "cmake configure failed"
   fi
   cmake --build "$BUILD_DIR" --parallel "$jobs" ${1:+--target "$@"} || die "build failed"

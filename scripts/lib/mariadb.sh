@@ -17,16 +17,19 @@ PY
 mariadb_start() {
   MARIADB_DIR=$1
   mkdir -p "$MARIADB_DIR"
-  local datadir=$MARIADB_DIR/data sock=$MARIADB_DIR/mysqld.sock port
+  local datadir=$MARIADB_DIR/data sock=$MARIADB_DIR/mysqld.sock tmp=$MARIADB_DIR/tmp port
+  # The server's temporary files stay in its own folder: in the machine's
+  # shared one, other servers' files have made the set-up fail.
+  mkdir -p "$tmp"
   port=$(free_port)
   if [ ! -d "$datadir/mysql" ]; then
-    mariadb-install-db --no-defaults --auth-root-authentication-method=normal \
-      --datadir="$datadir" --user="$(id -un)" >"$MARIADB_DIR/install.log" 2>&1 \
+    TMPDIR=$tmp mariadb-install-db --no-defaults --auth-root-authentication-method=normal \
+      --datadir="$datadir" --tmpdir="$tmp" --user="$(id -un)" >"$MARIADB_DIR/install.log" 2>&1 \
       || { cat "$MARIADB_DIR/install.log" >&2; die "mariadb-install-db failed"; }
   fi
   local user_arg=()
   [ "$(id -u)" -eq 0 ] && user_arg=(--user=root)
-  mariadbd --no-defaults "${user_arg[@]}" --datadir="$datadir" --socket="$sock" \
+  TMPDIR=$tmp mariadbd --no-defaults "${user_arg[@]}" --datadir="$datadir" --tmpdir="$tmp" --socket="$sock" \
     --bind-address=127.0.0.1 --port="$port" --pid-file="$MARIADB_DIR/mysqld.pid" \
     --log-error="$MARIADB_DIR/error.log" --skip-name-resolve --local-infile=1 \
     --max-connections=500 --innodb-buffer-pool-size=256M \
