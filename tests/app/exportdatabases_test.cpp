@@ -17,7 +17,7 @@
 #include "foundation/folders.h"
 #include "orderdb/qvrdatamodule.h"
 #include "recordtables/zydataapp.h"
-#include "tests/app/ordertables.h"
+#include "tests/orderdb/ordertables.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

@@ -15,19 +15,19 @@
 #include <gtest/gtest.h>
 
 #include "foundation/cipher.h"
+#include "foundation/cmdline.h"
 #include "foundation/delimited.h"
 #include "orderdb/qvrdatamodule.h"
-#include "foundation/cmdline.h"
 #include "recordtables/datasetdefn.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/zydataapp.h"
-#include "tests/app/ordertables.h"
+#include "tests/orderdb/ordertables.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth::test {
 
-// The laboratory's orders table (tests/app/ordertables.h) keyed by the
+// The laboratory's orders table (tests/orderdb/ordertables.h) keyed by the
 // order key, with the job number unique and the totals signed.
 inline std::string keyedordersddl() {
   std::string ddl = kOrdersTableDdl;
