@@ -13,6 +13,7 @@
 #include "foundation/cipher.h"
 #include "platform/db/zeos.h"
 #include "recordtables/datasetdefn.h"
+#include "tests/orderdb/orderdbfixture.h"
 #include "tests/orderdb/ordertables.h"
 #include "tests/support/testdb.h"
 
@@ -565,22 +566,13 @@ TEST(OrderRecord, JobNumberTextsKeepTheLowBits) {
 // A laboratory that keeps its orders in a local SQLite file.
 TEST(DataModuleSQLite, ExportSelectionRunsOnASQLiteFile) {
   TempDir files;
-  const std::string dbfile = files.path().string() + "/orders.db";
-  {
-    TZConnection zc;
-    zc.Protocol = "sqlite-3";
-    zc.Database = dbfile;
-    zc.Connect();
-    zc.ExecuteDirect(
-        "CREATE TABLE orders (AutoJobnum INTEGER PRIMARY KEY, OrderId VARCHAR(40), AccountNo VARCHAR(10), "
-        "Reference VARCHAR(30), OrderStatus INTEGER, EnteredDate VARCHAR(12), ReceivedDate VARCHAR(12), "
-        "JobTray VARCHAR(10))");
-    zc.ExecuteDirect("CREATE TABLE settings (IDField VARCHAR(40) PRIMARY KEY, Setting TEXT)");
-    zc.ExecuteDirect("INSERT INTO orders VALUES (7, 'A         1', 'A', '1', 99, '2112010900', '2112070815', '')");
-    zc.ExecuteDirect("INSERT INTO orders VALUES (8, 'A         2', 'A', '2', 99, '2112010900', '2112080815', '')");
-  }
-  files.write("Labconfig.data", "[DATABASE]\r\nZEOS=1\r\nDRIVERNAME=sqlite-3\r\nDATABASEPATH=" +
-                                    files.path().string() + "/\r\nDATABASENAME=orders.db\r\n");
+  test::makesqlitelab(
+      files, {"CREATE TABLE orders (AutoJobnum INTEGER PRIMARY KEY, OrderId VARCHAR(40), AccountNo VARCHAR(10), "
+              "Reference VARCHAR(30), OrderStatus INTEGER, EnteredDate VARCHAR(12), ReceivedDate VARCHAR(12), "
+              "JobTray VARCHAR(10))",
+              "CREATE TABLE settings (IDField VARCHAR(40) PRIMARY KEY, Setting TEXT)",
+              "INSERT INTO orders VALUES (7, 'A         1', 'A', '1', 99, '2112010900', '2112070815', '')",
+              "INSERT INTO orders VALUES (8, 'A         2', 'A', '2', 99, '2112010900', '2112080815', '')"});
   TQVRDataModule m;
   StringList log;
   m.initialisesql(files.path().string() + "/", "Tolvask", &log);

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "orderdb/qvrdatamodule.h"
-#include "platform/db/zeos.h"
 #include "tests/orderdb/orderdbfixture.h"
 
 namespace brevanth {
@@ -148,22 +147,13 @@ namespace {
 // with quotes and customer selections speak SQLite's own SQL.
 TEST(JobNumbersSQLite, CounterAndSelectionsOnASQLiteFile) {
   test::TempDir files;
-  const std::string dbfile = files.path().string() + "/orders.db";
-  {
-    TZConnection zc;
-    zc.Protocol = "sqlite-3";
-    zc.Database = dbfile;
-    zc.Connect();
-    zc.ExecuteDirect(
-        "CREATE TABLE orders (AutoJobnum INTEGER NOT NULL UNIQUE, OrderId VARCHAR(40) PRIMARY KEY, "
-        "AccountNo VARCHAR(10), Reference VARCHAR(30), OrderStatus INTEGER, EnteredDate VARCHAR(12), "
-        "ReceivedDate VARCHAR(12), JobTray VARCHAR(10))");
-    zc.ExecuteDirect("CREATE TABLE settings (IDField VARCHAR(40) PRIMARY KEY, Setting TEXT)");
-    zc.ExecuteDirect("INSERT INTO orders VALUES (7, 'ACC1      O''B\"X\\', 'ACC1', 'O''B\"x\\', 10, '2112010900', '', '')");
-    zc.ExecuteDirect("INSERT INTO orders VALUES (3, 'ACC10     R1', 'ACC10', 'R1', 10, '2112010900', '', '')");
-  }
-  files.write("Labconfig.data", "[DATABASE]\r\nZEOS=1\r\nDRIVERNAME=sqlite-3\r\nDATABASEPATH=" +
-                                    files.path().string() + "/\r\nDATABASENAME=orders.db\r\n");
+  test::makesqlitelab(
+      files, {"CREATE TABLE orders (AutoJobnum INTEGER NOT NULL UNIQUE, OrderId VARCHAR(40) PRIMARY KEY, "
+              "AccountNo VARCHAR(10), Reference VARCHAR(30), OrderStatus INTEGER, EnteredDate VARCHAR(12), "
+              "ReceivedDate VARCHAR(12), JobTray VARCHAR(10))",
+              "CREATE TABLE settings (IDField VARCHAR(40) PRIMARY KEY, Setting TEXT)",
+              "INSERT INTO orders VALUES (7, 'ACC1      O''B\"X\\', 'ACC1', 'O''B\"x\\', 10, '2112010900', '', '')",
+              "INSERT INTO orders VALUES (3, 'ACC10     R1', 'ACC10', 'R1', 10, '2112010900', '', '')"});
   TQVRDataModule m;
   StringList log;
   m.initialisesql(files.path().string() + "/", "", &log);

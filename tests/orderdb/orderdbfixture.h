@@ -18,6 +18,7 @@
 #include "foundation/cmdline.h"
 #include "foundation/delimited.h"
 #include "orderdb/qvrdatamodule.h"
+#include "platform/db/zeos.h"
 #include "recordtables/datasetdefn.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
@@ -63,6 +64,20 @@ inline constexpr const char* kTraceTableDdl = R"(CREATE TABLE trace (
   Updated VARCHAR(10) NULL,
   Tracedata LONGTEXT NULL
 ))";
+
+// A laboratory that keeps its orders in a local SQLite file: "orders.db" in
+// `dir`, made by `statements`, and a configuration that names it.
+inline void makesqlitelab(const TempDir& dir, const std::vector<std::string>& statements) {
+  {
+    TZConnection zc;
+    zc.Protocol = "sqlite-3";
+    zc.Database = dir.path().string() + "/orders.db";
+    zc.Connect();
+    for (const std::string& statement : statements) zc.ExecuteDirect(statement);
+  }
+  dir.write("Labconfig.data", "[DATABASE]\r\nZEOS=1\r\nDRIVERNAME=sqlite-3\r\nDATABASEPATH=" +
+                                  dir.path().string() + "/\r\nDATABASENAME=orders.db\r\n");
+}
 
 inline bool anyline(const StringList& lines, const std::string& part) {
   return std::any_of(lines.begin(), lines.end(),
