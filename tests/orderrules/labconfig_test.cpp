@@ -103,8 +103,12 @@ TEST(LabConfig, CommonFolderFromTheFilesFolder) {
       {"/srv/lab/data/", "/srv/lab/data/"},
       {"c:/data/files/", "c:/data/common_files/"},
   };
+  // The session makes its folders in a folder of the test's own; the rule
+  // reads only the files folder's name.
+  test::TempDir dir;
   for (const auto& [files, common] : cases) {
-    tQVRDatadefn s(files);
+    tQVRDatadefn s(dir.path().string());
+    s.catalogueoptions.filesfolder = files;
     s.setcommonfolder();
     EXPECT_EQ(s.Usersessiondata->Commonfolder, common) << files;
   }
