@@ -280,6 +280,21 @@ bool tMysqlJardatabase::tableexistsindatabase(const std::string& tablename) {
   return false;
 }
 
+std::unique_ptr<TCustomQuery> tMysqlJardatabase::newquery(const std::string& sql) {
+  std::unique_ptr<TCustomQuery> q;
+  if (UsingZeos) {
+    auto zq = std::make_unique<TZQuery>();
+    zq->SetConnection(ZConnection);
+    q = std::move(zq);
+  } else {
+    auto dq = std::make_unique<TSQLDataSet>();
+    dq->SetSQLConnection(connection);
+    q = std::move(dq);
+  }
+  q->SetSQLText(sql);
+  return q;
+}
+
 void tMysqlJardatabase::execdirect(const std::string& sql) {
   if (UsingZeos) {
     ZConnection->ExecuteDirect(sql);
@@ -367,16 +382,7 @@ void tMysqlJardatabase::setlogchangesfolder() {
 int32_t tMysqlJardatabase::RowsAsDelimitedList(const std::string& aSQL, std::vector<std::string>& aResult,
                                                char aDelim) {
   aResult.clear();
-  std::unique_ptr<TCustomQuery> q;
-  if (UsingZeos) {
-    auto zq = std::make_unique<TZQuery>();
-    zq->SetConnection(ZConnection);
-    q = std::move(zq);
-  } else {
-    auto dq = std::make_unique<TSQLDataSet>();
-    dq->SetSQLConnection(connection);
-    q = std::move(dq);
-  }
+  std::unique_ptr<TCustomQuery> q = newquery("");
   q->ParamCheck = false;
   q->SetSQLText(aSQL);
   q->Open();

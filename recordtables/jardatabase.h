@@ -22,6 +22,7 @@
 
 namespace brevanth {
 
+class TCustomQuery;
 class TSQLConnection;
 class TZConnection;
 class tdb_sharedconnection;
@@ -87,6 +88,10 @@ class tMysqlJardatabase : public tjardatabase {
   // Runs a statement that returns no rows on this database's connection;
   // throws on failure. For the layer's own maintenance statements.
   void execdirect(const std::string& sql);
+  // A query on this database's connection (ZeosLib or DBX, whichever the
+  // database uses) holding `sql`; ":name" parameters are bound unless
+  // the caller switches ParamCheck off.
+  std::unique_ptr<TCustomQuery> newquery(const std::string& sql);
 
  private:
   std::unique_ptr<TSQLConnection> ownconnection_;  // the own connection; `connection` observes it

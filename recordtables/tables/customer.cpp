@@ -13,7 +13,6 @@
 #include "platform/db/clientdataset.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
-#include "recordtables/tables/customer_internal.h"
 
 namespace brevanth {
 
@@ -76,23 +75,6 @@ const char* const kUpgradeList[] = {
 };
 
 }  // namespace
-
-namespace customerdetail {
-
-int columnwidth(TClientDataSet* cds, const std::string& name, int fallback) {
-  try {
-    if (!cds || !cds->Active()) return fallback;
-    TField* f = cds->FindField(name);
-    if (!f || f->Size() <= 0) return fallback;
-    return f->Size();
-  } catch (...) {
-    return fallback;
-  }
-}
-
-}  // namespace customerdetail
-
-using customerdetail::columnwidth;
 
 tzycustomer::tzycustomer() = default;
 
@@ -174,9 +156,15 @@ bool tzycustomer::AlterTable(bool changemode) {
   if (Addnewfield(list, changemode)) result = true;
   fieldschecked = true;
   if (cds && cds->FieldCount() > 0) {
+    // A text column of this name narrower than `width`; a missing column is
+    // not amended.
+    auto narrower = [&](const char* name, int32_t width) {
+      const int32_t have = zycolumnwidth(*this, FindFieldnamenumber(name));
+      return have > 0 && have < width;
+    };
     std::vector<std::string> amend;
-    if (columnwidth(cds.get(), "TarvemondPassword", 30) < 30) amend.push_back("TarvemondPassword=VARCHAR(30) NULL");
-    if (columnwidth(cds.get(), "Packagelist", 80) < 80) amend.push_back("Packagelist=VARCHAR(80) NULL");
+    if (narrower("TarvemondPassword", 30)) amend.push_back("TarvemondPassword=VARCHAR(30) NULL");
+    if (narrower("Packagelist", 80)) amend.push_back("Packagelist=VARCHAR(80) NULL");
     if (!amend.empty()) result = Amendfields(amend);
   }
   findfieldnumbers();

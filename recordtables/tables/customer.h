@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "recordtables/tables/customerdefn.h"
+#include "recordtables/tables/posupplier.h"
 #include "recordtables/tables/zytable.h"
 
 namespace brevanth {
@@ -37,6 +38,10 @@ class tzycustomer : public tzytable {
   std::vector<std::string> cusloglist;
   bool fieldschecked = false;
   std::string lastmaxvalue;
+  // Where salespeople are looked up (the purchase-order supplier table);
+  // not owned, null unless the owner sets it.
+  tzyposupplier* salespersonobj = nullptr;
+  posupplierdefn salesperson;  // of the current customer, by getsalesperson
   std::string credityymm;  // set by openprimary only
   int32_t fdcreditlimit = -1;
   int32_t fdcreditallowed = -1;
@@ -106,6 +111,10 @@ class tzycustomer : public tzytable {
                            std::vector<std::string>& chainlist, std::vector<std::string>& buyinlist,
                            std::vector<std::string>& businessarealist);
   bool getinvoiceaccount();
+  // Fills salesperson with the record of d.salespersoncode from
+  // salespersonobj; cleared when there is none. Nothing is read when it
+  // already holds that code.
+  void getsalesperson();
   std::string findcountryname();
   bool simpleread();
 

@@ -7,7 +7,6 @@
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
 #include "recordtables/jarsession.h"
-#include "recordtables/tables/customer_internal.h"
 
 namespace brevanth {
 
@@ -17,21 +16,7 @@ constexpr int32_t kPasswordColumn = 48;
 
 bool flagtext(const std::string& v) { return v.empty() || v[0] != '0'; }
 
-// The text the current row of the loaded result holds in a column; empty
-// when there is none.
-std::string storedcolumn(TClientDataSet* cds, int32_t column) {
-  try {
-    if (!cds || !cds->Active() || column < 0 || column >= cds->FieldCount()) return {};
-    TField& f = cds->Fields(column);
-    return f.IsNull() ? std::string() : f.AsString();
-  } catch (...) {
-    return {};
-  }
-}
-
 }  // namespace
-
-using customerdetail::columnwidth;
 
 bool tzycustomer::readdata() {
   readrecord();
@@ -246,21 +231,8 @@ void tzycustomer::loadfields() {
   put(45, d.attributes);
   escaped(46, d.OEMessage);
   escaped(47, d.ProductionMessage);
-  if (kPasswordColumn < columns) {
-    const std::string cipher = d.tarvemondpassword.empty() ? std::string() : encrypttohex(d.tarvemondpassword);
-    const int width = columnwidth(cds.get(), fieldnames[kPasswordColumn], 0);
-    if (width > 0 && static_cast<int>(cipher.size()) > width) {
-      // A cut cipher text could never be deciphered again, and the layer's
-      // cut would log it: the stored password stays as it was.
-      jarsession().log("customer " + d.account + " TarvemondPassword too long for its column; not changed");
-      // The row's values may still be those of the last row read, another
-      // customer's password among them: a new row gets none, an edited row
-      // keeps its own.
-      putfield(kPasswordColumn, updatemode == '2' ? std::string() : storedcolumn(cds.get(), kPasswordColumn));
-    } else {
-      putfield(kPasswordColumn, cipher);
-    }
-  }
+  if (kPasswordColumn < columns)
+    zyputcipher(*this, kPasswordColumn, d.tarvemondpassword, "customer " + d.account + " TarvemondPassword");
   escaped(49, d.emailinvoice);
   flag(50, d.wishemailinvoice);
   put(51, d.servicecode);

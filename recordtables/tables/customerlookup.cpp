@@ -106,6 +106,16 @@ bool tzycustomer::getinvoiceaccount() {
   return d.account == invoice;
 }
 
+void tzycustomer::getsalesperson() {
+  if (salesperson.posupp_code == d.salespersoncode) return;
+  salesperson.clear();
+  if (!salespersonobj || d.salespersoncode.empty()) return;
+  salespersonobj->d.posupp_code = d.salespersoncode;
+  if (!salespersonobj->getself()) return;
+  salespersonobj->readdata();
+  salesperson = salespersonobj->d;
+}
+
 std::string tzycustomer::findcountryname() {
   if (d.countrycode.empty()) return {};
   return lookupcountry(countrycodelist, d.countrycode);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "foundation/cipher.h"
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
 #include "foundation/ioresult.h"
@@ -136,6 +137,38 @@ bool zyappendlines(tmysqljartable& t, const std::vector<std::string>& lines, con
 
 bool zysavelines(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename) {
   return jarimpl::savelines(t, lines, filename);
+}
+
+bool zyrunsql(tmysqljartable& t, const std::string& sql) {
+  try {
+    return t.runsql(sql);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void zyputcipher(tmysqljartable& t, int32_t column, const std::string& plain, const std::string& what) {
+  if (column < 0 || static_cast<size_t>(column) >= t.fieldnames.size()) return;
+  const std::string cipher = plain.empty() ? std::string() : encrypttohex(plain);
+  const int32_t width = zycolumnwidth(t, column);
+  if (width <= 0 || static_cast<int32_t>(cipher.size()) <= width) {
+    t.putfield(column, cipher);
+    return;
+  }
+  jarsession().log(what + " too long for its column; not changed");
+  // The row's values may still be those of the last row read, another
+  // row's secret among them: a new row gets none, an edited row keeps its
+  // own.
+  std::string stored;
+  try {
+    if (t.updatemode != '2' && t.cds && t.cds->Active() && column < t.cds->FieldCount()) {
+      TField& f = t.cds->Fields(column);
+      if (!f.IsNull()) stored = f.AsString();
+    }
+  } catch (...) {
+    stored.clear();
+  }
+  t.putfield(column, stored);
 }
 
 bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& tablename,

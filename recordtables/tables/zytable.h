@@ -78,6 +78,17 @@ std::string zyopenname(const std::string& database, const std::string& name);
 bool zyappendlines(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
 bool zysavelines(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
 
+// runsql for a finder: false when the query failed, also when the re-run
+// of the earlier rows that follows a failure raised. After a failure the
+// loaded rows are not the query's: callers must not read them as its answer.
+bool zyrunsql(tmysqljartable& t, const std::string& sql);
+
+// Puts the cipher hex text of `plain` (empty for an empty password) into
+// column `column` of the row being written. A cipher text wider than the
+// column is not cut, which could never be deciphered again: the row keeps
+// its stored text (a new row gets none) and the layer's log names `what`.
+void zyputcipher(tmysqljartable& t, int32_t column, const std::string& plain, const std::string& what);
+
 // The create-table step every class shares: sets the table's name on `t`;
 // when `db` already has the table (any letter case) answers true at once,
 // otherwise runs `createtext` and answers whether the table exists now.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/cipher.h"
 #include "tests/support/testdb.h"
@@ -37,6 +38,22 @@ inline void createcustomertable(TestDatabase& db) {
       "ExtraPricelists VARCHAR(30), DiscountID VARCHAR(6), CountryCode CHAR(2), CurrencyCode CHAR(3), "
       "LanguageCode CHAR(2), PostageID CHAR(4), VatID CHAR(1), Contact VARCHAR(40), Comments VARCHAR(80), "
       "Salespersoncode VARCHAR(6), RegionCode VARCHAR(6), BankAccount VARCHAR(20), INDEX MatchIdx (MatchName))");
+}
+
+// The columns of `table` in table order.
+inline std::vector<std::string> tablecolumns(TestDatabase& db, const std::string& table) {
+  std::vector<std::string> out;
+  for (const auto& r : db.query("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + db.name() +
+                                "' AND TABLE_NAME='" + table + "' ORDER BY ORDINAL_POSITION"))
+    out.push_back(r[0].value_or(""));
+  return out;
+}
+
+// The SQL type of a column, e.g. "varchar(8)"; "<none>" when it is missing.
+inline std::string columntype(TestDatabase& db, const std::string& table, const std::string& column) {
+  auto rows = db.query("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + db.name() +
+                       "' AND TABLE_NAME='" + table + "' AND COLUMN_NAME='" + column + "'");
+  return rows.empty() ? std::string("<none>") : rows[0][0].value_or("");
 }
 
 // The [DATABASE] section for `db`, with the password stored as the system

@@ -38,18 +38,8 @@ class CustomerTest : public ::testing::Test {
     c.close();
   }
 
-  std::vector<std::string> columns() {
-    std::vector<std::string> out;
-    for (const auto& r : db_.query("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" +
-                                   db_.name() + "' AND TABLE_NAME='customer' ORDER BY ORDINAL_POSITION"))
-      out.push_back(r[0].value_or(""));
-    return out;
-  }
-  std::string columntype(const std::string& column) {
-    auto rows = db_.query("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + db_.name() +
-                          "' AND TABLE_NAME='customer' AND COLUMN_NAME='" + column + "'");
-    return rows.empty() ? std::string("<none>") : rows[0][0].value_or("");
-  }
+  std::vector<std::string> columns() { return test::tablecolumns(db_, "customer"); }
+  std::string columntype(const std::string& column) { return test::columntype(db_, "customer", column); }
   std::string stored(const std::string& account, const std::string& column) {
     auto rows = db_.query("SELECT `" + column + "` FROM customer WHERE Account='" + account + "'");
     return rows.empty() ? std::string("<none>") : rows[0][0].value_or("<null>");

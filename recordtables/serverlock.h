@@ -1,0 +1,47 @@
+// A named lock of the database server, held for one allocation.
+//
+// Tables that hand out numbers (trays, invoice numbers, purchase orders)
+// read what is free and write the row that reserves it. Two programs doing
+// that at once could both see the same number free; each takes the table's
+// lock first, so among them the read and the reserving write are one step.
+//
+// The lock is the server's GET_LOCK, named after the table and the current
+// database, so programs on other databases of the same server do not wait
+// for each other. It belongs to the database object's connection: the
+// table's own reads and writes run on that connection while it is held. It
+// is released when the object goes (or when the connection is lost, which
+// also ends what it guarded). A lock that cannot be taken within the wait
+// is not held: the caller must then allocate nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace brevanth {
+
+class TCustomQuery;
+class tMysqlJardatabase;
+
+class tjarserverlock {
+ public:
+  static constexpr int32_t kDefaultWaitSeconds = 30;
+
+  // `db` may be null: the lock is then not held.
+  tjarserverlock(tMysqlJardatabase* db, const std::string& name, int32_t waitseconds = kDefaultWaitSeconds);
+  ~tjarserverlock();
+  tjarserverlock(const tjarserverlock&) = delete;
+  tjarserverlock& operator=(const tjarserverlock&) = delete;
+
+  bool held() const { return held_; }
+  // Why the lock is not held; empty while it is.
+  const std::string& error() const { return error_; }
+
+ private:
+  tMysqlJardatabase* db_;
+  std::string lockname_;  // as the server knows it
+  bool held_ = false;
+  std::string error_;
+};
+
+}  // namespace brevanth

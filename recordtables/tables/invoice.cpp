@@ -1,0 +1,240 @@
+#include "recordtables/tables/invoice.h"
+
+#include <limits>
+
+#include "foundation/conversions.h"
+#include "recordtables/serverlock.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr int32_t kInvoiceColumns = 20;
+// Each look-up after the first moves past the highest number stored, so
+// the second normally finds a free one; more mean the table keeps changing
+// under a program that does not lock it.
+constexpr int kAllocationTurns = 10;
+
+}  // namespace
+
+bool tzyinvoice::createinvoicetable(tMysqlJardatabase& db) {
+  std::string sql = "CREATE TABLE `invoice` (";
+  addintcolumn(sql, "Jobnum", 10);
+  addvarcharcolumn(sql, "DelAcount", 10);
+  addvarcharcolumn(sql, "InvAccount", 10);
+  addvarcharcolumn(sql, "OrderId", 40);
+  addvarcharcolumn(sql, "InvoiceDate", 6);
+  addintcolumn(sql, "Invoice", 10);
+  addcharcolumn(sql, "Source", 1);
+  addfloatcolumn(sql, "BeforeVAT");
+  addintcolumn(sql, "VATRate", 4);
+  addfloatcolumn(sql, "VATValue");
+  addfloatcolumn(sql, "InvoiceValue");
+  addintcolumn(sql, "SettDisc", 4);
+  addfloatcolumn(sql, "Settval");
+  addvarcharcolumn(sql, "SettDiscDate", 6);
+  addlongtextcolumn(sql, "InvLines");
+  addcharcolumn(sql, "PaidStatus", 1);
+  addcharcolumn(sql, "Invoicemethod", 1);
+  addfloatcolumn(sql, "PostValue");
+  addintcolumn(sql, "PostVATRate", 4);
+  addfloatcolumn(sql, "PostVATValue");
+  sql += "PRIMARY KEY (`OrderId`))";
+  return createzytable(*this, db, "invoice", sql);
+}
+
+bool tzyinvoice::openprimary(const std::string& database) {
+  open(database, "invoice", 3);
+  if (TableOpen && numberoffields() < kInvoiceColumns) {
+    altertable();
+    // The loaded result lacks the added columns until it is read again.
+    close();
+    open(database, "invoice", 3);
+  }
+  if (TableOpen) {
+    bool indexed = false;
+    for (const auto& name : indexnames)
+      if (sametextignorecase(name, "Invoice")) indexed = true;
+    if (!indexed) Addnewindex("InvoiceIndex", "Invoice");
+  }
+  return TableOpen;
+}
+
+bool tzyinvoice::altertable() {
+  return Addnewfield({"PaidStatus=CHAR(1) DEFAULT \"0\"", "InvoiceMethod=CHAR(1) DEFAULT \"0\"",
+                      "PostValue=Float NULL DEFAULT \"0\"", "PostTaxRate=SMALLINT(5) NULL DEFAULT \"0\"",
+                      "PostTaxValue=Float NULL DEFAULT \"0\""},
+                     false);
+}
+
+bool tzyinvoice::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzyinvoice::mapfields() {
+  d.jobnum = getfieldasint(0);
+  d.delaccount = getfield(1);
+  d.invaccount = getfield(2);
+  d.orderid = getfield(3);
+  d.invoicedate = getfield(4);
+  d.invoice = getfieldasint(5);
+  d.invoicesource = getfieldaschar(6);
+  d.beforevat = getfieldasreal(7);
+  d.vatrate = getfieldasint(8);
+  d.vatvalue = getfieldasreal(9);
+  d.invoice_value = getfieldasreal(10);
+  d.settdisc = getfieldasint(11);
+  d.settdiscval = getfieldasreal(12);
+  d.settdiscdate = getfield(13);
+  d.invlines = getfield(14);
+  d.PaidStatus = getfieldaschar(15);
+  d.Invoicemethod = getfieldaschar(16);
+  d.postvalue = getfieldasreal(17);
+  d.postrate = getfieldasint(18);
+  d.postvatvalue = getfieldasreal(19);
+  settotals();
+}
+
+void tzyinvoice::settotals() {
+  d.goodsvalue = d.beforevat;
+  d.goodstaxvalue = d.vatvalue;
+  if (d.postvalue != 0 && d.postrate != 0) {
+    d.totaltaxable = d.postvalue + d.beforevat;
+    d.totaltaxvalue = d.vatvalue + d.postvatvalue;
+  } else {
+    d.totaltaxable = d.beforevat;
+    d.totaltaxvalue = d.vatvalue;
+  }
+}
+
+void tzyinvoice::loadfields() {
+  d.invoice_value = d.beforevat + d.vatvalue + d.postvalue + d.postvatvalue;
+  putfieldasint(0, d.jobnum);
+  putfield(1, d.delaccount);
+  putfield(2, d.invaccount);
+  putfield(3, d.orderid);
+  putfield(4, d.invoicedate);
+  putfieldasint(5, d.invoice);
+  putfield(6, zychartext(d.invoicesource));
+  putfieldasreal(7, d.beforevat);
+  putfieldasint(8, d.vatrate);
+  putfieldasreal(9, d.vatvalue);
+  putfieldasreal(10, d.invoice_value);
+  putfieldasint(11, d.settdisc);
+  putfieldasreal(12, d.settdiscval);
+  putfield(13, d.settdiscdate);
+  putfield(14, d.invlines);
+  putfield(15, zychartext(d.PaidStatus));
+  putfield(16, zychartext(d.Invoicemethod));
+  putfieldasreal(17, d.postvalue);
+  putfieldasint(18, d.postrate);
+  putfieldasreal(19, d.postvatvalue);
+}
+
+bool tzyinvoice::add_data() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzyinvoice::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+bool tzyinvoice::getself() {
+  setkeys(makekey());
+  return findkey();
+}
+
+bool tzyinvoice::loadinvoice(const std::string& invno) {
+  return zyrunsql(*this, "select * from `invoice` where `Invoice` = " + zysqlliteral(invno)) && numberofrecords() > 0;
+}
+
+bool tzyinvoice::loadinvoicesforadate(const std::string& ayymmdd) {
+  return zyrunsql(*this, "select * from `invoice` where `InvoiceDate` = " + zysqlliteral(ayymmdd)) && numberofrecords() > 0;
+}
+
+bool tzyinvoice::loadinvoicesforadaterange(const std::string& fromdate, const std::string& todate) {
+  return zyrunsql(*this, "select * from `invoice` where `InvoiceDate` >= " + zysqlliteral(fromdate) +
+                " and `InvoiceDate` <= " + zysqlliteral(todate)) &&
+         numberofrecords() > 0;
+}
+
+bool tzyinvoice::loadinvoicesforcustomer(const std::string& cusno) {
+  return zyrunsql(*this, "select * from `invoice` where `OrderId` like " + zysqllikeprefix(cusno)) &&
+         numberofrecords() > 0;
+}
+
+bool tzyinvoice::loadallinvoicesforcustomer(const std::string& cusno) {
+  return zyrunsql(*this, "select * from `invoice` where `DelAcount` = " + zysqlliteral(cusno) + " or `InvAccount` = " +
+                zysqlliteral(cusno)) &&
+         numberofrecords() > 0;
+}
+
+int32_t tzyinvoice::loadjobsforaninvoice(const std::string& invoicenum) {
+  if (!zyrunsql(*this, "select * from `invoice` where `Invoice` = " + zysqlliteral(invoicenum))) return 0;
+  return numberofrecords();
+}
+
+bool tzyinvoice::numberused(int64_t n, bool& ok) {
+  repeatlastsql = true;
+  ok = zyrunsql(*this, "select * from `invoice` where `Invoice` = " + int64tostrsafe(n));
+  return ok && numberofrecords() > 0;
+}
+
+int64_t tzyinvoice::allocatenextnumber(int64_t currno, const std::string& porderid) {
+  tjarserverlock lock(mysqldb, "invoice");
+  if (!lock.held()) {
+    zyseterror(10, "No invoice number: " + lock.error());
+    return -1;
+  }
+  int64_t n = currno + 1;
+  bool found = false;
+  for (int turn = 0; turn < kAllocationTurns && !found; ++turn) {
+    bool ok = false;
+    if (!numberused(n, ok)) {
+      if (!ok) {
+        zyseterror(10, "No invoice number: number " + int64tostrsafe(n) + " could not be looked up");
+        return -1;
+      }
+      found = true;
+      break;
+    }
+    repeatlastsql = true;
+    if (!zyrunsql(*this, "SELECT * FROM invoice WHERE invoice.invoice IN (SELECT  MAX(`Invoice`) as `Invoice` FROM `invoice`)") ||
+        numberofrecords() == 0 || !gotofirst()) {
+      // Without the highest number there is nothing to move past.
+      zyseterror(10, "No invoice number: the highest number could not be read");
+      return -1;
+    }
+    readdata();
+    const int64_t next = static_cast<int64_t>(d.invoice) + 1;
+    n = next > n ? next : n + 1;
+  }
+  if (!found) {
+    zyseterror(10, "No invoice number: the numbers kept changing during the look-up");
+    return -1;
+  }
+  if (n > std::numeric_limits<int32_t>::max()) {
+    zyseterror(10, "No invoice number: " + int64tostrsafe(n) + " is beyond the Invoice column");
+    return -1;
+  }
+  d.clear();
+  d.orderid = porderid;
+  d.invoice = static_cast<int32_t>(n);
+  if (!setupdatemode(false)) return -1;
+  loadfields();
+  // The number is reserved only once the server holds its row.
+  if (writerecord() && forceflush()) return n;
+  cancelupdates();
+  zyseterror(10, "No invoice number: the row reserving " + int64tostrsafe(n) + " for order " + porderid +
+                     " was refused");
+  return -1;
+}
+
+}  // namespace brevanth
