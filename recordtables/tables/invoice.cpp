@@ -230,8 +230,7 @@ int64_t tzyinvoice::allocatenextnumber(int64_t currno, const std::string& porder
   if (!setupdatemode(false)) return -1;
   loadfields();
   // The number is reserved only once the server holds its row.
-  if (writerecord() && forceflush()) return n;
-  cancelupdates();
+  if (zywritenow(*this)) return n;
   zyseterror(10, "No invoice number: the row reserving " + int64tostrsafe(n) + " for order " + porderid +
                      " was refused");
   return -1;

@@ -183,11 +183,10 @@ int32_t tzypoheader::addwithnextponum(int32_t fromnum) {
     if (!setupdatemode(false)) break;
     loadfields();
     // The number is taken only once the server holds its row.
-    if (writerecord() && forceflush()) {
+    if (zywritenow(*this)) {
       d.ponum = makekey();
       return static_cast<int32_t>(n);
     }
-    cancelupdates();
     // Refused: either the number was taken meanwhile (try the next) or the
     // server takes no rows at all (the next try fails the same way).
   }

@@ -149,15 +149,20 @@ bool tzytray::fitskeycolumn(const std::string& trayid) {
 bool tzytray::reserve(bool existingrow) {
   if (!fitskeycolumn(d.trayid) || !setupdatemode(existingrow)) return false;
   loadfields();
-  // writerecord leaves the row pending while flushcount allows it: the tray
-  // is reserved only once the server holds its row.
-  if (writerecord() && forceflush()) return true;
-  cancelupdates();
-  return false;
+  return zywritenow(*this);
 }
 
 std::string tzytray::assignnextautotray(const std::string& fromtray, const std::string& totray,
                                         const std::string& aorderid, const std::string& lasttray) {
+  // A bound that is no number would read as 0 and hand out tray "000".
+  auto wholenumber = [](const std::string& text) {
+    const std::string t = trimstr(text);
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!wholenumber(fromtray) || !wholenumber(totray)) {
+    zyseterror(10, "No trays from '" + fromtray + "' to '" + totray + "': the bounds must be whole numbers");
+    return {};
+  }
   const int64_t low = strtointsafe(fromtray);
   const int64_t high = strtointsafe(totray);
   const int width = static_cast<int>(Utf8Length(totray));

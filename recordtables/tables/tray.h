@@ -53,8 +53,9 @@ class tzytray : public tmysqljartable {
   // The next free tray from fromtray to totray (ids zero-filled to totray's
   // width), starting after lasttray or, without one, after the occupied
   // block at fromtray; its row now holds aorderid. Empty when every tray of
-  // the range is occupied, the range is empty, or the tray could not be
-  // read or reserved (the error record says which).
+  // the range is occupied, the range is empty or its bounds are no whole
+  // numbers, or the tray could not be read or reserved (the error record
+  // says which).
   std::string assignnextautotray(const std::string& fromtray, const std::string& totray,
                                  const std::string& aorderid, const std::string& lasttray);
 

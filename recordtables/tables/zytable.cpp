@@ -147,6 +147,12 @@ bool zyrunsql(tmysqljartable& t, const std::string& sql) {
   }
 }
 
+bool zywritenow(tmysqljartable& t) {
+  if (t.writerecord() && t.forceflush()) return true;
+  t.cancelupdates();
+  return false;
+}
+
 void zyputcipher(tmysqljartable& t, int32_t column, const std::string& plain, const std::string& what) {
   if (column < 0 || static_cast<size_t>(column) >= t.fieldnames.size()) return;
   const std::string cipher = plain.empty() ? std::string() : encrypttohex(plain);

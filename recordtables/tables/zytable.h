@@ -83,6 +83,11 @@ bool zysavelines(tmysqljartable& t, const std::vector<std::string>& lines, const
 // loaded rows are not the query's: callers must not read them as its answer.
 bool zyrunsql(tmysqljartable& t, const std::string& sql);
 
+// Writes the row set up for writing and applies it at once: true only when
+// the server holds it. A refused row is dropped, not left pending to fail
+// again at the next write. For rows that reserve a number or a tray.
+bool zywritenow(tmysqljartable& t);
+
 // Puts the cipher hex text of `plain` (empty for an empty password) into
 // column `column` of the row being written. A cipher text wider than the
 // column is not cut, which could never be deciphered again: the row keeps

@@ -74,6 +74,9 @@ TEST_F(TrayTable, NextAutomaticTray) {
       {{"0001"}, "1", "0250", "", "0002"},
       {{}, "10", "20", "3", "10"},                                 // never below the range
       {{"007"}, "5", "3", "", ""},                                 // an empty range
+      {{}, "abc", "xyz", "", ""},                                  // bounds that are no numbers
+      {{}, "1", "", "", ""},
+      {{}, "-5", "250", "", ""},
   };
   for (const auto& c : cases) {
     db_.exec("DELETE FROM tray");
