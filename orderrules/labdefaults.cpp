@@ -152,6 +152,51 @@ bool tQVRDatadefn::trialframeneeded() const {
 
 bool tQVRDatadefn::ignoreonfile() const { return inp.ignoreflags.find("107") != std::string::npos; }
 
+void tQVRDatadefn::infinishedrange(bool& rightfinished, bool& leftfinished) {
+  const std::string rdecbyprism = inp.rdecbyprism, ldecbyprism = inp.ldecbyprism;
+  const int rcatdia = inp.rcatdia, lcatdia = inp.lcatdia;
+  if (inp.Keepfinisheddia) {
+    if (inp.redidia != 0 && inp.ravailableonlyinfinished) inp.rcatdia = inp.redidia;
+    inp.rfindia = inp.rcatdia;
+    if (inp.ledidia != 0 && inp.lavailableonlyinfinished) inp.lcatdia = inp.ledidia;
+    inp.lfindia = inp.lcatdia;
+  } else {
+    inp.rcatdia = inp.lcatdia = 0;
+  }
+  {
+    // The check leaves each eye's finished diameter in its catalogue diameter.
+    StringList errors;
+    checkranges(errors, true, false, "Sph", "Cyl", false, false);
+  }
+  inp.rfindia = inp.rcatdia;
+  inp.lfindia = inp.lcatdia;
+
+  const auto eye = [this](int findia, int& catdia, int savedcatdia, const std::string& lenscode,
+                          const std::string& tintcode, const lens_detaildefn& lens,
+                          const lens_techdefn& tech, int supplyform) {
+    bool finished = findia != 0;
+    if (!finished) catdia = savedcatdia;
+    if (finished) {
+      const bool tintablestock =
+          tech.d.inCanTintWhenStock || (lens.incode == lenscode && lens.intint.size() > 2);
+      if (tech.d.incode == lenscode && !inp.inpnullcode(tintcode) && !tintablestock) {
+        finished = false;
+        catdia = savedcatdia;
+      }
+    }
+    return finished && supplyform != 2;
+  };
+  rightfinished = eye(inp.rfindia, inp.rcatdia, rcatdia, inp.rlenscode, inp.rtintcode,
+                      dataobj->RLensData, dataobj->RTechdata, inp.rlabsupplyformcode);
+  leftfinished = eye(inp.lfindia, inp.lcatdia, lcatdia, inp.llenscode, inp.ltintcode,
+                     dataobj->LLensdata, dataobj->LTechdata, inp.llabsupplyformcode);
+
+  inp.rdecbyprism = rdecbyprism;
+  inp.ldecbyprism = ldecbyprism;
+  if (inp.rcatdia != rcatdia) inp.ropc.clear();
+  if (inp.lcatdia != lcatdia) inp.lopc.clear();
+}
+
 bool tQVRDatadefn::MatchingPair() {
   const usersessiondefn& u = *Usersessiondata;
   const bool bothpowers = (!inp.rsph.empty() || !inp.rcyl.empty()) &&

@@ -164,6 +164,11 @@ class tQVRDatadefn {
   static bool stockdescription(std::string_view description);
   bool trialframeneeded() const;
   bool ignoreonfile() const;
+  // Per eye, whether a finished (stock) lens can make the order: the range
+  // check in finished-lens mode, less an eye that must be tinted but whose
+  // stock lens cannot be, and an eye whose lens the lab supplies in form 2.
+  // A catalogue diameter the check changed loses the eye's OPC.
+  void infinishedrange(bool& rightfinished, bool& leftfinished);
   // Whether the two eyes may go as one order.
   bool MatchingPair();
 

@@ -201,5 +201,67 @@ TEST_F(RangeCheckTest, RangeLinesKeepTheirOrderWhenASupplierIsNamed) {
   EXPECT_TRUE(list.empty());
 }
 
+// Per eye, finished stock serves unless the eye must be tinted and its stock
+// lens cannot be, or the lab supplies the lens in form 2; a catalogue
+// diameter the check changed drops the eye's OPC.
+TEST_F(RangeCheckTest, FinishedLensesForEachEye) {
+  const char* lines = "L1,65,F,,,,,0,0,0,,-8:0:8:-4:B,0,,\nL1,70,F,,,,,0,0,0,,-8:0:8:-4:B,0,,\n";
+  struct Case {
+    const char* name;
+    std::function<void(tQVRDatadefn&)> setup;
+    bool right;
+    int rcatdia;
+    const char* ropc;
+  };
+  const Case cases[] = {
+      {"stock", [](tQVRDatadefn&) {}, true, 70, ""},
+      {"supplied in form 2", [](tQVRDatadefn& s) { s.inp.rlabsupplyformcode = 2; }, false, 70, ""},
+      {"tint the stock cannot take",
+       [](tQVRDatadefn& s) {
+         s.dataobj->RTechdata.d.incode = "L1";
+         s.dataobj->RTechdata.d.inCanTintWhenStock = false;
+         s.inp.rtintcode = "T1";
+       },
+       false, 0, "OPC1"},
+      {"tint the stock can take",
+       [](tQVRDatadefn& s) {
+         s.dataobj->RTechdata.d.incode = "L1";
+         s.dataobj->RTechdata.d.inCanTintWhenStock = true;
+         s.inp.rtintcode = "T1";
+       },
+       true, 70, ""},
+      {"tint of a lens whose tint field names a family",
+       [](tQVRDatadefn& s) {
+         s.dataobj->RTechdata.d.incode = "L1";
+         s.dataobj->RTechdata.d.inCanTintWhenStock = false;
+         s.dataobj->RLensData.incode = "L1";
+         s.dataobj->RLensData.intint = "TF1";
+         s.inp.rtintcode = "T1";
+       },
+       true, 70, ""},
+      {"no tint wanted",
+       [](tQVRDatadefn& s) {
+         s.dataobj->RTechdata.d.incode = "L1";
+         s.dataobj->RTechdata.d.inCanTintWhenStock = false;
+         s.inp.rtintcode = "None";
+       },
+       true, 70, ""},
+  };
+  for (const Case& c : cases) {
+    tQVRDatadefn& s = session(lines);
+    s.inp.shapesource = "0";
+    s.inp.ropc = "OPC1";
+    s.inp.rdecbyprism = "1";
+    c.setup(s);
+    bool right = false, left = true;
+    s.infinishedrange(right, left);
+    EXPECT_EQ(right, c.right) << c.name;
+    EXPECT_FALSE(left) << c.name;  // no left lens
+    EXPECT_EQ(s.inp.rcatdia, c.rcatdia) << c.name;
+    EXPECT_EQ(s.inp.ropc, c.ropc) << c.name;
+    EXPECT_EQ(s.inp.rdecbyprism, "1") << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace brevanth
