@@ -189,6 +189,57 @@ TEST_F(RangeCheckTest, FinishedStockAndCatalogueDiameters) {
   EXPECT_EQ(errors, StringList{"Right Ordered diameter is too small"});
 }
 
+// A plus lens whose small finished blank is close in substance to 65 mm
+// stock takes the larger stock; the log says so.
+TEST_F(RangeCheckTest, SixtyFiveStockInsteadOfASmallerBlank) {
+  const char* lines =
+      "L1,60,F,,,,,0,0,0,,-8:0:8:-4:B,0,,\n"
+      "L1,65,F,,,,,0,0,0,,-8:0:8:-4:B,0,,\n";
+  for (int saving : {200, 0}) {
+    tQVRDatadefn& s = session(lines);
+    s.inp.rsph = "+4.00";
+    s.inp.rcyl.clear();
+    s.inp.rphysicaldia = "58";
+    s.inp.rrefindex = 1500;
+    s.Subs_Saving = saving;
+    StringList errors;
+    s.checkranges(errors);
+    EXPECT_TRUE(errors.empty()) << saving;
+    EXPECT_EQ(s.inp.rcatdia, saving ? 65 : 60) << saving;
+    EXPECT_TRUE(s.inp.rcouldbefinished);
+    EXPECT_EQ(s.Rangecheck.Supracheckstr, saving ? "60 Can use 65 stock instead" : "") << saving;
+    EXPECT_EQ(s.Externalloglist, s.Rangecheck.Supracheckstr.empty()
+                                     ? StringList{}
+                                     : StringList{s.Rangecheck.Supracheckstr});
+  }
+}
+
+// On a limited frame with intelligent supra the finished blank must be thick
+// enough for the wanted centre (2.56 mm are needed here); each try is logged.
+TEST_F(RangeCheckTest, FinishedThicknessOnLimitedFrames) {
+  struct Case {
+    int allowance;
+    const char* log;
+    int catdia;
+    StringList errors;
+  } cases[] = {{50, "65=FALSERx=2.00 Cat=2.56", 0, {"Right Finished lens thickness is not suitable"}},
+               {100, "65=TRUERx=2.00 Cat=2.56", 65, {}}};
+  for (const Case& c : cases) {
+    tQVRDatadefn& s = session("L1,65,F,,,,,0,0,0,,-8:0:8:-4:B,0,,\n");
+    s.inp.frametypecode = 2;
+    s.inp.rphysicaldia = "60";
+    s.inp.rrefindex = 1500;
+    s.SupraData.IntelligentSupra = true;
+    s.SupraData.IntelligentSupraAllow = c.allowance;
+    s.SupraData.RRxcent = 200;
+    StringList errors;
+    s.checkranges(errors);
+    EXPECT_EQ(s.Rangecheck.Supracheckstr, c.log);
+    EXPECT_EQ(s.inp.rcatdia, c.catdia) << c.log;
+    EXPECT_EQ(errors, c.errors) << c.log;
+  }
+}
+
 TEST_F(RangeCheckTest, RangeLinesKeepTheirOrderWhenASupplierIsNamed) {
   tQVRDatadefn& s = session(
       "L1,75,R,,,,,0,0,0,,-8:0:8:-4:B,0,LabA,\n"
