@@ -10,12 +10,38 @@
 #include "recordtables/businessdb.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
+#include "recordtables/zydataapp_internal.h"
+#include "recordtables/tables/allocation.h"
+#include "recordtables/tables/backorder.h"
+#include "recordtables/tables/chase.h"
+#include "recordtables/tables/checkout.h"
+#include "recordtables/tables/consignment.h"
+#include "recordtables/tables/courier.h"
 #include "recordtables/tables/customer.h"
+#include "recordtables/tables/cyclecount.h"
 #include "recordtables/tables/erp.h"
+#include "recordtables/tables/hotel.h"
+#include "recordtables/tables/inventoryheader.h"
+#include "recordtables/tables/invoice.h"
+#include "recordtables/tables/location.h"
 #include "recordtables/tables/mapping.h"
+#include "recordtables/tables/message.h"
+#include "recordtables/tables/opc.h"
+#include "recordtables/tables/poheader.h"
+#include "recordtables/tables/poitem.h"
+#include "recordtables/tables/posupplier.h"
 #include "recordtables/tables/prices.h"
+#include "recordtables/tables/promotion.h"
+#include "recordtables/tables/returns.h"
+#include "recordtables/tables/safety.h"
+#include "recordtables/tables/sendout.h"
 #include "recordtables/tables/settings.h"
+#include "recordtables/tables/snapshot.h"
 #include "recordtables/tables/statistics.h"
+#include "recordtables/tables/stocktrans.h"
+#include "recordtables/tables/tray.h"
+#include "recordtables/tables/vca.h"
+#include "recordtables/tables/voucher.h"
 #include "recordtables/tables/workingday.h"
 
 namespace brevanth {
@@ -26,13 +52,7 @@ namespace {
 
 constexpr int kPriceChangeFlushCount = 10;
 
-// A table that fails to close is still freed, by its owner, later.
-template <typename T>
-void closetable(std::unique_ptr<T>& t) {
-  if (!t) return;
-  t->close();
-  t.reset();
-}
+using zyapp_internal::closetable;
 
 }  // namespace
 
@@ -214,10 +234,7 @@ void zydataapp::closezydatabase() {
     }
     closetable(ext_mappingobj);
     closetable(int_mappingobj);
-    closetable(dashobj);
-    closetable(ERPobj);
-    closetable(ERPlogobj);
-    ERPOpened = false;
+    closegroups();
   } catch (const std::exception& e) {
     try {
       if (dbobj && !dbobj->logname.empty())
@@ -225,12 +242,44 @@ void zydataapp::closezydatabase() {
     } catch (...) {
     }
   }
-  // Whatever failed to close above goes now: each table before the database
-  // it lies on, the ERP table before the log it writes to.
+  // Whatever failed to close above goes now: each business object before
+  // the tables it works on, each table before the database it lies on, the
+  // ERP table before the log it writes to.
   workdayobj.reset();
+  for (auto* object : {&POObj, &Advobj, &Vouchobj, &invenobj, &SafetyObj, &Returndataobj}) object->reset();
   ERPobj.reset();
   ERPlogobj.reset();
   dashobj.reset();
+  invoiceobj.reset();
+  locationobj.reset();
+  hotelobj.reset();
+  checkoutobj.reset();
+  courierobj.reset();
+  chaseobj.reset();
+  messageobj.reset();
+  vcaobj.reset();
+  CourierSettingsobj.reset();
+  Sendoutobj.reset();
+  trayobj.reset();
+  invheaderobj.reset();
+  invtxobj.reset();
+  invopcobj.reset();
+  invbackobj.reset();
+  invallocobj.reset();
+  invsnapobj.reset();
+  cyclecountobj.reset();
+  consignmentobj.reset();
+  poheaderobj.reset();
+  poitemobj.reset();
+  posupplierobj.reset();
+  advnameobj.reset();
+  advbasketobj.reset();
+  advcustomerobj.reset();
+  advtrailobj.reset();
+  vouchertableobj.reset();
+  vouchprodobj.reset();
+  SafetytableObj.reset();
+  Returnobj.reset();
   int_mappingobj.reset();
   ext_mappingobj.reset();
   workingdayobj.reset();

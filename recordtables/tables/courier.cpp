@@ -1,0 +1,243 @@
+#include "recordtables/tables/courier.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/conversions.h"
+#include "foundation/dialogs.h"
+#include "foundation/namevaluelist.h"
+#include "platform/codepage.h"
+#include "platform/sqlidentifier.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/serverlock.h"
+#include "recordtables/tables/settings.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr const char* kDefaultCounter = "1000";
+constexpr int kCourierTries = 4;
+constexpr int kServiceTries = 6;
+constexpr size_t kOrderPrefix = 10;
+
+// The settings as stored now: another program may have moved a counter
+// since the object loaded its rows.
+void freshsettings(tzysettings& settings) {
+  settings.repeatlastsql = true;
+  settings.reload();
+}
+
+}  // namespace
+
+bool tzycourier::createcouriertable(tMysqlJardatabase& db) {
+  std::string sql = "CREATE TABLE `courier` (";
+  addcharcolumn(sql, "OrderID", 40);
+  addcharcolumn(sql, "Veza", 6);
+  addvarcharcolumn(sql, "Customer", 10);
+  addintcolumn(sql, "Jobnum", 10);
+  addvarcharcolumn(sql, "Postcode", 10);
+  addvarcharcolumn(sql, "CourierID", 3);
+  addvarcharcolumn(sql, "CourierNum", 20);
+  addvarcharcolumn(sql, "CourierService", 12);
+  addvarcharcolumn(sql, "CourierStatus", 4);
+  sql += "PRIMARY KEY (`OrderID`))";
+  return createzytable(*this, db, "courier", sql);
+}
+
+bool tzycourier::openprimary(const std::string& database) {
+  open(database, "courier", 0);
+  if (TableOpen && std::none_of(indexnames.begin(), indexnames.end(),
+                                [](const std::string& n) { return sametextignorecase(n, "CourierNum"); }))
+    Addnewindex("Index2", "CourierNum");
+  return true;
+}
+
+bool tzycourier::readdata() {
+  readrecord();
+  mapfields();
+  return true;
+}
+
+void tzycourier::mapfields() {
+  d.OrderID = getfield(0);
+  d.Veza = getfield(1);
+  d.Customer = getfield(2);
+  d.Jobnum = getfieldasint(3);
+  d.Postcode = getfield(4);
+  d.CourierID = getfield(5);
+  d.CourierNum = getfield(6);
+  d.CourierService = getfield(7);
+  d.CourierStatus = getfield(8);
+}
+
+void tzycourier::loadfields() {
+  putfield(0, d.OrderID);
+  putfield(1, d.Veza);
+  putfield(2, d.Customer);
+  putfieldasint(3, d.Jobnum);
+  putfield(4, d.Postcode);
+  putfield(5, d.CourierID);
+  putfield(6, d.CourierNum);
+  putfield(7, d.CourierService);
+  putfield(8, d.CourierStatus);
+}
+
+bool tzycourier::adddata() {
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  writerecord();
+  return true;
+}
+
+bool tzycourier::updatedata() {
+  if (!setupdatemode(true)) return false;
+  loadfields();
+  return writerecord();
+}
+
+bool tzycourier::getself() {
+  setkeys(makekey());
+  return findkey();
+}
+
+bool tzycourier::trackingnumberexists(const std::string& acourierid, const std::string& acouriernum) {
+  runsql("select * from " + quoteidentifier(tablename) + " where `CourierID` = " + zysqlliteral(acourierid) +
+         " and `CourierNum` = " + zysqlliteral(acouriernum));
+  return numberofrecords() > 0;
+}
+
+bool tzycourier::numberused(const std::string& courier, int64_t n, bool& ok) {
+  repeatlastsql = true;
+  ok = zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `CourierID` = " +
+                           zysqlliteral(courier) + " and `CourierNum` = " + zysqlliteral(int64tostrsafe(n)));
+  return ok && numberofrecords() > 0;
+}
+
+std::string tzycourier::lasttrackingnumber(const std::string& acourierid, const std::string& acouriernum) {
+  runsql("select * from " + quoteidentifier(tablename) + " where `CourierID` = " + zysqlliteral(acourierid) +
+         " and `CourierNum` >= " + zysqlliteral(acouriernum));
+  if (numberofrecords() == 0) return acouriernum;
+  StringList numbers;
+  WhileNotEOF([&]() { numbers.push_back(getfield(6)); });
+  sortlinesnocase(numbers);
+  return numbers.back();
+}
+
+std::string tzycourier::GetTrackingNumber(const std::string& acourierid, const std::string& ayymmdd,
+                                          const std::string& acusno, const std::string& aservicecode,
+                                          const std::string& aorderid) {
+  repeatlastsql = true;
+  runsql("select * from " + quoteidentifier(tablename) + " where `OrderID` like " +
+         zysqllikeprefix(Utf8Left(aorderid, kOrderPrefix)) + " and `CourierID` = " + zysqlliteral(acourierid) +
+         " and `CourierService` = " + zysqlliteral(aservicecode) + " and `Veza` = " + zysqlliteral(ayymmdd) +
+         " and `Customer` = " + zysqlliteral(acusno));
+  const int32_t rows = numberofrecords();
+  if (rows == 0) return {};
+  gotofirst();
+  readdata();
+  if (maxperbox <= 0 || rows < maxperbox) return d.CourierNum;
+  // The consignment is full: a new number is wanted.
+  if (rows % maxperbox == 0) return {};
+  std::string greatest;
+  WhileNotEOF([&]() {
+    mapfields();
+    if (d.CourierNum > greatest) greatest = d.CourierNum;
+  });
+  return greatest;
+}
+
+std::string tzycourier::allocatedefnumber(const std::string& code, tzysettings& settingstable) {
+  freshsettings(settingstable);
+  const std::string id = MakeCourierSettingsid(code) + "Nextnum";
+  std::string value = settingstable.findid(id, "");
+  if (value.empty()) value = kDefaultCounter;
+  if (!isnumericstr(value)) {
+    showwarningbox("Not numeric", "");
+    return {};
+  }
+  int64_t n = strtoint64safe(value);
+  for (int t = 0; t < kCourierTries; ++t) {
+    if (n == 0) continue;
+    bool ok = false;
+    if (numberused(code, n, ok)) {
+      ++n;
+      continue;
+    }
+    if (!ok) return {};
+    if (!settingstable.setid(id, int64tostrsafe(n))) {
+      zyseterror(10, "No consignment number: the counter " + id + " could not be stored");
+      return {};
+    }
+    return int64tostrsafe(n);
+  }
+  return {};
+}
+
+std::string tzycourier::allocatenextdefnumber(const std::string& CourierCode, tzysettings& settingstable) {
+  tjarserverlock lock(mysqldb, "courier");
+  if (!lock.held()) {
+    zyseterror(10, "No consignment number: " + lock.error());
+    return {};
+  }
+  return allocatedefnumber(CourierCode, settingstable);
+}
+
+std::string tzycourier::allocatenextservicenumber(const std::string& couriercode, const std::string& servicecode,
+                                                  tzysettings& settingstable) {
+  lasterrcode = 0;
+  tjarserverlock lock(mysqldb, "courier");
+  if (!lock.held()) {
+    lasterrcode = 2;
+    zyseterror(10, "No consignment number: " + lock.error());
+    return {};
+  }
+  freshsettings(settingstable);
+  const std::string prefix = MakeCourierSettingsid(couriercode);
+  std::string value = settingstable.findid(prefix + "ServiceNum" + servicecode, "");
+  if (value.empty()) value = allocatedefnumber(couriercode, settingstable);
+  if (!isnumericstr(value)) {
+    lasterrcode = value.empty() ? 2 : 1;
+    return {};
+  }
+  int64_t n = strtoint64safe(value);
+  for (int t = 1; t <= kServiceTries; ++t) {
+    if (n != 0) {
+      bool ok = false;
+      if (numberused(couriercode, n, ok)) {
+        ++n;
+      } else if (!ok) {
+        break;
+      } else if (settingstable.setid(prefix + "Servicenum" + servicecode, int64tostrsafe(n))) {
+        return int64tostrsafe(n);
+      } else {
+        zyseterror(10, "No consignment number: the counter " + prefix + "Servicenum" + servicecode +
+                           " could not be stored");
+        break;
+      }
+    }
+    // Far behind the numbers in use: go on after the last one.
+    if (t >= kServiceTries - 1) n = strtoint64safe(lasttrackingnumber(couriercode, int64tostrsafe(n))) + 1;
+  }
+  lasterrcode = 2;
+  return {};
+}
+
+std::string tzycourier::reportlasterror() const {
+  if (lasterrcode == 1) return errnotnumericstr;
+  if (lasterrcode == 2) return errnotallocatedstr;
+  return "Error code:" + inttostrsafe(lasterrcode);
+}
+
+int32_t tzycourier::LoadJobs(const std::string& ayymmdd, const std::string& CourierCode) {
+  runsql("select * from " + quoteidentifier(tablename) + " where `Veza` = " + zysqlliteral(ayymmdd) +
+         " and `CourierID` = " + zysqlliteral(CourierCode));
+  return numberofrecords();
+}
+
+int32_t tzycourier::LoadOrderid(const std::string& aOrderid) {
+  runsql("select * from " + quoteidentifier(tablename) + " where `OrderID` = " + zysqlliteral(aOrderid));
+  return numberofrecords();
+}
+
+}  // namespace brevanth
