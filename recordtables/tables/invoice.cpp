@@ -193,7 +193,8 @@ int64_t tzyinvoice::allocatenextnumber(int64_t currno, const std::string& porder
     zyseterror(10, "No invoice number: " + lock.error());
     return -1;
   }
-  int64_t n = currno + 1;
+  // Numbers start at 1: -1 answers that no number could be had.
+  int64_t n = currno < 0 ? 1 : currno + 1;
   bool found = false;
   for (int turn = 0; turn < kAllocationTurns && !found; ++turn) {
     bool ok = false;

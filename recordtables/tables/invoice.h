@@ -81,7 +81,7 @@ class tzyinvoice : public tmysqljartable {
   // The orders of one invoice; their number.
   int32_t loadjobsforaninvoice(const std::string& invoicenum);
 
-  // currno + 1 when that is free, else one more than the highest number
+  // currno + 1 (1 for a negative currno) when that is free, else one more than the highest number
   // stored; a row for porderid with that number reserves it. -1 when no
   // number could be had: the lock was not free, the server could not be
   // read, or the reserving row was refused (porderid already invoiced).

@@ -173,11 +173,16 @@ int32_t tzypoheader::addwithnextponum(int32_t fromnum) {
     zyseterror(10, "No purchase-order number: the highest number could not be read");
     return -1;
   }
-  int64_t n = fromnum;
+  // Numbers start at 1: -1 answers that no number could be had.
+  int64_t n = fromnum < 1 ? 1 : fromnum;
   const int32_t top = maxvalue();
   if (top >= n) n = static_cast<int64_t>(top) + 1;
   for (int attempt = 0; attempt < kAllocationTries; ++attempt, ++n) {
-    if (n > std::numeric_limits<int32_t>::max()) break;
+    if (n > std::numeric_limits<int32_t>::max()) {
+      d = wanted;
+      zyseterror(10, "No purchase-order number: every number up to " + int64tostrsafe(n - 1) + " is taken");
+      return -1;
+    }
     d = wanted;
     d.ponum = int64tostrsafe(n);
     if (!setupdatemode(false)) break;

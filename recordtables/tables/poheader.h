@@ -69,7 +69,7 @@ class tzypoheader : public tmysqljartable {
   int32_t minvalue();
 
   // Adds d (its ponum aside) as a new order under the first number that is
-  // at least fromnum and above every stored number; d.ponum then holds it.
+  // at least fromnum (and 1) and above every stored number; d.ponum then holds it.
   // -1 when no order could be added (lock not free, server not read, row
   // refused); nothing is stored then.
   int32_t addwithnextponum(int32_t fromnum);

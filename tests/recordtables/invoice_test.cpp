@@ -161,6 +161,7 @@ TEST_F(InvoiceTable, NextNumberIsTheFollowingOneOrAboveTheHighest) {
       {{1001, 1500, 1200}, 1000, 1501},  // 1001 taken: one above the highest
       {{999}, 1000, 1001},
       {{5}, 0, 1},
+      {{}, -2, 1},  // never a number below 1, which -1 could not tell from a failure
   };
   int order = 0;
   for (const auto& c : cases) {
@@ -181,6 +182,11 @@ TEST_F(InvoiceTable, NoNumberWithoutTheReservingRow) {
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM invoice"), "1");
   EXPECT_FALSE(inv_.UpdatesPending());
   EXPECT_NE(zylayererror().find("was refused"), std::string::npos) << zylayererror();
+  // No number left in the column.
+  add("TOP", 2147483647, "240101");
+  EXPECT_EQ(inv_.allocatenextnumber(2147483646, "LAST"), -1);
+  EXPECT_NE(zylayererror().find("beyond the Invoice column"), std::string::npos) << zylayererror();
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM invoice"), "2");
   // Nothing to read: no number.
   db_.exec("DROP TABLE invoice");
   EXPECT_EQ(inv_.allocatenextnumber(1000, "ANY"), -1);

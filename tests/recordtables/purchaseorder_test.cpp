@@ -193,6 +193,8 @@ TEST_F(PurchaseOrderTables, NextOrderNumberIsAboveEveryStoredOne) {
       {{"000000000041", "000000000007"}, 1, 42},
       {{"000000000041"}, 100, 100},
       {{"000000000100"}, 100, 101},
+      {{}, -3, 1},  // numbers start at 1
+      {{}, 0, 1},
   };
   for (const auto& c : cases) {
     db_.exec("DELETE FROM po_header");
@@ -204,6 +206,11 @@ TEST_F(PurchaseOrderTables, NextOrderNumberIsAboveEveryStoredOne) {
     EXPECT_EQ(header_.d.ponum, tzypoheader::makeponum(std::to_string(c.want)));
     EXPECT_EQ(cell("SELECT POSupplier FROM po_header WHERE PONum = '" + header_.d.ponum + "'"), "SUP");
   }
+  // No number left.
+  db_.exec("INSERT INTO po_header (PONum) VALUES ('002147483647')");
+  header_.cleardata();
+  EXPECT_EQ(header_.addwithnextponum(1), -1);
+  EXPECT_NE(zylayererror().find("is taken"), std::string::npos) << zylayererror();
   // No table to write to: no number, and the error record says why.
   db_.exec("DROP TABLE po_header");
   EXPECT_EQ(header_.addwithnextponum(1), -1);
