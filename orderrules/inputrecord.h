@@ -25,6 +25,8 @@
 
 namespace brevanth {
 
+class tQVRDatadefn;
+
 // Finished-lens substitution results.
 struct finsubsresultsdefn {
   bool recorded = false, rfin = false, lfin = false;
@@ -256,6 +258,28 @@ struct tInputdefn {
                   double pdstep, const userconstdefn& amess);
   void InpCheckOCHT(bool Checkr, bool Checkl, std::string_view R4Lab, std::string_view L4Lab,
                     std::string_view OChtlab, double pdstep, const userconstdefn& amess);
+
+  // --- frame, shape and diameter ---
+  // Box width A plus DBL in whole mm (halves to even) by the shape source;
+  // a library frame without both sizes takes its own eye size and DBL.
+  // 0 when the order has no frame to measure.
+  int calcframepd() const;
+  // The frame sizes, the frame type (sets `frametypecode`), the standard
+  // shape choice and whether the frame's PD suits the order's PDs, into
+  // `Frameerrlab`; the small-frame confirmations into their labels.
+  void InpCheckFrame(bool Submitcheck, bool frameaentered, bool framebentered,
+                     bool framedblentered, std::string_view LabRemindepth, bool checksmallframe,
+                     std::string_view FrameAlab, std::string_view Frameblab,
+                     std::string_view Framedbllab, const userconstdefn& amess);
+  // Whether the shape source suits the order, into `ShapeSourceerrlab`; a
+  // supply-frame order's incompatibility goes into `oterrlab`. The session
+  // gives the trace messages and the lab's supply-frame-with-diameter setting.
+  void InpCheckShapeSource(std::string_view Ordertypelab, std::string_view Sourcelab,
+                           const userconstdefn& amess, const tQVRDatadefn& session);
+  bool CheckOTandShapeSource(bool edgedneedsashape, bool omaloaded) const;
+  // The ordered diameters of a diameter-only order, into `Diaerrlab`.
+  void InpCheckDia(std::string_view R3lab, std::string_view L3lab, std::string_view DiaLab,
+                   bool checkright, bool checkleft, const userconstdefn& amess);
 };
 
 }  // namespace brevanth

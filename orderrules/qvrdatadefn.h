@@ -158,6 +158,8 @@ class tQVRDatadefn {
   // The package coatings of the frame and lens; false when there is no
   // package list.
   bool Loadpackagedataforlens(std::string_view lenscode);
+  // The order's frame PD in whole mm (0 when it has no frame to measure).
+  int calcframepd() const { return inp.calcframepd(); }
   bool rightentered() const;
   bool rightpowerspecified() const;
   // "(ST)" (exact case), " Stock" or " STK" (any case).
