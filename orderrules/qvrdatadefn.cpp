@@ -4,6 +4,7 @@
 #include "foundation/actionqueue.h"
 #include "foundation/cmdline.h"
 #include "foundation/folders.h"
+#include "orderrules/jobslist.h"
 #include "platform/paths.h"
 #include "recordtables/sessionloghook.h"
 
@@ -40,6 +41,8 @@ void tQVRDatadefn::init() {
   inp.setdefaults();
   Usersessiondata = std::make_unique<usersessiondefn>();
   dataobj = makeslot<tdataobj>(&catalogueoptions);
+  JobsEnteredlist = makeslot<TJobslistobj>();
+  DisplayJobsList = makeslot<TJobslistobj>();
   catalogueoptions.logfolder = catalogueoptions.filesfolder + "logs/";
   inprangedatalist.clear();
   layoutdefnlist.clear();
@@ -91,6 +94,7 @@ void tQVRDatadefn::done() {
   Externalloglist.clear();
   Usersessiondata.reset();
   JobsEnteredlist.reset();
+  DisplayJobsList.reset();
   omafile.reset();
   inpshapelist.reset();
   leftshapelist.reset();

@@ -63,7 +63,7 @@ class tQVRDatadefn {
   tcatalogueoptions catalogueoptions;
   std::unique_ptr<usersessiondefn> Usersessiondata;
   tsessionslot<TJobslistobj> JobsEnteredlist = emptyslot<TJobslistobj>();
-  TJobslistobj* DisplayJobsList = nullptr;  // assigned by others; not owned
+  tsessionslot<TJobslistobj> DisplayJobsList = emptyslot<TJobslistobj>();
   StringList inprangedatalist;
   std::string lensselectprocesseye;
   tsessionslot<tmacrodefn> macrodata = emptyslot<tmacrodefn>();
