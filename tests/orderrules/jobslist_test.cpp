@@ -84,7 +84,7 @@ TEST(JobsList, FixedLayoutWithTray) {
   ASSERT_TRUE(j.DecodeItem(0));
   EXPECT_EQ(j.atray, "T12   ");
   EXPECT_EQ(j.aLabRef, "LAB REFERENCE THAT RUNS LONG  ");
-  EXPECT_EQ(j.asupplierstatus, "LAB REFERE");  // the lab reference's end lies where the decoder reads it
+  EXPECT_EQ(j.asupplierstatus, "LONG  ");  // the lab reference's end lies where the decoder reads it
 }
 
 TEST(JobsList, DelimitedLayoutRoundTrip) {
