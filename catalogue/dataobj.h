@@ -246,6 +246,12 @@ class tdataobj {
   void LoadMapping(std::string_view Mappingname);
   void LoadAltmessages(std::string_view Altmessagesname);
   bool LoadRetracelist();
+  // Standard shape x ("shape<x>.oma" in StandardShapefolder, by default the
+  // files folder's "StandardShapes") into Currentshapelist; 99 copies the
+  // user's own shape. True only when a standard shape with points was read;
+  // false when x is already held, for 99, and for a missing or traceless
+  // file, which leaves no shape held.
+  bool LoadshapelistfromOMA(int x);
 
   // --- look-ups by code; records belong to the caller ---
   bool Readlensdata(std::string_view acode, lens_detaildefn& lensdetail, bool simplemethod);

@@ -10,6 +10,7 @@
 #include "foundation/conversions.h"
 #include "foundation/listfiles.h"
 #include "foundation/namevaluelist.h"
+#include "lenscalc/radiilist.h"
 #include "platform/asciicase.h"
 #include "platform/paths.h"
 
@@ -345,6 +346,32 @@ bool tdataobj::LoadPriceHashlist() {
   loadkeyindex(Pricedatalist, PriceHashlist,
                {CurrentPriceDatafilename,
                 companionfor(CurrentPriceDatafilename, CurrentPriceHashfilename), 1, ':', true});
+  return true;
+}
+
+bool tdataobj::LoadshapelistfromOMA(int x) {
+  if (x == Currentloaded) return false;
+  if (x == 99) {
+    if (Currentshapelist) Currentshapelist->copyradii(UserShapelist.get());
+    Currentloaded = -1;
+    return false;
+  }
+  if (StandardShapefolder.empty()) StandardShapefolder = mainfolder() + "StandardShapes/";
+  if (!Currentshapelist) return false;
+  const auto file =
+      SafeChild(NativePath(StandardShapefolder), "shape" + std::to_string(x) + ".oma");
+  if (!file || !cataloguefileexists(file->string())) return false;
+  const std::string name = ResolveNoCase(file->string());
+  // The reader keeps the points it finds no trace for: a file without one
+  // must not leave the last shape standing under the new number.
+  Currentshapelist->clear();
+  if (!Currentshapelist->extractradiilistfromomafile(name, true) ||
+      Currentshapelist->count() == 0) {
+    Currentshapelist->clear();
+    Currentloaded = -1;
+    return false;
+  }
+  Currentloaded = x;
   return true;
 }
 

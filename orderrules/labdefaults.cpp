@@ -9,6 +9,9 @@
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
+#include "foundation/rounding.h"
+#include "lenscalc/omafile.h"
+#include "lenscalc/radiilist.h"
 #include "orderrules/qvrdatadefn.h"
 #include "platform/paths.h"
 
@@ -36,6 +39,11 @@ lens_detaildefn pairlens(tdataobj& catalogue, std::string_view code) {
     lens.lensdecode(lines.front());
   }
   return lens;
+}
+
+// Hundredths of a millimetre as whole millimetres, halves to even.
+std::string wholemillimetres(int32_t hundredths) {
+  return std::to_string(roundtoint(hundredths / 100.0));
 }
 
 std::string lastthree(const std::string& text) {
@@ -215,6 +223,36 @@ bool tQVRDatadefn::MatchingPair() {
   for (const char* lab : kSameCodeLabs)
     if (posignorecase(lab, u.Labname) > 0) return inp.rlenscode == inp.llenscode;
   return strtohundredths(inp.radd) == strtohundredths(inp.ladd) && inp.rlenscode == inp.llenscode;
+}
+
+void tQVRDatadefn::LoadTraceData(std::string_view encoded) {
+  if (!omafile) omafile = makeslot<tomafileobj>();
+  if (!inpshapelist) inpshapelist = makeslot<tradiilist>();
+  omafile->omastrasbase64 = strtoansistring(encoded);
+  omafile->decodebase64();
+  omafile->omastrtolist();
+  tradiilist& shape = *inpshapelist;
+  shape.clear();
+  shape.extractradiilistfromomalist(omafile->omalist, true);
+  if (shape.count() == 0) {
+    addsessionlog("No shape");
+    return;
+  }
+  shape.findabed();
+  inp.framea = wholemillimetres(shape.a);
+  inp.frameb = wholemillimetres(shape.b);
+  inp.framedbl = wholemillimetres(shape.dbl);
+}
+
+void tQVRDatadefn::addadditional(StringList& list) const {
+  if (!omafile || omafile->omalist.empty()) return;
+  std::string right, left;
+  splitrlvalue(omafile->findvalue("FCRV"), right, left);
+  if (!right.empty()) {
+    list.push_back("FCRV=" + right);
+  } else if (!left.empty()) {
+    list.push_back("FCRV=" + left);
+  }
 }
 
 }  // namespace brevanth

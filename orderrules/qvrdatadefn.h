@@ -173,6 +173,14 @@ class tQVRDatadefn {
   void infinishedrange(bool& rightfinished, bool& leftfinished);
   // Whether the two eyes may go as one order.
   bool MatchingPair();
+  // The Base64 text of a VCA record becomes the order's record (omafile) and
+  // its traced shape (inpshapelist), both made when missing; the shape's A,
+  // B and DBL go into the order in whole millimetres. A record without a
+  // trace logs "No shape" and leaves the sizes alone.
+  void LoadTraceData(std::string_view encoded);
+  // Adds "FCRV=" and the record's front curve (the right one, else the left)
+  // when the order's record holds one.
+  void addadditional(StringList& list) const;
 
   // --- Rx range check ---
   // The range lines of a range code, walked by diameter unless a range
