@@ -181,6 +181,11 @@ class tQVRDatadefn {
   // Adds "FCRV=" and the record's front curve (the right one, else the left)
   // when the order's record holds one.
   void addadditional(StringList& list) const;
+  // Whether the pair's lenses look alike: materials of tinted lenses and
+  // colours, designs, the corridors of progressive pairs and (with
+  // `inclusivecoat`) the coatings in the lens codes, marked on the order's
+  // lens and tint labels. Fills an empty corridor from the lens description.
+  void InpCheckColours(userconstdefn amess, bool inclusivecoat);
 
   // --- Rx range check ---
   // The range lines of a range code, walked by diameter unless a range
