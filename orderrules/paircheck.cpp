@@ -58,17 +58,12 @@ void tQVRDatadefn::InpCheckColours(userconstdefn amess, bool inclusivecoat) {
   lens_detaildefn localright, localleft;
   lens_detaildefn& R = dataobj ? dataobj->RLensData : localright;
   lens_detaildefn& L = dataobj ? dataobj->LLensdata : localleft;
-  auto load = [&](const std::string& code, lens_detaildefn& record) {
-    lens_detaildefn found;
-    const bool known = dataobj && dataobj->Readlensdata(code, found, false);
-    record = known ? found : lens_detaildefn();
-  };
   auto refresh = [&] {
-    if (R.incode != o.rlenscode || R.incode.empty()) load(o.rlenscode, R);
+    loadlensrecord(o.rlenscode, R);
     if (o.llenscode == o.rlenscode)
       L = R;
-    else if (L.incode != o.llenscode || L.incode.empty())
-      load(o.llenscode, L);
+    else
+      loadlensrecord(o.llenscode, L);
   };
 
   if (o.rmanuf == o.lmanuf) {

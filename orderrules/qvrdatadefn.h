@@ -37,6 +37,7 @@ namespace brevanth {
 
 class TBackgroundobj;
 class tdataobj;
+class lens_detaildefn;
 class tomafileobj;
 class tradiilist;
 class TJobslistobj;
@@ -186,6 +187,15 @@ class tQVRDatadefn {
   // `inclusivecoat`) the coatings in the lens codes, marked on the order's
   // lens and tint labels. Fills an empty corridor from the lens description.
   void InpCheckColours(userconstdefn amess, bool inclusivecoat);
+  // Whether the order keeps within its library frame's restrictions (powers,
+  // cylinder, monocular PD, addition, flexible material), one line per
+  // failure into `errorlist`, the first failure ending the check; a base
+  // curve the restriction prescribes fills an empty base. Nothing is looked
+  // up when `errorlist` already holds a line.
+  void checkframerestrict(StringList& errorlist);
+  // Brings a catalogue lens record to `code` unless it already holds it; a
+  // code the catalogue lacks leaves an empty record.
+  void loadlensrecord(std::string_view code, lens_detaildefn& record);
 
   // --- Rx range check ---
   // The range lines of a range code, walked by diameter unless a range
