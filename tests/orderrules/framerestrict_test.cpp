@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "orderdb/vocabularies.h"
 #include "orderrules/qvrdatadefn.h"
 #include "tests/support/testdb.h"
 
@@ -19,7 +20,9 @@ constexpr const char* kRestrict =
     "FF15218GL1,-4.00,4.00,,,,,,,,,,Glass\n"
     "FF25218,,,,,,8.25,,,,,,\n"
     "FF35218,,,,,,,1,,,,,\n"
-    "FF45218,-4.00,4.00,,,,,,,,,,\n";
+    "FF45218,-4.00,4.00,,,,,,,,,,\n"
+    "FS15218,-2.00,2.00,,,,,,,,,SV,1.59\n"
+    "FS15218,-6.00,6.00,,,,,,,,,SV,1.5\n";
 
 constexpr const char* kLenses =
     "Code,Material,Colour,Style,Design,Description,AR,Hard,Tint,UV,Index,Form,O/M,Coat Reqd.,"
@@ -119,6 +122,32 @@ TEST_F(FrameRestrictTest, Cases) {
     EXPECT_EQ(errors, c.expected) << c.name;
     EXPECT_EQ(i.rbase, c.rbase) << c.name;
     EXPECT_EQ(i.lbase, c.lbase) << c.name;
+  }
+}
+
+// A safety frame's restriction is the one for the lens's material and form:
+// polycarbonate single vision is held to +/-2.00, hard resin to +/-6.00.
+TEST_F(FrameRestrictTest, SafetyFramesByLensMaterial) {
+  struct Case {
+    const char* lens;
+    int frametype;
+    StringList expected;
+  } cases[] = {
+      {"PC1", FramePlasticSafety, {"Power or PD is outside the range for this frame[Power]"}},
+      {"CR1", FrameMetalSafety, {}},
+  };
+  for (const Case& c : cases) {
+    tQVRDatadefn& s = *session_;
+    s.clear();
+    s.inp.frametypecode = c.frametype;
+    s.inp.libframecode = "S1";
+    s.inp.libframeeye = "52";
+    s.inp.libframedbl = "18";
+    s.inp.rlenscode = c.lens;
+    s.inp.rsph = "+3.00";
+    StringList errors;
+    s.checkframerestrict(errors);
+    EXPECT_EQ(errors, c.expected) << c.lens;
   }
 }
 
