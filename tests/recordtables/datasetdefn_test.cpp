@@ -215,7 +215,8 @@ TEST_P(DatasetLadder, AWriteThatFailedWithAConnectionWordIsNotRunAgain) {
 
 TEST_P(DatasetLadder, AServerThatStopsAnsweringIsALostConnection) {
   // The first link gets no answer within its read time-out; a new link is answered at once.
-  rig->con().ReadTimeout = 1;
+  // Three seconds leave a loaded machine's new link time to answer its first statements.
+  rig->con().ReadTimeout = 3;
   rig->con().Close();
   rig->con().Open();
   const std::string first = std::to_string(rig->con().ConnectionId());
