@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,13 @@ TEST_P(DatasetLadder, AServerThatStopsAnsweringIsALostConnection) {
   rig->w.setsql("SELECT o.* FROM orders o JOIN (SELECT SLEEP(IF(CONNECTION_ID() = " + first +
                 ", 20, 0)) AS waited) s");
   EXPECT_TRUE(rig->w.opencds(rig->cds));
-  db.exec("KILL " + first);  // ends the abandoned statement on the server
+  // Ends the abandoned statement on the server, unless the server already
+  // ended it when the client dropped the link.
+  try {
+    db.exec("KILL " + first);
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Unknown thread id"), std::string::npos) << e.what();
+  }
   ASSERT_TRUE(rig->cds.Active());
   EXPECT_EQ(rig->cds.RecordCount(), 2);
   EXPECT_TRUE(rig->w.goneaway);
