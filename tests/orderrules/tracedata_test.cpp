@@ -52,8 +52,12 @@ TEST_F(TraceDataTest, TheTraceGivesTheOrdersShapeAndWholeMillimetreSizes) {
     s.LoadTraceData(c.encoded);
     ASSERT_NE(s.inpshapelist, nullptr);
     EXPECT_EQ(s.inpshapelist->count(), c.points);
-    if (c.a) EXPECT_EQ(s.inp.framea, c.a);
-    if (c.b) EXPECT_EQ(s.inp.frameb, c.b);
+    if (c.a) {
+      EXPECT_EQ(s.inp.framea, c.a);
+    }
+    if (c.b) {
+      EXPECT_EQ(s.inp.frameb, c.b);
+    }
     EXPECT_EQ(s.inp.framedbl, c.dbl);
     ASSERT_NE(s.omafile, nullptr);
     EXPECT_FALSE(s.omafile->findvalue("REQ").empty());
