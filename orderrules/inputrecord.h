@@ -280,6 +280,21 @@ struct tInputdefn {
   // The ordered diameters of a diameter-only order, into `Diaerrlab`.
   void InpCheckDia(std::string_view R3lab, std::string_view L3lab, std::string_view DiaLab,
                    bool checkright, bool checkleft, const userconstdefn& amess);
+
+  // --- optical diameter and processing route ---
+  // Each eye's optical diameter in whole mm: the given text when not empty,
+  // else the physical diameter widened by twice the decentration of the
+  // lens's optics (a bifocal's near-to-distance spread, the fitting point, a
+  // bifocal's default inset on a diameter order, or the decentration by
+  // prism on a diameter order, the later replacing the earlier). Empty
+  // without a physical diameter.
+  void calculateOpticaldia(std::string_view roptdiaset, std::string_view loptdiaset);
+  // Each eye's route: 'F' finished, 'S' from a semi-finished stock line of
+  // `SFData` ("|"-separated) for that eye, 'B' otherwise. `simplemeth` reads
+  // the route from the lens code's first character instead ("F" finished,
+  // "X" semi-finished).
+  void DetermineRoute(char& RightRoute, char& LeftRoute, std::string_view SFData,
+                      bool simplemeth) const;
 };
 
 }  // namespace brevanth
