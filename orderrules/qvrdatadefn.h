@@ -38,6 +38,7 @@ namespace brevanth {
 class TBackgroundobj;
 class tdataobj;
 class lens_detaildefn;
+class lens_techdefn;
 class tomafileobj;
 class tradiilist;
 class TJobslistobj;
@@ -190,12 +191,47 @@ class tQVRDatadefn {
   // Whether the order keeps within its library frame's restrictions (powers,
   // cylinder, monocular PD, addition, flexible material), one line per
   // failure into `errorlist`, the first failure ending the check; a base
-  // curve the restriction prescribes fills an empty base. Nothing is looked
-  // up when `errorlist` already holds a line.
+  // curve the restriction prescribes fills an empty base. The excluded
+  // product combinations are checked after them. Nothing is looked up when
+  // `errorlist` already holds a line.
   void checkframerestrict(StringList& errorlist);
   // Brings a catalogue lens record to `code` unless it already holds it; a
   // code the catalogue lacks leaves an empty record.
   void loadlensrecord(std::string_view code, lens_detaildefn& record);
+  // The same for a lens technical record.
+  void loadtechrecord(std::string_view code, lens_techdefn& record);
+
+  // --- product combinations ---
+  // No product wanted: an empty code or exactly the not-wanted code.
+  bool nullcode(std::string_view acode) const;
+  // One line per treatment, lens or frame the catalogue's exclusions forbid
+  // with an eye's coating; the exclusions must be loaded by the caller.
+  void checkexclusioncombos(StringList& errorlist);
+  // One line per eye whose calculated shape reaches into the lip of its
+  // lens (lenses with a lip percentage only).
+  void checkeffectivediameter(StringList& errorlist);
+  // False when a remote-edged full-rim order with both lenses rests on a
+  // trace of one eye or a mirrored one that the lab does not accept.
+  bool CheckForBothEyes();
+  // The first lens, coating, tint or UV code that the library frame's
+  // sunglass list lacks, as one line; nothing when the list already holds
+  // a line or the frame has no list.
+  void checksunglass(StringList& errorlist);
+  // The same for the lens codes of the frame's packages.
+  void checkpackage(StringList& errorlist);
+  // "Not a valid package combo" when the frame has packages and none holds
+  // the lens code; empty otherwise.
+  std::string checkpackagebylenscode(std::string_view lenscode);
+  // Whether a lens may take a mirror: tinted or polarised.
+  bool docheckmirror(const lens_detaildefn& ld, const lens_techdefn& td, std::string_view atint);
+  // The mirror rule for the order's eyes; the second eye counts only when it
+  // differs from the first.
+  bool checkmirror();
+  // Whether the order's frame type is polished by default.
+  bool CheckPolish() const;
+  // The value of a key of "Labconfig.data" in the files folder; empty when
+  // the file or key is absent.
+  std::string getlabconfigdata(std::string_view asect, std::string_view atag) const;
 
   // --- Rx range check ---
   // The range lines of a range code, walked by diameter unless a range
