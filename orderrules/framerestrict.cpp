@@ -44,9 +44,20 @@ struct restricteye {
 void tQVRDatadefn::checkframerestrict(StringList& errorlist) {
   if (!dataobj) return;
   tdataobj& d = *dataobj;
-  if (!d.RestrictExists) return;
-  if (d.RestrictDatalist.empty()) d.LoadRestrictlist(false);
-  if (d.RestrictDatalist.empty()) return;
+  if (d.RestrictExists && d.RestrictDatalist.empty()) d.LoadRestrictlist(false);
+  // A lab without a restriction file learns so on the first load; its first
+  // order must not skip the exclusions that every later order gets.
+  if (d.RestrictExists) {
+    if (d.RestrictDatalist.empty()) return;
+    checkrestrictions(errorlist);
+  }
+  if (!errorlist.empty() || !d.ExcludeComboExists) return;
+  if (d.ExcludeComboDatalist.empty()) d.LoadExcludeCombolist();
+  if (d.ExcludeComboExists && !d.ExcludeComboDatalist.empty()) checkexclusioncombos(errorlist);
+}
+
+void tQVRDatadefn::checkrestrictions(StringList& errorlist) {
+  tdataobj& d = *dataobj;
 
   restrictdatadefn r;
   lens_detaildefn flexlens;

@@ -68,7 +68,7 @@ void tQVRDatadefn::InpCheckColours(userconstdefn amess, bool inclusivecoat) {
 
   if (o.rmanuf == o.lmanuf) {
     refresh();
-    if ((!o.inpnullcode(o.rtintcode) || !o.inpnullcode(o.ltintcode)) &&
+    if ((!nullcode(o.rtintcode) || !nullcode(o.ltintcode)) &&
         R.basematerialrounded() != L.basematerialrounded())
       o.tinterrlab = amess.Oddcoloursmess;
     if (R.incolour != L.incolour && paircolour(R.incolour) != paircolour(L.incolour))

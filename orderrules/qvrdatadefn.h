@@ -252,6 +252,8 @@ class tQVRDatadefn {
   bool leftentered() const;
 
  private:
+  // The restriction look-ups of checkframerestrict, the lines loaded.
+  void checkrestrictions(StringList& errorlist);
   void addloglines(const StringList& messagelist, std::string_view stem);
   void trimlog();
   bool done_ = false;

@@ -163,6 +163,72 @@ TEST_F(FrameRestrictTest, AnEarlierErrorStopsTheCheck) {
   EXPECT_EQ(s.inp.rbase, "");
 }
 
+// The excluded product combinations are checked once the restrictions pass.
+TEST_F(FrameRestrictTest, ExcludedCombinationsAfterTheRestrictions) {
+  dir_.write("ExcludeCombo.1", "Code,Incompatible\nTAR1,TBRN\n");
+  const std::string excluded = "Incompatiblity between Anti-reflex  and Brown";
+  struct Case {
+    const char* name;
+    std::function<void(tInputdefn&)> set;
+    StringList expected, before = {};
+  } cases[] = {
+      {"restrictions pass", nullptr, {excluded}},
+      {"frame without restrictions", [](tInputdefn& i) { i.libframecode = "F9"; }, {excluded}},
+      {"restriction failed", [](tInputdefn& i) { i.rsph = "+5.00"; },
+       {"Power or PD is outside the range for this frame[Power]"}},
+      {"an earlier line", nullptr, {"Lens not specified"}, {"Lens not specified"}},
+      {"no excluded tint", [](tInputdefn& i) { i.rtintcode = "GRY"; }, {}},
+  };
+  for (const Case& c : cases) {
+    tQVRDatadefn& s = *session_;
+    s.clear();
+    tInputdefn& i = s.inp;
+    i.libframecode = "F1";
+    i.libframeeye = "52";
+    i.libframedbl = "18";
+    i.rlenscode = i.llenscode = "CR1";
+    i.rsph = "+1.00";
+    i.rpd = i.lpd = "32";
+    i.rcoatcode = i.lcoatcode = "AR1";
+    i.rcoatdescrip = "Anti-reflex";
+    i.rtintcode = "BRN";
+    i.rtintdescrip = "Brown";
+    if (c.set) c.set(i);
+    StringList errors = c.before;
+    s.checkframerestrict(errors);
+    EXPECT_EQ(errors, c.expected) << c.name;
+  }
+}
+
+// A lab without restriction or exclusion files: every order, the first
+// included, gets the same answer.
+TEST(FrameRestrictNoFile, ExclusionsWithoutRestrictions) {
+  struct Case {
+    bool exclusions;
+    StringList expected;
+  } cases[] = {
+      {true, {"Incompatiblity between Anti-reflex  and Brown"}},
+      {false, {}},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    dir.write("logs/.keep", "");
+    if (c.exclusions) dir.write("ExcludeCombo.1", "Code,Incompatible\nTAR1,TBRN\n");
+    tQVRDatadefn s(dir.path().string() + "/");
+    for (int order = 1; order <= 2; ++order) {
+      s.clear();
+      s.inp.rsph = "+1.00";
+      s.inp.rcoatcode = "AR1";
+      s.inp.rcoatdescrip = "Anti-reflex";
+      s.inp.rtintcode = "BRN";
+      s.inp.rtintdescrip = "Brown";
+      StringList errors;
+      s.checkframerestrict(errors);
+      EXPECT_EQ(errors, c.expected) << "order " << order << (c.exclusions ? "" : " without file");
+    }
+  }
+}
+
 TEST(FrameRestrictNoFile, NothingToCheck) {
   test::TempDir dir;
   dir.write("logs/.keep", "");

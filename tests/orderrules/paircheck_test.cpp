@@ -56,6 +56,19 @@ TEST_F(PairCheckTest, Cases) {
        [](tQVRDatadefn& s) { s.inp.ltintcode = "BRN"; }, "", "", colours},
       {"untinted lenses of two materials", "CL1", "HI1",
        [](tQVRDatadefn& s) { s.inp.rtintcode = "None"; }, "", "", ""},
+      // The session's own not-wanted code means no tint.
+      {"untinted by the session's not-wanted code", "CL1", "HI1",
+       [](tQVRDatadefn& s) {
+         s.genNotWantedCode = "Nil";
+         s.inp.rtintcode = s.inp.ltintcode = "Nil";
+       },
+       "", "", ""},
+      {"a tint named like another session's not-wanted code", "CL1", "HI1",
+       [](tQVRDatadefn& s) {
+         s.genNotWantedCode = "Nil";
+         s.inp.rtintcode = "None";
+       },
+       "", "", colours},
       {"designs differ", "AL1", "BE1", nullptr, designs, "", ""},
       {"designs differ, finished lens", "AL1", "BE1",
        [](tQVRDatadefn& s) { s.inp.finleft = true; }, "", "", ""},
@@ -109,6 +122,7 @@ TEST_F(PairCheckTest, Cases) {
   for (const Case& c : cases) {
     tQVRDatadefn& s = *session_;
     s.clear();
+    s.genNotWantedCode = "None";
     s.Usersessiondata->AllowDifferentDesigns = false;
     s.inp.rlenscode = c.right;
     s.inp.llenscode = c.left;
