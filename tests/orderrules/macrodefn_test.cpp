@@ -481,12 +481,21 @@ std::string onequestion(const std::string& keys) {
   return "[Macro0]\nMacroname=M\nMacroQuestions=1\n[Question1]\nField=F\nPrompt=The prompt\n" + keys;
 }
 
+struct CheckCase {
+  const char* keys;  // of the one question
+  const char* answer;
+  const char* expected;
+};
+
+void expectcheck(const CheckCase& c) {
+  MacroFile f(onequestion(c.keys));
+  auto m = f.load("M");
+  m->answerlist = {c.answer};
+  EXPECT_EQ(m->checkmacro(), c.expected) << c.keys << c.answer;
+}
+
 TEST(MacroCheck, NumberAnswers) {
-  struct Case {
-    const char* keys;
-    const char* answer;
-    const char* expected;
-  } cases[] = {
+  const CheckCase cases[] = {
       {"QuestionType=1\nApplicable=1\nMinimumValue=1\nMaximumValue=3\nSteps=0.25\n", "2.25", ""},
       {"QuestionType=1\nApplicable=1\nMinimumValue=1\nMaximumValue=3\nSteps=0.25\n", "2,5", ""},
       {"QuestionType=1\nApplicable=1\nMinimumValue=1\nMaximumValue=3\nSteps=0.25\n", "2.30",
@@ -506,20 +515,11 @@ TEST(MacroCheck, NumberAnswers) {
       {"QuestionType=1\nApplicable=1\nMinimumValue=1\nMaximumValue=3\nAllowNull=1\n", "", ""},
       {"QuestionType=1\nApplicable=1\nMinimumValue=1\nMaximumValue=3\n", "", "F less than minimum(1.00)"},
   };
-  for (const Case& c : cases) {
-    MacroFile f(onequestion(c.keys));
-    auto m = f.load("M");
-    m->answerlist = {c.answer};
-    EXPECT_EQ(m->checkmacro(), c.expected) << c.keys << c.answer;
-  }
+  for (const CheckCase& c : cases) expectcheck(c);
 }
 
 TEST(MacroCheck, TextAndChoiceAnswers) {
-  struct Case {
-    const char* keys;
-    const char* answer;
-    const char* expected;
-  } cases[] = {
+  const CheckCase cases[] = {
       {"QuestionType=0\nApplicable=1\nMinimumValue=2\nMaximumValue=4\n", "abc", ""},
       {"QuestionType=0\nApplicable=1\nMinimumValue=2\nMaximumValue=4\n", "a", "F less than minimum(2.00)"},
       {"QuestionType=0\nApplicable=1\nMinimumValue=2\nMaximumValue=4\n", "äöüßé", "F more than maximum(4.00)"},
@@ -540,12 +540,7 @@ TEST(MacroCheck, TextAndChoiceAnswers) {
       {"QuestionType=2\nApplicable=1\nDefault=Near:Far\n", "Far;Mid", "The prompt  not specified"},
       {"QuestionType=2\nApplicable=1\nDefault=Near:Far\n", "", ""},
   };
-  for (const Case& c : cases) {
-    MacroFile f(onequestion(c.keys));
-    auto m = f.load("M");
-    m->answerlist = {c.answer};
-    EXPECT_EQ(m->checkmacro(), c.expected) << c.keys << c.answer;
-  }
+  for (const CheckCase& c : cases) expectcheck(c);
 }
 
 TEST(MacroCheck, MissingAnswersMandatoryAndRequiredFields) {
