@@ -233,6 +233,19 @@ class tQVRDatadefn {
   // the file or key is absent.
   std::string getlabconfigdata(std::string_view asect, std::string_view atag) const;
 
+  // --- user parameters (Usersessiondata->UserParams) ---
+  // The value of `tagstr` by the plain read; empty when absent.
+  std::string findvaluefromuserparams(std::string_view tagstr) const;
+  // The parameters as a query string ("?a=1&b=2", values percent-encoded);
+  // parameters named like passwords are left out; empty when none is left.
+  std::string UserParamsAsString() const;
+  // The range data of a lens code: fitting heights, default inset and add,
+  // power step and whether only finished or plano lenses exist. Logs "No
+  // range data for " and the code when there is none. Always false.
+  bool findlensdecentration(std::string_view lenscode, int& fitth, int& fittv, int& definset,
+                            bool& availableinfinishedonly, std::string& defadd, double& rxstep,
+                            bool& planoonly);
+
   // --- Rx range check ---
   // The range lines of a range code, walked by diameter unless a range
   // names a supplier.

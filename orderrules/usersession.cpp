@@ -5,9 +5,22 @@
 #include "foundation/cipher.h"
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
+#include "orderrules/userparams.h"
 #include "platform/paths.h"
 
 namespace brevanth {
+
+namespace {
+
+// A list as the dump shows it: password-like parameters left out.
+StringList dumpable(const StringList& list) {
+  StringList out;
+  for (const std::string& line : list)
+    if (!ispasswordparam(line)) out.push_back(line);
+  return out;
+}
+
+}  // namespace
 
 usersessiondefn::usersessiondefn() {
   LabusesSamecodeforFinandRx = false;
@@ -61,7 +74,7 @@ StringList usersessiondefn::dumpsettings() const {
 #define BREVANTH_DUMP_SECRET(name) out.push_back(std::string(#name "=") + (name.empty() ? "" : "***"));
 #define BREVANTH_DUMP_INT(name) out.push_back(fmt::format(#name "={}", name));
 #define BREVANTH_DUMP_FLAG(name) out.push_back(std::string(#name "=") + (name ? "1" : "0"));
-#define BREVANTH_DUMP_LIST(name) out.push_back(std::string(#name "=") + joindelimited(name, '|'));
+#define BREVANTH_DUMP_LIST(name) out.push_back(std::string(#name "=") + joindelimited(dumpable(name), '|'));
   BREVANTH_USERSESSION_TEXTS(BREVANTH_DUMP_TEXT)
   BREVANTH_USERSESSION_SECRETS(BREVANTH_DUMP_SECRET)
   BREVANTH_USERSESSION_INTS(BREVANTH_DUMP_INT)
