@@ -246,6 +246,22 @@ class tQVRDatadefn {
                             bool& availableinfinishedonly, std::string& defadd, double& rxstep,
                             bool& planoonly);
 
+  // --- supplier tracking files ("tracking" in the files folder) ---
+  // Applies the account's tracking file "<name>.TRK" (the trimmed TrackName,
+  // else the account) to the account's orders and to JobsEnteredlist: status,
+  // received date and tracking text. Unmatched lines go to "<name>.NFT"; the
+  // tracking file is deleted once applied, or kept under a new name
+  // ("<name>.TRK.ignored", numbered when taken) when none of its lines
+  // could be used. A name that is not a plain file name is refused and
+  // logged. Needs the process's database module (QVRDataModule).
+  void UpdateTracking(std::string_view Account);
+  void UpdateTracking(std::string_view Account, std::string_view TrackName);
+  // Refills JobsEnteredlist (and its display copy) from the account's
+  // tracking file, which stays.
+  void TrkToEnteredList(std::string_view Account);
+  // Sets the account's order of that reference to status 13 (Cancelled).
+  void CancelOrder(std::string_view aAccount, std::string_view aReference);
+
   // --- Rx range check ---
   // The range lines of a range code, walked by diameter unless a range
   // names a supplier.
