@@ -7,7 +7,9 @@
 
 #include "foundation/cipher.h"
 #include "foundation/conversions.h"
+#include "foundation/qvrhash.h"
 #include "orderrules/sessionsettings.h"
+#include "platform/asciicase.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
 #include "platform/inifile.h"
@@ -20,7 +22,28 @@ bool sameinconstanttime(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+bool ishextext(std::string_view text) {
+  if (text.empty() || text.size() % 2 != 0) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool verifystoredpassword(std::string_view stored, std::string_view given) {
+  if (stored.empty() || given.empty()) return false;
+  if (!ishextext(stored)) return sameinconstanttime(stored, given);
+  const std::string hex = asciiuppercase(stored);
+  bool matched = sameinconstanttime(decryptfromhex(hex), given);
+  // A digest and a cipher text of a password of half its length look alike,
+  // so a value of a digest's length is tried both ways.
+  if (hex.size() == 32) matched = sameinconstanttime(TQVRHash::MakeMD5(given), hex) || matched;
+  if (hex.size() == 40) matched = sameinconstanttime(TQVRHash::MakeSHA1(given), hex) || matched;
+  if (hex.size() == 64) matched = sameinconstanttime(TQVRHash::MakeSHA2(given), hex) || matched;
+  return matched;
+}
 
 bool checkaccountpassword(const std::string& usersfile, std::string_view account,
                           std::string_view password, StringList& settings, StringList& log) {

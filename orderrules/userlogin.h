@@ -21,4 +21,11 @@ namespace brevanth {
 bool checkaccountpassword(const std::string& usersfile, std::string_view account,
                           std::string_view password, StringList& settings, StringList& log);
 
+// True when `given` is the password of which `stored` is a stored form: its
+// cipher hex text, its MD5, SHA-1 or SHA-256 digest (hex, any case) or, for
+// a value that is not hex text, the plain password itself. The stored value
+// offered as the password is refused: a hex value is only ever a form to
+// verify against. Compared in constant time; an empty side never matches.
+bool verifystoredpassword(std::string_view stored, std::string_view given);
+
 }  // namespace brevanth

@@ -12,6 +12,7 @@
 #include "orderrules/qvrdatadefn.h"
 #include "orderrules/sessionsettings.h"
 #include "orderrules/userlogin.h"
+#include "orderrules/userobj.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -240,10 +241,11 @@ void tQVRDatadefn::findsubusers() {
 
 bool tQVRDatadefn::CorrectUser(std::string_view username, std::string_view password) {
   if (!QVRLoglist) QVRLoglist = std::make_unique<StringList>();
-  StringList settings;
-  const bool ok =
-      checkaccountpassword(filesfolder() + "Users.data", username, password, settings, *QVRLoglist);
-  UserDetails = std::move(settings);
+  TQVRUserObj user(*QVRLoglist);
+  user.setFilesFolder(filesfolder());
+  user.setQVRDataDefn(this);
+  const bool ok = user.CorrectUser(username, password);
+  UserDetails = user.Settings();
   trimlog();
   return ok;
 }

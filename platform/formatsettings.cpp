@@ -250,6 +250,40 @@ bool TryStrToDate(std::string_view text, TDateTime& out, const FormatSettings& f
   return true;
 }
 
+bool TryStrToDateTime(std::string_view text, TDateTime& out, const FormatSettings& fs) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  const size_t blank = text.find(' ');
+  TDateTime date = 0;
+  if (!TryStrToDate(text.substr(0, blank), date, fs)) return false;
+  if (blank == std::string_view::npos) {
+    out = date;
+    return true;
+  }
+  std::string_view rest = text.substr(blank + 1);
+  int parts[3] = {0, 0, 0};
+  int count = 0;
+  size_t i = 0;
+  while (true) {
+    size_t end = rest.find(fs.TimeSeparator, i);
+    if (end == std::string_view::npos) end = rest.size();
+    const std::string_view digits = rest.substr(i, end - i);
+    if (count == 3 || digits.empty() || digits.size() > 2) return false;
+    int v = 0;
+    for (char ch : digits) {
+      if (ch < '0' || ch > '9') return false;
+      v = v * 10 + (ch - '0');
+    }
+    parts[count++] = v;
+    if (end == rest.size()) break;
+    i = end + 1;
+  }
+  TDateTime time = 0;
+  if (count < 2 || !TryEncodeTime(parts[0], parts[1], parts[2], 0, time)) return false;
+  out = date + time;
+  return true;
+}
+
 std::string FloatToStr(double value, const FormatSettings& fs) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";

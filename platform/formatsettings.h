@@ -78,6 +78,11 @@ std::string TimeToStr(TDateTime value, const FormatSettings& fs = ProcessFormatS
 // text is not such a date.
 bool TryStrToDate(std::string_view text, TDateTime& out,
                   const FormatSettings& fs = ProcessFormatSettings());
+// A date as TryStrToDate reads it, optionally followed by a blank and a time
+// of hours and minutes, with or without seconds, joined by the time
+// separator: the form DateTimeToStr writes. False, `out` untouched, otherwise.
+bool TryStrToDateTime(std::string_view text, TDateTime& out,
+                      const FormatSettings& fs = ProcessFormatSettings());
 
 // A number in general form: the shortest text of at most 15 significant
 // digits, no thousand separators, scientific ("1.5E+20") only when the

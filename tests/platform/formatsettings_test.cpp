@@ -102,6 +102,36 @@ TEST_F(FormatSettingsTest, TryStrToDateReadsInTheShortDateOrder) {
   EXPECT_EQ(DecodeDateTime(got).year, DecodeDateTime(Today()).year);
 }
 
+TEST_F(FormatSettingsTest, TryStrToDateTimeReadsWhatDateTimeToStrWrites) {
+  TDateTime time = 0;
+  ASSERT_TRUE(TryEncodeTime(14, 5, 9, 0, time));
+  const TDateTime moment = At(2021, 12, 7) + time;
+  struct Case { const char* text; bool ok; TDateTime want; };
+  const Case cases[] = {
+      {"07/12/2021 14:05:09", true, moment},
+      {"07/12/2021 14:05", true, moment - 9.0 / 86400},
+      {"07/12/2021", true, At(2021, 12, 7)},
+      {"30/12/1899", true, 0},
+      {"07/12/2021 25:00", false, 0},
+      {"07/12/2021 14", false, 0},
+      {"07/12/2021 14:05:09:01", false, 0},
+      {"07/12/2021 soon", false, 0},
+      {"soon", false, 0},
+  };
+  for (const Case& c : cases) {
+    TDateTime got = -7;
+    EXPECT_EQ(TryStrToDateTime(c.text, got, fs_), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_NEAR(got, c.want, 1e-9) << c.text;
+    } else {
+      EXPECT_EQ(got, -7) << c.text;
+    }
+  }
+  TDateTime got = 0;
+  ASSERT_TRUE(TryStrToDateTime(DateTimeToStr(moment, fs_), got, fs_));
+  EXPECT_NEAR(got, moment, 1e-9);
+}
+
 TEST_F(FormatSettingsTest, FloatToStrGeneralForm) {
   struct Case { double value; const char* want; };
   const Case cases[] = {
