@@ -26,6 +26,7 @@
 namespace brevanth {
 
 class tQVRDatadefn;
+class usersessiondefn;
 
 // Finished-lens substitution results.
 struct finsubsresultsdefn {
@@ -280,6 +281,23 @@ struct tInputdefn {
   // The ordered diameters of a diameter-only order, into `Diaerrlab`.
   void InpCheckDia(std::string_view R3lab, std::string_view L3lab, std::string_view DiaLab,
                    bool checkright, bool checkleft, const userconstdefn& amess);
+
+  // --- centre, edge and base requests ---
+  // Each eye's centre, edge and base request: within range, not centre and
+  // edge at once, and (unless `relaxed`) at least the minimum centre and edge
+  // of the lens and frame type and a base that suits the power. The first
+  // failure, also kept in `Specinserrlab`; empty when all passed.
+  std::string Inpcheckspecins(bool submitcheck, std::string_view rsplab, std::string_view lsplab,
+                              std::string_view centrelab, std::string_view edgelab,
+                              std::string_view baselab, const userconstdefn& amess, bool relaxed);
+  // The laboratory's standard edge of the frame type for each eye that asked
+  // for no centre, is not finished and is not strongly minus, unless it asked
+  // for an edge near the standard already; `setright`/`setleft` tell which
+  // were set (to empty when the frame type has no standard edge and
+  // `autoset`). `redge`/`ledge` then take `aRedge`/`aLedge`. A frame type
+  // without standard edges changes nothing.
+  void setreqedges(std::string& aRedge, std::string& aLedge, bool& setright, bool& setleft,
+                   const usersessiondefn& usersessiondata, bool autoset);
 
   // --- optical diameter and processing route ---
   // Each eye's optical diameter in whole mm: the given text when not empty,
