@@ -49,14 +49,12 @@ std::string opticaldia(const tInputdefn& inp, const opticaleye& e) {
 }  // namespace
 
 void tInputdefn::calculateOpticaldia(std::string_view roptdiaset, std::string_view loptdiaset) {
-  ropticaldia = !roptdiaset.empty()
-                    ? std::string(roptdiaset)
-                    : opticaldia(*this, {rphysicaldia, rlensform, rnearpd, rpd, rfitth,
-                                         rdefinset, rdecbyprism});
-  lopticaldia = !loptdiaset.empty()
-                    ? std::string(loptdiaset)
-                    : opticaldia(*this, {lphysicaldia, llensform, lnearpd, lpd, lfitth,
-                                         ldefinset, ldecbyprism});
+  ropticaldia = !roptdiaset.empty() ? std::string(roptdiaset)
+                                    : opticaldia(*this, {rphysicaldia, rlensform, rnearpd, rpd,
+                                                         rfitth, rdefinset, rdecbyprism});
+  lopticaldia = !loptdiaset.empty() ? std::string(loptdiaset)
+                                    : opticaldia(*this, {lphysicaldia, llensform, lnearpd, lpd,
+                                                         lfitth, ldefinset, ldecbyprism});
 }
 
 void tInputdefn::DetermineRoute(char& RightRoute, char& LeftRoute, std::string_view SFData,

@@ -52,13 +52,11 @@ struct thicknessrequest {
   std::string_view eyelab;
 };
 
-}  // namespace
-
 // The edge and centre an eye's lens and frame need at least; empty when the
 // request meets them.
-static std::string minimumrules(const tInputdefn& inp, const thicknessrequest& r,
-                                std::string_view centrelab, std::string_view edgelab,
-                                const userconstdefn& amess) {
+std::string minimumrules(const tInputdefn& inp, const thicknessrequest& r,
+                         std::string_view centrelab, std::string_view edgelab,
+                         const userconstdefn& amess) {
   const bool bydiameter = strtointsafe(inp.shapesource) == 0;
   const int type = inp.frametypecode;
   std::string msg;
@@ -70,12 +68,13 @@ static std::string minimumrules(const tInputdefn& inp, const thicknessrequest& r
     if (!minus) {
       required = bydiameter ? 0 : std::max(stdframeedge(type) - 30, StdEdgeMetal);
     } else {
-      // A minus lens's thick edge is what the frame must hold: plastic
-      // frames read the metal edge here.
+      // A minus lens reads the metal edge in a plastic frame, and never
+      // less than 2.00 mm.
       required = bydiameter || type == 0 || type == 5 ? StdEdgeMetal : stdframeedge(type);
       required = std::max(required, 200);
     }
-    if (strtohundredths(r.edge) < required) msg = std::string(edgelab) + " " + amess.Inappropriatemess;
+    if (strtohundredths(r.edge) < required)
+      msg = std::string(edgelab) + " " + amess.Inappropriatemess;
   }
   if (msg.empty() && !r.cent.empty()) {
     int required = 140;
@@ -83,25 +82,29 @@ static std::string minimumrules(const tInputdefn& inp, const thicknessrequest& r
     if (bydiameter && type == 7) required = StdEdgeMetalSafety;
     if (required < 200 && r.refindex < 1510) required = 200;
     if (strtohundredths(r.cent) < required)
-      msg = std::string(centrelab) + " " + amess.Inappropriatemess + "(" + std::string(r.cent) + ")";
+      msg =
+          std::string(centrelab) + " " + amess.Inappropriatemess + "(" + std::string(r.cent) + ")";
   }
   return msg;
 }
 
 // Whether the requested base curve suits the power at the standard index.
-static std::string baserule(const thicknessrequest& r, std::string_view baselab,
-                            const userconstdefn& amess) {
+std::string baserule(const thicknessrequest& r, std::string_view baselab,
+                     const userconstdefn& amess) {
   double factor = 1;
   const int s = calcstdpower(strtohundredths(r.sph), r.refindex, factor);
   const int c = calcstdpower(strtohundredths(r.cyl), r.refindex, factor);
   const int D = finddefaultbase(s, c, 90);
   const int b = strtohundredths(r.base);
   const int P = c < 0 ? s : s + c;
-  const bool unsuitable = std::abs(b - D) > 400 || (P > 0 && b + 50 < P) || (P <= 0 && b - P < -1000);
+  const bool unsuitable =
+      std::abs(b - D) > 400 || (P > 0 && b + 50 < P) || (P <= 0 && b - P < -1000);
   if (!unsuitable) return {};
   return std::string(r.eyelab) + " " + std::string(baselab) + "(" + std::string(r.base) + ") " +
          amess.Inappropriatemess;
 }
+
+}  // namespace
 
 std::string tInputdefn::Inpcheckspecins(bool /*submitcheck*/, std::string_view rsplab,
                                         std::string_view lsplab, std::string_view centrelab,
@@ -166,8 +169,8 @@ void tInputdefn::setreqedges(std::string& aRedge, std::string& aLedge, bool& set
     default:
       return;
   }
-  auto toset = [&](std::string_view cent, bool finished, std::string_view sph,
-                   std::string_view cyl, std::string_view reqedge) {
+  auto toset = [&](std::string_view cent, bool finished, std::string_view sph, std::string_view cyl,
+                   std::string_view reqedge) {
     if (!trimstr(cent).empty() || finished) return false;
     const bool minus = !Inpdefaults.LabUsesMinEdge &&
                        everymeridianbelow(strtohundredths(sph), strtohundredths(cyl), MinMinusEdge);

@@ -110,8 +110,8 @@ TEST(ThicknessRequests, Cases) {
          i.redge = "0.1";
        },
        ""},
-      {"plus lens in a metal frame reads the metal edge",
-       [](tInputdefn& i) { i.ledge = "0.7"; }, "Edge is not appropriate"},
+      {"plus lens in a metal frame reads the metal edge", [](tInputdefn& i) { i.ledge = "0.7"; },
+       "Edge is not appropriate"},
       {"minus lens in a plastic frame",
        [](tInputdefn& i) {
          i.frametypecode = 0;
@@ -277,8 +277,8 @@ TEST(StandardEdgeRequests, Cases) {
       {"metal frame with autoset empties the requests", 1, [](tInputdefn&) {}, "", "", true, true,
        true},
       {"plastic cold frame with autoset", 5, [](tInputdefn&) {}, "", "", true, true, true},
-      {"a centre request keeps the edge", 3, [](tInputdefn& i) { i.rcent = "2.0"; }, "in",
-       "2.20", false, true},
+      {"a centre request keeps the edge", 3, [](tInputdefn& i) { i.rcent = "2.0"; }, "in", "2.20",
+       false, true},
       {"a blank centre counts as none", 3, [](tInputdefn& i) { i.rcent = "  "; }, "2.20", "2.20",
        true, true},
       {"a finished lens keeps the edge", 3, [](tInputdefn& i) { i.finleft = true; }, "2.20", "in",
