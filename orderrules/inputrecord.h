@@ -299,6 +299,27 @@ struct tInputdefn {
   void setreqedges(std::string& aRedge, std::string& aLedge, bool& setright, bool& setleft,
                    const usersessiondefn& usersessiondata, bool autoset);
 
+  // --- product rules ---
+  // Whether each eye's lens suits the frame's family and the material bans
+  // of rimless ("P1500" keys in `arimlessbanstr`) and supra frames (no glass
+  // or mineral, keys in `asuprabanstr`); one
+  // `LensandFramenotcompatiblemess` line per failure into `errorlist`.
+  void inpchecklensframefamily(std::string_view rlensfamily, std::string_view llensfamily,
+                               std::string_view framefamily, StringList& errorlist,
+                               const userconstdefn& amess, std::string_view arimlessbanstr,
+                               std::string_view asuprabanstr);
+  // A remote-edged order's lenses against the lenses that may not be
+  // remote-edged; any other order's against those that may only be.
+  void inpcheckremoteedge(const StringList& ADisallowedRemoteEdgelenslist,
+                          const StringList& ARemoteEdgeonlylenslist, const userconstdefn& amess,
+                          StringList& errorlist) const;
+  // Whether a rule excluding the ":"-separated features `hasexclusions`
+  // ("HAS TINT" and "HAS UV" read the order's tints and UV treatments) may
+  // apply to an order with the features `exclusions`; always true for an
+  // order without features.
+  bool checkexclusions(std::string_view exclusions, std::string_view hasexclusions,
+                       std::string_view nullcode) const;
+
   // --- optical diameter and processing route ---
   // Each eye's optical diameter in whole mm: the given text when not empty,
   // else the physical diameter widened by twice the decentration of the

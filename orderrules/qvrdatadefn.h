@@ -195,6 +195,16 @@ class tQVRDatadefn {
   // product combinations are checked after them. Nothing is looked up when
   // `errorlist` already holds a line.
   void checkframerestrict(StringList& errorlist);
+  // Whether the order's lens and treatment codes are in the catalogue, into
+  // its lens, coat, tint and UV labels; a virtual lens without the other
+  // eye's prescription marks the left lens label. Sets the order's
+  // not-wanted code to the user's word for "None".
+  void inpchecklens();
+  // Whether each eye's chosen treatments are allowed on its lens and it has
+  // the treatments its lens requires, one line per failure into
+  // `errorlist`; true when the list is empty afterwards, false without a
+  // list.
+  bool checkvalidtreatments(StringList* errorlist, bool simplecheck);
   // Brings a catalogue lens record to `code` unless it already holds it; a
   // code the catalogue lacks leaves an empty record.
   void loadlensrecord(std::string_view code, lens_detaildefn& record);
