@@ -14,6 +14,7 @@
 // failing constructor of an owned object.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -289,6 +290,26 @@ class tQVRDatadefn {
   void checkranges(StringList& errorlist);
   bool leftpowerspecified() const;
   bool leftentered() const;
+
+  // --- calculation request ---
+  // One line per thing the order lacks before a calculation makes sense
+  // (lens, sphere, add, diameter or shape, frame sizes and type, PDs, height
+  // direction), after the range checks when `aCheckRanges`;
+  // `IsOutsiderange` tells whether those added a line. The one-argument
+  // form checks the ranges too.
+  void CheckForCalculationValidity(StringList& ErrorList);
+  void CheckForCalculationValidity(StringList& ErrorList, bool aCheckRanges,
+                                   bool& IsOutsiderange);
+  // Calculates both eyes of the order and writes the results, the uncut and
+  // optical diameters back into it; the eyes' errors go to `errorlist`.
+  // `jpegaction` bit 1 makes the four pictures in the lab's picture folder,
+  // bit 2 gives the MSU pictures as Base64 values "RJPEG" and "LJPEG" of
+  // `adviselist`. Without `fullcalc` only the uncut sizes are worked out
+  // (unless pictures are made).
+  void calculatedia(StringList& errorlist, StringList& adviselist, uint8_t jpegaction,
+                    bool fullcalc);
+  // Whole millimetres of uncut lens for an MSU text: MSU + 0.40 mm, rounded.
+  static std::string uncutdiameter(std::string_view msustr);
 
  private:
   // The restriction look-ups of checkframerestrict, the lines loaded.
