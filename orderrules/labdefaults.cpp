@@ -12,6 +12,7 @@
 #include "foundation/rounding.h"
 #include "lenscalc/omafile.h"
 #include "lenscalc/radiilist.h"
+#include "orderrules/boxlengths.h"
 #include "orderrules/qvrdatadefn.h"
 #include "platform/paths.h"
 
@@ -39,11 +40,6 @@ lens_detaildefn pairlens(tdataobj& catalogue, std::string_view code) {
     lens.lensdecode(lines.front());
   }
   return lens;
-}
-
-// Hundredths of a millimetre as whole millimetres, halves to even.
-std::string wholemillimetres(int32_t hundredths) {
-  return std::to_string(roundtoint(hundredths / 100.0));
 }
 
 std::string lastthree(const std::string& text) {
