@@ -32,14 +32,15 @@ inline const char* kIntakeLenses =
     "NOCT,GLASS,Clear,SV,Std,Glass no coat,0,0,0,0,1523,1,M,AR1,LabE,\n"
     "ARB,CR39,Clear,SV,Std,Brand B AR only,BRANDB,1,1,1,1500,1,O,TINT,LabF,\n";
 
-// Treatments: code, description, type (0 AR, 1 hard, 2 tint, 3 UV), brand.
+// Treatments: code, description, type (0 AR, 1 hard, 2 tint, 3 UV), brand
+// (none: what a lens list of "1" allows).
 inline const char* kIntakeTreatments =
     "Code,Description,Type,Brand\n"
-    "HC1,Hard coat,1,BRANDH\n"
+    "HC1,Hard coat,1,\n"
     "AR1,Anti-reflection,0,BRANDA\n"
     "AR2,Anti-reflection B,0,BRANDB\n"
-    "GR1,Grey tint,2,TINTS\n"
-    "UV4,UV 400,3,UVB\n";
+    "GR1,Grey tint,2,\n"
+    "UV4,UV 400,3,\n";
 
 // Ranges: code, diameter, type, four additions, HDec, VDec, inset, prism,
 // rules, PfD, supplier, power step (steps per dioptre).
