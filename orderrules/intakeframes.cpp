@@ -77,6 +77,11 @@ void loadshapefromradii(tuserparamsintake& in) {
   in.inpshapelist.findabed();
 }
 
+// The catalogue keeps the last shape built from radii as the user's own.
+void keepusershape(tuserparamsintake& in) {
+  if (in.dataobj.UserShapelist) in.dataobj.UserShapelist->copyradii(&in.inpshapelist);
+}
+
 // The library fields a catalogue frame line gives beside code, eye and DBL.
 void fillfromframe(tInputdefn& inp, const framedetaildefn& frame) {
   inp.libframedescrip = frame.indescrip;
@@ -257,7 +262,7 @@ void tuserparamsintake::traceintake() {
       loadshapefromradii(*this);
       inp.framea = wholemillimetres(inpshapelist.a);
       inp.frameb = wholemillimetres(inpshapelist.b);
-      dataobj.UserShapelist->copyradii(&inpshapelist);
+      keepusershape(*this);
     } else {
       if (inp.shapesource == "1" && inp.Shapeselected == 0) inp.Shapeselected = 99;
       if (inp.shapesource == "1" && inp.Shapeselected == 99) {
@@ -271,7 +276,7 @@ void tuserparamsintake::traceintake() {
         }
         if (!inp.framedbl.empty()) inp.framedbl = wholemillimetres(strtohundredths(inp.framedbl));
         inpshapelist.dbl = strtohundredths(!tracedbl.empty() ? tracedbl : inp.framedbl);
-        dataobj.UserShapelist->copyradii(&inpshapelist);
+        keepusershape(*this);
       }
       if (inp.shapesource == "1" && inpshapelist.readcount() == 0)
         loadstandardshape(*this, inp.Shapeselected);
@@ -287,7 +292,7 @@ void tuserparamsintake::traceintake() {
       inpshapelist.dbl = strtohundredths(inp.framedbl);
       inp.framedbl = wholemillimetres(strtohundredths(inp.framedbl));
     }
-    dataobj.UserShapelist->copyradii(&inpshapelist);
+    keepusershape(*this);
   };
   if (radiistr.empty() || inpshapelist.readcount() > 0) {
     if (inpshapelist.readcount() > 0 && (inp.framea.empty() || inp.frameb.empty())) {
