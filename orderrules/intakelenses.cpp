@@ -79,138 +79,117 @@ void setparamline(StringList& userlist, std::string_view name, const std::string
   userlist.push_back(line);
 }
 
+// One kind of treatment for both eyes: the right code is looked up; a left
+// code equal to it copies the right's findings, another is looked up in its
+// turn. A code not found is reported (a right one that fails stops there).
+template <class Take, class TakeLeftAlone, class CopyLeft, class NotFound>
+void lookuppair(tuserparamsintake& in, const std::string& rcode, const std::string& lcode,
+                Take take, TakeLeftAlone takeleftalone, CopyLeft copyleft, NotFound notfound) {
+  if (!tuserparamsintake::isnonecode(rcode)) {
+    if (!in.findtreatment(rcode)) {
+      notfound(rcode);
+      return;
+    }
+    take(kRight);
+    if (lcode == rcode) {
+      copyleft();
+    } else if (!tuserparamsintake::isnonecode(lcode)) {
+      if (in.findtreatment(lcode)) {
+        take(kLeft);
+      } else {
+        notfound(lcode);
+      }
+    }
+  } else if (!tuserparamsintake::isnonecode(lcode)) {
+    if (in.findtreatment(lcode)) {
+      takeleftalone();
+    } else {
+      notfound(lcode);
+    }
+  }
+}
+
 // The coat, tint and UV codes looked up in the treatments catalogue; the
 // descriptions, brands and coat forms of those found, errors for the rest.
 void treatmentlookups(tuserparamsintake& in) {
   tInputdefn& inp = in.inp;
   StringList& actionlist = in.actionlist;
   auto& eyes = in.eyes;
-  const auto isnonecode = tuserparamsintake::isnonecode;
-  const auto findtreatment = [&](std::string_view code) { return in.findtreatment(code); };
-  const auto fail = [&](std::string_view text) { in.fail(text); };
   const bool type41 = inp.ordertypecode == "41";
   if (!in.treatdata) in.treatdata = std::make_unique<treatdetaildefn>();
   const treatdetaildefn& treat = *in.treatdata;
 
   // Coat: a failure marks the coat screen but does not fail the order.
-  const auto coaterror = [&] {
-    if (type41) return;
-    actionlist.push_back("5");
-    actionlist.push_back("Invalid Coat");
-    inp.coaterrlab = "Invalid Coat";
-  };
   const auto takecoat = [&](int eye) {
     eyefields f = fieldsof(inp, eye);
     f.coatdescrip = treat.indescrip;
     eyes[eye].coatbrand = treat.inbrand;
     f.coatform = treat.intype;
   };
-  if (!isnonecode(inp.rcoatcode)) {
-    if (findtreatment(inp.rcoatcode)) {
-      takecoat(kRight);
-      if (inp.lcoatcode == inp.rcoatcode) {
+  lookuppair(
+      in, inp.rcoatcode, inp.lcoatcode, takecoat, [&] { takecoat(kLeft); },
+      [&] {
         inp.lcoatdescrip = inp.rcoatdescrip;
         eyes[kLeft].coatbrand = eyes[kRight].coatbrand;
         inp.lcoatform = inp.rcoatform;
-      } else if (!isnonecode(inp.lcoatcode)) {
-        if (findtreatment(inp.lcoatcode)) {
-          takecoat(kLeft);
-        } else {
-          coaterror();
-        }
-      }
-    } else {
-      coaterror();
-    }
-  } else if (!isnonecode(inp.lcoatcode)) {
-    if (findtreatment(inp.lcoatcode)) {
-      takecoat(kLeft);
-    } else {
-      coaterror();
-    }
-  }
+      },
+      [&](const std::string&) {
+        if (type41) return;
+        actionlist.push_back("5");
+        actionlist.push_back("Invalid Coat");
+        inp.coaterrlab = "Invalid Coat";
+      });
 
   // Tint: the description sent with the order is kept as the one asked for.
-  const auto tinterror = [&](const std::string& code) {
-    if (type41) return;
-    const std::string text = "Invalid Tint " + code;
-    fail(text);
-    inp.tinterrlab = text;
-    actionlist.push_back("6");
-    actionlist.push_back(text);
-  };
-  const auto taketint = [&](int eye) {
-    eyefields f = fieldsof(inp, eye);
-    if (!f.tintdescrip.empty() && f.usertintdescrip.empty()) f.usertintdescrip = f.tintdescrip;
-    f.tintdescrip = treat.indescrip;
-    eyes[eye].tintbrand = treat.inbrand;
-  };
-  if (!isnonecode(inp.rtintcode)) {
-    if (findtreatment(inp.rtintcode)) {
-      taketint(kRight);
-      if (inp.ltintcode == inp.rtintcode) {
+  lookuppair(
+      in, inp.rtintcode, inp.ltintcode,
+      [&](int eye) {
+        eyefields f = fieldsof(inp, eye);
+        if (!f.tintdescrip.empty() && f.usertintdescrip.empty()) f.usertintdescrip = f.tintdescrip;
+        f.tintdescrip = treat.indescrip;
+        eyes[eye].tintbrand = treat.inbrand;
+      },
+      [&] {
+        inp.ltintdescrip = treat.indescrip;
+        eyes[kLeft].tintbrand = treat.inbrand;
+      },
+      [&] {
         inp.lusertintdescrip = inp.rusertintdescrip;
         inp.ltintdescrip = inp.rtintdescrip;
         eyes[kLeft].tintbrand = eyes[kRight].tintbrand;
-      } else if (!isnonecode(inp.ltintcode)) {
-        if (findtreatment(inp.ltintcode)) {
-          taketint(kLeft);
-        } else {
-          tinterror(inp.ltintcode);
-        }
-      }
-    } else {
-      tinterror(inp.rtintcode);
-    }
-  } else if (!isnonecode(inp.ltintcode)) {
-    if (findtreatment(inp.ltintcode)) {
-      inp.ltintdescrip = treat.indescrip;
-      eyes[kLeft].tintbrand = treat.inbrand;
-    } else {
-      tinterror(inp.ltintcode);
-    }
-  }
+      },
+      [&](const std::string& code) {
+        if (type41) return;
+        const std::string text = "Invalid Tint " + code;
+        in.fail(text);
+        inp.tinterrlab = text;
+        actionlist.push_back("6");
+        actionlist.push_back(text);
+      });
   if (inp.rusertintdescrip.empty() && !inp.rtintdescrip.empty())
     inp.rusertintdescrip = inp.rtintdescrip;
   if (inp.lusertintdescrip.empty() && !inp.ltintdescrip.empty())
     inp.lusertintdescrip = inp.ltintdescrip;
 
   // UV.
-  const auto uverror = [&](const std::string& code) {
-    if (type41) return;
-    actionlist.push_back("7");
-    fail("Invalid UV " + code);
-    actionlist.push_back("Invalid UV");
-    inp.uverrlab = "Invalid UV";
-  };
   const auto takeuv = [&](int eye) {
     eyefields f = fieldsof(inp, eye);
     f.uvdescrip = treat.indescrip;
     eyes[eye].uvbrand = treat.inbrand;
   };
-  if (!isnonecode(inp.ruvcode)) {
-    if (findtreatment(inp.ruvcode)) {
-      takeuv(kRight);
-      if (inp.luvcode == inp.ruvcode) {
+  lookuppair(
+      in, inp.ruvcode, inp.luvcode, takeuv, [&] { takeuv(kLeft); },
+      [&] {
         inp.luvdescrip = inp.ruvdescrip;
         eyes[kLeft].uvbrand = eyes[kRight].uvbrand;
-      } else if (!isnonecode(inp.luvcode)) {
-        if (findtreatment(inp.luvcode)) {
-          takeuv(kLeft);
-        } else {
-          uverror(inp.luvcode);
-        }
-      }
-    } else {
-      uverror(inp.ruvcode);
-    }
-  } else if (!isnonecode(inp.luvcode)) {
-    if (findtreatment(inp.luvcode)) {
-      takeuv(kLeft);
-    } else {
-      uverror(inp.luvcode);
-    }
-  }
+      },
+      [&](const std::string& code) {
+        if (type41) return;
+        actionlist.push_back("7");
+        in.fail("Invalid UV " + code);
+        actionlist.push_back("Invalid UV");
+        inp.uverrlab = "Invalid UV";
+      });
 }
 
 }  // namespace
