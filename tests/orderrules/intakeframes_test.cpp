@@ -26,6 +26,8 @@ std::string boxtrace(const char* dbl) {
 
 // Twelve radii every 30 degrees: a box of 52.00 by 40.00 mm.
 constexpr const char* kTwelveRadii = "2600;2400;2100;2000;2100;2400;2600;2400;2100;2000;2100;2400";
+constexpr const char* kRadiiParam =
+    "Radii=2600;2400;2100;2000;2100;2400;2600;2400;2100;2000;2100;2400";
 
 std::string twelvepointrecord(const char* extra) {
   return test::Crlf({"REQ=FIL", "TRCFMT=1;12;E;R;F",
@@ -344,6 +346,12 @@ TEST_F(IntakeFramesTest, LibraryFrames) {
        "Invalid Frame Not Matching Eye/DBL58 18 C1 ", "F100", "58", "", "", "", "", 0},
       {"a code with one line takes that line", {"Libframecode=SOLO", "Eye=99", "DBL=1"}, true,
        {"1", "2"}, "", "SOLO", "50", "OPC900", "", "", "Plastic", 0},
+      {"a code with one line keeps the order's radii",
+       {"Libframecode=SOLO", "Radii=2618;2060;2619;2061", "DBL=19"}, true, {"1", "2"}, "", "SOLO",
+       "50", "OPC900", "52", "19", "Plastic", 4},
+      {"a missing trace file but the order's own trace",
+       {"Libframecode=F100", "Eye=56", "DBL=18", "Colourcode=C3", kRadiiParam}, true, {"1", "2"},
+       "", "F100", "56", "OPC102", "52", "18", "Metal", 12},
       {"an unknown code", {"Libframecode=NOPE", "Eye=50", "DBL=20", "Colourcode=C1"}, false,
        {"1", "3", "Invalid Frame not found NOPE 50 20 C1", "2"},
        "Invalid Frame Frame not found NOPE 50 20 C1", "NOPE", "50", "", "", "", "", 0},
