@@ -3,6 +3,8 @@
 //
 // The goal: a load, its key index included, takes at most twice the plain
 // read and split; BM_LoadLensesVsReadAndSplit reports the ratio of the two.
+#include <time.h>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -47,8 +49,37 @@ lensfile& file() {
   return f;
 }
 
-double readandsplitonce() {
-  const auto start = std::chrono::steady_clock::now();
+// Wall-clock and this thread's processor time of one step, in seconds; on a
+// machine shared with other work the processor time is the steadier figure.
+struct steptime {
+  double wall = 0, cpu = 0;
+  steptime& operator+=(const steptime& o) {
+    wall += o.wall;
+    cpu += o.cpu;
+    return *this;
+  }
+};
+
+double threadcpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class stepclock {
+ public:
+  steptime elapsed() const {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
+            threadcpu() - cpu_};
+  }
+
+ private:
+  std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
+  double cpu_ = threadcpu();
+};
+
+steptime readandsplitonce() {
+  const stepclock clock;
   std::string bytes;
   ReadFileBytes(file().name, bytes);
   StringList lines;
@@ -60,26 +91,26 @@ double readandsplitonce() {
     pos = end + 1;
   }
   benchmark::DoNotOptimize(lines.data());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return clock.elapsed();
 }
 
 void BM_ReadAndSplitLines(benchmark::State& state) {
   file();
-  for (auto _ : state) benchmark::DoNotOptimize(readandsplitonce());
+  for (auto _ : state) benchmark::DoNotOptimize(readandsplitonce().wall);
 }
 BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond);
 
-double loadonce(tcatalogueoptions& options) {
-  const auto start = std::chrono::steady_clock::now();
+steptime loadonce(tcatalogueoptions& options) {
+  const stepclock clock;
   tdataobj catalogue(&options);
   catalogue.Loadlenslist();
   benchmark::DoNotOptimize(catalogue.LensHashedlist.count());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return clock.elapsed();
 }
 
 // Each iteration times one plain read and split and one load, one after the
 // other, so that both meet the same machine; the counters give the means and
-// their ratio. With the argument 1 the companion is read (the usual load),
+// their ratio (wall-clock, and processor time of this thread). With the argument 1 the companion is read (the usual load),
 // with 0 it is removed first and the load builds and writes it (the first
 // load of a new version).
 void BM_LoadLensesVsReadAndSplit(benchmark::State& state) {
@@ -87,16 +118,17 @@ void BM_LoadLensesVsReadAndSplit(benchmark::State& state) {
   tcatalogueoptions options;
   options.filesfolder = file().folder;
   loadonce(options);  // writes the companion
-  double plain = 0, load = 0;
+  steptime plain, load;
   for (auto _ : state) {
     if (!companion) std::filesystem::remove(file().folder + "Lenseshash.7");
     plain += readandsplitonce();
     load += loadonce(options);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["read_split_ms"] = plain / n * 1000;
-  state.counters["load_ms"] = load / n * 1000;
-  state.counters["ratio"] = load / plain;
+  state.counters["read_split_ms"] = plain.wall / n * 1000;
+  state.counters["load_ms"] = load.wall / n * 1000;
+  state.counters["ratio"] = load.wall / plain.wall;
+  state.counters["ratio_cpu"] = load.cpu / plain.cpu;
 }
 BENCHMARK(BM_LoadLensesVsReadAndSplit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -48,24 +48,27 @@ bool samekey(std::string_view a, std::string_view b) {
   return asciiequalnocase(a, b) || uppercasestr(a) == uppercasestr(b);
 }
 
-// Every index line names a key and lists only data lines.
+// Every index line names a key and lists only data lines: numbers from 1 up
+// to the last line, each followed by ":" or ";" but the last.
 bool wellformed(const HashList& index, size_t datacount) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   for (int i = 0; i < index.count(); ++i) {
     const std::string_view line = index.line(i);
     const size_t eq = line.find('=');
     if (eq == 0 || eq == std::string_view::npos) return false;
-    int64_t n = -1;
-    for (size_t i = eq + 1; i <= line.size(); ++i) {
-      const char c = i < line.size() ? line[i] : ':';
-      if (c >= '0' && c <= '9') {
-        n = (n < 0 ? 0 : n * 10) + (c - '0');
-        if (n >= static_cast<int64_t>(datacount)) return false;
-      } else if (c == ':' || c == ';') {
-        if (n < 1) return false;
-        n = -1;
-      } else {
-        return false;
+    const char* p = line.data() + eq + 1;
+    const char* const end = line.data() + line.size();
+    while (true) {
+      if (p == end || !digit(*p)) return false;
+      uint64_t n = 0;
+      for (; p != end && digit(*p); ++p) {
+        n = n * 10 + static_cast<uint64_t>(*p - '0');
+        if (n >= datacount) return false;
       }
+      if (n < 1) return false;
+      if (p == end) break;
+      if (*p != ':' && *p != ';') return false;
+      ++p;
     }
   }
   return true;

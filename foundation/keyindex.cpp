@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "foundation/conversions.h"
 #include "foundation/qvrlib.h"
@@ -17,22 +18,49 @@ std::string_view namepart(std::string_view line) {
   return eq == std::string_view::npos ? line : line.substr(0, eq);
 }
 
-// FNV-1a over the upper-cased name; an ASCII name (the common case) is
-// folded in place rather than copied.
-uint64_t namehash(std::string_view name) {
-  uint64_t h = 1469598103934665603ull;
-  const auto mix = [&h](char c) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  };
-  if (IsAscii(name)) {
-    for (char c : name) mix(asciiupper(c));
-  } else {
-    for (char c : uppercasestr(name)) mix(c);
+// Upper-cases the ASCII letters of a word of ASCII bytes, all eight at once.
+uint64_t upperword(uint64_t word) {
+  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  // A byte's high bit ends set in both sums only from 'a' upwards, and in the
+  // second only up to 'z'.
+  const uint64_t fromA = word + ones * (0x80 - 'a');
+  const uint64_t pastz = word + ones * (0x80 - 'z' - 1);
+  const uint64_t lower = fromA & ~pastz & highs;
+  return word ^ (lower >> 2);
+}
+
+// Mixes `bytes` eight at a time, upper-casing ASCII letters first when
+// `fold`; false, when folding, at the first byte that is not ASCII.
+bool mixwords(std::string_view bytes, bool fold, uint64_t& h) {
+  constexpr uint64_t highs = 0x8080808080808080ull;
+  h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+  for (size_t i = 0; i < bytes.size(); i += 8) {
+    uint64_t word = 0;
+    if (i + 8 <= bytes.size()) {
+      std::memcpy(&word, bytes.data() + i, 8);
+    } else {
+      for (size_t k = i; k < bytes.size(); ++k)
+        word |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[k])) << (8 * (k - i));
+    }
+    if (fold) {
+      if (word & highs) return false;
+      word = upperword(word);
+    }
+    h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
   }
+  return true;
+}
+
+// A hash of the upper-cased name (key indexes hold a name per catalogue line,
+// so this runs hundreds of thousands of times a load). Names equal as
+// samename compares them hash alike: both hash their upper-cased bytes.
+uint64_t namehash(std::string_view name) {
+  uint64_t h = 0;
+  if (!mixwords(name, true, h)) mixwords(uppercasestr(name), false, h);
   // Spread the bits: the low ones pick the slot, the high ones tell names apart.
   h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
+  h *= 0x94D049BB133111EBull;
   return h ^ (h >> 32);
 }
 
@@ -90,7 +118,6 @@ void HashList::rehash(size_t slots) {
 }
 
 void HashList::insertslot(int index, uint64_t hash) {
-  const std::string_view name = namepart(line(index));
   const auto shorthash = static_cast<uint32_t>(hash >> 32);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -101,7 +128,7 @@ void HashList::insertslot(int index, uint64_t hash) {
       return;
     }
     // The first line of a name answers look-ups, as a linear search would.
-    if (held.hash == shorthash && samename(namepart(line(held.line)), name)) return;
+    if (held.hash == shorthash && samename(namepart(line(held.line)), namepart(line(index)))) return;
   }
 }
 
@@ -121,6 +148,8 @@ void HashList::assign(const StringList& lines) {
 void HashList::assigntext(std::string text) {
   clear();
   text_ = std::move(text);
+  // Sized once: growing a list of a line per catalogue key copies it over.
+  spans_.reserve(static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
   const char* base = text_.data();
   foreachline(text_, [this, base](std::string_view line) {
     spans_.push_back({static_cast<size_t>(line.data() - base), line.size()});

@@ -14,6 +14,7 @@
 #include "foundation/filesupport.h"
 #include "foundation/folders.h"
 #include "foundation/keyindex.h"
+#include "foundation/linesplitter.h"
 #include "foundation/qvrlib.h"
 #include "foundation/randomwait.h"
 #include "foundation/textfile.h"
@@ -34,6 +35,31 @@ void splitlines(std::string_view text, StringList& list) {
   foreachline(text, [&list](std::string_view line) { list.emplace_back(line); });
 }
 
+// Plain ASCII, most files and every large catalogue, reads alike in every
+// text form: its lines are split as the pieces come, with no copy of the
+// whole file. False with `error` empty when a byte needs decoding (the file
+// is then read whole), with `error` set when it cannot be read.
+bool readasciilines(const std::string& path, size_t filesize, StringList& list, std::string* error) {
+  constexpr size_t kPiece = 256 * 1024;
+  tlinesplitter split(list);
+  bool ascii = true, sized = false;
+  const bool read = ReadFilePieces(path, kPiece, [&](std::string_view piece) {
+    ascii = IsAscii(piece);
+    if (!ascii) return false;
+    split.feed(piece);
+    // The first piece's lines foretell the whole file's, so the list is
+    // sized once rather than copied as it grows.
+    if (!sized && !list.empty() && filesize > piece.size()) {
+      list.reserve(list.size() + list.size() * (filesize / piece.size()) + list.size() / 16 + 16);
+      sized = true;
+    }
+    return true;
+  }, error);
+  if (!read || !ascii) return false;
+  split.finish();
+  return true;
+}
+
 std::string extensionof(const std::string& path) {
   fs::path p(path);
   return p.extension().string();
@@ -52,9 +78,11 @@ bool loadlistfromfile(StringList& list, std::string_view name) {
   std::string bytes, error;
   if (!S_ISREG(st.st_mode)) {
     error = fmt::format("cannot read {}: not a file", path);
-  } else if (ReadFileBytes(path, bytes, &error)) {
-    // Plain ASCII, most files, reads alike in every form: split as it is.
-    splitlines(IsAscii(bytes) ? bytes : DecodeText(bytes), list);
+  } else if (readasciilines(path, static_cast<size_t>(st.st_size), list, &error)) {
+    return true;
+  } else if (error.empty() && ReadFileBytes(path, bytes, &error)) {
+    list.clear();
+    splitlines(DecodeText(bytes), list);
     return true;
   }
   qvrlib().lasterrortext = error;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include <fmt/core.h>
@@ -118,6 +119,31 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* error
   out.resize(used);
   ::close(fd);
   return true;
+}
+
+bool ReadFilePieces(const std::string& path, size_t piece,
+                    const std::function<bool(std::string_view)>& onpiece, std::string* error) {
+  // Closed on every way out, a throw from `onpiece` included.
+  struct closer {
+    int fd;
+    ~closer() { if (fd >= 0) ::close(fd); }
+  } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) {
+    set_error(error, fmt::format("cannot open {}: {}", path, std::strerror(errno)));
+    return false;
+  }
+  piece = std::max<size_t>(piece, 1);
+  // Not zero-filled: every byte handed on was read first.
+  std::unique_ptr<char[]> buffer(new char[piece]);
+  while (true) {
+    ssize_t n = ::read(file.fd, buffer.get(), piece);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      set_error(error, fmt::format("cannot read {}: {}", path, std::strerror(errno)));
+      return false;
+    }
+    if (n == 0 || !onpiece(std::string_view(buffer.get(), static_cast<size_t>(n)))) return true;
+  }
 }
 
 bool RestrictToOwner(const std::string& path) {

@@ -6,6 +6,7 @@
 // goes to `error`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,12 @@ bool RestrictToOwner(const std::string& path);
 
 // Reads a whole file; false with `error` set when it cannot.
 bool ReadFileBytes(const std::string& path, std::string& out, std::string* error = nullptr);
+
+// Reads a file in pieces of at most `piece` bytes through one reused buffer,
+// handing each to `onpiece`; a large file then costs no buffer of its size.
+// `onpiece` answers false to stop early, which is no failure. False with
+// `error` set only when the file cannot be opened or read.
+bool ReadFilePieces(const std::string& path, size_t piece,
+                    const std::function<bool(std::string_view)>& onpiece, std::string* error = nullptr);
 
 }  // namespace brevanth

@@ -162,6 +162,30 @@ TEST(LoadList, ByteOrderMarksAndLineEnds) {
   }
 }
 
+// Large files are read a piece at a time: a CR LF across two pieces is one
+// break, and a byte past the first pieces that needs decoding still has the
+// whole file decoded once, never half read as ASCII.
+TEST(LoadList, LargeFilesReadAsSmallOnes) {
+  std::string ascii, late;
+  for (int i = 0; i < 60000; ++i) ascii += "line " + std::to_string(i) + (i % 3 == 0 ? "\r" : "\r\n");
+  late = ascii + "caf\xE9\r\n";
+  struct Case { const char* what; std::string bytes; std::string last; size_t count; };
+  const std::vector<Case> cases = {
+      {"ascii", ascii, "line 59999", 60000},
+      {"windows-1252 at the end", late, "café", 60001},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    dir.write("l.txt", c.bytes);
+    StringList list;
+    ASSERT_TRUE(loadlistfromfile(list, at(dir, "l.txt"))) << c.what;
+    ASSERT_EQ(list.size(), c.count) << c.what;
+    EXPECT_EQ(list[0], "line 0") << c.what;
+    EXPECT_EQ(list[1], "line 1") << c.what;
+    EXPECT_EQ(list.back(), c.last) << c.what;
+  }
+}
+
 TEST(LoadLines, RemovesAUtf8MarkReadAsSingleBytes) {
   test::TempDir dir;
   dir.write("l.txt", "\xEF\xBB\xBFhead\r\nnext\r\n");

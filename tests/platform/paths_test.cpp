@@ -66,6 +66,30 @@ TEST(AtomicFile, FailureIsReportedWithTheFileName) {
 namespace brevanth {
 namespace {
 
+TEST(ReadFilePieces, HandsOnTheWholeFileOrStopsWhenAsked) {
+  test::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += std::to_string(i) + ";";
+  const std::string path = (dir.path() / "in.txt").string();
+  ASSERT_TRUE(WriteFileAtomic(path, bytes));
+  std::string back;
+  int pieces = 0;
+  ASSERT_TRUE(ReadFilePieces(path, 100, [&](std::string_view piece) {
+    EXPECT_LE(piece.size(), 100u);
+    back += piece;
+    return ++pieces < 3;
+  }));
+  EXPECT_EQ(back, bytes.substr(0, back.size()));
+  EXPECT_EQ(pieces, 3);  // answered false on the third
+  back.clear();
+  ASSERT_TRUE(ReadFilePieces(path, 100, [&](std::string_view piece) { back += piece; return true; }));
+  EXPECT_EQ(back, bytes);
+
+  std::string error;
+  EXPECT_FALSE(ReadFilePieces((dir.path() / "none.txt").string(), 100, [](std::string_view) { return true; }, &error));
+  EXPECT_NE(error.find("none.txt"), std::string::npos) << error;
+}
+
 TEST(AtomicFile, NeverReplacesSomethingThatIsNotAPlainFile) {
   test::TempDir dir;
   std::filesystem::create_directory(dir.path() / "folder");
