@@ -110,8 +110,8 @@ steptime loadonce(tcatalogueoptions& options) {
 
 // Each iteration times one plain read and split and one load, one after the
 // other, so that both meet the same machine; the counters give the means and
-// their ratio (wall-clock, and processor time of this thread). With the argument 1 the companion is read (the usual load),
-// with 0 it is removed first and the load builds and writes it (the first
+// their ratio (wall-clock, and processor time of this thread). With the
+// argument 1 the companion is read (the usual load), with 0 it is removed first and the load builds and writes it (the first
 // load of a new version).
 void BM_LoadLensesVsReadAndSplit(benchmark::State& state) {
   const bool companion = state.range(0) == 1;
