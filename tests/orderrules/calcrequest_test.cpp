@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "catalogue/dataobj.h"
@@ -219,6 +220,28 @@ TEST_F(CalcRequestTest, StandardShapeTakesTheOrdersSizes) {
   EXPECT_NEAR(trace().a, 4800, 10);
   EXPECT_NEAR(trace().b, 3200, 10);
   EXPECT_FALSE(inp().Rcalc.cent.empty());
+}
+
+TEST_F(CalcRequestTest, AnOrderWithoutLensesShapeOrPictureFolder) {
+  // Nothing in the catalogue, no trace, a picture folder that is not there.
+  session().inpshapelist.reset();
+  inp().rlenscode = "X";
+  inp().llenscode.clear();
+  inp().lsph.clear();
+  inp().shapesource.clear();
+  inp().rrefindex = 0;
+  inp().rlensform = 0;
+  session().Usersessiondata->LabJpegsfolder = dir_.path().string() + "/nowhere";
+  StringList errors, advice;
+  session().calculatedia(errors, advice, 3, true);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors.front().rfind("Right ", 0), 0u) << errors.front();
+  EXPECT_EQ(inp().rphysicaldia, "0");
+  EXPECT_EQ(inp().shapesource, "0");
+  std::string value = "x";
+  ASSERT_TRUE(findnamevalue(advice, "RJPEG", value));
+  EXPECT_TRUE(value.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "nowhere"));
 }
 
 }  // namespace

@@ -280,6 +280,35 @@ TEST_F(CalculateEyesTest, SiblingSettingsWithoutDataStopTheEye) {
   EXPECT_FALSE(owned_->lefteye->centstr.empty());
 }
 
+TEST_F(CalculateEyesTest, SiblingBlankNamesAndSize) {
+  // The uncut size is 57.86: up to 2.00 mm over the blank is a warning, more
+  // an error.
+  for (auto [blank, error] : {std::pair{56, false}, {55, true}}) {
+    SetUp();
+    auto sibling = std::make_unique<Durnevelcalcdefn>();
+    sibling->dataloaded = true;
+    sibling->SFManufname = "Maker";
+    sibling->SFLensname = "Blank";
+    sibling->Lenscode = "B60";
+    sibling->SFManufcode = "M1";
+    sibling->nominalcurve = 575;
+    sibling->blankdia = blank;
+    owned_->rightDurneveldata = std::move(sibling);
+    run();
+    const teyeCalcresults& eye = *owned_->righteye;
+    EXPECT_EQ(eye.SFManufname, "Maker");
+    EXPECT_EQ(eye.SFLensname, "Blank");
+    EXPECT_EQ(eye.SFInvencode, "B60M1");
+    EXPECT_EQ(eye.nominal, 575);
+    EXPECT_EQ(eye.blankdia, blank);
+    EXPECT_EQ(eye.msustr, "57.86");
+    const std::string message = "Semi-finished diameter is too small 57.86";
+    EXPECT_EQ(error ? eye.errorstr : eye.warnstr, message) << blank;
+    EXPECT_EQ(owned_->lefteye->nominal, owned_->lefteye->actual);  // no settings: the curve used
+    TearDown();
+  }
+}
+
 TEST_F(CalculateEyesTest, PicturesAreSavedOrLoseTheirName) {
   const std::string folder = dir_.path().string() + "/";
   tcalcresults results;
