@@ -38,11 +38,6 @@ bool oneinahundred() {
   return value % 100 == 0;
 }
 
-bool reservedaccount(std::string_view account) {
-  const std::string& admin = sessionsettings().AdminAccount;
-  return asciiequalnocase(account, "Admin") || (!admin.empty() && asciiequalnocase(account, admin));
-}
-
 // An account's values that decide whether the clean-ups remove it.
 struct taccountage {
   std::string section;
@@ -52,6 +47,11 @@ struct taccountage {
 };
 
 }  // namespace
+
+bool TQVRUserObj::isreserved(std::string_view account) {
+  const std::string& admin = sessionsettings().AdminAccount;
+  return asciiequalnocase(account, "Admin") || (!admin.empty() && asciiequalnocase(account, admin));
+}
 
 void TQVRUserObj::copytemplate(TIniFile& users, const std::string& templateaccount,
                                const std::string& account) {
@@ -108,7 +108,7 @@ bool TQVRUserObj::autocreate(std::string_view aUserName, const std::string& pass
   bool allowed = false;
   const std::string folder = datafolder();
   try {
-    if (!reservedaccount(aUserName) && isfile(folder + "Labconfig.data")) {
+    if (!isreserved(aUserName) && isfile(folder + "Labconfig.data")) {
       TIniFile labconfig(folder + "Labconfig.data");
       allowed = labconfig.ReadInteger("DATA", "AUTOCREATEONLOGIN", 0) != 0;
       const std::string templateaccount = labconfig.ReadString("DATA", "TEMPLATE_ACCOUNT", "");
@@ -133,7 +133,7 @@ bool TQVRUserObj::autocreate(std::string_view aUserName, const std::string& pass
     AddLogLine("Exception " + std::string(e.what()) + " creating account " + std::string(aUserName));
   }
   CleanOnlyAutoAccounts(kAutoAccountDays);
-  return allowed && !reservedaccount(aUserName);
+  return allowed && !isreserved(aUserName);
 }
 
 int TQVRUserObj::CleanAutoAccounts(int aDays) { return cleanaccounts(aDays, false); }

@@ -18,10 +18,6 @@ namespace brevanth {
 
 namespace {
 
-bool sameinconstanttime(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
 bool ishextext(std::string_view text) {
   if (text.empty() || text.size() % 2 != 0) return false;
   for (char c : text) {
@@ -31,6 +27,10 @@ bool ishextext(std::string_view text) {
 }
 
 }  // namespace
+
+bool sameinconstanttime(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
 
 bool verifystoredpassword(std::string_view stored, std::string_view given) {
   if (stored.empty() || given.empty()) return false;

@@ -21,6 +21,9 @@ namespace brevanth {
 bool checkaccountpassword(const std::string& usersfile, std::string_view account,
                           std::string_view password, StringList& settings, StringList& log);
 
+// Equal texts, compared in a time that does not depend on where they differ.
+bool sameinconstanttime(std::string_view a, std::string_view b);
+
 // True when `given` is the password of which `stored` is a stored form: its
 // cipher hex text, its MD5, SHA-1 or SHA-256 digest (hex, any case) or, for
 // a value that is not hex text, the plain password itself. The stored value

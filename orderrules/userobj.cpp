@@ -3,7 +3,6 @@
 #include <exception>
 #include <filesystem>
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -27,10 +26,6 @@ namespace brevanth {
 namespace {
 
 constexpr double kHour = 1.0 / 24.0;
-
-bool sameinconstanttime(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
 
 // A password nobody knows, for accounts that log in only by a partner's digest.
 std::string unusablepassword() {
@@ -156,7 +151,7 @@ bool TQVRUserObj::CorrectWebUser(std::string_view aUserName, std::string_view aP
     TIniFile ini(usersfile);
     std::string passwordcipher;
     if (partner) {
-      if (!ini.SectionExists(account)) {
+      if (!ini.SectionExists(account) && !isreserved(account)) {
         ini.WriteString(account, "Password", encrypttohex(unusablepassword()));
         if (!trimstr(aGroup).empty()) ini.WriteString(account, "Group", aGroup);
         AddLogLine("Created partner account " + account);
@@ -180,7 +175,7 @@ bool TQVRUserObj::CorrectWebUser(std::string_view aUserName, std::string_view aP
     autocreate(account, passwordcipher, partner);
 
     const std::string stored = token.empty() ? ini.ReadString(account, "Password", "") : token;
-    if (partner || verifystoredpassword(stored, aPassword)) {
+    if ((partner && ini.SectionExists(account)) || verifystoredpassword(stored, aPassword)) {
       AddLogLine("Matched password");
       for (const std::string& key : ini.ReadSection(account))
         fSettings.push_back(key + "=" + ini.ReadString(account, key, ""));

@@ -81,6 +81,8 @@ class TQVRUserObj {
  private:
   std::string datafolder() const;
   static bool isfile(const std::string& path);
+  // "Admin" and the installation's administrator account: never made here.
+  static bool isreserved(std::string_view account);
   void AddLogLine(const std::string& text);
   // Raises `Logins` and sets `LastLogin`; a failed write is logged after
   // `failuretext` and leaves the login standing.

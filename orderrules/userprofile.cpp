@@ -11,7 +11,6 @@
 #include "foundation/datetexts.h"
 #include "orderrules/qvrdatadefn.h"
 #include "orderrules/sessionsettings.h"
-#include "orderrules/userlogin.h"
 #include "orderrules/userobj.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"

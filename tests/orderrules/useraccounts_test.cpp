@@ -67,6 +67,7 @@ TEST_F(UserAccounts, AFirstLoginMakesTheAccountOnlyWhenTheRequestIsValid) {
       {"reserved name", "Admin", "first-pw", false},
       {"reserved name, other case", "ADMIN", "first-pw", false},
       {"an account holding a password", "taken", "other-pw", false},
+      {"a name the file cannot hold", "bad]name", "first-pw", false},
   };
   for (const Case& c : refused) {
     EXPECT_EQ(user()->CorrectWebUser(c.account, c.password, ""), c.accepted) << c.label;
@@ -74,6 +75,7 @@ TEST_F(UserAccounts, AFirstLoginMakesTheAccountOnlyWhenTheRequestIsValid) {
   TIniFile ini(users());
   EXPECT_FALSE(ini.SectionExists("newbie"));
   EXPECT_FALSE(ini.SectionExists("Admin"));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"tmpl", "taken"}));
   EXPECT_EQ(decryptfromhex(ini.ReadString("taken", "Password", "")), "owner-pw");
   EXPECT_FALSE(logged("Created account"));
 
@@ -117,6 +119,19 @@ TEST_F(UserAccounts, APartnerCustomerGetsTheTemplateButNotTheSecret) {
   EXPECT_NE(decryptfromhex(stored), kSecret);
   EXPECT_NE(decryptfromhex(stored), "template-pw");
   EXPECT_FALSE(user()->CorrectWebUser("CUST5", kSecret, ""));
+}
+
+TEST_F(UserAccounts, NoPartnerAccountUnderAnAdministratorName) {
+  tsessionsettings settings = sessionsettings();
+  const tsessionsettings saved = settings;
+  settings.AdminAccount = "labboss";
+  setsessionsettings(settings);
+  for (const char* account : {"Admin", "ADMIN", "LabBoss"}) {
+    EXPECT_FALSE(user()->CorrectWebUser(account, partnerhash(kSecret, account, Now()), "")) << account;
+    EXPECT_FALSE(TIniFile(users()).SectionExists(account)) << account;
+  }
+  EXPECT_FALSE(logged("Created"));
+  setsessionsettings(saved);
 }
 
 TEST_F(UserAccounts, TheWhiteListMakesAccountsFromTheTemplate) {
