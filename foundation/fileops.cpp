@@ -213,6 +213,11 @@ int purgeoldfiles(std::string_view folder, std::string_view mask, double days) {
   }
 }
 
+bool fileexists(std::string_view name) {
+  struct stat st{};
+  return ::stat(resolvename(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int erasefile(std::string_view name) {
   const std::string path = NativePath(trimstr(name));
   if (path.empty()) return kNotFound;

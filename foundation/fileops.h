@@ -40,6 +40,8 @@ int getfileinfo(std::string_view name, int64_t& size, std::string& datetext);
 TDateTime getfiledatetime(std::string_view name);
 // Erases up to 50 files older than `days`; how many it tried, -1 on failure.
 int purgeoldfiles(std::string_view folder, std::string_view mask, double days);
+// An ordinary file of that name exists (the name resolved as above).
+bool fileexists(std::string_view name);
 // Of the trimmed name: 0 deleted, 2 not found, or another I/O code.
 int erasefile(std::string_view name);
 // Fails with 183 when the new name exists, as the system expects.

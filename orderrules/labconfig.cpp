@@ -188,6 +188,7 @@ void readlabconfig(tQVRDatadefn& session, const tlabconfigprobe& probe) {
     marker = "LC-C";
 
     u.Labtracefolder = session.expandfilesfolder(r.text(D, "TRACEFOLDER", ""));
+    session.Tracerfolder = session.expandfilesfolder(r.text(D, "TRACERFOLDER", ""));
     const std::string inbox = r.text(D, "INBOXFOLDER", "{files}inbox");
     if (inbox == "NO") {
       u.LabInboxfolder.clear();

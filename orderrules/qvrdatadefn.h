@@ -28,6 +28,7 @@
 #include "orderdb/popularlists.h"
 #include "orderdb/sessionflags.h"
 #include "orderrules/inputrecord.h"
+#include "orderrules/intaketrace.h"
 #include "orderrules/messages.h"
 #include "orderrules/sessionexchange.h"
 #include "orderrules/sessionslot.h"
@@ -272,6 +273,38 @@ class tQVRDatadefn {
   void TrkToEnteredList(std::string_view Account);
   // Sets the account's order of that reference to status 13 (Cancelled).
   void CancelOrder(std::string_view aAccount, std::string_view aReference);
+
+  // --- inbox scan and shape traces of the intake ---
+  // One inbox order file becomes the parameter list (UserParams): once per
+  // session every "*.filesurl" file of the files folder's "inbox" is split
+  // into one "<name>-<line>.url" file per line and deleted only when every
+  // one was written; then the first "*.url" file by name is read, its first
+  // line split at "&". With none left the list is cleared, ScanMode ends
+  // and CloseRequest is set. The order file itself stays.
+  void scaninbox();
+  void splitinboxfiles(const std::string& inbox);
+  // The trace search: the file named by the trace ID in the customer's
+  // trace folder ("trace_files/<account>"), then in Tracerfolder when that
+  // is set; `tracefilename`; the library frame's trace; or the Base64
+  // record. Names that are not plain file names are refused and logged.
+  void findintaketrace(tintaketrace& t);
+  // A trace file into omafile and inpshapelist with its picture and whole
+  // millimetre sizes; kept in the customer's trace folder as well.
+  void loadintaketrace(tintaketrace& t, std::string path);
+  // The Base64 record into omafile and inpshapelist, kept as
+  // "<reference>.oma" in the customer's trace folder when not there yet.
+  void loadintakebase64trace(tintaketrace& t);
+  // The order's shape from a radii text, scaled to the order's A and B,
+  // with the heights rounded to 0.50 mm above the rim.
+  void makeradiishape(tintaketrace& t, std::string_view radii);
+  void roundradiiheights(int32_t depth);
+  // A chosen own shape that has no points falls back to no shape; source 5
+  // makes the shape from A, B, ED and DBL.
+  void finishintakeshape(const tintaketrace& t);
+  std::string intakepicturename() const;
+  // The folder searched for trace files after the customer's own; empty,
+  // and not searched, unless the laboratory configuration names one.
+  std::string Tracerfolder;
 
   // --- Rx range check ---
   // The range lines of a range code, walked by diameter unless a range

@@ -41,11 +41,6 @@ std::optional<ttrackfiles> trackfilesfor(const std::string& filesfolder, const s
   return ttrackfiles{trk->string(), err->string(), nft->string()};
 }
 
-bool fileexists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(ResolveNoCase(path), ec);
-}
-
 // Moves a tracking file aside under the first free "<file>.ignored[n]".
 std::string keepaside(const std::string& path) {
   for (int n = 0; n < 1000; ++n) {

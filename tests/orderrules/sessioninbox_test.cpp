@@ -1,0 +1,211 @@
+// The intake's inbox scan and shape traces: order files split and picked up
+// in a temporary inbox, trace files found by ID in the customer's folder and
+// the tracer folder, traces sent as Base64 text, radii shapes and made
+// shapes, and names from the parameters that would leave their folder.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "foundation/conversions.h"
+#include "foundation/listfiles.h"
+#include "lenscalc/omafile.h"
+#include "lenscalc/radiilist.h"
+#include "orderrules/intaketrace.h"
+#include "orderrules/qvrdatadefn.h"
+#include "platform/base64.h"
+#include "tests/lenscalc/dcsrecords.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A record whose trace is 52.50 by 40.50 with a DBL of 17.50.
+std::string tracerecord() {
+  return test::Crlf({"REQ=FIL", "TRCFMT=1;12;E;R;F", "R=2625;1800;1800;2025;1800;1800;2625;1800;1800;2025",
+                     "R=1800;1800", "DBL=17.50"});
+}
+
+class InboxAndTraces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_ = std::make_unique<tQVRDatadefn>(files_.path().string());
+    session_->catalogueoptions.logfolder = logs_.path().string() + "/";
+    session_->catalogueoptions.Userfilesfolder = files_.path().string() + "/user/";
+    session_->Autoflags.ScanMode = true;
+  }
+  fs::path inbox(const std::string& name = "") const { return files_.path() / "inbox" / name; }
+  StringList& params() { return session_->Usersessiondata->UserParams; }
+  bool logged(const std::string& part) const {
+    for (const std::string& l : *session_->QVRLoglist)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  test::TempDir files_, logs_;
+  std::unique_ptr<tQVRDatadefn> session_;
+};
+
+TEST_F(InboxAndTraces, InboxFilesAreSplitOnceAndPickedUpOneByOne) {
+  files_.write("inbox/a.filesurl", "user=acc1&Refer=R1\r\nuser=acc1&Refer=R2\r\n\"Notes=fish&chips\"&Refer=R3\r\n");
+  tQVRDatadefn& s = *session_;
+  s.scaninbox();
+  EXPECT_FALSE(fs::exists(inbox("a.filesurl")));
+  for (const char* name : {"a-1.url", "a-2.url", "a-3.url"}) EXPECT_TRUE(fs::exists(inbox(name))) << name;
+  EXPECT_EQ(params(), (StringList{"user=acc1", "Refer=R1"}));
+  EXPECT_EQ(s.Autoflags.ScanFilename, inbox("a-1.url").string());
+  EXPECT_TRUE(fs::exists(inbox("a-1.url")));  // the caller removes it once the order is in
+
+  // Split once per session only; the next file is picked up.
+  files_.write("inbox/b.filesurl", "user=acc2\r\n");
+  fs::remove(inbox("a-1.url"));
+  fs::remove(inbox("a-2.url"));
+  s.scaninbox();
+  EXPECT_TRUE(fs::exists(inbox("b.filesurl")));
+  EXPECT_EQ(params(), (StringList{"Notes=fish&chips", "Refer=R3"}));
+  EXPECT_FALSE(s.Autoflags.CloseRequest);
+
+  fs::remove(inbox("a-3.url"));
+  s.scaninbox();
+  EXPECT_TRUE(params().empty());
+  EXPECT_TRUE(s.Autoflags.CloseRequest);
+  EXPECT_FALSE(s.Autoflags.ScanMode);
+  EXPECT_TRUE(logged("No files "));
+}
+
+TEST_F(InboxAndTraces, AMultiOrderFileStaysUntilEveryOrderIsWritten) {
+  files_.write("inbox/c.filesurl", "Refer=R1\r\nRefer=R2\r\n");
+  fs::create_directories(inbox("c-2.url"));  // in the way of the second order
+  session_->scaninbox();
+  EXPECT_TRUE(fs::exists(inbox("c.filesurl")));
+  EXPECT_TRUE(fs::is_regular_file(inbox("c-1.url")));
+  EXPECT_TRUE(logged("not every order in it was written"));
+}
+
+TEST_F(InboxAndTraces, TraceFoundByIdIsLoadedAndKeptWithTheCustomersTraces) {
+  tQVRDatadefn& s = *session_;
+  const fs::path tracer = files_.path() / "tracer";
+  files_.write("tracer/A%2E1.oma", tracerecord());
+  s.inp.cusno = "acc1";
+  tintaketrace t;
+  t.TraceID = "A.1";
+
+  s.findintaketrace(t);  // the tracer folder is off by default
+  EXPECT_TRUE(logged("Not found A.1.oma"));
+  EXPECT_TRUE(s.inp.framea.empty());
+
+  s.Tracerfolder = tracer.string();
+  tintaketrace again;
+  again.TraceID = "A.1";
+  s.findintaketrace(again);
+  EXPECT_EQ(s.inp.framea, "52");
+  EXPECT_EQ(s.inp.frameb, "40");
+  EXPECT_EQ(s.inp.framedbl, "18");
+  EXPECT_EQ(s.inp.tracefilename, "A%2E1.oma");
+  EXPECT_EQ(s.inpshapelist->count(), 12);
+  const fs::path kept = files_.path() / "trace_files" / "acc1" / "A%2E1.oma";
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_TRUE(fs::exists(s.omafile->omajpegfilename)) << s.omafile->omajpegfilename;
+
+  // Now found in the customer's own folder: nothing to copy.
+  tintaketrace third;
+  third.TraceID = "A.1";
+  s.findintaketrace(third);
+  EXPECT_TRUE(logged("Trace exists"));
+}
+
+TEST_F(InboxAndTraces, TheTracerFolderIsALaboratorySettingOffByDefault) {
+  files_.write("Labconfig.data", "[DATA]\r\nNAME=Lab\r\n");
+  session_->findlabdata();
+  EXPECT_EQ(session_->Tracerfolder, "");
+  files_.write("Labconfig.data", "[DATA]\r\nNAME=Lab\r\nTRACERFOLDER={files}tracer\r\n");
+  session_->findlabdata();
+  EXPECT_EQ(session_->Tracerfolder, files_.path().string() + "/tracer");
+}
+
+TEST_F(InboxAndTraces, NamesFromTheParametersStayInTheirFolders) {
+  tQVRDatadefn& s = *session_;
+  files_.write("trace_files/secret.oma", tracerecord());
+  files_.write("trace_files/acc1/placeholder", "");
+  s.inp.cusno = "acc1";
+  tintaketrace t;
+  t.TraceID = "../secret";
+  s.findintaketrace(t);
+  EXPECT_TRUE(logged("Trace name refused: \"../secret\""));
+  EXPECT_TRUE(s.inp.framea.empty());
+
+  s.inp.cusno = "../acc1";
+  tintaketrace u;
+  u.TraceID = "secret";
+  s.findintaketrace(u);
+  EXPECT_TRUE(logged("Trace folder refused"));
+  EXPECT_TRUE(s.inp.framea.empty());
+
+  // A Base64 trace is kept under the reference only when that is a plain name.
+  s.inp.cusno = "acc1";
+  s.inp.jobreference = "../../escaped";
+  tintaketrace v;
+  v.Tracedata = base64encode(tracerecord());
+  s.findintaketrace(v);
+  EXPECT_EQ(s.inp.framea, "52");
+  EXPECT_EQ(s.inp.shapesource, "2");
+  EXPECT_FALSE(fs::exists(files_.path() / "escaped.oma"));
+  EXPECT_TRUE(logged("Trace not kept"));
+
+  s.inp.jobreference = "R1";
+  tintaketrace w;
+  w.Tracedata = base64encode(tracerecord());
+  s.findintaketrace(w);
+  EXPECT_TRUE(fs::exists(files_.path() / "trace_files" / "acc1" / "R1.oma"));
+}
+
+TEST_F(InboxAndTraces, RadiiShapeRoundsHeightsAboveTheRim) {
+  tQVRDatadefn& s = *session_;
+  struct Case {
+    const char *rht, *lht;
+    int rcode, lcode;
+    const char *wantr, *wantl;
+    int wantrcode, wantlcode;
+  };
+  const Case cases[] = {
+      {"21.30", "21.30", 1, 1, "41.50", "41.50", 3, 3},  // B 40.00: 21.30 above the centre is 41.30 above the rim
+      {"21.50", "21.30", 1, 0, "21.50", "20.00", 1, 3},
+  };
+  for (const Case& c : cases) {
+    s.clear();
+    s.inp.framea = "50";
+    s.inp.frameb = "40";
+    s.inp.framedbl = "18";
+    s.inp.rht = c.rht;
+    s.inp.lht = c.lht;
+    s.inp.rhtdircode = c.rcode;
+    s.inp.lhtdircode = c.lcode;
+    tintaketrace t;
+    s.makeradiishape(t, "2500;2000;2000;2000;2500;2000;2000;2000");
+    EXPECT_EQ(s.inp.rht, c.wantr) << c.rht;
+    EXPECT_EQ(s.inp.lht, c.wantl) << c.lht;
+    EXPECT_EQ(s.inp.rhtdircode, c.wantrcode);
+    EXPECT_EQ(s.inp.lhtdircode, c.wantlcode);
+    EXPECT_EQ(s.inp.shapesource, "1");
+    EXPECT_EQ(s.inp.Shapeselected, 99);
+  }
+}
+
+TEST_F(InboxAndTraces, SourceFiveMakesTheShapeFromTheBox) {
+  tQVRDatadefn& s = *session_;
+  s.inp.framea = "50.00";
+  s.inp.frameb = "40.00";
+  s.inp.frameed = "52.00";
+  s.inp.framedbl = "18";
+  tintaketrace t;
+  t.givensource = 5;
+  s.finishintakeshape(t);
+  ASSERT_NE(s.inpshapelist, nullptr);
+  EXPECT_EQ(s.inpshapelist->count(), 128);
+  EXPECT_EQ(s.inpshapelist->dbl, 1800);
+}
+
+}  // namespace
+}  // namespace brevanth
