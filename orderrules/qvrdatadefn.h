@@ -298,6 +298,11 @@ class tQVRDatadefn {
   // with the heights rounded to 0.50 mm above the rim.
   void makeradiishape(tintaketrace& t, std::string_view radii);
   void roundradiiheights(int32_t depth);
+  // The library frame of the order's code, eye size, DBL and colour (code or
+  // description), or of its OPC: its fields into the order, and its shape
+  // from the frame-shape list with a picture of IWWidth by IWHeight. A frame
+  // not found leaves its code as the description when there is none.
+  void findintakelibraryframe(int IWWidth, int IWHeight, bool& framefound);
   // A chosen own shape that has no points falls back to no shape; source 5
   // makes the shape from A, B, ED and DBL.
   void finishintakeshape(const tintaketrace& t);

@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "catalogue/dataobj.h"
+#include "catalogue/framedetail.h"
+#include "catalogue/frameshapedetail.h"
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/encodings.h"
@@ -16,6 +18,7 @@
 #include "orderdb/vocabularies.h"
 #include "orderrules/boxlengths.h"
 #include "orderrules/qvrdatadefn.h"
+#include "platform/asciicase.h"
 #include "platform/paths.h"
 
 namespace brevanth {
@@ -241,6 +244,64 @@ void tQVRDatadefn::finishintakeshape(const tintaketrace& t) {
                            strtohundredths(inp.frameed) / 2, dbl, 128);
     inpshapelist->dbl = dbl;
   }
+}
+
+void tQVRDatadefn::findintakelibraryframe(int IWWidth, int IWHeight, bool& framefound) {
+  framefound = false;
+  if (!dataobj) return;
+  tdataobj& d = *dataobj;
+  if (d.Framedatalist.empty()) d.LoadFramelist();
+  framedetaildefn frame;
+  for (const std::string& line : d.Framedatalist) {
+    frame.framedecode(line);
+    const bool sizeandcolour =
+        asciiequalnocase(trimstr(frame.incode), inp.libframecode) && frame.ineye == inp.libframeeye &&
+        frame.indbl == inp.libframedbl &&
+        (frame.incolourcode == inp.libframecolourcode ||
+         asciiequalnocase(frame.incolourdescrip, inp.libframecolourdescrip));
+    const bool byopc = !inp.LibFrameOPC.empty() && asciiequalnocase(trimstr(frame.inOPC), inp.LibFrameOPC);
+    if (sizeandcolour || byopc) {
+      framefound = true;
+      break;
+    }
+  }
+  if (!framefound) {
+    if (inp.libframedescrip.empty()) inp.libframedescrip = inp.libframecode;
+    return;
+  }
+  inp.libframeeye = frame.ineye;
+  inp.libframedbl = frame.indbl;
+  inp.libframedescrip = frame.indescrip;
+  inp.libframecolourcode = frame.incolourcode;
+  inp.libframecolourdescrip = frame.incolourdescrip;
+  inp.libframefamily = frame.infamily;
+  inp.libframeretail = frame.inretail;
+  inp.libframebrand = frame.findbrand();
+  inp.libframesupplier = frame.insupplier;
+  inp.frametype = frame.inframetype;
+  inp.frametypecode = strtoframetype(frame.inframetype);
+  inp.GenericFrame = frame.indescrip.find('?') != std::string::npos;
+
+  frameshapedetaildefn shapeline;
+  if (!d.ReadShapedata(trimstr(inp.libframecode), inp.libframeeye, inp.libframedbl, shapeline)) return;
+  if (!inpshapelist) inpshapelist = makeslot<tradiilist>();
+  tradiilist& shape = *inpshapelist;
+  shape.copyradii(&shapeline.inradiilist);
+  if (shape.a == 0) shape.findabed();
+  inp.framea = wholemillimetres(shape.a);
+  inp.frameb = wholemillimetres(shape.b);
+  inp.framedbl = wholemillimetres(shape.dbl);
+  std::string picture =
+      safepath(catalogueoptions.Userfilesfolder,
+               Usersessiondata->UniqueWorkfileid + trimstr(inp.libframecode) + inp.libframeeye + inp.libframedbl + ".jpg");
+  if (picture.empty()) {
+    addsessionlog("No frame picture: \"" + inp.libframecode + "\" is not a plain file name");
+    return;
+  }
+  erasefile(picture);
+  if (!omafile) omafile = makeslot<tomafileobj>();
+  shape.makejpeg(IWWidth, IWHeight, 0, picture);
+  omafile->omajpegfilename = picture;
 }
 
 }  // namespace brevanth

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/dataobj.h"
+#include "catalogue/framedetail.h"
 #include "foundation/conversions.h"
 #include "foundation/listfiles.h"
 #include "lenscalc/omafile.h"
@@ -205,6 +207,68 @@ TEST_F(InboxAndTraces, SourceFiveMakesTheShapeFromTheBox) {
   ASSERT_NE(s.inpshapelist, nullptr);
   EXPECT_EQ(s.inpshapelist->count(), 128);
   EXPECT_EQ(s.inpshapelist->dbl, 1800);
+}
+
+TEST_F(InboxAndTraces, LibraryFrameFoundBySizeAndColourOrOpc) {
+  tQVRDatadefn& s = *session_;
+  ASSERT_NE(s.dataobj, nullptr);
+  auto frameline = [](const std::string& code, const std::string& eye, const std::string& dbl,
+                      const std::string& colour, const std::string& opc, const std::string& descrip) {
+    framedetaildefn f;
+    f.incode = code;
+    f.ineye = eye;
+    f.indbl = dbl;
+    f.incolourcode = colour;
+    f.incolourdescrip = "Black";
+    f.inOPC = opc;
+    f.indescrip = descrip;
+    f.inframetype = "Metal";
+    f.infamily = "Classic";
+    f.insupplier = "SUP1";
+    f.inretail = "99.00";
+    return f.frameencode();
+  };
+  s.dataobj->Framedatalist = {frameline("F100", "50", "18", "C1", "", "Other size"),
+                              frameline("F100", "52", "18", "C2", "", "Other colour"),
+                              frameline("f100", "52", "18", "C1", "", "Acme round ?"),
+                              frameline("F200", "54", "20", "C9", "OPC-7", "By its OPC")};
+  struct Case {
+    const char *code, *eye, *dbl, *colour, *colourdescrip, *opc;
+    bool found;
+    const char* descrip;
+  };
+  const Case cases[] = {
+      {"F100", "52", "18", "C1", "", "", true, "Acme round ?"},
+      {"F100", "52", "18", "XX", "black", "", true, "Other colour"},  // colour description, any case
+      {"F100", "53", "18", "C1", "", "", false, "F100"},
+      {"NONE", "54", "20", "", "", "opc-7", true, "By its OPC"},
+  };
+  for (const Case& c : cases) {
+    s.clear();
+    s.inp.libframecode = c.code;
+    s.inp.libframeeye = c.eye;
+    s.inp.libframedbl = c.dbl;
+    s.inp.libframecolourcode = c.colour;
+    s.inp.libframecolourdescrip = c.colourdescrip;
+    s.inp.LibFrameOPC = c.opc;
+    bool found = true;
+    s.findintakelibraryframe(200, 100, found);
+    EXPECT_EQ(found, c.found) << c.code << " " << c.eye << " " << c.colour;
+    EXPECT_EQ(s.inp.libframedescrip, c.descrip) << c.code << " " << c.eye << " " << c.colour;
+    if (c.found) {
+      EXPECT_EQ(s.inp.frametypecode, 1);  // Metal
+      EXPECT_EQ(s.inp.libframesupplier, "SUP1");
+    }
+  }
+  EXPECT_TRUE(s.inp.GenericFrame == false);
+  s.clear();
+  s.inp.libframecode = "F100";
+  s.inp.libframeeye = "52";
+  s.inp.libframedbl = "18";
+  s.inp.libframecolourcode = "C1";
+  bool found = false;
+  s.findintakelibraryframe(200, 100, found);
+  EXPECT_TRUE(s.inp.GenericFrame);
 }
 
 }  // namespace
