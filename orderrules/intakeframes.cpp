@@ -82,17 +82,6 @@ void keepusershape(tuserparamsintake& in) {
   if (in.dataobj.UserShapelist) in.dataobj.UserShapelist->copyradii(&in.inpshapelist);
 }
 
-// The library fields a catalogue frame line gives beside code, eye and DBL.
-void fillfromframe(tInputdefn& inp, const framedetaildefn& frame) {
-  inp.libframedescrip = frame.indescrip;
-  inp.libframecolourcode = frame.incolourcode;
-  inp.libframecolourdescrip = frame.incolourdescrip;
-  inp.libframeretail = frame.inretail;
-  inp.libframebrand = frame.findbrand();
-  inp.libframesupplier = frame.insupplier;
-  inp.libframefamily = frame.infamily;
-}
-
 // The library frame's shape from the frame shapes catalogue: its radii, or
 // its trace file, or the order's own trace when it has one.
 bool findlibraryshape(tuserparamsintake& in) {
@@ -164,6 +153,16 @@ bool findlibraryshape(tuserparamsintake& in) {
 }
 
 }  // namespace
+
+void fillfromframe(tInputdefn& inp, const framedetaildefn& frame) {
+  inp.libframedescrip = frame.indescrip;
+  inp.libframecolourcode = frame.incolourcode;
+  inp.libframecolourdescrip = frame.incolourdescrip;
+  inp.libframeretail = frame.inretail;
+  inp.libframebrand = frame.findbrand();
+  inp.libframesupplier = frame.insupplier;
+  inp.libframefamily = frame.infamily;
+}
 
 void tuserparamsintake::standardshaperules() {
   if (strtointrounded(inp.framea) > 0 && shapenotext == "0") shapenotext = "99";

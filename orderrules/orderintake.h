@@ -44,6 +44,9 @@ bool createfromuserparams(tdataobj& dataobj, StringList& userlist, StringList& a
                           tInputdefn& inp, usersessiondefn& usersessiondata,
                           tradiilist& inpshapelist, std::string& errorstr, bool isdecoded);
 
+// The library fields a catalogue frame line gives beside code, eye and DBL.
+void fillfromframe(tInputdefn& inp, const framedetaildefn& frame);
+
 // What the lens step keeps per eye while it runs (index 0 right, 1 left).
 struct tintakeeye {
   std::string lenstext, lensdesc, coattext;  // as read

@@ -17,6 +17,7 @@
 #include "lenscalc/radiilist.h"
 #include "orderdb/vocabularies.h"
 #include "orderrules/boxlengths.h"
+#include "orderrules/orderintake.h"
 #include "orderrules/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "platform/paths.h"
@@ -271,13 +272,7 @@ void tQVRDatadefn::findintakelibraryframe(int IWWidth, int IWHeight, bool& frame
   }
   inp.libframeeye = frame.ineye;
   inp.libframedbl = frame.indbl;
-  inp.libframedescrip = frame.indescrip;
-  inp.libframecolourcode = frame.incolourcode;
-  inp.libframecolourdescrip = frame.incolourdescrip;
-  inp.libframefamily = frame.infamily;
-  inp.libframeretail = frame.inretail;
-  inp.libframebrand = frame.findbrand();
-  inp.libframesupplier = frame.insupplier;
+  fillfromframe(inp, frame);
   inp.frametype = frame.inframetype;
   inp.frametypecode = strtoframetype(frame.inframetype);
   inp.GenericFrame = frame.indescrip.find('?') != std::string::npos;
