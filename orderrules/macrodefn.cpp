@@ -184,6 +184,17 @@ void tmacrodefn::addmacroquestion(std::string_view macroname, bool addforright,
     if (!d.empty()) defaultspresent = true;
 }
 
+void tmacrodefn::nomacro() {
+  TIniFile* const ini = pQVRMacroIni;
+  pQVRMacroIni = nullptr;  // so the load only clears
+  loadmacroquestion({});
+  pQVRMacroIni = ini;
+  shaperequired = false;
+  PDRequired = false;
+  ShapeOptional = false;
+  BothRXRequired = false;
+}
+
 bool tmacrodefn::needsshape(bool /*Diarequested*/, bool Freeformentered) const {
   if (shaperequired) return true;
   if (ShapeOptional) return Freeformentered;

@@ -72,6 +72,8 @@ class tmacrodefn {
   // Merges a second macro's questions (the other eye's lens has another
   // design); its demand flags replace the main macro's.
   void addmacroquestion(std::string_view macroname, bool addforright, bool addingforothereye);
+  // No design: no questions and no demands.
+  void nomacro();
   bool needsshape(bool Diarequested, bool Freeformentered) const;
   bool needspd() const { return PDRequired; }
   bool NeedsBothRX() const { return BothRXRequired; }

@@ -5,6 +5,7 @@
 #include "foundation/cmdline.h"
 #include "foundation/folders.h"
 #include "orderrules/jobslist.h"
+#include "orderrules/macrodefn.h"
 #include "platform/paths.h"
 #include "recordtables/sessionloghook.h"
 
@@ -43,6 +44,8 @@ void tQVRDatadefn::init() {
   dataobj = makeslot<tdataobj>(&catalogueoptions);
   JobsEnteredlist = makeslot<TJobslistobj>();
   DisplayJobsList = makeslot<TJobslistobj>();
+  macrodata = makeslot<tmacrodefn>();
+  macrodata->langfolder = catalogueoptions.filesfolder;
   catalogueoptions.logfolder = catalogueoptions.filesfolder + "logs/";
   inprangedatalist.clear();
   layoutdefnlist.clear();

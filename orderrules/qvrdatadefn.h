@@ -349,6 +349,30 @@ class tQVRDatadefn {
   // Whole millimetres of uncut lens for an MSU text: MSU + 0.40 mm, rounded.
   static std::string uncutdiameter(std::string_view msustr);
 
+  // --- freeform questions, reference and order type ---
+  // Loads the freeform design of the order's lenses (right first, the left
+  // one's added when it differs) into `macro`, the session's macrodata as a
+  // rule, checks that the order gives what the design demands (PD, shape,
+  // both prescriptions) and then its answers, writing defaults into the
+  // order's answer text. The outcome is Freeformerrlab, empty when it
+  // passes. An order without a freeform lens loses its answer text.
+  void InpCheckFreeform(tmacrodefn& macro, const userconstdefn& amess);
+  // The job reference (present, no refused character unless the laboratory
+  // allows any; a trailing "/" or "\" is dropped) and the order type (a
+  // known one, fitting the shape source), into refererrlab and oterrlab.
+  // With the order database connected, a reference already on file for the
+  // account is refused unless it is `Allowedref`, the order being edited
+  // (in `creditmode` even then).
+  void inpcheckreference(bool viewmode, bool creditmode, std::string_view Referlab,
+                         std::string_view OTLab, std::string_view Sourcelab,
+                         std::string_view Allowedref, const userconstdefn& mess);
+
+  // --- inactivity ---
+  // True, and the idle time restarted, while the session has been idle no
+  // longer than Heartbeatcheck; otherwise a warning and false, every time,
+  // until the session starts again or an order is read.
+  bool CheckHeartbeat();
+
  private:
   // The restriction look-ups of checkframerestrict, the lines loaded.
   void checkrestrictions(StringList& errorlist);

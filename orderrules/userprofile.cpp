@@ -68,8 +68,11 @@ void tQVRDatadefn::inituserdata() {
   u.UserTelephone.clear();
   u.UserEmail.clear();
   u.Userlangcode.clear();
+  u.GuestUser = false;
   u.Adminuser = false;
-  u.UniqueWorkfileid = "__TMP" + getyymmdd(Now()) + FormatDateTime("hhnnss", Now());
+  // One reading of the clock, so the date and time cannot straddle midnight.
+  const TDateTime now = Now();
+  u.UniqueWorkfileid = "__TMP" + getyymmdd(now) + FormatDateTime("hhnnss", now);
   u.Localformatsettings = ProcessFormatSettings();
 }
 
