@@ -15,6 +15,20 @@
 
 namespace brevanth {
 
+namespace {
+
+// A per-eye whole number: read into texts that start empty, so an absent
+// parameter gives 0 for both eyes.
+void readeyenumbers(const tuserparamsintake& intake, std::string_view name, int& right,
+                    int& left) {
+  std::string r, l;
+  intake.readeyeparam(name, r, l);
+  right = strtointsafe(r);
+  left = strtointsafe(l);
+}
+
+}  // namespace
+
 bool createfromuserparams(tdataobj& dataobj, StringList& userlist, StringList& actionlist,
                           tInputdefn& inp, usersessiondefn& usersessiondata,
                           tradiilist& inpshapelist, std::string& errorstr, bool isdecoded) {
@@ -123,18 +137,10 @@ void tuserparamsintake::readprescription() {
   inp.lphysicaldia = stripzerofraction(inp.lphysicaldia);
   readeyeparam("ver", inp.rvertdia, inp.lvertdia);
   readeyeparam("opt", inp.ropticaldia, inp.lopticaldia);
-  std::string r, l;
-  readeyeparam("cat", r, l);
-  inp.rcatdia = strtointsafe(r);
-  inp.lcatdia = strtointsafe(l);
-  r.clear();
-  l.clear();
-  readeyeparam("fin", r, l);
-  inp.rfindia = strtointsafe(r);
-  inp.lfindia = strtointsafe(l);
+  readeyenumbers(*this, "cat", inp.rcatdia, inp.lcatdia);
+  readeyenumbers(*this, "fin", inp.rfindia, inp.lfindia);
   readeyeparam("sph", inp.rsph, inp.lsph);
-  r.clear();
-  l.clear();
+  std::string r, l;
   readeyeparam("fpk", r, l);
   inp.finright = r == "1";
   inp.finleft = l == "1";
@@ -214,10 +220,7 @@ void tuserparamsintake::readpdsandheights() {
   readeyeparam("Base", inp.rbase, inp.lbase);
   readeyeparam("EstCent", inp.r_estcentre, inp.l_estcentre);
   readeyeparam("EstEdge", inp.r_estthinedge, inp.l_estthinedge);
-  std::string r, l;
-  readeyeparam("Form2", r, l);
-  inp.rlabsupplyformcode = strtointsafe(r);
-  inp.llabsupplyformcode = strtointsafe(l);
+  readeyenumbers(*this, "Form2", inp.rlabsupplyformcode, inp.llabsupplyformcode);
   readeyeparam("LFS", inp.rlifestyle, inp.llifestyle);
   readeyeparam("Corr", inp.rcorridor, inp.lcorridor);
 }

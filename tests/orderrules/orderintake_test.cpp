@@ -258,6 +258,11 @@ TEST_F(OrderIntakeTest, NumbersEdgesAndFinishedLenses) {
   EXPECT_EQ(inp().laxisint, 180);
   EXPECT_EQ(inp().RCalcEnginecode, "A");
   EXPECT_EQ(inp().LCalcenginecode, "B");
+  // Whole numbers come from texts that start empty: absent gives 0.
+  intake({});
+  EXPECT_EQ(inp().rcatdia, 0);
+  EXPECT_EQ(inp().lfindia, 0);
+  EXPECT_EQ(inp().rlabsupplyformcode, 0);
 }
 
 TEST_F(OrderIntakeTest, BevelFieldsNeedABevel) {
