@@ -17,6 +17,7 @@
 #include "orderrules/sessionsettings.h"
 #include "orderrules/userobj.h"
 #include "platform/asciicase.h"
+#include "platform/atomicfile.h"
 #include "platform/inifile.h"
 
 namespace brevanth {
@@ -82,6 +83,7 @@ bool TQVRUserObj::CheckWhiteList(std::string_view aUserName, std::string_view /*
       const std::string templateaccount =
           TIniFile(folder + "Labconfig.data").ReadString("DATA", "TEMPLATE_ACCOUNT", "");
       if (!lines.empty() && !templateaccount.empty()) {
+        RestrictToOwner(folder + "Users.data");  // the file holds passwords
         TIniFile users(folder + "Users.data");
         copytemplate(users, templateaccount, account);
         // The white list wins over the template.
@@ -121,6 +123,7 @@ bool TQVRUserObj::autocreate(std::string_view aUserName, const std::string& pass
                           users.ReadString(account, "StraightPassword", "").empty();
         if (users.ReadString(account, "Name", "").empty() && (free || verified) &&
             users.ReadString(account, "Active", "") != "0") {
+          RestrictToOwner(folder + "Users.data");  // the file holds passwords
           const std::string templatename = users.ReadString(templateaccount, "Name", "");
           copytemplate(users, templateaccount, account);
           users.WriteString(account, "Name", templatename + "_" + account);
@@ -188,6 +191,7 @@ int TQVRUserObj::cleanaccounts(int aDays, bool onlyauto) {
 
     TQVRBackup backup(datafolder(), "Users.data", 3);
     backup.Backup();
+    RestrictToOwner(backup.copyname(1));  // a copy of the passwords too
     std::string current, copy;
     if (!readbytes(usersfile, current) || !readbytes(backup.copyname(1), copy) || copy != current) {
       AddLogLine("Backup of " + usersfile + " failed: no accounts removed");

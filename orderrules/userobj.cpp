@@ -17,6 +17,7 @@
 #include "orderrules/sessionsettings.h"
 #include "orderrules/userlogin.h"
 #include "platform/asciicase.h"
+#include "platform/atomicfile.h"
 #include "platform/formatsettings.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -152,6 +153,7 @@ bool TQVRUserObj::CorrectWebUser(std::string_view aUserName, std::string_view aP
     std::string passwordcipher;
     if (partner) {
       if (!ini.SectionExists(account) && !isreserved(account)) {
+        RestrictToOwner(usersfile);  // the file holds passwords
         ini.WriteString(account, "Password", encrypttohex(unusablepassword()));
         if (!trimstr(aGroup).empty()) ini.WriteString(account, "Group", aGroup);
         AddLogLine("Created partner account " + account);

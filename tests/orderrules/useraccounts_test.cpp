@@ -2,6 +2,8 @@
 // white list and for a partner's customer, removed again after a backup; and
 // the session's language following the user who logged in.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -21,6 +23,12 @@ namespace brevanth {
 namespace {
 
 constexpr const char* kSecret = "partner-shared-secret";
+
+unsigned filemode(const std::string& path) {
+  struct stat st{};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 0777;
+}
 
 std::string daysago(int days) { return datetimetoyymmddhhmmss(Now() - days); }
 
@@ -79,8 +87,10 @@ TEST_F(UserAccounts, AFirstLoginMakesTheAccountOnlyWhenTheRequestIsValid) {
   EXPECT_EQ(decryptfromhex(ini.ReadString("taken", "Password", "")), "owner-pw");
   EXPECT_FALSE(logged("Created account"));
 
+  ::chmod(users().c_str(), 0644);
   ASSERT_TRUE(user()->CorrectWebUser("newbie", "first-pw", ""));
   EXPECT_TRUE(logged("Created account newbie on first login"));
+  EXPECT_EQ(filemode(users()), 0600u);
   EXPECT_EQ(ini.ReadString("newbie", "Name", ""), "Template_newbie");
   EXPECT_EQ(ini.ReadString("newbie", "Group", ""), "retail");
   EXPECT_EQ(decryptfromhex(ini.ReadString("newbie", "Password", "")), "first-pw");
@@ -170,6 +180,7 @@ TEST_F(CleanUps, OnlyAutoAccountsUnusedForLongAreRemovedAfterABackup) {
   EXPECT_EQ(user()->CleanOnlyAutoAccounts(62), 2);
   EXPECT_EQ(sections(), (std::vector<std::string>{"manual", "recent", "labadmin", "never", "odd"}));
   EXPECT_EQ(dir_.read("Users.001"), content_);
+  EXPECT_EQ(filemode(dir_.path().string() + "/Users.001"), 0600u);
   EXPECT_TRUE(logged("Removed 2 auto accounts which were older than 62 days."));
   EXPECT_TRUE(logged("Unreadable LastLogin in account odd"));
 }
