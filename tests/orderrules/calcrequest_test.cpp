@@ -5,10 +5,13 @@
 #include <functional>
 
 #include "catalogue/dataobj.h"
+#include "foundation/conversions.h"
+#include "lenscalc/omafile.h"
 #include "lenscalc/radiilist.h"
 #include "orderrules/qvrdatadefn.h"
 #include "platform/atomicfile.h"
 #include "platform/base64.h"
+#include "tests/lenscalc/vcarecords.h"
 #include "tests/orderrules/calcorderfixture.h"
 
 namespace brevanth {
@@ -242,6 +245,24 @@ TEST_F(CalcRequestTest, AnOrderWithoutLensesShapeOrPictureFolder) {
   ASSERT_TRUE(findnamevalue(advice, "RJPEG", value));
   EXPECT_TRUE(value.empty());
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "nowhere"));
+}
+
+TEST_F(CalcRequestTest, TracedFrameTakesBothEyesFromTheRecord) {
+  // A 50 x 30 right trace and a 46 x 30 left one in the order's record.
+  tradiilist righttrace, lefttrace;
+  test::LoadEllipse(righttrace, 2500, 1500, 360);
+  test::LoadEllipse(lefttrace, 2300, 1500, 360);
+  session().omafile = makeslot<tomafileobj>();
+  session().omafile->omalist = test::TraceRecord({"JOB=1"}, &righttrace, &lefttrace);
+  session().inpshapelist = makeslot<tradiilist>();
+  inp().shapesource = "2";
+  StringList errors, advice;
+  session().calculatedia(errors, advice, 0, true);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_NEAR(trace().a, 5000, 10);
+  const int right = strtointsafe(inp().rphysicaldia), left = strtointsafe(inp().lphysicaldia);
+  EXPECT_GT(right, 50);
+  EXPECT_LT(left, right);  // the narrower left trace needs a smaller blank
 }
 
 }  // namespace
