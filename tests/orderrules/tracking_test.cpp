@@ -238,6 +238,17 @@ TEST_F(Tracking, NamesThatAreNotPlainFileNamesAreRefused) {
   EXPECT_TRUE(logged("Tracking name refused: \"../acc1\""));
 }
 
+TEST_F(Tracking, AWriteTheServerRefusesKeepsTheFile) {
+  db_.exec("CREATE TRIGGER refuse_r2 BEFORE UPDATE ON orders FOR EACH ROW BEGIN "
+           "IF NEW.AutoJobnum = 102 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END");
+  const StringList lines = {"R1,L,Z,15/01/24,S,150124,101500,N,N", "R2,L,Z,15/01/24,S,150124,101500,N,N"};
+  writetrack("acc1.TRK", lines);
+  session_->UpdateTracking("acc1");
+  EXPECT_EQ(readlines(trackfile("acc1.TRK")), lines);
+  EXPECT_EQ(row(102)[0], "5");
+  EXPECT_TRUE(logged("not every change was written")) << test::alllines(*session_->QVRLoglist);
+}
+
 TEST_F(Tracking, WithoutADatabaseTheFileStays) {
   writetrack("acc1.TRK", {"R1,L,Z,15/01/24,S,150124,101500,N,N"});
   QVRDataModule = nullptr;
