@@ -13,6 +13,7 @@
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "foundation/keyindex.h"
+#include "orderrules/intakeeyefields.h"
 #include "orderrules/orderintake.h"
 #include "orderrules/qvrdatadefn.h"
 #include "orderrules/usersession.h"
@@ -23,36 +24,6 @@ namespace {
 
 constexpr int kRight = 0;
 constexpr int kLeft = 1;
-
-// The per-eye fields of the order record the lens step fills, so that one
-// piece of code serves both eyes.
-struct eyefields {
-  std::string &lenscode, &lensdescrip, &manuf, &coatcode, &coatdescrip, &coatform, &tintcode,
-      &tintdescrip, &usertintdescrip, &uvcode, &uvdescrip, &sph, &cyl, &axis, &add, &pd, &nearpd,
-      &lensfamily, &minfittht, &fittfromtop, &minframeb, &physicaldia, &lenserrlab;
-  int &refindex, &lensform, &definset, &fitth, &fittv;
-  char& lensmat;
-};
-
-eyefields fieldsof(tInputdefn& inp, int eye) {
-  if (eye == kRight)
-    return {inp.rlenscode,    inp.rlensdescrip,    inp.rmanuf,       inp.rcoatcode,
-            inp.rcoatdescrip, inp.rcoatform,       inp.rtintcode,    inp.rtintdescrip,
-            inp.rusertintdescrip, inp.ruvcode,     inp.ruvdescrip,   inp.rsph,
-            inp.rcyl,         inp.raxis,           inp.radd,         inp.rpd,
-            inp.rnearpd,      inp.rlensfamily,     inp.rminfittht,   inp.rfittfromtop,
-            inp.rminframeb,   inp.rphysicaldia,    inp.rlenserrlab,  inp.rrefindex,
-            inp.rlensform,    inp.rdefinset,       inp.rfitth,       inp.rfittv,
-            inp.rlensmat};
-  return {inp.llenscode,    inp.llensdescrip,    inp.lmanuf,       inp.lcoatcode,
-          inp.lcoatdescrip, inp.lcoatform,       inp.ltintcode,    inp.ltintdescrip,
-          inp.lusertintdescrip, inp.luvcode,     inp.luvdescrip,   inp.lsph,
-          inp.lcyl,         inp.laxis,           inp.ladd,         inp.lpd,
-          inp.lnearpd,      inp.llensfamily,     inp.lminfittht,   inp.lfittfromtop,
-          inp.lminframeb,   inp.lphysicaldia,    inp.llenserrlab,  inp.lrefindex,
-          inp.llensform,    inp.ldefinset,       inp.lfitth,       inp.lfittv,
-          inp.llensmat};
-}
 
 // The lens data every matched lens gives its eye.
 void takelens(eyefields f, const lens_detaildefn& lens) {
@@ -193,6 +164,27 @@ void treatmentlookups(tuserparamsintake& in) {
 }
 
 }  // namespace
+
+eyefields fieldsof(tInputdefn& inp, int eye) {
+  if (eye == kRight)
+    return {inp.rlenscode,    inp.rlensdescrip,    inp.rmanuf,       inp.rcoatcode,
+            inp.rcoatdescrip, inp.rcoatform,       inp.rtintcode,    inp.rtintdescrip,
+            inp.rusertintdescrip, inp.ruvcode,     inp.ruvdescrip,   inp.rsph,
+            inp.rcyl,         inp.raxis,           inp.radd,         inp.rpd,
+            inp.rnearpd,      inp.rlensfamily,     inp.rminfittht,   inp.rfittfromtop,
+            inp.rminframeb,   inp.rphysicaldia,    inp.rlenserrlab,  inp.rrefindex,
+            inp.rlensform,    inp.rdefinset,       inp.rfitth,       inp.rfittv,
+            inp.rlensmat};
+  return {inp.llenscode,    inp.llensdescrip,    inp.lmanuf,       inp.lcoatcode,
+          inp.lcoatdescrip, inp.lcoatform,       inp.ltintcode,    inp.ltintdescrip,
+          inp.lusertintdescrip, inp.luvcode,     inp.luvdescrip,   inp.lsph,
+          inp.lcyl,         inp.laxis,           inp.ladd,         inp.lpd,
+          inp.lnearpd,      inp.llensfamily,     inp.lminfittht,   inp.lfittfromtop,
+          inp.lminframeb,   inp.lphysicaldia,    inp.llenserrlab,  inp.lrefindex,
+          inp.llensform,    inp.ldefinset,       inp.lfitth,       inp.lfittv,
+          inp.llensmat};
+}
+
 
 bool tuserparamsintake::isnonecode(std::string_view code) { return code.empty() || code == "None"; }
 
@@ -361,18 +353,22 @@ void tuserparamsintake::applylensdistance(std::string_view code, std::string& sp
   nearpd = orempty(n);
 }
 
-bool tuserparamsintake::findtreatment(std::string_view code) {
+bool findtreatmentline(tdataobj& dataobj, treatdetaildefn& record, std::string_view text) {
   if (dataobj.TreatDatalist.empty()) dataobj.LoadTreatlist();
-  if (code.empty()) return true;
-  if (!treatdata) treatdata = std::make_unique<treatdetaildefn>();
+  if (text.empty()) return true;
   // Line 0 is the list's title, never a treatment.
   for (size_t i = 1; i < dataobj.TreatDatalist.size(); ++i) {
-    treatdata->treatdecode(dataobj.TreatDatalist[i]);
-    if (sametextignorecase(trimstr(treatdata->incode), code) ||
-        sametextignorecase(treatdata->indescrip, code))
+    record.treatdecode(dataobj.TreatDatalist[i]);
+    if (sametextignorecase(trimstr(record.incode), text) ||
+        sametextignorecase(record.indescrip, text))
       return true;
   }
   return false;
+}
+
+bool tuserparamsintake::findtreatment(std::string_view code) {
+  if (!treatdata) treatdata = std::make_unique<treatdetaildefn>();
+  return findtreatmentline(dataobj, *treatdata, code);
 }
 
 std::string tuserparamsintake::checktreatmentallowed(std::string_view allowed,

@@ -44,6 +44,11 @@ bool createfromuserparams(tdataobj& dataobj, StringList& userlist, StringList& a
                           tInputdefn& inp, usersessiondefn& usersessiondata,
                           tradiilist& inpshapelist, std::string& errorstr, bool isdecoded);
 
+// The first treatment line (the title line skipped) whose trimmed code or
+// description equals `text` ignoring case, decoded into `record`; an empty
+// text counts as found without a line. Loads the treatment list when empty.
+bool findtreatmentline(tdataobj& dataobj, treatdetaildefn& record, std::string_view text);
+
 // The library fields a catalogue frame line gives beside code, eye and DBL.
 void fillfromframe(tInputdefn& inp, const framedetaildefn& frame);
 

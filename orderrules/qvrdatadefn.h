@@ -274,6 +274,19 @@ class tQVRDatadefn {
   // Sets the account's order of that reference to status 13 (Cancelled).
   void CancelOrder(std::string_view aAccount, std::string_view aReference);
 
+  // --- the session's own intake ---
+  // Fills `inp` from Usersessiondata->UserParams (from the next inbox file
+  // in scan mode; a "scanfile" parameter starts scan mode). The lens texts
+  // come back looked up; the flags tell which lens was found, whether the
+  // library frame was found (left as given when none is looked up) and
+  // whether the coat, tint and UV are known and allowed on their lens. With
+  // CloseRequest set nothing happens.
+  void extractuserparams(int IWWidth, int IWHeight, std::string_view IWfilename, bool& rlensfound,
+                         bool& llensfound, bool& framefound, bool& validcoat, bool& validtint,
+                         bool& validuv, std::string& userrlenscode, std::string& userllenscode,
+                         std::string& userrlensdescrip, std::string& userllensdescrip,
+                         bool LoadingDraft);
+
   // --- inbox scan and shape traces of the intake ---
   // One inbox order file becomes the parameter list (UserParams): once per
   // session every "*.filesurl" file of the files folder's "inbox" is split
