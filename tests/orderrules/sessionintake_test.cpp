@@ -42,7 +42,7 @@ const char* kRanges =
     "Code,Dia,Type,LowAdd1,UppAdd1,LowAdd2,UppAdd2,HDec,VDec,Inset,Prism,Ranges,PfD,Supplier,"
     "Step\n"
     "SV15,70,F,2.00,2.00,,,1,1,,~,,,,8\n"
-    "SV15,75,F,,,,,,,,,,,,\n"
+    "SV15,75,F,,,,,,,,~,,,,\n"
     "PAL1,70,S,1.00,3.00,,,3,6,2.5,,,,,\n";
 
 // What one call hands back.
@@ -198,7 +198,7 @@ TEST_F(SessionIntake, ShapeSourceRules) {
     int selected;
   } cases[] = {
       {{"Shapeno=12"}, "1", 12},
-      {{"Shapeno=12", "Shapesource=2"}, "2", 12},
+      {{"Shapeno=12", "Shapesource=2"}, "0", 12},  // no trace came: not a traced shape
       {{"Shapeno=99", "Shapesource=5", "FrameA=50", "FrameB=40", "ED=52"}, "5", 99},
       {{"Libframecode=F1"}, "3", 0},
       {{"Libframecode=F1", "Shapesource=1", "OT=21"}, "3", 0},
