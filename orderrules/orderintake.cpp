@@ -247,33 +247,7 @@ void tuserparamsintake::readoptions() {
   standardshaperules();
   inp.frameactioncode = readsingleparam("FrameAction");
   frametyperules();
-  inp.polish = readsingleparam("Polish");
-  inp.forceoma = readsingleparam("OMA");
-  inp.QVRbevelcode = readsingleparam("BZ");
-  inp.bevelcode = readsingleparam("Bevel");
-  if (inp.bevelcode.empty() && !inp.QVRbevelcode.empty())
-    inp.bevelcode = convertqvrbevelcode(inp.QVRbevelcode);
-  if (!inp.bevelcode.empty()) {
-    inp.bevelmm = readsingleparam("BM");
-    inp.bevelpc = readsingleparam("BP");
-    inp.bevelcurve = readsingleparam("BC");
-  } else {
-    inp.bevelmm.clear();
-    inp.bevelpc.clear();
-    inp.bevelcurve.clear();
-  }
-  std::string bi = readsingleparam("BI");
-  inp.bevelincline = bi.find('1') != std::string::npos;
-  inp.bevelstep = bi.find('2') != std::string::npos;
-  inp.bevelT = bi.find('3') != std::string::npos;
-  inp.chamferfront = readsingleparam("CHF");
-  inp.chamferback = readsingleparam("CHB");
-  inp.fittingplace = readsingleparam("FPL");
-  inp.advglaze = readsingleparam("MEI");
-  inp.squeezein = readsingleparam("SQ");
-  inp.glazecell = readsingleparam("GC");
-  inp.gwidth = readsingleparam("GWidth");
-  inp.gdepth = readsingleparam("GDepth");
+  readglazingparams(userlist, inp);
   inp.labsupplyformcode = readsingleparam("Form");
   inp.withoutprismthinning = readflag("NoThin");
   inp.urgentrequest = readflag("URG");
@@ -295,6 +269,37 @@ void tuserparamsintake::readoptions() {
   inp.PriorityOrder = readflag("PRO");
   inp.AutoOrdering = readflag("AOS");
   inp.XYZfile = readparam("XYZ");
+}
+
+void readglazingparams(const StringList& params, tInputdefn& inp) {
+  const auto single = [&](std::string_view name) { return brevanth::readsingleparam(params, name); };
+  inp.polish = single("Polish");
+  inp.forceoma = single("OMA");
+  inp.QVRbevelcode = single("BZ");
+  inp.bevelcode = single("Bevel");
+  if (inp.bevelcode.empty() && !inp.QVRbevelcode.empty())
+    inp.bevelcode = convertqvrbevelcode(inp.QVRbevelcode);
+  if (!inp.bevelcode.empty()) {
+    inp.bevelmm = single("BM");
+    inp.bevelpc = single("BP");
+    inp.bevelcurve = single("BC");
+  } else {
+    inp.bevelmm.clear();
+    inp.bevelpc.clear();
+    inp.bevelcurve.clear();
+  }
+  const std::string bi = single("BI");
+  inp.bevelincline = bi.find('1') != std::string::npos;
+  inp.bevelstep = bi.find('2') != std::string::npos;
+  inp.bevelT = bi.find('3') != std::string::npos;
+  inp.chamferfront = single("CHF");
+  inp.chamferback = single("CHB");
+  inp.fittingplace = single("FPL");
+  inp.advglaze = single("MEI");
+  inp.squeezein = single("SQ");
+  inp.glazecell = single("GC");
+  inp.gwidth = single("GWidth");
+  inp.gdepth = single("GDepth");
 }
 
 // --- library frame ---

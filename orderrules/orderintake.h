@@ -49,6 +49,10 @@ bool createfromuserparams(tdataobj& dataobj, StringList& userlist, StringList& a
 // text counts as found without a line. Loads the treatment list when empty.
 bool findtreatmentline(tdataobj& dataobj, treatdetaildefn& record, std::string_view text);
 
+// The glazing parameters, "Polish" to "GDepth", by the single read; the
+// bevel's curve, size and position only with a bevel.
+void readglazingparams(const StringList& params, tInputdefn& inp);
+
 // The library fields a catalogue frame line gives beside code, eye and DBL.
 void fillfromframe(tInputdefn& inp, const framedetaildefn& frame);
 

@@ -8,6 +8,7 @@
 #include "foundation/rounding.h"
 #include "lenscalc/omafile.h"
 #include "orderdb/vocabularies.h"
+#include "orderrules/orderintake.h"
 #include "orderrules/userparams.h"
 #include "orderrules/usersession.h"
 #include "platform/asciicase.h"
@@ -269,33 +270,7 @@ void tsessionintake::readshape() {
   inp.frametype = frametypetostr(inp.frametypecode);
   inp.Waitingforframe = flag("FrameWait");
 
-  inp.polish = single("Polish");
-  inp.forceoma = single("OMA");
-  inp.QVRbevelcode = single("BZ");
-  inp.bevelcode = single("Bevel");
-  if (inp.bevelcode.empty() && !inp.QVRbevelcode.empty())
-    inp.bevelcode = convertqvrbevelcode(inp.QVRbevelcode);
-  if (!inp.bevelcode.empty()) {
-    inp.bevelcurve = single("BC");
-    inp.bevelmm = single("BM");
-    inp.bevelpc = single("BP");
-  } else {
-    inp.bevelcurve.clear();
-    inp.bevelmm.clear();
-    inp.bevelpc.clear();
-  }
-  const std::string bi = single("BI");
-  inp.bevelincline = bi.find('1') != std::string::npos;
-  inp.bevelstep = bi.find('2') != std::string::npos;
-  inp.bevelT = bi.find('3') != std::string::npos;
-  inp.chamferfront = single("CHF");
-  inp.chamferback = single("CHB");
-  inp.fittingplace = single("FPL");
-  inp.advglaze = single("MEI");
-  inp.squeezein = single("SQ");
-  inp.glazecell = single("GC");
-  inp.gwidth = single("Gwidth");
-  inp.gdepth = single("Gdepth");
+  readglazingparams(s.Usersessiondata->UserParams, inp);
   inp.urgentrequest = flag("URG");
 
   inp.libframecode = single("Libframecode");

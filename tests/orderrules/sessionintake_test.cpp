@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/dataobj.h"
+#include "catalogue/framedetail.h"
+#include "lenscalc/radiilist.h"
 #include "orderrules/qvrdatadefn.h"
 #include "orderrules/usersession.h"
 #include "tests/catalogue/catalogfixture.h"
+#include "tests/lenscalc/dcsrecords.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -220,6 +223,43 @@ TEST_F(SessionIntake, ShapeSourceRules) {
   intake({"user=acc1", "OT=2", "Refer=R/1"});
   EXPECT_EQ(inp().tracefilename, "R_1.oma");
   EXPECT_EQ(inp().shapesource, "1");
+}
+
+TEST_F(SessionIntake, TraceAndLibraryFrame) {
+  // A trace of 52.50 by 40.50 in the customer's folder, named by its ID.
+  files_.write("trace_files/acc1/T1.oma",
+               test::Crlf({"REQ=FIL", "TRCFMT=1;12;E;R;F",
+                           "R=2625;1800;1800;2025;1800;1800;2625;1800;1800;2025", "R=1800;1800",
+                           "DBL=17.50"}));
+  Outcome o = intake({"user=acc1", "OT=2", "TraceID=T1", "FrameA=60"});
+  EXPECT_EQ(inp().shapesource, "2");
+  EXPECT_EQ(inp().tracefilename, "T1.oma");
+  EXPECT_EQ(inp().framea, "52");
+  EXPECT_EQ(inp().frameb, "40");
+  ASSERT_NE(s().inpshapelist, nullptr);
+  EXPECT_GT(s().inpshapelist->count(), 0);
+  EXPECT_FALSE(o.framefound);  // no library frame looked up: left as given
+
+  framedetaildefn frame;
+  frame.incode = "F100";
+  frame.ineye = "52";
+  frame.indbl = "18";
+  frame.incolourcode = "C1";
+  frame.indescrip = "Acme round";
+  frame.inframetype = "Metal";
+  s().dataobj->Framedatalist = {frame.frameencode()};
+  const struct {
+    const char* eye;
+    bool found;
+  } cases[] = {{"Eye=52", true}, {"Eye=54", false}};
+  for (const auto& c : cases) {
+    last_.framefound = !c.found;
+    o = intake({"Libframecode=f100", c.eye, "DBL=18", "Colourcode=C1"});
+    EXPECT_EQ(inp().shapesource, "3") << c.eye;
+    EXPECT_EQ(o.framefound, c.found) << c.eye;
+    EXPECT_EQ(inp().libframedescrip, c.found ? "Acme round" : "f100") << c.eye;
+  }
+  last_.framefound = false;
 }
 
 TEST_F(SessionIntake, LensLookUp) {
