@@ -107,13 +107,17 @@ void HashList::rehash(size_t slots) {
   used_ = 0;
   // Large tables miss the cache on every insert: the hashes come first, and
   // each slot is fetched a few inserts before it is needed.
-  constexpr size_t kAhead = 16;
+  // A batch at a time, so the hashes stay in the cache.
+  constexpr size_t kAhead = 16, kBatch = 2048;
   const size_t n = spans_.size(), mask = size - 1;
-  std::vector<uint64_t> hashes(n);
-  for (size_t i = 0; i < n; ++i) hashes[i] = namehash(namepart(line(static_cast<int>(i))));
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
-    insertslot(static_cast<int>(i), hashes[i]);
+  uint64_t hashes[kBatch];
+  for (size_t first = 0; first < n; first += kBatch) {
+    const size_t count = std::min(kBatch, n - first);
+    for (size_t k = 0; k < count; ++k) hashes[k] = namehash(namepart(line(static_cast<int>(first + k))));
+    for (size_t k = 0; k < count; ++k) {
+      if (k + kAhead < count) __builtin_prefetch(&slots_[hashes[k + kAhead] & mask]);
+      insertslot(static_cast<int>(first + k), hashes[k]);
+    }
   }
 }
 
