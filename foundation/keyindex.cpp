@@ -1,6 +1,7 @@
 #include "foundation/keyindex.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -29,39 +30,78 @@ uint64_t upperword(uint64_t word) {
   return word ^ (lower >> 2);
 }
 
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+
+void mixword(uint64_t& h, uint64_t word) {
+  h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 31;
+}
+
+// Up to eight bytes as one word, the missing ones zero.
+uint64_t loadword(const char* p, size_t n) {
+  uint64_t word = 0;
+  if (n >= 8) {
+    std::memcpy(&word, p, 8);
+  } else {
+    for (size_t k = 0; k < n; ++k) word |= static_cast<uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+  }
+  return word;
+}
+
 // Mixes `bytes` eight at a time, upper-casing ASCII letters first when
 // `fold`; false, when folding, at the first byte that is not ASCII.
 bool mixwords(std::string_view bytes, bool fold, uint64_t& h) {
-  constexpr uint64_t highs = 0x8080808080808080ull;
-  h = 0x9E3779B97F4A7C15ull ^ bytes.size();
   for (size_t i = 0; i < bytes.size(); i += 8) {
-    uint64_t word = 0;
-    if (i + 8 <= bytes.size()) {
-      std::memcpy(&word, bytes.data() + i, 8);
-    } else {
-      for (size_t k = i; k < bytes.size(); ++k)
-        word |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[k])) << (8 * (k - i));
-    }
+    uint64_t word = loadword(bytes.data() + i, std::min<size_t>(8, bytes.size() - i));
     if (fold) {
-      if (word & highs) return false;
+      if (word & kHighs) return false;
       word = upperword(word);
     }
-    h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
+    mixword(h, word);
   }
   return true;
+}
+
+constexpr uint64_t kSeed = 0x9E3779B97F4A7C15ull;
+
+// Spreads the bits: the low ones pick the slot, the high ones tell names apart.
+uint64_t finishhash(uint64_t h, size_t length) {
+  h ^= length;
+  h ^= h >> 29;
+  h *= 0x94D049BB133111EBull;
+  return h ^ (h >> 32);
 }
 
 // A hash of the upper-cased name (key indexes hold a name per catalogue line,
 // so this runs hundreds of thousands of times a load). Names equal as
 // samename compares them hash alike: both hash their upper-cased bytes.
 uint64_t namehash(std::string_view name) {
-  uint64_t h = 0;
-  if (!mixwords(name, true, h)) mixwords(uppercasestr(name), false, h);
-  // Spread the bits: the low ones pick the slot, the high ones tell names apart.
-  h ^= h >> 29;
-  h *= 0x94D049BB133111EBull;
-  return h ^ (h >> 32);
+  uint64_t h = kSeed;
+  if (mixwords(name, true, h)) return finishhash(h, name.size());
+  const std::string upper = uppercasestr(name);
+  h = kSeed;
+  mixwords(upper, false, h);
+  return finishhash(h, upper.size());
+}
+
+// namehash(namepart(line)), the "=" found in the same pass over the words.
+uint64_t linenamehash(std::string_view line) {
+  uint64_t h = kSeed;
+  for (size_t i = 0; i < line.size(); i += 8) {
+    uint64_t word = loadword(line.data() + i, std::min<size_t>(8, line.size() - i));
+    const uint64_t x = word ^ (kOnes * '=');
+    // The lowest marked byte is the first "=" exactly.
+    const uint64_t equals = (x - kOnes) & ~x & kHighs;
+    size_t take = 8;
+    if (equals != 0) {
+      take = static_cast<size_t>(std::countr_zero(equals)) / 8;
+      word = take == 0 ? 0 : word & (~0ull >> (64 - 8 * take));
+    }
+    if (word & kHighs) return namehash(namepart(line));
+    if (take > 0) mixword(h, upperword(word));
+    if (equals != 0) return finishhash(h, i + take);
+  }
+  return finishhash(h, line.size());
 }
 
 bool samename(std::string_view a, std::string_view b) {
@@ -113,7 +153,7 @@ void HashList::rehash(size_t slots) {
   uint64_t hashes[kBatch];
   for (size_t first = 0; first < n; first += kBatch) {
     const size_t count = std::min(kBatch, n - first);
-    for (size_t k = 0; k < count; ++k) hashes[k] = namehash(namepart(line(static_cast<int>(first + k))));
+    for (size_t k = 0; k < count; ++k) hashes[k] = linenamehash(line(static_cast<int>(first + k)));
     for (size_t k = 0; k < count; ++k) {
       if (k + kAhead < count) __builtin_prefetch(&slots_[hashes[k + kAhead] & mask]);
       insertslot(static_cast<int>(first + k), hashes[k]);

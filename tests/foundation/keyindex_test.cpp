@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "platform/formatsettings.h"
@@ -135,6 +136,43 @@ TEST_F(KeyIndexTest, ReplacedLinesAnswerUnderTheirNewName) {
   // Names beyond ASCII compare as upper-cased text.
   index.add("\xC3\xA9t\xC3\xA9=5");
   EXPECT_EQ(gethashvalue(index, "\xC3\x89T\xC3\x89"), "5");
+}
+
+// Names of every length around the eight-byte words the index reads them
+// by, in either case and with bytes beyond ASCII, are found by any spelling
+// that upper-cases alike, whether the index was loaded whole or added to.
+TEST_F(KeyIndexTest, NamesOfEveryLengthAndCaseAreFound) {
+  std::mt19937 random(11);
+  const std::string letters = "aBcDeFgHiJkLmNoPqRsTuVwXyZ0123456789-_ ";
+  StringList lines;
+  std::vector<std::string> names;
+  for (int length = 1; length <= 26; ++length) {
+    for (int copy = 0; copy < 3; ++copy) {
+      std::string name;
+      for (int i = 0; i < length; ++i) name += letters[random() % letters.size()];
+      if (copy == 2) name.replace(static_cast<size_t>(length) / 2, 0, "\xC3\xA9");  // an e acute
+      name += std::to_string(names.size());  // every name its own
+      names.push_back(name);
+      lines.push_back(name + "=" + std::to_string(lines.size() + 1) + (copy == 1 ? ":9=9" : ""));
+    }
+  }
+  names.push_back("");  // a line that is all name and no "="
+  lines.push_back("NOVALUE");
+  names.back() = "novalue";
+  HashList loaded, added;
+  loaded.assign(lines);
+  for (const std::string& line : lines) added.add(line);
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string other = names[i];
+    for (char& c : other)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    for (const std::string& spelling : {names[i], other}) {
+      EXPECT_EQ(loaded.indexofname(spelling), static_cast<int>(i)) << spelling;
+      EXPECT_EQ(added.indexofname(spelling), static_cast<int>(i)) << spelling;
+    }
+  }
+  EXPECT_EQ(loaded.indexofname("\xC3\x89"), -1);
 }
 
 TEST_F(KeyIndexTest, LargeListsIndexEveryLine) {
