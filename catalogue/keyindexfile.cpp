@@ -49,23 +49,22 @@ bool samekey(std::string_view a, std::string_view b) {
 }
 
 // Every index line names a key and lists only data lines: numbers from 1 up
-// to the last line, each followed by ":" or ";" but the last.
+// to the last line, each followed by ":" or ";" but the last. (Runs over
+// every line of the index at each load, so one pass without searches.)
 bool wellformed(const HashList& index, size_t datacount) {
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   for (int i = 0; i < index.count(); ++i) {
     const std::string_view line = index.line(i);
-    const size_t eq = line.find('=');
-    if (eq == 0 || eq == std::string_view::npos) return false;
-    const char* p = line.data() + eq + 1;
-    const char* const end = line.data() + line.size();
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p != end && *p != '=') ++p;
+    if (p == line.data() || p == end) return false;
+    ++p;
     while (true) {
-      if (p == end || !digit(*p)) return false;
+      const char* const start = p;
       uint64_t n = 0;
-      for (; p != end && digit(*p); ++p) {
-        n = n * 10 + static_cast<uint64_t>(*p - '0');
-        if (n >= datacount) return false;
-      }
-      if (n < 1) return false;
+      for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p) n = n * 10 + static_cast<uint64_t>(*p - '0');
+      // More digits than any line number has could have wrapped.
+      if (p == start || p - start > 18 || n < 1 || n >= datacount) return false;
       if (p == end) break;
       if (*p != ':' && *p != ';') return false;
       ++p;

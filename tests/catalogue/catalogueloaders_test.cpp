@@ -54,7 +54,8 @@ TEST_F(CatalogueLoadersTest, TheLensCompanionIsWrittenUsedAndRebuiltWhenStale) {
   EXPECT_EQ(read("main/Lenseshash.4"), "A=1:3\r\nB=2\r\n");
 
   // One that lists lines beyond the data, or is not an index at all, likewise.
-  for (const char* broken : {"A=1:3\r\nB=2:9\r\n", "A=1:3\r\nB\r\n", "A=x\r\nB=2\r\n", "=1\r\n"}) {
+  for (const char* broken : {"A=1:3\r\nB=2:9\r\n", "A=1:3\r\nB\r\n", "A=x\r\nB=2\r\n", "=1\r\n",
+                             "A=1:3:\r\nB=2\r\n", "A=0:3\r\nB=2\r\n", "A=1::3\r\nB=2\r\n"}) {
     write("main/Lenseshash.4", broken);
     age("main/Lenseshash.4", 100);
     ASSERT_TRUE(renew().Loadlenslist());
