@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "catalogue/lensdetail.h"
 #include "orderrules/inputrecord.h"
 
 namespace brevanth {
@@ -18,5 +19,10 @@ struct eyefields {
 
 // eye 0 is the right eye, any other the left.
 eyefields fieldsof(tInputdefn& inp, int eye);
+
+// The catalogue lens's fields a matched lens gives its eye: description,
+// maker, index, form, material and fitting limits (not its code, nor its
+// family, which only the catalogue's intake takes).
+void takelensfields(eyefields f, const lens_detaildefn& lens);
 
 }  // namespace brevanth

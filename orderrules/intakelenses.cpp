@@ -25,17 +25,10 @@ namespace {
 constexpr int kRight = 0;
 constexpr int kLeft = 1;
 
-// The lens data every matched lens gives its eye.
+// The lens data every matched lens gives its eye, its family included.
 void takelens(eyefields f, const lens_detaildefn& lens) {
-  f.lensdescrip = lens.indescrip;
-  f.refindex = strtointsafe(lens.inrefindex);
-  f.lensform = strtointsafe(lens.inlensform);
-  f.lensmat = lens.inorganicmineral.empty() ? '\0' : lens.inorganicmineral.front();
+  takelensfields(f, lens);
   f.lensfamily = lens.inframefamily;
-  f.minfittht = lens.inminfittht;
-  f.fittfromtop = lens.infitthtfromtop;
-  f.minframeb = lens.inminframeb;
-  f.manuf = lens.inmanuf;
 }
 
 // Replaces the first line of that name (as the plain read finds it) or
@@ -183,6 +176,17 @@ eyefields fieldsof(tInputdefn& inp, int eye) {
           inp.lminframeb,   inp.lphysicaldia,    inp.llenserrlab,  inp.lrefindex,
           inp.llensform,    inp.ldefinset,       inp.lfitth,       inp.lfittv,
           inp.llensmat};
+}
+
+void takelensfields(eyefields f, const lens_detaildefn& lens) {
+  f.lensdescrip = lens.indescrip;
+  f.manuf = lens.inmanuf;
+  f.refindex = strtointsafe(lens.inrefindex);
+  f.lensform = strtointsafe(lens.inlensform);
+  f.lensmat = lens.inorganicmineral.empty() ? '\0' : lens.inorganicmineral.front();
+  f.minfittht = lens.inminfittht;
+  f.fittfromtop = lens.infitthtfromtop;
+  f.minframeb = lens.inminframeb;
 }
 
 

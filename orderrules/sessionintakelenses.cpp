@@ -141,14 +141,7 @@ void tsessionintake::findlenses() {
       *usercode[e] = uppercasestr(*usercode[e]);
       eyefields f = fieldsof(inp, e);
       f.lenscode = *usercode[e];
-      f.lensdescrip = lens.indescrip;
-      f.manuf = lens.inmanuf;
-      f.refindex = strtointsafe(lens.inrefindex);
-      f.lensform = strtointsafe(lens.inlensform);
-      f.lensmat = lens.inorganicmineral.empty() ? '\0' : lens.inorganicmineral.front();
-      f.minfittht = lens.inminfittht;
-      f.fittfromtop = lens.infitthtfromtop;
-      f.minframeb = lens.inminframeb;
+      takelensfields(f, lens);
       eyes[e].allowedar = lens.inarcoat;
       eyes[e].allowedhard = lens.inhardcoat;
       eyes[e].allowedtint = lens.intint;
