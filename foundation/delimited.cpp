@@ -1,9 +1,7 @@
 #include "foundation/delimited.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <climits>
 
 #include "foundation/conversions.h"
@@ -210,32 +208,6 @@ void detectdelimiter(const StringList& list, char& separator) {
 void detectdelimiterintext(char& separator, std::string_view text) {
   if (has(text, ',')) separator = ',';
   else if (has(text, ';')) separator = ';';
-}
-
-// --- Lines ---
-
-size_t findlinebreak(std::string_view text, size_t from) {
-  // Eight bytes at a time: a byte equal to CR or LF becomes a zero byte of
-  // one of the two words, and the lowest zero byte of a word is found
-  // exactly (catalogue files run to tens of megabytes).
-  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  const char* p = text.data();
-  size_t i = from;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    const uint64_t lf = word ^ (ones * '\n'), cr = word ^ (ones * '\r');
-    const uint64_t hit = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
-    if (hit != 0) {
-      // The lowest byte in memory order is the lowest in value on little
-      // endian machines only.
-      if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(hit) / 8;
-      break;
-    }
-  }
-  for (; i < text.size(); ++i)
-    if (p[i] == '\n' || p[i] == '\r') return i;
-  return std::string_view::npos;
 }
 
 // --- List items and look-ups ---

@@ -58,8 +58,6 @@ void detectdelimiterintext(char& separator, std::string_view text);
 
 // --- Lines ---
 
-// Position of the first CR or LF at or after `from`; npos when none.
-size_t findlinebreak(std::string_view text, size_t from);
 // The line breaks of one text found in order: the next CR and the next LF
 // are each searched once per pass, so every byte is looked at about once
 // whatever the mix of breaks (lines run to millions in catalogue files).
