@@ -1,6 +1,6 @@
-// Two programs handing out trays, invoice numbers and purchase-order numbers
-// from the same tables at the same time: each runs in its own process with
-// its own connection, and no number is handed out twice.
+// Programs handing out trays, invoice numbers, purchase-order numbers and
+// consignment numbers from the same tables at the same time: each runs in its
+// own process with its own connection, and no number is handed out twice.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,11 +8,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "recordtables/tables/courier.h"
 #include "recordtables/tables/invoice.h"
 #include "recordtables/tables/poheader.h"
+#include "recordtables/tables/settings.h"
 #include "recordtables/tables/tray.h"
 #include "tests/recordtables/businessfixture.h"
 
@@ -21,47 +25,79 @@ namespace {
 
 constexpr int kEach = 40;
 
-// Runs `take` in a child process and in this one at once, each opening its
-// own connection from a folder of its own; the numbers both got, the child's first. A child that
-// fails reports no numbers.
+// Runs `take` in `processes` processes at once (this one among them), each
+// opening its own connection from a folder of its own; the numbers each got,
+// this process's last. A child that fails reports no numbers.
+using Take = std::function<std::vector<int64_t>(test::TempDir&)>;
+
+std::vector<std::vector<int64_t>> takeinprocesses(int processes, const Take& take) {
+  // Each program reads its own configuration file.
+  std::vector<std::unique_ptr<test::TempDir>> dirs;
+  for (int i = 0; i < processes; ++i) dirs.push_back(std::make_unique<test::TempDir>());
+  int go[2];
+  if (pipe(go) != 0) return {};
+  struct Child {
+    pid_t pid;
+    int result;
+  };
+  std::vector<Child> children;
+  for (int i = 0; i + 1 < processes; ++i) {
+    int result[2];
+    if (pipe(result) != 0) break;
+    const pid_t pid = fork();
+    if (pid < 0) {
+      close(result[0]);
+      close(result[1]);
+      break;
+    }
+    if (pid == 0) {
+      close(result[0]);
+      close(go[1]);
+      char start = 0;
+      if (read(go[0], &start, 1) != 1) _exit(2);
+      const std::vector<int64_t> got = take(*dirs[static_cast<size_t>(i)]);
+      const size_t bytes = got.size() * sizeof(int64_t);
+      const bool sent = write(result[1], got.data(), bytes) == static_cast<ssize_t>(bytes);
+      // _exit: the child must not run the parent's destructors (they would
+      // drop the test database).
+      _exit(sent ? 0 : 3);
+    }
+    close(result[1]);
+    children.push_back({pid, result[0]});
+  }
+  close(go[0]);
+  // One byte each sets every child going together with this process.
+  const std::string start(children.size(), '1');
+  std::vector<std::vector<int64_t>> out;
+  const bool started = write(go[1], start.data(), start.size()) == static_cast<ssize_t>(start.size());
+  std::vector<int64_t> mine;
+  if (started) mine = take(*dirs.back());
+  close(go[1]);
+  for (const Child& c : children) {
+    std::vector<int64_t> got;
+    int64_t n = 0;
+    while (read(c.result, &n, sizeof n) == static_cast<ssize_t>(sizeof n)) got.push_back(n);
+    close(c.result);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) got.clear();
+    out.push_back(std::move(got));
+  }
+  out.push_back(std::move(mine));
+  return out;
+}
+
+// `take` in a child process and in this one at once; the child's numbers
+// first.
 struct Takes {
   std::vector<int64_t> child;
   std::vector<int64_t> parent;
 };
 
-Takes takeintwoprocesses(const std::function<std::vector<int64_t>(test::TempDir&)>& take) {
-  // Each program reads its own configuration file.
-  test::TempDir childdir, parentdir;
-  int result[2];
-  int go[2];
-  if (pipe(result) != 0 || pipe(go) != 0) return {};
-  const pid_t pid = fork();
-  if (pid < 0) return {};
-  if (pid == 0) {
-    close(result[0]);
-    close(go[1]);
-    char start = 0;
-    if (read(go[0], &start, 1) != 1) _exit(2);
-    const std::vector<int64_t> got = take(childdir);
-    const size_t bytes = got.size() * sizeof(int64_t);
-    const bool sent = write(result[1], got.data(), bytes) == static_cast<ssize_t>(bytes);
-    // _exit: the child must not run the parent's destructors (they would drop
-    // the test database).
-    _exit(sent ? 0 : 3);
-  }
-  close(result[1]);
-  close(go[0]);
-  Takes out;
-  const char start = 1;
-  if (write(go[1], &start, 1) == 1) out.parent = take(parentdir);
-  close(go[1]);
-  int64_t n = 0;
-  while (read(result[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) out.child.push_back(n);
-  close(result[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.child.clear();
-  return out;
+Takes takeintwoprocesses(const Take& take) {
+  std::vector<std::vector<int64_t>> got = takeinprocesses(2, take);
+  if (got.size() != 2) return {};
+  return {std::move(got[0]), std::move(got[1])};
 }
 
 // Every number of both, each once; and how many there were.
@@ -165,6 +201,53 @@ TEST_F(AllocationRace, TwoProgramsNeverGetTheSamePurchaseOrderNumber) {
   EXPECT_EQ(all.size(), 2u * kEach);
   EXPECT_EQ(*all.rbegin(), 2 * kEach);
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM po_header"), std::to_string(2 * kEach));
+}
+
+TEST_F(AllocationRace, FourProgramsNeverGetTheSameConsignmentNumber) {
+  test::createsettingstable(db_);
+  tzycourier make;
+  ASSERT_TRUE(make.createcouriertable(*setup_.get()));
+  // Opened once beforehand: the race is about numbers, not the index.
+  make.openprimary(setup_.name());
+  ASSERT_TRUE(make.TableOpen);
+  make.close();
+  constexpr int kPrograms = 4;
+  const std::vector<std::vector<int64_t>> got = takeinprocesses(kPrograms, [&](test::TempDir& dir) {
+    std::vector<int64_t> numbers;
+    test::BusinessConnection conn(db_, dir);
+    tzycourier courier;
+    tzysettings settings;
+    if (!conn.opened() || !settings.openprimary(conn.name())) return numbers;
+    courier.openprimary(conn.name());
+    if (!courier.TableOpen) return numbers;
+    courier.refreshonfind = false;
+    settings.refreshonfind = false;
+    const pid_t me = getpid();
+    for (int i = 0; i < kEach; ++i) {
+      const std::string number = courier.allocatenextservicenumber("DPD", "NX", settings);
+      if (number.empty()) break;
+      courier.cleardata();
+      courier.d.OrderID = "O" + std::to_string(me) + "-" + std::to_string(i);
+      courier.d.CourierID = "DPD";
+      courier.d.CourierService = "NX";
+      courier.d.CourierNum = number;
+      if (!courier.adddata() || !courier.forceflush()) break;
+      numbers.push_back(std::strtoll(number.c_str(), nullptr, 10));
+    }
+    settings.close();
+    courier.close();
+    return numbers;
+  });
+  std::set<int64_t> all;
+  size_t count = 0;
+  for (const auto& numbers : got) {
+    EXPECT_EQ(numbers.size(), static_cast<size_t>(kEach));
+    count += numbers.size();
+    all.insert(numbers.begin(), numbers.end());
+  }
+  EXPECT_EQ(count, static_cast<size_t>(kPrograms * kEach));
+  EXPECT_EQ(all.size(), count);
+  EXPECT_EQ(db_.cell("SELECT COUNT(DISTINCT CourierNum) FROM courier"), std::to_string(kPrograms * kEach));
 }
 
 }  // namespace
