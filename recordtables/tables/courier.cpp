@@ -1,6 +1,7 @@
 #include "recordtables/tables/courier.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "foundation/conversions.h"
@@ -8,6 +9,7 @@
 #include "foundation/namevaluelist.h"
 #include "platform/codepage.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/serverlock.h"
 #include "recordtables/tables/settings.h"
@@ -20,6 +22,12 @@ constexpr const char* kDefaultCounter = "1000";
 constexpr int kCourierTries = 4;
 constexpr int kServiceTries = 6;
 constexpr size_t kOrderPrefix = 10;
+
+constexpr tjarcolumn<Courierdefn> kCourierColumns[] = {
+    {0, &Courierdefn::OrderID},    {1, &Courierdefn::Veza},      {2, &Courierdefn::Customer},
+    {3, &Courierdefn::Jobnum},     {4, &Courierdefn::Postcode},  {5, &Courierdefn::CourierID},
+    {6, &Courierdefn::CourierNum}, {7, &Courierdefn::CourierService}, {8, &Courierdefn::CourierStatus},
+};
 
 // The settings as stored now: another program may have moved a counter
 // since the object loaded its rows.
@@ -59,29 +67,9 @@ bool tzycourier::readdata() {
   return true;
 }
 
-void tzycourier::mapfields() {
-  d.OrderID = getfield(0);
-  d.Veza = getfield(1);
-  d.Customer = getfield(2);
-  d.Jobnum = getfieldasint(3);
-  d.Postcode = getfield(4);
-  d.CourierID = getfield(5);
-  d.CourierNum = getfield(6);
-  d.CourierService = getfield(7);
-  d.CourierStatus = getfield(8);
-}
+void tzycourier::mapfields() { jarreadcolumns(*this, d, kCourierColumns); }
 
-void tzycourier::loadfields() {
-  putfield(0, d.OrderID);
-  putfield(1, d.Veza);
-  putfield(2, d.Customer);
-  putfieldasint(3, d.Jobnum);
-  putfield(4, d.Postcode);
-  putfield(5, d.CourierID);
-  putfield(6, d.CourierNum);
-  putfield(7, d.CourierService);
-  putfield(8, d.CourierStatus);
-}
+void tzycourier::loadfields() { jarwritecolumns(*this, d, kCourierColumns); }
 
 bool tzycourier::adddata() {
   if (!setupdatemode(false)) return false;
@@ -174,24 +162,31 @@ std::string tzycourier::allocatedefnumber(const std::string& code, tzysettings& 
   return {};
 }
 
+std::unique_ptr<tjarserverlock> tzycourier::lockcounters() {
+  auto lock = std::make_unique<tjarserverlock>(mysqldb, "courier");
+  if (lock->held()) return lock;
+  zyseterror(10, "No consignment number: " + lock->error());
+  return nullptr;
+}
+
 std::string tzycourier::allocatenextdefnumber(const std::string& CourierCode, tzysettings& settingstable) {
-  tjarserverlock lock(mysqldb, "courier");
-  if (!lock.held()) {
-    zyseterror(10, "No consignment number: " + lock.error());
-    return {};
-  }
-  return allocatedefnumber(CourierCode, settingstable);
+  const auto lock = lockcounters();
+  return lock ? allocatedefnumber(CourierCode, settingstable) : std::string();
 }
 
 std::string tzycourier::allocatenextservicenumber(const std::string& couriercode, const std::string& servicecode,
                                                   tzysettings& settingstable) {
   lasterrcode = 0;
-  tjarserverlock lock(mysqldb, "courier");
-  if (!lock.held()) {
+  const auto lock = lockcounters();
+  if (!lock) {
     lasterrcode = 2;
-    zyseterror(10, "No consignment number: " + lock.error());
     return {};
   }
+  return allocateservicenumber(couriercode, servicecode, settingstable);
+}
+
+std::string tzycourier::allocateservicenumber(const std::string& couriercode, const std::string& servicecode,
+                                              tzysettings& settingstable) {
   freshsettings(settingstable);
   const std::string prefix = MakeCourierSettingsid(couriercode);
   std::string value = settingstable.findid(prefix + "ServiceNum" + servicecode, "");
@@ -221,6 +216,36 @@ std::string tzycourier::allocatenextservicenumber(const std::string& couriercode
   }
   lasterrcode = 2;
   return {};
+}
+
+std::string tzycourier::addwithnumber(const std::function<std::string()>& allocate) {
+  lasterrcode = 0;
+  const auto lock = lockcounters();
+  if (!lock) {
+    lasterrcode = 2;
+    return {};
+  }
+  const std::string number = allocate();
+  if (number.empty()) {
+    if (lasterrcode == 0) lasterrcode = 2;
+    return {};
+  }
+  d.CourierNum = number;
+  // The row reserves the number: the lock goes only once it is on the server.
+  if (setupdatemode(false)) {
+    loadfields();
+    if (zywritenow(*this)) return number;
+  }
+  lasterrcode = 2;
+  return {};
+}
+
+std::string tzycourier::addwithnextdefnumber(tzysettings& settingstable) {
+  return addwithnumber([&]() { return allocatedefnumber(d.CourierID, settingstable); });
+}
+
+std::string tzycourier::addwithnextservicenumber(tzysettings& settingstable) {
+  return addwithnumber([&]() { return allocateservicenumber(d.CourierID, d.CourierService, settingstable); });
 }
 
 std::string tzycourier::reportlasterror() const {

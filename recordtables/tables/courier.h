@@ -5,20 +5,27 @@
 // Counters: setting "Courier_<code>_Nextnum" for the courier (the number last
 // handed out; 1000 when absent) and "Courier_<code>_ServiceNum<service>" for
 // one service of it. A number is handed out again until a courier row uses
-// it. Each allocation holds the server lock of the courier table and reads
-// the counter and the courier rows afresh, so two programs never hand out
-// the same number at once; without the lock no number is given.
+// it, so a number is reserved only by its row: addwithnextdefnumber and
+// addwithnextservicenumber hold the server lock of the courier table from
+// reading the counter and the courier rows afresh until the order's row with
+// its number is on the server, and two programs never get the same number.
+// allocatenextdefnumber and allocatenextservicenumber hold the lock for the
+// look-up only; the number they give is free then, not reserved. Without the
+// lock no number is given.
 // Up to `maxperbox` orders of one customer, courier, service and day share a
 // consignment number; once a multiple of it is reached a new one is wanted.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "recordtables/tables/zytable.h"
 
 namespace brevanth {
 
+class tjarserverlock;
 class tzysettings;
 
 class Courierdefn {
@@ -68,6 +75,13 @@ class tzycourier : public tmysqljartable {
   std::string allocatenextdefnumber(const std::string& CourierCode, tzysettings& settingstable);
   std::string allocatenextservicenumber(const std::string& couriercode, const std::string& servicecode,
                                         tzysettings& settingstable);
+  // The order in d with a new number from the counter of d.CourierID (of
+  // its service d.CourierService for the second), written as a new courier
+  // row under the lock: the number, also in d.CourierNum; empty when none
+  // was given or the row was refused (nothing is then written, and
+  // lasterrcode says why as for allocatenextservicenumber).
+  std::string addwithnextdefnumber(tzysettings& settingstable);
+  std::string addwithnextservicenumber(tzysettings& settingstable);
   std::string reportlasterror() const;
   int32_t LoadJobs(const std::string& ayymmdd, const std::string& CourierCode);
   int32_t LoadOrderid(const std::string& aOrderid);
@@ -77,7 +91,15 @@ class tzycourier : public tmysqljartable {
   // The number is used by a courier row, read from the server now; `ok`
   // false when that could not be read.
   bool numberused(const std::string& courier, int64_t n, bool& ok);
+  // The courier table's server lock; null (and the failure recorded) when
+  // it could not be taken.
+  std::unique_ptr<tjarserverlock> lockcounters();
+  // The allocations, with the lock held by the caller.
   std::string allocatedefnumber(const std::string& code, tzysettings& settingstable);
+  std::string allocateservicenumber(const std::string& couriercode, const std::string& servicecode,
+                                    tzysettings& settingstable);
+  // Takes the lock, gives d a number from `allocate` and writes d.
+  std::string addwithnumber(const std::function<std::string()>& allocate);
 };
 
 }  // namespace brevanth

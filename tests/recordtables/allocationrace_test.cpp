@@ -224,14 +224,12 @@ TEST_F(AllocationRace, FourProgramsNeverGetTheSameConsignmentNumber) {
     settings.refreshonfind = false;
     const pid_t me = getpid();
     for (int i = 0; i < kEach; ++i) {
-      const std::string number = courier.allocatenextservicenumber("DPD", "NX", settings);
-      if (number.empty()) break;
       courier.cleardata();
       courier.d.OrderID = "O" + std::to_string(me) + "-" + std::to_string(i);
       courier.d.CourierID = "DPD";
       courier.d.CourierService = "NX";
-      courier.d.CourierNum = number;
-      if (!courier.adddata() || !courier.forceflush()) break;
+      const std::string number = courier.addwithnextservicenumber(settings);
+      if (number.empty()) break;
       numbers.push_back(std::strtoll(number.c_str(), nullptr, 10));
     }
     settings.close();

@@ -1,6 +1,7 @@
 // Couriers on the test server: consignment numbers from the settings
 // counters as stored now (handed out again until used, none without the
-// server lock) and full boxes asking for a new one.
+// server lock), the order's row written with its number, and full boxes
+// asking for a new one.
 #include "recordtables/tables/courier.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,42 @@ TEST_F(CourierTable, ServiceCounters) {
   EXPECT_EQ(courier_.allocatenextservicenumber("UPS", "NX", settings_), "1010");
   EXPECT_EQ(courier_.lasttrackingnumber("UPS", "1005"), "1009");
   EXPECT_EQ(courier_.lasttrackingnumber("UPS", "2000"), "2000");
+}
+
+TEST_F(CourierTable, OrderRowWrittenWithItsNumber) {
+  auto order = [&](const std::string& id, const std::string& service) {
+    courier_.cleardata();
+    courier_.d.OrderID = id;
+    courier_.d.CourierID = "DPD";
+    courier_.d.CourierService = service;
+    courier_.d.Customer = "AC1";
+  };
+  order("O1", "");
+  EXPECT_EQ(courier_.addwithnextdefnumber(settings_), "1000");
+  EXPECT_EQ(courier_.d.CourierNum, "1000");
+  // The row holds the number, so the next order gets the next one.
+  order("O2", "NX");
+  EXPECT_EQ(courier_.addwithnextservicenumber(settings_), "1001");
+  EXPECT_EQ(courier_.lasterrcode, 0);
+  EXPECT_EQ(db_.cell("SELECT CONCAT(OrderID, ':', CourierNum, ':', Customer) FROM courier ORDER BY OrderID LIMIT 1"),
+            "O1:1000:AC1");
+  EXPECT_EQ(setting("COURIER_DPD_SERVICENUMNX"), "1001");
+  // An order that already has its row is refused: no number is given.
+  order("O2", "NX");
+  EXPECT_EQ(courier_.addwithnextservicenumber(settings_), "");
+  EXPECT_EQ(courier_.lasterrcode, 2);
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM courier"), "2");
+  // A counter that is no number gives none either.
+  db_.exec("UPDATE settings SET Setting = 'ABC' WHERE IDField = 'COURIER_DPD_SERVICENUMNX'");
+  order("O3", "NX");
+  EXPECT_EQ(courier_.addwithnextservicenumber(settings_), "");
+  EXPECT_EQ(courier_.reportlasterror(), "Next Service number is not numeric");
+  // Nor does a table never opened, which has no server lock.
+  tzycourier closed;
+  closed.d = courier_.d;
+  EXPECT_EQ(closed.addwithnextdefnumber(settings_), "");
+  EXPECT_EQ(closed.lasterrcode, 2);
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM courier"), "2");
 }
 
 TEST_F(CourierTable, OrdersShareAConsignmentUntilTheBoxIsFull) {
