@@ -10,6 +10,15 @@
 
 namespace brevanth {
 
+namespace {
+
+std::string& trustedcafile() {
+  static std::string file;
+  return file;
+}
+
+}  // namespace
+
 HttpProxy readproxysettings(const std::string& filename) {
   HttpProxy proxy;
   TIniFile ini(filename);
@@ -21,11 +30,25 @@ HttpProxy readproxysettings(const std::string& filename) {
   return proxy;
 }
 
+void sethttptrustedcafile(std::string_view pemfile) { trustedcafile() = std::string(pemfile); }
+
+const std::string& httptrustedcafile() { return trustedcafile(); }
+
+HttpOptions installationhttpoptions(bool withproxy) {
+  HttpOptions options;
+  options.cafile = trustedcafile();
+  if (withproxy) {
+    if (auto file = FindNoCase(getlocalfolder(), "ProxySettings.ini")) {
+      options.proxy = readproxysettings(file->string());
+    }
+  }
+  return options;
+}
+
 HttpDownloadResult urlgetfile(std::string_view url, const std::string& target, StringList* log) {
   HttpDownloadOptions options;
-  if (auto file = FindNoCase(getlocalfolder(), "ProxySettings.ini")) {
-    options.proxy = readproxysettings(file->string());
-  }
+  static_cast<HttpOptions&>(options) = installationhttpoptions(true);
+  options.readtimeoutms = 5000;
   return HttpGetFile(url, target, options, log);
 }
 

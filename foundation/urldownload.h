@@ -1,10 +1,13 @@
-// Downloads with the installation's proxy settings.
+// Web transfers with the installation's settings.
 //
-// The one way the system fetches a URL into a file: the proxy comes from
-// "ProxySettings.ini" in the local data folder when that file exists (section
-// "PROXY": "HOST" trimmed, no proxy when empty; "PORT", default 3128; "USER"
-// trimmed; "PASS" as cipher hex text, trimmed after deciphering), and the
-// transfer is platform/httpdownload.h's, with its read time-out of 5000 ms.
+// The proxy comes from "ProxySettings.ini" in the local data folder when
+// that file exists (section "PROXY": "HOST" trimmed, no proxy when empty;
+// "PORT", default 3128; "USER" trimmed; "PASS" as cipher hex text, trimmed
+// after deciphering). Certificate authorities beyond the system's may be
+// trusted for HTTPS through one process-wide setting, as SMTP has its own
+// (foundation/mail.h); checks stay on either way. urlgetfile is the one way
+// the system fetches a URL into a file: platform/httpdownload.h's transfer,
+// with its read time-out of 5000 ms.
 #pragma once
 
 #include <string>
@@ -17,6 +20,16 @@ namespace brevanth {
 
 // The proxy of a settings file; an empty host when the file has none.
 HttpProxy readproxysettings(const std::string& filename);
+
+// Certificate authorities trusted for HTTPS beyond the system's (a PEM
+// file), for servers whose certificate comes from the laboratory's own
+// authority. Empty (the default): the system's store only.
+void sethttptrustedcafile(std::string_view pemfile);
+const std::string& httptrustedcafile();
+
+// The trusted CA file, and the proxy of "ProxySettings.ini" when
+// `withproxy` and the file exists; the other values are HttpOptions'.
+HttpOptions installationhttpoptions(bool withproxy);
 
 // Downloads `url` into `target`; log lines go to `log`. ok only for a
 // complete transfer.

@@ -1,6 +1,5 @@
 #include "platform/httpdownload.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +11,7 @@
 
 #include <fmt/core.h>
 
-#include "platform/asciicase.h"
+#include "platform/curltransfer.h"
 
 namespace brevanth {
 namespace {
@@ -51,14 +50,6 @@ size_t onheader(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-void initcurl() {
-  static const bool done = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    return true;
-  }();
-  (void)done;
-}
-
 void addlog(std::vector<std::string>* log, std::string line) {
   if (log) log->push_back(std::move(line));
 }
@@ -81,7 +72,6 @@ std::string MaskUrlCredentials(std::string_view url) {
 
 HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
                                const HttpDownloadOptions& options, std::vector<std::string>* log) {
-  initcurl();
   HttpDownloadResult result;
   const std::string urltext(url);
   const std::string shown = MaskUrlCredentials(url);
@@ -109,47 +99,21 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
     return result;
   }
 
-  CURL* curl = curl_easy_init();
-  if (!curl) {
+  CurlHandle handle = newcurlhandle();
+  if (!handle) {
     ::close(t.fd);
     ::unlink(temp.c_str());
     fail("cannot start an HTTP transfer");
     return result;
   }
+  CURL* curl = handle.get();
   char errbuf[CURL_ERROR_SIZE] = {0};
-  const bool secure = asciistartsnocase(url, "https");
-  curl_easy_setopt(curl, CURLOPT_URL, urltext.c_str());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  // An https request never continues over plain http.
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connecttimeoutms);
-  // The read time-out: a transfer that receives nothing for that long ends.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (options.readtimeoutms + 999) / 1000));
+  applycurlhttp(curl, urltext, options, log);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onbody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onheader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-  if (!options.proxy.host.empty()) {
-    curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy.host.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(options.proxy.port));
-    curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-    if (!options.proxy.user.empty()) {
-      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, options.proxy.user.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, options.proxy.password.c_str());
-    }
-    addlog(log, "Proxy Info:");
-    addlog(log, options.proxy.host);
-    addlog(log, std::to_string(options.proxy.port));
-    addlog(log, options.proxy.user);
-  }
 
   addlog(log, "Asking for: " + shown);
   CURLcode rc = curl_easy_perform(curl);
@@ -157,7 +121,7 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_off_t contentlength = -1;
   curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentlength);
-  curl_easy_cleanup(curl);
+  handle.reset();
 
   bool written = !t.writefailed;
   if (::fsync(t.fd) != 0) written = false;

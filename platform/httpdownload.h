@@ -1,7 +1,7 @@
 // Downloading a URL into a file over HTTP or HTTPS.
 //
-// Redirects are followed (never from https to http). HTTPS uses TLS 1.2 or
-// later with the peer's certificate and host name checked. The body goes to a
+// Redirects are followed (never from https to http); TLS, time-outs and the
+// proxy are those of platform/httpoptions.h. The body goes to a
 // temporary file beside the target; the target is replaced only when the
 // transfer completed, so a failed download keeps the old file and leaves
 // nothing new. A reply of status 200 without a content length is kept but
@@ -18,19 +18,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/httpoptions.h"
+
 namespace brevanth {
 
-struct HttpProxy {
-  std::string host;  // empty: no proxy
-  int port = 3128;
-  std::string user;
-  std::string password;
-};
-
-struct HttpDownloadOptions {
-  HttpProxy proxy;
-  long readtimeoutms = 5000;     // no byte for this long ends the transfer
-  long connecttimeoutms = 30000;
+// A download's read time-out is 5000 ms unless the caller sets another.
+struct HttpDownloadOptions : HttpOptions {
+  HttpDownloadOptions() { readtimeoutms = 5000; }
 };
 
 struct HttpDownloadResult {

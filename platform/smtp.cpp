@@ -1,7 +1,5 @@
 #include "platform/smtp.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/base64.h"
+#include "platform/curltransfer.h"
 
 namespace brevanth {
 
@@ -128,24 +127,6 @@ int debugcallback(CURL*, curl_infotype type, char* data, size_t size, void* user
   return 0;
 }
 
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct MimeDeleter {
-  void operator()(curl_mime* m) const { curl_mime_free(m); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
-void addtolist(std::unique_ptr<curl_slist, SlistDeleter>& list, const std::string& line) {
-  curl_slist* grown = curl_slist_append(list.get(), line.c_str());
-  if (grown) {
-    list.release();
-    list.reset(grown);
-  }
-}
-
 }  // namespace
 
 std::vector<MailAddress> ParseAddressList(std::string_view text) {
@@ -211,7 +192,7 @@ SmtpOutcome SmtpSend(const SmtpRequest& request) {
     outcome.error = fmt::format("Sender address \"{}\" is not valid", oneline(request.from.address));
     return outcome;
   }
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  CurlHandle curl = newcurlhandle();
   if (!curl) {
     outcome.refused = true;
     outcome.error = "The mail library could not be initialised";
@@ -230,10 +211,7 @@ SmtpOutcome SmtpSend(const SmtpRequest& request) {
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connecttimeoutseconds);
   curl_easy_setopt(c, CURLOPT_TIMEOUT, request.timeoutseconds);
-  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request.cafile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, request.cafile.c_str());
+  applycurltls(c, request.cafile);
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debugcallback);
   curl_easy_setopt(c, CURLOPT_DEBUGDATA, &catcher);
@@ -256,26 +234,26 @@ SmtpOutcome SmtpSend(const SmtpRequest& request) {
 
   const std::string mailfrom = "<" + request.from.address + ">";
   curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailfrom.c_str());
-  std::unique_ptr<curl_slist, SlistDeleter> rcpt;
+  CurlList rcpt;
   for (const MailAddress& a : request.recipients) {
-    if (validaddress(a.address)) addtolist(rcpt, "<" + a.address + ">");
+    if (validaddress(a.address)) curllistappend(rcpt, "<" + a.address + ">");
   }
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
 
-  std::unique_ptr<curl_slist, SlistDeleter> headers;
-  addtolist(headers, "Date: " + rfc5322date());
-  addtolist(headers, "From: " + headeraddress(request.from));
+  CurlList headers;
+  curllistappend(headers, "Date: " + rfc5322date());
+  curllistappend(headers, "From: " + headeraddress(request.from));
   std::string to;
   for (const MailAddress& a : request.recipients) {
     if (!to.empty()) to += ", ";
     to += headeraddress(a);
   }
-  if (!to.empty()) addtolist(headers, "To: " + to);
-  addtolist(headers, "Subject: " + headertext(request.subject));
-  addtolist(headers, "Message-ID: " + messageid(request.from.address));
+  if (!to.empty()) curllistappend(headers, "To: " + to);
+  curllistappend(headers, "Subject: " + headertext(request.subject));
+  curllistappend(headers, "Message-ID: " + messageid(request.from.address));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
-  std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(c));
+  CurlMime mime(curl_mime_init(c));
   curl_mimepart* body = curl_mime_addpart(mime.get());
   curl_mime_data(body, request.htmlbody.data(), request.htmlbody.size());
   curl_mime_type(body, "text/html; charset=utf-8");

@@ -9,6 +9,7 @@
 #include "foundation/qvrlib.h"
 #include "foundation/textfiles.h"
 #include "tests/platform/localhttpserver.h"
+#include "tests/platform/testcertificate.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -94,6 +95,24 @@ TEST_F(ProxySettings, NoHostMeansNoProxy) {
   dir_.write("port.ini", "[PROXY]\r\nHOST=proxy.lab\r\n");
   EXPECT_EQ(readproxysettings((dir_.path() / "port.ini").string()).port, 3128);
   EXPECT_EQ(readproxysettings((dir_.path() / "none.ini").string()).host, "");
+}
+
+using TrustedAuthority = LocalFolderFixture;
+
+TEST_F(TrustedAuthority, AnHttpsServerOfTheLabsOwnAuthorityIsReachedOnlyWhenTrusted) {
+  test::TestCertificate certificate(dir_.path() / "lab-ca.pem");
+  LocalHttpServer server(certificate);
+  server.on("/list.txt", {LocalHttpServer::ok("A=1\r\n")});
+  const std::string target = (dir_.path() / "list.txt").string();
+  EXPECT_FALSE(urlgetfile(server.url("/list.txt"), target, nullptr).ok);
+  EXPECT_FALSE(fs::exists(target));
+
+  sethttptrustedcafile(certificate.pem);
+  EXPECT_EQ(installationhttpoptions(false).cafile, certificate.pem);
+  HttpDownloadResult r = urlgetfile(server.url("/list.txt"), target, nullptr);
+  sethttptrustedcafile("");
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(dir_.read("list.txt"), "A=1\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#include "platform/curltransfer.h"
+
+#include <algorithm>
+
+#include "platform/asciicase.h"
+
+namespace brevanth {
+
+CurlHandle newcurlhandle() {
+  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (!initialised) return CurlHandle();
+  return CurlHandle(curl_easy_init());
+}
+
+bool curllistappend(CurlList& list, const std::string& line) {
+  curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+  if (!grown) return false;
+  (void)list.release();  // curl_slist_append returns the same head, now longer
+  list.reset(grown);
+  return true;
+}
+
+void applycurltls(CURL* curl, const std::string& cafile) {
+  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!cafile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, cafile.c_str());
+}
+
+void applycurlhttp(CURL* curl, const std::string& url, const HttpOptions& options,
+                   std::vector<std::string>* log) {
+  const bool secure = asciistartsnocase(url, "https");
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  applycurltls(curl, options.cafile);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connecttimeoutms);
+  // The read time-out: a transfer that receives nothing for that long ends.
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (options.readtimeoutms + 999) / 1000));
+  const HttpProxy& proxy = options.proxy;
+  if (proxy.host.empty()) return;
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.host.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
+  curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+  if (!proxy.user.empty()) {
+    curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+  }
+  if (log) {
+    log->push_back("Proxy Info:");
+    log->push_back(proxy.host);
+    log->push_back(std::to_string(proxy.port));
+    log->push_back(proxy.user);
+  }
+}
+
+}  // namespace brevanth

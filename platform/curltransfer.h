@@ -1,0 +1,48 @@
+// The libcurl set-up that the platform's HTTP, SOAP and SMTP code share, so
+// that TLS, time-outs, redirects and proxies are decided in one place.
+// Only platform/ sources include this header.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/httpoptions.h"
+
+namespace brevanth {
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct CurlSlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct CurlMimeDeleter {
+  void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+using CurlList = std::unique_ptr<curl_slist, CurlSlistDeleter>;
+using CurlMime = std::unique_ptr<curl_mime, CurlMimeDeleter>;
+
+// A fresh easy handle (the library initialised once per process); null
+// when libcurl cannot make one.
+CurlHandle newcurlhandle();
+
+// Appends a line to a list; false when libcurl is out of memory.
+bool curllistappend(CurlList& list, const std::string& line);
+
+// TLS 1.2 or later, peer certificate and host name checked, `cafile`
+// trusted beside the system's authorities when not empty.
+void applycurltls(CURL* curl, const std::string& cafile);
+
+// An http or https transfer of `url`: those two protocols only, redirects
+// followed (an https request never continues over http), TLS as above, the
+// connect and read time-outs, the proxy with basic authentication. The
+// proxy's host, port and user (never its password) go to `log`, after
+// "Proxy Info:". `url` must outlive the transfer.
+void applycurlhttp(CURL* curl, const std::string& url, const HttpOptions& options,
+                   std::vector<std::string>* log);
+
+}  // namespace brevanth

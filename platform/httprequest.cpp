@@ -1,0 +1,157 @@
+#include "platform/httprequest.h"
+
+#include <filesystem>
+
+#include <fmt/core.h>
+
+#include "platform/asciicase.h"
+#include "platform/curltransfer.h"
+#include "platform/httpdownload.h"
+
+namespace brevanth {
+namespace {
+
+struct Collector {
+  HttpReply* reply = nullptr;
+  const HttpRequest* request = nullptr;
+};
+
+size_t onbody(char* data, size_t size, size_t count, void* user) {
+  auto* c = static_cast<Collector*>(user);
+  c->reply->body.append(data, size * count);
+  return size * count;
+}
+
+size_t onheader(char* data, size_t size, size_t count, void* user) {
+  auto* c = static_cast<Collector*>(user);
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  if (line.substr(0, 5) == "HTTP/") {
+    // A new reply (after a redirect or a 100 Continue) replaces the last.
+    c->reply->statusline = std::string(line);
+    c->reply->headers.clear();
+  } else if (!line.empty()) {
+    c->reply->headers.emplace_back(line);
+  }
+  return size * count;
+}
+
+int onprogress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
+  auto* c = static_cast<Collector*>(user);
+  if (dlnow > 0 || dltotal > 0) {
+    c->request->progress(dltotal, dlnow);
+  } else if (ulnow > 0 || ultotal > 0) {
+    c->request->progress(ultotal, ulnow);
+  }
+  return 0;
+}
+
+// A password written into the address itself ("https://user:pw@host/").
+bool urlholdsaccount(const std::string& url) {
+  return MaskUrlCredentials(url) != url;
+}
+
+// The form as libcurl's mime parts; an error text when a file is missing.
+std::string buildform(CURL* curl, const std::vector<HttpFormPart>& form, CurlMime& mime) {
+  mime.reset(curl_mime_init(curl));
+  if (!mime) return "out of memory";
+  for (const HttpFormPart& part : form) {
+    curl_mimepart* p = curl_mime_addpart(mime.get());
+    if (!p) return "out of memory";
+    curl_mime_name(p, part.name.c_str());
+    if (part.filename.empty()) {
+      curl_mime_data(p, part.value.data(), part.value.size());
+    } else {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(part.filename, ec))
+        return fmt::format("cannot read {}: no such file", part.filename);
+      if (curl_mime_filedata(p, part.filename.c_str()) != CURLE_OK)
+        return fmt::format("cannot read {}", part.filename);
+    }
+    if (!part.contenttype.empty()) curl_mime_type(p, part.contenttype.c_str());
+  }
+  return "";
+}
+
+}  // namespace
+
+bool IsHttpsUrl(const std::string& url) { return asciistartsnocase(url, "https://"); }
+
+HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
+                   std::vector<std::string>* log) {
+  HttpReply reply;
+  const bool account = request.carriesaccount || !request.username.empty() || urlholdsaccount(request.url);
+  if (account && !IsHttpsUrl(request.url)) {
+    reply.refused = true;
+    reply.error = fmt::format(
+        "{} refused: an account is never sent over an unencrypted connection; use an https address",
+        MaskUrlCredentials(request.url));
+    return reply;
+  }
+  // The lists and the form are declared first: they must outlive the
+  // handle that points at them.
+  CurlList headers;
+  CurlMime mime;
+  CurlHandle handle = newcurlhandle();
+  if (!handle) {
+    reply.refused = true;
+    reply.error = "cannot start an HTTP transfer";
+    return reply;
+  }
+  CURL* curl = handle.get();
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  Collector collector{&reply, &request};
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+  applycurlhttp(curl, request.url, options, log);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onbody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collector);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onheader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collector);
+  if (request.progress) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onprogress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &collector);
+  }
+  if (!request.username.empty()) {
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(curl, CURLOPT_USERNAME, request.username.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
+  }
+
+  // A body goes at once, without waiting for a "100 Continue".
+  bool listok = curllistappend(headers, "Expect:");
+  for (const std::string& h : request.headers) listok = listok && curllistappend(headers, h);
+  if (request.post && request.form.empty() && !request.contenttype.empty())
+    listok = listok && curllistappend(headers, "Content-Type: " + request.contenttype);
+  if (!listok) {
+    reply.refused = true;
+    reply.error = "out of memory";
+    return reply;
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+
+  if (request.post && !request.form.empty()) {
+    std::string problem = buildform(curl, request.form, mime);
+    if (!problem.empty()) {
+      reply.refused = true;
+      reply.error = problem;
+      return reply;
+    }
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.get());
+  } else if (request.post) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+  }
+
+  const CURLcode rc = curl_easy_perform(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  if (rc != CURLE_OK) {
+    reply.error = curl_easy_strerror(rc);
+    if (errbuf[0]) reply.error += fmt::format(" ({})", errbuf);
+    return reply;
+  }
+  reply.replied = true;
+  return reply;
+}
+
+}  // namespace brevanth

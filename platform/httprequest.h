@@ -1,0 +1,65 @@
+// One HTTP request whose reply is kept in memory: a GET, a POST of a raw
+// body with its content type, or a POST of a multipart form of fields and
+// files.
+//
+// Transfers follow platform/httpoptions.h (TLS 1.2 or later with
+// certificate checks, time-outs, proxy, redirects never from https to
+// http). A request that carries an account (basic authentication, or an
+// account inside its body as the caller declares with `carriesaccount`) is
+// refused before any connection unless its address is https, so a password
+// never crosses the network in clear. A reply of any status is a reply: the
+// caller judges the status.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/httpoptions.h"
+
+namespace brevanth {
+
+// One part of a multipart form: a field, or a file read from `filename`
+// (a path) sent under its name without folder.
+struct HttpFormPart {
+  std::string name;
+  std::string value;     // a field's text
+  std::string filename;  // a file's path; empty for a field
+  std::string contenttype;
+};
+
+struct HttpRequest {
+  std::string url;
+  bool post = false;
+  // The POST body: the form when it has parts, else `body` with `contenttype`.
+  std::vector<HttpFormPart> form;
+  std::string body;
+  std::string contenttype;
+  std::vector<std::string> headers;  // further "Name: value" lines
+  // Basic authentication when the user is not empty.
+  std::string username;
+  std::string password;
+  bool carriesaccount = false;
+  // Called as bytes move: (expected total, so far) of the reply, or of the
+  // upload while it runs; the total is 0 while unknown.
+  std::function<void(int64_t total, int64_t done)> progress;
+};
+
+struct HttpReply {
+  bool refused = false;   // not attempted: the request itself is unsafe or malformed
+  bool replied = false;   // a whole reply arrived
+  long status = 0;        // 0 when no reply arrived
+  std::string statusline; // "HTTP/1.1 200 OK" of the last reply (after redirects)
+  std::vector<std::string> headers;  // its header lines as they came, without line ends
+  std::string body;
+  std::string error;      // why no reply arrived; empty when one did
+};
+
+HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
+                   std::vector<std::string>* log = nullptr);
+
+// True for an address whose scheme is https (ASCII case ignored).
+bool IsHttpsUrl(const std::string& url);
+
+}  // namespace brevanth

@@ -1,0 +1,182 @@
+#include "platform/httprequest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "tests/platform/localhttpserver.h"
+#include "tests/platform/testcertificate.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+using test::LocalHttpServer;
+
+HttpRequest at(const std::string& url, bool post = false) {
+  HttpRequest r;
+  r.url = url;
+  r.post = post;
+  return r;
+}
+
+bool hasheader(const HttpReply& r, const std::string& line) {
+  return std::find(r.headers.begin(), r.headers.end(), line) != r.headers.end();
+}
+
+TEST(HttpRequest, GetKeepsBodyStatusAndHeaderLines) {
+  LocalHttpServer server;
+  server.on("/page", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nLast-Modified: Tue, 01 Jul 2025 10:20:30 GMT\r\n"
+                      "Connection: close\r\n\r\nhello"});
+  HttpReply r = HttpSend(at(server.url("/page")), {});
+  EXPECT_TRUE(r.replied) << r.error;
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.statusline, "HTTP/1.1 200 OK");
+  EXPECT_EQ(r.body, "hello");
+  EXPECT_TRUE(hasheader(r, "Last-Modified: Tue, 01 Jul 2025 10:20:30 GMT"));
+  EXPECT_TRUE(hasheader(r, "Content-Length: 5"));
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received()[0].method, "GET");
+}
+
+TEST(HttpRequest, ErrorStatusIsAReplyTheCallerJudges) {
+  LocalHttpServer server;
+  HttpReply r = HttpSend(at(server.url("/missing")), {});
+  EXPECT_TRUE(r.replied);
+  EXPECT_EQ(r.status, 404);
+  EXPECT_EQ(r.statusline, "HTTP/1.1 404 Not Found");
+  EXPECT_TRUE(r.error.empty());
+}
+
+TEST(HttpRequest, RawBodyGoesWithItsContentType) {
+  LocalHttpServer server;
+  server.on("/xml", {LocalHttpServer::ok("<ok/>")});
+  HttpRequest request = at(server.url("/xml"), true);
+  request.body = std::string("<a>\x00\xff</a>", 10);
+  request.contenttype = "text/xml";
+  request.headers = {"SOAPAction: \"urn:x#y\""};
+  HttpReply r = HttpSend(request, {});
+  EXPECT_EQ(r.body, "<ok/>");
+  ASSERT_EQ(server.received().size(), 1u);
+  const auto got = server.received()[0];
+  EXPECT_EQ(got.method, "POST");
+  EXPECT_EQ(got.body, request.body);
+  EXPECT_EQ(got.header("Content-Type"), "text/xml");
+  EXPECT_EQ(got.header("SOAPAction"), "\"urn:x#y\"");
+}
+
+TEST(HttpRequest, MultipartFormCarriesFieldsAndFiles) {
+  LocalHttpServer server;
+  server.on("/upload", {LocalHttpServer::ok("Done")});
+  test::TempDir dir;
+  const std::string file = dir.write("order 7.txt", "JOB=7\r\n").string();
+  HttpRequest request = at(server.url("/upload"), true);
+  request.form = {{"customer", "ACC1", "", ""}, {"file", "", file, "application/octet-stream"}};
+  HttpReply r = HttpSend(request, {});
+  EXPECT_EQ(r.status, 200);
+  ASSERT_EQ(server.received().size(), 1u);
+  const auto got = server.received()[0];
+  EXPECT_EQ(got.header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
+  EXPECT_NE(got.body.find("name=\"customer\"\r\n\r\nACC1\r\n"), std::string::npos) << got.body;
+  EXPECT_NE(got.body.find("name=\"file\"; filename=\"order 7.txt\"\r\nContent-Type: application/octet-stream"
+                          "\r\n\r\nJOB=7\r\n"),
+            std::string::npos)
+      << got.body;
+
+  request.form[1].filename = (dir.path() / "none.txt").string();
+  r = HttpSend(request, {});
+  EXPECT_TRUE(r.refused);
+  EXPECT_NE(r.error.find("none.txt"), std::string::npos);
+  EXPECT_EQ(server.received().size(), 1u);
+}
+
+class HttpsRequest : public ::testing::Test {
+ protected:
+  HttpOptions trusting() const {
+    HttpOptions o;
+    o.cafile = certificate_.pem;
+    return o;
+  }
+  test::TempDir dir_;
+  test::TestCertificate certificate_{dir_.path() / "lab-ca.pem"};
+};
+
+TEST_F(HttpsRequest, BasicAuthenticationTravelsOverTls) {
+  LocalHttpServer server(certificate_);
+  server.on("/secure", {LocalHttpServer::ok("in")});
+  HttpRequest request = at(server.url("/secure"));
+  request.username = "labuser";
+  request.password = "s3cret";
+  HttpReply r = HttpSend(request, trusting());
+  EXPECT_TRUE(r.replied) << r.error;
+  EXPECT_EQ(r.body, "in");
+  ASSERT_EQ(server.received().size(), 1u);
+  // "labuser:s3cret" in base64.
+  EXPECT_EQ(server.received()[0].header("Authorization"), "Basic bGFidXNlcjpzM2NyZXQ=");
+}
+
+TEST_F(HttpsRequest, AnAccountIsNeverSentToAnHttpAddress) {
+  LocalHttpServer server;
+  struct Case { std::string what; HttpRequest request; };
+  std::vector<Case> cases = {{"basic authentication", at(server.url("/x"))},
+                             {"an account in the body", at(server.url("/x"), true)},
+                             {"an account in the address",
+                              at("http://u:pw@127.0.0.1:" + std::to_string(server.port()) + "/x")}};
+  cases[0].request.username = "u";
+  cases[0].request.password = "pw";
+  cases[1].request.body = "user=u&password=pw";
+  cases[1].request.carriesaccount = true;
+  for (const Case& c : cases) {
+    HttpReply r = HttpSend(c.request, {});
+    EXPECT_TRUE(r.refused) << c.what;
+    EXPECT_FALSE(r.replied) << c.what;
+    EXPECT_NE(r.error.find("unencrypted"), std::string::npos) << c.what;
+    EXPECT_EQ(r.error.find(":pw@"), std::string::npos) << r.error;
+  }
+  EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(HttpsRequest, UntrustedCertificateIsRefused) {
+  LocalHttpServer server(certificate_);
+  server.on("/x", {LocalHttpServer::ok("x")});
+  HttpRequest request = at(server.url("/x"));
+  request.username = "labuser";
+  request.password = "s3cret";
+  HttpReply r = HttpSend(request, {});
+  EXPECT_FALSE(r.replied);
+  EXPECT_FALSE(r.refused);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_TRUE(server.received().empty()) << "nothing, the account least of all, crossed";
+}
+
+TEST(HttpRequest, SilenceEndsAtTheReadTimeOut) {
+  LocalHttpServer server;
+  server.on("/slow", {LocalHttpServer::ok("late"), 2500});
+  HttpOptions options;
+  options.readtimeoutms = 1000;
+  const auto start = std::chrono::steady_clock::now();
+  HttpReply r = HttpSend(at(server.url("/slow")), options);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400));
+  EXPECT_FALSE(r.replied);
+  EXPECT_FALSE(r.error.empty());
+}
+
+TEST(HttpRequest, ProgressReportsTheReplyAsItArrives) {
+  LocalHttpServer server;
+  const std::string body(100000, 'x');
+  server.on("/big", {LocalHttpServer::ok(body)});
+  int64_t total = 0, done = 0;
+  HttpRequest request = at(server.url("/big"));
+  request.progress = [&](int64_t t, int64_t d) {
+    total = t;
+    done = d;
+  };
+  HttpReply r = HttpSend(request, {});
+  EXPECT_EQ(r.body.size(), body.size());
+  EXPECT_EQ(total, 100000);
+  EXPECT_EQ(done, 100000);
+}
+
+}  // namespace
+}  // namespace brevanth
