@@ -33,8 +33,9 @@ bool savehashlist(const HashList& list, std::string_view name);
 // warning box "Saving OMA file as a text file" is shown.
 bool savelisttofile(const StringList& list, std::string_view name);
 // For lists the system reads back itself (dumps, CSV, name=value lists,
-// queues, key indexes): Windows-1252 while every character fits, else UTF-8
-// behind a byte-order mark, so no character is lost. Otherwise as
+// queues, key indexes): Windows-1252 while every character fits and the
+// bytes read back as Windows-1252, else UTF-8 behind a byte-order mark
+// (EncodeTextLossless), so no character is lost. Otherwise as
 // savelisttofile.
 bool savelisttofilelossless(const StringList& list, std::string_view name);
 // An empty list is true and touches nothing.

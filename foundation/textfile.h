@@ -45,8 +45,9 @@ class TTextFile {
   bool writeln(std::string_view line);
   bool write(std::string_view text);
   // For a file the system reads back itself, opened to replace: written as
-  // Windows-1252 while every character fits, else as UTF-8 behind a
-  // byte-order mark (EncodeTextLossless), so no character is lost. Call
+  // Windows-1252 while every character fits and the bytes read back as
+  // Windows-1252, else as UTF-8 behind a byte-order mark
+  // (EncodeTextLossless), so no character is lost. Call
   // after opening.
   void keepallcharacters();
 

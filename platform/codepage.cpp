@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace brevanth {
 namespace {
@@ -221,7 +222,13 @@ std::string EncodeText(std::string_view utf8, TextForm form) {
   return Utf8ToAnsi(utf8);
 }
 
-TextForm LosslessForm(std::string_view utf8) {
+namespace {
+
+// The Windows-1252 bytes of the text when they read back to the same text
+// under DetectTextForm; nullopt when a character does not fit, or when the
+// bytes would be taken for UTF-8 or a byte-order mark ("\xC3\x83\xC2\xA9"
+// is "\xC3\xA9" in 8-bit bytes, which reads back as one character).
+std::optional<std::string> AnsiThatReadsBack(std::string_view utf8) {
   // A byte that is not UTF-8 stands for its Windows-1252 character, which fits.
   for (size_t i = 0; i < utf8.size();) {
     char32_t cp = 0;
@@ -230,13 +237,26 @@ TextForm LosslessForm(std::string_view utf8) {
       ++i;
       continue;
     }
-    if (!FitsAnsiCodePoint(cp)) return TextForm::Utf8Bom;
+    if (!FitsAnsiCodePoint(cp)) return std::nullopt;
     i += len;
   }
-  return TextForm::Ansi;
+  std::string bytes = EncodeText(utf8, TextForm::Ansi);
+  if (DetectTextForm(bytes) != TextForm::Ansi) return std::nullopt;
+  return bytes;
 }
 
-std::string EncodeTextLossless(std::string_view utf8) { return EncodeText(utf8, LosslessForm(utf8)); }
+}  // namespace
+
+TextForm LosslessForm(std::string_view utf8) {
+  if (IsAscii(utf8)) return TextForm::Ansi;
+  return AnsiThatReadsBack(utf8) ? TextForm::Ansi : TextForm::Utf8Bom;
+}
+
+std::string EncodeTextLossless(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  if (std::optional<std::string> ansi = AnsiThatReadsBack(utf8)) return std::move(*ansi);
+  return EncodeText(utf8, TextForm::Utf8Bom);
+}
 
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {

@@ -12,9 +12,11 @@
 //   since people edit settings files on Linux; anything else is
 //   Windows-1252. The result is always valid UTF-8.
 // - writing a file the system reads back itself (EncodeTextLossless):
-//   Windows-1252 while every character fits, so such files stay as they
-//   always were; otherwise UTF-8 behind a byte-order mark, which the reader
-//   takes as UTF-8, so no character is lost.
+//   Windows-1252 while every character fits and those bytes read back as
+//   the same text under the rule above, so such files stay as they always
+//   were; otherwise UTF-8 behind a byte-order mark, which the reader takes
+//   as UTF-8, so no character is lost. (The 8-bit bytes of "\xC3\x83\xC2\xA9"
+//   are the UTF-8 of one other character, and would be read as it.)
 #pragma once
 
 #include <string>
@@ -37,7 +39,8 @@ std::string DecodeText(std::string_view bytes, TextForm form);
 // The bytes of the text in that form (a byte-order mark in front for
 // Utf8Bom and the UTF-16 forms).
 std::string EncodeText(std::string_view utf8, TextForm form);
-// Ansi when Windows-1252 holds every character of the text, else Utf8Bom.
+// Ansi when Windows-1252 holds every character of the text and its bytes
+// are read back as Windows-1252 by DetectTextForm, else Utf8Bom.
 TextForm LosslessForm(std::string_view utf8);
 std::string EncodeTextLossless(std::string_view utf8);
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "foundation/listfiles.h"
 #include "foundation/qvrlib.h"
 #include "tests/support/testdb.h"
 
@@ -161,6 +162,28 @@ TEST(NameValueList, SavedListsComeBackWithEveryCharacter) {
   EXPECT_EQ(back.getvalue("caf\xC3\xA9"), "\xE2\x82\xAC");
   list.savetocsv((dir.path() / "list.csv").string());
   EXPECT_EQ(dir.read("list.csv"), "\xEF\xBB\xBF" "caf\xC3\xA9,\xE2\x82\xAC\r\ncity," + city + "\r\n");
+}
+
+// Texts that Windows-1252 holds whose 8-bit bytes would be read as UTF-8.
+TEST(NameValueList, SavedListsComeBackWhenTheir8BitBytesLookLikeUtf8) {
+  test::TempDir dir;
+  tnamevaluelist list;
+  list.setnamevalue("a", "\xC3\x91\xE2\x80\xA6");
+  list.setnamevalue("b", "\xC3\x83\xC2\xA9");
+  for (const char* name : {"list.txt", "list.csv"}) {
+    SCOPED_TRACE(name);
+    const std::string file = (dir.path() / name).string();
+    if (std::string_view(name).ends_with(".csv")) {
+      list.savetocsv(file);
+    } else {
+      list.savetofile(file);
+    }
+    StringList back;
+    loadlistfromfile(back, file);
+    const char sep = std::string_view(name).ends_with(".csv") ? ',' : '=';
+    EXPECT_EQ(back, (StringList{std::string("a") + sep + "\xC3\x91\xE2\x80\xA6",
+                                std::string("b") + sep + "\xC3\x83\xC2\xA9"}));
+  }
 }
 
 TEST(NameValueList, LoadReadsAFileOnceUntilCleared) {

@@ -70,10 +70,19 @@ TEST(Codepage, LosslessTextIsWindows1252WhileEveryCharacterFits) {
       {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xEF\xBB\xBF\xC5\x81\xC3\xB3" "d\xC5\xBA"},
       {"caf\xE9", "caf\xE9"},  // a byte that is not UTF-8 stands for its Windows-1252 character
       {"\xF0\x9F\x98\x80 and \xE9", "\xEF\xBB\xBF\xF0\x9F\x98\x80 and \xC3\xA9"},
+      // Every character fits, but the 8-bit bytes would be read as UTF-8
+      // ("\xD1\x85", "\xC3\xA9") or as a byte-order mark.
+      {"\xC3\x91\xE2\x80\xA6", "\xEF\xBB\xBF\xC3\x91\xE2\x80\xA6"},
+      {"\xC3\x83\xC2\xA9", "\xEF\xBB\xBF\xC3\x83\xC2\xA9"},
+      {"\xC3\xAF\xC2\xBB\xC2\xBFx", "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBFx"},
+      {"\xC3\xBF\xC3\xBE" "ab", "\xEF\xBB\xBF\xC3\xBF\xC3\xBE" "ab"},
+      // The same beside a byte that is no UTF-8 reads back as Windows-1252.
+      {"\xC3\x83\xC2\xA9 caf\xC3\xA9", "\xC3\xA9 caf\xE9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(EncodeTextLossless(c.text), c.bytes);
+    EXPECT_EQ(EncodeText(c.text, LosslessForm(c.text)), c.bytes);
     EXPECT_EQ(DecodeText(c.bytes), RepairUtf8(c.text));
   }
 }

@@ -195,6 +195,20 @@ TEST(IniFile, AValueWindows1252CannotHoldMakesTheFileUtf8) {
   EXPECT_EQ(again.ReadString("S", "Name", ""), "Caf\xC3\xA9");
 }
 
+// Every character fits Windows-1252, but the 8-bit bytes of the file would be
+// taken for UTF-8 and read back as other characters.
+TEST(IniFile, AValueWhose8BitBytesReadAsUtf8MakesTheFileUtf8) {
+  test::TempDir dir;
+  auto path = dir.write("w.ini", "[S]\nName=plain\n");
+  TIniFile ini(path.string());
+  ini.WriteString("S", "A", "\xC3\x91\xE2\x80\xA6");
+  ini.WriteString("S", "B", "\xC3\x83\xC2\xA9");
+  TIniFile again(path.string());
+  EXPECT_EQ(again.ReadString("S", "A", ""), "\xC3\x91\xE2\x80\xA6");
+  EXPECT_EQ(again.ReadString("S", "B", ""), "\xC3\x83\xC2\xA9");
+  EXPECT_EQ(dir.read("w.ini").substr(0, 3), "\xEF\xBB\xBF");
+}
+
 TEST(IniFile, NamesAreTrimmedForReadsAsForWrites) {
   test::TempDir dir;
   TIniFile ini((dir.path() / "t.ini").string());

@@ -121,7 +121,10 @@ TEST_F(MysqlJarFilesTest, FilesOfEightBitTextStayEightBit) {
     std::string body;
     bool utf8;
   };
-  for (const Case& c : {Case{kWestern, false}, Case{"plain", false}, Case{kWestern + kPolish, true}}) {
+  // "Ã© Ñ…" fits Windows-1252, but its 8-bit bytes are the UTF-8 of "é х".
+  const Case cases[] = {{kWestern, false}, {"plain", false}, {kWestern + kPolish, true},
+                        {"\xC3\x83\xC2\xA9 \xC3\x91\xE2\x80\xA6", true}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     db.exec("DELETE FROM notes");
     fillnotes({c.body});
