@@ -11,7 +11,7 @@
 #include "foundation/cmdline.h"
 #include "foundation/qvrlib.h"
 #include "integrations/externaltrack.h"
-#include "lenscalc/calcmessages.h"
+#include "lenscalc/engine/calcmessages.h"
 #include "operations/zyoperations.h"
 #include "recordtables/jarsession.h"
 

@@ -18,10 +18,10 @@
 #include <filesystem>
 #include <string>
 
-#include "lenscalc/calcengine.h"
-#include "lenscalc/calcresults.h"
-#include "lenscalc/durnevelcalc.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/engine/calcresults.h"
+#include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/shapes/radiilist.h"
 
 namespace brevanth {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
 
 namespace brevanth {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "lenscalc/omafile.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/vca/omafile.h"
 
 namespace brevanth {
 namespace {

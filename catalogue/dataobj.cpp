@@ -2,7 +2,7 @@
 #include "catalogue/dataobj.h"
 
 #include "foundation/listfiles.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
 #include "orderdb/vocabularies.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

@@ -10,7 +10,7 @@
 #include "foundation/conversions.h"
 #include "foundation/listfiles.h"
 #include "foundation/namevaluelist.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
 #include "platform/asciicase.h"
 #include "platform/paths.h"
 

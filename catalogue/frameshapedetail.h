@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
 
 namespace brevanth {
 

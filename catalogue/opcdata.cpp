@@ -4,7 +4,7 @@
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
-#include "lenscalc/optics.h"
+#include "lenscalc/optics/optics.h"
 #include "platform/asciicase.h"
 #include "platform/paths.h"
 

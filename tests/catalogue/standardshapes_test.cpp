@@ -4,7 +4,7 @@
 #include <string>
 
 #include "catalogue/dataobj.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
 #include "tests/catalogue/cataloguefolders.h"
 #include "tests/lenscalc/dcsrecords.h"
 

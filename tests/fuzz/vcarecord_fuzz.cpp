@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "foundation/conversions.h"
-#include "lenscalc/drillline.h"
-#include "lenscalc/drilllist.h"
-#include "lenscalc/omafile.h"
-#include "lenscalc/omaoutput.h"
-#include "lenscalc/quellbrand.h"
-#include "lenscalc/quellbranddefn.h"
-#include "lenscalc/radiilist.h"
-#include "lenscalc/tracecoding.h"
+#include "lenscalc/labfiles/quellbrand.h"
+#include "lenscalc/labfiles/quellbranddefn.h"
+#include "lenscalc/output/drillline.h"
+#include "lenscalc/output/drilllist.h"
+#include "lenscalc/output/omaoutput.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/shapes/tracecoding.h"
+#include "lenscalc/vca/omafile.h"
 #include "platform/canvas.h"
 
 const std::vector<std::string>* fuzztokens() {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "lenscalc/calcdefaults.h"
-#include "lenscalc/calcengine.h"
-#include "lenscalc/calcmessages.h"
-#include "lenscalc/durnevelcalc.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/engine/calcdefaults.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/engine/calcmessages.h"
+#include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/shapes/radiilist.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lenscalc/calcengine.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/shapes/radiilist.h"
 
 namespace brevanth {
 namespace {

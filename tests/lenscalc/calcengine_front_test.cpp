@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "lenscalc/calcengine.h"
-#include "lenscalc/durnevelcalc.h"
-#include "lenscalc/frontcurvefile.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/labfiles/frontcurvefile.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "lenscalc/calcdefaults.h"
-#include "lenscalc/calcengine.h"
-#include "lenscalc/frontcurvefile.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/engine/calcdefaults.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/labfiles/frontcurvefile.h"
+#include "lenscalc/shapes/radiilist.h"
 #include "tests/lenscalc/calcgolden.h"
 
 namespace brevanth {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "lenscalc/calcengine.h"
-#include "lenscalc/durnevelcalc.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/shapes/radiilist.h"
 
 namespace brevanth {
 namespace {

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "lenscalc/calcengine.h"
-#include "lenscalc/calcmessages.h"
-#include "lenscalc/durnevelcalc.h"
-#include "lenscalc/optics.h"
-#include "lenscalc/radiilist.h"
-#include "lenscalc/vcaoptics.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/engine/calcmessages.h"
+#include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/optics/optics.h"
+#include "lenscalc/optics/vcaoptics.h"
+#include "lenscalc/shapes/radiilist.h"
 
 namespace brevanth {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "lenscalc/calcdefaults.h"
-#include "lenscalc/calcengine.h"
-#include "lenscalc/durnevelcalc.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/engine/calcdefaults.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/shapes/radiilist.h"
 #include "tests/lenscalc/calcjob.h"
 #include "tests/support/testdb.h"
 

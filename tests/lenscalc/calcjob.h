@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "lenscalc/calcengine.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/shapes/radiilist.h"
 
 namespace brevanth::test {
 

@@ -1,4 +1,4 @@
-#include "lenscalc/calcmessages.h"
+#include "lenscalc/engine/calcmessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lenscalc/chartfile.h"
+#include "lenscalc/labfiles/chartfile.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "foundation/conversions.h"
-#include "lenscalc/drillline.h"
-#include "lenscalc/omafile.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/output/drillline.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/vca/omafile.h"
 #include "tests/lenscalc/dcsrecords.h"
 #include "tests/lenscalc/shapes.h"
 #include "tests/support/testdb.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "lenscalc/drillline.h"
-#include "lenscalc/drilllist.h"
+#include "lenscalc/output/drillline.h"
+#include "lenscalc/output/drilllist.h"
 
 namespace brevanth {
 namespace {

@@ -1,4 +1,4 @@
-#include "lenscalc/durnevelcalc.h"
+#include "lenscalc/engine/durnevelcalc.h"
 
 #include <gtest/gtest.h>
 

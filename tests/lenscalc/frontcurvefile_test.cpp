@@ -1,4 +1,4 @@
-#include "lenscalc/frontcurvefile.h"
+#include "lenscalc/labfiles/frontcurvefile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/folders.h"
-#include "lenscalc/calcdefaults.h"
-#include "lenscalc/juxcommon.h"
-#include "lenscalc/vcamacros.h"
+#include "lenscalc/engine/calcdefaults.h"
+#include "lenscalc/engine/juxcommon.h"
+#include "lenscalc/vca/vcamacros.h"
 #include "platform/datetime.h"
 
 namespace brevanth {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/conversions.h"
-#include "lenscalc/omafile.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/vca/omafile.h"
 #include "tests/lenscalc/shapes.h"
 
 namespace brevanth {

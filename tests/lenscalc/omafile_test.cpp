@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/qvrlib.h"
-#include "lenscalc/omafile.h"
+#include "lenscalc/vca/omafile.h"
 #include "tests/lenscalc/bytes.h"
 #include "tests/support/testdb.h"
 

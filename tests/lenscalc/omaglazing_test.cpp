@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "lenscalc/omafile.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/vca/omafile.h"
 #include "tests/lenscalc/vcarecords.h"
 
 namespace brevanth {

@@ -1,12 +1,12 @@
-#include "lenscalc/omaoutput.h"
+#include "lenscalc/output/omaoutput.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "lenscalc/omafile.h"
-#include "lenscalc/radiilist.h"
-#include "lenscalc/traceformat.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/shapes/traceformat.h"
+#include "lenscalc/vca/omafile.h"
 #include "tests/lenscalc/shapes.h"
 #include "tests/lenscalc/vcarecords.h"
 

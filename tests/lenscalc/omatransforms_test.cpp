@@ -3,8 +3,8 @@
 #include <string>
 
 #include "foundation/conversions.h"
-#include "lenscalc/omafile.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/vca/omafile.h"
 #include "tests/lenscalc/shapes.h"
 #include "tests/lenscalc/vcarecords.h"
 #include "tests/support/testdb.h"

@@ -1,4 +1,4 @@
-#include "lenscalc/optics.h"
+#include "lenscalc/optics/optics.h"
 
 #include <gtest/gtest.h>
 

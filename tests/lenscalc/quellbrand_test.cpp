@@ -1,4 +1,4 @@
-#include "lenscalc/quellbrand.h"
+#include "lenscalc/labfiles/quellbrand.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/delimited.h"
-#include "lenscalc/quellbranddefn.h"
+#include "lenscalc/labfiles/quellbranddefn.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

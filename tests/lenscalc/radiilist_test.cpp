@@ -1,4 +1,4 @@
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lenscalc/omafile.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/vca/omafile.h"
 #include "platform/canvas.h"
 #include "platform/jpegfile.h"
 #include "platform/pngfile.h"

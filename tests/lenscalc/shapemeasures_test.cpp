@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/qvrlib.h"
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
 #include "platform/formatsettings.h"
 #include "tests/foundation/defaultsettings.h"
 #include "tests/lenscalc/shapes.h"

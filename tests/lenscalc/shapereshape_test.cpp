@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
 #include "tests/lenscalc/shapes.h"
 
 namespace brevanth {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "lenscalc/radiilist.h"
+#include "lenscalc/shapes/radiilist.h"
 
 namespace brevanth::test {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "lenscalc/tracecoding.h"
+#include "lenscalc/shapes/tracecoding.h"
 #include "tests/lenscalc/bytes.h"
 
 namespace brevanth {

@@ -1,4 +1,4 @@
-#include "lenscalc/traceformat.h"
+#include "lenscalc/shapes/traceformat.h"
 
 #include <gtest/gtest.h>
 

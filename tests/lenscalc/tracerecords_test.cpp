@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "foundation/conversions.h"
-#include "lenscalc/optics.h"
-#include "lenscalc/radiilist.h"
-#include "lenscalc/tracecoding.h"
+#include "lenscalc/optics/optics.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/shapes/tracecoding.h"
 #include "tests/lenscalc/bytes.h"
 #include "tests/lenscalc/shapes.h"
 

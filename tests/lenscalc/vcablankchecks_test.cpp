@@ -1,8 +1,8 @@
-#include "lenscalc/vcablankchecks.h"
+#include "lenscalc/optics/vcablankchecks.h"
 
 #include <gtest/gtest.h>
 
-#include "lenscalc/optics.h"
+#include "lenscalc/optics/optics.h"
 
 namespace brevanth {
 namespace {

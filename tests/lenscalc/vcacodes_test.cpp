@@ -1,4 +1,4 @@
-#include "lenscalc/vcacodes.h"
+#include "lenscalc/vca/vcacodes.h"
 
 #include <gtest/gtest.h>
 

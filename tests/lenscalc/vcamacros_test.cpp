@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lenscalc/vcamacros.h"
+#include "lenscalc/vca/vcamacros.h"
 #include "platform/inifile.h"
 #include "tests/support/testdb.h"
 

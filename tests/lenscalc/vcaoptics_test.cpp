@@ -1,4 +1,4 @@
-#include "lenscalc/vcaoptics.h"
+#include "lenscalc/optics/vcaoptics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orderrules/blankposition.h"
+#include "orderrules/calc/blankposition.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include "catalogue/catalogueoptions.h"
 #include "catalogue/dataobj.h"
 #include "catalogue/lenstech.h"
-#include "lenscalc/calcengine.h"
-#include "lenscalc/calcresults.h"
-#include "lenscalc/durnevelcalc.h"
-#include "lenscalc/radiilist.h"
-#include "orderrules/usersession.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/engine/calcresults.h"
+#include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "orderrules/users/usersession.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

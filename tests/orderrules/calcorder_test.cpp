@@ -5,8 +5,8 @@
 #include <string>
 
 #include "foundation/conversions.h"
-#include "lenscalc/calcresults.h"
-#include "orderrules/calculateeyes.h"
+#include "lenscalc/engine/calcresults.h"
+#include "orderrules/calc/calculateeyes.h"
 #include "platform/atomicfile.h"
 #include "tests/orderrules/calcorderexpected.h"
 #include "tests/orderrules/calcorderfixture.h"

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "lenscalc/calcengine.h"
-#include "lenscalc/calcmessages.h"
-#include "lenscalc/frontcurvefile.h"
-#include "lenscalc/radiilist.h"
-#include "orderrules/qvrdatadefn.h"
-#include "orderrules/usersession.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/engine/calcmessages.h"
+#include "lenscalc/labfiles/frontcurvefile.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "orderrules/users/usersession.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth::test {

@@ -6,9 +6,9 @@
 
 #include "catalogue/dataobj.h"
 #include "foundation/conversions.h"
-#include "lenscalc/omafile.h"
-#include "lenscalc/radiilist.h"
-#include "orderrules/qvrdatadefn.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/vca/omafile.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "platform/atomicfile.h"
 #include "platform/base64.h"
 #include "tests/lenscalc/vcarecords.h"

@@ -1,4 +1,4 @@
-#include "orderrules/calculateeyes.h"
+#include "orderrules/calc/calculateeyes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "catalogue/dataobj.h"
-#include "lenscalc/calcresults.h"
-#include "lenscalc/durnevelcalc.h"
+#include "lenscalc/engine/calcresults.h"
+#include "lenscalc/engine/durnevelcalc.h"
 #include "tests/orderrules/calcorderfixture.h"
 
 namespace brevanth {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "orderdb/vocabularies.h"
-#include "orderrules/inputrecord.h"
-#include "orderrules/qvrdatadefn.h"
+#include "orderrules/input/inputrecord.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "tests/orderrules/inputfixture.h"
 #include "tests/support/testdb.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "orderdb/vocabularies.h"
-#include "orderrules/qvrdatadefn.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

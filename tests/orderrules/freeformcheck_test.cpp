@@ -9,8 +9,8 @@
 
 #include "foundation/datetexts.h"
 #include "orderdb/qvrdatamodule.h"
-#include "orderrules/macrodefn.h"
-#include "orderrules/qvrdatadefn.h"
+#include "orderrules/calc/macrodefn.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
 #include "platform/ui.h"
 #include "tests/orderdb/orderdbfixture.h"

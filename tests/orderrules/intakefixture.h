@@ -11,10 +11,10 @@
 
 #include "catalogue/dataobj.h"
 #include "foundation/delimited.h"
-#include "lenscalc/radiilist.h"
-#include "orderrules/inputrecord.h"
-#include "orderrules/orderintake.h"
-#include "orderrules/usersession.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "orderrules/input/inputrecord.h"
+#include "orderrules/intake/orderintake.h"
+#include "orderrules/users/usersession.h"
 #include "tests/catalogue/catalogfixture.h"
 #include "tests/support/testdb.h"
 

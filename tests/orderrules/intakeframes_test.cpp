@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/conversions.h"
-#include "lenscalc/omafile.h"
-#include "orderrules/qvrdatadefn.h"
+#include "lenscalc/vca/omafile.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "platform/base64.h"
 #include "tests/lenscalc/dcsrecords.h"
 #include "tests/orderrules/intakefixture.h"

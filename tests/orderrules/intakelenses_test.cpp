@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "orderrules/qvrdatadefn.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "tests/orderrules/intakefixture.h"
 
 namespace brevanth {

@@ -1,12 +1,12 @@
 // The jobs list: both line layouts, look-ups, filters, sorting, lens code
 // counts, old-job noting and the purge against the test server.
 
-#include "orderrules/jobslist.h"
+#include "orderrules/jobs/jobslist.h"
 
 #include <gtest/gtest.h>
 
 #include "foundation/datetexts.h"
-#include "orderrules/qvrdatadefn.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
 #include "tests/orderdb/orderdbfixture.h"
 

@@ -1,12 +1,12 @@
-#include "orderrules/labconfig.h"
+#include "orderrules/session/labconfig.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "lenscalc/calcdefaults.h"
+#include "lenscalc/engine/calcdefaults.h"
 #include "orderdb/qvrdatamodule.h"
-#include "orderrules/labconfiglimits.h"
+#include "orderrules/session/labconfiglimits.h"
 #include "tests/orderrules/expecteddump.h"
 #include "tests/orderrules/sessionfixture.h"
 

@@ -4,8 +4,8 @@
 
 #include "catalogue/dataobj.h"
 #include "foundation/cmdline.h"
-#include "orderrules/catalogueorder.h"
-#include "orderrules/qvrdatadefn.h"
+#include "orderrules/input/catalogueorder.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

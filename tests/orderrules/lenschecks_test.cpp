@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "catalogue/dataobj.h"
-#include "orderrules/qvrdatadefn.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "catalogue/dataobj.h"
-#include "lenscalc/radiilist.h"
-#include "orderrules/orderintake.h"
-#include "orderrules/qvrdatadefn.h"
-#include "orderrules/userparams.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "orderrules/intake/orderintake.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "orderrules/users/userparams.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "orderrules/qvrdatadefn.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "tests/orderrules/inputfixture.h"
 #include "tests/support/testdb.h"
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "orderrules/inputrecord.h"
 #include "orderdb/vocabularies.h"
+#include "orderrules/input/inputrecord.h"
 #include "tests/orderrules/inputfixture.h"
 
 namespace brevanth {

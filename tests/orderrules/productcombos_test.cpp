@@ -7,10 +7,10 @@
 #include "catalogue/dataobj.h"
 #include "catalogue/lensdetail.h"
 #include "catalogue/lenstech.h"
-#include "lenscalc/omafile.h"
-#include "lenscalc/optics.h"
+#include "lenscalc/optics/optics.h"
+#include "lenscalc/vca/omafile.h"
 #include "orderdb/vocabularies.h"
-#include "orderrules/qvrdatadefn.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "tests/orderrules/inputfixture.h"
 #include "tests/support/testdb.h"
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "orderrules/inputrecord.h"
+#include "orderrules/input/inputrecord.h"
 #include "tests/orderrules/inputfixture.h"
 
 namespace brevanth {

@@ -4,9 +4,9 @@
 
 #include "catalogue/dataobj.h"
 #include "foundation/conversions.h"
-#include "lenscalc/radiilist.h"
-#include "orderrules/labconfiglimits.h"
-#include "orderrules/qvrdatadefn.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "orderrules/session/labconfiglimits.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "tests/orderrules/inputfixture.h"
 #include "tests/support/testdb.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orderrules/inputrecord.h"
+#include "orderrules/input/inputrecord.h"
 #include "tests/orderrules/inputfixture.h"
 
 namespace brevanth {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "foundation/cipher.h"
-#include "orderrules/qvrdatadefn.h"
-#include "orderrules/sessionsettings.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "orderrules/session/sessionsettings.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth::test {

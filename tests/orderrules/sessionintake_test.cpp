@@ -11,9 +11,9 @@
 
 #include "catalogue/dataobj.h"
 #include "catalogue/framedetail.h"
-#include "lenscalc/radiilist.h"
-#include "orderrules/qvrdatadefn.h"
-#include "orderrules/usersession.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "orderrules/users/usersession.h"
 #include "tests/catalogue/catalogfixture.h"
 #include "tests/lenscalc/dcsrecords.h"
 #include "tests/support/testdb.h"

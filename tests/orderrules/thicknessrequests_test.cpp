@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "lenscalc/calcdefaults.h"
-#include "orderrules/inputrecord.h"
-#include "orderrules/usersession.h"
+#include "lenscalc/engine/calcdefaults.h"
+#include "orderrules/input/inputrecord.h"
+#include "orderrules/users/usersession.h"
 #include "tests/orderrules/inputfixture.h"
 
 namespace brevanth {

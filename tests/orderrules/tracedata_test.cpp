@@ -3,9 +3,9 @@
 #include <string>
 
 #include "foundation/delimited.h"
-#include "lenscalc/omafile.h"
-#include "lenscalc/radiilist.h"
-#include "orderrules/qvrdatadefn.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/vca/omafile.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "platform/base64.h"
 #include "tests/lenscalc/dcsrecords.h"
 #include "tests/support/testdb.h"

@@ -2,7 +2,7 @@
 // formats and query lines, then whole tracking files applied to orders on the
 // test server.
 
-#include "orderrules/trackinglines.h"
+#include "orderrules/jobs/trackinglines.h"
 
 #include <filesystem>
 
@@ -11,8 +11,8 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/listfiles.h"
-#include "orderrules/jobslist.h"
-#include "orderrules/qvrdatadefn.h"
+#include "orderrules/jobs/jobslist.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
 #include "tests/orderdb/orderdbfixture.h"
 

@@ -11,9 +11,9 @@
 
 #include "foundation/cipher.h"
 #include "foundation/datetexts.h"
-#include "orderrules/qvrdatadefn.h"
-#include "orderrules/sessionsettings.h"
-#include "orderrules/userobj.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "orderrules/session/sessionsettings.h"
+#include "orderrules/users/userobj.h"
 #include "platform/datetime.h"
 #include "platform/inifile.h"
 #include "tests/orderrules/sessionfixture.h"

@@ -1,7 +1,7 @@
 // Login checks of one account object against a real "Users.data" and the
 // trusted partner's hour-keyed digests, around midnight too.
 
-#include "orderrules/userobj.h"
+#include "orderrules/users/userobj.h"
 
 #include <filesystem>
 #include <memory>
@@ -11,7 +11,7 @@
 #include "foundation/cipher.h"
 #include "foundation/datetexts.h"
 #include "foundation/qvrhash.h"
-#include "orderrules/sessionsettings.h"
+#include "orderrules/session/sessionsettings.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"

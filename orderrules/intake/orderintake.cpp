@@ -1,0 +1,388 @@
+#include "orderrules/intake/orderintake.h"
+
+#include "catalogue/dataobj.h"
+#include "catalogue/framedetail.h"
+#include "catalogue/frameshapedetail.h"
+#include "catalogue/lensdetail.h"
+#include "catalogue/treatdetail.h"
+#include "foundation/conversions.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "orderdb/vocabularies.h"
+#include "orderrules/users/userparams.h"
+#include "orderrules/users/usersession.h"
+#include "platform/asciicase.h"
+#include "platform/codepage.h"
+
+namespace brevanth {
+
+namespace {
+
+// A per-eye whole number: read into texts that start empty, so an absent
+// parameter gives 0 for both eyes.
+void readeyenumbers(const tuserparamsintake& intake, std::string_view name, int& right,
+                    int& left) {
+  std::string r, l;
+  intake.readeyeparam(name, r, l);
+  right = strtointsafe(r);
+  left = strtointsafe(l);
+}
+
+}  // namespace
+
+bool createfromuserparams(tdataobj& dataobj, StringList& userlist, StringList& actionlist,
+                          tInputdefn& inp, usersessiondefn& usersessiondata,
+                          tradiilist& inpshapelist, std::string& errorstr, bool isdecoded) {
+  tuserparamsintake intake(dataobj, userlist, actionlist, inp, usersessiondata, inpshapelist,
+                           errorstr, isdecoded);
+  return intake.run();
+}
+
+tuserparamsintake::tuserparamsintake(tdataobj& dataobj_, StringList& userlist_,
+                                     StringList& actionlist_, tInputdefn& inp_,
+                                     usersessiondefn& usersessiondata_, tradiilist& inpshapelist_,
+                                     std::string& errorstr_, bool isdecoded_)
+    : dataobj(dataobj_),
+      userlist(userlist_),
+      actionlist(actionlist_),
+      inp(inp_),
+      usersessiondata(usersessiondata_),
+      inpshapelist(inpshapelist_),
+      errorstr(errorstr_),
+      isdecoded(isdecoded_) {}
+
+tuserparamsintake::~tuserparamsintake() = default;
+
+bool tuserparamsintake::run() {
+  result = true;
+  errorstr.clear();
+  actionlist.clear();
+  readcustomer();
+  readprescription();
+  readpdsandheights();
+  readoptions();
+  readlibraryframe();
+  traceintake();
+
+  actionlist.push_back("1");
+  framedata = std::make_unique<framedetaildefn>();
+  shapedata = std::make_unique<frameshapedetaildefn>();
+  if (strtointsafe(inp.shapesource) == 3 || !inp.libframecode.empty())
+    reportlibraryframe(findlibraryframe());
+
+  lensdata = std::make_unique<lens_detaildefn>();
+  treatdata = std::make_unique<treatdetaildefn>();
+  inp.fcase[0] = readsingleparam("Case");
+  inp.fcase[1] = readsingleparam("Cth");
+  inp.fcase[2] = readsingleparam("Cln");
+  lensstep();
+
+  readfrontdata();
+  framedata.reset();
+  shapedata.reset();
+  lensdata.reset();
+  treatdata.reset();
+  return result;
+}
+
+// --- reading rules ---
+
+std::string tuserparamsintake::readparam(std::string_view name) const {
+  return brevanth::readparam(userlist, name);
+}
+
+std::string tuserparamsintake::readsingleparam(std::string_view name) const {
+  return brevanth::readsingleparam(userlist, name);
+}
+
+void tuserparamsintake::readeyeparam(std::string_view name, std::string& right, std::string& left,
+                                     bool decode) const {
+  brevanth::readeyeparam(userlist, name, decode && !isdecoded, right, left);
+}
+
+bool tuserparamsintake::readflag(std::string_view name) const {
+  return readsingleparam(name) == "1";
+}
+
+void tuserparamsintake::fail(std::string_view text) {
+  result = false;
+  errorstr = std::string(text);
+}
+
+// --- customer and order ---
+
+void tuserparamsintake::readcustomer() {
+  inp.cusno = readparam("user");
+  // The reference travels in 8-bit files; what they cannot hold is replaced
+  // now, so every later copy agrees.
+  inp.jobreference = AnsiToUtf8(Utf8ToAnsi(readparam("Refer")));
+  inp.CustReference = readparam("Custreference");
+  inp.CustAccount = readparam("Custaccount");
+  inp.jobtray = readparam("Tray");
+  std::string ot = readparam("OT");
+  switch (strtointsafe(ot)) {
+    case 0: inp.ordertypecode = "0"; break;
+    case 1: inp.ordertypecode = "1"; break;
+    case 2: inp.ordertypecode = "11"; break;
+    case 3: inp.ordertypecode = "21"; break;
+    case 4: inp.ordertypecode = "41"; break;
+    default: inp.ordertypecode = ot; break;
+  }
+}
+
+// --- prescription and diameters ---
+
+void tuserparamsintake::readprescription() {
+  readeyeparam("dia", inp.rphysicaldia, inp.lphysicaldia);
+  inp.rphysicaldia = stripzerofraction(inp.rphysicaldia);
+  inp.lphysicaldia = stripzerofraction(inp.lphysicaldia);
+  readeyeparam("ver", inp.rvertdia, inp.lvertdia);
+  readeyeparam("opt", inp.ropticaldia, inp.lopticaldia);
+  readeyenumbers(*this, "cat", inp.rcatdia, inp.lcatdia);
+  readeyenumbers(*this, "fin", inp.rfindia, inp.lfindia);
+  readeyeparam("sph", inp.rsph, inp.lsph);
+  std::string r, l;
+  readeyeparam("fpk", r, l);
+  inp.finright = r == "1";
+  inp.finleft = l == "1";
+  // A finished lens is cut from its stock diameter: its optical diameter is
+  // the physical one.
+  if (inp.finright && inp.rfindia != 0 && inp.ropticaldia != inp.rphysicaldia)
+    inp.ropticaldia = inp.rphysicaldia;
+  if (inp.finleft && inp.lfindia != 0 && inp.lopticaldia != inp.lphysicaldia)
+    inp.lopticaldia = inp.lphysicaldia;
+  readeyeparam("cyl", inp.rcyl, inp.lcyl);
+  readeyeparam("axis", inp.raxis, inp.laxis);
+  inp.SetAxisint();
+  readeyeparam("add", inp.radd, inp.ladd);
+  readeyeparam("hprism", inp.rhprism, inp.lhprism);
+  readeyeparam("hprismdir", inp.rhprismdir, inp.lhprismdir);
+  readeyeparam("vprism", inp.rvprism, inp.lvprism);
+  readeyeparam("vprismdir", inp.rvprismdir, inp.lvprismdir);
+  readeyeparam("sprism", inp.rsprism, inp.lsprism);
+  readeyeparam("spbase", inp.rsprismbase, inp.lsprismbase);
+  inp.checksingleprism();
+  normaliseprismdirs();
+}
+
+void tuserparamsintake::normaliseprismdirs() {
+  auto fix = [](std::string& dir, std::string_view a, std::string_view b) {
+    if (asciiequalnocase(dir, a))
+      dir = std::string(a);
+    else if (asciiequalnocase(dir, b))
+      dir = std::string(b);
+  };
+  fix(inp.rvprismdir, "DOWN", "UP");
+  fix(inp.lvprismdir, "DOWN", "UP");
+  fix(inp.rhprismdir, "IN", "OUT");
+  fix(inp.lhprismdir, "IN", "OUT");
+}
+
+// --- PDs, heights and thickness ---
+
+void tuserparamsintake::readpdsandheights() {
+  readeyeparam("pd", inp.rpd, inp.lpd);
+  readeyeparam("Nearpd", inp.rnearpd, inp.lnearpd);
+  readeyeparam("Ordpd", inp.rorderpd, inp.lorderpd);
+  readeyeparam("DBP", inp.rdecbyprism, inp.ldecbyprism);
+  readeyeparam("height", inp.rht, inp.lht);
+  readeyeparam("BoxHt", inp.rboxht, inp.lboxht);
+  readeyeparam("Htdir", htdirr, htdirl);
+  if (!htdirr.empty()) inp.rhtdircode = strtointsafe(htdirr);
+  if (!htdirl.empty()) inp.lhtdircode = strtointsafe(htdirl);
+  // A lens without an add has no fitting height of its own: measured on
+  // the box centre line.
+  if (inp.rht.empty() && inp.radd.empty()) {
+    inp.rht = "0";
+    inp.rboxht = inp.rht;
+    inp.rhtdircode = 0;
+  }
+  if (inp.lht.empty() && inp.ladd.empty()) {
+    inp.lht = "0";
+    inp.lboxht = inp.lht;
+    inp.lhtdircode = 0;
+  }
+  readeyeparam("OCht", inp.rocht, inp.locht);
+  if (!inp.rocht.empty() || !inp.locht.empty()) {
+    // Shares the height direction's texts, which serve when it is absent.
+    readeyeparam("OCHtdir", htdirr, htdirl);
+    inp.rochtdircode = strtointsafe(htdirr);
+    inp.lochtdircode = strtointsafe(htdirl);
+  } else {
+    inp.rochtdircode = 0;
+    inp.lochtdircode = 0;
+  }
+  readeyeparam("Cent", inp.rcent, inp.lcent);
+  readeyeparam("Edge", inp.redge, inp.ledge);
+  if (strtohundredths(inp.redge) == 0) inp.redge.clear();
+  if (strtohundredths(inp.ledge) == 0) inp.ledge.clear();
+  inp.rreqedge = inp.redge;
+  inp.lreqedge = inp.ledge;
+  readeyeparam("Base", inp.rbase, inp.lbase);
+  readeyeparam("EstCent", inp.r_estcentre, inp.l_estcentre);
+  readeyeparam("EstEdge", inp.r_estthinedge, inp.l_estthinedge);
+  readeyenumbers(*this, "Form2", inp.rlabsupplyformcode, inp.llabsupplyformcode);
+  readeyeparam("LFS", inp.rlifestyle, inp.llifestyle);
+  readeyeparam("Corr", inp.rcorridor, inp.lcorridor);
+}
+
+// --- order options ---
+
+void tuserparamsintake::readoptions() {
+  inp.corridorinput = readflag("CM");
+  inp.pairs = readflag("Prs");
+  inp.specins = readsingleparam("Comment");
+  inp.sundries = readsingleparam("Sundries");
+  inp.WantedDate = readsingleparam("Want");
+  inp.Shipto = readsingleparam("Ship");
+  inp.Shipby = readsingleparam("SB");
+  inp.RemakeCode = readsingleparam("Rmk");
+  inp.retailsell = readsingleparam("Rtl");
+  inp.sendinframe = readsingleparam("Frame");
+  if (inp.sendinframe.empty()) inp.sendinframe = readsingleparam("SendinFrame");
+  inp.framea = readsingleparam("FrameA");
+  inp.frameb = readsingleparam("FrameB");
+  inp.framedbl = readsingleparam("FrameDBL");
+  inp.shapesource = readsingleparam("Shapesource");
+  shapenotext = readsingleparam("Shapeno");
+  standardshaperules();
+  inp.frameactioncode = readsingleparam("FrameAction");
+  frametyperules();
+  readglazingparams(userlist, inp);
+  inp.labsupplyformcode = readsingleparam("Form");
+  inp.withoutprismthinning = readflag("NoThin");
+  inp.urgentrequest = readflag("URG");
+  inp.Knifeedge = readflag("K/E");
+  inp.Flatterbase = readflag("F/B");
+  inp.ExpressDeliverycode = readsingleparam("XP");
+  if (!inp.ExpressDeliverycode.empty() && inp.ExpressDeliverycode != "0")
+    inp.ExpressDelivery = true;
+  inp.ExtendedWarranty = readsingleparam("XW");
+  inp.SecondPair = readsingleparam("P2");
+  inp.CourierNo = readsingleparam("CN");
+  inp.Promovoucher = readsingleparam("PV");
+  inp.Promovalue = readsingleparam("PR");
+  inp.Prodmessage = readsingleparam("PMS");
+  inp.Guidancemessage = readsingleparam("GMS");
+  inp.ignoreflags = readsingleparam("IGN");
+  inp.StoreAssembly = readflag("STA");
+  inp.OrderasGlazed = readflag("OAG");
+  inp.PriorityOrder = readflag("PRO");
+  inp.AutoOrdering = readflag("AOS");
+  inp.XYZfile = readparam("XYZ");
+}
+
+void readglazingparams(const StringList& params, tInputdefn& inp) {
+  const auto single = [&](std::string_view name) { return brevanth::readsingleparam(params, name); };
+  inp.polish = single("Polish");
+  inp.forceoma = single("OMA");
+  inp.QVRbevelcode = single("BZ");
+  inp.bevelcode = single("Bevel");
+  if (inp.bevelcode.empty() && !inp.QVRbevelcode.empty())
+    inp.bevelcode = convertqvrbevelcode(inp.QVRbevelcode);
+  if (!inp.bevelcode.empty()) {
+    inp.bevelmm = single("BM");
+    inp.bevelpc = single("BP");
+    inp.bevelcurve = single("BC");
+  } else {
+    inp.bevelmm.clear();
+    inp.bevelpc.clear();
+    inp.bevelcurve.clear();
+  }
+  const std::string bi = single("BI");
+  inp.bevelincline = bi.find('1') != std::string::npos;
+  inp.bevelstep = bi.find('2') != std::string::npos;
+  inp.bevelT = bi.find('3') != std::string::npos;
+  inp.chamferfront = single("CHF");
+  inp.chamferback = single("CHB");
+  inp.fittingplace = single("FPL");
+  inp.advglaze = single("MEI");
+  inp.squeezein = single("SQ");
+  inp.glazecell = single("GC");
+  inp.gwidth = single("GWidth");
+  inp.gdepth = single("GDepth");
+}
+
+// --- library frame ---
+
+void tuserparamsintake::readlibraryframe() {
+  inp.libframecode = readsingleparam("Libframecode");
+  // A quoted code is a placeholder text from a form, not a frame.
+  if (!inp.libframecode.empty() && inp.libframecode.front() == '"') inp.libframecode.clear();
+  inp.libframedescrip = readsingleparam("Libframedescrip");
+  if (!inp.libframedescrip.empty()) inp.framename = inp.libframedescrip;
+  inp.LibFrameOPC = readsingleparam("LibFrameOPC");
+  if ((!inp.libframecode.empty() || !inp.libframedescrip.empty()) && inp.shapesource.empty())
+    inp.shapesource = "3";
+  inp.libframeeye = readsingleparam("Eye");
+  if (strtointrounded(inp.libframeeye) == 0 && strtointrounded(inp.framea) != 0)
+    inp.libframeeye = inttostrsafe(strtointrounded(inp.framea));
+  inp.libframedbl = readsingleparam("DBL");
+  if (strtointrounded(inp.libframedbl) == 0 && strtointrounded(inp.framedbl) != 0)
+    inp.libframedbl = inttostrsafe(strtointrounded(inp.framedbl));
+  inp.libframecolourcode = readsingleparam("Colourcode");
+  inp.libframecolourdescrip = readsingleparam("Colourdescrip");
+  inp.libframeretail = readsingleparam("LFR");
+  inp.fcase[0] = readsingleparam("Case");
+  inp.fcase[1] = readsingleparam("Cth");
+  inp.fcase[2] = readsingleparam("Cln");
+  inp.Waitingforframe = readflag("FrameWait");
+  inp.GenericFrame = readflag("GenFrm");
+}
+
+void tuserparamsintake::reportlibraryframe(bool accepted) {
+  if (accepted) {
+    actionlist.push_back("2");
+    if (!framedata || !framedata->inglazeable) actionlist.push_back("8");
+    return;
+  }
+  std::string message = errorstr;
+  actionlist.push_back("3");
+  actionlist.push_back("Invalid " + message);
+  actionlist.push_back("2");
+  fail("Invalid Frame " + message);
+  inp.Frameerrlab = errorstr;
+}
+
+// --- free-form, trial frame and pass-through data ---
+
+void tuserparamsintake::addfreeformparam(std::string_view name) {
+  std::string value = readparam(name);
+  if (value.empty()) return;
+  appenddelimitedfield(inp.freeformanswerstr, std::string(name) + "=" + value, '|');
+}
+
+void tuserparamsintake::readfrontdata() {
+  std::string notes = readsingleparam("Notes");
+  if (!notes.empty()) inp.specins = trimstr(inp.specins) + " " + trimstr(notes);
+  std::string trace = readsingleparam("TraceID");
+  if (trace.empty()) trace = readsingleparam("Tracefilename");
+  if (!trace.empty()) inp.tracefilename = trace;
+  inp.Markingstr = readparam("Mark");
+  inp.Carecard = readparam("CC");
+  inp.SupplierEngraving = readparam("SE");
+  inp.freeformanswerstr = readparam("FFData");
+  if (inp.freeformanswerstr.empty()) {
+    for (std::string_view name : {"Panto", "Ztilt", "WKD", "BVD"}) addfreeformparam(name);
+  }
+  inp.freeformerror = readsingleparam("FFError");
+  inp.Freeformerrlab = inp.freeformerror;
+  inp.Kitting = readparam("Kit");
+  readeyeparam("Clc", inp.RCalcEnginecode, inp.LCalcenginecode);
+  inp.CompStr = readparam("CMP");
+  inp.trialframeanswerstr = readsingleparam("TrialData");
+  inp.trialframeerror = readsingleparam("TrialError");
+  if (!inp.trialframeerror.empty()) inp.Freeformerrlab = inp.trialframeerror;
+  inp.Authorisation = readsingleparam("Auth");
+  inp.CustCD = readsingleparam("CustCD");
+  inp.PassThroughData = readsingleparam("PassThroughData");
+  inp.Frontlensorderdata = readsingleparam("Frontlensorderdata");
+  inp.EntryOperator = readsingleparam("OP");
+  inp.VersionID = readsingleparam("VN");
+  inp.Salesman = readsingleparam("SAL");
+  readeyeparam("Sup", inp.Rsupplier, inp.Lsupplier);
+  readeyeparam("RCS", inp.rcatsupp, inp.lcatsupp);
+  inp.privatedatastr = readparam("PrivateData");
+  inp.inpallow0axis = usersessiondata.LabAllow0Axis;
+}
+
+}  // namespace brevanth

@@ -1,0 +1,383 @@
+// Supplier tracking files applied to the account's orders and jobs list.
+//
+// The file names come from the account or the caller, so each goes through
+// the safe-name check before any file is touched. A tracking file is only
+// consumed once its lines were applied: a database that cannot be reached,
+// a write that fails or a file of which no line could be used leaves the
+// lines on disk.
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/fileops.h"
+#include "foundation/listfiles.h"
+#include "orderdb/qvrdatamodule.h"
+#include "orderrules/jobs/jobslist.h"
+#include "orderrules/jobs/trackinglines.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "platform/asciicase.h"
+#include "platform/paths.h"
+
+namespace brevanth {
+
+namespace {
+
+struct ttrackfiles {
+  std::string trk, err, nft;
+};
+
+// The tracking, error and not-found files of a name; nullopt when the name
+// is not a plain file name.
+std::optional<ttrackfiles> trackfilesfor(const std::string& filesfolder, const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(filesfolder) / "tracking";
+  auto trk = SafeChild(folder, name + ".TRK");
+  auto err = SafeChild(folder, name + ".err");
+  auto nft = SafeChild(folder, name + ".NFT");
+  if (!trk || !err || !nft) return std::nullopt;
+  return ttrackfiles{trk->string(), err->string(), nft->string()};
+}
+
+// Moves a tracking file aside under the first free "<file>.ignored[n]".
+std::string keepaside(const std::string& path) {
+  for (int n = 0; n < 1000; ++n) {
+    const std::string target = path + ".ignored" + (n == 0 ? std::string() : inttostrsafe(n));
+    if (fileexists(target)) continue;
+    return renamefileto(path, target) == 0 ? target : std::string();
+  }
+  return std::string();
+}
+
+// One line of the account's reference list: "reference;job number;entered".
+struct treferenceline {
+  std::string reference, jobnum, entered;
+};
+
+treferenceline splitreferenceline(const std::string& line) {
+  StringList f;
+  splitdelimited(line, f, ';');
+  f.resize(std::max<size_t>(f.size(), 3));
+  return {f[0], f[1], f[2]};
+}
+
+bool sameref(std::string_view a, std::string_view b) { return asciiequalnocase(a, b); }
+
+// Finds the reference-list line of a tracking line's reference; -1 when none.
+class treferencematcher {
+ public:
+  explicit treferencematcher(const StringList& references) {
+    for (const std::string& line : references) lines_.push_back(splitreferenceline(line));
+    for (size_t i = 0; i < lines_.size(); ++i)
+      index_.emplace(asciiuppercase(lines_[i].reference), static_cast<int>(i));
+  }
+
+  const treferenceline& line(int i) const { return lines_[static_cast<size_t>(i)]; }
+
+  int find(const std::string& field0, StringList& notes) {
+    auto whole = index_.find(asciiuppercase(field0));
+    if (whole != index_.end()) return whole->second;
+    const ttrackreference parts = splittrackreference(field0);
+    remembered_.clear();
+    int refcandidate = -1, jobcandidate = -1, fallbackcandidate = -1;
+    const int32_t firstnumber = strtointsafe(parts.first);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const treferenceline& r = lines_[i];
+      auto rule = [&notes](int n, std::string_view a, std::string_view b) {
+        notes.push_back(inttostrsafe(n) + " " + std::string(a) + " " + std::string(b));
+      };
+      if (sameref(field0, r.reference)) {
+        rule(0, field0, r.reference);
+        return static_cast<int>(i);
+      }
+      if (sameref(parts.first, r.reference) && sameref(parts.second, r.jobnum)) {
+        rule(1, parts.first + " " + r.reference, parts.second + " " + r.jobnum);
+        return static_cast<int>(i);
+      }
+      if (sameref(parts.second, r.reference) && sameref(parts.first, r.jobnum)) {
+        rule(2, parts.second + " " + r.reference, parts.first + " " + r.jobnum);
+        return static_cast<int>(i);
+      }
+      if (numericmatch(parts.first, r.reference)) {
+        rule(3, parts.first, r.reference);
+        refcandidate = static_cast<int>(i);
+        remembered_ = r.reference;
+      }
+      if (numericmatch(parts.second, r.reference)) {
+        rule(4, parts.second, r.reference);
+        refcandidate = static_cast<int>(i);
+        remembered_ = r.reference;
+      }
+      const int32_t jobnum = strtointsafe(r.jobnum);
+      if (firstnumber != 0 && firstnumber == jobnum) jobcandidate = static_cast<int>(i);
+      if (parts.fallbackjob != 0 && parts.fallbackjob == jobnum && jobcandidate < 0 && fallbackcandidate <= 0)
+        fallbackcandidate = static_cast<int>(i);
+    }
+    if (refcandidate >= 0) return refcandidate;
+    if (jobcandidate >= 0) return jobcandidate;
+    return fallbackcandidate;
+  }
+
+ private:
+  // Equal ignoring case, or two numbers of the same value unless `a` is the
+  // reference already taken as this line's candidate.
+  bool numericmatch(const std::string& a, const std::string& b) const {
+    if (sameref(a, b)) return true;
+    if (!remembered_.empty() && sameref(a, remembered_)) return false;
+    return isnumericstr(trimstr(a)) && isnumericstr(trimstr(b)) && strtointsafe(a) == strtointsafe(b);
+  }
+
+  std::vector<treferenceline> lines_;
+  std::map<std::string, int> index_;  // upper-cased reference -> first line
+  std::string remembered_;
+};
+
+// The process's database module with its orders open, connected again when
+// the connection was dropped or lost; null when that cannot be done.
+TQVRDataModule* orderdatabase() {
+  TQVRDataModule* m = QVRDataModule;
+  if (m == nullptr) return nullptr;
+  // After a drop the module's own test reopens only the bare link, so the
+  // orders are judged by their record object and the connected flag.
+  if ((!m->fDBConnected || !m->DBOrder || m->DBOrder->goneaway()) && !m->RestoreConnection()) return nullptr;
+  return m->DBOrder ? m : nullptr;
+}
+
+// The order's new status for a tracking line.
+int32_t trackedstatus(int32_t current, const std::string& letter, const std::string& statustext) {
+  int32_t status = current == 0 ? 1 : current;
+  if (letter == "Z") return 99;
+  if (letter == "?") return 14;
+  if (letter == "!") return 13;
+  if (asciicontainsnocase(statustext, "CANCELLED")) return 13;
+  if (status == 99) return 1;
+  return status;
+}
+
+}  // namespace
+
+void tQVRDatadefn::UpdateTracking(std::string_view Account) { UpdateTracking(Account, Account); }
+
+void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view TrackName) {
+  addsessionlog("Find list of jobs");
+  const std::string account(Account);
+  std::string name = trimstr(TrackName);
+  if (name.empty()) name = trimstr(Account);
+  const auto files = trackfilesfor(filesfolder(), name);
+  if (!files) {
+    addsessionlog("Tracking name refused: \"" + name + "\" is not a plain file name");
+    return;
+  }
+  if (!fileexists(files->trk)) return;
+
+  TQVRDataModule* m = orderdatabase();
+  if (m == nullptr) {
+    addsessionlog("Tracking file kept, no database connection: " + files->trk);
+    return;
+  }
+  TDBorder& order = *m->DBOrder;
+  m->Readfirstjob(account, -1);
+  StringList references;
+  order.findlistofreferencesforaccount(account, references);
+
+  std::map<std::string, int> jobindex;  // job number -> jobs-list line
+  TJobslistobj* jobs = JobsEnteredlist.get();
+  if (jobs) {
+    for (int i = 0; i < jobs->Count(); ++i)
+      if (jobs->DecodeItem(i)) jobindex.emplace(trimstr(jobs->anum), i);
+  }
+  treferencematcher matcher(references);
+
+  const std::string& labname = Usersessiondata ? Usersessiondata->Labname : std::string();
+  if (asciicontainsnocase(labname, "Wendrake")) {
+    StringList raw;
+    loadlistfromfile(raw, files->trk);
+    const StringList converted = convertwendraketrack(raw, account, Now());
+    if (!converted.empty() && savelisttofile(converted, files->trk))
+      addsessionlog("Wendrake tracking file = " + files->trk);
+    else
+      addsessionlog("Failed to convert Wendrake track = " + files->trk);
+  } else if (asciicontainsnocase(labname, "Ostrel")) {
+    StringList raw, converted;
+    loadlistfromfile(raw, files->trk);
+    std::string error;
+    if (!convertostreltrack(raw, Now(), converted, error)) {
+      addsessionlog("Tracking file kept, " + files->trk + " " + error);
+      return;
+    }
+    if (!converted.empty() && savelisttofile(converted, files->trk))
+      addsessionlog("Ostrel tracking file = " + files->trk);
+    else
+      addsessionlog("Failed to convert Ostrel track = " + files->trk);
+  } else {
+    addsessionlog("Tracking file = " + files->trk);
+  }
+
+  if (fileexists(files->err)) {
+    StringList lines, errors;
+    loadlistfromfile(lines, files->trk);
+    loadlistfromfile(errors, files->err);
+    for (std::string& q : trackquerylines(errors, getmess("Query"))) lines.push_back(std::move(q));
+    if (!savelisttofile(lines, files->trk)) addsessionlog("Cannot add the queries of " + files->err);
+  }
+
+  StringList lines;
+  if (!loadlistfromfile(lines, files->trk)) {
+    addsessionlog("Tracking file kept, cannot read " + files->trk);
+    return;
+  }
+  const int rows = order.numberofrecords();
+  const bool ignoreall = static_cast<int>(lines.size()) > rows;
+  addsessionlog(inttostrsafe(static_cast<int32_t>(lines.size())) + " records in tracking");
+  if (ignoreall)
+    addsessionlog("Tracking lines ignored: " + inttostrsafe(static_cast<int32_t>(lines.size())) +
+                  " lines for " + inttostrsafe(rows) + " orders");
+
+  StringList runlog, notfound;
+  int used = 0;
+  bool writefailed = false;
+  order.flushcount = 100;
+  StringList f;
+  for (size_t li = 0; !ignoreall && li < lines.size(); ++li) {
+    const std::string& line = lines[li];
+    splitdelimited(line, f, ',');
+    if (f.size() <= 3) continue;
+    ++used;
+    runlog.push_back(std::string());
+    runlog.push_back(line);
+    const int found = matcher.find(f[0], runlog);
+    if (found < 0) {
+      notfound.push_back(line);
+      continue;
+    }
+    const treferenceline& ref = matcher.line(found);
+    runlog.push_back(references[static_cast<size_t>(found)] + " " + line);
+    const std::string received = trackdatetoyymmdd(f[3]);
+    const std::string orderid = order.UseEnteredasOrderid ? makeorderidkey(account, ref.entered, true)
+                                                          : makeorderidkey(account, ref.reference, false);
+    const std::string shownid = trimstr(orderid);
+    bool isfound = order.findrecord(orderid);
+    if (isfound) {
+      order.readrecord();
+      if (trimstr(order.orderrec.OrderId) != shownid) {
+        addsessionlog("Incorrect orderid found " + shownid + "  " + order.orderrec.OrderId +
+                      " AutoJobno: " + order.orderrec.getjobnum());
+        isfound = false;
+      }
+    }
+    if (!isfound) {
+      addsessionlog("Not found " + shownid);
+      notfound.push_back(line);
+      continue;
+    }
+    tdborderrec& rec = order.orderrec;
+    runlog.push_back(rec.getjobnum() + " " + shownid);
+    const int32_t status = trackedstatus(rec.OrderStatus, f[2], f[4]);
+    bool changed = false;
+    if (status != rec.OrderStatus) {
+      rec.OrderStatus = status;
+      runlog.push_back("A");
+      changed = true;
+    }
+    if (line != rec.Track_Data) {
+      rec.Track_Data = line;
+      runlog.push_back("B");
+      changed = true;
+    }
+    // A date field that holds no date leaves the stored received date alone.
+    TDateTime day = 0;
+    if (received != rec.ReceivedDate && tryyymmddtodate(received, day)) {
+      rec.ReceivedDate = received;
+      runlog.push_back("C");
+      changed = true;
+    }
+    if (!changed) continue;
+    addsessionlog("Update record " + shownid + " " + rec.getjobnum() + " " + rec.ReceivedDate + " " + line);
+    order.updaterecord();
+    if (order.pp) order.flush();
+    if (!order.pp) {
+      addsessionlog("Update failed " + shownid + " " + order.perrmess);
+      writefailed = true;
+      continue;
+    }
+    try {
+      auto at = jobindex.find(trimstr(rec.getjobnum()));
+      if (jobs && at != jobindex.end() && jobs->DecodeItem(at->second)) {
+        jobs->astatus = inttostrsafe(rec.OrderStatus);
+        jobs->areceived = rec.ReceivedDate;
+        jobs->encodeitem(at->second);
+      }
+    } catch (const std::exception&) {
+      // The jobs list is a display copy; the order itself was written.
+    }
+  }
+  addsessionloglist(runlog);
+  order.flushcount = 0;
+  if (!order.flush()) writefailed = true;
+
+  if (notfound.empty()) {
+    erasefile(files->nft);
+  } else if (!savelisttofile(notfound, files->nft)) {
+    addsessionlog("Cannot write " + files->nft + ", tracking file kept");
+    writefailed = true;
+  }
+  if (writefailed) {
+    addsessionlog("Tracking file kept, not every change was written: " + files->trk);
+  } else if (used == 0 && !lines.empty()) {
+    const std::string kept = keepaside(files->trk);
+    addsessionlog(kept.empty() ? "Cannot move aside " + files->trk : "Tracking file kept as " + kept);
+  } else {
+    erasefile(files->trk);
+  }
+  m->DropConnection();
+}
+
+void tQVRDatadefn::TrkToEnteredList(std::string_view Account) {
+  const std::string account(Account);
+  const auto files = trackfilesfor(filesfolder(), trimstr(account));
+  if (!files) {
+    addsessionlog("Tracking name refused: \"" + trimstr(account) + "\" is not a plain file name");
+    return;
+  }
+  if (!fileexists(files->trk) || !JobsEnteredlist) return;
+  StringList lines;
+  loadlistfromfile(lines, files->trk);
+  TJobslistobj& jobs = *JobsEnteredlist;
+  jobs.clearlist();
+  StringList f;
+  for (const std::string& line : lines) {
+    splitdelimited(line, f, ',');
+    f.resize(std::max<size_t>(f.size(), 6));
+    std::string reference = f[0];
+    if (reference.rfind("S000", 0) == 0) reference.erase(0, 4);
+    const char letter = f[2].empty() ? ' ' : f[2][0];
+    const int status = asciiupper(letter) == 'A' ? 0 : letter == 'Z' ? 99 : 1;
+    jobs.addtolist(0, reference, trackdatetoyymmdd(f[3]), swapdayyear(f[5]), account, f[1], "", status, 0, 0, 0,
+                   "", "", "");
+  }
+  jobs.DisplayList = jobs.jobslist;
+}
+
+void tQVRDatadefn::CancelOrder(std::string_view aAccount, std::string_view aReference) {
+  const std::string reference = trimstr(aReference);
+  if (reference.empty()) return;
+  TQVRDataModule* m = orderdatabase();
+  if (m == nullptr) {
+    addsessionlog("Cannot cancel " + reference + ": no database connection");
+    return;
+  }
+  const std::string orderid = makeorderidkey(std::string(aAccount), reference, false);
+  m->Readjob(orderid, "Cancel");
+  TDBorder& order = *m->DBOrder;
+  if (!order.findrecord(orderid)) return;
+  order.readrecord();
+  if (!order.pp) return;
+  order.orderrec.OrderStatus = 13;
+  order.updaterecord();
+  if (order.pp) order.flush();
+  if (!order.pp) addsessionlog("Cannot cancel " + reference + ": " + order.perrmess);
+}
+
+}  // namespace brevanth

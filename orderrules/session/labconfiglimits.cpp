@@ -1,0 +1,10 @@
+#include "orderrules/session/labconfiglimits.h"
+
+namespace brevanth {
+
+tlabconfiglimits& labconfiglimits() {
+  static tlabconfiglimits limits;
+  return limits;
+}
+
+}  // namespace brevanth
