@@ -1,5 +1,6 @@
 #include "platform/httprequest.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include <fmt/core.h>
@@ -14,6 +15,12 @@ namespace {
 struct Collector {
   HttpReply* reply = nullptr;
   const HttpRequest* request = nullptr;
+  // The read time-out of a request that has sent its body: the low-speed
+  // check counts the bytes sent too, so it would wait seconds longer.
+  std::chrono::milliseconds readtimeout{0};
+  std::chrono::steady_clock::time_point lastmove = std::chrono::steady_clock::now();
+  curl_off_t moved = 0;
+  bool idle = false;
 };
 
 size_t onbody(char* data, size_t size, size_t count, void* user) {
@@ -38,6 +45,15 @@ size_t onheader(char* data, size_t size, size_t count, void* user) {
 
 int onprogress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
   auto* c = static_cast<Collector*>(user);
+  const auto now = std::chrono::steady_clock::now();
+  if (dlnow + ulnow != c->moved) {
+    c->moved = dlnow + ulnow;
+    c->lastmove = now;
+  } else if (now - c->lastmove > c->readtimeout) {
+    c->idle = true;
+    return 1;  // ends the transfer
+  }
+  if (!c->request->progress) return 0;
   if (dlnow > 0 || dltotal > 0) {
     c->request->progress(dltotal, dlnow);
   } else if (ulnow > 0 || ultotal > 0) {
@@ -101,17 +117,16 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
   CURL* curl = handle.get();
   char errbuf[CURL_ERROR_SIZE] = {0};
   Collector collector{&reply, &request};
+  collector.readtimeout = std::chrono::milliseconds(options.readtimeoutms);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
   applycurlhttp(curl, request.url, options, log);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onbody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collector);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onheader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collector);
-  if (request.progress) {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onprogress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &collector);
-  }
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onprogress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &collector);
   if (!request.username.empty()) {
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     curl_easy_setopt(curl, CURLOPT_USERNAME, request.username.c_str());
@@ -145,6 +160,10 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
 
   const CURLcode rc = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  if (collector.idle) {
+    reply.error = fmt::format("Timeout was reached (nothing received for {} ms)", options.readtimeoutms);
+    return reply;
+  }
   if (rc != CURLE_OK) {
     reply.error = curl_easy_strerror(rc);
     if (errbuf[0]) reply.error += fmt::format(" ({})", errbuf);

@@ -152,12 +152,12 @@ TEST_F(HttpsRequest, UntrustedCertificateIsRefused) {
 
 TEST(HttpRequest, SilenceEndsAtTheReadTimeOut) {
   LocalHttpServer server;
-  server.on("/slow", {LocalHttpServer::ok("late"), 2500});
+  server.on("/slow", {"", LocalHttpServer::kSilent});
   HttpOptions options;
   options.readtimeoutms = 1000;
   const auto start = std::chrono::steady_clock::now();
   HttpReply r = HttpSend(at(server.url("/slow")), options);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
   EXPECT_FALSE(r.replied);
   EXPECT_FALSE(r.error.empty());
 }

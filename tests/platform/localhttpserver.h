@@ -35,8 +35,9 @@ class LocalHttpServer {
  public:
   struct Reply {
     std::string raw;
-    int delayms = 0;
+    int delayms = 0;  // a pause before the reply; kSilent: none until the client hangs up
   };
+  static constexpr int kSilent = -1;
   struct Request {
     std::string head;  // request line and headers
     std::string body;
@@ -214,6 +215,12 @@ class LocalHttpServer {
     }
     if (!routed && handler) reply = handler(request);
     if (reply.delayms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayms));
+    if (reply.delayms == kSilent) {
+      // Silence until the client gives up (at most ten seconds), then nothing.
+      pollfd p{c, POLLIN, 0};
+      ::poll(&p, 1, 10000);
+      return;
+    }
     size_t sent = 0;
     while (sent < reply.raw.size()) {
       const size_t left = reply.raw.size() - sent;
