@@ -120,6 +120,64 @@ TEST_F(HotelTable, OldTableGetsItsColumnsAndRoomsAreMadeOnce) {
   EXPECT_EQ(rows[2][1].value_or(""), "000010");
 }
 
+TEST_F(HotelTable, LongPartsKeepTheirWholeKeyAndNoRoomIsMerged) {
+  // A table of the first shape, with the narrow key and parts.
+  db_.exec("DROP TABLE hotel");
+  db_.exec("CREATE TABLE hotel (RoomKey CHAR(10) PRIMARY KEY, AisleID VARCHAR(2), Bay VARCHAR(2), Shelf VARCHAR(2), "
+           "Box VARCHAR(2), Position VARCHAR(2), PickSeq VARCHAR(6), Jobnum INT(10) DEFAULT 0, FrameStatus INT(4), "
+           "RLensStatus INT(4), LLensStatus INT(4), Intodate CHAR(6), Reqddate CHAR(6), Attributes VARCHAR(10), "
+           "FrameID VARCHAR(16), RLensID VARCHAR(16), LLensID VARCHAR(16), Blockmess VARCHAR(50))");
+  db_.exec("INSERT INTO hotel (RoomKey, AisleID, Bay, Shelf, Box, Position, PickSeq) "
+           "VALUES ('AB03010402', 'AB', '3', '1', '4', '2', '000001')");
+  open();
+  EXPECT_EQ(test::columntype(db_, "hotel", "RoomKey"), "char(16)");
+  for (const char* part : {"AisleID", "Bay", "Shelf", "Box", "Position"})
+    EXPECT_EQ(test::columntype(db_, "hotel", part), "varchar(8)") << part;
+  EXPECT_TRUE(hotel_.Readroom("AB03010402"));
+
+  // A room of a three-character aisle: its key grows and is stored whole.
+  hotel_.cleardata();
+  hotel_.d.AisleID = "ABC";
+  hotel_.d.Bay = "1";
+  hotel_.d.Shelf = "1";
+  hotel_.d.Box = "1";
+  hotel_.d.Position = "1";
+  hotel_.d.PickSeq = "000002";
+  EXPECT_TRUE(hotel_.adddata());
+  EXPECT_EQ(db_.cell("SELECT CONCAT(RoomKey, ':', AisleID) FROM hotel WHERE PickSeq = '000002'"), "ABC01010101:ABC");
+  EXPECT_TRUE(hotel_.Readroom("ABC01010101"));
+  EXPECT_EQ(hotel_.d.AisleID, "ABC");
+  EXPECT_EQ(hotel_.Occupiedroom("ABC01010101", true), 0);
+
+  // A key that its two-character parts do not give back names no room of
+  // its own: it is refused, never stored as another room's key.
+  EXPECT_FALSE(hotel_.CreateRoom("ABC01010102", "000003"));
+  EXPECT_NE(zylayererror().find("ABC01010102"), std::string::npos) << zylayererror();
+  EXPECT_FALSE(hotel_.CreateRoom("ABC01010103", "000004"));
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM hotel"), "2");
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM hotel WHERE RoomKey LIKE 'ABC0101010_'"), "1");
+
+  // A room too wide for the key column is refused whole, never cut.
+  EXPECT_FALSE(hotel_.CreateRoom("AB03010402ABCDEFGH", "000005"));
+  EXPECT_NE(zylayererror().find("RoomKey"), std::string::npos) << zylayererror();
+  hotel_.cleardata();
+  hotel_.d.AisleID = "AISLE";
+  hotel_.d.Bay = "BAY99";
+  hotel_.d.Shelf = "SHELF";
+  hotel_.d.Box = "1";
+  hotel_.d.Position = "1";
+  hotel_.adddata();
+  EXPECT_NE(zylayererror().find("hotel"), std::string::npos) << zylayererror();
+  EXPECT_NE(zylayererror().find("RoomKey"), std::string::npos) << zylayererror();
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM hotel"), "2");
+  // A new table is made wide from the start.
+  db_.exec("DROP TABLE hotel");
+  hotel_.close();
+  ASSERT_TRUE(hotel_.createhoteltable(*conn_.get()));
+  EXPECT_EQ(test::columntype(db_, "hotel", "RoomKey"), "char(16)");
+  EXPECT_EQ(test::columntype(db_, "hotel", "Position"), "varchar(8)");
+}
+
 TEST_F(HotelTable, RoomLookupsAndTheirCodes) {
   room("AB03010402", "000001", 4711, true);
   room("AB03010403", "000002", 0, false);

@@ -178,22 +178,36 @@ TEST_F(MysqlJarTest, WriteWithoutUpdateModeChangesNothing) {
   EXPECT_EQ(cell("SELECT descr FROM items WHERE code='A100'"), "first");
 }
 
-TEST_F(MysqlJarTest, TextLongerThanItsColumnIsCutAndLogged) {
+TEST_F(MysqlJarTest, TextLongerThanItsColumnIsRefusedNotCut) {
   makeitems();
   auto t = openitems();
+  // Edited and new rows alike: nothing is stored cut, and the write says so.
+  for (const bool edit : {true, false}) {
+    SCOPED_TRACE(edit);
+    err().clearerror();
+    ASSERT_TRUE(t->findkey(0, "A100"));
+    t->readrecord();
+    ASSERT_TRUE(t->setupdatemode(edit));
+    t->fieldvalues = {edit ? "A100" : "D400", "changed", "7", "abcdefgh"};
+    EXPECT_FALSE(t->writerecord());
+    EXPECT_EQ(err().errorcode, 10);
+    // The table, the column and the value's length; never the value itself,
+    // which may be a secret.
+    for (const char* part : {"items", "shortcol", "8 characters", "5"})
+      EXPECT_NE(err().errormess.find(part), std::string::npos) << err().errormess;
+    EXPECT_EQ(err().errormess.find("abcdefgh"), std::string::npos) << err().errormess;
+    for (const auto& line : jarsession().loglist) EXPECT_EQ(line.find("abcdefgh"), std::string::npos) << line;
+    EXPECT_FALSE(t->UpdatesPending());
+  }
+  EXPECT_EQ(cell("SELECT CONCAT(descr, ':', shortcol) FROM items WHERE code='A100'"), "first:a");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items"), "3");
+  // A text that fits, counted in characters, is written whole.
   ASSERT_TRUE(t->findkey(0, "A100"));
   t->readrecord();
   ASSERT_TRUE(t->setupdatemode(true));
-  t->putfield(3, "abcdefgh");
+  t->putfield(3, "\xc3\xa9t\xc3\xa9s!");
   ASSERT_TRUE(t->writerecord()) << err().errormess;
-  EXPECT_EQ(cell("SELECT shortcol FROM items WHERE code='A100'"), "abcde");
-  bool logged = false;
-  for (const auto& line : jarsession().loglist) {
-    logged |= line.find("Cut shortcol to 5") != std::string::npos;
-    // The value itself may be a secret: only its length is logged.
-    EXPECT_EQ(line.find("abcdefgh"), std::string::npos) << line;
-  }
-  EXPECT_TRUE(logged);
+  EXPECT_EQ(cell("SELECT shortcol FROM items WHERE code='A100'"), "\xc3\xa9t\xc3\xa9s!");
 }
 
 TEST_F(MysqlJarTest, FlushCountBatchesWritesUntilForceflush) {
