@@ -16,8 +16,9 @@
 // are checked (letters, digits, "_", "$") and backquoted, and a name that
 // fails the check makes the operation fail with error 17. After ExecSQL the
 // query holds its earlier SELECT again, so a later re-run never repeats an
-// UPDATE or DELETE. Texts longer than their column are cut to its width on
-// write (the server's strict mode would refuse them) and the cut is logged.
+// UPDATE or DELETE. A row holding a text longer than its column is never cut
+// to fit: writerecord refuses it (error 10 naming the table, the column and
+// the text's length, not the text).
 //
 // Calling order: construct, set limitcount (and opensql, flushcount,
 // discarderrors where wanted), open, reads/searches/writes, close, destroy.

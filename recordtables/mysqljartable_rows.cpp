@@ -1,6 +1,7 @@
 // tmysqljartable: reading, writing, flushing, navigation and the SQL log.
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -151,15 +152,11 @@ bool tmysqljartable::writerecord() {
       TField& f = cds->Fields(i);
       std::string text = static_cast<size_t>(i) < fieldvalues.size() ? fieldvalues[static_cast<size_t>(i)] : "";
       if (istexttype(f.DataType()) && f.Size() > 0 && Utf8Length(text) > static_cast<size_t>(f.Size())) {
-        // The server's strict mode refuses what the old server cut: cut it
-        // here, and say so. The value is left out: the layer cannot tell a
+        // A cut value could be another row's key or a different text: the
+        // row is refused. The value is left out: the layer cannot tell a
         // password from any other text.
-        std::string cut = Utf8Left(text, static_cast<size_t>(f.Size()));
-        std::string line = fmt::format("Cut {} to {} characters (was {})", f.FieldName(), f.Size(),
-                                       Utf8Length(text));
-        jarsession().log(tablename + " " + line);
-        updatelogging(line, false);
-        text = std::move(cut);
+        throw std::runtime_error(fmt::format("{}: {} holds {} characters, more than its {}", tablename,
+                                             f.FieldName(), Utf8Length(text), f.Size()));
       }
       if (!samevalue(f, text)) f.SetAsString(text);
     }

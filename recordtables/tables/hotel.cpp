@@ -17,6 +17,11 @@ namespace brevanth {
 namespace {
 
 constexpr int32_t kHotelColumns = 18;
+// A part longer than two characters grows the key; the widths hold the
+// longest key a checkout line keeps (its Roomkey column).
+constexpr int32_t kRoomKeyWidth = 16;
+constexpr int32_t kRoomPartWidth = 8;
+constexpr const char* kRoomParts[] = {"AisleID", "Bay", "Shelf", "Box", "Position"};
 // A miss among this many loaded rooms is taken as final, without a reload.
 constexpr int32_t kHotelReloadLimit = 200;
 constexpr size_t kWantedMinimum = 10;
@@ -105,8 +110,8 @@ tzyhotel::~tzyhotel() = default;
 
 bool tzyhotel::createhoteltable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `hotel` (";
-  addcharcolumn(sql, "RoomKey", 10);
-  for (const char* part : {"AisleID", "Bay", "Shelf", "Box", "Position"}) addvarcharcolumn(sql, part, 2);
+  addcharcolumn(sql, "RoomKey", kRoomKeyWidth);
+  for (const char* part : kRoomParts) addvarcharcolumn(sql, part, kRoomPartWidth);
   addvarcharcolumn(sql, "PickSeq", 6);
   addintcolumn(sql, "Jobnum", 10);
   for (const char* status : {"FrameStatus", "RLensStatus", "LLensStatus"}) addintcolumn(sql, status, 4);
@@ -122,8 +127,10 @@ bool tzyhotel::createhoteltable(tMysqlJardatabase& db) {
 bool tzyhotel::openprimary(const std::string& database) {
   limitcount = -1;
   open(database, "hotel", 0);
-  if (TableOpen && numberoffields() < kHotelColumns) {
-    Altertable();
+  const bool narrow = TableOpen && narrowkeys();
+  if (TableOpen && (numberoffields() < kHotelColumns || narrow)) {
+    if (numberoffields() < kHotelColumns) Altertable();
+    if (narrow) widenkeys();
     close();
     limitcount = -1;
     open(database, "hotel", 0);
@@ -141,6 +148,24 @@ bool tzyhotel::Altertable() {
   return Addnewfield({"FrameID=VARCHAR(16) Null AFTER `Attributes`", "RLensID=VARCHAR(16) Null AFTER `FrameID`",
                       "LLensID=VARCHAR(16) Null AFTER `RLensID`", "Blockmess=VARCHAR(50) Null AFTER `LLensID`"},
                      false);
+}
+
+bool tzyhotel::narrowkeys() {
+  auto narrower = [&](int32_t column, int32_t width) {
+    const int32_t now = zycolumnwidth(*this, column);
+    return now > 0 && now < width;
+  };
+  if (narrower(0, kRoomKeyWidth)) return true;
+  for (int32_t column = 1; column <= 5; ++column)
+    if (narrower(column, kRoomPartWidth)) return true;
+  return false;
+}
+
+void tzyhotel::widenkeys() {
+  std::vector<std::string> definitions = {"RoomKey=CHAR(" + inttostrsafe(kRoomKeyWidth) + ") NOT NULL"};
+  for (const char* part : kRoomParts)
+    definitions.push_back(std::string(part) + "=VARCHAR(" + inttostrsafe(kRoomPartWidth) + ") NULL DEFAULT NULL");
+  Amendfields(definitions);
 }
 
 bool tzyhotel::readdata() {
@@ -243,11 +268,25 @@ bool tzyhotel::CreateRoom(const std::string& pRoomid, const std::string& pPickSe
     }
     return false;
   }
+  const int32_t width = zycolumnwidth(*this, 0);
+  if (width > 0 && static_cast<int32_t>(Utf8Length(pRoomid)) > width) {
+    zyseterror(10, "Room " + pRoomid + " is wider than the RoomKey column (" + inttostrsafe(width) + " characters)");
+    return false;
+  }
   Clearroom();
   d.Blockmess.clear();
   DecodeRoomId(pRoomid, d.AisleID, d.Bay, d.Shelf, d.Box, d.Position);
   d.PickSeq = pPickSeq;
-  return adddata();
+  // The row stores the key its parts make: a key they do not give back
+  // would be stored as another room's.
+  if (makekey() != pRoomid) {
+    zyseterror(10, "Room " + pRoomid + " is not five two-character parts (they make " + makekey() + ")");
+    return false;
+  }
+  // The write's own outcome: adddata answers true once the row is set up.
+  if (!setupdatemode(false)) return false;
+  loadfields();
+  return writerecord();
 }
 
 bool tzyhotel::Currentroomtocheckout() const {

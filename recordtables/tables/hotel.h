@@ -3,7 +3,10 @@
 //
 // Room key: aisle, bay, shelf, box and position, each trimmed and filled on
 // the left with "0" to two characters; a longer part is never cut, so the key
-// then grows. The readable form joins the parts with "-" and drops the
+// then grows (the table holds parts of up to 8 characters and keys of up to
+// 16, and an older narrower table is widened at open). A room key given as
+// text is read as five two-character parts, so CreateRoom refuses a key that
+// its parts do not give back. The readable form joins the parts with "-" and drops the
 // leading zeros of all but the aisle (AB03010402 reads AB-3-1-4-2). A room is
 // ready for checkout when it holds a job whose frame and both lenses are in
 // place (status 1).
@@ -95,7 +98,9 @@ class tzyhotel : public tmysqljartable {
   void DecodeRoomId(const std::string& RoomId, std::string& pAisleId, std::string& pBayid, std::string& pShelfId,
                     std::string& pBoxid, std::string& pPositionid);
   // False when the room existed (a shelf after "E" is then marked "Out of
-  // reach"); else adds it vacant and usable.
+  // reach"); else adds it vacant and usable and answers whether the row was
+  // written. A key wider than its column or other than its parts make is
+  // refused (false, the reason in the layer's error record).
   bool CreateRoom(const std::string& pRoomid, const std::string& pPickSeq);
   void Clearroom() { d.clearroomdata(); }
   bool Currentroomtocheckout() const;
@@ -120,6 +125,9 @@ class tzyhotel : public tmysqljartable {
   void hotellog(const std::string& asource, const std::string& amess) {}
 
  private:
+  // The key or a part column is narrower than a grown key needs.
+  bool narrowkeys();
+  void widenkeys();
   bool lookup(const std::string& key);
   int32_t countjoined(const std::string& orderstable, const std::string& condition, bool watched);
 };

@@ -92,7 +92,7 @@ bool tzyinvtx::altertable() {
   std::vector<std::string> changes;
   if (codefieldlen < kCodeWidth) changes.push_back("Code=VARCHAR(52) NOT NULL");
   if (supplierfieldlen < kSupplierWidth) changes.push_back("Supplier=VARCHAR(16) NULL");
-  // The id is cut to 42 characters; a narrower column would cut it again.
+  // The id is cut to 42 characters; a narrower column would refuse it.
   if (zycolumnwidth(*this, 8) < kTxidWidth) changes.push_back("TxId=VARCHAR(42) NULL DEFAULT NULL");
   if (!changes.empty()) Amendfields(changes);
   return Addnewfield({"Lineno=INT(5) Null"}, false);

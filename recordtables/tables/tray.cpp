@@ -22,7 +22,8 @@ bool tzytray::openprimary(const std::string& database) {
   open(database, kTable, 0);
   const int32_t width = TableOpen ? zycolumnwidth(*this, 0) : 0;
   if (width > 0 && width < kTrayIdWidth) {
-    // The layer would cut longer ids to fit: one tray would stand for two.
+    // The layer refuses an id longer than its column: eight-character trays
+    // could not be stored.
     Amendfields({"TrayId=VARCHAR(8) NOT NULL FIRST"});
     close();
     limitcount = -1;
