@@ -35,7 +35,8 @@ struct thourfilesresult {
 };
 
 // `folder` ends with a separator. A key that cannot be a plain file name is
-// refused with an error rather than written somewhere else.
+// refused with an error rather than written somewhere else; a folder that
+// cannot be reached fails every file with the system's reason.
 thourfilesresult savehourfiles(const std::string& folder, const thourgroups& groups);
 
 }  // namespace brevanth

@@ -149,11 +149,16 @@ void TOrvikSentfm::Timer1Timer() {
         addmemolog("Folder=" + completed);
         std::error_code ec;
         std::filesystem::create_directories(completed, ec);
-        if (ec) addmemolog("Cannot create " + completed + ": " + ec.message());
-        thourfilesresult written = savehourfiles(completed + "/", groups);
-        for (const std::string& error : written.errors) addmemolog(error);
-        if (!written.saved.empty()) addmemolog("Saved " + written.saved.back());
-        if (!written.errors.empty()) failed_ = true;
+        if (ec) {
+          // Every hour file would fail for this one reason.
+          addmemolog("Not saved: cannot create " + completed + ": " + ec.message());
+          failed_ = true;
+        } else {
+          thourfilesresult written = savehourfiles(completed + "/", groups);
+          for (const std::string& error : written.errors) addmemolog(error);
+          if (!written.saved.empty()) addmemolog("Saved " + written.saved.back());
+          if (!written.errors.empty()) failed_ = true;
+        }
       }
     }
 

@@ -32,7 +32,7 @@ function(brevanth_tests folder)
     set(lib appcore_lib)
   endif()
   add_executable(test_${folder} ${sources})
-  target_link_libraries(test_${folder} PRIVATE ${lib} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_${folder} PRIVATE ${lib} testmain testsupport GTest::gtest GTest::gmock)
   # NO_PRETTY_VALUES: table cases are named by index, not by their bytes.
   gtest_discover_tests(test_${folder} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        PROPERTIES LABELS ${folder} TIMEOUT 300)

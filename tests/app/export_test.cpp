@@ -1,5 +1,4 @@
 // The daily export from end to end: the built program against the real server.
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -263,17 +262,17 @@ TEST_F(ExportTest, FailingSelectionIsReportedAndFailsTheRun) {
 TEST_F(ExportTest, AnUnreadableConfigurationIsNamedWithItsReason) {
   struct Case {
     std::string name;    // the file made unreadable
-    std::string how;     // "folder", "loop" or "mode"
+    std::string how;     // "folder", "loop" or "through a file"
     std::string reason;  // the system's words for it
   };
-  std::vector<Case> cases = {
+  // Each blocks the superuser too, so the run as root (CI's) checks them all.
+  const std::vector<Case> cases = {
       {"Labconfig.data", "folder", "Is a directory"},
       {"Labconfig.data", "loop", "Too many levels of symbolic links"},
+      {"Labconfig.data", "through a file", "Not a directory"},
       // Corvadineconfig.data wins over a good Labconfig.data beside it.
       {"Corvadineconfig.data", "folder", "Is a directory"},
   };
-  // The superuser reads a file whatever its mode says.
-  if (geteuid() != 0) cases.push_back({"Labconfig.data", "mode", "Permission denied"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " " + c.how);
     TempDir dir;
@@ -287,7 +286,10 @@ TEST_F(ExportTest, AnUnreadableConfigurationIsNamedWithItsReason) {
       std::filesystem::remove(file);
       std::filesystem::create_symlink(c.name, file);
     } else {
-      std::filesystem::permissions(file, std::filesystem::perms::none);
+      // A link whose path runs through a plain file: no mode stops the
+      // superuser, this does.
+      std::filesystem::rename(file, file.parent_path() / "plain");
+      std::filesystem::create_symlink("plain/Labconfig.data", file);
     }
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     EXPECT_EQ(r.status, 1) << r.output;
@@ -397,6 +399,35 @@ TEST_F(ExportTest, AFolderInPlaceOfAnHourFileIsReportedAsSuch) {
   EXPECT_EQ(memo[6], "Saved " + completed + "/21120711.orvik");
   EXPECT_EQ(readfile(box.completed() / "21120711.orvik"), "6\r\n");
   EXPECT_TRUE(std::filesystem::is_directory(box.completed() / "21120710.orvik"));
+}
+
+// A "Completed" folder that cannot be made is named with the system's reason,
+// once; no hour file is tried and the run fails.
+TEST_F(ExportTest, ACompletedFolderThatCannotBeMadeIsNamedWithItsReason) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015'), "
+           "(6, 'A         S', 'A', 'S', 99, '2112010900', '2112071115')");
+  struct Case {
+    std::string how;     // what stands in the data folder's place
+    std::string reason;  // the system's words for it
+  };
+  for (const Case& c : {Case{"loop", "Too many levels of symbolic links"}, Case{"file", "Not a directory"}}) {
+    SCOPED_TRACE(c.how);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    std::filesystem::remove(box.datafolder());
+    if (c.how == "loop")
+      std::filesystem::create_directory_symlink("data", box.datafolder());
+    else
+      box.writefile(box.datafolder(), "a file where the data folder should be");
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string completed = box.completed().string();
+    EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", kRequest, "     2", "Folder=" + completed,
+                                                      "Not saved: cannot create " + completed + ": " + c.reason,
+                                                      "Closing"}));
+  }
 }
 
 // Nothing the program does needs the temporary family folder, so a start

@@ -64,5 +64,31 @@ TEST(HourGroups, UnsafeKeysAndUnwritableFilesAreReportedNotSaved) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "21120.orvik"));
 }
 
+// A folder that cannot be reached names the folder and the system's reason,
+// not the file: nothing about the file's name or a link is at fault.
+TEST(HourGroups, AFolderThatCannotBeReachedIsNamedWithTheSystemsReason) {
+  test::TempDir dir;
+  std::filesystem::create_directory_symlink("loop", dir.path() / "loop");
+  dir.write("plain", "a file where a folder should be");
+  thourgroups g;
+  g.add("21120710", "3");
+  g.add("21120711", "4");
+  struct Case {
+    std::string folder;
+    std::string reason;
+  };
+  for (const Case& c : {Case{(dir.path() / "loop" / "Completed").string(), "Too many levels of symbolic links"},
+                        Case{(dir.path() / "plain" / "Completed").string(), "Not a directory"}}) {
+    SCOPED_TRACE(c.folder);
+    thourfilesresult r = savehourfiles(c.folder + "/", g);
+    EXPECT_TRUE(r.saved.empty());
+    ASSERT_EQ(r.errors.size(), 2u);
+    EXPECT_EQ(r.errors[0], "Not saved " + c.folder + "/21120710.orvik: cannot reach the folder " + c.folder + ": " +
+                               c.reason);
+    EXPECT_EQ(r.errors[1], "Not saved " + c.folder + "/21120711.orvik: cannot reach the folder " + c.folder + ": " +
+                               c.reason);
+  }
+}
+
 }  // namespace
 }  // namespace brevanth

@@ -168,6 +168,19 @@ TEST(LocalFolder, DocumentsFromUserDirsOrHome) {
   EXPECT_EQ(getspecialfolderpath(99), "");
 }
 
+// Code that finds its folders on its own (no LOCALFOLDER=) makes them below
+// the home folder: in a test program that is a scratch folder beside the
+// tests' temporary folders, never the home of whoever runs the tests.
+TEST(LocalFolder, ATestProgramsHomeIsAScratchFolder) {
+  ScopedParams params({});
+  test::TempDir dir;
+  const std::string root = dir.path().parent_path().string() + "/";
+  for (const std::string& folder : {getlocalfolder(), getspecialfolderpath(5), getspecialfolderpath(26),
+                                    getspecialfolderpath(28), getspecialfolderpath(46)}) {
+    EXPECT_EQ(folder.rfind(root, 0), 0u) << folder << " is not below " << root;
+  }
+}
+
 TEST(LocalFolder, FallsBackToTheFilesFolderWhenItCannotBeMade) {
   test::TempDir dir;
   dir.write("blocker", "a file where a folder should be");
