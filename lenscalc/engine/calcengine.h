@@ -220,6 +220,7 @@ class Tcalcsi {
 
  private:
   friend class KnifeOvalCheck;
+  friend class SubsPass;
   // The end of a round of the driver: the knife and oval checks (or the
   // chart's figures) and the best prism thinning.
   void finishround(StringList& knifelog, int32_t round);

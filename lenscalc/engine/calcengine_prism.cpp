@@ -15,12 +15,6 @@
 
 namespace brevanth {
 
-namespace {
-
-constexpr int32_t kStdIndex = 1498;
-
-}  // namespace
-
 void Tcalcsi::setprismbases() {
   rxrecdefn& r = rxrec;
   const bool right = r.eyecode != 1;

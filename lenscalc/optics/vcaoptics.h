@@ -12,6 +12,9 @@
 
 namespace brevanth {
 
+// The standard index, 1.498.
+inline constexpr int32_t kStdIndex = 1498;
+
 // The power at the standard index 1.498: power x 498 / (index - 1000), with
 // that factor given back; index 0 keeps the power with factor 1.
 int32_t calcstdpower(int32_t power, int32_t index, double& factor);

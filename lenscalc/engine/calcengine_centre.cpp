@@ -1,0 +1,512 @@
+// The thickness pass: every point of the shape walked for its MSU
+// diameter, the edge it needs and the centre that edge costs; the largest
+// centre is the lens's. The walk's log names the point that set the MSU
+// and the one that set the centre.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/conversions.h"
+#include "foundation/rounding.h"
+#include "lenscalc/engine/calcdefaults.h"
+#include "lenscalc/engine/calcengine.h"
+#include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/optics/optics.h"
+#include "lenscalc/optics/vcaoptics.h"
+
+namespace brevanth {
+
+namespace {
+
+std::string tab(std::string line) { return "\t" + line; }
+
+// What one point of the pass has to say, kept as values so that its lines
+// are only written for the point that sets the centre.
+struct PointNotes {
+  int32_t wholeangle = 0, power = 0, startpower = 0, front = 0;
+  const char* addkind = nullptr;  // "Vari", "Degr", "Exec" when an add share applied
+  int32_t addf1 = 0, addpower = 0;
+  bool execinset = false;
+  int32_t execdia = 0;
+  bool thinner = false;
+  int32_t thinneredge = 0;
+  bool optimised = false, outsiderequest = false;
+  int32_t requestedge = 0;
+  bool framedge = false;
+  int32_t framedgevalue = 0;
+  bool askededge = false;
+  int32_t askededgevalue = 0;
+  bool durnevelmin = false;
+  int32_t durnevelminvalue = 0;
+  // The point's centre, once it sets the lens centre.
+  double angle = 0, relangle = 0;
+  int32_t diamsu = 0, reqdedge = 0, increase = 0, D = 0;
+  int32_t frontsag = 0, f1 = 0, backsag = 0, f2 = 0, prismsub = 0, prismcentsub = 0;
+  int32_t subchange = 0, centre = 0;
+  bool lenticular = false;
+  int32_t bowldia = 0, bowlfsag = 0, bowlrsag = 0, carrier = 0, carriersag = 0;
+};
+
+// The point that set the MSU so far.
+struct MsuNotes {
+  bool set = false;
+  double angle = 0;
+  int32_t radius = 0, X = 0, Y = 0, hmove = 0, vmove = 0, allowance = 0, msu = 0, x = 0, y = 0;
+};
+
+StringList msulines(const MsuNotes& m) {
+  if (!m.set) return {};
+  return {
+      tab("Radius=" + hundredthstostrpadded(m.radius) + " @ " + floattostr2dp(m.angle) +
+          " which is  X=" + hundredthstostrpadded(m.X) + " Y=" + hundredthstostrpadded(m.Y)),
+      tab("Lens centre to be moved by X=" + hundredthstostrpadded(m.hmove) +
+          " V=" + hundredthstostrpadded(m.vmove)),
+      tab("Allowance=" + hundredthstostrpadded(m.allowance)),
+      tab("MSU=" + hundredthstostr(m.msu) + " Disp.X=" + hundredthstostr(m.x) +
+          " Disp.Y=" + hundredthstostr(m.y)),
+  };
+}
+
+StringList centrelines(const PointNotes& n) {
+  StringList lines;
+  lines.push_back(tab("Thinnest edge at " + inttostrsafe(n.wholeangle)));
+  lines.push_back(tab("Power here is " + hundredthstostr(n.power) + " (Startpower= " +
+                      hundredthstostr(n.startpower) + ") F1=" + hundredthstostr(n.front)));
+  if (n.addkind) {
+    lines.push_back(tab(std::string(n.addkind) + " at angle " + floattostr2dp(n.angle) +
+                        " Front adjusted so F1=" + hundredthstostr(n.addf1) + " Power to " +
+                        hundredthstostr(n.addpower)));
+  }
+  if (n.execinset) lines.push_back(tab("Exec inset so dia changed to " + inttostrsafe(n.execdia)));
+  if (n.thinner) lines.push_back(tab("Thinner Edge" + inttostrpadded6(n.thinneredge)));
+  if (n.optimised) lines.push_back(tab("Optimise Edge as subs to make thicker"));
+  if (n.outsiderequest)
+    lines.push_back(tab("Outside request for edge of " + hundredthstostrpadded(n.requestedge)));
+  if (n.framedge)
+    lines.push_back(tab("Edge set to frame edge" + hundredthstostrpadded(n.framedgevalue)));
+  if (n.askededge) lines.push_back(tab("Set to Asked Edge" + hundredthstostr(n.askededgevalue)));
+  if (n.durnevelmin)
+    lines.push_back(tab("Durnevel needs min. edge of " + hundredthstostr(n.durnevelminvalue)));
+  lines.push_back(tab("Dia=" + hundredthstostr(n.diamsu) + "@" + floattostr2dp(n.angle)));
+  lines.push_back(tab("Required Edge = " + hundredthstostr(n.reqdedge)));
+  if (n.increase != 0) lines.push_back(tab("Increased by " + hundredthstostr(n.increase)));
+  if (n.lenticular) {
+    lines.push_back(tab("Bowl dia = " + inttostrsafe(n.bowldia) + " Bowl Front sag = " +
+                        hundredthstostr(n.bowlfsag) + " Bowl Rear Sag = " +
+                        hundredthstostr(n.bowlrsag) + " Carrier = " + hundredthstostr(n.carrier) +
+                        " Carrier Sag = " + hundredthstostr(n.carriersag)));
+  }
+  lines.push_back(tab("Front sag=" + hundredthstostr(n.frontsag) + " F1=" + hundredthstostr(n.f1) +
+                      " " + inttostrsafe(n.D)));
+  lines.push_back(tab("Back sag=" + hundredthstostr(n.backsag) + " F2=" + hundredthstostr(n.f2) +
+                      " F2 is Power - F1"));
+  if (n.prismsub != 0) {
+    lines.push_back(tab("Prism Sub=" + hundredthstostr(n.prismsub) +
+                        " Relative Angle=" + floattostr2dp(n.relangle)));
+    lines.push_back(tab("Prism Centresub=" + hundredthstostr(n.prismcentsub)));
+  }
+  lines.push_back(tab("Subs change=" + hundredthstostr(n.subchange) +
+                      " is Front Sag + BackSag + Prism Centre - Prism Sub"));
+  lines.push_back(tab("Centre=" + hundredthstostr(n.centre) + " @" + floattostr2dp(n.angle) +
+                      " is Subs change + Required Edge"));
+  return lines;
+}
+
+}  // namespace
+
+// One run of the pass over an engine; its steps share the frame's figures
+// and the notes of the points that set the MSU and the centre.
+class SubsPass {
+ public:
+  explicit SubsPass(Tcalcsi& engine)
+      : e(engine), r(engine.rxrec), settings(engine.Durneveldata) {}
+
+  void run();
+
+ private:
+  Tcalcsi& e;
+  rxrecdefn& r;
+  const Durnevelcalcdefn* settings;
+
+  // The frame's figures, settled before the walk.
+  int32_t F = 0;          // full-rim allowance
+  int32_t A = 0;          // safety allowance
+  int32_t n = 0;          // points walked: the shape's, two more for rimless
+  bool rimless = false;
+  int32_t H = 100;        // the material's minimum centre
+  int32_t T = 0;          // rimless edge
+  int32_t E = 0;          // the frame type's edge
+  bool lowindex = false;
+
+  MsuNotes msunotes;
+  PointNotes kept;
+  bool haskept = false;
+
+  // One point of the walk.
+  struct Point {
+    int32_t u = 0;
+    bool extra = false;  // one of the two rimless points
+    double angle = 0, cs = 0, sn = 0;
+    int32_t radius = 0;
+    double relangle = 0, relcos = 0;
+    int32_t P = 0;  // the power the edge is looked up for
+    int32_t K = 0;  // the point's minimum centre
+    PointNotes notes;
+  };
+
+  void setupframe();
+  // The point's place from the optical centre and its MSU diameter; false
+  // when the pass works out the MSU only.
+  bool place(Point& p);
+  void power(Point& p);
+  void edge(Point& p);
+  void frameedge(Point& p);
+  void catalogue(Point& p);
+  void centre(Point& p);
+  void writenotes();
+  // The per-lens settings' minimum, forced and knife centres.
+  void overridecentre();
+};
+
+void SubsPass::run() {
+  r.centsub = 0;
+  r.msu = 0;
+  r.msuangle = 0;
+  r.maxcentsubangle = 0;
+  setupframe();
+  for (int32_t u = 1; u <= n; ++u) {
+    Point p;
+    p.u = u;
+    if (!place(p)) continue;
+    power(p);
+    edge(p);
+    catalogue(p);
+    centre(p);
+  }
+  writenotes();
+  if (settings) overridecentre();
+  r.f2 = r.power - r.front;
+  r.exactb = r.Stdsph - r.front;
+  r.exacta = r.exactb + r.Stdcyl;
+}
+
+void SubsPass::setupframe() {
+  if (r.requestedge != 0) e.addlog("Request edge =" + hundredthstostrpadded(r.requestedge));
+  if (r.requestcent != 0) e.addlog("Request centre =" + inttostrpadded6(r.requestcent));
+  F = r.Fullrimallowance != 0 ? r.Fullrimallowance : DefFullrimAllowance;
+  e.addlog("Fullrim allowance =" + inttostrpadded6(r.Fullrimallowance));
+  A = e.getsafetyallowance();
+  r.CalcAllowance = A;
+  r.Lenticular = false;
+  e.addlog("Safety Allowance=" + hundredthstostr(r.CalcAllowance));
+  n = e.ShapePoints;
+  rimless = r.frametype == "Rimless";
+  if (rimless) {
+    n += 2;
+    e.addlog("Rimless");
+  }
+  r.Fullrim = r.frametype == "Plastic" || r.frametype == "Metal";
+  e.addlog("Full rim=" + booltotruefalse(r.Fullrim));
+  if (r.catdia == 0) r.catdia = 70;
+  if (r.catdia < 100) r.catdia *= 100;
+
+  H = 100;
+  if (r.refindex < 1530) {
+    H = 200;
+    if (r.startpower < -400) H = 150;
+    else if (r.startpower < -300) H = 160;
+    else if (r.startpower < -200) H = 170;
+    else if (r.startpower < -100) H = 190;
+  }
+  e.addlog("Material Minimum Centre=" + hundredthstostr(H));
+
+  T = StdEdgeRimless;
+  if (settings) {
+    E = settings->FrameEdge;
+    H = std::max(H, settings->Mincentresubs);
+    if (rimless) T = settings->Rimlesssubs;
+    if (r.frametype == "Thick Rimless") T = StdEdgeThickRimless;
+    r.Lenticular = settings->Lensform == 'L' || settings->Lensform == 'O';
+    e.addlog("Lenticular = " + booltotruefalse(r.Lenticular));
+  } else {
+    E = StdEdgePlastic;
+    if (r.frametype == "Metal") E = StdEdgeMetal;
+    else if (r.frametype == "Supra") E = StdEdgeSupra;
+    else if (r.frametype == "Thick Supra") E = StdEdgeThickSupra;
+    else if (r.frametype == "Plastic Cold") E = StdEdgePlastic;
+    else if (r.frametype == "Plastic Safety") E = StdEdgePlasticSafety;
+    else if (r.frametype == "Metal Safety") E = StdEdgeMetalSafety;
+    if (r.frametype == "Thick Rimless") T = StdEdgeThickRimless;
+  }
+  e.addlog("Edge for frame type " + r.frametype + " = " + hundredthstostr(E));
+  if (rimless || r.frametype == "Thick Rimless")
+    e.addlog("Rimless thickness =" + hundredthstostrpadded(T));
+
+  lowindex = r.refindex < 1530;
+}
+
+bool SubsPass::place(Point& p) {
+  const int32_t u = p.u;
+  p.extra = u > e.ShapePoints;
+  double angle = double(u) * 360.0 / e.ShapePoints;
+  if (u == e.ShapePoints + 1) angle = 15;
+  if (u == e.ShapePoints + 2) angle = 165;
+  p.angle = angle;
+  r.angle = angle;
+  p.cs = std::cos(angle * kDegree);
+  p.sn = std::sin(angle * kDegree);
+  int32_t radius = e.findshaperadius(angle);
+  if (p.extra) radius -= 150;
+  p.radius = radius;
+  r.radius = radius;
+  r.shaperadius[u] = radius;
+  const int32_t X = roundtoint(p.cs * radius), Y = roundtoint(p.sn * radius);
+  r.x = X - r.hmove;
+  r.y = Y - r.vmove;
+  r.diasag = 2 * roundtoint(std::sqrt(double(r.x) * r.x + double(r.y) * r.y));
+  const int32_t whole = r.diasag / 100 * 100;
+  if (r.diasag - whole >= 1 && r.diasag - whole <= 3) r.diasag = whole;
+  r.diamsu = r.diasag + 2 * A;
+  if (!p.extra && r.diamsu > r.msu) {
+    r.msu = r.diamsu;
+    r.msuangle = angle;
+    r.LongShapeRadius = radius;
+    msunotes = {true, angle, radius, X, Y, r.hmove, r.vmove, A, r.msu, r.x, r.y};
+  }
+  r.calcradius[u] = r.diasag / 2;
+  // Known here already, so an MSU-only pass leaves it filled too.
+  r.CalculatedMSU[u] = r.diamsu;
+  return !e.Msucalc;
+}
+
+void SubsPass::power(Point& p) {
+  PointNotes& notes = p.notes;
+  const double angle = p.angle;
+  const int32_t wholeangle = roundtoint(angle);
+  r.power = e.poweratangle(wholeangle, r.startpower);
+  r.f1 = r.front;
+  r.f2 = r.power - r.f1;
+  notes.wholeangle = wholeangle;
+  notes.power = r.power;
+  notes.startpower = r.startpower;
+  notes.front = r.front;
+
+  if (e.applyaddshare(r.x, r.y, angle)) {
+    notes.addkind = r.lensform == '4' ? "Vari" : r.lensform == '5' ? "Degr" : "Exec";
+    notes.addf1 = r.f1;
+    notes.addpower = r.power;
+    if (r.lensform == '3' && r.blankh != 0) {
+      r.x = roundtoint(p.cs * p.radius - r.hmove - r.blankh);
+      r.diasag = 2 * roundtoint(std::sqrt(double(r.x) * r.x + double(r.y) * r.y));
+      r.calcradius[p.u] = r.diasag / 2;
+      notes.execinset = true;
+      notes.execdia = r.diasag;
+    }
+  }
+
+  p.relangle = e.prismrelangle(angle);
+  p.relcos = r.calcprism == 0 ? 0.0 : std::cos(p.relangle * kDegree);
+  r.prismsub = e.prismat(p.relcos, r.diasag);
+
+  p.P = r.power;
+  if (r.lensform == '4' && r.power >= 0 && r.power <= 100 && angle >= 0 && angle <= 180) {
+    p.P = angle >= 30 && angle <= 150 ? r.power + 25 : r.power + 50;
+    if (angle >= 60 && angle <= 120) p.P -= 25;
+  }
+}
+
+void SubsPass::edge(Point& p) {
+  PointNotes& notes = p.notes;
+  r.reqdedge = e.findedge(p.P, r.diasag, r.refindex);
+  int32_t J = r.reqdedge;
+  int32_t K = r.reqdedge;
+  if (lowindex && r.power <= 0) K = std::max(K, H);
+
+  if (settings && settings->ThinnerEdge && r.reqdedge > 50) {
+    r.reqdedge = roundtoint(r.reqdedge * 0.8);
+    notes.thinner = true;
+    notes.thinneredge = r.reqdedge;
+    J = r.reqdedge;
+  }
+
+  if (r.reqdedge > 50) {
+    int32_t L = e.prismsaving();
+    if (r.reqdedge < L) L = r.reqdedge - 10;
+    r.reqdedge -= L;
+    if (r.reqdedge != J) {
+      notes.optimised = true;
+      J = r.reqdedge;
+    }
+  }
+
+  // A request counts unless the frame is rimless and the point a regular one.
+  auto requestrule = [&](int32_t computed, int32_t request) {
+    if (request == 0 || (rimless && !p.extra)) return computed;
+    if (request >= 0.75 * computed) return request;
+    return roundtoint(0.75 * computed);
+  };
+  if (r.worktodia && r.requestedge != 0) r.reqdedge = r.requestedge;
+  else r.reqdedge = requestrule(r.reqdedge, r.requestedge);
+  if (r.reqdedge != J) notes.outsiderequest = true;
+  K = requestrule(K, r.requestcent);
+  if (lowindex && r.power <= 0) K = std::max(K, H);
+  p.K = K;
+
+  if (!r.worktodia) frameedge(p);
+
+  if (settings && settings->Minedgesubs != 0 && settings->Minedgesubs > r.reqdedge) {
+    r.reqdedge = settings->Minedgesubs;
+    notes.durnevelmin = true;
+    notes.durnevelminvalue = r.reqdedge;
+  }
+}
+
+void SubsPass::frameedge(Point& p) {
+  PointNotes& notes = p.notes;
+  int32_t M = E;
+  if (rimless) M = p.extra ? T : StdEdgeMetal;
+  if (settings && (settings->Enginecode == 9 || settings->Enginecode == 10)) r.reqdedge = M;
+  if (r.reqdedge < M) {
+    if (settings && settings->ThinnerEdge) {
+      if (!(rimless && p.extra)) M -= 20;
+      if (r.reqdedge < M) {
+        r.reqdedge = M;
+        notes.framedge = true;
+      }
+    } else {
+      r.reqdedge = M;
+      notes.framedge = true;
+    }
+    notes.framedgevalue = M;
+  }
+  if (r.requestedge != 0 && r.requestedge >= r.reqdedge - 50 && (!rimless || p.extra)) {
+    r.reqdedge = r.requestedge;
+    notes.askededge = true;
+    notes.askededgevalue = r.reqdedge;
+  }
+}
+
+void SubsPass::catalogue(Point& p) {
+  if (r.PrismDecentfudge != 0) {
+    r.x = roundtoint(p.cs * p.radius - (r.hmove + r.PrismDecentfudge));
+    r.y = roundtoint(p.sn * p.radius - r.vmove);
+    r.diasag = 2 * roundtoint(std::sqrt(double(r.x) * r.x + double(r.y) * r.y));
+  }
+  if (r.TracedFrame && r.Fullrim) r.diasag -= F;
+  if (r.catdia == 0) return;
+  const int32_t C = r.catdia;
+  const int32_t front = e.frontsagat(C);
+  if (r.Lenticular) r.Carriersag = sagfrompower(r.carrier, C, kStdIndex, 100);
+  const int32_t catprism = e.prismat(p.relcos, C);
+  r.catsubchange[p.u] = front + e.backsagat(C) + r.prismcentsub - catprism;
+  r.thisCatEdge = e.findedge(p.P, C, r.refindex);
+  r.thisCatCentSub = std::max(r.catsubchange[p.u] + r.thisCatEdge, p.K);
+  if (r.thisCatCentSub > r.catcentsub) {
+    r.catcentsub = r.thisCatCentSub;
+    r.catedge = r.thisCatEdge;
+    r.Catf1 = r.f1;
+    r.Catf2 = r.f2;
+    r.CatAngle = p.angle;
+    r.CatCalcPrismBase = r.calcprismbase;
+    r.CatCalcPrism = r.calcprism;
+    r.CatCalcPrismradius = r.calcprismradius;
+    r.CatMinCentSub = p.K;
+  }
+}
+
+void SubsPass::centre(Point& p) {
+  const int32_t u = p.u;
+  const int32_t K = p.K;
+  const int32_t D = r.diasag;
+  r.frontsag = e.frontsagat(D);
+  r.backsag = e.backsagat(D);
+  r.prismsub = e.prismat(p.relcos, D);
+
+  if (e.UsingChart) {
+    r.subchange[u] =
+        e.readcentrefromchart(r.diasag, r.power) + r.prismcentsub - r.prismsub - 100;
+  } else {
+    r.subchange[u] = r.frontsag + r.backsag + r.prismcentsub - r.prismsub;
+  }
+  r.CalculatedMSU[u] = r.diamsu;
+  r.mincent[u] = K;
+  r.calcedge[u] = r.reqdedge;
+  r.edgesub[u] = r.reqdedge;
+
+  int32_t c = r.subchange[u] + r.reqdedge;
+  int32_t increase = 0;
+  if (D < r.Mindiasag) {
+    const int32_t R =
+        e.frontsagat(r.Mindiasag) + e.backsagat(r.Mindiasag) + r.prismcentsub - r.prismsub;
+    if (c - R < 10) {
+      increase = 10 - (c - R);
+      c = R + 10;
+      r.calcedge[u] += increase;
+    }
+  }
+  if (c < K) {
+    increase = K - c;
+    r.calcedge[u] += increase;
+    c = K;
+  }
+  r.calccent[u] = c;
+  if (c <= r.centsub) return;
+
+  r.centsub = c;
+  r.maxcentsubangle = p.angle;
+  PointNotes& notes = p.notes;
+  notes.angle = p.angle;
+  notes.relangle = p.relangle;
+  notes.diamsu = r.diamsu;
+  notes.reqdedge = r.reqdedge;
+  notes.requestedge = r.requestedge;
+  notes.increase = increase;
+  notes.D = D;
+  notes.frontsag = r.frontsag;
+  notes.f1 = r.f1;
+  notes.backsag = r.backsag;
+  notes.f2 = r.f2;
+  notes.prismsub = r.prismsub;
+  notes.prismcentsub = r.prismcentsub;
+  notes.subchange = r.subchange[u];
+  notes.centre = r.centsub;
+  notes.lenticular = r.Lenticular;
+  notes.bowldia = r.Bowldia;
+  notes.bowlfsag = r.Bowlfsag;
+  notes.bowlrsag = r.Bowlrsag;
+  notes.carrier = r.carrier;
+  notes.carriersag = r.Carriersag;
+  kept = notes;
+  haskept = true;
+}
+
+void SubsPass::writenotes() {
+  e.debuglog.push_back("MSU calculation");
+  for (std::string& line : msulines(msunotes)) e.debuglog.push_back(std::move(line));
+  e.debuglog.push_back("Centre calculation");
+  if (haskept)
+    for (std::string& line : centrelines(kept)) e.debuglog.push_back(std::move(line));
+}
+
+void SubsPass::overridecentre() {
+  const int32_t c0 = r.centsub;
+  if (settings->Mincentresubs != 0 && settings->Mincentresubs > r.centsub) {
+    r.centsub = settings->Mincentresubs;
+    e.addlog("Centre below minimum, increased to " + hundredthstostr(r.centsub));
+  }
+  if (settings->Forcecentre != 0 && settings->Forcecentre > r.centsub - 100) {
+    r.centsub = settings->Forcecentre;
+    e.addlog("Force centre=" + hundredthstostr(r.centsub));
+  }
+  if (r.Increaseforknife != 0 && settings->Forcecentre == 0) {
+    r.centsub = r.Increaseforknife;
+    e.addlog("Increased for knife to " + hundredthstostr(r.centsub));
+  }
+  const int32_t change = r.centsub - c0;
+  if (std::abs(change) > 5)
+    for (int32_t u = 1; u <= n; ++u) r.calcedge[u] += change;
+}
+
+void Tcalcsi::calculatesubs() { SubsPass(*this).run(); }
+
+}  // namespace brevanth
