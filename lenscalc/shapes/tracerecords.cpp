@@ -10,8 +10,8 @@
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/shapes/tracecoding.h"
 #include "lenscalc/shapes/traceformat.h"
-#include "lenscalc/vca/omafile.h"
 #include "lenscalc/vca/vcacodes.h"
+#include "lenscalc/vca/vcarecordfile.h"
 #include "lenscalc/vca/vcavalues.h"
 #include "platform/asciicase.h"
 
@@ -266,22 +266,18 @@ bool tradiilist::extractradiilistfromomalist(const StringList& omalist, bool trc
 
 bool tradiilist::extractradiilistfromomafile(std::string_view datafilename, bool trcfmt) {
   dbl = 0;
-  tomafileobj record;
-  if (!record.readomafile(datafilename)) return false;
-  record.omastrtolist();
-  return extractradiilistfromomalist(record.omalist, trcfmt);
+  StringList list;
+  if (!readvcarecordlist(datafilename, list)) return false;
+  return extractradiilistfromomalist(list, trcfmt);
 }
 
 bool tradiilist::extractradiilistfromomafile2(std::string_view datafilename, tradiilist* r,
                                               tradiilist* l, bool trcfmt) {
   dbl = 0;
-  tomafileobj record;
+  StringList list;
   bool result = false;
-  if (record.readomafile(datafilename)) {
-    record.omastrtolist();
-    result = extractradiilistfromomalist2(record.omalist, r, l, trcfmt);
-  }
-  extractframedata(record.omalist);
+  if (readvcarecordlist(datafilename, list)) result = extractradiilistfromomalist2(list, r, l, trcfmt);
+  extractframedata(list);
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/conversions.h"
 #include "foundation/fileops.h"
 #include "foundation/qvrlib.h"
+#include "lenscalc/vca/vcarecordfile.h"
 #include "lenscalc/vca/vcavalues.h"
 #include "platform/asciicase.h"
 #include "platform/base64.h"
@@ -13,56 +14,6 @@
 namespace brevanth {
 
 namespace {
-
-bool isrecordseparator(unsigned char c) {
-  switch (c) {
-    case 6: case 10: case 13: case 17: case 19: case 21: case 26: case 28: case 29: case 30:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Separators are ASCII, so the UTF-8 text and the bytes split alike.
-std::string readtoeol(std::string_view text, int& position) {
-  std::string line;
-  if (position < 1) position = 1;
-  while (static_cast<size_t>(position) <= text.size()) {
-    const char c = text[static_cast<size_t>(position) - 1];
-    ++position;
-    if (isrecordseparator(static_cast<unsigned char>(c))) {
-      if (!line.empty()) break;
-    } else {
-      line.push_back(c);
-    }
-  }
-  return line;
-}
-
-// Splits into `list`; a single line holding "|" is a one-line record: its
-// "|" become CR LF in `text` and it is split again.
-template <typename ToText>
-void splitrecord(std::string& text, StringList& list, ToText totext) {
-  for (int pass = 0; pass < 2; ++pass) {
-    list.clear();
-    int position = 1;
-    while (static_cast<size_t>(position) <= text.size()) {
-      std::string line = readtoeol(text, position);
-      if (!line.empty()) list.push_back(totext(line));
-    }
-    if (pass == 1 || list.size() != 1 || text.find('|') == std::string::npos) return;
-    std::string joined;
-    joined.reserve(text.size() + 16);
-    for (char c : text) {
-      if (c == '|') {
-        joined += "\r\n";
-      } else {
-        joined.push_back(c);
-      }
-    }
-    text = std::move(joined);
-  }
-}
 
 bool ishexdigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -95,14 +46,20 @@ void tomafileobj::clear() {
 
 bool tomafileobj::readomafile(std::string_view filename) {
   try {
-    const std::string path = ResolveNoCase(filename);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-      loadedtrcfmt.clear();
-      return false;
+    std::string bytes;
+    switch (readvcarecordfile(filename, bytes)) {
+      case vcafileread::missing:
+        loadedtrcfmt.clear();
+        return false;
+      case vcafileread::failed:
+        return false;
+      case vcafileread::unreadable:
+        omadatafilename = std::string(filename);
+        return false;
+      case vcafileread::read:
+        break;
     }
     omadatafilename = std::string(filename);
-    std::string bytes = readfileansi(path);
     omastr = ansistringtostr(bytes);
     omastrasansi = std::move(bytes);
     loadedtrcfmt.clear();
@@ -123,21 +80,21 @@ bool tomafileobj::writeomafile(std::string_view filename) {
 }
 
 bool tomafileobj::omastrtolist() {
-  splitrecord(omastr, omalist, [](std::string& line) { return std::move(line); });
+  splitvcarecord(omastr, omalist);
   return true;
 }
 
 bool tomafileobj::ansiomastrtolist() {
-  splitrecord(omastrasansi, omalist, [](const std::string& line) { return ansistringtostr(line); });
+  splitvcarecordbytes(omastrasansi, omalist);
   return true;
 }
 
 std::string tomafileobj::omareadtoeol(std::string_view text, int& position) {
-  return readtoeol(text, position);
+  return readvcarecordline(text, position);
 }
 
 std::string tomafileobj::ansiomareadtoeol(std::string_view bytes, int& position) {
-  return readtoeol(bytes, position);
+  return readvcarecordline(bytes, position);
 }
 
 bool tomafileobj::listtoomastr() {

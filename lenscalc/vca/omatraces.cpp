@@ -1,6 +1,6 @@
 #include "lenscalc/vca/omatraces.h"
 
-#include "lenscalc/vca/omafile.h"
+#include "lenscalc/vca/vcarecordfile.h"
 
 namespace brevanth {
 
@@ -23,16 +23,15 @@ void omatraces::read(const StringList& list) {
   readz(list);
 }
 
-void omatraces::readrecord(const tomafileobj& record) {
-  if (!record.omadatafilename.empty()) {
-    tomafileobj file;
-    if (file.readomafile(record.omadatafilename)) {
-      file.omastrtolist();
-      read(file.omalist);
+void omatraces::readrecord(std::string_view datafilename, const StringList& list) {
+  if (!datafilename.empty()) {
+    StringList filelist;
+    if (readvcarecordlist(datafilename, filelist)) {
+      read(filelist);
       return;
     }
   }
-  read(record.omalist);
+  read(list);
 }
 
 }  // namespace brevanth

@@ -3,12 +3,12 @@
 // start from.
 #pragma once
 
+#include <string_view>
+
 #include "foundation/delimited.h"
 #include "lenscalc/shapes/radiilist.h"
 
 namespace brevanth {
-
-class tomafileobj;
 
 struct omatraces {
   tradiilist right, left;    // R traces
@@ -19,9 +19,9 @@ struct omatraces {
   bool readr(const StringList& list);
   bool readz(const StringList& list);
   void read(const StringList& list);
-  // From the record file the record was read from when it can be read
-  // again, else from its tag list.
-  void readrecord(const tomafileobj& record);
+  // From the record file a record was read from when it can be read
+  // again, else from the record's tag list.
+  void readrecord(std::string_view datafilename, const StringList& list);
 
   bool hasr() const { return right.count() > 0 || left.count() > 0; }
   bool hasz() const { return rightz.count() > 0 || leftz.count() > 0; }

@@ -124,7 +124,7 @@ bool tomafileobj::omafileasascii(StringList* newlist, bool mirroring, int32_t de
   newlist->clear();
 
   omatraces traces;
-  traces.readrecord(*this);
+  traces.readrecord(omadatafilename, omalist);
   bool madeeven[4] = {false, false, false, false};
   tradiilist* all[4] = {&traces.right, &traces.left, &traces.rightz, &traces.leftz};
   if (forceeven) {
@@ -197,7 +197,7 @@ bool tomafileobj::evenformat(StringList* newlist) {
   newlist->clear();
 
   omatraces traces;
-  traces.readrecord(*this);
+  traces.readrecord(omadatafilename, omalist);
   if (copynontrace(omalist, *newlist, traces.hasr(), nullptr)) traces.readr(omalist);
 
   const auto section = [&](tradiilist& trace, bool radii) {
