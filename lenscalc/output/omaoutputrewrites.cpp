@@ -6,7 +6,6 @@
 #include "foundation/rounding.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/output/omaoutput.h"
-#include "lenscalc/vca/omafile.h"
 #include "lenscalc/vca/vcavalues.h"
 #include "platform/codepage.h"
 
@@ -81,19 +80,19 @@ int32_t macrofor(const VCAMacroObj& macros, const std::string& lind, const std::
   return macros.findmacro(indexof(lind), material, strtointrounded(dia));
 }
 
-void materialid(const tomafileobj& record, const tomaoutputobj& o, const deviceoutputjob& job,
+void materialid(const StringList& record, const tomaoutputobj& o, const deviceoutputjob& job,
                 outputvalues& out) {
-  const eyetexts lmattype = vcaeyeparts(record.findvalue("LMATTYPE"));
+  const eyetexts lmattype = vcaeyeparts(vcavalue(record, "LMATTYPE"));
   if (o.UseDefaultLMatid) {
     if (!lmattype.right.empty() && !lmattype.left.empty() && lmattype.right != "0" &&
         lmattype.left != "0")
-      out.set("LMATID", record.findvalue("LMATTYPE"));
+      out.set("LMATID", vcavalue(record, "LMATTYPE"));
     return;
   }
-  const eyetexts lmatid = vcaeyeparts(record.findvalue("LMATID"));
-  const eyetexts lind = vcaeyeparts(record.findvalue("LIND"));
-  const eyetexts dia = vcaeyeparts(record.findvalue("DIA"));
-  const eyetexts lentic = vcaeyeparts(record.findvalue("_LENTFRNT"));
+  const eyetexts lmatid = vcaeyeparts(vcavalue(record, "LMATID"));
+  const eyetexts lind = vcaeyeparts(vcavalue(record, "LIND"));
+  const eyetexts dia = vcaeyeparts(vcavalue(record, "DIA"));
+  const eyetexts lentic = vcaeyeparts(vcavalue(record, "_LENTFRNT"));
   eyetexts id = {lmatid.right.empty() ? lmattype.right : lmatid.right,
                  lmatid.left.empty() ? lmattype.left : lmatid.left};
   const VCAMacroObj empty;
@@ -112,17 +111,14 @@ void materialid(const tomafileobj& record, const tomaoutputobj& o, const deviceo
   out.setparts("LMATID", id);
 }
 
-}  // namespace
-
-void rewritedeviceoutput(const tomafileobj& record, const tomaoutputobj& o,
-                         const deviceoutputjob& job, StringList& outputlist) {
-  outputvalues out(outputlist);
-
+// LTYPE, the PDs of bifocals and executives, PINB and LTYP as the device takes them.
+void rewritetypes(const StringList& record, const tomaoutputobj& o, const deviceoutputjob& job,
+                  outputvalues& out) {
   // 9. LTYPE from LTYP; a "?" the copying put there stands for no value.
   if (job.ltypealone) {
     const std::string held = trimstr(out.value("LTYPE"));
     if (held.empty() || held == "?") {
-      const eyetexts ltyp = vcaeyeparts(record.findvalue("LTYP"));
+      const eyetexts ltyp = vcaeyeparts(vcavalue(record, "LTYP"));
       out.set("LTYPE", vcaeyetext(buildltype(ltyp.right), buildltype(ltyp.left)));
     }
   }
@@ -139,6 +135,11 @@ void rewritedeviceoutput(const tomafileobj& record, const tomaoutputobj& o,
   }
   if (!o.SendLtyp) out.removeall("LTYP");
 
+}
+
+// Prism and heights: withheld, capped or in excess, heights the other way,
+// the apex angle.
+void rewriteprism(const tomaoutputobj& o, outputvalues& out, const StringList& outputlist) {
   // 12. Prism.
   if (o.DoNotSendPrism) {
     for (const char* tag : {"KPRVM", "KPRVA", "RPRVM", "RPRVA", "GPRVM", "GPRVA"})
@@ -178,6 +179,10 @@ void rewritedeviceoutput(const tomafileobj& record, const tomaoutputobj& o,
     out.set("PIND", "0;0");
   }
 
+}
+
+// Thickness, axes, exact curves and the cylinder form the device takes.
+void rewriteforms(const tomaoutputobj& o, outputvalues& out) {
   // 15.
   if (o.SendFinishedsubs) {
     out.set("GTHK", out.value("CTHICK"));
@@ -212,6 +217,11 @@ void rewritedeviceoutput(const tomafileobj& record, const tomaoutputobj& o,
     }
   }
 
+}
+
+// The device's own habits: executives as single vision, forced centres,
+// prism axes, name length, blocking heights.
+void rewritehabits(const StringList& record, const tomaoutputobj& o, outputvalues& out) {
   // 19. Executive bifocals sent as single vision.
   if (o.SendExecasSV) {
     const std::string ltype = out.value("LTYPE");
@@ -225,8 +235,8 @@ void rewritedeviceoutput(const tomafileobj& record, const tomaoutputobj& o,
 
   // 20.
   if (o.ForceActive) {
-    out.set("FBFCIN", record.findvalue("FBOCIN"));
-    out.set("FBFCUP", record.findvalue("FBOCUP"));
+    out.set("FBFCIN", vcavalue(record, "FBOCIN"));
+    out.set("FBFCUP", vcavalue(record, "FBOCUP"));
   }
 
   // 21. No prism, no prism axis.
@@ -253,9 +263,19 @@ void rewritedeviceoutput(const tomafileobj& record, const tomaoutputobj& o,
     out.setparts("SBSGUP-", out.parts("BCSGUP-"));
   }
 
+}
+
+}  // namespace
+
+void rewritedeviceoutput(const StringList& record, const tomaoutputobj& o,
+                         const deviceoutputjob& job, StringList& outputlist) {
+  outputvalues out(outputlist);
+  rewritetypes(record, o, job, out);
+  rewriteprism(o, out, outputlist);
+  rewriteforms(o, out);
+  rewritehabits(record, o, out);
   // 24.
   materialid(record, o, job, out);
-
   // 25. Heights moved for the bevel.
   if (o.bevelcompensation != 0) {
     const int32_t bevel = roundtoint(o.bevelcompensation * 100);

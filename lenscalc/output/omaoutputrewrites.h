@@ -9,7 +9,6 @@
 
 namespace brevanth {
 
-class tomafileobj;
 class tomaoutputobj;
 
 struct deviceoutputjob {
@@ -18,7 +17,8 @@ struct deviceoutputjob {
   bool ltypealone = false;  // a line of the wanted tags is "LTYPE" alone
 };
 
-void rewritedeviceoutput(const tomafileobj& record, const tomaoutputobj& settings,
+// `record` is the tag list of the VCA record the output is built from.
+void rewritedeviceoutput(const StringList& record, const tomaoutputobj& settings,
                          const deviceoutputjob& job, StringList& out);
 
 }  // namespace brevanth
