@@ -53,6 +53,250 @@ void appendvaluelines(StringList& lines, const std::string& tag,
   }
 }
 
+// One reading of the R (or Z) trace records of a tag list into a shape and
+// its two eyes' traces, with the record values that go with them.
+class TraceRecordReader {
+ public:
+  TraceRecordReader(tradiilist& shape, tradiilist* rightlist, tradiilist* leftlist, bool trcfmt)
+      : s(shape),
+        fmtname(trcfmt ? "TRCFMT" : "ZFMT"),
+        dataname(trcfmt ? "R" : "Z"),
+        anglename(trcfmt ? "A" : "ZA"),
+        rightlist(rightlist),
+        leftlist(leftlist) {}
+
+  bool run(const StringList& omalist);
+
+ private:
+  tradiilist& s;
+  const std::string fmtname, dataname, anglename;
+  tradiilist* rightlist;
+  tradiilist* leftlist;
+  std::unique_ptr<tradiilist> ownright, ownleft;
+  tradiilist rightangles, leftangles;
+
+  // The format record in force and whether its data lines are being read.
+  struct Group {
+    std::string format;
+    int32_t points = 0;
+    bool z = false;
+    char32_t eye = 0;
+    bool open = false;
+  } group;
+  bool anydata = false;
+  bool rightcomplete = false;
+  tradiilist* lasttrace = nullptr;
+  // The points each eye's own last format record declares.
+  int32_t rightdeclared = 0, leftdeclared = 0;
+  int32_t rightcirc = 0, leftcirc = 0;
+  bool dbltaken = false;
+  // The angle traces applied so far: an angle trace is applied to a shape
+  // once, since a second time would pair the angles with points that the
+  // first one sorted into another order.
+  std::vector<std::pair<const tradiilist*, const tradiilist*>> applied;
+
+  void start();
+  bool isdataline(const std::string& tag, const std::string& line) const {
+    return (tag == dataname || tag == anglename) && line.size() > 2;
+  }
+  void endgroup();
+  void decodeline(tradiilist& into, const std::string& value);
+  void readline(const std::string& line);
+  void readformat(const std::string& tag, const std::string& value);
+  void readdata(const std::string& tag, const std::string& value);
+  void angle(const tradiilist& angles, tradiilist* trace);
+  // The shape taken from the complete right trace, else mirrored from the last.
+  void settle();
+  void finish(tradiilist* side, int32_t circumference, int32_t declared);
+  void givedrilllines();
+};
+
+void TraceRecordReader::start() {
+  s.Zdata = fmtname == "ZFMT";
+  s.pdoffset = 0;
+  if (!rightlist) {
+    ownright = std::make_unique<tradiilist>();
+    rightlist = ownright.get();
+  }
+  if (!leftlist) {
+    ownleft = std::make_unique<tradiilist>();
+    leftlist = ownleft.get();
+  }
+  for (tradiilist* side : {rightlist, leftlist}) {
+    side->checkinggoodtrace = s.checkinggoodtrace;
+    side->trcfmtstr.clear();
+    side->clearerrors();
+  }
+  s.drawdrilllist.clear();
+  s.retracesetting.clear();
+  s.loadedjobnum.clear();
+}
+
+void TraceRecordReader::endgroup() {
+  if (!group.open) return;
+  if (group.eye == U'R') rightcomplete = rightlist->count() >= group.points;
+  group.open = false;
+  group.eye = 0;
+}
+
+void TraceRecordReader::decodeline(tradiilist& into, const std::string& value) {
+  StringList fields;
+  splitdelimited(group.format, fields, ';');
+  const int32_t declared = group.points;
+  // No point can be placed on a trace of no declared points.
+  if (declared <= 0) return;
+  if (into.count() >= declared && !into.checkinggoodtrace) return;
+  const char32_t mode = getfirstchar(field(fields, 0));
+  std::vector<int32_t> values;
+  const size_t room = into.count() >= declared ? 0 : static_cast<size_t>(declared - into.count());
+  switch (mode) {
+    case U'1':
+      decodeasciitrace(value, values);
+      break;
+    case U'3':
+      decodebinarytrace(unescapetracebytes(strtoansistring(value)), room, values);
+      break;
+    case U'4':
+      decodepackedtrace(unescapetracebytes(strtoansistring(value)), values);
+      break;
+    case U'B':
+      decodejtstrace(unescapetracebytes(strtoansistring(value)), room, values);
+      break;
+    default:
+      return;
+  }
+  for (int32_t v : values) into.addradiilist(into.count() * 360.0 / declared, v);
+}
+
+void TraceRecordReader::readline(const std::string& line) {
+  const std::string tag = getnamepart(line);
+  const std::string value = getvaluepartraw(line);
+  if (group.open && !line.empty() && !isdataline(tag, line)) endgroup();
+
+  if (tag == "DRILL" || tag == "DRILLE") {
+    s.drawdrilllist.push_back(line);
+  } else if (tag == "DBL") {
+    if (!dbltaken) {
+      s.dbl = strtohundredths(afterfirstsemicolon(value));
+      dbltaken = s.dbl != 0;
+    }
+  } else if (asciiequalnocase(tag, "_RETRACE")) {
+    s.retracesetting = value;
+  } else if (tag == "_JOBNUM") {
+    s.loadedjobnum = value;
+  } else if (tag == "_PDOFFSET") {
+    s.pdoffset = strtohundredths(value);
+  } else if (tag == "CIRC") {
+    const size_t semi = value.find(';');
+    if (semi != std::string::npos) {
+      rightcirc = strtohundredths(value.substr(0, semi));
+      leftcirc = strtohundredths(value.substr(semi + 1, 30));
+    } else {
+      rightcirc = strtohundredths(value);
+      leftcirc = 0;
+    }
+  } else if (tag == fmtname) {
+    readformat(tag, value);
+  } else if (isdataline(tag, line)) {
+    readdata(tag, value);
+  }
+}
+
+void TraceRecordReader::readformat(const std::string& tag, const std::string& value) {
+  StringList fields;
+  splitdelimited(value, fields, ';');
+  group.format = value;
+  group.points = strtointsafe(field(fields, 1));
+  group.z = tag == "ZFMT";
+  group.eye = getfirstchar(field(fields, 3));
+  tradiilist* named = group.eye == U'R' ? rightlist : group.eye == U'L' ? leftlist : nullptr;
+  if (named) {
+    if (!named->trcfmtstr.empty()) named->multipletrcfmt = true;
+    named->trcfmtstr = value;
+  }
+  (group.eye == U'R' ? rightdeclared : leftdeclared) = group.points;
+}
+
+void TraceRecordReader::readdata(const std::string& tag, const std::string& value) {
+  tradiilist* target = group.eye == U'R' ? rightlist : leftlist;
+  if (!group.open) target->clear();
+  target->Zdata = group.z;
+  if (tag == dataname) {
+    decodeline(*target, value);
+  } else {
+    decodeline(group.eye == U'R' ? rightangles : leftangles, value);
+  }
+  group.open = true;
+  anydata = true;
+  lasttrace = target;
+}
+
+void TraceRecordReader::angle(const tradiilist& angles, tradiilist* trace) {
+  for (const auto& [a, t] : applied)
+    if (a == &angles && t == trace) return;
+  applied.emplace_back(&angles, trace);
+  applyangles(angles, *trace);
+}
+
+void TraceRecordReader::settle() {
+  if (dbltaken) lasttrace->dbl = s.dbl;
+  if (rightcomplete) {
+    angle(rightangles, rightlist);
+  } else {
+    angle(leftangles, lasttrace);
+  }
+  if (rightcomplete) {
+    s.load(&rightlist->radiilist);
+  } else {
+    if (lasttrace->drawdrilllist.empty() && !s.drawdrilllist.empty()) {
+      lasttrace->drawdrilllist = s.drawdrilllist;
+    }
+    s.mirrorshape(lasttrace);
+  }
+}
+
+void TraceRecordReader::finish(tradiilist* side, int32_t circumference, int32_t declared) {
+  if (side->count() <= 10) return;
+  side->fcirc = side->omacirc = circumference;
+  if (side->dbl == 0) side->dbl = s.dbl;
+  if (declared != 0 && side->count() != declared) {
+    side->invalidnumberofpoints = true;
+    side->errordetail = side->trcfmtstr + " Points=" + inttostrpadded(side->count(), 6);
+  }
+}
+
+void TraceRecordReader::givedrilllines() {
+  if (s.drawdrilllist.empty()) return;
+  if (rightlist->count() > 10) {
+    rightlist->drilleye = U'R';
+    rightlist->drawdrilllist = s.drawdrilllist;
+  }
+  if (leftlist->count() > 10) {
+    leftlist->drilleye = U'L';
+    leftlist->drawdrilllist = s.drawdrilllist;
+  }
+}
+
+bool TraceRecordReader::run(const StringList& omalist) {
+  start();
+  for (const std::string& line : omalist) readline(line);
+  endgroup();
+  if (anydata) settle();
+  const bool result = s.count() > 0;
+
+  finish(rightlist, rightcirc, rightdeclared);
+  if (!ownright && rightangles.count() > 0 && rightlist != lasttrace) angle(rightangles, rightlist);
+  finish(leftlist, leftcirc, leftdeclared);
+  if (!ownleft && leftangles.count() > 0) angle(leftangles, leftlist);
+
+  const tradiilist* from = rightcomplete ? rightlist : leftlist;
+  s.fcirc = from->fcirc;
+  s.omacirc = from->omacirc;
+  s.trcfmtstr = from->trcfmtstr;
+  givedrilllines();
+  return result;
+}
+
 }  // namespace
 
 // --- Reading ---
@@ -60,201 +304,7 @@ void appendvaluelines(StringList& lines, const std::string& tag,
 bool tradiilist::extractradiilistfromomalist2(const StringList& omalist, tradiilist* rightlist,
                                               tradiilist* leftlist, bool trcfmt) {
   try {
-    const std::string fmtname = trcfmt ? "TRCFMT" : "ZFMT";
-    const std::string dataname = trcfmt ? "R" : "Z";
-    const std::string anglename = trcfmt ? "A" : "ZA";
-    Zdata = !trcfmt;
-    pdoffset = 0;
-
-    std::unique_ptr<tradiilist> ownright, ownleft;
-    if (!rightlist) {
-      ownright = std::make_unique<tradiilist>();
-      rightlist = ownright.get();
-    }
-    if (!leftlist) {
-      ownleft = std::make_unique<tradiilist>();
-      leftlist = ownleft.get();
-    }
-    for (tradiilist* side : {rightlist, leftlist}) {
-      side->checkinggoodtrace = checkinggoodtrace;
-      side->trcfmtstr.clear();
-      side->clearerrors();
-    }
-    tradiilist rightangles, leftangles;
-    drawdrilllist.clear();
-    retracesetting.clear();
-    loadedjobnum.clear();
-
-    // The format record in force and whether its data lines are being read.
-    struct Group {
-      std::string format;
-      int32_t points = 0;
-      bool z = false;
-      char32_t eye = 0;
-      bool open = false;
-    } group;
-    bool anydata = false;
-    bool rightcomplete = false;
-    tradiilist* lasttrace = nullptr;
-    // The points each eye's own last format record declares.
-    int32_t rightdeclared = 0, leftdeclared = 0;
-    int32_t rightcirc = 0, leftcirc = 0;
-    bool dbltaken = false;
-
-    const auto isdataline = [&](const std::string& tag, const std::string& line) {
-      return (tag == dataname || tag == anglename) && line.size() > 2;
-    };
-    const auto endgroup = [&] {
-      if (!group.open) return;
-      if (group.eye == U'R') rightcomplete = rightlist->count() >= group.points;
-      group.open = false;
-      group.eye = 0;
-    };
-    const auto decodeline = [&](tradiilist& into, const std::string& value) {
-      StringList fields;
-      splitdelimited(group.format, fields, ';');
-      const int32_t declared = group.points;
-      // No point can be placed on a trace of no declared points.
-      if (declared <= 0) return;
-      if (into.count() >= declared && !into.checkinggoodtrace) return;
-      const char32_t mode = getfirstchar(field(fields, 0));
-      std::vector<int32_t> values;
-      const size_t room =
-          into.count() >= declared ? 0 : static_cast<size_t>(declared - into.count());
-      switch (mode) {
-        case U'1':
-          decodeasciitrace(value, values);
-          break;
-        case U'3':
-          decodebinarytrace(unescapetracebytes(strtoansistring(value)), room, values);
-          break;
-        case U'4':
-          decodepackedtrace(unescapetracebytes(strtoansistring(value)), values);
-          break;
-        case U'B':
-          decodejtstrace(unescapetracebytes(strtoansistring(value)), room, values);
-          break;
-        default:
-          return;
-      }
-      for (int32_t v : values) into.addradiilist(into.count() * 360.0 / declared, v);
-    };
-
-    for (const std::string& line : omalist) {
-      const std::string tag = getnamepart(line);
-      const std::string value = getvaluepartraw(line);
-      if (group.open && !line.empty() && !isdataline(tag, line)) endgroup();
-
-      if (tag == "DRILL" || tag == "DRILLE") {
-        drawdrilllist.push_back(line);
-      } else if (tag == "DBL") {
-        if (!dbltaken) {
-          dbl = strtohundredths(afterfirstsemicolon(value));
-          dbltaken = dbl != 0;
-        }
-      } else if (asciiequalnocase(tag, "_RETRACE")) {
-        retracesetting = value;
-      } else if (tag == "_JOBNUM") {
-        loadedjobnum = value;
-      } else if (tag == "_PDOFFSET") {
-        pdoffset = strtohundredths(value);
-      } else if (tag == "CIRC") {
-        const size_t semi = value.find(';');
-        if (semi != std::string::npos) {
-          rightcirc = strtohundredths(value.substr(0, semi));
-          leftcirc = strtohundredths(value.substr(semi + 1, 30));
-        } else {
-          rightcirc = strtohundredths(value);
-          leftcirc = 0;
-        }
-      } else if (tag == fmtname) {
-        StringList fields;
-        splitdelimited(value, fields, ';');
-        group.format = value;
-        group.points = strtointsafe(field(fields, 1));
-        group.z = tag == "ZFMT";
-        group.eye = getfirstchar(field(fields, 3));
-        tradiilist* named = group.eye == U'R' ? rightlist : group.eye == U'L' ? leftlist : nullptr;
-        if (named) {
-          if (!named->trcfmtstr.empty()) named->multipletrcfmt = true;
-          named->trcfmtstr = value;
-        }
-        (group.eye == U'R' ? rightdeclared : leftdeclared) = group.points;
-      } else if (isdataline(tag, line)) {
-        tradiilist* target = group.eye == U'R' ? rightlist : leftlist;
-        if (!group.open) target->clear();
-        target->Zdata = group.z;
-        if (tag == dataname) {
-          decodeline(*target, value);
-        } else {
-          decodeline(group.eye == U'R' ? rightangles : leftangles, value);
-        }
-        group.open = true;
-        anydata = true;
-        lasttrace = target;
-      }
-    }
-    endgroup();
-
-    // An angle trace is applied to a shape once: a second time would pair the
-    // angles with points that the first one sorted into another order.
-    std::vector<std::pair<const tradiilist*, const tradiilist*>> applied;
-    const auto angle = [&](const tradiilist& angles, tradiilist* trace) {
-      for (const auto& [a, t] : applied)
-        if (a == &angles && t == trace) return;
-      applied.emplace_back(&angles, trace);
-      applyangles(angles, *trace);
-    };
-
-    if (anydata) {
-      if (dbltaken) lasttrace->dbl = dbl;
-      if (rightcomplete) {
-        angle(rightangles, rightlist);
-      } else {
-        angle(leftangles, lasttrace);
-      }
-      if (rightcomplete) {
-        load(&rightlist->radiilist);
-      } else {
-        if (lasttrace->drawdrilllist.empty() && !drawdrilllist.empty()) {
-          lasttrace->drawdrilllist = drawdrilllist;
-        }
-        mirrorshape(lasttrace);
-      }
-    }
-    const bool result = count() > 0;
-
-    const auto finish = [&](tradiilist* side, int32_t circumference, int32_t declared) {
-      if (side->count() <= 10) return;
-      side->fcirc = side->omacirc = circumference;
-      if (side->dbl == 0) side->dbl = dbl;
-      if (declared != 0 && side->count() != declared) {
-        side->invalidnumberofpoints = true;
-        side->errordetail = side->trcfmtstr + " Points=" + inttostrpadded(side->count(), 6);
-      }
-    };
-    finish(rightlist, rightcirc, rightdeclared);
-    if (!ownright && rightangles.count() > 0 && rightlist != lasttrace)
-      angle(rightangles, rightlist);
-    finish(leftlist, leftcirc, leftdeclared);
-    if (!ownleft && leftangles.count() > 0) angle(leftangles, leftlist);
-
-    const tradiilist* from = rightcomplete ? rightlist : leftlist;
-    fcirc = from->fcirc;
-    omacirc = from->omacirc;
-    trcfmtstr = from->trcfmtstr;
-
-    if (!drawdrilllist.empty()) {
-      if (rightlist->count() > 10) {
-        rightlist->drilleye = U'R';
-        rightlist->drawdrilllist = drawdrilllist;
-      }
-      if (leftlist->count() > 10) {
-        leftlist->drilleye = U'L';
-        leftlist->drawdrilllist = drawdrilllist;
-      }
-    }
-    return result;
+    return TraceRecordReader(*this, rightlist, leftlist, trcfmt).run(omalist);
   } catch (...) {
     return false;
   }
