@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -97,17 +98,32 @@ void jarreadcolumns(tjartable& t, Row& d, std::span<const tjarcolumn<std::type_i
   for (const auto& c : columns) std::visit([&](auto m) { jarcolumn::read(t, c.index, c.kind, d.*m); }, c.member);
 }
 
-// `d` into the row being written. With `existingonly` a column beyond the
-// table's columns is left alone (an older table lacking it), else it is put
-// as putfield puts it.
+// A column whose stored text the table class computes (a key, a padded
+// number) rather than reads from one member.
+struct tjarcomputed {
+  int32_t index;
+  std::string text;
+};
+
+// `d` into the row being written, and the `computed` texts, all put in
+// column order (each list ascending). With `existingonly` a column beyond
+// the table's columns is left alone (an older table lacking it), else it is
+// put as putfield puts it.
 template <class Row>
 void jarwritecolumns(tjartable& t, const Row& d, std::span<const tjarcolumn<std::type_identity_t<Row>>> columns,
-                     bool existingonly = false) {
+                     std::initializer_list<tjarcomputed> computed = {}, bool existingonly = false) {
   const size_t count = t.fieldnames.size();
+  auto wanted = [&](int32_t index) {
+    return !existingonly || (index >= 0 && static_cast<size_t>(index) < count);
+  };
+  auto next = computed.begin();
   for (const auto& c : columns) {
-    if (existingonly && (c.index < 0 || static_cast<size_t>(c.index) >= count)) continue;
-    std::visit([&](auto m) { jarcolumn::write(t, c.index, c.kind, d.*m); }, c.member);
+    for (; next != computed.end() && next->index < c.index; ++next)
+      if (wanted(next->index)) t.putfield(next->index, next->text);
+    if (wanted(c.index)) std::visit([&](auto m) { jarcolumn::write(t, c.index, c.kind, d.*m); }, c.member);
   }
+  for (; next != computed.end(); ++next)
+    if (wanted(next->index)) t.putfield(next->index, next->text);
 }
 
 }  // namespace brevanth

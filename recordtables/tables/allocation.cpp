@@ -4,6 +4,7 @@
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
 #include "foundation/namevaluelist.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -25,6 +26,18 @@ void invallocdefn::decodekey(const std::string& s) {
   jobnum = getlistitem(fields, 1);
   linenum = getlistitem(fields, 2);
 }
+
+namespace {
+
+constexpr tjarcolumn<invallocdefn> kInvallocColumnTable[] = {
+    {1, &invallocdefn::invencode},
+    {2, &invallocdefn::jobnum},
+    {3, &invallocdefn::linenum},
+    {4, &invallocdefn::quantity},
+    {5, &invallocdefn::lastupdated},
+};
+
+}  // namespace
 
 bool tzyinvalloc::createinvalloctable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `inv_alloc` (";
@@ -65,20 +78,11 @@ bool tzyinvalloc::readdata() {
 }
 
 void tzyinvalloc::mapfields() {
-  d.invencode = getfield(1);
-  d.jobnum = getfield(2);
-  d.linenum = getfield(3);
-  d.quantity = getfieldasint(4);
-  d.lastupdated = getfield(5);
+  jarreadcolumns(*this, d, kInvallocColumnTable);
 }
 
 void tzyinvalloc::loadfields() {
-  putfield(0, makekey());
-  putfield(1, d.invencode);
-  putfield(2, d.jobnum);
-  putfield(3, d.linenum);
-  putfieldasint(4, d.quantity);
-  putfield(5, d.lastupdated);
+  jarwritecolumns(*this, d, kInvallocColumnTable, {{0, makekey()}});
 }
 
 bool tzyinvalloc::adddata() {

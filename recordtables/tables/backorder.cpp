@@ -1,5 +1,6 @@
 #include "recordtables/tables/backorder.h"
 
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -21,6 +22,28 @@ void invbackdefn::decodeJobnumLineno(const std::string& s) {
     lineno = s.substr(hash + 1);
   }
 }
+
+namespace {
+
+constexpr tjarcolumn<invbackdefn> kInvbackColumnTable[] = {
+    {1, &invbackdefn::backstatus},
+    {2, &invbackdefn::customer},
+    {3, &invbackdefn::entrydate},
+    {4, &invbackdefn::productcode},
+    {5, &invbackdefn::productdescrip},
+    {6, &invbackdefn::productsubdescrip},
+    {7, &invbackdefn::invencode},
+    {8, &invbackdefn::origqty},
+    {9, &invbackdefn::backorder},
+    {10, &invbackdefn::listprice},
+    {11, &invbackdefn::discount},
+    {12, &invbackdefn::category},
+    {13, &invbackdefn::linerefer},
+    {14, &invbackdefn::ponum},
+    {15, &invbackdefn::created},
+};
+
+}  // namespace
 
 bool tzyinvback::createinvbacktable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `inv_back` (";
@@ -82,40 +105,11 @@ bool tzyinvback::readdata() {
 
 void tzyinvback::mapfields() {
   d.decodeJobnumLineno(getfield(0));
-  d.backstatus = getfieldasint(1);
-  d.customer = getfield(2);
-  d.entrydate = getfield(3);
-  d.productcode = getfield(4);
-  d.productdescrip = getfield(5);
-  d.productsubdescrip = getfield(6);
-  d.invencode = getfield(7);
-  d.origqty = getfieldasint(8);
-  d.backorder = getfieldasint(9);
-  d.listprice = getfieldasreal(10);
-  d.discount = getfieldasint(11);
-  d.category = getfield(12);
-  d.linerefer = getfield(13);
-  d.ponum = getfield(14);
-  d.created = getfield(15);
+  jarreadcolumns(*this, d, kInvbackColumnTable);
 }
 
 void tzyinvback::loadfields() {
-  putfield(0, makekey());
-  putfieldasint(1, d.backstatus);
-  putfield(2, d.customer);
-  putfield(3, d.entrydate);
-  putfield(4, d.productcode);
-  putfield(5, d.productdescrip);
-  putfield(6, d.productsubdescrip);
-  putfield(7, d.invencode);
-  putfieldasint(8, d.origqty);
-  putfieldasint(9, d.backorder);
-  putfieldasreal(10, d.listprice);
-  putfieldasint(11, d.discount);
-  putfield(12, d.category);
-  putfield(13, d.linerefer);
-  putfield(14, d.ponum);
-  putfield(15, d.created);
+  jarwritecolumns(*this, d, kInvbackColumnTable, {{0, makekey()}});
 }
 
 bool tzyinvback::adddata() {

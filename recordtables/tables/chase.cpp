@@ -3,6 +3,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -10,6 +11,20 @@ namespace brevanth {
 namespace {
 
 constexpr int32_t kChaseColumns = 11;
+
+constexpr tjarcolumn<Chasedefn> kChaseColumnTable[] = {
+    {0, &Chasedefn::OrderID},
+    {1, &Chasedefn::Jobnum},
+    {2, &Chasedefn::User},
+    {3, &Chasedefn::Chased},
+    {4, &Chasedefn::Problem},
+    {5, &Chasedefn::Action},
+    {6, &Chasedefn::LastStatus},
+    {7, &Chasedefn::HasChanged},
+    {8, &Chasedefn::Monitor},
+    {9, &Chasedefn::EmailSentatDesp},
+    {10, &Chasedefn::Laststatusyymmddhhmm},
+};
 
 }  // namespace
 
@@ -51,31 +66,11 @@ bool tzychaser::readdata() {
 }
 
 void tzychaser::mapfields() {
-  d.OrderID = getfield(0);
-  d.Jobnum = getfieldasint(1);
-  d.User = getfield(2);
-  d.Chased = getfield(3);
-  d.Problem = getfield(4);
-  d.Action = getfield(5);
-  d.LastStatus = getfieldasint(6);
-  d.HasChanged = getfieldasbool(7);
-  d.Monitor = getfieldasbool(8);
-  d.EmailSentatDesp = getfieldasbool(9);
-  d.Laststatusyymmddhhmm = getfield(10);
+  jarreadcolumns(*this, d, kChaseColumnTable);
 }
 
 void tzychaser::loadfields() {
-  putfield(0, d.OrderID);
-  putfieldasint(1, d.Jobnum);
-  putfield(2, d.User);
-  putfield(3, d.Chased);
-  putfield(4, d.Problem);
-  putfield(5, d.Action);
-  putfieldasint(6, d.LastStatus);
-  putfieldasbool(7, d.HasChanged);
-  putfieldasbool(8, d.Monitor);
-  putfieldasbool(9, d.EmailSentatDesp);
-  putfield(10, d.Laststatusyymmddhhmm);
+  jarwritecolumns(*this, d, kChaseColumnTable);
 }
 
 bool tzychaser::adddata() {

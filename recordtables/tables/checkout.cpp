@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/hotel.h"
 
@@ -25,6 +26,25 @@ void Checkoutdefn::DecodeCheckOutkey(const std::string& akey) {
   Checkoutnum = strtointsafe(Utf8Mid(akey, 0, 8));
   Linenum = strtointsafe(Utf8Mid(akey, 8, 3));
 }
+
+namespace {
+
+constexpr tjarcolumn<Checkoutdefn> kCheckoutColumnTable[] = {
+    {0, &Checkoutdefn::CheckOutkey},
+    {1, &Checkoutdefn::Checkoutnum},
+    {2, &Checkoutdefn::Linenum},
+    {3, &Checkoutdefn::Roomkey},
+    {4, &Checkoutdefn::FrameID},
+    {5, &Checkoutdefn::RLensID},
+    {6, &Checkoutdefn::LLensID},
+    {7, &Checkoutdefn::Created},
+    {8, &Checkoutdefn::Closed},
+    {9, &Checkoutdefn::Jobnum},
+    {10, &Checkoutdefn::CreatedOP},
+    {11, &Checkoutdefn::ClosedOP},
+};
+
+}  // namespace
 
 bool tzycheckout::createCheckouttable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `checkout` (";
@@ -58,34 +78,12 @@ bool tzycheckout::readdata() {
 }
 
 void tzycheckout::mapfields() {
-  d.CheckOutkey = getfield(0);
-  d.Checkoutnum = getfieldasint(1);
-  d.Linenum = getfieldasint(2);
-  d.Roomkey = getfield(3);
-  d.FrameID = getfield(4);
-  d.RLensID = getfield(5);
-  d.LLensID = getfield(6);
-  d.Created = getfield(7);
-  d.Closed = getfield(8);
-  d.Jobnum = getfieldasint(9);
-  d.CreatedOP = getfield(10);
-  d.ClosedOP = getfield(11);
+  jarreadcolumns(*this, d, kCheckoutColumnTable);
 }
 
 void tzycheckout::loadfields() {
   d.CheckOutkey = makekey();
-  putfield(0, d.CheckOutkey);
-  putfieldasint(1, d.Checkoutnum);
-  putfieldasint(2, d.Linenum);
-  putfield(3, d.Roomkey);
-  putfield(4, d.FrameID);
-  putfield(5, d.RLensID);
-  putfield(6, d.LLensID);
-  putfield(7, d.Created);
-  putfield(8, d.Closed);
-  putfieldasint(9, d.Jobnum);
-  putfield(10, d.CreatedOP);
-  putfield(11, d.ClosedOP);
+  jarwritecolumns(*this, d, kCheckoutColumnTable);
 }
 
 bool tzycheckout::adddata() {

@@ -1,8 +1,18 @@
 #include "recordtables/tables/consignment.h"
 
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
+
+namespace {
+
+constexpr tjarcolumn<consignmentdefn> kConsignmentColumnTable[] = {
+    {1, &consignmentdefn::level},
+    {2, &consignmentdefn::cost},
+};
+
+}  // namespace
 
 bool tzyconsignment::createconsignmenttable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `consignment` (";
@@ -39,14 +49,11 @@ void tzyconsignment::mapfields() {
     d.consignment = key.substr(0, star);
     d.invencode = key.substr(star + 1);
   }
-  d.level = getfieldasint(1);
-  d.cost = getfieldasreal(2);
+  jarreadcolumns(*this, d, kConsignmentColumnTable);
 }
 
 void tzyconsignment::loadfields() {
-  putfield(0, makekey());
-  putfieldasint(1, d.level);
-  putfieldasreal(2, d.cost);
+  jarwritecolumns(*this, d, kConsignmentColumnTable, {{0, makekey()}});
 }
 
 bool tzyconsignment::adddata() {

@@ -23,7 +23,7 @@ constexpr int kCourierTries = 4;
 constexpr int kServiceTries = 6;
 constexpr size_t kOrderPrefix = 10;
 
-constexpr tjarcolumn<Courierdefn> kCourierColumns[] = {
+constexpr tjarcolumn<Courierdefn> kCourierColumnTable[] = {
     {0, &Courierdefn::OrderID},    {1, &Courierdefn::Veza},      {2, &Courierdefn::Customer},
     {3, &Courierdefn::Jobnum},     {4, &Courierdefn::Postcode},  {5, &Courierdefn::CourierID},
     {6, &Courierdefn::CourierNum}, {7, &Courierdefn::CourierService}, {8, &Courierdefn::CourierStatus},
@@ -67,9 +67,9 @@ bool tzycourier::readdata() {
   return true;
 }
 
-void tzycourier::mapfields() { jarreadcolumns(*this, d, kCourierColumns); }
+void tzycourier::mapfields() { jarreadcolumns(*this, d, kCourierColumnTable); }
 
-void tzycourier::loadfields() { jarwritecolumns(*this, d, kCourierColumns); }
+void tzycourier::loadfields() { jarwritecolumns(*this, d, kCourierColumnTable); }
 
 bool tzycourier::adddata() {
   if (!setupdatemode(false)) return false;

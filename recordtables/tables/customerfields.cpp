@@ -1,20 +1,131 @@
 // The customer table: a row to the record and back.
 #include "recordtables/tables/customer.h"
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 #include "foundation/cipher.h"
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jarsession.h"
 
 namespace brevanth {
 
 namespace {
 
+constexpr int32_t kPostageColumn = 27;
 constexpr int32_t kPasswordColumn = 48;
 
-bool flagtext(const std::string& v) { return v.empty() || v[0] != '0'; }
+// The columns every customer table has, at their places. The price lists
+// (18 to 21, whose members depend on the pricing), the postage (27) and the
+// password (48) are mapped by hand.
+constexpr tjarcolumn<customerdefn> kCustomerColumnTable[] = {
+    {0, &customerdefn::account},
+    {1, &customerdefn::statuscode},
+    {2, &customerdefn::name, tjarkind::escaped},
+    {3, &customerdefn::address1, tjarkind::escaped},
+    {4, &customerdefn::address2, tjarkind::escaped},
+    {5, &customerdefn::town, tjarkind::escaped},
+    // Escaped like the other address lines: it is read back through the
+    // unescaping, so a backslash written as given would be lost on the next
+    // write of the row.
+    {6, &customerdefn::county, tjarkind::escaped},
+    {7, &customerdefn::postcode},
+    {8, &customerdefn::telephone},
+    {9, &customerdefn::fax},
+    {10, &customerdefn::email},
+    {11, &customerdefn::match},
+    {12, &customerdefn::statement},
+    {13, &customerdefn::invoice},
+    {14, &customerdefn::delivery},
+    {15, &customerdefn::chain},
+    {16, &customerdefn::chainref},
+    {17, &customerdefn::buyinggroup},
+    {22, &customerdefn::extrapricelists},
+    {23, &customerdefn::discountid},
+    {24, &customerdefn::countrycode},
+    {25, &customerdefn::currencycode},
+    {26, &customerdefn::languagecode},
+    {28, &customerdefn::vatid},
+    {29, &customerdefn::contact, tjarkind::escaped},
+    {30, &customerdefn::comments, tjarkind::escaped},
+    {31, &customerdefn::salespersoncode},
+    {32, &customerdefn::regioncode},
+    {33, &customerdefn::bankaccount},
+    {34, &customerdefn::owner},
+    {35, &customerdefn::alternateaccount},
+    {36, &customerdefn::paymentterms},
+    {37, &customerdefn::transportcode},
+    {38, &customerdefn::vancode},
+    {39, &customerdefn::customervat},
+    {40, &customerdefn::settlementdiscount},
+    {41, &customerdefn::settlementdays},
+    {42, &customerdefn::invoicemethod},
+    {43, &customerdefn::completepricelists},
+    {44, &customerdefn::shippinggroup},
+    {45, &customerdefn::attributes},
+    {46, &customerdefn::OEMessage, tjarkind::escaped},
+    {47, &customerdefn::ProductionMessage, tjarkind::escaped},
+    {49, &customerdefn::emailinvoice, tjarkind::escaped},
+    {50, &customerdefn::wishemailinvoice},
+    {51, &customerdefn::servicecode},
+    {52, &customerdefn::engraving},
+};
+
+// The columns a table may have anywhere, found by name at open (fd... of
+// tzycustomer, -1 when missing), each with the entry it maps.
+struct foundcolumn {
+  int32_t tzycustomer::*place;
+  tjarcolumn<customerdefn> column;
+};
+
+constexpr foundcolumn kFoundColumns[] = {
+    {&tzycustomer::fdcreditlimit, {0, &customerdefn::creditlimit}},
+    {&tzycustomer::fdcreditallowed, {0, &customerdefn::creditallowed}},
+    {&tzycustomer::fdcollectiondays, {0, &customerdefn::collectiondays}},
+    {&tzycustomer::fdpackagelist, {0, &customerdefn::packagelist}},
+    {&tzycustomer::fddeliverybox, {0, &customerdefn::Deliverybox}},
+    {&tzycustomer::fdsettlementphrase, {0, &customerdefn::Settlementphrase}},
+    {&tzycustomer::fdedidiscount, {0, &customerdefn::EDIDiscount}},
+    {&tzycustomer::fdzpcode, {0, &customerdefn::ZPCode}},
+    {&tzycustomer::fdcrm, {0, &customerdefn::CRM}},
+    {&tzycustomer::fdroot, {0, &customerdefn::Root}},
+    {&tzycustomer::fdcatalogue, {0, &customerdefn::catalogue}},
+    {&tzycustomer::fdmonthlycredit, {0, &customerdefn::Monthlycredit}},
+    {&tzycustomer::fdcreditreset, {0, &customerdefn::CreditReset}},
+    {&tzycustomer::fdtarvemondlensgroup, {0, &customerdefn::TarvemondLensGroup}},
+    {&tzycustomer::fdtarvemondframegroup, {0, &customerdefn::TarvemondFrameGroup}},
+    {&tzycustomer::fdcreditchecked, {0, &customerdefn::CreditChecked}},
+    {&tzycustomer::fdweekendpostage, {0, &customerdefn::WeekendPostage}},
+    {&tzycustomer::fdbusinessarea, {0, &customerdefn::BusinessArea}},
+    {&tzycustomer::fdcreditfloat, {0, &customerdefn::CreditFloat}},
+    {&tzycustomer::fdCreditenddate, {0, &customerdefn::CreditEndDate}},
+    {&tzycustomer::fdEORInum, {0, &customerdefn::EORINum}},
+    {&tzycustomer::fdEORIArea, {0, &customerdefn::EORIArea}},
+    {&tzycustomer::fdEORIBox, {0, &customerdefn::EORIBox}},
+    {&tzycustomer::fdNominalCode, {0, &customerdefn::Nominalcode}},
+    {&tzycustomer::fdRoutingCode, {0, &customerdefn::Routingcode}},
+    {&tzycustomer::fdPaytermscode, {0, &customerdefn::Paytermscode}},
+    {&tzycustomer::fdPayMethodcode, {0, &customerdefn::Paymethodcode}},
+    {&tzycustomer::fdPODelay, {0, &customerdefn::PODelay}},
+    {&tzycustomer::fdFOCPostage, {0, &customerdefn::FOCPostage}},
+    {&tzycustomer::fdFOCPostagetypes, {0, &customerdefn::FOCPostageTypes}},
+};
+
+// The found columns at the places this table has them, in column order.
+std::vector<tjarcolumn<customerdefn>> foundcolumns(const tzycustomer& t) {
+  std::vector<tjarcolumn<customerdefn>> out;
+  for (const auto& f : kFoundColumns) {
+    out.push_back(f.column);
+    out.back().index = t.*f.place;
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+  return out;
+}
 
 }  // namespace
 
@@ -33,106 +144,26 @@ void tzycustomer::applymonthlycredit() {
 }
 
 void tzycustomer::mapfields() {
-  auto text = [&](int32_t i) { return getfield(i); };
-  auto unescaped = [&](int32_t i) { return mysqlunescape(getfield(i)); };
-  auto onechar = [&](int32_t i) { return getfieldasansichar(i); };
-  d.account = text(0);
-  d.statuscode = onechar(1);
-  d.name = unescaped(2);
-  d.address1 = unescaped(3);
-  d.address2 = unescaped(4);
-  d.town = unescaped(5);
-  d.county = unescaped(6);
-  d.postcode = text(7);
-  d.telephone = text(8);
-  d.fax = text(9);
-  d.email = text(10);
-  d.match = text(11);
-  d.statement = text(12);
-  d.invoice = text(13);
-  d.delivery = text(14);
-  d.chain = text(15);
-  d.chainref = text(16);
-  d.buyinggroup = text(17);
+  jarreadcolumns(*this, d, kCustomerColumnTable);
+  jarreadcolumns(*this, d, std::span<const tjarcolumn<customerdefn>>(foundcolumns(*this)));
   if (glazingpricing) {
-    d.basepricelists = text(18);
-    d.fullrimpricelists = text(19);
-    d.suprapricelists = text(20);
-    d.rimlesspricelists = text(21);
+    d.basepricelists = getfield(18);
+    d.fullrimpricelists = getfield(19);
+    d.suprapricelists = getfield(20);
+    d.rimlesspricelists = getfield(21);
   } else {
-    d.uncutrxpricelists = text(18);
-    d.glazedrxpricelists = text(19);
-    d.uncutfinpricelists = text(20);
-    d.glazedfinpricelists = text(21);
+    d.uncutrxpricelists = getfield(18);
+    d.glazedrxpricelists = getfield(19);
+    d.uncutfinpricelists = getfield(20);
+    d.glazedfinpricelists = getfield(21);
   }
-  d.extrapricelists = text(22);
-  d.discountid = text(23);
-  d.countrycode = text(24);
-  d.currencycode = text(25);
-  d.languagecode = text(26);
   // The method is one character like the other code columns; the code after
   // it counts characters, so a letter outside ASCII is not split.
-  const std::string postage = text(27);
-  d.postageid = onechar(27);
-  d.postagecode = Utf8Mid(postage, 1, 3);
-  d.vatid = onechar(28);
-  d.contact = unescaped(29);
-  d.comments = unescaped(30);
-  d.salespersoncode = text(31);
-  d.regioncode = text(32);
-  d.bankaccount = text(33);
-  d.owner = text(34);
-  d.alternateaccount = text(35);
-  d.paymentterms = text(36);
-  d.transportcode = text(37);
-  d.vancode = text(38);
-  d.customervat = text(39);
-  d.settlementdiscount = getfieldasint(40);
-  d.settlementdays = getfieldasint(41);
-  d.invoicemethod = onechar(42);
-  d.completepricelists = text(43);
-  d.shippinggroup = text(44);
-  d.attributes = text(45);
+  d.postageid = getfieldasansichar(kPostageColumn);
+  d.postagecode = Utf8Mid(getfield(kPostageColumn), 1, 3);
   d.decodeattributes();
-  d.OEMessage = unescaped(46);
-  d.ProductionMessage = unescaped(47);
-  const std::string cipher = text(kPasswordColumn);
+  const std::string cipher = getfield(kPasswordColumn);
   d.tarvemondpassword = cipher.empty() ? std::string() : decryptfromhex(cipher);
-  d.emailinvoice = unescaped(49);
-  d.wishemailinvoice = flagtext(text(50));
-  d.servicecode = text(51);
-  d.engraving = text(52);
-
-  d.creditlimit = getfieldasreal(fdcreditlimit);
-  d.creditallowed = flagtext(text(fdcreditallowed));
-  d.collectiondays = text(fdcollectiondays);
-  d.packagelist = text(fdpackagelist);
-  d.Deliverybox = text(fddeliverybox);
-  d.Settlementphrase = text(fdsettlementphrase);
-  d.EDIDiscount = getfieldasint(fdedidiscount);
-  d.ZPCode = text(fdzpcode);
-  d.CRM = text(fdcrm);
-  d.Root = text(fdroot);
-  d.catalogue = text(fdcatalogue);
-  d.Monthlycredit = getfieldasreal(fdmonthlycredit);
-  d.CreditReset = text(fdcreditreset);
-  d.TarvemondLensGroup = text(fdtarvemondlensgroup);
-  d.TarvemondFrameGroup = text(fdtarvemondframegroup);
-  d.CreditChecked = text(fdcreditchecked);
-  d.WeekendPostage = text(fdweekendpostage);
-  d.BusinessArea = text(fdbusinessarea);
-  d.CreditFloat = getfieldasreal(fdcreditfloat);
-  d.CreditEndDate = text(fdCreditenddate);
-  d.EORINum = text(fdEORInum);
-  d.EORIArea = text(fdEORIArea);
-  d.EORIBox = text(fdEORIBox);
-  d.Nominalcode = text(fdNominalCode);
-  d.Routingcode = text(fdRoutingCode);
-  d.Paytermscode = text(fdPaytermscode);
-  d.Paymethodcode = text(fdPayMethodcode);
-  d.PODelay = getfieldasint(fdPODelay);
-  d.FOCPostage = getfieldasint(fdFOCPostage);
-  d.FOCPostageTypes = text(fdFOCPostagetypes);
   d.applycreditend();
 }
 
@@ -142,132 +173,26 @@ void tzycustomer::loadfields() {
     for (std::string* s : {&d.invoice, &d.statement, &d.delivery})
       if (!s->empty()) *s = padzeros(*s, mincustomerlength);
   }
-  // A column this table lacks is left alone rather than reported as a bad put.
-  const int32_t columns = static_cast<int32_t>(fieldnames.size());
-  auto put = [&](int32_t i, const std::string& v) {
-    if (i >= 0 && i < columns) putfield(i, v);
-  };
-  auto escaped = [&](int32_t i, const std::string& v) { put(i, mysqlescape(v)); };
-  auto onechar = [&](int32_t i, char c) {
-    if (i < 0 || i >= columns) return;
-    if (c == '\0') {
-      putfield(i, std::string());
-    } else {
-      putfieldasansichar(i, c);
-    }
-  };
-  auto number = [&](int32_t i, int32_t v) { put(i, inttostrsafe(v)); };
-  auto real = [&](int32_t i, double v) {
-    if (i >= 0 && i < columns) putfieldasreal(i, v);
-  };
-  auto flag = [&](int32_t i, bool b) { put(i, b ? "1" : "0"); };
-
-  put(0, d.account);
-  onechar(1, d.statuscode);
-  escaped(2, d.name);
-  escaped(3, d.address1);
-  escaped(4, d.address2);
-  escaped(5, d.town);
-  // Escaped like the other address lines: it is read back through the
-  // unescaping, so a backslash written as given would be lost on the next
-  // write of the row.
-  escaped(6, d.county);
-  put(7, d.postcode);
-  put(8, d.telephone);
-  put(9, d.fax);
-  put(10, d.email);
-  put(11, d.match);
-  put(12, d.statement);
-  put(13, d.invoice);
-  put(14, d.delivery);
-  put(15, d.chain);
-  put(16, d.chainref);
-  put(17, d.buyinggroup);
-  if (glazingpricing) {
-    put(18, d.basepricelists);
-    put(19, d.fullrimpricelists);
-    put(20, d.suprapricelists);
-    put(21, d.rimlesspricelists);
-  } else {
-    put(18, d.uncutrxpricelists);
-    put(19, d.glazedrxpricelists);
-    put(20, d.uncutfinpricelists);
-    put(21, d.glazedfinpricelists);
-  }
-  put(22, d.extrapricelists);
-  put(23, d.discountid);
-  put(24, d.countrycode);
-  put(25, d.currencycode);
-  put(26, d.languagecode);
-  {
-    // The code keeps its place after the method: a missing method is a blank.
-    const std::string code = Utf8Left(d.postagecode, 3);
-    std::string postage;
-    if (d.postageid != '\0') {
-      appendcodepoint(postage, static_cast<unsigned char>(d.postageid));
-    } else if (!code.empty()) {
-      postage += ' ';
-    }
-    put(27, postage + code);
-  }
-  onechar(28, d.vatid);
-  escaped(29, d.contact);
-  escaped(30, d.comments);
-  put(31, d.salespersoncode);
-  put(32, d.regioncode);
-  put(33, d.bankaccount);
-  put(34, d.owner);
-  put(35, d.alternateaccount);
-  put(36, d.paymentterms);
-  put(37, d.transportcode);
-  put(38, d.vancode);
-  put(39, d.customervat);
-  number(40, d.settlementdiscount);
-  number(41, d.settlementdays);
-  onechar(42, d.invoicemethod);
-  put(43, d.completepricelists);
-  put(44, d.shippinggroup);
   d.encodeattributes();
-  put(45, d.attributes);
-  escaped(46, d.OEMessage);
-  escaped(47, d.ProductionMessage);
-  if (kPasswordColumn < columns)
+  // The code keeps its place after the method: a missing method is a blank.
+  const std::string code = Utf8Left(d.postagecode, 3);
+  std::string postage;
+  if (d.postageid != '\0') {
+    appendcodepoint(postage, static_cast<unsigned char>(d.postageid));
+  } else if (!code.empty()) {
+    postage += ' ';
+  }
+  // A column this table lacks is left alone rather than reported as a bad put.
+  jarwritecolumns(*this, d, kCustomerColumnTable,
+                  {{18, glazingpricing ? d.basepricelists : d.uncutrxpricelists},
+                   {19, glazingpricing ? d.fullrimpricelists : d.glazedrxpricelists},
+                   {20, glazingpricing ? d.suprapricelists : d.uncutfinpricelists},
+                   {21, glazingpricing ? d.rimlesspricelists : d.glazedfinpricelists},
+                   {kPostageColumn, postage + code}},
+                  true);
+  jarwritecolumns(*this, d, std::span<const tjarcolumn<customerdefn>>(foundcolumns(*this)), {}, true);
+  if (kPasswordColumn < static_cast<int32_t>(fieldnames.size()))
     zyputcipher(*this, kPasswordColumn, d.tarvemondpassword, "customer " + d.account + " TarvemondPassword");
-  escaped(49, d.emailinvoice);
-  flag(50, d.wishemailinvoice);
-  put(51, d.servicecode);
-  put(52, d.engraving);
-
-  real(fdcreditlimit, d.creditlimit);
-  flag(fdcreditallowed, d.creditallowed);
-  put(fdcollectiondays, d.collectiondays);
-  put(fdpackagelist, d.packagelist);
-  put(fddeliverybox, d.Deliverybox);
-  put(fdsettlementphrase, d.Settlementphrase);
-  number(fdedidiscount, d.EDIDiscount);
-  put(fdzpcode, d.ZPCode);
-  put(fdcrm, d.CRM);
-  put(fdroot, d.Root);
-  put(fdcatalogue, d.catalogue);
-  real(fdmonthlycredit, d.Monthlycredit);
-  put(fdcreditreset, d.CreditReset);
-  put(fdtarvemondlensgroup, d.TarvemondLensGroup);
-  put(fdtarvemondframegroup, d.TarvemondFrameGroup);
-  put(fdcreditchecked, d.CreditChecked);
-  put(fdweekendpostage, d.WeekendPostage);
-  put(fdbusinessarea, d.BusinessArea);
-  real(fdcreditfloat, d.CreditFloat);
-  put(fdCreditenddate, d.CreditEndDate);
-  put(fdEORInum, d.EORINum);
-  put(fdEORIArea, d.EORIArea);
-  put(fdEORIBox, d.EORIBox);
-  put(fdNominalCode, d.Nominalcode);
-  put(fdRoutingCode, d.Routingcode);
-  put(fdPaytermscode, d.Paytermscode);
-  put(fdPayMethodcode, d.Paymethodcode);
-  number(fdPODelay, d.PODelay);
-  number(fdFOCPostage, d.FOCPostage);
-  put(fdFOCPostagetypes, d.FOCPostageTypes);
 }
 
 bool tzycustomer::adddata() {

@@ -5,6 +5,7 @@
 #include "foundation/conversions.h"
 #include "foundation/rounding.h"
 #include "platform/db/clientdataset.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -35,6 +36,31 @@ int32_t CycleCountdefn::accuracy() const {
   const double smaller = std::min(Counted, ExpLevel), larger = std::max(Counted, ExpLevel);
   return roundtoint(smaller * 10000.0 / larger);
 }
+
+namespace {
+
+constexpr tjarcolumn<CycleCountdefn> kCycleCountColumnTable[] = {
+    {0, &CycleCountdefn::keyval},
+    {1, &CycleCountdefn::countnum},
+    {2, &CycleCountdefn::linenum},
+    {3, &CycleCountdefn::Status},
+    {4, &CycleCountdefn::Location},
+    {5, &CycleCountdefn::Datetime},
+    {6, &CycleCountdefn::User},
+    {7, &CycleCountdefn::Invcode},
+    {8, &CycleCountdefn::InvDescrip},
+    {9, &CycleCountdefn::InvOPC},
+    {10, &CycleCountdefn::Prodcode},
+    {11, &CycleCountdefn::Prod1},
+    {12, &CycleCountdefn::Prod2},
+    {13, &CycleCountdefn::Prod3},
+    {14, &CycleCountdefn::Prod4},
+    {15, &CycleCountdefn::Counted},
+    {16, &CycleCountdefn::CountDate},
+    {17, &CycleCountdefn::ExpLevel},
+};
+
+}  // namespace
 
 bool tzycyclecount::createcyclecounttable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `cyclecount` (";
@@ -77,46 +103,12 @@ bool tzycyclecount::readdata() {
 }
 
 void tzycyclecount::mapfields() {
-  d.keyval = getfield(0);
-  d.countnum = getfieldasint(1);
-  d.linenum = getfieldasint(2);
-  d.Status = getfieldasint(3);
-  d.Location = getfield(4);
-  d.Datetime = getfield(5);
-  d.User = getfield(6);
-  d.Invcode = getfield(7);
-  d.InvDescrip = getfield(8);
-  d.InvOPC = getfield(9);
-  d.Prodcode = getfield(10);
-  d.Prod1 = getfield(11);
-  d.Prod2 = getfield(12);
-  d.Prod3 = getfield(13);
-  d.Prod4 = getfield(14);
-  d.Counted = getfieldasint(15);
-  d.CountDate = getfield(16);
-  d.ExpLevel = getfieldasint(17);
+  jarreadcolumns(*this, d, kCycleCountColumnTable);
 }
 
 void tzycyclecount::loadfields() {
   d.keyval = d.makekeystr();
-  putfield(0, d.keyval);
-  putfieldasint(1, d.countnum);
-  putfieldasint(2, d.linenum);
-  putfieldasint(3, d.Status);
-  putfield(4, d.Location);
-  putfield(5, d.Datetime);
-  putfield(6, d.User);
-  putfield(7, d.Invcode);
-  putfield(8, d.InvDescrip);
-  putfield(9, d.InvOPC);
-  putfield(10, d.Prodcode);
-  putfield(11, d.Prod1);
-  putfield(12, d.Prod2);
-  putfield(13, d.Prod3);
-  putfield(14, d.Prod4);
-  putfieldasint(15, d.Counted);
-  putfield(16, d.CountDate);
-  putfieldasint(17, d.ExpLevel);
+  jarwritecolumns(*this, d, kCycleCountColumnTable);
 }
 
 bool tzycyclecount::adddata() {

@@ -7,6 +7,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "platform/codepage.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -30,6 +31,18 @@ std::string erplogdefn::makekey() const {
 }
 
 // ---- tzyerplog ----
+
+namespace {
+
+constexpr tjarcolumn<erplogdefn> kErplogColumnTable[] = {
+    {1, &erplogdefn::processcode},
+    {2, &erplogdefn::uniqueid},
+    {3, &erplogdefn::request},
+    {4, &erplogdefn::statuscode},
+    {5, &erplogdefn::response},
+};
+
+}  // namespace
 
 bool tzyerplog::createerplogtable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `erplog` (";
@@ -57,20 +70,11 @@ bool tzyerplog::readdata() {
 void tzyerplog::mapfields() {
   d.keyval = getfield(0);
   d.datetime = Utf8Left(d.keyval, 12);
-  d.processcode = getfield(1);
-  d.uniqueid = getfield(2);
-  d.request = getfield(3);
-  d.statuscode = getfield(4);
-  d.response = getfield(5);
+  jarreadcolumns(*this, d, kErplogColumnTable);
 }
 
 void tzyerplog::loadfields() {
-  putfield(0, trimstr(makekey()));
-  putfield(1, d.processcode);
-  putfield(2, d.uniqueid);
-  putfield(3, d.request);
-  putfield(4, d.statuscode);
-  putfield(5, d.response);
+  jarwritecolumns(*this, d, kErplogColumnTable, {{0, trimstr(makekey())}});
 }
 
 bool tzyerplog::adddata() {
@@ -110,6 +114,18 @@ bool tzyerplog::adderplog(const std::string& aunique, const std::string& process
 }
 
 // ---- tzyerp ----
+
+namespace {
+
+constexpr tjarcolumn<erpdefn> kErpColumnTable[] = {
+    {1, &erpdefn::erptype},
+    {2, &erpdefn::erpnum},
+    {3, &erpdefn::erpdate},
+    {4, &erpdefn::erptime},
+    {5, &erpdefn::erpkey},
+};
+
+}  // namespace
 
 bool tzyerp::createerptable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `erp` (";
@@ -155,25 +171,16 @@ void tzyerp::mapfields() {
   const std::string key = getfield(0);
   d.jobnum = stripleadingzeros(Utf8Left(key, 10), 1);
   d.version = stripleadingzeros(Utf8Mid(key, 10, 2), 0);
-  d.erptype = getfieldaschar(1);
-  d.erpnum = getfield(2);
-  d.erpdate = getfield(3);
-  d.erptime = getfield(4);
-  d.erpkey = getfield(5);
+  jarreadcolumns(*this, d, kErpColumnTable);
 }
 
 void tzyerp::loadfields() {
   if (d.erpdate.empty()) d.erpdate = getyymmdd(0);
   if (d.erptime.empty()) d.erptime = nowhhmmss(false);
-  putfield(0, trimstr(makekey()));
-  putfield(1, zychartext(d.erptype));
-  putfield(2, d.erpnum);
+  jarwritecolumns(*this, d, kErpColumnTable, {{0, trimstr(makekey())}});
   // The ERP sometimes answers with a message in the number's place: the row
   // keeps it for the record, the caller's copy does not.
   if (posignorecase("Release", d.erpnum) == 1 || posignorecase("The ", d.erpnum) == 1) d.erpnum.clear();
-  putfield(3, d.erpdate);
-  putfield(4, d.erptime);
-  putfield(5, d.erpkey);
 }
 
 bool tzyerp::adddata() {

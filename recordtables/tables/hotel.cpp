@@ -10,6 +10,7 @@
 #include "foundation/processes.h"
 #include "platform/codepage.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -108,6 +109,31 @@ tzyhotel::tzyhotel() : newhotellist(std::make_unique<tnamevaluelist>()) {}
 
 tzyhotel::~tzyhotel() = default;
 
+namespace {
+
+constexpr tjarcolumn<Hoteldefn> kHotelColumnTable[] = {
+    {0, &Hoteldefn::Roomkey},
+    {1, &Hoteldefn::AisleID},
+    {2, &Hoteldefn::Bay},
+    {3, &Hoteldefn::Shelf},
+    {4, &Hoteldefn::Box},
+    {5, &Hoteldefn::Position},
+    {6, &Hoteldefn::PickSeq},
+    {7, &Hoteldefn::Jobnum},
+    {8, &Hoteldefn::FrameStatus},
+    {9, &Hoteldefn::RLensStatus},
+    {10, &Hoteldefn::LLensstatus},
+    {11, &Hoteldefn::Intodate},
+    {12, &Hoteldefn::Reqddate},
+    {13, &Hoteldefn::JobAttributes},
+    {14, &Hoteldefn::FrameID},
+    {15, &Hoteldefn::RLensID},
+    {16, &Hoteldefn::LLensID},
+    {17, &Hoteldefn::Blockmess},
+};
+
+}  // namespace
+
 bool tzyhotel::createhoteltable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `hotel` (";
   addcharcolumn(sql, "RoomKey", kRoomKeyWidth);
@@ -175,46 +201,12 @@ bool tzyhotel::readdata() {
 }
 
 void tzyhotel::mapfields() {
-  d.Roomkey = getfield(0);
-  d.AisleID = getfield(1);
-  d.Bay = getfield(2);
-  d.Shelf = getfield(3);
-  d.Box = getfield(4);
-  d.Position = getfield(5);
-  d.PickSeq = getfield(6);
-  d.Jobnum = getfieldasint(7);
-  d.FrameStatus = getfieldasint(8);
-  d.RLensStatus = getfieldasint(9);
-  d.LLensstatus = getfieldasint(10);
-  d.Intodate = getfield(11);
-  d.Reqddate = getfield(12);
-  d.JobAttributes = getfield(13);
-  d.FrameID = getfield(14);
-  d.RLensID = getfield(15);
-  d.LLensID = getfield(16);
-  d.Blockmess = getfield(17);
+  jarreadcolumns(*this, d, kHotelColumnTable);
 }
 
 void tzyhotel::loadfields() {
   d.Roomkey = makekey();
-  putfield(0, d.Roomkey);
-  putfield(1, d.AisleID);
-  putfield(2, d.Bay);
-  putfield(3, d.Shelf);
-  putfield(4, d.Box);
-  putfield(5, d.Position);
-  putfield(6, d.PickSeq);
-  putfieldasint(7, d.Jobnum);
-  putfieldasint(8, d.FrameStatus);
-  putfieldasint(9, d.RLensStatus);
-  putfieldasint(10, d.LLensstatus);
-  putfield(11, d.Intodate);
-  putfield(12, d.Reqddate);
-  putfield(13, d.JobAttributes);
-  putfield(14, d.FrameID);
-  putfield(15, d.RLensID);
-  putfield(16, d.LLensID);
-  putfield(17, d.Blockmess);
+  jarwritecolumns(*this, d, kHotelColumnTable);
 }
 
 bool tzyhotel::adddata() {

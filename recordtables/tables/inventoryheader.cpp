@@ -3,6 +3,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "platform/codepage.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -87,6 +88,49 @@ std::string invheaderdefn::pickfrombin2(int32_t aqty) const {
 
 // ---- tzyinvheader ----
 
+namespace {
+
+constexpr tjarcolumn<invheaderdefn> kInvheaderColumnTable[] = {
+    {1, &invheaderdefn::description},
+    {2, &invheaderdefn::category},
+    {3, &invheaderdefn::packqty},
+    {4, &invheaderdefn::packunit},
+    {5, &invheaderdefn::currlevel},
+    {6, &invheaderdefn::available},
+    {7, &invheaderdefn::reordermethod},
+    {8, &invheaderdefn::safetylevel},
+    {9, &invheaderdefn::triggerlevel},
+    {10, &invheaderdefn::minorderqty},
+    {11, &invheaderdefn::Supplier1},
+    {12, &invheaderdefn::Supplier1lead},
+    {13, &invheaderdefn::Supplier1cost},
+    {14, &invheaderdefn::Supplier1lastcost},
+    {15, &invheaderdefn::Supplier2},
+    {16, &invheaderdefn::Supplier2lead},
+    {17, &invheaderdefn::Supplier2cost},
+    {18, &invheaderdefn::Supplier2lastcost},
+    {19, &invheaderdefn::Bin},
+    {20, &invheaderdefn::CalcAveragecost},
+    {21, &invheaderdefn::Lastreorderyymmddhhmmss},
+    {22, &invheaderdefn::MaxTriggerx},
+    {23, &invheaderdefn::Cat1},
+    {24, &invheaderdefn::Cat2},
+    {25, &invheaderdefn::Cat3},
+    {26, &invheaderdefn::Cat4},
+    {27, &invheaderdefn::Cat5},
+    {28, &invheaderdefn::Cat6},
+    {29, &invheaderdefn::Labnumber},
+    {30, &invheaderdefn::Maxlevel},
+    {31, &invheaderdefn::Createddate},
+    {32, &invheaderdefn::Prodstatus},
+    {33, &invheaderdefn::Overstocklevel},
+    {34, &invheaderdefn::Overstockbin},
+    {35, &invheaderdefn::Expectdate},
+    {37, &invheaderdefn::Lastcounted},
+};
+
+}  // namespace
+
 bool tzyinvheader::createinvheadertable(tMysqlJardatabase& db) {
   return createzytable(*this, db, "inv_header", kCreate);
 }
@@ -133,43 +177,8 @@ bool tzyinvheader::readdata() {
 
 void tzyinvheader::mapfields() {
   d.code = getfield(0);
-  d.description = getfield(1);
-  d.category = getfield(2);
-  d.packqty = getfieldasint(3);
-  d.packunit = getfieldasint(4);
-  d.currlevel = getfieldasint(5);
-  d.available = getfieldasint(6);
-  d.reordermethod = getfieldasint(7);
-  d.safetylevel = getfieldasint(8);
-  d.triggerlevel = getfieldasint(9);
-  d.minorderqty = getfieldasint(10);
-  d.Supplier1 = getfield(11);
-  d.Supplier1lead = getfieldasint(12);
-  d.Supplier1cost = getfieldasreal(13);
-  d.Supplier1lastcost = getfieldasreal(14);
-  d.Supplier2 = getfield(15);
-  d.Supplier2lead = getfieldasint(16);
-  d.Supplier2cost = getfieldasreal(17);
-  d.Supplier2lastcost = getfieldasreal(18);
-  d.Bin = getfield(19);
-  d.CalcAveragecost = getfieldasreal(20);
-  d.Lastreorderyymmddhhmmss = getfield(21);
-  d.MaxTriggerx = getfieldasint(22);
-  d.Cat1 = getfield(23);
-  d.Cat2 = getfield(24);
-  d.Cat3 = getfield(25);
-  d.Cat4 = getfield(26);
-  d.Cat5 = getfield(27);
-  d.Cat6 = getfield(28);
-  d.Labnumber = getfield(29);
-  d.Maxlevel = getfieldasint(30);
-  d.Createddate = getfield(31);
-  d.Prodstatus = getfieldasint(32);
-  d.Overstocklevel = getfieldasint(33);
-  d.Overstockbin = getfield(34);
-  d.Expectdate = getfield(35);
+  jarreadcolumns(*this, d, kInvheaderColumnTable);
   d.ZeroCounted = getfield(36) == "1";
-  d.Lastcounted = getfield(37);
 
   d.Picklevel = d.currlevel - d.Overstocklevel;
   if (d.Picklevel < 0 && !d.Overstockbin.empty()) {
@@ -185,44 +194,7 @@ void tzyinvheader::loadfields() {
     d.Overstockbin.clear();
     d.Overstocklevel = 0;
   }
-  putfield(0, uppercasestr(d.code));
-  putfield(1, d.description);
-  putfield(2, d.category);
-  putfieldasint(3, d.packqty);
-  putfieldasint(4, d.packunit);
-  putfieldasint(5, d.currlevel);
-  putfieldasint(6, d.available);
-  putfieldasint(7, d.reordermethod);
-  putfieldasint(8, d.safetylevel);
-  putfieldasint(9, d.triggerlevel);
-  putfieldasint(10, d.minorderqty);
-  putfield(11, d.Supplier1);
-  putfieldasint(12, d.Supplier1lead);
-  putfieldasreal(13, d.Supplier1cost);
-  putfieldasreal(14, d.Supplier1lastcost);
-  putfield(15, d.Supplier2);
-  putfieldasint(16, d.Supplier2lead);
-  putfieldasreal(17, d.Supplier2cost);
-  putfieldasreal(18, d.Supplier2lastcost);
-  putfield(19, d.Bin);
-  putfieldasreal(20, d.CalcAveragecost);
-  putfield(21, d.Lastreorderyymmddhhmmss);
-  putfieldasint(22, d.MaxTriggerx);
-  putfield(23, d.Cat1);
-  putfield(24, d.Cat2);
-  putfield(25, d.Cat3);
-  putfield(26, d.Cat4);
-  putfield(27, d.Cat5);
-  putfield(28, d.Cat6);
-  putfield(29, d.Labnumber);
-  putfieldasint(30, d.Maxlevel);
-  putfield(31, d.Createddate);
-  putfieldasint(32, d.Prodstatus);
-  putfieldasint(33, d.Overstocklevel);
-  putfield(34, d.Overstockbin);
-  putfield(35, d.Expectdate);
-  putfield(36, d.ZeroCounted ? "1" : "0");
-  putfield(37, d.Lastcounted);
+  jarwritecolumns(*this, d, kInvheaderColumnTable, {{0, uppercasestr(d.code)}, {36, d.ZeroCounted ? "1" : "0"}});
 }
 
 bool tzyinvheader::adddata() {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "foundation/conversions.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/serverlock.h"
 
 namespace brevanth {
@@ -14,6 +15,29 @@ constexpr int32_t kInvoiceColumns = 20;
 // the second normally finds a free one; more mean the table keeps changing
 // under a program that does not lock it.
 constexpr int kAllocationTurns = 10;
+
+constexpr tjarcolumn<invoicedefn> kInvoiceColumnTable[] = {
+    {0, &invoicedefn::jobnum},
+    {1, &invoicedefn::delaccount},
+    {2, &invoicedefn::invaccount},
+    {3, &invoicedefn::orderid},
+    {4, &invoicedefn::invoicedate},
+    {5, &invoicedefn::invoice},
+    {6, &invoicedefn::invoicesource},
+    {7, &invoicedefn::beforevat},
+    {8, &invoicedefn::vatrate},
+    {9, &invoicedefn::vatvalue},
+    {10, &invoicedefn::invoice_value},
+    {11, &invoicedefn::settdisc},
+    {12, &invoicedefn::settdiscval},
+    {13, &invoicedefn::settdiscdate},
+    {14, &invoicedefn::invlines},
+    {15, &invoicedefn::PaidStatus},
+    {16, &invoicedefn::Invoicemethod},
+    {17, &invoicedefn::postvalue},
+    {18, &invoicedefn::postrate},
+    {19, &invoicedefn::postvatvalue},
+};
 
 }  // namespace
 
@@ -74,26 +98,7 @@ bool tzyinvoice::readdata() {
 }
 
 void tzyinvoice::mapfields() {
-  d.jobnum = getfieldasint(0);
-  d.delaccount = getfield(1);
-  d.invaccount = getfield(2);
-  d.orderid = getfield(3);
-  d.invoicedate = getfield(4);
-  d.invoice = getfieldasint(5);
-  d.invoicesource = getfieldaschar(6);
-  d.beforevat = getfieldasreal(7);
-  d.vatrate = getfieldasint(8);
-  d.vatvalue = getfieldasreal(9);
-  d.invoice_value = getfieldasreal(10);
-  d.settdisc = getfieldasint(11);
-  d.settdiscval = getfieldasreal(12);
-  d.settdiscdate = getfield(13);
-  d.invlines = getfield(14);
-  d.PaidStatus = getfieldaschar(15);
-  d.Invoicemethod = getfieldaschar(16);
-  d.postvalue = getfieldasreal(17);
-  d.postrate = getfieldasint(18);
-  d.postvatvalue = getfieldasreal(19);
+  jarreadcolumns(*this, d, kInvoiceColumnTable);
   settotals();
 }
 
@@ -111,26 +116,7 @@ void tzyinvoice::settotals() {
 
 void tzyinvoice::loadfields() {
   d.invoice_value = d.beforevat + d.vatvalue + d.postvalue + d.postvatvalue;
-  putfieldasint(0, d.jobnum);
-  putfield(1, d.delaccount);
-  putfield(2, d.invaccount);
-  putfield(3, d.orderid);
-  putfield(4, d.invoicedate);
-  putfieldasint(5, d.invoice);
-  putfield(6, zychartext(d.invoicesource));
-  putfieldasreal(7, d.beforevat);
-  putfieldasint(8, d.vatrate);
-  putfieldasreal(9, d.vatvalue);
-  putfieldasreal(10, d.invoice_value);
-  putfieldasint(11, d.settdisc);
-  putfieldasreal(12, d.settdiscval);
-  putfield(13, d.settdiscdate);
-  putfield(14, d.invlines);
-  putfield(15, zychartext(d.PaidStatus));
-  putfield(16, zychartext(d.Invoicemethod));
-  putfieldasreal(17, d.postvalue);
-  putfieldasint(18, d.postrate);
-  putfieldasreal(19, d.postvatvalue);
+  jarwritecolumns(*this, d, kInvoiceColumnTable);
 }
 
 bool tzyinvoice::add_data() {

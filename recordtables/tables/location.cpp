@@ -9,6 +9,7 @@
 #include "foundation/processes.h"
 #include "foundation/qvrlib.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -40,6 +41,21 @@ std::string locationdefn::makecsvline() const {
   return locationkey + sep +
          joindelimited({inttostrsafe(jobnum), datetime, inttostrsafe(orderstatus), machine, Area, user, Failstr}, sep);
 }
+
+namespace {
+
+constexpr tjarcolumn<locationdefn> kLocationColumnTable[] = {
+    {0, &locationdefn::locationkey},
+    {1, &locationdefn::jobnum},
+    {2, &locationdefn::datetime},
+    {3, &locationdefn::orderstatus},
+    {4, &locationdefn::machine},
+    {5, &locationdefn::Area},
+    {6, &locationdefn::user},
+    {7, &locationdefn::Failstr},
+};
+
+}  // namespace
 
 bool tzylocation::createlocationtable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `location` (";
@@ -82,26 +98,12 @@ bool tzylocation::readdata() {
 }
 
 void tzylocation::mapfields() {
-  d.locationkey = getfield(0);
-  d.jobnum = getfieldasint(1);
-  d.datetime = getfield(2);
-  d.orderstatus = getfieldasint(3);
-  d.machine = getfield(4);
-  d.Area = getfield(5);
-  d.user = getfield(6);
-  d.Failstr = getfield(7);
+  jarreadcolumns(*this, d, kLocationColumnTable);
 }
 
 void tzylocation::loadfields() {
   d.locationkey = makekey();
-  putfield(0, d.locationkey);
-  putfieldasint(1, d.jobnum);
-  putfield(2, d.datetime);
-  putfieldasint(3, d.orderstatus);
-  putfield(4, d.machine);
-  putfield(5, d.Area);
-  putfield(6, d.user);
-  putfield(7, d.Failstr);
+  jarwritecolumns(*this, d, kLocationColumnTable);
 }
 
 bool tzylocation::adddata() {

@@ -1,9 +1,21 @@
 #include "recordtables/tables/mapping.h"
 
 #include "foundation/conversions.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
+
+namespace {
+
+constexpr tjarcolumn<zymappingdefn> kMappingColumnTable[] = {
+    {0, &zymappingdefn::internalcode},
+    {1, &zymappingdefn::externalcode},
+    {2, &zymappingdefn::mappingtype},
+    {3, &zymappingdefn::notes},
+};
+
+}  // namespace
 
 bool tzymapping::createmappingtable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `mappings` (";
@@ -34,17 +46,11 @@ bool tzymapping::readdata() {
 }
 
 void tzymapping::mapfields() {
-  d.internalcode = getfield(0);
-  d.externalcode = getfield(1);
-  d.mappingtype = getfieldaschar(2);
-  d.notes = getfield(3);
+  jarreadcolumns(*this, d, kMappingColumnTable);
 }
 
 void tzymapping::loadfields() {
-  putfield(0, d.internalcode);
-  putfield(1, d.externalcode);
-  putfield(2, zychartext(d.mappingtype));
-  putfield(3, d.notes);
+  jarwritecolumns(*this, d, kMappingColumnTable);
 }
 
 bool tzymapping::adddata() {

@@ -7,6 +7,7 @@
 #include "foundation/delimited.h"
 #include "platform/codepage.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/zyfolders.h"
 
@@ -29,6 +30,19 @@ void Messagedefn::readmessageid(const std::string& s) {
   MessageSource = Utf8Left(s, 1);
   Messagenum = len > kDateTimeLength + 1 ? Utf8Mid(s, 1, len - kDateTimeLength - 1) : std::string();
 }
+
+namespace {
+
+constexpr tjarcolumn<Messagedefn> kMessageColumnTable[] = {
+    {1, &Messagedefn::FromCode},
+    {2, &Messagedefn::ToSection},
+    {3, &Messagedefn::Status},
+    {4, &Messagedefn::ReadUser},
+    {5, &Messagedefn::ReadTime},
+    {6, &Messagedefn::Messagedata},
+};
+
+}  // namespace
 
 bool tzymessage::createMessagetable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `Messages` (";
@@ -65,23 +79,12 @@ bool tzymessage::readdata() {
 
 void tzymessage::mapfields() {
   d.readmessageid(getfield(0));
-  d.FromCode = getfield(1);
-  d.ToSection = getfield(2);
-  d.Status = getfieldasint(3);
-  d.ReadUser = getfield(4);
-  d.ReadTime = getfield(5);
-  d.Messagedata = getfield(6);
+  jarreadcolumns(*this, d, kMessageColumnTable);
 }
 
 void tzymessage::loadfields() {
   if (Utf8Length(d.Date_Time) != kDateTimeLength) d.Date_Time = nowdatetime();
-  putfield(0, d.makemessageid());
-  putfield(1, d.FromCode);
-  putfield(2, d.ToSection);
-  putfieldasint(3, d.Status);
-  putfield(4, d.ReadUser);
-  putfield(5, d.ReadTime);
-  putfield(6, d.Messagedata);
+  jarwritecolumns(*this, d, kMessageColumnTable, {{0, d.makemessageid()}});
 }
 
 bool tzymessage::adddata() {

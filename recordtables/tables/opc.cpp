@@ -1,9 +1,21 @@
 #include "recordtables/tables/opc.h"
 
 #include "foundation/conversions.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
+
+namespace {
+
+constexpr tjarcolumn<invopcdefn> kOPCColumnTable[] = {
+    {0, &invopcdefn::OPCcode},
+    {1, &invopcdefn::OPCForm},
+    {2, &invopcdefn::InvheaderKey},
+    {3, &invopcdefn::OPCSource},
+};
+
+}  // namespace
 
 bool tzyinvOPC::createinvopctable(tMysqlJardatabase& db) {
   return createzytable(*this, db, "inv_opc",
@@ -43,17 +55,11 @@ bool tzyinvOPC::readdata() {
 }
 
 void tzyinvOPC::mapfields() {
-  d.OPCcode = getfield(0);
-  d.OPCForm = getfieldaschar(1);
-  d.InvheaderKey = getfield(2);
-  d.OPCSource = getfield(3);
+  jarreadcolumns(*this, d, kOPCColumnTable);
 }
 
 void tzyinvOPC::loadfields() {
-  putfield(0, d.OPCcode);
-  putfield(1, zychartext(d.OPCForm));
-  putfield(2, d.InvheaderKey);
-  putfield(3, d.OPCSource);
+  jarwritecolumns(*this, d, kOPCColumnTable);
 }
 
 bool tzyinvOPC::adddata() {

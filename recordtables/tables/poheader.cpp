@@ -5,6 +5,7 @@
 
 #include "foundation/conversions.h"
 #include "platform/db/clientdataset.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jarerror.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/serverlock.h"
@@ -19,6 +20,19 @@ constexpr int32_t kPonumWidth = 12;
 // A number above the highest stored one is free unless a program that does
 // not lock added it meanwhile: a few more tries, then give up.
 constexpr int kAllocationTries = 5;
+
+constexpr tjarcolumn<poheaderdefn> kPoheaderColumnTable[] = {
+    {1, &poheaderdefn::podate},
+    {2, &poheaderdefn::posupplier},
+    {3, &poheaderdefn::postatus},
+    {4, &poheaderdefn::podelivery},
+    {5, &poheaderdefn::powanted},
+    {6, &poheaderdefn::pocomment},
+    {7, &poheaderdefn::posales},
+    {8, &poheaderdefn::poref},
+    {9, &poheaderdefn::podeliverref},
+    {10, &poheaderdefn::podeltxnums},
+};
 
 }  // namespace
 
@@ -60,30 +74,11 @@ bool tzypoheader::readdata() {
 
 void tzypoheader::mapfields() {
   d.ponum = getfield(0);
-  d.podate = getfield(1);
-  d.posupplier = getfield(2);
-  d.postatus = getfieldaschar(3);
-  d.podelivery = getfield(4);
-  d.powanted = getfield(5);
-  d.pocomment = getfield(6);
-  d.posales = getfield(7);
-  d.poref = getfield(8);
-  d.podeliverref = getfield(9);
-  d.podeltxnums = getfield(10);
+  jarreadcolumns(*this, d, kPoheaderColumnTable);
 }
 
 void tzypoheader::loadfields() {
-  putfield(1, d.podate);
-  putfield(0, makekey());
-  putfield(2, d.posupplier);
-  putfield(3, zychartext(d.postatus));
-  putfield(4, d.podelivery);
-  putfield(5, d.powanted);
-  putfield(6, d.pocomment);
-  putfield(7, d.posales);
-  putfield(8, d.poref);
-  putfield(9, d.podeliverref);
-  putfield(10, d.podeltxnums);
+  jarwritecolumns(*this, d, kPoheaderColumnTable, {{0, makekey()}});
 }
 
 bool tzypoheader::adddata() {

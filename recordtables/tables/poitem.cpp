@@ -2,6 +2,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
+#include "recordtables/jarcolumns.h"
 
 namespace brevanth {
 
@@ -69,6 +70,32 @@ void poitemdefn::poitemdecode(const std::string& s) {
 
 // ---- tzypoitem ----
 
+namespace {
+
+constexpr tjarcolumn<poitemdefn> kPoitemColumnTable[] = {
+    {0, &poitemdefn::keyval},
+    {3, &poitemdefn::item_opc},
+    {4, &poitemdefn::item_prodcode},
+    {5, &poitemdefn::item_descrip},
+    {6, &poitemdefn::item_qtyordered},
+    {7, &poitemdefn::item_qtydelivered},
+    {8, &poitemdefn::item_deliveryreference},
+    {9, &poitemdefn::item_deliverydate},
+    {10, &poitemdefn::item_status},
+    {11, &poitemdefn::item_linereference},
+    {13, &poitemdefn::sub_linerefer},
+    {14, &poitemdefn::item_comment},
+    {15, &poitemdefn::ShipMethod},
+    {16, &poitemdefn::ExpectDate},
+    {17, &poitemdefn::LateDate},
+    {18, &poitemdefn::InspectDate},
+    {19, &poitemdefn::item_cost},
+    {20, &poitemdefn::OrigExpectDate},
+    {21, &poitemdefn::item_Bin},
+};
+
+}  // namespace
+
 bool tzypoitem::createpoitemtable(tMysqlJardatabase& db) {
   const std::string sql =
       "CREATE TABLE `po_item` ("
@@ -120,57 +147,19 @@ bool tzypoitem::readdata() {
 }
 
 void tzypoitem::mapfields() {
-  d.keyval = getfield(0);
+  jarreadcolumns(*this, d, kPoitemColumnTable);
   d.ponum = getfieldasint(1);
   d.lineno = getfieldasint(2);
   d.keyval = makekey();
-  d.item_opc = getfield(3);
-  d.item_prodcode = getfield(4);
-  d.item_descrip = getfield(5);
-  d.item_qtyordered = getfieldasint(6);
-  d.item_qtydelivered = getfieldasint(7);
-  d.item_deliveryreference = getfield(8);
-  d.item_deliverydate = getfield(9);
-  d.item_status = getfieldaschar(10);
-  d.item_linereference = getfield(11);
   const std::string update = getfield(12);
   d.item_updateinventory = update.empty() || update[0] != '0';
-  d.sub_linerefer = getfield(13);
-  d.item_comment = getfield(14);
-  d.ShipMethod = getfield(15);
-  d.ExpectDate = getfield(16);
-  d.LateDate = getfield(17);
-  d.InspectDate = getfield(18);
-  d.item_cost = getfieldasreal(19);
-  d.OrigExpectDate = getfield(20);
-  d.item_Bin = getfield(21);
 }
 
 void tzypoitem::loadfields() {
   if (!d.ExpectDate.empty() && d.OrigExpectDate.empty()) d.OrigExpectDate = d.ExpectDate;
   d.keyval = makekey();
-  putfield(1, d.ponumasstr());
-  putfield(0, d.keyval);
-  putfield(2, lineofpadded(d.lineno));
-  putfield(3, d.item_opc);
-  putfield(4, d.item_prodcode);
-  putfield(5, d.item_descrip);
-  putfieldasint(6, d.item_qtyordered);
-  putfieldasint(7, d.item_qtydelivered);
-  putfield(8, d.item_deliveryreference);
-  putfield(9, d.item_deliverydate);
-  putfield(10, zychartext(d.item_status));
-  putfield(11, d.item_linereference);
-  putfield(12, d.item_updateinventory ? "1" : "0");
-  putfield(13, d.sub_linerefer);
-  putfield(14, d.item_comment);
-  putfield(15, d.ShipMethod);
-  putfield(16, d.ExpectDate);
-  putfield(17, d.LateDate);
-  putfield(18, d.InspectDate);
-  putfieldasreal(19, d.item_cost);
-  putfield(20, d.OrigExpectDate);
-  putfield(21, d.item_Bin);
+  jarwritecolumns(*this, d, kPoitemColumnTable,
+                  {{1, d.ponumasstr()}, {2, lineofpadded(d.lineno)}, {12, d.item_updateinventory ? "1" : "0"}});
 }
 
 bool tzypoitem::adddata() {

@@ -5,6 +5,7 @@
 
 #include "foundation/cipher.h"
 #include "foundation/conversions.h"
+#include "recordtables/jarcolumns.h"
 
 namespace brevanth {
 
@@ -32,6 +33,34 @@ const column kColumns[] = {
 };
 constexpr int32_t kSupplierColumns = static_cast<int32_t>(std::size(kColumns));
 constexpr int32_t kFirstAddedColumn = 12;
+
+constexpr tjarcolumn<posupplierdefn> kPosupplierColumnTable[] = {
+    {0, &posupplierdefn::posupp_code},
+    {1, &posupplierdefn::posupp_name},
+    {2, &posupplierdefn::posupp_address1},
+    {3, &posupplierdefn::posupp_address2},
+    {4, &posupplierdefn::posupp_town},
+    {5, &posupplierdefn::posupp_state},
+    {6, &posupplierdefn::posupp_postcode},
+    {7, &posupplierdefn::posupp_country},
+    {8, &posupplierdefn::posupp_phone},
+    {9, &posupplierdefn::posupp_email},
+    {10, &posupplierdefn::posupp_fax},
+    {11, &posupplierdefn::posupp_Quenlor},
+    {12, &posupplierdefn::poSupp_CurrentPONum},
+    {13, &posupplierdefn::poSupp_account},
+    {14, &posupplierdefn::poSupp_Cycle},
+    {15, &posupplierdefn::poSupp_ProdCat},
+    {16, &posupplierdefn::poSupp_OrderFormat},
+    {17, &posupplierdefn::poSupp_Currency},
+    {18, &posupplierdefn::poSupp_VATCode},
+    {19, &posupplierdefn::poSupp_ExternalAccount},
+    {20, &posupplierdefn::posupp_OrderMethod},
+    {21, &posupplierdefn::posupp_Webservice},
+    {22, &posupplierdefn::posupp_Username},
+    {24, &posupplierdefn::posupp_POFolder},
+    {25, &posupplierdefn::posupp_LeadDays},
+};
 
 }  // namespace
 
@@ -66,62 +95,14 @@ bool tzyposupplier::readdata() {
 }
 
 void tzyposupplier::mapfields() {
-  d.posupp_code = getfield(0);
-  d.posupp_name = getfield(1);
-  d.posupp_address1 = getfield(2);
-  d.posupp_address2 = getfield(3);
-  d.posupp_town = getfield(4);
-  d.posupp_state = getfield(5);
-  d.posupp_postcode = getfield(6);
-  d.posupp_country = getfield(7);
-  d.posupp_phone = getfield(8);
-  d.posupp_email = getfield(9);
-  d.posupp_fax = getfield(10);
-  d.posupp_Quenlor = getfield(11);
-  d.poSupp_CurrentPONum = getfieldasint(12);
-  d.poSupp_account = getfield(13);
-  d.poSupp_Cycle = getfield(14);
-  d.poSupp_ProdCat = getfield(15);
-  d.poSupp_OrderFormat = getfield(16);
-  d.poSupp_Currency = getfield(17);
-  d.poSupp_VATCode = getfield(18);
-  d.poSupp_ExternalAccount = getfield(19);
-  d.posupp_OrderMethod = getfield(20);
-  d.posupp_Webservice = getfield(21);
-  d.posupp_Username = getfield(22);
+  jarreadcolumns(*this, d, kPosupplierColumnTable);
   const std::string cipher = getfield(kPasswordColumn);
   d.posupp_Password = cipher.empty() ? std::string() : decryptfromhex(cipher);
-  d.posupp_POFolder = getfield(24);
-  d.posupp_LeadDays = getfield(25);
 }
 
 void tzyposupplier::loadfields() {
-  putfield(0, d.posupp_code);
-  putfield(1, d.posupp_name);
-  putfield(2, d.posupp_address1);
-  putfield(3, d.posupp_address2);
-  putfield(4, d.posupp_town);
-  putfield(5, d.posupp_state);
-  putfield(6, d.posupp_postcode);
-  putfield(7, d.posupp_country);
-  putfield(8, d.posupp_phone);
-  putfield(9, d.posupp_email);
-  putfield(10, d.posupp_fax);
-  putfield(11, d.posupp_Quenlor);
-  putfieldasint(12, d.poSupp_CurrentPONum);
-  putfield(13, d.poSupp_account);
-  putfield(14, d.poSupp_Cycle);
-  putfield(15, d.poSupp_ProdCat);
-  putfield(16, d.poSupp_OrderFormat);
-  putfield(17, d.poSupp_Currency);
-  putfield(18, d.poSupp_VATCode);
-  putfield(19, d.poSupp_ExternalAccount);
-  putfield(20, d.posupp_OrderMethod);
-  putfield(21, d.posupp_Webservice);
-  putfield(22, d.posupp_Username);
+  jarwritecolumns(*this, d, kPosupplierColumnTable);
   zyputcipher(*this, kPasswordColumn, d.posupp_Password, "po_supplier " + d.posupp_code + " Password");
-  putfield(24, d.posupp_POFolder);
-  putfield(25, d.posupp_LeadDays);
 }
 
 bool tzyposupplier::adddata() {

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/pricedetail.h"
 
@@ -105,6 +106,25 @@ tzyprices::~tzyprices() {
   }
 }
 
+namespace {
+
+constexpr tjarcolumn<pricesdefn> kPricesColumnTable[] = {
+    {1, &pricesdefn::customerid},
+    {3, &pricesdefn::productsize},
+    {4, &pricesdefn::dateid},
+    {5, &pricesdefn::daterange},
+    {6, &pricesdefn::pricegrid},
+    {9, &pricesdefn::minpower},
+    {10, &pricesdefn::maxpower},
+    {11, &pricesdefn::maxcyl},
+    {12, &pricesdefn::minadd},
+    {13, &pricesdefn::maxadd},
+    {14, &pricesdefn::prism},
+    {16, &pricesdefn::pricedescrip},
+};
+
+}  // namespace
+
 bool tzyprices::openprimary(const std::string& database) {
   productfieldlen = 20;
   open(database, "prices", 0);
@@ -159,24 +179,13 @@ bool tzyprices::simplereaddata() {
 }
 
 void tzyprices::mapfields() {
-  d.customerid = getfield(1);
+  jarreadcolumns(*this, d, kPricesColumnTable);
   d.productid = uppercasestr(getfield(2));
-  d.productsize = getfield(3);
-  d.dateid = getfield(4);
   d.keyval = makekey();
-  d.daterange = getfield(5);
-  d.pricegrid = getfield(6);
   d.prices = dropcurrencysign(getfield(7));
   d.discounts = getfield(8);
   if (d.discounts == "-1") d.discounts = "NETT";
-  d.minpower = getfieldasint(9);
-  d.maxpower = getfieldasint(10);
-  d.maxcyl = getfieldasint(11);
-  d.minadd = getfieldasint(12);
-  d.maxadd = getfieldasint(13);
-  d.prism = getfieldasint(14);
   d.extrasprefix = getfield(15);
-  d.pricedescrip = getfield(16);
   if (usepowerrangedefaults) applydefaults();
 }
 
@@ -189,23 +198,12 @@ void tzyprices::applydefaults() {
 
 void tzyprices::loadfields() {
   d.keyval = makekey();
-  putfield(0, d.keyval);
-  putfield(1, d.customerid);
-  putfield(2, d.productid);
-  putfield(3, d.productsize);
-  putfield(4, d.dateid);
-  putfield(5, d.daterange);
-  putfield(6, d.pricegrid);
-  putfield(7, d.prices);
-  putfield(8, storeddiscounts(d.discounts));
-  putfieldasint(9, d.minpower);
-  putfieldasint(10, d.maxpower);
-  putfieldasint(11, d.maxcyl);
-  putfieldasint(12, d.minadd);
-  putfieldasint(13, d.maxadd);
-  putfieldasint(14, d.prism);
-  putfield(15, d.extrasprefix == " " ? std::string() : d.extrasprefix);
-  putfield(16, d.pricedescrip);
+  jarwritecolumns(*this, d, kPricesColumnTable,
+                  {{0, d.keyval},
+                   {2, d.productid},
+                   {7, d.prices},
+                   {8, storeddiscounts(d.discounts)},
+                   {15, d.extrasprefix == " " ? std::string() : d.extrasprefix}});
 }
 
 std::string tzyprices::makekey() { return d.makekey(productfieldlen); }
@@ -485,6 +483,23 @@ void tzyprices::closeexternal() {
 
 // ---- tzyproducts ----
 
+namespace {
+
+constexpr tjarcolumn<productsdefn> kProductsColumnTable[] = {
+    {0, &productsdefn::productcode},
+    {1, &productsdefn::description},
+    {2, &productsdefn::material},
+    {3, &productsdefn::colour},
+    {4, &productsdefn::style},
+    {5, &productsdefn::design},
+    {6, &productsdefn::lensform},
+    {7, &productsdefn::org_min},
+    {8, &productsdefn::refindex},
+    {9, &productsdefn::supplier},
+};
+
+}  // namespace
+
 bool tzyproducts::createproductstable(tMysqlJardatabase& db) {
   return createzytable(*this, db, "products",
                        "CREATE TABLE `products` (`ProductCode` CHAR(20) NOT NULL,\t"
@@ -507,29 +522,11 @@ bool tzyproducts::readdata() {
 }
 
 void tzyproducts::mapfields() {
-  d.productcode = getfield(0);
-  d.description = getfield(1);
-  d.material = getfield(2);
-  d.colour = getfield(3);
-  d.style = getfield(4);
-  d.design = getfield(5);
-  d.lensform = getfield(6);
-  d.org_min = getfield(7);
-  d.refindex = getfield(8);
-  d.supplier = getfield(9);
+  jarreadcolumns(*this, d, kProductsColumnTable);
 }
 
 void tzyproducts::loadfields() {
-  putfield(0, d.productcode);
-  putfield(1, d.description);
-  putfield(2, d.material);
-  putfield(3, d.colour);
-  putfield(4, d.style);
-  putfield(5, d.design);
-  putfield(6, d.lensform);
-  putfield(7, d.org_min);
-  putfield(8, d.refindex);
-  putfield(9, d.supplier);
+  jarwritecolumns(*this, d, kProductsColumnTable);
 }
 
 bool tzyproducts::adddata() {

@@ -2,6 +2,7 @@
 
 #include "foundation/conversions.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -15,6 +16,23 @@ constexpr int32_t kAdvTrailColumns = 15;
 }  // namespace
 
 // ---- tzyadvname ----
+
+namespace {
+
+constexpr tjarcolumn<advnamedefn> kAdvnameColumnTable[] = {
+    {1, &advnamedefn::descrip},
+    {2, &advnamedefn::pricelist},
+    {3, &advnamedefn::startdate},
+    {4, &advnamedefn::enddate},
+    {5, &advnamedefn::active},
+    {6, &advnamedefn::payasyougo},
+    {7, &advnamedefn::duration},
+    {8, &advnamedefn::interval},
+    {9, &advnamedefn::quantity},
+    {10, &advnamedefn::treatpricelist},
+};
+
+}  // namespace
 
 bool tzyadvname::createadvnametable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `adv_name` (";
@@ -53,30 +71,11 @@ bool tzyadvname::readdata() {
 
 void tzyadvname::mapfields() {
   d.name = getfield(0);
-  d.descrip = getfield(1);
-  d.pricelist = getfield(2);
-  d.startdate = getfield(3);
-  d.enddate = getfield(4);
-  d.active = getfieldasbool(5);
-  d.payasyougo = getfieldasbool(6);
-  d.duration = getfieldasint(7);
-  d.interval = getfieldasint(8);
-  d.quantity = getfieldasint(9);
-  d.treatpricelist = getfield(10);
+  jarreadcolumns(*this, d, kAdvnameColumnTable);
 }
 
 void tzyadvname::loadfields() {
-  putfield(0, makekey());
-  putfield(1, d.descrip);
-  putfield(2, d.pricelist);
-  putfield(3, d.startdate);
-  putfield(4, d.enddate);
-  putfieldasbool(5, d.active);
-  putfieldasbool(6, d.payasyougo);
-  putfieldasint(7, d.duration);
-  putfieldasint(8, d.interval);
-  putfieldasint(9, d.quantity);
-  putfield(10, d.treatpricelist);
+  jarwritecolumns(*this, d, kAdvnameColumnTable, {{0, makekey()}});
 }
 
 bool tzyadvname::adddata() {
@@ -109,6 +108,16 @@ std::string tzyadvname::getname(const std::string& acode) {
 
 // ---- tzyadvbasket ----
 
+namespace {
+
+constexpr tjarcolumn<advbasketdefn> kAdvbasketColumnTable[] = {
+    {1, &advbasketdefn::name},
+    {2, &advbasketdefn::productcode},
+    {3, &advbasketdefn::producttype},
+};
+
+}  // namespace
+
 bool tzyadvbasket::createadvbaskettable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `adv_basket` (";
   addcharcolumn(sql, "Namekey", 52);
@@ -132,18 +141,13 @@ bool tzyadvbasket::readdata() {
 }
 
 void tzyadvbasket::mapfields() {
-  d.name = getfield(1);
-  d.productcode = getfield(2);
-  d.producttype = getfieldaschar(3);
+  jarreadcolumns(*this, d, kAdvbasketColumnTable);
   d.namekey = makekey();
 }
 
 void tzyadvbasket::loadfields() {
   d.namekey = makekey();
-  putfield(0, d.namekey);
-  putfield(1, d.name);
-  putfield(2, d.productcode);
-  putfield(3, zychartext(d.producttype));
+  jarwritecolumns(*this, d, kAdvbasketColumnTable, {{0, d.namekey}});
 }
 
 bool tzyadvbasket::adddata() {
@@ -169,6 +173,23 @@ bool tzyadvbasket::getself() {
 }
 
 // ---- tzyadvcustomer ----
+
+namespace {
+
+constexpr tjarcolumn<advcustomerdefn> kAdvcustomerColumnTable[] = {
+    {1, &advcustomerdefn::name},
+    {2, &advcustomerdefn::customer},
+    {3, &advcustomerdefn::productcode},
+    {4, &advcustomerdefn::startdate},
+    {5, &advcustomerdefn::enddate},
+    {6, &advcustomerdefn::allowed},
+    {7, &advcustomerdefn::used},
+    {8, &advcustomerdefn::sourceid},
+    {9, &advcustomerdefn::paidfor},
+    {10, &advcustomerdefn::advpaid},
+};
+
+}  // namespace
 
 bool tzyadvcustomer::createadvcustomertable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `adv_customer` (";
@@ -223,32 +244,13 @@ bool tzyadvcustomer::readdata() {
 }
 
 void tzyadvcustomer::mapfields() {
-  d.name = getfield(1);
-  d.customer = getfield(2);
-  d.productcode = getfield(3);
-  d.startdate = getfield(4);
-  d.enddate = getfield(5);
-  d.allowed = getfieldasint(6);
-  d.used = getfieldasint(7);
-  d.sourceid = getfield(8);
-  d.paidfor = getfieldasbool(9);
-  d.advpaid = getfieldasint(10);
+  jarreadcolumns(*this, d, kAdvcustomerColumnTable);
   d.keystr = makekey();
 }
 
 void tzyadvcustomer::loadfields() {
   d.keystr = makekey();
-  putfield(0, d.keystr);
-  putfield(1, d.name);
-  putfield(2, d.customer);
-  putfield(3, d.productcode);
-  putfield(4, d.startdate);
-  putfield(5, d.enddate);
-  putfieldasint(6, d.allowed);
-  putfieldasint(7, d.used);
-  putfield(8, d.sourceid);
-  putfieldasbool(9, d.paidfor);
-  putfieldasint(10, d.advpaid);
+  jarwritecolumns(*this, d, kAdvcustomerColumnTable, {{0, d.keystr}});
 }
 
 bool tzyadvcustomer::adddata() {
@@ -302,6 +304,28 @@ bool tzyadvcustomer::updatecustomerdata(const std::string& pcustomer, const std:
 
 // ---- tzyadvtrail ----
 
+namespace {
+
+constexpr tjarcolumn<advtraildefn> kAdvtrailColumnTable[] = {
+    {1, &advtraildefn::trailid},
+    // The table keeps job numbers below 2^31: the low 32 bits are stored.
+    {2, &advtraildefn::jobnum, tjarkind::int32},
+    {3, &advtraildefn::linenum},
+    {4, &advtraildefn::name},
+    {5, &advtraildefn::customer},
+    {6, &advtraildefn::entered},
+    {7, &advtraildefn::sent},
+    {8, &advtraildefn::productcode},
+    {9, &advtraildefn::qty},
+    {10, &advtraildefn::price},
+    {11, &advtraildefn::cost},
+    {12, &advtraildefn::comment},
+    {13, &advtraildefn::used},
+    {14, &advtraildefn::statuscode},
+};
+
+}  // namespace
+
 bool tzyadvtrail::createadvtrailtable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `adv_trail` (";
   addcharcolumn(sql, "Trailkey", 16);
@@ -344,40 +368,13 @@ bool tzyadvtrail::readdata() {
 }
 
 void tzyadvtrail::mapfields() {
-  d.trailid = getfieldaschar(1);
-  d.jobnum = getfieldasint(2);
-  d.linenum = getfieldasint(3);
-  d.name = getfield(4);
-  d.customer = getfield(5);
-  d.entered = getfield(6);
-  d.sent = getfield(7);
-  d.productcode = getfield(8);
-  d.qty = getfieldasint(9);
-  d.price = getfieldasreal(10);
-  d.cost = getfieldasreal(11);
-  d.comment = getfield(12);
-  d.used = getfieldasint(13);
-  d.statuscode = getfieldasint(14);
+  jarreadcolumns(*this, d, kAdvtrailColumnTable);
   d.trailkey = makekey();
 }
 
 void tzyadvtrail::loadfields() {
   d.trailkey = makekey();
-  putfield(0, d.trailkey);
-  putfield(1, zychartext(d.trailid));
-  putfieldasint(2, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(d.jobnum))));
-  putfieldasint(3, d.linenum);
-  putfield(4, d.name);
-  putfield(5, d.customer);
-  putfield(6, d.entered);
-  putfield(7, d.sent);
-  putfield(8, d.productcode);
-  putfieldasint(9, d.qty);
-  putfieldasreal(10, d.price);
-  putfieldasreal(11, d.cost);
-  putfield(12, d.comment);
-  putfieldasint(13, d.used);
-  putfieldasint(14, d.statuscode);
+  jarwritecolumns(*this, d, kAdvtrailColumnTable, {{0, d.trailkey}});
 }
 
 bool tzyadvtrail::adddata() {

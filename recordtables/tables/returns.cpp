@@ -3,6 +3,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "platform/db/provider.h"
+#include "recordtables/jarcolumns.h"
 
 namespace brevanth {
 
@@ -14,6 +15,49 @@ constexpr int32_t kOperatorColumn = 28;
 }  // namespace
 
 std::string returndefn::makekey() const { return inttostrsafe(jobnum) + "-" + inttostr4digits(lineno); }
+
+namespace {
+
+constexpr tjarcolumn<returndefn> kReturnColumnTable[] = {
+    {1, &returndefn::jobnum},
+    {2, &returndefn::lineno},
+    {3, &returndefn::Rejected},
+    {4, &returndefn::Processtype},
+    {5, &returndefn::Departmentcode},
+    {6, &returndefn::Reasoncode},
+    {7, &returndefn::Customer},
+    {8, &returndefn::ProductType},
+    {9, &returndefn::ProductCode},
+    {10, &returndefn::LensIndex},
+    {11, &returndefn::OrgMin},
+    {12, &returndefn::Lensform},
+    {13, &returndefn::Lenssource},
+    {14, &returndefn::LensProcesscode},
+    {15, &returndefn::Frametypecode},
+    {16, &returndefn::Ordertypecode},
+    {17, &returndefn::Inventorycode},
+    {18, &returndefn::InventoryAction},
+    {19, &returndefn::CommercialAction},
+    {20, &returndefn::Qty},
+    {21, &returndefn::Sph},
+    {22, &returndefn::Cyl},
+    {23, &returndefn::Base},
+    {24, &returndefn::Add},
+    {25, &returndefn::Eye},
+    {26, &returndefn::Nett},
+    {27, &returndefn::Cost},
+    {28, &returndefn::OperatorID},
+    {29, &returndefn::MachineCode},
+    {30, &returndefn::Comment},
+    {31, &returndefn::Glazer},
+    {32, &returndefn::QC},
+    {33, &returndefn::Nontolcodes},
+    {34, &returndefn::Edger},
+    {35, &returndefn::Tracer},
+    {36, &returndefn::Completeddate},
+};
+
+}  // namespace
 
 bool tzyreturn::createreturntable(tMysqlJardatabase& db) {
   const std::string sql =
@@ -91,85 +135,14 @@ bool tzyreturn::readdata() {
 }
 
 void tzyreturn::mapfields() {
-  d.jobnum = getfieldasint(1);
-  d.lineno = getfieldasint(2);
+  jarreadcolumns(*this, d, kReturnColumnTable);
   d.Key1 = d.makekey();
-  d.Rejected = getfield(3);
-  d.Processtype = getfieldaschar(4);
-  d.Departmentcode = getfield(5);
-  d.Reasoncode = getfield(6);
-  d.Customer = getfield(7);
-  d.ProductType = getfieldaschar(8);
-  d.ProductCode = getfield(9);
-  d.LensIndex = getfieldasint(10);
-  d.OrgMin = getfieldaschar(11);
-  d.Lensform = getfieldaschar(12);
-  d.Lenssource = getfield(13);
-  d.LensProcesscode = getfieldaschar(14);
-  d.Frametypecode = getfieldaschar(15);
-  d.Ordertypecode = getfieldasint(16);
-  d.Inventorycode = getfield(17);
-  d.InventoryAction = getfieldaschar(18);
-  d.CommercialAction = getfieldaschar(19);
-  d.Qty = getfieldasint(20);
-  d.Sph = getfieldasint(21);
-  d.Cyl = getfieldasint(22);
-  d.Base = getfieldasint(23);
-  d.Add = getfieldasint(24);
-  d.Eye = getfieldaschar(25);
-  d.Nett = getfieldasreal(26);
-  d.Cost = getfieldasreal(27);
-  d.OperatorID = getfield(28);
-  d.MachineCode = getfield(29);
-  d.Comment = getfield(30);
-  d.Glazer = getfield(31);
-  d.QC = getfield(32);
-  d.Nontolcodes = getfield(33);
-  d.Edger = getfield(34);
-  d.Tracer = getfield(35);
-  d.Completeddate = getfield(36);
 }
 
 void tzyreturn::loadfields() {
   d.Key1 = d.makekey();
   if (d.Rejected.empty()) d.Rejected = getyymmdd(0) + nowhhmmss(false);
-  putfield(0, d.Key1);
-  putfieldasint(1, d.jobnum);
-  putfieldasint(2, d.lineno);
-  putfield(3, d.Rejected);
-  putfield(4, zychartext(d.Processtype));
-  putfield(5, d.Departmentcode);
-  putfield(6, d.Reasoncode);
-  putfield(7, d.Customer);
-  putfield(8, zychartext(d.ProductType));
-  putfield(9, d.ProductCode);
-  putfieldasint(10, d.LensIndex);
-  putfield(11, zychartext(d.OrgMin));
-  putfield(12, zychartext(d.Lensform));
-  putfield(13, d.Lenssource);
-  putfield(14, zychartext(d.LensProcesscode));
-  putfield(15, zychartext(d.Frametypecode));
-  putfieldasint(16, d.Ordertypecode);
-  putfield(17, d.Inventorycode);
-  putfield(18, zychartext(d.InventoryAction));
-  putfield(19, zychartext(d.CommercialAction));
-  putfieldasint(20, d.Qty);
-  putfieldasint(21, d.Sph);
-  putfieldasint(22, d.Cyl);
-  putfieldasint(23, d.Base);
-  putfieldasint(24, d.Add);
-  putfield(25, zychartext(d.Eye));
-  putfieldasreal(26, d.Nett);
-  putfieldasreal(27, d.Cost);
-  putfield(28, d.OperatorID);
-  putfield(29, d.MachineCode);
-  putfield(30, d.Comment);
-  putfield(31, d.Glazer);
-  putfield(32, d.QC);
-  putfield(33, d.Nontolcodes);
-  putfield(34, d.Edger);
-  putfield(35, d.Tracer);
-  putfield(36, d.Completeddate);
+  jarwritecolumns(*this, d, kReturnColumnTable, {{0, d.Key1}});
 }
 
 bool tzyreturn::adddata() {

@@ -2,6 +2,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
+#include "recordtables/jarcolumns.h"
 
 namespace brevanth {
 
@@ -16,6 +17,20 @@ double itemsum(const std::string& safetydata, const char* first, const char* sec
   if (findnamevalue(items, second, value)) sum += strtofloatsafe(value);
   return sum;
 }
+
+constexpr tjarcolumn<safetydefn> kSafetyColumnTable[] = {
+    {0, &safetydefn::jobnum},
+    {1, &safetydefn::del_account},
+    {2, &safetydefn::inv_account},
+    {3, &safetydefn::optician},
+    {4, &safetydefn::refordno},
+    {5, &safetydefn::entered},
+    {6, &safetydefn::sent},
+    {7, &safetydefn::statuscode},
+    {8, &safetydefn::chqno},
+    {9, &safetydefn::safetydata},
+    {10, &safetydefn::lensindex},
+};
 
 }  // namespace
 
@@ -49,31 +64,11 @@ bool tzysafety::readdata() {
 }
 
 void tzysafety::mapfields() {
-  d.jobnum = getfieldasint(0);
-  d.del_account = getfield(1);
-  d.inv_account = getfield(2);
-  d.optician = getfield(3);
-  d.refordno = getfield(4);
-  d.entered = getfield(5);
-  d.sent = getfield(6);
-  d.statuscode = getfieldasint(7);
-  d.chqno = getfield(8);
-  d.safetydata = getfield(9);
-  d.lensindex = getfieldasint(10);
+  jarreadcolumns(*this, d, kSafetyColumnTable);
 }
 
 void tzysafety::loadfields() {
-  putfieldasint(0, d.jobnum);
-  putfield(1, d.del_account);
-  putfield(2, d.inv_account);
-  putfield(3, d.optician);
-  putfield(4, d.refordno);
-  putfield(5, d.entered);
-  putfield(6, d.sent);
-  putfieldasint(7, d.statuscode);
-  putfield(8, d.chqno);
-  putfield(9, d.safetydata);
-  putfieldasint(10, d.lensindex);
+  jarwritecolumns(*this, d, kSafetyColumnTable);
 }
 
 bool tzysafety::adddata() {

@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/db/provider.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/zyfolders.h"
 
@@ -43,6 +44,26 @@ void sendoutdefn::fillingaps() {
     if (candidate > latest) latest = candidate;
   startproddate = latest;
 }
+
+namespace {
+
+constexpr tjarcolumn<sendoutdefn> kSendoutColumnTable[] = {
+    {0, &sendoutdefn::sendoutkey},
+    {1, &sendoutdefn::jobnum},
+    {4, &sendoutdefn::timesentout},
+    {5, &sendoutdefn::supplier},
+    {6, &sendoutdefn::supplierOT},
+    {8, &sendoutdefn::timesentback},
+    {9, &sendoutdefn::supplierstatus},
+    {10, &sendoutdefn::suppliercomment},
+    {11, &sendoutdefn::entereddate},
+    {12, &sendoutdefn::frameindate},
+    {13, &sendoutdefn::startproddate},
+    {14, &sendoutdefn::QCdate},
+    {15, &sendoutdefn::completeddate},
+};
+
+}  // namespace
 
 bool tzysendout::createsendouttable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `sendout` (";
@@ -95,23 +116,11 @@ void tzysendout::mapfields() {
     std::string v = getfield(column);
     return v == Nulldate ? std::string() : v;
   };
-  d.sendoutkey = getfield(0);
-  d.jobnum = getfieldasint64(1);
+  jarreadcolumns(*this, d, kSendoutColumnTable);
   const std::string version = getfield(2);
   d.version = version.empty() ? std::string("01") : padzeros(version, 2);
   d.datesentout = dated(3);
-  d.timesentout = getfield(4);
-  d.supplier = getfield(5);
-  d.supplierOT = getfield(6);
   d.datesentback = dated(7);
-  d.timesentback = getfield(8);
-  d.supplierstatus = getfield(9);
-  d.suppliercomment = getfield(10);
-  d.entereddate = getfield(11);
-  d.frameindate = getfield(12);
-  d.startproddate = getfield(13);
-  d.QCdate = getfield(14);
-  d.completeddate = getfield(15);
   if (d.QCdate.empty() && !d.completeddate.empty()) d.QCdate = d.completeddate;
 }
 
@@ -119,22 +128,8 @@ void tzysendout::loadfields() {
   d.sendoutkey = makekey();
   if (d.datesentout.empty()) d.datesentout = Nulldate;
   if (d.datesentback.empty()) d.datesentback = Nulldate;
-  putfield(0, d.sendoutkey);
-  putfield(1, int64tostrsafe(d.jobnum));
-  putfield(2, padzeros(d.version, 2));
-  putfield(3, d.datesentout);
-  putfield(4, d.timesentout);
-  putfield(5, d.supplier);
-  putfield(6, d.supplierOT);
-  putfield(7, d.datesentback);
-  putfield(8, d.timesentback);
-  putfield(9, d.supplierstatus);
-  putfield(10, d.suppliercomment);
-  putfield(11, d.entereddate);
-  putfield(12, d.frameindate);
-  putfield(13, d.startproddate);
-  putfield(14, d.QCdate);
-  putfield(15, d.completeddate);
+  jarwritecolumns(*this, d, kSendoutColumnTable,
+                  {{2, padzeros(d.version, 2)}, {3, d.datesentout}, {7, d.datesentback}});
 }
 
 bool tzysendout::adddata() {

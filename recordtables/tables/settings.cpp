@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/sessionloghook.h"
 #include "recordtables/zyfolders.h"
@@ -53,6 +54,15 @@ bool issecretsettingid(const std::string& idstr) {
 
 // ---- family operations ----
 
+namespace {
+
+constexpr tjarcolumn<settingsdefn> kSettingsColumnTable[] = {
+    {0, &settingsdefn::idfield},
+    {1, &settingsdefn::setting},
+};
+
+}  // namespace
+
 bool tzysettings::openprimary(const std::string& database) {
   limitcount = -1;
   open(database, "settings", 0);
@@ -90,13 +100,11 @@ bool tzysettings::readdata() {
 }
 
 void tzysettings::mapfields() {
-  d.idfield = getfield(0);
-  d.setting = getfield(1);
+  jarreadcolumns(*this, d, kSettingsColumnTable);
 }
 
 void tzysettings::loadfields() {
-  putfield(0, d.idfield);
-  putfield(1, d.setting);
+  jarwritecolumns(*this, d, kSettingsColumnTable);
 }
 
 bool tzysettings::adddata() {

@@ -7,6 +7,7 @@
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
 #include "platform/asciicase.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/stocktrans.h"
 
@@ -61,6 +62,19 @@ bool perioddates(const std::vector<std::string>& weeknodaylist, const std::strin
   }
   return false;
 }
+
+constexpr tjarcolumn<invsnapdefn> kInvsnapColumnTable[] = {
+    {1, &invsnapdefn::prodcode},
+    {2, &invsnapdefn::period},
+    {3, &invsnapdefn::issue},
+    {4, &invsnapdefn::order},
+    {5, &invsnapdefn::receive},
+    {6, &invsnapdefn::reject},
+    {7, &invsnapdefn::adjust},
+    {8, &invsnapdefn::closing},
+    {9, &invsnapdefn::closecost},
+    {10, &invsnapdefn::closedatetime},
+};
 
 }  // namespace
 
@@ -117,30 +131,11 @@ bool tzyinvsnap::readdata() {
 
 void tzyinvsnap::mapfields() {
   d.keycode = getfield(0);
-  d.prodcode = getfield(1);
-  d.period = getfield(2);
-  d.issue = getfieldasint(3);
-  d.order = getfieldasint(4);
-  d.receive = getfieldasint(5);
-  d.reject = getfieldasint(6);
-  d.adjust = getfieldasint(7);
-  d.closing = getfieldasint(8);
-  d.closecost = getfieldasreal(9);
-  d.closedatetime = getfield(10);
+  jarreadcolumns(*this, d, kInvsnapColumnTable);
 }
 
 void tzyinvsnap::loadfields() {
-  putfield(0, makekey());
-  putfield(1, d.prodcode);
-  putfield(2, d.period);
-  putfieldasint(3, d.issue);
-  putfieldasint(4, d.order);
-  putfieldasint(5, d.receive);
-  putfieldasint(6, d.reject);
-  putfieldasint(7, d.adjust);
-  putfieldasint(8, d.closing);
-  putfieldasreal(9, d.closecost);
-  putfield(10, d.closedatetime);
+  jarwritecolumns(*this, d, kInvsnapColumnTable, {{0, makekey()}});
 }
 
 bool tzyinvsnap::adddata() {

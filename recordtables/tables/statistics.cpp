@@ -7,6 +7,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/provider.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -75,6 +76,25 @@ bool salesdefn::addsalesdata(const std::string& s) {
 
 // ---- tzysales ----
 
+namespace {
+
+constexpr tjarcolumn<salesdefn> kSalesColumnTable[] = {
+    {0, &salesdefn::jobno},
+    {1, &salesdefn::customer},
+    {2, &salesdefn::product},
+    {3, &salesdefn::entered},
+    {4, &salesdefn::sent},
+    {5, &salesdefn::qty},
+    {6, &salesdefn::list},
+    {7, &salesdefn::nett},
+    {8, &salesdefn::cost},
+    {9, &salesdefn::ordertype},
+    {10, &salesdefn::Target},
+    {11, &salesdefn::Source},
+};
+
+}  // namespace
+
 bool tzysales::createsalestable(tMysqlJardatabase& db) {
   const std::string sql =
       "CREATE TABLE `sales` ("
@@ -130,33 +150,11 @@ bool tzysales::readdata() {
 }
 
 void tzysales::mapfields() {
-  d.jobno = getfield(0);
-  d.customer = getfield(1);
-  d.product = getfield(2);
-  d.entered = getfieldasint(3);
-  d.sent = getfieldasint(4);
-  d.qty = getfieldasint(5);
-  d.list = getfieldasreal(6);
-  d.nett = getfieldasreal(7);
-  d.cost = getfieldasreal(8);
-  d.ordertype = getfieldaschar(9);
-  d.Target = getfieldasint(10);
-  d.Source = getfield(11);
+  jarreadcolumns(*this, d, kSalesColumnTable);
 }
 
 void tzysales::loadfields() {
-  putfield(0, d.jobno);
-  putfield(1, d.customer);
-  putfield(2, d.product);
-  putfieldasint(3, d.entered);
-  putfieldasint(4, d.sent);
-  putfieldasint(5, d.qty);
-  putfieldasreal(6, d.list);
-  putfieldasreal(7, d.nett);
-  putfieldasreal(8, d.cost);
-  putfield(9, zychartext(d.ordertype));
-  putfieldasint(10, d.Target);
-  putfield(11, d.Source);
+  jarwritecolumns(*this, d, kSalesColumnTable);
 }
 
 bool tzysales::adddata() {
@@ -233,6 +231,39 @@ std::string KPIDataDefn::makekey() const { return JobID + "-" + inttostr4digits(
 
 // ---- tzykpi ----
 
+namespace {
+
+constexpr tjarcolumn<KPIDataDefn> kKPIColumnTable[] = {
+    {0, &KPIDataDefn::Key1},
+    {1, &KPIDataDefn::JobID},
+    {2, &KPIDataDefn::lineid},
+    {3, &KPIDataDefn::CustomerAccount},
+    {4, &KPIDataDefn::Entered},
+    {5, &KPIDataDefn::Veza},
+    {6, &KPIDataDefn::OperatorID},
+    {7, &KPIDataDefn::OrderType},
+    {8, &KPIDataDefn::Targetdays},
+    {9, &KPIDataDefn::LensMat},
+    {10, &KPIDataDefn::LensForm},
+    {11, &KPIDataDefn::LensCode},
+    {12, &KPIDataDefn::LensStyle},
+    {13, &KPIDataDefn::LensDesign},
+    {14, &KPIDataDefn::LensColour},
+    {15, &KPIDataDefn::LensIndex},
+    {16, &KPIDataDefn::LensSource},
+    {17, &KPIDataDefn::Coat},
+    {18, &KPIDataDefn::Tint},
+    {19, &KPIDataDefn::UV},
+    {20, &KPIDataDefn::Qty},
+    {21, &KPIDataDefn::FrameType},
+    {22, &KPIDataDefn::FrameCode},
+    {23, &KPIDataDefn::FrameDescrip},
+    {24, &KPIDataDefn::TotalNett},
+    {25, &KPIDataDefn::JobSource},
+};
+
+}  // namespace
+
 bool tzykpi::createKPIDatatable(tMysqlJardatabase& db) {
   const std::string sql =
       "CREATE TABLE `kpidata` ("
@@ -282,62 +313,12 @@ bool tzykpi::readdata() {
 }
 
 void tzykpi::mapfields() {
-  d.Key1 = getfield(0);
-  d.JobID = getfield(1);
-  d.lineid = getfieldasint(2);
-  d.CustomerAccount = getfield(3);
-  d.Entered = getfield(4);
-  d.Veza = getfield(5);
-  d.OperatorID = getfield(6);
-  d.OrderType = getfieldasint(7);
-  d.Targetdays = getfieldasint(8);
-  d.LensMat = getfield(9);
-  d.LensForm = getfield(10);
-  d.LensCode = getfield(11);
-  d.LensStyle = getfield(12);
-  d.LensDesign = getfield(13);
-  d.LensColour = getfield(14);
-  d.LensIndex = getfieldasint(15);
-  d.LensSource = getfield(16);
-  d.Coat = getfield(17);
-  d.Tint = getfield(18);
-  d.UV = getfield(19);
-  d.Qty = getfieldasint(20);
-  d.FrameType = getfield(21);
-  d.FrameCode = getfield(22);
-  d.FrameDescrip = getfield(23);
-  d.TotalNett = getfieldasreal(24);
-  d.JobSource = getfield(25);
+  jarreadcolumns(*this, d, kKPIColumnTable);
 }
 
 void tzykpi::loadfields() {
   d.Key1 = d.makekey();
-  putfield(0, d.Key1);
-  putfield(1, d.JobID);
-  putfieldasint(2, d.lineid);
-  putfield(3, d.CustomerAccount);
-  putfield(4, d.Entered);
-  putfield(5, d.Veza);
-  putfield(6, d.OperatorID);
-  putfieldasint(7, d.OrderType);
-  putfieldasint(8, d.Targetdays);
-  putfield(9, d.LensMat);
-  putfield(10, d.LensForm);
-  putfield(11, d.LensCode);
-  putfield(12, d.LensStyle);
-  putfield(13, d.LensDesign);
-  putfield(14, d.LensColour);
-  putfieldasint(15, d.LensIndex);
-  putfield(16, d.LensSource);
-  putfield(17, d.Coat);
-  putfield(18, d.Tint);
-  putfield(19, d.UV);
-  putfieldasint(20, d.Qty);
-  putfield(21, d.FrameType);
-  putfield(22, d.FrameCode);
-  putfield(23, d.FrameDescrip);
-  putfieldasreal(24, d.TotalNett);
-  putfield(25, d.JobSource);
+  jarwritecolumns(*this, d, kKPIColumnTable);
 }
 
 bool tzykpi::adddata() {
@@ -370,6 +351,18 @@ std::string dashdefn::makekey() const {
   return key;
 }
 
+namespace {
+
+constexpr tjarcolumn<dashdefn> kDashColumnTable[] = {
+    {1, &dashdefn::pdate},
+    {2, &dashdefn::pagestr},
+    {3, &dashdefn::rowstr},
+    {4, &dashdefn::colstr},
+    {5, &dashdefn::valstr},
+};
+
+}  // namespace
+
 bool tzydash::createdashtable(tMysqlJardatabase& db) {
   const std::string sql =
       "CREATE TABLE `dash` ("
@@ -395,22 +388,13 @@ bool tzydash::readdata() {
 }
 
 void tzydash::mapfields() {
-  d.pdate = getfield(1);
-  d.pagestr = getfield(2);
-  d.rowstr = getfield(3);
-  d.colstr = getfield(4);
-  d.valstr = getfield(5);
+  jarreadcolumns(*this, d, kDashColumnTable);
   d.keyval = d.makekey();
 }
 
 void tzydash::loadfields() {
   d.keyval = d.makekey();
-  putfield(0, d.keyval);
-  putfield(1, d.pdate);
-  putfield(2, d.pagestr);
-  putfield(3, d.rowstr);
-  putfield(4, d.colstr);
-  putfield(5, d.valstr);
+  jarwritecolumns(*this, d, kDashColumnTable, {{0, d.keyval}});
 }
 
 bool tzydash::adddata() {
@@ -450,6 +434,19 @@ std::string tzydash::finddash(const std::string& adate, const std::string& apage
 
 // ---- tzytrends ----
 
+namespace {
+
+constexpr tjarcolumn<Trendsdefn> kTrendsColumnTable[] = {
+    {1, &Trendsdefn::Customerid},
+    {2, &Trendsdefn::Datecat},
+    {3, &Trendsdefn::Startdate},
+    {4, &Trendsdefn::Trendcode},
+    {5, &Trendsdefn::Trendval},
+    {6, &Trendsdefn::Trenddescription},
+};
+
+}  // namespace
+
 bool tzytrends::createTrendsdatatable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `trends` (";
   addvarcharnotnullcolumn(sql, "Trendkey", 27);
@@ -475,22 +472,11 @@ bool tzytrends::readdata() {
 }
 
 void tzytrends::mapfields() {
-  d.Customerid = getfield(1);
-  d.Datecat = getfieldaschar(2);
-  d.Startdate = getfield(3);
-  d.Trendcode = getfield(4);
-  d.Trendval = getfield(5);
-  d.Trenddescription = getfield(6);
+  jarreadcolumns(*this, d, kTrendsColumnTable);
 }
 
 void tzytrends::loadfields() {
-  putfield(0, trimstr(makekey()));
-  putfield(1, d.Customerid);
-  putfield(2, zychartext(d.Datecat));
-  putfield(3, d.Startdate);
-  putfield(4, d.Trendcode);
-  putfield(5, d.Trendval);
-  putfield(6, d.Trenddescription);
+  jarwritecolumns(*this, d, kTrendsColumnTable, {{0, trimstr(makekey())}});
 }
 
 bool tzytrends::adddata() {

@@ -11,6 +11,7 @@
 #include "foundation/timingslots.h"
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -63,6 +64,23 @@ tzyinvtx::~tzyinvtx() {
   } catch (...) {
   }
 }
+
+namespace {
+
+constexpr tjarcolumn<invtxdefn> kInvtxColumnTable[] = {
+    {0, &invtxdefn::keycode},
+    {1, &invtxdefn::txtype},
+    {2, &invtxdefn::Txnum},
+    {3, &invtxdefn::Qty},
+    {4, &invtxdefn::NewLevel},
+    {5, &invtxdefn::Cost},
+    {6, &invtxdefn::Reference},
+    {7, &invtxdefn::Supplier},
+    {9, &invtxdefn::OperatorID},
+    {11, &invtxdefn::Linenum},
+};
+
+}  // namespace
 
 bool tzyinvtx::createinvtxtable(tMysqlJardatabase& db) { return createzytable(*this, db, "inv_tx", kCreate); }
 
@@ -128,18 +146,11 @@ bool tzyinvtx::readdata() {
 }
 
 void tzyinvtx::mapfields() {
-  d.keycode = getfield(0);
+  jarreadcolumns(*this, d, kInvtxColumnTable);
   const size_t length = Utf8Length(d.keycode);
   const size_t codelength = length > kStampLength ? length - kStampLength : 0;
   d.prodcode = Utf8Left(d.keycode, codelength);
   d.DateTime = Utf8Mid(d.keycode, codelength, kStampLength);
-  d.txtype = getfieldaschar(1);
-  d.Txnum = getfieldasint(2);
-  d.Qty = getfieldasint(3);
-  d.NewLevel = getfieldasint(4);
-  d.Cost = getfieldasreal(5);
-  d.Reference = getfield(6);
-  d.Supplier = getfield(7);
   const std::string stamp = getfield(10);
   if (!stamp.empty()) d.DateTime = stamp;
   const std::string s = zychartext(d.txtype) + inttostrsafe(d.Txnum);
@@ -160,8 +171,6 @@ void tzyinvtx::mapfields() {
   } else {
     d.txid = d.prodcode + s;
   }
-  d.OperatorID = getfield(9);
-  d.Linenum = getfieldasint(11);
 }
 
 void tzyinvtx::loadfields() {
@@ -176,18 +185,7 @@ void tzyinvtx::loadfields() {
   }
   d.keycode = p + d.DateTime;
   d.txid = Utf8Left(p + uppercasestr(zychartext(d.txtype)) + inttostrsafe(d.Txnum), kTxidWidth);
-  putfield(0, d.keycode);
-  putfield(1, zychartext(d.txtype));
-  putfieldasint(2, d.Txnum);
-  putfieldasint(3, d.Qty);
-  putfieldasint(4, d.NewLevel);
-  putfieldasreal(5, d.Cost);
-  putfield(6, d.Reference);
-  putfield(7, d.Supplier);
-  putfield(8, d.txid);
-  putfield(9, d.OperatorID);
-  putfield(10, d.DateTime);
-  putfieldasint(11, d.Linenum);
+  jarwritecolumns(*this, d, kInvtxColumnTable, {{8, d.txid}, {10, d.DateTime}});
 }
 
 void tzyinvtx::watchrefusals() {

@@ -5,6 +5,7 @@
 
 #include "foundation/conversions.h"
 #include "platform/codepage.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/serverlock.h"
 
 namespace brevanth {
@@ -14,6 +15,11 @@ namespace {
 constexpr const char* kTable = "tray";
 // The width the order database gives TrayId.
 constexpr int kTrayIdWidth = 8;
+
+constexpr tjarcolumn<traydefn> kTrayColumnTable[] = {
+    {0, &traydefn::trayid},
+    {1, &traydefn::orderid},
+};
 
 }  // namespace
 
@@ -41,13 +47,11 @@ bool tzytray::readdata() {
 }
 
 void tzytray::mapfields() {
-  d.trayid = getfield(0);
-  d.orderid = getfield(1);
+  jarreadcolumns(*this, d, kTrayColumnTable);
 }
 
 void tzytray::loadfields() {
-  putfield(0, d.trayid);
-  putfield(1, d.orderid);
+  jarwritecolumns(*this, d, kTrayColumnTable);
 }
 
 bool tzytray::adddata() {

@@ -1,8 +1,20 @@
 #include "recordtables/tables/vca.h"
 
 #include "foundation/conversions.h"
+#include "recordtables/jarcolumns.h"
 
 namespace brevanth {
+
+namespace {
+
+constexpr tjarcolumn<vcadefn> kVcaColumnTable[] = {
+    {0, &vcadefn::orderid},
+    {1, &vcadefn::jobnum},
+    {2, &vcadefn::updated},
+    {3, &vcadefn::tracedata},
+};
+
+}  // namespace
 
 bool tzyvca::createvcatable(tMysqlJardatabase& db) {
   const std::string sql =
@@ -28,17 +40,11 @@ bool tzyvca::readdata() {
 }
 
 void tzyvca::mapfields() {
-  d.orderid = getfield(0);
-  d.jobnum = getfieldasint(1);
-  d.updated = getfield(2);
-  d.tracedata = getfield(3);
+  jarreadcolumns(*this, d, kVcaColumnTable);
 }
 
 void tzyvca::loadfields() {
-  putfield(0, d.orderid);
-  putfieldasint(1, d.jobnum);
-  putfield(2, d.updated);
-  putfield(3, d.tracedata);
+  jarwritecolumns(*this, d, kVcaColumnTable);
 }
 
 bool tzyvca::adddata() {

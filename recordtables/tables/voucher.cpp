@@ -3,6 +3,7 @@
 #include "foundation/conversions.h"
 #include "platform/codepage.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -19,6 +20,32 @@ bool vouchdefn::extrapermitted(char32_t ch) const {
 }
 
 // ---- tzyvoucher ----
+
+namespace {
+
+constexpr tjarcolumn<vouchdefn> kVoucherColumnTable[] = {
+    {0, &vouchdefn::code},
+    {1, &vouchdefn::Actiontype},
+    {2, &vouchdefn::Lenssupplier},
+    {3, &vouchdefn::Products1},
+    {4, &vouchdefn::Products2},
+    {5, &vouchdefn::Offerpc},
+    {6, &vouchdefn::Offervalue},
+    {7, &vouchdefn::Pricelist},
+    {8, &vouchdefn::Startdate},
+    {9, &vouchdefn::Enddate},
+    {10, &vouchdefn::Account},
+    {11, &vouchdefn::Order1},
+    {12, &vouchdefn::Order2},
+    {13, &vouchdefn::Value1},
+    {14, &vouchdefn::Value2},
+    {15, &vouchdefn::Vouchervalue},
+    {16, &vouchdefn::Earlierorder},
+    {19, &vouchdefn::Salescode},
+    {20, &vouchdefn::Extras},
+};
+
+}  // namespace
 
 bool tzyvoucher::createvouchertable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `vouchers` (";
@@ -66,52 +93,14 @@ bool tzyvoucher::readdata() {
 }
 
 void tzyvoucher::mapfields() {
-  d.code = getfield(0);
-  d.Actiontype = getfield(1);
-  d.Lenssupplier = getfield(2);
-  d.Products1 = getfield(3);
-  d.Products2 = getfield(4);
-  d.Offerpc = getfieldasint(5);
-  d.Offervalue = getfieldasreal(6);
-  d.Pricelist = getfield(7);
-  d.Startdate = getfield(8);
-  d.Enddate = getfield(9);
-  d.Account = getfield(10);
-  d.Order1 = getfieldasint(11);
-  d.Order2 = getfieldasint(12);
-  d.Value1 = getfieldasreal(13);
-  d.Value2 = getfieldasreal(14);
-  d.Vouchervalue = getfieldasreal(15);
-  d.Earlierorder = getfieldaschar(16);
+  jarreadcolumns(*this, d, kVoucherColumnTable);
   // The credits are whole numbers kept in float columns.
   d.Credit1 = strtointrounded(getfield(17));
   d.Credit2 = strtointrounded(getfield(18));
-  d.Salescode = getfield(19);
-  d.Extras = getfield(20);
 }
 
 void tzyvoucher::loadfields() {
-  putfield(0, d.code);
-  putfield(1, d.Actiontype);
-  putfield(2, d.Lenssupplier);
-  putfield(3, d.Products1);
-  putfield(4, d.Products2);
-  putfieldasint(5, d.Offerpc);
-  putfieldasreal(6, d.Offervalue);
-  putfield(7, d.Pricelist);
-  putfield(8, d.Startdate);
-  putfield(9, d.Enddate);
-  putfield(10, d.Account);
-  putfieldasint(11, d.Order1);
-  putfieldasint(12, d.Order2);
-  putfieldasreal(13, d.Value1);
-  putfieldasreal(14, d.Value2);
-  putfieldasreal(15, d.Vouchervalue);
-  putfield(16, zychartext(d.Earlierorder));
-  putfieldasint(17, d.Credit1);
-  putfieldasint(18, d.Credit2);
-  putfield(19, d.Salescode);
-  putfield(20, d.Extras);
+  jarwritecolumns(*this, d, kVoucherColumnTable, {{17, inttostrsafe(d.Credit1)}, {18, inttostrsafe(d.Credit2)}});
 }
 
 bool tzyvoucher::adddata() {
@@ -144,6 +133,16 @@ bool tzyvoucher::getvoucherdata(const std::string& avoucher) {
 
 // ---- tzyvouchproducts ----
 
+namespace {
+
+constexpr tjarcolumn<vouchproductsdefn> kVoucherProductsColumnTable[] = {
+    {0, &vouchproductsdefn::Applicablecode},
+    {1, &vouchproductsdefn::Productcode},
+    {2, &vouchproductsdefn::Altcode},
+};
+
+}  // namespace
+
 bool tzyvouchproducts::createvouchproductstable(tMysqlJardatabase& db) {
   std::string sql = "CREATE TABLE `voucher_products` (";
   addcharcolumn(sql, "Applicable", 20);
@@ -165,15 +164,11 @@ bool tzyvouchproducts::readdata() {
 }
 
 void tzyvouchproducts::mapfields() {
-  d.Applicablecode = getfield(0);
-  d.Productcode = getfield(1);
-  d.Altcode = getfield(2);
+  jarreadcolumns(*this, d, kVoucherProductsColumnTable);
 }
 
 void tzyvouchproducts::loadfields() {
-  putfield(0, d.Applicablecode);
-  putfield(1, d.Productcode);
-  putfield(2, d.Altcode);
+  jarwritecolumns(*this, d, kVoucherProductsColumnTable);
 }
 
 bool tzyvouchproducts::adddata() {

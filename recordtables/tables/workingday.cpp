@@ -4,6 +4,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
+#include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 
 namespace brevanth {
@@ -12,6 +13,10 @@ namespace {
 
 constexpr int kPrefetchDays = 30;
 constexpr int kPrefetchRows = 50;
+
+constexpr tjarcolumn<workingdaydefn> kWorkingdayColumnTable[] = {
+    {0, &workingdaydefn::yymmdd},
+};
 
 }  // namespace
 
@@ -43,13 +48,12 @@ bool tzyworkingday::readdata() {
 }
 
 void tzyworkingday::mapfields() {
-  d.yymmdd = getfield(0);
+  jarreadcolumns(*this, d, kWorkingdayColumnTable);
   d.workingdaystr = getfield(1);
 }
 
 void tzyworkingday::loadfields() {
-  putfield(0, d.yymmdd);
-  putfield(1, daynotostr(strtointsafe(d.workingdaystr)));
+  jarwritecolumns(*this, d, kWorkingdayColumnTable, {{1, daynotostr(strtointsafe(d.workingdaystr))}});
 }
 
 bool tzyworkingday::adddata() {

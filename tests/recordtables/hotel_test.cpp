@@ -135,13 +135,17 @@ TEST_F(HotelTable, LongPartsKeepTheirWholeKeyAndNoRoomIsMerged) {
     EXPECT_EQ(test::columntype(db_, "hotel", part), "varchar(8)") << part;
   EXPECT_TRUE(hotel_.Readroom("AB03010402"));
 
+  // A room made of its parts, as adddata stores it.
+  auto parts = [&](const std::string& aisle, const std::string& bay, const std::string& shelf) {
+    hotel_.cleardata();
+    hotel_.d.AisleID = aisle;
+    hotel_.d.Bay = bay;
+    hotel_.d.Shelf = shelf;
+    hotel_.d.Box = "1";
+    hotel_.d.Position = "1";
+  };
   // A room of a three-character aisle: its key grows and is stored whole.
-  hotel_.cleardata();
-  hotel_.d.AisleID = "ABC";
-  hotel_.d.Bay = "1";
-  hotel_.d.Shelf = "1";
-  hotel_.d.Box = "1";
-  hotel_.d.Position = "1";
+  parts("ABC", "1", "1");
   hotel_.d.PickSeq = "000002";
   EXPECT_TRUE(hotel_.adddata());
   EXPECT_EQ(db_.cell("SELECT CONCAT(RoomKey, ':', AisleID) FROM hotel WHERE PickSeq = '000002'"), "ABC01010101:ABC");
@@ -160,12 +164,7 @@ TEST_F(HotelTable, LongPartsKeepTheirWholeKeyAndNoRoomIsMerged) {
   // A room too wide for the key column is refused whole, never cut.
   EXPECT_FALSE(hotel_.CreateRoom("AB03010402ABCDEFGH", "000005"));
   EXPECT_NE(zylayererror().find("RoomKey"), std::string::npos) << zylayererror();
-  hotel_.cleardata();
-  hotel_.d.AisleID = "AISLE";
-  hotel_.d.Bay = "BAY99";
-  hotel_.d.Shelf = "SHELF";
-  hotel_.d.Box = "1";
-  hotel_.d.Position = "1";
+  parts("AISLE", "BAY99", "SHELF");
   hotel_.adddata();
   EXPECT_NE(zylayererror().find("hotel"), std::string::npos) << zylayererror();
   EXPECT_NE(zylayererror().find("RoomKey"), std::string::npos) << zylayererror();
