@@ -1,17 +1,43 @@
-#include "integrations/qvrpost.h"
+#include "integrations/web/qvrpost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
+#include "foundation/cipher.h"
 #include "foundation/cmdline.h"
+#include "foundation/datetexts.h"
+#include "foundation/urldownload.h"
 #include "tests/platform/localhttpserver.h"
+#include "tests/platform/testcertificate.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
 namespace {
 
+namespace fs = std::filesystem;
 using test::LocalHttpServer;
+
+// A log line without its date and time.
+std::string text(const std::string& line) {
+  const size_t first = line.find(' ');
+  const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+  return second == std::string::npos ? line : line.substr(second + 1);
+}
+
+StringList texts(const StringList& log) {
+  StringList out;
+  for (const std::string& line : log) out.push_back(text(line));
+  return out;
+}
+
+bool logged(const TQVRPost& client, const std::string& line) {
+  const StringList t = texts(client.pLogList);
+  return std::find(t.begin(), t.end(), line) != t.end();
+}
 
 class QVRPostTest : public ::testing::Test {
  protected:
@@ -20,7 +46,11 @@ class QVRPostTest : public ::testing::Test {
     // No proxy settings file in a fresh local folder.
     setcmdlineparams({"LOCALFOLDER=" + dir_.path().string() + "/"});
   }
-  void TearDown() override { setcmdlineparams(old_); }
+  void TearDown() override {
+    setcmdlineparams(old_);
+    sethttptrustedcafile("");
+  }
+  std::string path(const std::string& name) const { return (dir_.path() / name).string(); }
   test::TempDir dir_;
   std::vector<std::string> old_;
 };
@@ -29,12 +59,11 @@ TEST_F(QVRPostTest, GetFileLogsTheRequestAndReply) {
   LocalHttpServer server;
   server.on("/f.txt", {LocalHttpServer::ok("body")});
   auto client = TQVRPost::Create();
-  const std::string target = (dir_.path() / "f.txt").string();
-  EXPECT_TRUE(client->GetFile(server.url("/f.txt"), target));
+  EXPECT_TRUE(client->GetFile(server.url("/f.txt"), path("f.txt")));
   EXPECT_EQ(dir_.read("f.txt"), "body");
   EXPECT_EQ(client->ResponseCode, 200);
-  EXPECT_EQ(client->pLogList, (StringList{"Asking for: " + server.url("/f.txt"),
-                                          "Reply: 200: HTTP/1.1 200 OK"}));
+  EXPECT_EQ(texts(client->pLogList), (StringList{"Asking for: " + server.url("/f.txt"),
+                                                 "Reply: 200: HTTP/1.1 200 OK"}));
   EXPECT_EQ(client->ReportError(), "");
   TQVRPost::Free(client);
   EXPECT_EQ(client, nullptr);
@@ -42,18 +71,228 @@ TEST_F(QVRPostTest, GetFileLogsTheRequestAndReply) {
 
 TEST_F(QVRPostTest, FailedGetFileKeepsTheOldFileAndTheErrorText) {
   LocalHttpServer server;
+  server.on("/nolength", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nstreamed"});
   auto client = TQVRPost::Create();
   dir_.write("f.txt", "old");
-  EXPECT_FALSE(client->GetFile(server.url("/missing"), (dir_.path() / "f.txt").string()));
+  EXPECT_FALSE(client->GetFile(server.url("/missing"), path("f.txt")));
   EXPECT_EQ(dir_.read("f.txt"), "old");
   EXPECT_EQ(client->ResponseCode, 404);
   EXPECT_EQ(client->ReportError(), "HTTP/1.1 404 Not Found");
-  EXPECT_EQ(client->pLogList.back(), "Exception:HTTP/1.1 404 Not Found " + server.url("/missing"));
+  EXPECT_EQ(text(client->pLogList.back()), "Exception:HTTP/1.1 404 Not Found " + server.url("/missing"));
   EXPECT_EQ(client->ErrorStr, "");
 
-  EXPECT_FALSE(client->GetFile(server.url("/x"), (dir_.path() / "no/such/f.txt").string()));
+  EXPECT_FALSE(client->GetFile(server.url("/x"), path("no/such/f.txt")));
   EXPECT_FALSE(client->ErrorStr.empty());
   EXPECT_EQ(client->ErrorStr, client->ReportError());
+
+  // Written, but not confirmed without a length.
+  EXPECT_FALSE(client->GetFile(server.url("/nolength"), path("f.txt")));
+  EXPECT_EQ(dir_.read("f.txt"), "streamed");
+}
+
+TEST_F(QVRPostTest, HttpsDownloadNeedsATrustedCertificate) {
+  test::TestCertificate certificate(dir_.path() / "lab-ca.pem");
+  LocalHttpServer server(certificate);
+  server.on("/f.txt", {LocalHttpServer::ok("secure")});
+  dir_.write("f.txt", "old");
+  auto client = TQVRPost::Create();
+  EXPECT_FALSE(client->GetFile(server.url("/f.txt"), path("f.txt")));
+  EXPECT_EQ(dir_.read("f.txt"), "old");
+  sethttptrustedcafile(certificate.pem);
+  EXPECT_TRUE(client->GetFile(server.url("/f.txt"), path("f.txt"))) << client->ReportError();
+  EXPECT_EQ(dir_.read("f.txt"), "secure");
+  EXPECT_TRUE(logged(*client, "Versions=sslvTLSV1_2"));
+}
+
+TEST_F(QVRPostTest, PostFileSendsTheFormAndKeepsItsFieldsForLaterPosts) {
+  LocalHttpServer server;
+  server.on("/upload", {LocalHttpServer::ok("Stored")});
+  dir_.write("a.txt", "AAA");
+  dir_.write("b.txt", "BBB");
+  auto client = TQVRPost::Create();
+  client->SetSite(server.url("/upload"));
+  EXPECT_TRUE(client->PostFile(path("a.txt"), "ACC1"));
+  EXPECT_EQ(client->ResponseCode, 200);
+  EXPECT_EQ(client->ResponseText, "HTTP/1.1 200 OK");
+  EXPECT_TRUE(logged(*client, "Set field customer = ACC1"));
+  EXPECT_TRUE(logged(*client, "Got: HTTP/1.1 200 OK with " + path("a.txt")));
+  client->SetName("second");
+  EXPECT_TRUE(client->PostFile(path("b.txt")));
+  const auto got = server.received();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_NE(got[0].body.find("name=\"customer\"\r\n\r\nACC1\r\n"), std::string::npos);
+  EXPECT_NE(got[0].body.find("name=\"file\"; filename=\"a.txt\"\r\nContent-Type: application/octet-stream\r\n\r\nAAA"),
+            std::string::npos)
+      << got[0].body;
+  // The second post carries the first one's field and file again.
+  EXPECT_NE(got[1].body.find("ACC1"), std::string::npos);
+  EXPECT_NE(got[1].body.find("filename=\"a.txt\""), std::string::npos);
+  EXPECT_NE(got[1].body.find("name=\"second\"; filename=\"b.txt\""), std::string::npos);
+}
+
+TEST_F(QVRPostTest, PostFileFailures) {
+  LocalHttpServer server;
+  server.on("/broken", {LocalHttpServer::status(500, "Internal Server Error", "oops")});
+  dir_.write("a.txt", "AAA");
+  auto client = TQVRPost::Create();
+  EXPECT_FALSE(client->PostFile(path("a.txt")));
+  EXPECT_EQ(text(client->pLogList.back()), "Website not set.");
+  client->SetSite(server.url("/broken"));
+  EXPECT_FALSE(client->PostFile(path("none.txt")));
+  EXPECT_EQ(text(client->pLogList.back()), "Missing file:" + path("none.txt"));
+  EXPECT_TRUE(server.received().empty());
+
+  EXPECT_FALSE(client->PostFile(path("a.txt")));
+  EXPECT_EQ(client->ResponseCode, 0);
+  EXPECT_EQ(client->ResponseText, "HTTP/1.1 500 Internal Server Error");
+  EXPECT_EQ(client->ReportError(), client->ResponseText);
+  const StringList t = texts(client->pLogList);
+  EXPECT_EQ(StringList(t.end() - 4, t.end()),
+            (StringList{"HTTP/1.1 500 Internal Server Error", "Site = " + server.url("/broken"),
+                        "Filename = " + path("a.txt"), "Name = file"}));
+}
+
+TEST_F(QVRPostTest, PostNoFileSendsTheFieldsAndReportsAStall) {
+  LocalHttpServer server;
+  server.on("/form", {LocalHttpServer::ok("ok")});
+  server.on("/stall", {"", LocalHttpServer::kSilent});
+  auto client = TQVRPost::Create();
+  EXPECT_FALSE(client->PostNoFile());
+  EXPECT_EQ(text(client->pLogList.back()), "Website not set.");
+  client->SetSite(server.url("/form"));
+  client->AddExtraField("job", "123");
+  client->AddExtraField("Password", "s3cret");
+  EXPECT_TRUE(client->PostNoFile());
+  EXPECT_TRUE(logged(*client, "Set field Password = ***"));
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_NE(server.received()[0].body.find("name=\"job\"\r\n\r\n123\r\n"), std::string::npos);
+
+  client->SetSite(server.url("/stall"));
+  client->ReadTimeoutMs = 1000;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(client->PostNoFile());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  EXPECT_EQ(client->ResponseText.rfind("Timeout was reached", 0), 0u) << client->ResponseText;
+  EXPECT_EQ(client->ResponseText.substr(client->ResponseText.size() - 3), "   ");
+  EXPECT_EQ(text(client->pLogList.back()), "Name = file");
+}
+
+TEST_F(QVRPostTest, PostRawSendsTheBytesWithTheAccountOnlyOverHttps) {
+  test::TestCertificate certificate(dir_.path() / "lab-ca.pem");
+  sethttptrustedcafile(certificate.pem);
+  LocalHttpServer tls(certificate);
+  tls.on("/xml", {LocalHttpServer::ok("<done/>")});
+  dir_.write("order.xml", "<order/>");
+  auto client = TQVRPost::Create();
+  client->setusername("labuser", "s3cret");
+  EXPECT_EQ(client->PostXML(tls.url("/xml"), path("order.xml")), "<done/>");
+  auto got = tls.received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].body, "<order/>");
+  EXPECT_EQ(got[0].header("Content-Type"), "text/xml");
+  EXPECT_EQ(got[0].header("Authorization"), "Basic bGFidXNlcjpzM2NyZXQ=");  // labuser:s3cret
+
+  LocalHttpServer plain;
+  plain.on("/xml", {LocalHttpServer::ok("<done/>")});
+  EXPECT_THROW(client->PostRaw(plain.url("/xml"), path("order.xml"), "text/xml"), EQVRPostError);
+  EXPECT_EQ(plain.connections(), 0);
+  EXPECT_THROW(client->PostRaw(tls.url("/xml"), path("none.xml"), "text/xml"), EQVRPostError);
+  EXPECT_THROW(client->PostRaw(tls.url("/missing"), path("order.xml"), "text/xml"), EQVRPostError);
+  for (const std::string& line : client->pLogList) EXPECT_EQ(line.find("s3cret"), std::string::npos);
+}
+
+TEST_F(QVRPostTest, OpenUrlKeepsTheReplyAndItsHeaders) {
+  LocalHttpServer server;
+  server.on("/page", {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\nDate: Tue, 01 Jul 2025 10:20:30 GMT\r\n"
+                      "Connection: close\r\n\r\npage"});
+  auto client = TQVRPost::Create();
+  EXPECT_TRUE(client->OpenURL(server.url("/page")));
+  EXPECT_EQ(client->ReplyStr, "page");
+  EXPECT_EQ(client->ResponseCode, 200);
+  EXPECT_NE(std::find(client->Headers.begin(), client->Headers.end(), "Date= Tue, 01 Jul 2025 10=20=30 GMT"),
+            client->Headers.end());
+
+  EXPECT_FALSE(client->OpenURL(server.url("/missing")));
+  EXPECT_EQ(client->ResponseCode, 404);
+  const StringList t = texts(client->pLogList);
+  EXPECT_EQ(StringList(t.end() - 2, t.end()),
+            (StringList{"Tried: " + server.url("/missing") + " but failed.", "Failed: 404: HTTP/1.1 404 Not Found"}));
+}
+
+TEST_F(QVRPostTest, NetCheckWithoutAnAddressNeedsTheSetting) {
+  LocalHttpServer server;
+  server.on("/alive", {LocalHttpServer::ok("yes")});
+  ::unsetenv("BREVANTH_NETCHECK_URL");
+  auto client = TQVRPost::Create();
+  EXPECT_FALSE(client->NetCheck(""));
+  EXPECT_NE(client->ReportError().find("BREVANTH_NETCHECK_URL"), std::string::npos);
+  EXPECT_TRUE(server.received().empty());
+  ::setenv("BREVANTH_NETCHECK_URL", server.url("/alive").c_str(), 1);
+  EXPECT_TRUE(client->NetCheck(""));
+  ::unsetenv("BREVANTH_NETCHECK_URL");
+  EXPECT_TRUE(client->NetCheck(server.url("/alive")));
+  EXPECT_EQ(server.received().size(), 2u);
+}
+
+TEST_F(QVRPostTest, ProxyFromTheLocalFolderWithoutItsPasswordInTheLog) {
+  LocalHttpServer proxy;
+  proxy.on("/via", {LocalHttpServer::ok("proxied")});
+  dir_.write("Tarvemond/ProxySettings.ini", "[PROXY]\r\nHOST=127.0.0.1\r\nPORT=" + std::to_string(proxy.port()) +
+                                      "\r\nUSER=lab\r\nPASS=" + encrypttohex("pw-secret") + "\r\n");
+  auto client = TQVRPost::Create();
+  EXPECT_TRUE(client->OpenURL("http://lists.example.invalid/via"));
+  EXPECT_EQ(client->ReplyStr, "proxied");
+  EXPECT_EQ(client->ProxyINI(), path("Tarvemond/ProxySettings.ini"));
+  const StringList t = texts(client->pLogList);
+  EXPECT_EQ(StringList(t.begin(), t.begin() + 4),
+            (StringList{"Proxy Info:", "127.0.0.1", std::to_string(proxy.port()), "lab"}));
+  for (const std::string& line : client->pLogList) EXPECT_EQ(line.find("pw-secret"), std::string::npos);
+  ASSERT_EQ(proxy.received().size(), 1u);
+  EXPECT_EQ(proxy.received()[0].header("Proxy-Authorization"), "Basic bGFiOnB3LXNlY3JldA==");  // lab:pw-secret
+}
+
+TEST_F(QVRPostTest, HashesAndComparesFiles) {
+  dir_.write("abc.txt", "abc");
+  dir_.write("same.dat", "abc");
+  auto client = TQVRPost::Create();
+  EXPECT_EQ(TQVRPost::HashFile(path("abc.txt")), "900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_EQ(TQVRPost::HashFile(path("none.txt")), "No File");
+  EXPECT_TRUE(TQVRPost::CompareFiles(path("abc.txt"), path("same.dat")));
+  EXPECT_TRUE(TQVRPost::CompareFiles(path("none1"), path("none2")));
+  EXPECT_FALSE(TQVRPost::CompareFiles(path("abc.txt"), path("none2")));
+  client->md5File(path("abc.txt"));
+  EXPECT_EQ(dir_.read("abc.md5"), "900150983CD24FB0D6963F7D28E17F72\r\n");
+}
+
+TEST_F(QVRPostTest, TheLogGoesToTheDaysFileWhichRestartsAfterAMonth) {
+  const std::string name = "Tarvemond/QVRPost/" + todaydd() + ".qvrpost.log";
+  const fs::path logfile = dir_.write(name, "a month ago\r\n");
+  fs::last_write_time(logfile, fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
+  {
+    auto client = TQVRPost::Create();
+    EXPECT_FALSE(client->PostNoFile());
+    client->Savelog();
+    EXPECT_TRUE(client->pLogList.empty());
+    EXPECT_EQ(client->pLogname, logfile.string());
+    EXPECT_FALSE(client->PostNoFile());
+  }  // freeing writes the rest
+  const std::string written = dir_.read(name);
+  EXPECT_EQ(written.find("a month ago"), std::string::npos);
+  size_t count = 0;
+  for (size_t at = written.find("Website not set."); at != std::string::npos; at = written.find("Website not set.", at + 1))
+    ++count;
+  EXPECT_EQ(count, 2u);
+}
+
+TEST_F(QVRPostTest, TheProgressBarFollowsTheTransfer) {
+  LocalHttpServer server;
+  server.on("/big", {LocalHttpServer::ok(std::string(100000, 'x'))});
+  TQVRProgressBar bar;
+  auto client = TQVRPost::Create(&bar);
+  EXPECT_TRUE(bar.Smooth);
+  EXPECT_TRUE(client->OpenURL(server.url("/big")));
+  EXPECT_EQ(bar.Max, 100000);
+  EXPECT_EQ(bar.Position, 100000);
 }
 
 }  // namespace
