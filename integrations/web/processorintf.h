@@ -1,0 +1,43 @@
+// IProcessor: the full interface of the family web service, which the
+// family's programs call to send e-mail and move files.
+//
+// The description holds the interface's identifier, namespace, encoding,
+// SOAP action and its 93 operations in the service's order (the order is
+// part of the interface); most are declared only so that the interface
+// matches the service. The calls this system makes take one request text
+// of the family's request convention (integrations/web/wsrequest.h). Calls
+// never throw: a fault, a refusal or a failed transfer comes back in the
+// result's error text.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "integrations/web/familyclient.h"
+#include "platform/soap.h"
+
+namespace brevanth {
+
+const TSoapInterface& IProcessorInterface();
+
+class IProcessor {
+ public:
+  explicit IProcessor(std::unique_ptr<TSoapClient> client) : client_(std::move(client)) {}
+
+  TSoapResult doSendEmail(const std::string& Value) const;
+  TSoapResult doUploadtracefile(const std::string& Value) const;
+
+  // The client, whose options (time-outs) a caller may adjust.
+  TSoapClient& client() { return *client_; }
+
+ private:
+  std::unique_ptr<TSoapClient> client_;
+};
+
+// The interface at `Addr` (the service URL) through `node` (null: the
+// proxy settings file when present). Null with `error` set when it cannot
+// be had, as for an empty address.
+std::unique_ptr<IProcessor> GetIProcessor(const std::string& Addr, const TExtraSoapConfig* node,
+                                          std::string& error);
+
+}  // namespace brevanth
