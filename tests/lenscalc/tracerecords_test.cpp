@@ -81,8 +81,9 @@ TEST(TraceRecordsTest, PointCountAgainstTheDeclaredCount) {
   EXPECT_EQ(Radii(right2), twenty);
   EXPECT_TRUE(right2.invalidnumberofpoints);
   EXPECT_EQ(right2.errordetail, "3;400;E;R;F Points=    20");
-  // Incomplete right trace: the shape is its mirror image.
+  // Incomplete right trace: the shape is its mirror image, a left one.
   EXPECT_EQ(shape2.count(), 20);
+  EXPECT_EQ(shape2.trcfmtstr, "3;400;E;L;F");
 
   // A packed record cut short: the values up to the cut, then flagged.
   const std::string packed = test::Bytes({0xD0, 0x07, 0x00, 0x80, 0x1B, 0x8A, 0x1B, 0x8A, 0x80, 0x00,
@@ -134,6 +135,10 @@ TEST(TraceRecordsTest, LeftTracesAndGroups) {
   ASSERT_EQ(shape.count(), 20);
   // Uneven: angle a becomes 180 - a, so the radius at 18 is now at 162.
   EXPECT_EQ(shape.findradiusforangle(162), left.findradiusforangle(18));
+  // The mirror is a right shape and its format text says so, or a reader
+  // taking the text at its word would turn it back into a left one.
+  EXPECT_EQ(shape.trcfmtstr, "1;20;U;R;F");
+  EXPECT_EQ(left.trcfmtstr, "1;20;U;L;F");
 
   // A left group directly followed by a right format line and its lines.
   tradiilist shape2, right2, left2;
