@@ -292,7 +292,10 @@ bool TraceRecordReader::run(const StringList& omalist) {
   const tradiilist* from = rightcomplete ? rightlist : leftlist;
   s.fcirc = from->fcirc;
   s.omacirc = from->omacirc;
-  s.trcfmtstr = from->trcfmtstr;
+  // A mirror image keeps the format text the mirroring gave it, which names
+  // its own eye: the other eye's text would turn it back on reading.
+  const bool mirrored = anydata && !rightcomplete;
+  if (!mirrored) s.trcfmtstr = from->trcfmtstr;
   givedrilllines();
   return result;
 }
