@@ -126,6 +126,24 @@ TEST(JobsList, ExistingJob) {
   }
 }
 
+TEST(JobsList, ReferencesBeyondAsciiAreFoundInBothLayouts) {
+  for (bool delim : {false, true}) {
+    TJobslistobj j;
+    j.ForceDelimMode = delim;
+    add(j, 1, "Müller-7", daysago(3));
+    add(j, 2, "Ærø/Łódź", daysago(0));
+    EXPECT_EQ(j.existingjob("Müller-7"), 1) << delim;
+    EXPECT_EQ(j.existingjob("müller-7"), 1) << delim;
+    EXPECT_EQ(j.existingjob("MÜLLER-7"), 1) << delim;
+    EXPECT_EQ(j.existingjob("ærø/łódź"), 2) << delim;
+    EXPECT_EQ(j.existingjob("Muller-7"), 0) << delim;
+    j.FindInFields("müller", delim ? 3 : 2);
+    EXPECT_EQ(j.DisplayList.size(), 1u) << delim;
+    j.FindInAllFields("ŁÓDŹ");
+    EXPECT_EQ(j.DisplayList.size(), 1u) << delim;
+  }
+}
+
 TEST(JobsList, FindInFieldsPerLayout) {
   TJobslistobj fixed, delim;
   delim.ForceDelimMode = true;
