@@ -153,7 +153,9 @@ int TJobslistobj::existingjob(std::string_view pref) {
   const std::string today = getyymmdd(Now());
   for (size_t i = 0; i < jobslist.size(); ++i) {
     decodefields(jobslist[i]);
-    if (asciiequalnocase(aref, wanted)) return aentered.substr(0, 6) == today ? 2 : 1;
+    // Both sides upper-cased by one table: the delimited layout keeps the
+    // reference as typed, and folding A-Z alone never matches "Müller".
+    if (uppercasestr(aref) == wanted) return aentered.substr(0, 6) == today ? 2 : 1;
   }
   return 0;
 }
@@ -177,7 +179,7 @@ void TJobslistobj::FindInFields(std::string_view Filter, int Field) {
       field = Field == 0 ? line : std::string(delimitedfield(line, Field - 1, kSep));
     else
       field = column(line, kFixed[Field][0], kFixed[Field][1]);
-    if (asciicontainsnocase(field, filter)) DisplayList.push_back(line);
+    if (uppercasestr(field).find(filter) != std::string::npos) DisplayList.push_back(line);
   }
 }
 
