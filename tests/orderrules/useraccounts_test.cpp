@@ -159,6 +159,24 @@ TEST_F(UserAccounts, TheWhiteListMakesAccountsFromTheTemplate) {
   EXPECT_TRUE(logged("Created account LISTED from the white list"));
 }
 
+TEST_F(UserAccounts, AnAccountsFileMadeByAFirstLoginIsOwnerOnlyFromTheStart) {
+  dir_.write("External.data", "[listed]\r\nName=Listed Optician\r\n");
+  // The usual umask would leave a new file readable by everyone.
+  const mode_t saved = ::umask(022);
+  struct Case {
+    const char* label;
+    bool (*login)(TQVRUserObj&);
+  };
+  for (const Case& c : {Case{"first login", [](TQVRUserObj& u) { return u.CheckNoList("newbie", "first-pw"); }},
+                        Case{"white list", [](TQVRUserObj& u) { return u.CheckWhiteList("listed", ""); }}}) {
+    std::filesystem::remove(users());
+    EXPECT_TRUE(c.login(*user())) << c.label;
+    ASSERT_TRUE(std::filesystem::exists(users())) << c.label;
+    EXPECT_EQ(filemode(users()), 0600u) << c.label;
+  }
+  ::umask(saved);
+}
+
 class CleanUps : public UserAccounts {
  protected:
   void SetUp() override {
