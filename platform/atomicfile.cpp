@@ -41,7 +41,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error, unsigned newmode) {
   // Renaming over a device, pipe or folder would replace it with a plain file.
   struct stat target{};
   if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
@@ -50,7 +50,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   }
   std::random_device rd;
   std::string tmp = fmt::format("{}.tmp{:08x}", path, rd());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newmode & 07777));
   if (fd < 0) {
     set_error(error, fmt::format("cannot create {}: {}", tmp, std::strerror(errno)));
     return false;

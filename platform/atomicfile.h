@@ -3,7 +3,8 @@
 // WriteFileAtomic writes to a temporary name in the target's folder, flushes
 // it to disk and renames it over the target. On any failure the temporary is
 // removed, the old target is left as it was and the reason (naming the file)
-// goes to `error`.
+// goes to `error`. A file it creates gets `newmode` (less the umask) from the
+// moment it exists; a file it replaces keeps its own mode.
 #pragma once
 
 #include <functional>
@@ -12,7 +13,11 @@
 
 namespace brevanth {
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// The mode of files that hold passwords or their cipher text.
+constexpr unsigned kOwnerOnlyMode = 0600;
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                     unsigned newmode = 0644);
 
 // Writes all bytes to an open descriptor, retrying short writes and
 // interruptions; false with errno set on failure (ENOSPC when a write takes

@@ -155,8 +155,8 @@ struct TIniFile::Content {
   }
 };
 
-TIniFile::TIniFile(std::string_view filename)
-    : filename_(filename), content_(std::make_unique<Content>()) {}
+TIniFile::TIniFile(std::string_view filename, unsigned newfilemode)
+    : filename_(filename), newfilemode_(newfilemode), content_(std::make_unique<Content>()) {}
 
 TIniFile::~TIniFile() = default;
 
@@ -203,7 +203,7 @@ void TIniFile::Save() {
   // A file of 8-bit text becomes UTF-8 only when a character would be lost.
   const TextForm form = c.form == TextForm::Ansi ? LosslessForm(text) : c.form;
   std::string error;
-  if (!WriteFileAtomic(c.path, EncodeText(text, form), &error))
+  if (!WriteFileAtomic(c.path, EncodeText(text, form), &error, newfilemode_))
     throw EIniFileException(fmt::format("Unable to write to {}: {}", filename_, error));
   c.form = form;
   c.stamp = StampOf(c.path);

@@ -37,7 +37,10 @@ class EIniFileException : public std::runtime_error {
 
 class TIniFile {
  public:
-  explicit TIniFile(std::string_view filename);
+  // A file this object creates gets `newfilemode` (kOwnerOnlyMode of
+  // platform/atomicfile.h for files that hold passwords); one it replaces
+  // keeps its own mode.
+  explicit TIniFile(std::string_view filename, unsigned newfilemode = 0644);
   ~TIniFile();
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;
@@ -86,6 +89,7 @@ class TIniFile {
   void Save();
 
   std::string filename_;
+  unsigned newfilemode_;
   std::unique_ptr<Content> content_;
 };
 

@@ -84,7 +84,7 @@ bool TQVRUserObj::CheckWhiteList(std::string_view aUserName, std::string_view /*
           TIniFile(folder + "Labconfig.data").ReadString("DATA", "TEMPLATE_ACCOUNT", "");
       if (!lines.empty() && !templateaccount.empty()) {
         RestrictToOwner(folder + "Users.data");  // the file holds passwords
-        TIniFile users(folder + "Users.data");
+        TIniFile users(folder + "Users.data", kOwnerOnlyMode);
         copytemplate(users, templateaccount, account);
         // The white list wins over the template.
         for (const std::string& line : lines) {
@@ -116,7 +116,7 @@ bool TQVRUserObj::autocreate(std::string_view aUserName, const std::string& pass
       const std::string templateaccount = labconfig.ReadString("DATA", "TEMPLATE_ACCOUNT", "");
       if (allowed && !templateaccount.empty() && !aUserName.empty() && !passwordcipher.empty()) {
         const std::string account(aUserName);
-        TIniFile users(folder + "Users.data");
+        TIniFile users(folder + "Users.data", kOwnerOnlyMode);
         // A section that holds a password is an account whose login is
         // checked, not a free name: only a verified login may renew it.
         const bool free = users.ReadString(account, "Password", "").empty() &&
@@ -197,7 +197,7 @@ int TQVRUserObj::cleanaccounts(int aDays, bool onlyauto) {
       AddLogLine("Backup of " + usersfile + " failed: no accounts removed");
       return -1;
     }
-    TIniFile ini(usersfile);
+    TIniFile ini(usersfile, kOwnerOnlyMode);
     for (const std::string& section : old) ini.EraseSection(section);
     AddLogLine("Removed " + std::to_string(old.size()) +
                (onlyauto ? " auto accounts which were older than " : " accounts which were older than ") +

@@ -105,7 +105,7 @@ bool TQVRUserObj::CorrectUser(std::string_view aUserName, std::string_view aPass
   for (const std::string& line : log) fLogList.push_back(line);
   if (!result || !isfile(usersfile)) return result;
   try {
-    TIniFile ini(usersfile);
+    TIniFile ini(usersfile, kOwnerOnlyMode);
     if (!ini.SectionExists(aUserName)) return result;  // the guest without an account
     const std::string account(aUserName);
     countlogin(ini, account, "Error updating " + usersfile + " ");
@@ -149,7 +149,7 @@ bool TQVRUserObj::CorrectWebUser(std::string_view aUserName, std::string_view aP
     // password is neither needed nor handed out, and the partner's secret is
     // never stored as a password.
     const bool partner = CheckHash(account, aPassword, now);
-    TIniFile ini(usersfile);
+    TIniFile ini(usersfile, kOwnerOnlyMode);
     std::string passwordcipher;
     if (partner) {
       if (!ini.SectionExists(account) && !isreserved(account)) {

@@ -272,7 +272,7 @@ void tQVRDatadefn::setuserpreference(std::string_view aname, std::string_view av
   try {
     // The file holds passwords: owner-only before the new copy is written.
     RestrictToOwner(usersfile);
-    TIniFile ini(usersfile);
+    TIniFile ini(usersfile, kOwnerOnlyMode);
     ini.WriteString(account, aname, avalue);
   } catch (const std::exception& e) {
     addglobalsessionlog("Ini file updated failed:" + account + " " + e.what());

@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include "platform/atomicfile.h"
+#include "platform/inifile.h"
 #include "platform/paths.h"
 #include "tests/support/testdb.h"
 
@@ -52,6 +55,31 @@ TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporary) {
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) { (void)e; ++entries; }
   EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicFile, ANewFileGetsTheGivenModeAndAReplacedOneKeepsItsOwn) {
+  test::TempDir dir;
+  const mode_t saved = ::umask(022);
+  const auto mode = [&](const char* name) {
+    struct stat st{};
+    EXPECT_EQ(::stat((dir.path() / name).c_str(), &st), 0) << name;
+    return st.st_mode & 0777;
+  };
+  const std::string secret = (dir.path() / "secret.data").string();
+  ASSERT_TRUE(WriteFileAtomic(secret, "a", nullptr, kOwnerOnlyMode));
+  EXPECT_EQ(mode("secret.data"), 0600u);
+  ASSERT_TRUE(WriteFileAtomic(secret, "b"));
+  EXPECT_EQ(mode("secret.data"), 0600u);
+  const std::string plain = (dir.path() / "plain.txt").string();
+  ASSERT_TRUE(WriteFileAtomic(plain, "a"));
+  ASSERT_TRUE(WriteFileAtomic(plain, "b", nullptr, kOwnerOnlyMode));
+  EXPECT_EQ(mode("plain.txt"), 0644u);
+  {
+    TIniFile ini((dir.path() / "users.ini").string(), kOwnerOnlyMode);
+    ini.WriteString("acc", "Password", "cipher");
+  }
+  EXPECT_EQ(mode("users.ini"), 0600u);
+  ::umask(saved);
 }
 
 TEST(AtomicFile, FailureIsReportedWithTheFileName) {
