@@ -173,32 +173,35 @@ void saveimages(driverstate& s, teyeCalcresults& eyeresults, Tcalcsi& engine,
     engine.addlog("Cross-section picture not saved: " + reason);
 }
 
-void calculateeye(driverstate& s, const eyefields& eye, const eyefields& other) {
+// One eye's engine and what goes with it in one call.
+struct eyejob {
+  const eyefields& eye;
+  Tcalcsi& engine;
+  teyeCalcresults& eyeresults;
+  Durnevelcalcdefn* sibling;  // the per-lens settings, when the results have them
+  lens_detaildefn& lens;
+  lens_techdefn& tech;
+  bool right;
+};
+
+// The job record's lens, powers, diameters, blank and shape.
+void setjob(driverstate& s, const eyejob& j) {
   tInputdefn& inp = s.inp;
   tQVRDatadefn& session = s.session;
   const usersessiondefn& settings = *session.Usersessiondata;
-  const bool right = eye.eyecode == 0;
-  std::unique_ptr<Tcalcsi>& supplied = right ? s.results.rightcalc : s.results.leftcalc;
-  std::unique_ptr<Tcalcsi> own;
-  if (!supplied) {
-    own = std::make_unique<Tcalcsi>();
-    if (!session.Makedebugfolder.empty()) own->debugfolder = session.Makedebugfolder;
-  }
-  Tcalcsi& engine = supplied ? *supplied : *own;
+  const eyefields& eye = j.eye;
+  Tcalcsi& engine = j.engine;
   rxrecdefn& r = engine.rxrec;
-  teyeCalcresults& eyeresults = right ? *s.results.righteye : *s.results.lefteye;
-  Durnevelcalcdefn* sibling =
-      right ? s.results.rightDurneveldata.get() : s.results.leftDurneveldata.get();
-  lens_detaildefn& lens = right ? s.rlens : s.llens;
-  lens_techdefn& tech = right ? s.rtech : s.ltech;
+  Durnevelcalcdefn* sibling = j.sibling;
+  const bool right = j.right;
   tradiilist& shape = s.shape;
 
   if (inp.Rxstep > 0 && inp.Rxstep < 1) engine.rxstep = inp.Rxstep;
-  readlens(s, eye, lens, tech);
+  readlens(s, eye, j.lens, j.tech);
   engine.Msucalc = s.msucalc;
   r.eyecode = eye.eyecode;
   if (s.results.configsettings) engine.loadconfig(*s.results.configsettings);
-  r.CalcSafetyAllowance = glazeallowance(settings, tech, inp.squeezein == "1");
+  r.CalcSafetyAllowance = glazeallowance(settings, j.tech, inp.squeezein == "1");
 
   if (right && shape.readcount() > 10 && shape.a == 0) {
     shape.findabed();
@@ -249,8 +252,18 @@ void calculateeye(driverstate& s, const eyefields& eye, const eyefields& other) 
 
   const int source = strtointsafe(inp.shapesource);
   if (source != 0) setshape(s, eye, engine, source, sibling);
+}
 
-  r.FlexibleMaterial = lens.transitionlens() || lens.trivexlens() || lens.polylens();
+// Prism, PDs with any decentration by prism, heights and the requests.
+void setprescription(driverstate& s, const eyejob& j) {
+  tInputdefn& inp = s.inp;
+  const eyefields& eye = j.eye;
+  Tcalcsi& engine = j.engine;
+  rxrecdefn& r = engine.rxrec;
+  Durnevelcalcdefn* sibling = j.sibling;
+  const bool right = j.right;
+
+  r.FlexibleMaterial = j.lens.transitionlens() || j.lens.trivexlens() || j.lens.polylens();
   if (right) inp.checksingleprism();
   r.hprism = strtohundredths(eye.hprism);
   r.vprism = strtohundredths(eye.vprism);
@@ -291,52 +304,80 @@ void calculateeye(driverstate& s, const eyefields& eye, const eyefields& other) 
   r.requestedge = strtohundredths(eye.edge);
   r.requestcent = strtohundredths(eye.cent);
   r.pdstep = inp.pdstep;
+}
 
-  bool calc = right ? !eye.sph.empty()
-                    : !eye.sph.empty() || !eye.cyl.empty() || !eye.add.empty();
+// The calculation when the eye has one and its inputs pass, and its results.
+void runeye(driverstate& s, const eyejob& j, const eyefields& other) {
+  const eyefields& eye = j.eye;
+  Tcalcsi& engine = j.engine;
+  rxrecdefn& r = engine.rxrec;
+  teyeCalcresults& eyeresults = j.eyeresults;
+  Durnevelcalcdefn* sibling = j.sibling;
+
+  bool calc = j.right ? !eye.sph.empty()
+                      : !eye.sph.empty() || !eye.cyl.empty() || !eye.add.empty();
   if (sibling && !sibling->dataloaded) calc = false;
   const bool valid =
-      inp.NoRangecheck || (calc && (session.Validated || engine.validateinputs()));
+      s.inp.NoRangecheck || (calc && (s.session.Validated || engine.validateinputs()));
 
-  bool ran = false;
-  if (calc && valid && engine.Calculationwanted()) {
-    ran = true;
-    engine.othereyerec.lensform = other.lensform;
-    engine.othereyerec.sph = strtohundredths(other.sph);
-    engine.othereyerec.cyl = strtohundredths(other.cyl);
-    engine.othereyerec.axis = strtointrounded(other.axis);
-    engine.othereyerec.add = strtohundredths(other.add);
-    eyeresults.errorstr.clear();
-    engine.SimpleCalculate(false);
-    if (engine.ExternalResultsProvided) {
-      engine.LoadExternalResults(eye.eyecode);
-    } else {
-      if (engine.ExternalCurvesProvided) engine.LoadCurvesprovided(eye.eyecode);
-      if (engine.ExternalPrismProvided) engine.LoadPrismprovided(eye.eyecode);
-    }
-    if (!engine.errorlist.empty()) {
-      eyeresults.errorstr = engine.errorlist.front();
-    } else {
-      r.calcmsu = r.msu;
-      eyeresults.Decentredinthedesign = s.blank.designdecentred;
-      eyeresults.DesignMSU = r.calcmsu;
-      if (s.blank.designdecentred && s.rangelist) reduceblankdiameter(engine, *s.rangelist);
-      eyeresults.copyfrom(engine);
-      if (sibling) {
-        copyblankresults(eyeresults, engine, *sibling);
-      } else {
-        eyeresults.nominal = eyeresults.actual;
-        eyeresults.blankdia = r.nomdia;
-      }
-      saveimages(s, eyeresults, engine, sibling);
-    }
-  }
-  if (!ran) {
+  if (!(calc && valid && engine.Calculationwanted())) {
     if (!engine.errorlist.empty())
       eyeresults.errorstr = engine.errorlist.front();
     else if (calc && engine.Calculationwanted())
       eyeresults.errorstr = "Validation failed";
+    return;
   }
+  engine.othereyerec.lensform = other.lensform;
+  engine.othereyerec.sph = strtohundredths(other.sph);
+  engine.othereyerec.cyl = strtohundredths(other.cyl);
+  engine.othereyerec.axis = strtointrounded(other.axis);
+  engine.othereyerec.add = strtohundredths(other.add);
+  eyeresults.errorstr.clear();
+  engine.SimpleCalculate(false);
+  if (engine.ExternalResultsProvided) {
+    engine.LoadExternalResults(eye.eyecode);
+  } else {
+    if (engine.ExternalCurvesProvided) engine.LoadCurvesprovided(eye.eyecode);
+    if (engine.ExternalPrismProvided) engine.LoadPrismprovided(eye.eyecode);
+  }
+  if (!engine.errorlist.empty()) {
+    eyeresults.errorstr = engine.errorlist.front();
+    return;
+  }
+  r.calcmsu = r.msu;
+  eyeresults.Decentredinthedesign = s.blank.designdecentred;
+  eyeresults.DesignMSU = r.calcmsu;
+  if (s.blank.designdecentred && s.rangelist) reduceblankdiameter(engine, *s.rangelist);
+  eyeresults.copyfrom(engine);
+  if (sibling) {
+    copyblankresults(eyeresults, engine, *sibling);
+  } else {
+    eyeresults.nominal = eyeresults.actual;
+    eyeresults.blankdia = r.nomdia;
+  }
+  saveimages(s, eyeresults, engine, sibling);
+}
+
+void calculateeye(driverstate& s, const eyefields& eye, const eyefields& other) {
+  tQVRDatadefn& session = s.session;
+  const bool right = eye.eyecode == 0;
+  std::unique_ptr<Tcalcsi>& supplied = right ? s.results.rightcalc : s.results.leftcalc;
+  std::unique_ptr<Tcalcsi> own;
+  if (!supplied) {
+    own = std::make_unique<Tcalcsi>();
+    if (!session.Makedebugfolder.empty()) own->debugfolder = session.Makedebugfolder;
+  }
+  Tcalcsi& engine = supplied ? *supplied : *own;
+  const eyejob job{eye,
+                   engine,
+                   right ? *s.results.righteye : *s.results.lefteye,
+                   right ? s.results.rightDurneveldata.get() : s.results.leftDurneveldata.get(),
+                   right ? s.rlens : s.llens,
+                   right ? s.rtech : s.ltech,
+                   right};
+  setjob(s, job);
+  setprescription(s, job);
+  runeye(s, job, other);
   for (const std::string& line : engine.errorlist) engine.debuglog.push_back(line);
   // An engine made here writes its log under this name when it goes.
   engine.debugsource = (right ? "R_" : "L_") + s.programname;

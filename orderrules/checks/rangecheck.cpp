@@ -163,24 +163,77 @@ struct fallbackrange {
 // One eye against the session's range lines; every failure becomes one
 // line of the error list. May switch `checkfinished` off for the rest of
 // the call.
-void checkeyerange(tQVRDatadefn& session, rangeeye& e, StringList& errorlist, StringList& log,
-                   bool& checkfinished, bool finishedonentry, bool checkrx,
-                   std::string_view Sphlab, std::string_view Cyllab, bool apref70, int prism) {
-  tInputdefn& inp = session.inp;
-  const usersessiondefn& u = *session.Usersessiondata;
-  const tlabconfiglimits& limits = labconfiglimits();
-  const userconstdefn& mess = session.messdata.inpmess;
-  const StringList& lines = session.inprangedatalist;
-  const int frametype = inp.frametypecode;
-  const bool hasshape = strtointsafe(inp.shapesource) != 0;
-  const int sph = strtohundredths(e.sph), cyl = strtohundredths(e.cyl);
+class eyerangecheck {
+ public:
+  eyerangecheck(tQVRDatadefn& session, rangeeye& e, StringList& errorlist, StringList& log,
+                bool& checkfinished, bool finishedonentry, bool checkrx, std::string_view Sphlab,
+                std::string_view Cyllab, bool apref70, int prism)
+      : session(session), e(e), errorlist(errorlist), log(log), checkfinished(checkfinished),
+        finishedonentry(finishedonentry), checkrx(checkrx), Sphlab(Sphlab), Cyllab(Cyllab),
+        apref70(apref70), prism(prism), inp(session.inp), u(*session.Usersessiondata),
+        limits(labconfiglimits()), mess(session.messdata.inpmess), lines(session.inprangedatalist) {}
+
+  void run();
+
+ private:
+  tQVRDatadefn& session;
+  rangeeye& e;
+  StringList& errorlist;
+  StringList& log;
+  bool& checkfinished;
+  const bool finishedonentry, checkrx;
+  const std::string_view Sphlab, Cyllab;
+  const bool apref70;
+  const int prism;
+  tInputdefn& inp;
+  const usersessiondefn& u;
+  const tlabconfiglimits& limits;
+  const userconstdefn& mess;
+  const StringList& lines;
+
+  // The eye's order.
+  int frametype = 0;
+  bool hasshape = false;
+  int sph = 0, cyl = 0, add = 0, needed = 0, axis = 0, askeddec = 0;
+  bool plus = false, safetybroken = false;
+  std::string invalidpowerhead;
+
+  // What the walk over the range lines found.
+  bool seenF = false, seenV = false, powerknown = false;
+  bool anyadd = false, anyprism = false, anypower = false, thicknessfailed = false;
+  int largest = 0, fittingdia = 0;
+  std::string largestsupplier, keptmaxprism, neededtext;
+  StringList usable;
+  fallbackrange fallback;
+  bool taken = false;
+  int prismdec = 0;
+
+  // One range line; true when the eye takes it.
+  bool tryrange(const std::string& line);
+  // A range smaller than the eye needs: the decentration by prism it allows,
+  // or the allowance a finished lens may fall short by.
+  void shortrange(const rangesdetaildefn& range, int rangedia, int neededhere, int maxprism,
+                  int& rangeprismdec, int& finallowance);
+  bool addpasses(const rangesdetaildefn& range) const;
+  bool powerpasses(const rangesdetaildefn& range, bool knownbefore);
+  // The decentration by prism and the smaller blank settled; true when failed.
+  bool settle();
+  // The error line of a failed eye.
+  std::string failureline();
+};
+
+void eyerangecheck::run() {
+  frametype = inp.frametypecode;
+  hasshape = strtointsafe(inp.shapesource) != 0;
+  sph = strtohundredths(e.sph);
+  cyl = strtohundredths(e.cyl);
   const std::string cylpart = e.cyl.empty() ? std::string() : std::string(Cyllab) + ":" + e.cyl;
-  const bool safetybroken =
+  safetybroken =
       safetyframe(frametype) &&
       (sph > limits.SafetyMaxPower || sph + cyl > limits.SafetyMaxPower ||
        sph < limits.SafetyMinPower || sph + cyl < limits.SafetyMinPower ||
        std::abs(cyl) > limits.SafetyMaxCyl);
-  const std::string invalidpowerhead =
+  invalidpowerhead =
       session.getmess("Invalid Power") + " (" + std::string(Sphlab) + ":" + e.sph + " " + cylpart + " ";
 
   if (lines.empty()) {
@@ -196,12 +249,11 @@ void checkeyerange(tQVRDatadefn& session, rangeeye& e, StringList& errorlist, St
   e.catdia = 0;
   e.catsupp.clear();
   e.couldbefinished = false;
-  const int add = strtohundredths(e.add);
-  const int needed = strtointrounded(e.physicaldia);
-  const int axis = strtointrounded(e.axis);
-  const int askeddec = strtohundredths(e.decbyprism);
-  const bool plus = sph > 0 || sph + cyl > 0;
-  const std::string prismtext = twodecimals(prism);
+  add = strtohundredths(e.add);
+  needed = strtointrounded(e.physicaldia);
+  axis = strtointrounded(e.axis);
+  askeddec = strtohundredths(e.decbyprism);
+  plus = sph > 0 || sph + cyl > 0;
 
   bool finishedpossible = add == 0 && prism == 0;
   if (limitedframe(frametype) && !session.SupraData.IntelligentSupra) {
@@ -211,160 +263,172 @@ void checkeyerange(tQVRDatadefn& session, rangeeye& e, StringList& errorlist, St
   }
   if (!finishedpossible) checkfinished = false;
 
-  bool seenF = false, seenV = false, powerknown = false;
-  bool anyadd = false, anyprism = false, anypower = false, thicknessfailed = false;
-  int largest = 0, fittingdia = 0;
-  std::string largestsupplier, keptmaxprism, neededtext;
-  StringList usable;
-  fallbackrange fallback;
-  bool taken = false;
-  int prismdec = 0;
-
   const bool examine = (checkfinished || checkrx) && !safetybroken;
-  for (size_t index = 0; examine && index < lines.size(); ++index) {
-    rangesdetaildefn range;
-    range.rangesdecode(lines[index]);
-    const std::string& type = range.inrangetype;
-    if (type == "F") seenF = true;
-    if (type == "V") seenV = true;
-    const bool isusable = !(type == "F" && !checkfinished) && !(type == "V" && !checkrx) &&
-                          type != "S" && !(type == "O" && !session.ConsiderOrderingRange);
-    const int allow65 = u.LabpicksSmallestdia ? 0 : session.Subs_Saving;
-    if (!isusable) continue;
-    const int rangedia = strtointrounded(range.india);
-    if (rangedia > largest) {
-      largest = rangedia;
-      largestsupplier = range.insupplier;
-    }
-    const int neededhere =
-        u.UserCheckOpticalDia ? needed - 2 * static_cast<int>(strtofloatsafe(range.infitth)) : needed;
-    int rangeprismdec = askeddec;
-    int finallowance = 0;
-    const int maxprism = strtohundredths(range.inprism);
-
-    if (rangedia < neededhere) {
-      rangedefn grid;
-      loadgrid(grid, range, false);
-      if (gridholds(grid, sph, cyl)) fittingdia = rangedia;
-      const bool bydecentration = (apref70 || fittingdia == rangedia) &&
-                                  range.inprismfordecentration && askeddec == 0;
-      if (bydecentration) {
-        rangeprismdec = 1000;
-        if (maxprism != 0 && maxprism > prism) {
-          for (int dec = 1000; dec >= 0; dec -= 50) {
-            int induced = 0, inducedbase = 0;
-            calcdecentrationprism(dec, 0, sph, cyl, axis, induced, inducedbase, e.eyecode);
-            if (prism + induced < maxprism) {
-              rangeprismdec = dec;
-              break;
-            }
-          }
-        }
-      } else if (u.FinishedWigglelimit != 0 && type == "F" &&
-                 neededhere - u.FinishedWigglelimit <= rangedia) {
-        finallowance = neededhere - rangedia;
-      }
-    }
-    usable.push_back(range.india + "=" + range.inrangestr);
-    if (rangedia < neededhere) {
-      const bool reach = range.inprismfordecentration && hasshape &&
-                         rangedia * 100 + 2 * std::max(rangeprismdec, askeddec) >= neededhere * 100;
-      if (!reach && finallowance == 0) continue;
-    }
-    const bool knownbefore = powerknown;
-    powerknown = true;
-
-    bool addpassed = false;
-    if (!range.inlowadd1.empty() && !range.inuppadd1.empty()) {
-      const int low = strtohundredths(range.inlowadd1), upp = strtohundredths(range.inuppadd1);
-      addpassed = add >= low && add <= upp;
-      if (!addpassed && add == 0)
-        addpassed = e.lensform == 1 || (e.lensform == 5 && range.inlowadd1 == range.inuppadd1) ||
-                    e.sph.empty();
-    } else {
-      addpassed = add == 0;
-    }
-    if (!range.inlowadd2.empty() && !range.inuppadd2.empty()) {
-      const int low = strtohundredths(range.inlowadd2), upp = strtohundredths(range.inuppadd2);
-      if (add != 0 && add >= low && add <= upp && low > 0 &&
-          (upp - low < 50 || (add - low) % 50 == 0))
-        addpassed = true;
-    }
-    anyadd = anyadd || addpassed;
-
-    const bool prismpassed = maxprism == 0 || maxprism >= prism;
-    if (!prismpassed) keptmaxprism = range.inprism;
-    anyprism = anyprism || prismpassed;
-
-    bool powerpassed = true;
-    if (addpassed && prismpassed) {
-      rangedefn grid;
-      loadgrid(grid, range, u.LabRespectMaxCyl && std::abs(cyl) / 25 > 32);
-      if (grid.withinsetrange(sph, cyl)) {
-        powerpassed = grid.findsphcyldata(sph, cyl) == 1;
-      } else {
-        powerpassed = false;
-        powerknown = knownbefore;
-        // A smaller range that holds the power tells what diameter it needs.
-        for (size_t k = 0; k + 1 < usable.size(); ++k) {
-          const std::string& item = usable[k];
-          const size_t eq = item.find('=');
-          rangesdetaildefn earlier;
-          earlier.inrangestr = item.substr(eq + 1);
-          rangedefn earliergrid;
-          loadgrid(earliergrid, earlier, false);
-          if (gridholds(earliergrid, sph, cyl)) {
-            powerknown = true;
-            neededtext = item.substr(0, eq);
-          }
-        }
-      }
-    }
-    // A power not tested because the add or prism failed counts as passed.
-    anypower = anypower || powerpassed;
-    bool serves = addpassed && prismpassed && powerpassed;
-
-    bool thicknessran = false;
-    if (serves && hasshape && limitedframe(frametype) && session.SupraData.IntelligentSupra &&
-        type == "F") {
-      int catalogue = 0;
-      const bool ok = blankthicknesscheck(sph, cyl, 0, 0, prism != 0, rangedia, e.refindex,
-                                          e.wantedcentre,
-                                          session.SupraData.IntelligentSupraAllow, catalogue);
-      log.push_back(inttostrsafe(rangedia) + "=" + (ok ? "TRUE" : "FALSE") + "Rx=" +
-                    twodecimals(e.wantedcentre) + " Cat=" + twodecimals(catalogue));
-      thicknessran = true;
-      if (!ok) thicknessfailed = true;
-      serves = ok;
-    }
-    if (serves && hasshape && rangedia < 65 && plus && !u.LabpicksSmallestdia && type == "F" &&
-        allow65 != 0) {
-      int stock = 0, blank = 0, saving = 0;
-      if (thicknessran || edgesubstancecheck(sph, cyl, 0, 0, prism != 0, 65, rangedia,
-                                             e.refindex, allow65, stock, blank, saving)) {
-        if (!fallback.exists) fallback = {true, rangedia, range.insupplier, 0};
-        log.push_back(inttostrsafe(rangedia) + " Can use 65 stock instead");
-        continue;
-      }
-    }
-    if (!serves) continue;
-    if (rangedia < neededhere && rangedia <= 70 && rangeprismdec != 0) {
-      fallback = {true, rangedia, range.insupplier, type == "F" ? 0 : rangeprismdec};
-      continue;
-    }
-    if (neededhere - finallowance > rangedia) {
-      if (rangeprismdec != 0 && (!apref70 || !fallback.exists || rangedia <= 70))
-        fallback = {true, rangedia, range.insupplier, rangeprismdec};
-      continue;
-    }
-    e.catdia = rangedia;
-    e.catsupp = range.insupplier;
-    taken = true;
-    if (type == "F" && add == 0 && prism == 0) e.couldbefinished = true;
-    break;
-  }
+  for (size_t index = 0; examine && index < lines.size(); ++index)
+    if (tryrange(lines[index])) break;
 
   e.maxpossdia = inttostrsafe(largest);
+  if (!settle() || !(checkrx || checkfinished)) return;
+
+  if (u.AllowOutsiderange && e.catdia == 0 && largest != 0) {
+    e.catdia = largest;
+    e.catsupp = largestsupplier;
+  }
+  errorlist.push_back(session.getmess(e.word) + " " + failureline());
+}
+
+bool eyerangecheck::tryrange(const std::string& rangeline) {
+  rangesdetaildefn range;
+  range.rangesdecode(rangeline);
+  const std::string& type = range.inrangetype;
+  if (type == "F") seenF = true;
+  if (type == "V") seenV = true;
+  const bool isusable = !(type == "F" && !checkfinished) && !(type == "V" && !checkrx) &&
+                        type != "S" && !(type == "O" && !session.ConsiderOrderingRange);
+  const int allow65 = u.LabpicksSmallestdia ? 0 : session.Subs_Saving;
+  if (!isusable) return false;
+  const int rangedia = strtointrounded(range.india);
+  if (rangedia > largest) {
+    largest = rangedia;
+    largestsupplier = range.insupplier;
+  }
+  const int neededhere =
+      u.UserCheckOpticalDia ? needed - 2 * static_cast<int>(strtofloatsafe(range.infitth)) : needed;
+  int rangeprismdec = askeddec;
+  int finallowance = 0;
+  const int maxprism = strtohundredths(range.inprism);
+
+  if (rangedia < neededhere)
+    shortrange(range, rangedia, neededhere, maxprism, rangeprismdec, finallowance);
+  usable.push_back(range.india + "=" + range.inrangestr);
+  if (rangedia < neededhere) {
+    const bool reach = range.inprismfordecentration && hasshape &&
+                       rangedia * 100 + 2 * std::max(rangeprismdec, askeddec) >= neededhere * 100;
+    if (!reach && finallowance == 0) return false;
+  }
+  const bool knownbefore = powerknown;
+  powerknown = true;
+
+  const bool addpassed = addpasses(range);
+  anyadd = anyadd || addpassed;
+
+  const bool prismpassed = maxprism == 0 || maxprism >= prism;
+  if (!prismpassed) keptmaxprism = range.inprism;
+  anyprism = anyprism || prismpassed;
+
+  bool powerpassed = true;
+  if (addpassed && prismpassed) powerpassed = powerpasses(range, knownbefore);
+  // A power not tested because the add or prism failed counts as passed.
+  anypower = anypower || powerpassed;
+  bool serves = addpassed && prismpassed && powerpassed;
+
+  bool thicknessran = false;
+  if (serves && hasshape && limitedframe(frametype) && session.SupraData.IntelligentSupra &&
+      type == "F") {
+    int catalogue = 0;
+    const bool ok = blankthicknesscheck(sph, cyl, 0, 0, prism != 0, rangedia, e.refindex,
+                                        e.wantedcentre,
+                                        session.SupraData.IntelligentSupraAllow, catalogue);
+    log.push_back(inttostrsafe(rangedia) + "=" + (ok ? "TRUE" : "FALSE") + "Rx=" +
+                  twodecimals(e.wantedcentre) + " Cat=" + twodecimals(catalogue));
+    thicknessran = true;
+    if (!ok) thicknessfailed = true;
+    serves = ok;
+  }
+  if (serves && hasshape && rangedia < 65 && plus && !u.LabpicksSmallestdia && type == "F" &&
+      allow65 != 0) {
+    int stock = 0, blank = 0, saving = 0;
+    if (thicknessran || edgesubstancecheck(sph, cyl, 0, 0, prism != 0, 65, rangedia,
+                                           e.refindex, allow65, stock, blank, saving)) {
+      if (!fallback.exists) fallback = {true, rangedia, range.insupplier, 0};
+      log.push_back(inttostrsafe(rangedia) + " Can use 65 stock instead");
+      return false;
+    }
+  }
+  if (!serves) return false;
+  if (rangedia < neededhere && rangedia <= 70 && rangeprismdec != 0) {
+    fallback = {true, rangedia, range.insupplier, type == "F" ? 0 : rangeprismdec};
+    return false;
+  }
+  if (neededhere - finallowance > rangedia) {
+    if (rangeprismdec != 0 && (!apref70 || !fallback.exists || rangedia <= 70))
+      fallback = {true, rangedia, range.insupplier, rangeprismdec};
+    return false;
+  }
+  e.catdia = rangedia;
+  e.catsupp = range.insupplier;
+  taken = true;
+  if (type == "F" && add == 0 && prism == 0) e.couldbefinished = true;
+  return true;
+}
+
+void eyerangecheck::shortrange(const rangesdetaildefn& range, int rangedia, int neededhere,
+                               int maxprism, int& rangeprismdec, int& finallowance) {
+  rangedefn grid;
+  loadgrid(grid, range, false);
+  if (gridholds(grid, sph, cyl)) fittingdia = rangedia;
+  const bool bydecentration = (apref70 || fittingdia == rangedia) &&
+                              range.inprismfordecentration && askeddec == 0;
+  if (bydecentration) {
+    rangeprismdec = 1000;
+    if (maxprism != 0 && maxprism > prism) {
+      for (int dec = 1000; dec >= 0; dec -= 50) {
+        int induced = 0, inducedbase = 0;
+        calcdecentrationprism(dec, 0, sph, cyl, axis, induced, inducedbase, e.eyecode);
+        if (prism + induced < maxprism) {
+          rangeprismdec = dec;
+          break;
+        }
+      }
+    }
+  } else if (u.FinishedWigglelimit != 0 && range.inrangetype == "F" &&
+             neededhere - u.FinishedWigglelimit <= rangedia) {
+    finallowance = neededhere - rangedia;
+  }
+}
+
+bool eyerangecheck::addpasses(const rangesdetaildefn& range) const {
+  bool addpassed = false;
+  if (!range.inlowadd1.empty() && !range.inuppadd1.empty()) {
+    const int low = strtohundredths(range.inlowadd1), upp = strtohundredths(range.inuppadd1);
+    addpassed = add >= low && add <= upp;
+    if (!addpassed && add == 0)
+      addpassed = e.lensform == 1 || (e.lensform == 5 && range.inlowadd1 == range.inuppadd1) ||
+                  e.sph.empty();
+  } else {
+    addpassed = add == 0;
+  }
+  if (!range.inlowadd2.empty() && !range.inuppadd2.empty()) {
+    const int low = strtohundredths(range.inlowadd2), upp = strtohundredths(range.inuppadd2);
+    if (add != 0 && add >= low && add <= upp && low > 0 &&
+        (upp - low < 50 || (add - low) % 50 == 0))
+      addpassed = true;
+  }
+  return addpassed;
+}
+
+bool eyerangecheck::powerpasses(const rangesdetaildefn& range, bool knownbefore) {
+  rangedefn grid;
+  loadgrid(grid, range, u.LabRespectMaxCyl && std::abs(cyl) / 25 > 32);
+  if (grid.withinsetrange(sph, cyl)) return grid.findsphcyldata(sph, cyl) == 1;
+  powerknown = knownbefore;
+  // A smaller range that holds the power tells what diameter it needs.
+  for (size_t k = 0; k + 1 < usable.size(); ++k) {
+    const std::string& item = usable[k];
+    const size_t eq = item.find('=');
+    rangesdetaildefn earlier;
+    earlier.inrangestr = item.substr(eq + 1);
+    rangedefn earliergrid;
+    loadgrid(earliergrid, earlier, false);
+    if (gridholds(earliergrid, sph, cyl)) {
+      powerknown = true;
+      neededtext = item.substr(0, eq);
+    }
+  }
+  return false;
+}
+
+bool eyerangecheck::settle() {
   if (!taken && fallback.exists) {
     e.catdia = fallback.dia;
     e.catsupp = fallback.supplier;
@@ -397,17 +461,16 @@ void checkeyerange(tQVRDatadefn& session, rangeeye& e, StringList& errorlist, St
     }
   }
   if (!taken && !powerknown && u.LabusesSamecodeforFinandRx && seenF && !seenV) failed = false;
-  if (!failed || !(checkrx || checkfinished)) return;
+  return failed;
+}
 
-  if (u.AllowOutsiderange && e.catdia == 0 && largest != 0) {
-    e.catdia = largest;
-    e.catsupp = largestsupplier;
-  }
+std::string eyerangecheck::failureline() {
+  Rangecheckfaildefn& summary = session.Rangecheck;
   std::string line;
   if (!anyadd && anypower && !e.add.empty()) {
     line = session.getmess("Invalid Add") + " " + e.add;
   } else if (!anyprism && anypower && prism > 0) {
-    line = session.getmess("Invalid Prism") + " " + prismtext;
+    line = session.getmess("Invalid Prism") + " " + twodecimals(prism);
     if (!keptmaxprism.empty()) line += "(Max:" + keptmaxprism + ")";
   }
   if (line.empty() && limitedframe(frametype) && add == 0 && prism == 0 && finishedonentry &&
@@ -441,7 +504,7 @@ void checkeyerange(tQVRDatadefn& session, rangeeye& e, StringList& errorlist, St
         !neededtext.empty() ? neededtext : fittingdia != 0 ? inttostrsafe(fittingdia) : "";
     if (!need.empty()) line += " " + session.getmess("is needed") + " " + need;
   }
-  errorlist.push_back(session.getmess(e.word) + " " + line);
+  return line;
 }
 
 }  // namespace
@@ -499,8 +562,9 @@ void tQVRDatadefn::checkranges(StringList& errorlist, bool checkfinished, bool c
       limits.SupraLimitMin = supramin;
       limits.SupraLimitMax = supramax;
     }
-    checkeyerange(*this, e, errorlist, log, checkfinished, finishedonentry, checkrx, Sphlab,
-                  Cyllab, apref70, prism);
+    eyerangecheck(*this, e, errorlist, log, checkfinished, finishedonentry, checkrx, Sphlab,
+                  Cyllab, apref70, prism)
+        .run();
     if (Rangecheck.Rangecheckdiafail) {
       e.copy.Rangecheckdiafail = true;
       e.copy.Rangecheckpdia = Rangecheck.Rangecheckpdia;

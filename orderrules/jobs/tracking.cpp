@@ -156,6 +156,186 @@ int32_t trackedstatus(int32_t current, const std::string& letter, const std::str
   return status;
 }
 
+// The laboratory's own tracking format turned into the common lines, in
+// place; false when the file is kept as it is.
+bool converttracking(tQVRDatadefn& session, const ttrackfiles& files, const std::string& account) {
+  const std::string& labname =
+      session.Usersessiondata ? session.Usersessiondata->Labname : std::string();
+  if (asciicontainsnocase(labname, "Wendrake")) {
+    StringList raw;
+    loadlistfromfile(raw, files.trk);
+    const StringList converted = convertwendraketrack(raw, account, Now());
+    if (!converted.empty() && savelisttofile(converted, files.trk))
+      session.addsessionlog("Wendrake tracking file = " + files.trk);
+    else
+      session.addsessionlog("Failed to convert Wendrake track = " + files.trk);
+  } else if (asciicontainsnocase(labname, "Ostrel")) {
+    StringList raw, converted;
+    loadlistfromfile(raw, files.trk);
+    std::string error;
+    if (!convertostreltrack(raw, Now(), converted, error)) {
+      session.addsessionlog("Tracking file kept, " + files.trk + " " + error);
+      return false;
+    }
+    if (!converted.empty() && savelisttofile(converted, files.trk))
+      session.addsessionlog("Ostrel tracking file = " + files.trk);
+    else
+      session.addsessionlog("Failed to convert Ostrel track = " + files.trk);
+  } else {
+    session.addsessionlog("Tracking file = " + files.trk);
+  }
+  return true;
+}
+
+// The supplier's error file's lines added to the tracking file as queries.
+void addtrackqueries(tQVRDatadefn& session, const ttrackfiles& files) {
+  if (!fileexists(files.err)) return;
+  StringList lines, errors;
+  loadlistfromfile(lines, files.trk);
+  loadlistfromfile(errors, files.err);
+  for (std::string& q : trackquerylines(errors, session.getmess("Query"))) lines.push_back(std::move(q));
+  if (!savelisttofile(lines, files.trk)) session.addsessionlog("Cannot add the queries of " + files.err);
+}
+
+// The lines of one tracking file applied to the account's orders: each line
+// matched to an order by its reference, a changed order written and its
+// jobs-list line brought along.
+class trackingrun {
+ public:
+  trackingrun(tQVRDatadefn& session, TDBorder& order, const std::string& account,
+              const StringList& references)
+      : session(session), order(order), account(account), references(references),
+        jobs(session.JobsEnteredlist.get()), matcher(references) {
+    if (jobs) {
+      for (int i = 0; i < jobs->Count(); ++i)
+        if (jobs->DecodeItem(i)) jobindex.emplace(trimstr(jobs->anum), i);
+    }
+  }
+
+  void apply(const std::string& line);
+
+  StringList runlog, notfound;
+  int used = 0;
+  bool writefailed = false;
+
+ private:
+  tQVRDatadefn& session;
+  TDBorder& order;
+  const std::string& account;
+  const StringList& references;
+  std::map<std::string, int> jobindex;  // job number -> jobs-list line
+  TJobslistobj* jobs;
+  treferencematcher matcher;
+  StringList f;
+
+  // The order the line names, read; false when there is none.
+  bool findorder(const std::string& orderid, const std::string& shownid);
+  void updatejobslist(const tdborderrec& rec);
+};
+
+bool trackingrun::findorder(const std::string& orderid, const std::string& shownid) {
+  bool isfound = order.findrecord(orderid);
+  if (isfound) {
+    order.readrecord();
+    if (trimstr(order.orderrec.OrderId) != shownid) {
+      session.addsessionlog("Incorrect orderid found " + shownid + "  " + order.orderrec.OrderId +
+                            " AutoJobno: " + order.orderrec.getjobnum());
+      isfound = false;
+    }
+  }
+  return isfound;
+}
+
+void trackingrun::apply(const std::string& line) {
+  splitdelimited(line, f, ',');
+  if (f.size() <= 3) return;
+  ++used;
+  runlog.push_back(std::string());
+  runlog.push_back(line);
+  const int found = matcher.find(f[0], runlog);
+  if (found < 0) {
+    notfound.push_back(line);
+    return;
+  }
+  const treferenceline& ref = matcher.line(found);
+  runlog.push_back(references[static_cast<size_t>(found)] + " " + line);
+  const std::string received = trackdatetoyymmdd(f[3]);
+  const std::string orderid = order.UseEnteredasOrderid ? makeorderidkey(account, ref.entered, true)
+                                                        : makeorderidkey(account, ref.reference, false);
+  const std::string shownid = trimstr(orderid);
+  if (!findorder(orderid, shownid)) {
+    session.addsessionlog("Not found " + shownid);
+    notfound.push_back(line);
+    return;
+  }
+  tdborderrec& rec = order.orderrec;
+  runlog.push_back(rec.getjobnum() + " " + shownid);
+  const int32_t status = trackedstatus(rec.OrderStatus, f[2], f[4]);
+  bool changed = false;
+  if (status != rec.OrderStatus) {
+    rec.OrderStatus = status;
+    runlog.push_back("A");
+    changed = true;
+  }
+  if (line != rec.Track_Data) {
+    rec.Track_Data = line;
+    runlog.push_back("B");
+    changed = true;
+  }
+  // A date field that holds no date leaves the stored received date alone.
+  TDateTime day = 0;
+  if (received != rec.ReceivedDate && tryyymmddtodate(received, day)) {
+    rec.ReceivedDate = received;
+    runlog.push_back("C");
+    changed = true;
+  }
+  if (!changed) return;
+  session.addsessionlog("Update record " + shownid + " " + rec.getjobnum() + " " +
+                        rec.ReceivedDate + " " + line);
+  order.updaterecord();
+  if (order.pp) order.flush();
+  if (!order.pp) {
+    session.addsessionlog("Update failed " + shownid + " " + order.perrmess);
+    writefailed = true;
+    return;
+  }
+  updatejobslist(rec);
+}
+
+void trackingrun::updatejobslist(const tdborderrec& rec) {
+  try {
+    auto at = jobindex.find(trimstr(rec.getjobnum()));
+    if (jobs && at != jobindex.end() && jobs->DecodeItem(at->second)) {
+      jobs->astatus = inttostrsafe(rec.OrderStatus);
+      jobs->areceived = rec.ReceivedDate;
+      jobs->encodeitem(at->second);
+    }
+  } catch (const std::exception&) {
+    // The jobs list is a display copy; the order itself was written.
+  }
+}
+
+// The tracking file and the not-found file once the lines were applied:
+// the tracking file goes when every change was written.
+void settletrackfiles(tQVRDatadefn& session, const ttrackfiles& files, bool emptyfile,
+                      trackingrun& run) {
+  if (run.notfound.empty()) {
+    erasefile(files.nft);
+  } else if (!savelisttofile(run.notfound, files.nft)) {
+    session.addsessionlog("Cannot write " + files.nft + ", tracking file kept");
+    run.writefailed = true;
+  }
+  if (run.writefailed) {
+    session.addsessionlog("Tracking file kept, not every change was written: " + files.trk);
+  } else if (run.used == 0 && !emptyfile) {
+    const std::string kept = keepaside(files.trk);
+    session.addsessionlog(kept.empty() ? "Cannot move aside " + files.trk
+                                       : "Tracking file kept as " + kept);
+  } else {
+    erasefile(files.trk);
+  }
+}
+
 }  // namespace
 
 void tQVRDatadefn::UpdateTracking(std::string_view Account) { UpdateTracking(Account, Account); }
@@ -181,47 +361,10 @@ void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view Tra
   m->Readfirstjob(account, -1);
   StringList references;
   order.findlistofreferencesforaccount(account, references);
+  trackingrun run(*this, order, account, references);
 
-  std::map<std::string, int> jobindex;  // job number -> jobs-list line
-  TJobslistobj* jobs = JobsEnteredlist.get();
-  if (jobs) {
-    for (int i = 0; i < jobs->Count(); ++i)
-      if (jobs->DecodeItem(i)) jobindex.emplace(trimstr(jobs->anum), i);
-  }
-  treferencematcher matcher(references);
-
-  const std::string& labname = Usersessiondata ? Usersessiondata->Labname : std::string();
-  if (asciicontainsnocase(labname, "Wendrake")) {
-    StringList raw;
-    loadlistfromfile(raw, files->trk);
-    const StringList converted = convertwendraketrack(raw, account, Now());
-    if (!converted.empty() && savelisttofile(converted, files->trk))
-      addsessionlog("Wendrake tracking file = " + files->trk);
-    else
-      addsessionlog("Failed to convert Wendrake track = " + files->trk);
-  } else if (asciicontainsnocase(labname, "Ostrel")) {
-    StringList raw, converted;
-    loadlistfromfile(raw, files->trk);
-    std::string error;
-    if (!convertostreltrack(raw, Now(), converted, error)) {
-      addsessionlog("Tracking file kept, " + files->trk + " " + error);
-      return;
-    }
-    if (!converted.empty() && savelisttofile(converted, files->trk))
-      addsessionlog("Ostrel tracking file = " + files->trk);
-    else
-      addsessionlog("Failed to convert Ostrel track = " + files->trk);
-  } else {
-    addsessionlog("Tracking file = " + files->trk);
-  }
-
-  if (fileexists(files->err)) {
-    StringList lines, errors;
-    loadlistfromfile(lines, files->trk);
-    loadlistfromfile(errors, files->err);
-    for (std::string& q : trackquerylines(errors, getmess("Query"))) lines.push_back(std::move(q));
-    if (!savelisttofile(lines, files->trk)) addsessionlog("Cannot add the queries of " + files->err);
-  }
+  if (!converttracking(*this, *files, account)) return;
+  addtrackqueries(*this, *files);
 
   StringList lines;
   if (!loadlistfromfile(lines, files->trk)) {
@@ -235,102 +378,12 @@ void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view Tra
     addsessionlog("Tracking lines ignored: " + inttostrsafe(static_cast<int32_t>(lines.size())) +
                   " lines for " + inttostrsafe(rows) + " orders");
 
-  StringList runlog, notfound;
-  int used = 0;
-  bool writefailed = false;
   order.flushcount = 100;
-  StringList f;
-  for (size_t li = 0; !ignoreall && li < lines.size(); ++li) {
-    const std::string& line = lines[li];
-    splitdelimited(line, f, ',');
-    if (f.size() <= 3) continue;
-    ++used;
-    runlog.push_back(std::string());
-    runlog.push_back(line);
-    const int found = matcher.find(f[0], runlog);
-    if (found < 0) {
-      notfound.push_back(line);
-      continue;
-    }
-    const treferenceline& ref = matcher.line(found);
-    runlog.push_back(references[static_cast<size_t>(found)] + " " + line);
-    const std::string received = trackdatetoyymmdd(f[3]);
-    const std::string orderid = order.UseEnteredasOrderid ? makeorderidkey(account, ref.entered, true)
-                                                          : makeorderidkey(account, ref.reference, false);
-    const std::string shownid = trimstr(orderid);
-    bool isfound = order.findrecord(orderid);
-    if (isfound) {
-      order.readrecord();
-      if (trimstr(order.orderrec.OrderId) != shownid) {
-        addsessionlog("Incorrect orderid found " + shownid + "  " + order.orderrec.OrderId +
-                      " AutoJobno: " + order.orderrec.getjobnum());
-        isfound = false;
-      }
-    }
-    if (!isfound) {
-      addsessionlog("Not found " + shownid);
-      notfound.push_back(line);
-      continue;
-    }
-    tdborderrec& rec = order.orderrec;
-    runlog.push_back(rec.getjobnum() + " " + shownid);
-    const int32_t status = trackedstatus(rec.OrderStatus, f[2], f[4]);
-    bool changed = false;
-    if (status != rec.OrderStatus) {
-      rec.OrderStatus = status;
-      runlog.push_back("A");
-      changed = true;
-    }
-    if (line != rec.Track_Data) {
-      rec.Track_Data = line;
-      runlog.push_back("B");
-      changed = true;
-    }
-    // A date field that holds no date leaves the stored received date alone.
-    TDateTime day = 0;
-    if (received != rec.ReceivedDate && tryyymmddtodate(received, day)) {
-      rec.ReceivedDate = received;
-      runlog.push_back("C");
-      changed = true;
-    }
-    if (!changed) continue;
-    addsessionlog("Update record " + shownid + " " + rec.getjobnum() + " " + rec.ReceivedDate + " " + line);
-    order.updaterecord();
-    if (order.pp) order.flush();
-    if (!order.pp) {
-      addsessionlog("Update failed " + shownid + " " + order.perrmess);
-      writefailed = true;
-      continue;
-    }
-    try {
-      auto at = jobindex.find(trimstr(rec.getjobnum()));
-      if (jobs && at != jobindex.end() && jobs->DecodeItem(at->second)) {
-        jobs->astatus = inttostrsafe(rec.OrderStatus);
-        jobs->areceived = rec.ReceivedDate;
-        jobs->encodeitem(at->second);
-      }
-    } catch (const std::exception&) {
-      // The jobs list is a display copy; the order itself was written.
-    }
-  }
-  addsessionloglist(runlog);
+  for (size_t li = 0; !ignoreall && li < lines.size(); ++li) run.apply(lines[li]);
+  addsessionloglist(run.runlog);
   order.flushcount = 0;
-  if (!order.flush()) writefailed = true;
-
-  if (notfound.empty()) {
-    erasefile(files->nft);
-  } else if (!savelisttofile(notfound, files->nft)) {
-    addsessionlog("Cannot write " + files->nft + ", tracking file kept");
-    writefailed = true;
-  }
-  if (writefailed) {
-    addsessionlog("Tracking file kept, not every change was written: " + files->trk);
-  } else if (used == 0 && !lines.empty()) {
-    const std::string kept = keepaside(files->trk);
-    addsessionlog(kept.empty() ? "Cannot move aside " + files->trk : "Tracking file kept as " + kept);
-  } else {
-    erasefile(files->trk);
-  }
+  if (!order.flush()) run.writefailed = true;
+  settletrackfiles(*this, *files, lines.empty(), run);
   m->DropConnection();
 }
 
