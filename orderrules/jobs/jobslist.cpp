@@ -6,11 +6,11 @@
 #include "foundation/datetexts.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderrules/jobs/jobstatus.h"
-#include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "recordtables/datasetdefn.h"
+#include "recordtables/sessionloghook.h"
 
 namespace brevanth {
 
@@ -232,9 +232,9 @@ int TJobslistobj::removeoldjobs(std::string_view /*Account*/, bool /*Adminuser*/
     const std::string sql = "DELETE FROM " + m->Orderstablename + " WHERE EnteredDate < '" +
                             getyymmdd(Now() - LabCutoffdays) + "0000' AND EnteredDate <> ''";
     const std::string outcome = m->QVROrderds->ExecSQLstr(m->cdsTarvemond, sql);
-    addglobalsessionlog(sql + "   " + outcome);
+    callglobalsessionlog(sql + "   " + outcome);
     if (!oldjobslist.empty()) {
-      addglobalsessionlog("Set to recreat job list");
+      callglobalsessionlog("Set to recreat job list");
       result = -2;
     }
   }
