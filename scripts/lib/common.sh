@@ -5,8 +5,13 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 # CMake switches of the build (ON or OFF): scripts/test --sanitize turns the
 # sanitizers on in a build folder of their own, CI turns warnings into errors.
+# Unset, warnings-as-errors keeps what the build folder was configured with:
+# turning it off changes every compile line, and so rebuilds everything.
 BREVANTH_SANITIZE=${BREVANTH_SANITIZE:-OFF}
-BREVANTH_WERROR=${BREVANTH_WERROR:-OFF}
+if [ -z "${BREVANTH_WERROR:-}" ]; then
+  BREVANTH_WERROR=$(sed -n 's/^BREVANTH_WERROR:BOOL=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null)
+  BREVANTH_WERROR=${BREVANTH_WERROR:-OFF}
+fi
 
 # ccache keys on paths below the checkout relative to it, so clones at other
 # paths (and the worktrees of one repository) share one cache.
