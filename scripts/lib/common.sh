@@ -21,11 +21,19 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*" >&2; }
 die() { log "error: $*"; exit 1; }
 
-# Installs the Debian packages of scripts/packages.txt that are missing.
+# ensure_packages [NAME...]: installs the Debian packages of
+# scripts/packages.txt that are missing: every package without a tag, and
+# those tagged "@NAME" for a NAME given.
 ensure_packages() {
-  local wanted missing=() p
-  wanted=$(grep -v '^[[:space:]]*#' "$ROOT/scripts/packages.txt" | grep -v '^[[:space:]]*$')
-  for p in $wanted; do
+  local wanted=() missing=() p tag line
+  while read -r p tag line; do
+    case "$p" in ''|'#'*) continue ;; esac
+    if [ -n "$tag" ]; then
+      [[ " $* " == *" ${tag#@} "* ]] || continue
+    fi
+    wanted+=("$p")
+  done <"$ROOT/scripts/packages.txt"
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
