@@ -43,4 +43,14 @@ std::unique_ptr<TExtraSoapConfig> readsoapproxysettings(const std::string& filen
 std::unique_ptr<TSoapClient> newfamilyclient(const TSoapInterface& intf, const std::string& address,
                                              const TExtraSoapConfig* node, std::string& error);
 
+// The interface object of type `Intf` (made from its client) at `address`,
+// as newfamilyclient makes the client.
+template <class Intf>
+std::unique_ptr<Intf> getfamilyinterface(const TSoapInterface& intf, const std::string& address,
+                                         const TExtraSoapConfig* node, std::string& error) {
+  std::unique_ptr<TSoapClient> client = newfamilyclient(intf, address, node, error);
+  if (!client) return nullptr;
+  return std::make_unique<Intf>(std::move(client));
+}
+
 }  // namespace brevanth

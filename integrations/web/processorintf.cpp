@@ -64,9 +64,7 @@ TSoapResult IProcessor::doUploadtracefile(const std::string& Value) const {
 
 std::unique_ptr<IProcessor> GetIProcessor(const std::string& Addr, const TExtraSoapConfig* node,
                                           std::string& error) {
-  auto client = newfamilyclient(IProcessorInterface(), Addr, node, error);
-  if (!client) return nullptr;
-  return std::make_unique<IProcessor>(std::move(client));
+  return getfamilyinterface<IProcessor>(IProcessorInterface(), Addr, node, error);
 }
 
 }  // namespace brevanth

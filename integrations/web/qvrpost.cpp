@@ -9,10 +9,9 @@
 #include "foundation/listfiles.h"
 #include "foundation/qvrhash.h"
 #include "foundation/urldownload.h"
+#include "integrations/web/datedline.h"
 #include "platform/asciicase.h"
 #include "platform/atomicfile.h"
-#include "platform/datetime.h"
-#include "platform/formatsettings.h"
 #include "platform/httpdownload.h"
 #include "platform/paths.h"
 #include "recordtables/tables/settings.h"
@@ -81,10 +80,7 @@ void TQVRPost::AddExtraField(const std::string& aName, const std::string& aValue
   pParams.push_back({aName, aValue, "", ""});
 }
 
-void TQVRPost::AddLogLine(const std::string& text) {
-  const TDateTime now = Now();
-  pLogList.push_back(DateToStr(now) + " " + TimeToStr(now) + " " + text);
-}
+void TQVRPost::AddLogLine(const std::string& text) { pLogList.push_back(datedline(text)); }
 
 void TQVRPost::WriteLogFile() {
   if (pLogList.empty()) return;
@@ -186,30 +182,8 @@ bool TQVRPost::PostFile(const std::string& aFilename) {
     AddLogLine("Missing file:" + aFilename);
     return false;
   }
-  applylocalproxy(true);
   pParams.push_back({pName, "", NativePath(aFilename), "application/octet-stream"});
-  if (!pHttpIOSSLSet && asciistartsnocase(pWebsite, "https")) {
-    logtls(pWebsite);
-    pHttpIOSSLSet = true;
-  }
-  HttpRequest request;
-  request.url = pWebsite;
-  request.post = true;
-  request.form = pParams;
-  const HttpReply reply = send(request);
-  const std::string failure = failureof(reply);
-  if (!failure.empty()) {
-    ResponseText = failure;
-    pErrstr = failure;
-    AddLogLine(failure);
-    AddLogLine("Site = " + MaskUrlCredentials(pWebsite));
-    AddLogLine("Filename = " + aFilename);
-    AddLogLine("Name = " + pName);
-    return false;
-  }
-  ResponseCode = static_cast<int>(reply.status);
-  ResponseText = reply.statusline;
-  ReplyStr = reply.body;
+  if (!postform(&aFilename)) return false;
   AddLogLine("Got: " + ResponseText + " with " + aFilename);
   return ResponseCode == 200;
 }
@@ -221,7 +195,15 @@ bool TQVRPost::PostNoFile() {
     AddLogLine("Website not set.");
     return false;
   }
+  return postform(nullptr) && ResponseCode == 200;
+}
+
+bool TQVRPost::postform(const std::string* filename) {
   applylocalproxy(true);
+  if (filename && !pHttpIOSSLSet && asciistartsnocase(pWebsite, "https")) {
+    logtls(pWebsite);
+    pHttpIOSSLSet = true;
+  }
   HttpRequest request;
   request.url = pWebsite;
   request.post = true;
@@ -229,17 +211,19 @@ bool TQVRPost::PostNoFile() {
   const HttpReply reply = send(request);
   const std::string failure = failureof(reply);
   if (!failure.empty()) {
-    ResponseText = failure + "   " + (reply.replied ? reply.statusline : std::string());
+    // Without a file the reply's own status line follows the message.
+    ResponseText = filename ? failure : failure + "   " + (reply.replied ? reply.statusline : std::string());
     pErrstr = ResponseText;
     AddLogLine(failure);
     AddLogLine("Site = " + MaskUrlCredentials(pWebsite));
+    if (filename) AddLogLine("Filename = " + *filename);
     AddLogLine("Name = " + pName);
     return false;
   }
   ResponseCode = static_cast<int>(reply.status);
   ResponseText = reply.statusline;
   ReplyStr = reply.body;
-  return ResponseCode == 200;
+  return true;
 }
 
 std::string TQVRPost::PostRaw(const std::string& aTargetURL, const std::string& aFileName,

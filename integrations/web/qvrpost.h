@@ -130,8 +130,11 @@ class TQVRPost {
   void applylocalproxy(bool logit);
   void logtls(const std::string& url);
   HttpOptions options() const;
-  // Sends with the progress bar driven; the reply's status and text kept.
+  // Sends with the progress bar driven.
   HttpReply send(HttpRequest& request);
+  // Posts the form to the site; false, logged, when the post failed (the
+  // file, when given, named in the log). The reply's status and text kept.
+  bool postform(const std::string* filename);
 
   std::unique_ptr<TQVRProgressBar> ownbar_;
   HttpProxy proxy_;

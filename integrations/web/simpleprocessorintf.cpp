@@ -61,9 +61,7 @@ TSoapResult ISimple_Processor::doUploadtracefile(const std::string& Value) const
 
 std::unique_ptr<ISimple_Processor> GetISimple_Processor(const std::string& Addr, const TExtraSoapConfig* node,
                                                         std::string& error) {
-  auto client = newfamilyclient(ISimple_ProcessorInterface(), Addr, node, error);
-  if (!client) return nullptr;
-  return std::make_unique<ISimple_Processor>(std::move(client));
+  return getfamilyinterface<ISimple_Processor>(ISimple_ProcessorInterface(), Addr, node, error);
 }
 
 }  // namespace brevanth

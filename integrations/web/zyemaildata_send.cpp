@@ -1,0 +1,167 @@
+// The settings and the three channels of tzyEmailData.
+#include <exception>
+
+#include "foundation/cipher.h"
+#include "foundation/conversions.h"
+#include "foundation/folders.h"
+#include "foundation/listfiles.h"
+#include "foundation/mail.h"
+#include "integrations/web/zyemaildata.h"
+#include "platform/asciicase.h"
+#include "platform/httpdownload.h"
+#include "recordtables/tables/settings.h"
+#include "recordtables/zydataapp.h"
+
+namespace brevanth {
+
+namespace {
+
+// Puts a text back when the send that stood in for it ends, however it ends.
+class Restore {
+ public:
+  explicit Restore(std::string& field) : field_(field), saved_(field) {}
+  ~Restore() { field_ = saved_; }
+  Restore(const Restore&) = delete;
+  Restore& operator=(const Restore&) = delete;
+
+ private:
+  std::string& field_;
+  std::string saved_;
+};
+
+}  // namespace
+
+void tzyEmailData::LoadEmailConfig() {
+  if (labdataloaded) return;
+  tzysettings* s = zysettingsobj();
+  Labname = findid(s, "LabName", "");
+  LabAddress1 = findid(s, "LabAddress1", "");
+  LabAddress2 = findid(s, "LabAddress2", "");
+  LabTown = findid(s, "LabTown", "");
+  LabPostcode = findid(s, "LabPostcode", "");
+  Labtelephone = findid(s, "LabTelephone", "");
+  Labemail = findid(s, "Labemail", "");
+  Labccemail = findid(s, "Labccemail", "");
+  labdataloaded = true;
+}
+
+void tzyEmailData::FindEmailSettings() {
+  EmailSettingsfound = true;
+  tzysettings* s = zysettingsobj();
+  emailsettingsdefn& e = settings_;
+  e.smtpserver = findid(s, "SMTPServer", e.smtpserver);
+  e.smtpport = findid(s, "SMTPPort", e.smtpport);
+  e.smtpuser = findid(s, "SMTPUser", e.smtpuser);
+  e.smtppassword = decryptfromhex(findid(s, "SMTPPassword", ""));
+  e.tlscode = strtointsafe(findid(s, "SMTPTLS", std::to_string(e.tlscode)));
+  e.tlsversion = strtointsafe(findid(s, "SMTPSSL", std::to_string(e.tlsversion)));
+  e.emailviaws = findbool(s, "InvEmailviaWS", e.emailviaws);
+  e.emailviamapi = findbool(s, "InvEmailviaMAPI", e.emailviamapi);
+  e.senderemail = findid(s, "EmailSender", "");
+  if (e.senderemail.empty()) e.senderemail = findid(s, "InvSenderEmail", "");
+  if (e.senderemail.empty()) e.senderemail = e.smtpuser;
+  sender_.findwsdetails();
+}
+
+bool tzyEmailData::Emailconfigured() {
+  if (!EmailSettingsfound) FindEmailSettings();
+  if (settings_.emailviaws) return sender_.OKtoemail();
+  return settings_.emailviamapi || !settings_.smtpserver.empty();
+}
+
+void tzyEmailData::Sendattachment(const std::string& pSubject, const StringList& pSendto, const StringList& pCCto,
+                                  const StringList& pBCCto, const std::string& from, const StringList& pbodylist,
+                                  const StringList* pattachlist) {
+  addbody(pbodylist, false);
+  setemail(pSubject, joindelimited(pSendto, ';'));
+  Sendemail(from, joindelimited(pCCto, ';'), pattachlist);
+}
+
+void tzyEmailData::Sendemail(const std::string& frommail, const std::string& ccemail,
+                             const StringList* attachlist) {
+  EmailSent = false;
+  if (!labdataloaded) {
+    addlog("Load email config");
+    LoadEmailConfig();
+    addlog("Find email settings");
+    FindEmailSettings();
+  }
+  Restore keeplab(Labemail);
+  Restore keepcc(Labccemail);
+  try {
+    if (!frommail.empty()) {
+      addlog("Veza from " + frommail);
+      Labemail = frommail;
+    }
+    if (!ccemail.empty() && !asciiequalnocase(ccemail, fSendto)) Labccemail = ccemail;
+    const bool configured = Emailconfigured();
+    addlog("Email configured :" + booltotruefalse(configured) + " labemail:" + Labemail);
+    if (!configured || Labemail.empty()) return;
+
+    const std::string attachment = attachlist ? getlistitem(*attachlist, 0) : std::string();
+    StringList status;
+    addlog("WS=" + booltotruefalse(settings_.emailviaws));
+    if (settings_.emailviaws) {
+      EmailSent = true;
+      int code = 0;
+      // An empty attachment name can only fail at the service: it is no attachment.
+      if (!attachment.empty()) {
+        addlog("Attachment = " + attachment);
+        const StringList to{fSendto};
+        code = sender_.sendattachment(attachment, fsubject, frommail, &to, &outlist);
+      } else {
+        addlog("No attach |" + fsubject + "|" + fSendto + "|" + inttostrpadded6(static_cast<int64_t>(outlist.size())));
+        code = sender_.sendemail(fsubject, fSendto, Labccemail, outlist);
+        addlog(inttostrpadded6(code));
+      }
+      status.push_back("Email via WS " + MaskUrlCredentials(sender_.WSName) + " " + sender_.WSuser);
+      laststatus = std::to_string(code) + " " + sender_.lastmessage;
+    } else if (settings_.emailviamapi) {
+      EmailSent = true;
+      addlog("MAPI");
+      std::string body;
+      for (const std::string& line : outlist) body += line + "\r\n";
+      const int code = sendmapimail(fsubject, body, attachment, Labname, Labemail, "", fSendto, "");
+      status.push_back("Email via mapi");
+      laststatus = std::to_string(code) + " " + sender_.lastmessage;
+    } else {
+      EmailSent = true;
+      sendsmtp(status, attachment);
+    }
+    if (!savelisttofile(status, getlocalfolder() + "lastemail.txt"))
+      addlog("Cannot write " + getlocalfolder() + "lastemail.txt");
+  } catch (const std::exception& e) {
+    addlog(std::string(e.what()) + " sending email");
+  }
+}
+
+void tzyEmailData::sendsmtp(StringList& status, const std::string& attachment) {
+  addlog("SMTP in zyemaildata");
+  SMTPDefn smtp;
+  smtp.clear();
+  smtp.Hostname = settings_.smtpserver;
+  smtp.Username = settings_.smtpuser;
+  smtp.Password = settings_.smtppassword;
+  smtp.Port = strtointsafe(settings_.smtpport);
+  smtp.TLS = settings_.tlscode;
+  smtp.SSLV = settings_.tlsversion;
+  const std::string from = settings_.tlscode > 0 ? settings_.senderemail : Labemail;
+  addlog(smtp.Hostname);
+  addlog(smtp.Username);
+  addlog(settings_.smtpport);
+  addlog(inttostrpadded6(smtp.TLS));
+  addlog(from + "|" + fSendto + "|" + fsubject + "|" + attachment + "|" +
+         inttostrpadded6(static_cast<int64_t>(outlist.size())));
+  addlog("Host=" + smtp.Hostname);
+  try {
+    sendsmtpmaildefn(status, smtp, from, fSendto, Labccemail, fsubject, attachment, outlist, false);
+  } catch (const std::exception& e) {
+    addlog(std::string(e.what()) + " sending email");
+  }
+  status.push_back("email via SMTP");
+  laststatus.clear();
+  for (const std::string& line : status) laststatus += line + "\r\n";
+  addlog(laststatus);
+}
+
+}  // namespace brevanth
