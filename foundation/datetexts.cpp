@@ -14,9 +14,19 @@ std::string two(int v) { return inttostr2digits(v); }
 
 std::string hhmmss(const DateTimeParts& p) { return two(p.hour) + two(p.minute) + two(p.second); }
 
+// The two-digit field at `pos`; -1 unless both places hold digits (a
+// blank, a sign, a letter or a control character is no date).
 int pair_at(std::string_view text, size_t pos) {
-  if (pos >= text.size()) return 0;
-  return strtointsafe(text.substr(pos, 2));
+  if (pos + 2 > text.size()) return -1;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!digit(text[pos]) || !digit(text[pos + 1])) return -1;
+  return (text[pos] - '0') * 10 + (text[pos + 1] - '0');
+}
+
+// The date of three two-digit fields, the year's at `yearat` (2000 + yy).
+bool datefields(std::string_view text, size_t yearat, size_t monthat, size_t dayat, TDateTime& date) {
+  const int yy = pair_at(text, yearat), mm = pair_at(text, monthat), dd = pair_at(text, dayat);
+  return yy >= 0 && mm >= 0 && dd >= 0 && TryEncodeDate(2000 + yy, mm, dd, date);
 }
 
 TDateTime now_in(bool utc) { return utc ? nowutc() : Now(); }
@@ -90,29 +100,24 @@ TDateTime yymmddtodate(std::string_view yymmdd) {
 
 bool tryyymmddtodate(std::string_view yymmdd, TDateTime& date) {
   TDateTime d;
-  if (yymmdd.empty() ||
-      !TryEncodeDate(2000 + pair_at(yymmdd, 0), pair_at(yymmdd, 2), pair_at(yymmdd, 4), d))
-    return false;
+  if (!datefields(yymmdd, 0, 2, 4, d)) return false;
   date = d;
   return true;
 }
 
 TDateTime yymmddhhmmsstodatetime(std::string_view text) {
   TDateTime d, t;
-  if (text.empty() ||
-      !TryEncodeDate(2000 + pair_at(text, 0), pair_at(text, 2), pair_at(text, 4), d))
-    return Now();
+  if (!datefields(text, 0, 2, 4, d)) return Now();
   int hour = text.size() >= 8 ? pair_at(text, 6) : 12;
   int minute = text.size() >= 10 ? pair_at(text, 8) : 0;
   int second = text.size() >= 12 ? pair_at(text, 10) : 0;
-  if (!TryEncodeTime(hour, minute, second, 0, t)) return Now();
+  if (hour < 0 || minute < 0 || second < 0 || !TryEncodeTime(hour, minute, second, 0, t)) return Now();
   return d + t;
 }
 
 bool ddmmyytodate(std::string_view ddmmyy, TDateTime& date) {
   TDateTime d;
-  if (!TryEncodeDate(2000 + pair_at(ddmmyy, 4), pair_at(ddmmyy, 2), pair_at(ddmmyy, 0), d))
-    return false;
+  if (!datefields(ddmmyy, 4, 2, 0, d)) return false;
   date = d;
   return true;
 }

@@ -2,7 +2,10 @@
 // yymmddhhmmss. The whole system builds and reads them only here.
 //
 // Every field is two digits unless named otherwise; two-digit years read as
-// 2000 + yy. Readers that have a default never fail: bad text gives the
+// 2000 + yy. A reader takes a text only when every place it reads holds a
+// digit (no blank, sign, letter or control character) and the fields make a
+// date and time; characters after the last place it reads are not looked
+// at. Readers that have a default never fail: bad text gives the
 // current date and time (with its time of day). Date-time values are local
 // time unless a routine says UTC.
 #pragma once

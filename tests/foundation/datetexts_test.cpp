@@ -95,7 +95,9 @@ TEST_F(DateTextsTest, YymmddToDate) {
   EXPECT_EQ(yymmddtodate("211207"), At(2021, 12, 7));
   EXPECT_EQ(yymmddtodate("000229"), At(2000, 2, 29));
   EXPECT_EQ(yymmddtodate("2112071530"), At(2021, 12, 7));  // only the date part
-  for (const char* bad : {"", "211307", "210229", "211200", "abcdef", "21"}) {
+  // Every place of the format holds a digit, or the text is no date.
+  for (const char* bad : {"", "211307", "210229", "211200", "abcdef", "21", "ab1203", " 1123 ", "2x1203",
+                          "-11203", "+11203", "21 207", "21120\x01", "\t11203", "21-1-7", "2112\n7"}) {
     ExpectNow(yymmddtodate(bad), bad);
     // The reader without a default tells the same texts apart and leaves the date alone.
     TDateTime untouched = 5.0;
@@ -118,7 +120,8 @@ TEST_F(DateTextsTest, YymmddhhmmssToDateTime) {
       {"211231235959", At(2021, 12, 31, 23, 59, 59)},
   };
   for (const Case& c : cases) EXPECT_NEAR(yymmddhhmmsstodatetime(c.text), c.want, 1e-9) << c.text;
-  for (const char* bad : {"", "2112072400", "2112070960", "211307"})
+  for (const char* bad : {"", "2112072400", "2112070960", "211307", "ab1207", " 11207", "21120709x0",
+                          "211207 9", "2112070930 5", "21120709-1"})
     ExpectNow(yymmddhhmmsstodatetime(bad), bad);
 }
 
@@ -126,7 +129,7 @@ TEST_F(DateTextsTest, DdmmyyToDateFailsToTheCaller) {
   TDateTime d = -1;
   ASSERT_TRUE(ddmmyytodate("071221", d));
   EXPECT_EQ(d, At(2021, 12, 7));
-  for (const char* bad : {"", "321221", "071321", "290223", "ab1221"}) {
+  for (const char* bad : {"", "321221", "071321", "290223", "ab1221", " 71221", "0712 1", "07122\x01", "07\t221"}) {
     TDateTime untouched = 42;
     EXPECT_FALSE(ddmmyytodate(bad, untouched)) << bad;
     EXPECT_EQ(untouched, 42) << bad;
