@@ -259,7 +259,9 @@ void buildhashlist(const StringList& data, HashList& index, int column, char del
   int32_t lastgroup = -1;
   for (size_t i = 1; i < n; ++i) {
     const std::string_view key = trimview(delimitedfield(data[i], column, delimiter));
-    if (key.empty()) continue;
+    // A key holding "=" cannot be the name of a NAME=value line: its line
+    // would answer the look-ups of the text before the "=" instead.
+    if (key.empty() || key.find('=') != std::string_view::npos) continue;
     if (lastgroup < 0 || key != lastkey) {
       size_t at = exacthash(key) & mask;
       while (table[at] >= 0 && keys[static_cast<size_t>(table[at])] != key) at = (at + 1) & mask;

@@ -4,7 +4,9 @@
 // data lines that hold it, so that a look-up gives all lines of a key at once
 // instead of a scan. Index lines read KEY=3:17:42 (numbers ascending, joined
 // by qvrlib().hashlistseparator); line 0 of the data is a header and is never
-// indexed; blank keys are not indexed. Keys are told apart exactly while
+// indexed; blank keys are not indexed, nor keys holding "=", which cannot be
+// the name of an index line (their look-ups find nothing, as they always
+// did, and leave other keys alone). Keys are told apart exactly while
 // building; look-ups ignore case. Which of two keys differing only in case a
 // look-up finds is not promised.
 #pragma once

@@ -62,6 +62,20 @@ TEST_F(KeyIndexTest, KeysDifferingOnlyInCaseAreKeptApartWhileBuilding) {
   EXPECT_FALSE(result.empty());
 }
 
+// An index line "B2=3=1" would be named "B2" and answer its look-ups with
+// line "3=1", read as the title line 0.
+TEST_F(KeyIndexTest, AKeyHoldingAnEqualsSignShadowsNoOtherKey) {
+  const StringList data{"CODE,NAME", "B2=3,shadow", "B2,real", "B2=,other"};
+  HashList index;
+  makehashlist(data, index);
+  EXPECT_EQ(index.lines(), (StringList{"B2=2"}));
+  StringList result;
+  gethashlines(index, data, "B2", result, ':');
+  EXPECT_EQ(result, (StringList{"B2,real"}));
+  gethashlines(index, data, "B2=3", result, ':');
+  EXPECT_TRUE(result.empty());
+}
+
 TEST_F(KeyIndexTest, HeaderOnlyOrEmptyDataGivesAnEmptyIndex) {
   HashList index;
   index.add("OLD=1");
