@@ -37,6 +37,7 @@
 #include "catalogue/rxproduct.h"
 #include "catalogue/tintfamily.h"
 #include "catalogue/treatdetail.h"
+#include "foundation/contentdigest.h"
 #include "foundation/delimited.h"
 #include "foundation/keyindex.h"
 #include "foundation/namevaluelist.h"
@@ -122,6 +123,7 @@ class tdataobj {
   std::string AllowedAddfilename;
   std::unique_ptr<tnamevaluelist> AllowedAddnv;
   StringList Pricedatalist;
+  tcontentdigest Pricedatadigest;  // of the bytes Pricedatalist came from, for its index
   HashList PriceHashlist;
   HashList Allproductlist;
   bool DisallowedRemoteEdgeLenslistmade = false;

@@ -21,11 +21,17 @@ namespace {
 // Only this many leading lines decide whether lens codes may hold spaces.
 constexpr int kSpaceTestLines = 24;
 
-// The file's lines; nothing when it cannot be read.
-StringList readlines(const std::string& name) {
+// The file's lines; nothing when it cannot be read. `digest` is that of the
+// bytes the lines came from, for the key-index companion's check.
+StringList readlines(const std::string& name, tcontentdigest& digest) {
   StringList lines;
-  loadlistfromfile(lines, name);
+  loadlistfromfile(lines, name, digest);
   return lines;
+}
+
+StringList readlines(const std::string& name) {
+  tcontentdigest digest;
+  return readlines(name, digest);
 }
 
 // Drops the lines the predicate refuses, keeping the order.
@@ -57,7 +63,8 @@ bool tdataobj::Loadlenslist() {
   if (!cataloguefileexists(CurrentLensDatafilename)) return false;
   Allowspacesinlenscode = false;
 
-  StringList lines = readlines(CurrentLensDatafilename);
+  tcontentdigest digest;
+  StringList lines = readlines(CurrentLensDatafilename, digest);
   droplines(lines, [](const std::string& line) { return line.empty(); });
   // The title decides the delimiter before any line is decoded.
   delimiterfromfirst(lensdelimiter, lines);
@@ -90,7 +97,7 @@ bool tdataobj::Loadlenslist() {
   // chosen by application is indexed in memory, so that a companion always
   // describes the whole file.
   loadkeyindex(Lensdatalist, LensHashedlist,
-               {CurrentLensDatafilename,
+               {digest,
                 aApplication.empty() ? companionfor(CurrentLensDatafilename, CurrentLensHashfilename)
                                      : std::string(),
                 0, ':', true});
@@ -104,7 +111,8 @@ bool tdataobj::LoadTreatlist() {
   TreatHashedlist.clear();
   if (!cataloguefileexists(CurrentTreatDatafilename)) return false;
 
-  StringList lines = readlines(CurrentTreatDatafilename);
+  tcontentdigest digest;
+  StringList lines = readlines(CurrentTreatDatafilename, digest);
   for (const std::string& line : lines) {
     if (line.empty()) continue;
     detectdelimiterintext(treatdelimiter, line);
@@ -127,7 +135,7 @@ bool tdataobj::LoadTreatlist() {
   delimiterfromfirst(treatdelimiter, TreatDatalist);
   Makealllists();
   loadkeyindex(TreatDatalist, TreatHashedlist,
-               {CurrentTreatDatafilename, companionfor(CurrentTreatDatafilename, CurrentTreatHashFilename),
+               {digest, companionfor(CurrentTreatDatafilename, CurrentTreatHashFilename),
                 0, ':', true});
   return true;
 }
@@ -175,12 +183,13 @@ bool tdataobj::LoadRangelist() {
   rangehashedlist.clear();
   if (!cataloguefileexists(CurrentRangeDatafilename)) return false;
 
-  rangedatalist = readlines(CurrentRangeDatafilename);
+  tcontentdigest digest;
+  rangedatalist = readlines(CurrentRangeDatafilename, digest);
   droplines(rangedatalist, [](const std::string& line) { return line.empty(); });
   delimiterfromfirst(rangedelimiter, rangedatalist);
   const std::string companion = companionfor(CurrentRangeDatafilename, CurrentRangeHashfilename);
   if (companion.empty()) return true;
-  loadkeyindex(rangedatalist, rangehashedlist, {CurrentRangeDatafilename, companion, 0, ';', true});
+  loadkeyindex(rangedatalist, rangehashedlist, {digest, companion, 0, ';', true});
   return true;
 }
 
@@ -191,13 +200,14 @@ bool tdataobj::LoadContactLenslist() {
   ContactLensHashedlist.clear();
   if (!cataloguefileexists(CurrentContactLensDatafilename)) return false;
 
-  Contactlensdatalist = readlines(CurrentContactLensDatafilename);
+  tcontentdigest digest;
+  Contactlensdatalist = readlines(CurrentContactLensDatafilename, digest);
   const std::string companion =
       companionfor(CurrentContactLensDatafilename, CurrentContactLensHashfilename);
   // Contact lenses are found by their warehouse code.
   if (!companion.empty())
     loadkeyindex(Contactlensdatalist, ContactLensHashedlist,
-                 {CurrentContactLensDatafilename, companion, 18, ';', true});
+                 {digest, companion, 18, ';', true});
   if (Contactlensdatalist.empty()) return false;
   detectdelimiterintext(contactlensdelimiter, Contactlensdatalist.front());
   return true;
@@ -212,12 +222,13 @@ bool tdataobj::LoadTechnicallist() {
   TechnicalHashedlist.clear();
   TechnicalExists = cataloguefileexists(CurrentTechnicalDatafilename);
   if (!TechnicalExists) return false;
-  Technicaldatalist = readlines(CurrentTechnicalDatafilename);
+  tcontentdigest digest;
+  Technicaldatalist = readlines(CurrentTechnicalDatafilename, digest);
   const std::string companion =
       companionfor(CurrentTechnicalDatafilename, CurrentTechnicalHashfilename);
   if (!companion.empty())
     loadkeyindex(Technicaldatalist, TechnicalHashedlist,
-                 {CurrentTechnicalDatafilename, companion, 0, ';',
+                 {digest, companion, 0, ';',
                   !Technicaldatalist.empty() && !Technicaldatalist.front().empty()});
   if (Technicaldatalist.empty()) return false;
   detectdelimiterintext(technicaldelimiter, Technicaldatalist.front());
@@ -234,12 +245,13 @@ bool tdataobj::LoadGlazesettinglist(std::string_view afolder) {
   GlazesettingHashedlist.clear();
   Glazesettingexists = cataloguefileexists(CurrentGlazeSettingDatafilename);
   if (!Glazesettingexists) return false;
-  GlazeSettingDatalist = readlines(CurrentGlazeSettingDatafilename);
+  tcontentdigest digest;
+  GlazeSettingDatalist = readlines(CurrentGlazeSettingDatafilename, digest);
   const std::string companion =
       companionfor(CurrentGlazeSettingDatafilename, CurrentGlazeSettingHashfilename);
   if (!companion.empty())
     loadkeyindex(GlazeSettingDatalist, GlazesettingHashedlist,
-                 {CurrentGlazeSettingDatafilename, companion, 0, ';',
+                 {digest, companion, 0, ';',
                   !GlazeSettingDatalist.empty() && !GlazeSettingDatalist.front().empty()});
   if (GlazeSettingDatalist.empty()) return false;
 
@@ -263,11 +275,12 @@ bool tdataobj::LoadRestrictlist(bool Createifmissing) {
   RestrictHashedlist.clear();
   RestrictExists = cataloguefileexists(CurrentRestrictDatafilename);
   if (!RestrictExists) return false;
-  RestrictDatalist = readlines(CurrentRestrictDatafilename);
+  tcontentdigest digest;
+  RestrictDatalist = readlines(CurrentRestrictDatafilename, digest);
   const std::string companion = companionfor(CurrentRestrictDatafilename, CurrentRestrictHashfilename);
   if (!companion.empty())
     loadkeyindex(RestrictDatalist, RestrictHashedlist,
-                 {CurrentRestrictDatafilename, companion, 0, ';', true});
+                 {digest, companion, 0, ';', true});
   if (RestrictDatalist.empty()) return false;
   detectdelimiterintext(restrictdelimiter, RestrictDatalist.front());
   RestrictbyModel = sameprefixignorecase(RestrictDatalist.front(), "Model");
@@ -303,11 +316,12 @@ bool tdataobj::LoadFramelist() {
   framehashedlist.clear();
   if (!cataloguefileexists(CurrentFramesDatafilename)) return false;
 
-  Framedatalist = readlines(CurrentFramesDatafilename);
+  tcontentdigest digest;
+  Framedatalist = readlines(CurrentFramesDatafilename, digest);
   droplines(Framedatalist, nocode);
   delimiterfromfirst(framedelimiter, Framedatalist);
   loadkeyindex(Framedatalist, framehashedlist,
-               {CurrentFramesDatafilename,
+               {digest,
                 companionfor(CurrentFramesDatafilename, CurrentFramesHashfilename), 0, ':', true});
   makebrandindex();
   LoadRetracelist();
@@ -323,10 +337,11 @@ bool tdataobj::Loadframeshapelist() {
   shapehashedlist.clear();
   if (!cataloguefileexists(CurrentFrameShapeDatafilename)) return false;
 
-  Frameshapedatalist = readlines(CurrentFrameShapeDatafilename);
+  tcontentdigest digest;
+  Frameshapedatalist = readlines(CurrentFrameShapeDatafilename, digest);
   delimiterfromfirst(frameshapedelimiter, Frameshapedatalist);
   loadkeyindex(Frameshapedatalist, shapehashedlist,
-               {CurrentFrameShapeDatafilename,
+               {digest,
                 companionfor(CurrentFrameShapeDatafilename, CurrentShapesHashfilename), 0, ':',
                 true});
   return true;
@@ -336,7 +351,7 @@ bool tdataobj::LoadPriceDatalist() {
   if (CurrentPriceDatafilename.empty()) CurrentPriceDatafilename = FindCurrentPriceDataname();
   Pricedatalist.clear();
   if (!cataloguefileexists(CurrentPriceDatafilename)) return false;
-  Pricedatalist = readlines(CurrentPriceDatafilename);
+  Pricedatalist = readlines(CurrentPriceDatafilename, Pricedatadigest);
   delimiterfromfirst(pricedelimiter, Pricedatalist);
   return true;
 }
@@ -344,7 +359,7 @@ bool tdataobj::LoadPriceDatalist() {
 bool tdataobj::LoadPriceHashlist() {
   // Prices are found by their product, column B.
   loadkeyindex(Pricedatalist, PriceHashlist,
-               {CurrentPriceDatafilename,
+               {Pricedatadigest,
                 companionfor(CurrentPriceDatafilename, CurrentPriceHashfilename), 1, ':', true});
   return true;
 }

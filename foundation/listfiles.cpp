@@ -7,6 +7,7 @@
 
 #include <fmt/core.h>
 
+#include "foundation/contentdigest.h"
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/dialogs.h"
@@ -39,12 +40,15 @@ void splitlines(std::string_view text, StringList& list) {
 // text form: its lines are split as the pieces come, with no copy of the
 // whole file. False with `error` empty when a byte needs decoding (the file
 // is then read whole), with `error` set when it cannot be read.
-bool readasciilines(const std::string& path, size_t filesize, StringList& list, std::string* error) {
+bool readasciilines(const std::string& path, size_t filesize, StringList& list, tcontentdigester& digest,
+                    std::string* error) {
   constexpr size_t kPiece = 256 * 1024;
   tlinesplitter split(list);
   bool ascii = true, sized = false;
   const bool read = ReadFilePieces(path, kPiece, [&](std::string_view piece) {
-    ascii = IsAscii(piece);
+    // The digest's pass tells the ASCII pieces too.
+    digest.feed(piece);
+    ascii = digest.ascii();
     if (!ascii) return false;
     split.feed(piece);
     // The first piece's lines foretell the whole file's, so the list is
@@ -68,8 +72,14 @@ std::string extensionof(const std::string& path) {
 }  // namespace
 
 bool loadlistfromfile(StringList& list, std::string_view name) {
+  tcontentdigest digest;
+  return loadlistfromfile(list, name, digest);
+}
+
+bool loadlistfromfile(StringList& list, std::string_view name, tcontentdigest& digest) {
   qvrlib().lasterrorcode = 0;
   list.clear();
+  digest = {};
   if (sameprefixignorecase(name, "http")) return loadlistfromurl(list, name);
   const std::string path = resolvename(name);
   struct stat st{};
@@ -78,10 +88,13 @@ bool loadlistfromfile(StringList& list, std::string_view name) {
   std::string bytes, error;
   if (!S_ISREG(st.st_mode)) {
     error = fmt::format("cannot read {}: not a file", path);
-  } else if (readasciilines(path, static_cast<size_t>(st.st_size), list, &error)) {
+  } else if (tcontentdigester pieces;
+             readasciilines(path, static_cast<size_t>(st.st_size), list, pieces, &error)) {
+    digest = pieces.finish();
     return true;
   } else if (error.empty() && ReadFileBytes(path, bytes, &error)) {
     list.clear();
+    digest = contentdigest(bytes);
     splitlines(DecodeText(bytes), list);
     return true;
   }

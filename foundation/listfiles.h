@@ -13,6 +13,7 @@
 namespace brevanth {
 
 class HashList;
+struct tcontentdigest;
 
 // From a file (decoded as platform/codepage.h decides: a byte-order mark or
 // valid UTF-8 text is UTF-8, otherwise Windows-1252; lines end at CR LF, LF
@@ -21,6 +22,9 @@ class HashList;
 // any failure an empty list, lasterrorcode -4 and the message in
 // lasterrortext. False on failure.
 bool loadlistfromfile(StringList& list, std::string_view name);
+// The same, with the digest of the bytes read (taken as they are split);
+// `digest.known` is false unless a local file was read.
+bool loadlistfromfile(StringList& list, std::string_view name, tcontentdigest& digest);
 bool loadlistfromurl(StringList& list, std::string_view url);
 // Line by line through openreadtextfile (four tries with random waits),
 // decoded as loadlistfromfile decodes.

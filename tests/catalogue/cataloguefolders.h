@@ -38,6 +38,18 @@ class CatalogueFolderTest : public CatalogueTest {
     return dir_.write(relative, text).string();
   }
   std::string read(const std::string& relative) const { return dir_.read(relative); }
+  // The index lines of a key-index companion, after the line that proves
+  // which data they describe.
+  std::string companionindex(const std::string& relative) const {
+    const std::string text = read(relative);
+    const size_t nl = text.find('\n');
+    EXPECT_EQ(text.rfind("#keyindex 2 size=", 0), 0u) << text;
+    return nl == std::string::npos ? std::string() : text.substr(nl + 1);
+  }
+  // The modification time of a file.
+  std::filesystem::file_time_type modified(const std::string& relative) const {
+    return std::filesystem::last_write_time(dir_.path() / relative);
+  }
   bool exists(const std::string& relative) const {
     return std::filesystem::exists(dir_.path() / relative);
   }

@@ -32,34 +32,76 @@ TEST_F(CatalogueLoadersTest, TheLensCompanionIsWrittenUsedAndRebuiltWhenStale) {
   write("main/Lenses.4", lenses);
   ASSERT_TRUE(data_->Loadlenslist());
   // The empty line is not kept, so A stands on lines 1 and 3 of the list.
-  EXPECT_EQ(read("main/Lenseshash.4"), "A=1:3\r\nB=2\r\n");
+  EXPECT_EQ(companionindex("main/Lenseshash.4"), "A=1:3\r\nB=2\r\n");
+  const std::string written = read("main/Lenseshash.4");
 
-  // A companion newer than its data is used as it stands.
-  write("main/Lenseshash.4", "A=1:3\r\nB=2\r\nEXTRA=2\r\n");
-  age("main/Lenses.4", -100);
-  ASSERT_TRUE(renew().Loadlenslist());
-  EXPECT_EQ(gethashvalue(data_->LensHashedlist, "extra"), "2");
-
-  // One older than its data is rebuilt and written anew.
+  // The companion that proves the data is used, whatever the dates say.
   age("main/Lenseshash.4", -200);
+  const auto before = modified("main/Lenseshash.4");
   ASSERT_TRUE(renew().Loadlenslist());
-  EXPECT_EQ(data_->LensHashedlist.indexofname("EXTRA"), -1);
-  EXPECT_EQ(read("main/Lenseshash.4"), "A=1:3\r\nB=2\r\n");
-
-  // One that lists lines of other keys is rebuilt, however new it is.
-  write("main/Lenseshash.4", "A=2\r\nB=1:3\r\n");
-  age("main/Lenseshash.4", 100);
-  ASSERT_TRUE(renew().Loadlenslist());
+  EXPECT_EQ(modified("main/Lenseshash.4"), before);
   EXPECT_EQ(gethashvalue(data_->LensHashedlist, "A"), "1:3");
-  EXPECT_EQ(read("main/Lenseshash.4"), "A=1:3\r\nB=2\r\n");
 
-  // One that lists lines beyond the data, or is not an index at all, likewise.
-  for (const char* broken : {"A=1:3\r\nB=2:9\r\n", "A=1:3\r\nB\r\n", "A=x\r\nB=2\r\n", "=1\r\n",
-                             "A=1:3:\r\nB=2\r\n", "A=0:3\r\nB=2\r\n", "A=1::3\r\nB=2\r\n"}) {
-    write("main/Lenseshash.4", broken);
+  // Its index lines edited, or cut short, under the same first line: rebuilt.
+  const std::string proof = written.substr(0, written.find('\n') + 1);
+  for (const std::string& edited :
+       {proof + "A=1:3\r\nB=2\r\nEXTRA=2\r\n", proof + "A=2\r\nB=1:3\r\n", proof + "A=1:3\r\n", proof}) {
+    write("main/Lenseshash.4", edited);
     age("main/Lenseshash.4", 100);
     ASSERT_TRUE(renew().Loadlenslist());
-    EXPECT_EQ(read("main/Lenseshash.4"), "A=1:3\r\nB=2\r\n") << broken;
+    EXPECT_EQ(data_->LensHashedlist.indexofname("EXTRA"), -1);
+    EXPECT_EQ(gethashvalue(data_->LensHashedlist, "A"), "1:3");
+    EXPECT_EQ(read("main/Lenseshash.4"), written) << edited;
+  }
+
+  // Companions without that line (as written before it existed), or not an
+  // index at all, are rebuilt however new they are.
+  for (const char* other : {"A=1:3\r\nB=2\r\n", "A=1:3\r\nB=2\r\nEXTRA=2\r\n", "A=2\r\nB=1:3\r\n",
+                            "A=1:3\r\nB=2:9\r\n", "A=1:3\r\nB\r\n", "A=x\r\nB=2\r\n", "=1\r\n", "",
+                            "A=1:3:\r\nB=2\r\n", "A=0:3\r\nB=2\r\n", "A=1::3\r\nB=2\r\n"}) {
+    write("main/Lenseshash.4", other);
+    age("main/Lenseshash.4", 100);
+    ASSERT_TRUE(renew().Loadlenslist());
+    EXPECT_EQ(data_->LensHashedlist.indexofname("EXTRA"), -1);
+    EXPECT_EQ(read("main/Lenseshash.4"), written) << other;
+  }
+}
+
+// A lenses file replaced under its old modification time, whether it grew or
+// kept its size, never loads through the companion of the file before.
+TEST_F(CatalogueLoadersTest, AFileReplacedUnderItsOldTimeIsIndexedAnew) {
+  const auto lenses = [](int renamed, int added) {
+    std::string text = std::string(kLensTitle) + "\n";
+    for (int n = 100; n < 200 + added; ++n)
+      text += lens((n == renamed ? "M" : "L") + std::to_string(n)) + "\n";
+    return text;
+  };
+  struct Case {
+    const char* what;
+    int renamed, added;
+  };
+  for (const Case c : {Case{"one code renamed, five added", 150, 5}, Case{"one code renamed, same size", 150, 0},
+                       Case{"five added", 0, 5}}) {
+    SCOPED_TRACE(c.what);
+    write("main/Lenses.5", lenses(0, 0));
+    ASSERT_TRUE(renew().Loadlenslist());
+    const auto when = modified("main/Lenses.5");
+    write("main/Lenses.5", lenses(c.renamed, c.added));
+    std::filesystem::last_write_time(path("main/Lenses.5"), when);
+    age("main/Lenseshash.5", 100);
+    ASSERT_TRUE(renew().Loadlenslist());
+    lens_detaildefn l;
+    EXPECT_EQ(data_->Readlensdata("L150", l, false), c.renamed == 0);
+    if (c.renamed != 0) {
+      ASSERT_TRUE(data_->Readlensdata("M150", l, false));
+      EXPECT_EQ(l.incode, "M150");
+    }
+    for (int n = 200; n < 200 + c.added; ++n) {
+      ASSERT_TRUE(data_->Readlensdata("L" + std::to_string(n), l, false)) << n;
+      EXPECT_EQ(l.incode, "L" + std::to_string(n));
+    }
+    ASSERT_TRUE(data_->Readlensdata("L151", l, false));
+    EXPECT_EQ(l.incode, "L151");
   }
 }
 
@@ -145,7 +187,7 @@ TEST_F(CatalogueLoadersTest, RangesUseASemicolonIndexAndAWrongCompanionIsRewritt
   write("main/Ranges.data",
         "Code,Dia,Type\nR1,65,S\nR2,70,S\nR1,70,S\nR3,65,F\nR2,75,S\n");
   ASSERT_TRUE(data_->LoadRangelist());
-  EXPECT_EQ(read("main/Rangeshash.data"), "R1=1;3\r\nR2=2;5\r\nR3=4\r\n");
+  EXPECT_EQ(companionindex("main/Rangeshash.data"), "R1=1;3\r\nR2=2;5\r\nR3=4\r\n");
   StringList lines;
   ASSERT_TRUE(data_->ReadRangedata("r2", lines));
   EXPECT_EQ(lines, (StringList{"R2,70,S", "R2,75,S"}));
@@ -156,7 +198,7 @@ TEST_F(CatalogueLoadersTest, RangesUseASemicolonIndexAndAWrongCompanionIsRewritt
   ASSERT_TRUE(renew().LoadRangelist());
   ASSERT_TRUE(data_->ReadRangedata("R3", lines));
   EXPECT_EQ(lines, (StringList{"R3,65,F"}));
-  EXPECT_EQ(read("main/Rangeshash.data"), "R1=1;3\r\nR2=2;5\r\nR3=4\r\n");
+  EXPECT_EQ(companionindex("main/Rangeshash.data"), "R1=1;3\r\nR2=2;5\r\nR3=4\r\n");
 }
 
 TEST_F(CatalogueLoadersTest, AContactLensCompanionWithoutLinesIsRebuilt) {
@@ -168,7 +210,7 @@ TEST_F(CatalogueLoadersTest, AContactLensCompanionWithoutLinesIsRebuilt) {
   write("main/ContactLenshash.data", "");
   age("main/ContactLenshash.data", 100);
   ASSERT_TRUE(data_->LoadContactLenslist());
-  EXPECT_EQ(read("main/ContactLenshash.data"), "WH1=1\r\n");
+  EXPECT_EQ(companionindex("main/ContactLenshash.data"), "WH1=1\r\n");
   contactlensdefn cl;
   EXPECT_TRUE(data_->ReadContactLensdata("wh1", "", "", "", cl));
   EXPECT_EQ(cl.RetailCode, "RET1");
