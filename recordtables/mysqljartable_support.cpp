@@ -25,10 +25,11 @@ bool isvalididentifier(std::string_view name) {
 
 std::vector<std::string> splitsqlstatements(std::string_view script) {
   // One scan recognises literals, quoted names and comments alike, so a
-  // comment sign inside a literal or a comment is never taken for one. Block
-  // comments stay in the statement: the server reads them as it would have
-  // (a comment between two minus signs keeps them apart, and "/*!" comments
-  // are run). Line comments end at their line break, which stays.
+  // comment sign inside a literal or a comment is never taken for one.
+  // Comments stay in the statement as written: taking one out could join
+  // what stood around it into a comment sign ("10 --" before "-- x" and a
+  // line break), and "/*!" comments are run. Line comments end at a line
+  // break or a zero byte, as the server ends them.
   std::vector<std::string> out;
   std::string cur;
   bool code = false;  // the piece holds more than blanks and comments
@@ -62,11 +63,14 @@ std::vector<std::string> splitsqlstatements(std::string_view script) {
       }
       continue;
     }
+    const auto blankorcontrol = [](char d) { return static_cast<unsigned char>(d) <= ' ' || d == '\x7F'; };
     bool linecomment = (c == '#') || (c == '-' && i + 1 < n && script[i + 1] == '-' &&
-                                      (i + 2 >= n || static_cast<unsigned char>(script[i + 2]) <= ' '));
+                                      (i + 2 >= n || blankorcontrol(script[i + 2])));
     if (linecomment) {
-      while (i < n && script[i] != '\n') ++i;
-      cur += '\n';
+      size_t end = i;
+      while (end < n && script[end] != '\n' && script[end] != '\0') ++end;
+      cur.append(script.substr(i, end - i));
+      i = end - 1;
       continue;
     }
     if (c == '/' && i + 1 < n && script[i + 1] == '*') {

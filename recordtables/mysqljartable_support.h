@@ -19,10 +19,11 @@ std::string nowdatetimetext();
 bool isvalididentifier(std::string_view name);
 
 // Splits an SQL script into statements at ";" outside string literals,
-// backquoted names and comments, all recognised in one scan. Pieces come
-// back trimmed, line comments taken out and block comments kept (the server
-// reads them as it would have); pieces of nothing but blanks and comments
-// are dropped. The system's own dumps hold texts with ";", so a plain split
+// backquoted names and comments, all recognised in one scan as the server
+// reads them ("--" starts a comment only before a blank, a control character
+// or the end; "#" and "/* */" always). Pieces come back trimmed with their
+// comments as written, so the server reads each as it would have read the
+// script; pieces of nothing but blanks and comments are dropped. The system's own dumps hold texts with ";", so a plain split
 // at every ";" would cut rows in half.
 std::vector<std::string> splitsqlstatements(std::string_view script);
 

@@ -106,6 +106,12 @@ TEST_F(MysqlJarDumpTest, ImportRunsEachStatementAsTheServerReadsIt) {
       {"INSERT INTO r VALUES (5, LENGTH('-- /* ; */'));", "10"},
       {"/*!40101 INSERT INTO r VALUES (6, 9) */;", "9"},  // a comment the server runs
       {"/* nothing */;\n# nor this ;\nINSERT INTO r VALUES (7, 3 # ;\n);", "3"},
+      // Minus signs before a comment stay minus signs, not a new comment sign.
+      {"INSERT INTO r VALUES (8, 10 ---- x\n2);", "12"},
+      {"INSERT INTO r VALUES (9, 10 --# x\n2);", "12"},
+      {"INSERT INTO r VALUES (10, 10 -# x\n2);", "8"},
+      {"INSERT INTO r VALUES (11, 10 --\x7F;\n);", "10"},  // a control character after "--"
+      {"INSERT INTO r VALUES (12, 4) -- x;", "4"},  // a comment at the very end
   };
   int k = 0;
   for (const Case& c : cases) {
