@@ -39,7 +39,7 @@ std::vector<char32_t> code_points(std::string_view s) {
 
 // Upper case of one code point. Only pairs whose UTF-8 forms have the same
 // length are mapped, so byte positions found in the upper-cased text hold in
-// the original too.
+// the text it was made from too.
 char32_t upper_cp(char32_t c) {
   if (c < 0x80) return static_cast<unsigned char>(asciiupper(static_cast<char>(c)));
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;

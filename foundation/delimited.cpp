@@ -383,7 +383,7 @@ std::string replaceallcopy(std::string_view text, std::string_view search,
                            std::string_view replacement) {
   if (search.empty()) return std::string(text);
   // Upper-casing keeps byte lengths, so positions in the upper-cased copy
-  // are positions in the original.
+  // are positions in `text`.
   std::string up = uppercasestr(text);
   std::string needle = uppercasestr(search);
   std::string out;

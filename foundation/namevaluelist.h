@@ -17,8 +17,8 @@
 
 namespace brevanth {
 
-// Sorts lines as the platform's string list sorts: without regard to case,
-// then by the exact text so that the order is total.
+// Sorts lines without regard to case, then by the exact text so that the
+// order is total.
 void sortlinesnocase(StringList& lines);
 
 class tnamevaluelist {

@@ -3,7 +3,7 @@
 //
 // Only the letters A-Z and a-z are folded; every other byte, UTF-8 sequences
 // included, is left as it is, so lengths and byte positions found in a
-// folded text hold in the original. Comparisons order by the upper-case
+// folded text hold in the unfolded one. Comparisons order by the upper-case
 // form of each byte, taken as unsigned.
 #pragma once
 

@@ -1,10 +1,10 @@
 // TBitmapImage and TCanvas: a picture of a given size in memory and the
-// drawing surface on it, with the pen, brush and font of the original
-// platform's canvas.
+// drawing surface on it, with a pen, a brush and a font.
 //
 // Coordinates are whole pixels, x to the right and y downwards from the top
 // left corner. Lines, rectangles, polygons and ellipses are drawn without
-// anti-aliasing, pixel for pixel as the original platform draws them: a line
+// anti-aliasing, so that a picture's pixels follow from its drawing calls
+// alone and the rules below hold exactly: a line
 // covers the pixels from its start up to, but not including, its end; a
 // rectangle (x1, y1, x2, y2) covers x1..x2-1 and y1..y2-1, its border in the
 // pen and its inside in the brush. Text is drawn with its top left corner at

@@ -2,8 +2,9 @@
 // the time of day in the fraction. Every conversion between it and calendar
 // parts or the clock goes through here.
 //
-// As on the original platform, a negative value's date is its integer part
-// and its time the absolute fraction (-1.25 is 29 December 1899, 06:00).
+// A negative value's date is its integer part and its time the absolute
+// fraction (-1.25 is 29 December 1899, 06:00), so that the time of day reads
+// the same on either side of day 0.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,7 @@ DateTimeParts DecodeDateTime(TDateTime value);
 TDateTime Now();
 TDateTime Today();
 
-// 1 = Sunday .. 7 = Saturday, as the original platform numbers them.
+// 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime value);
 // 1 = Monday .. 7 = Sunday.
 int DayOfTheWeek(TDateTime value);

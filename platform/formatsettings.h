@@ -56,9 +56,9 @@ struct FormatSettings {
 // A fresh copy of the documented defaults above.
 FormatSettings DefaultFormatSettings();
 
-// The settings of the process (what the original platform calls the user's
-// locale settings). Starts as DefaultFormatSettings(); tests and start-up code
-// may change it. One thread only.
+// The settings of the process: the formats of texts shown to people. Starts
+// as DefaultFormatSettings(); tests and start-up code may change it. One
+// thread only.
 FormatSettings& ProcessFormatSettings();
 
 // Formats a date-time value with a picture string (see above).

@@ -104,7 +104,7 @@ std::optional<int64_t> ParseInteger(std::string_view s) {
   uint64_t v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  // Hexadecimal texts name the 32 bits directly, as the platform reads them.
+  // Hexadecimal texts name the 32 bits directly ("$FFFFFFFF" is -1).
   if (base == 16) {
     if (v > 0xFFFFFFFFull) return std::nullopt;
     int64_t r = static_cast<int32_t>(static_cast<uint32_t>(v));

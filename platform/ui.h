@@ -138,7 +138,7 @@ class HeadlessUI : public UI {
  private:
   LogSink sink_;
   bool terminal_;
-  TForm console_;  // stands in for the main form, so boxes are not dropped
+  TForm console_;  // the main form of a program without windows, so its boxes are not dropped
 };
 
 class ScriptedUI : public UI {

@@ -11,7 +11,8 @@ StringList utf8fielderrors;
 
 namespace {
 
-// The bytes the column holds as the original 8-bit client saw them.
+// The field's 8-bit value: the bytes of a column holding UTF-8, read as
+// Windows-1252 characters by the connection.
 std::string eightbitvalue(const TField& field, const std::string& text) {
   if (field.DataType() == ftBlob) return text;
   std::string bytes = Utf8ToAnsi(text);

@@ -19,7 +19,7 @@
 //
 // Queries (TSQLDataSet, TZQuery) register with their connection; closing the
 // connection closes them. Opening a query or ExecuteDirect connects first
-// when the connection is closed, as the original components did. A link the
+// when the connection is closed, so callers need not open it. A link the
 // server dropped stays "connected" until Close: the caller's recovery (close,
 // wait, open) decides what to do, and the next statement reports the loss.
 #pragma once

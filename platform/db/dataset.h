@@ -6,10 +6,10 @@
 // edited. Queries are read-only; the client dataset adds editing with a log
 // of pending changes, indexes, key searches and aggregates.
 //
-// Cursor rules, as the original components had them: after Open and First
-// Bof is true; Next on the last row sets Eof and stays there; Prior on the
-// first row sets Bof and stays there; Last sets Eof. RecNo counts from 1.
-// Moving the cursor while editing posts the row first.
+// Cursor rules, which the record-table layer's loops rely on: after Open
+// and First Bof is true; Next on the last row sets Eof and stays there;
+// Prior on the first row sets Bof and stays there; Last sets Eof. RecNo
+// counts from 1. Moving the cursor while editing posts the row first.
 //
 // Every failure raises EDatabaseError (dberror.h).
 #pragma once
@@ -82,7 +82,7 @@ class TDataSet {
 
   // Editing; only a client dataset can be modified (CanModify).
   bool CanModify() const;
-  void Edit();     // on an empty dataset this starts an insert, as the original did
+  void Edit();     // on an empty dataset this starts an insert
   void Insert();   // a new row before the current one
   void Append();   // a new row at the end
   void Post();     // raises "Key violation." when the key is already taken

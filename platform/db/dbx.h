@@ -1,6 +1,6 @@
-// Stand-ins for the DBX MySQL connection and query components.
+// The MariaDB connection and query components of the record-table layer.
 //
-// TSQLConnection keeps its settings as the original did: a list of
+// TSQLConnection keeps its settings as a list of
 // NAME=value parameter lines (HostName, Database, User_Name, Password, Port,
 // matched without regard to case, the last line of a name winning) beside
 // the driver and library names, which are kept for the callers but not

@@ -8,7 +8,7 @@
 //
 // Values are kept as text (the server's text form: "12", "1.5",
 // "2024-03-01 10:15:00"); AsString gives that text. Setting the empty text
-// on a non-text field stores NULL, as the original components did.
+// on a non-text field stores NULL (a cleared number or date has no value).
 #pragma once
 
 #include <cstdint>

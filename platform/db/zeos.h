@@ -1,4 +1,4 @@
-// Stand-ins for the ZeosLib connection and query components.
+// The connection and query components that speak MariaDB or SQLite.
 //
 // TZConnection speaks MariaDB when its protocol names mysql or mariadb
 // ("mysql", "mysql-5", ...) and SQLite when it names sqlite ("sqlite",
@@ -36,7 +36,7 @@ class TZConnection : public TCustomConnection {
   std::string ServerVersionStr() { return ServerVersion(); }
   // Table names matching a LIKE pattern ("" = all).
   void GetTableNames(const std::string& pattern, std::vector<std::string>& names);
-  // Runs a statement; true when it ran. Raises on failure like the original.
+  // Runs a statement; true when it ran. Raises on failure.
   bool ExecuteDirect(const std::string& sql) { TCustomConnection::ExecuteDirect(sql); return true; }
   bool ExecuteDirect(const std::string& sql, int& rowsAffected) {
     rowsAffected = static_cast<int>(TCustomConnection::ExecuteDirect(sql));

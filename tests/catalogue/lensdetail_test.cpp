@@ -172,9 +172,11 @@ TEST_F(LensDetailTest, StockAndMaterialTests) {
       {"g", "1590", "", false, true, false, false, false, true},
       {"O", "1585", "", false, true, false, false, false, true},
       {"O", "1596", "", false, false, false, false, false, false},
-      {"P", "1530", "Drivewear", false, false, true, false, true, true},
-      {"O", "1500", "TRANSITIONS grey", false, false, false, true, false, true},
-      {"O", "1500", "xperio polar", false, false, false, false, true, false}};
+      // Made-up descriptions holding the words the rules look for.
+      {"P", "1530", "Amber DRIVEWXY sun", false, false, true, false, true, true},
+      {"O", "1500", "Grey transq dark", false, false, false, true, false, true},
+      {"O", "1500", "Blue XPERIOQ sea", false, false, false, false, true, false},
+      {"O", "1500", "Grey polar", false, false, false, false, true, false}};
   for (const Material& c : materials) {
     lens.inorganicmineral = c.om;
     lens.inrefindex = c.index;

@@ -49,7 +49,7 @@ class DbClientDataSet : public ::testing::Test {
   TClientDataSet cds;
 };
 
-TEST_F(DbClientDataSet, CursorFollowsTheOriginalRules) {
+TEST_F(DbClientDataSet, CursorStopsAtEitherEndAndCountsFromOne) {
   cds.Open();
   EXPECT_EQ(cds.RecordCount(), 4);
   EXPECT_TRUE(cds.Bof());

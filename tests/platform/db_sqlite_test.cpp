@@ -1,4 +1,4 @@
-// The ZeosLib stand-in on an SQLite file: open, select, apply.
+// The SQLite connection components on a database file: open, select, apply.
 #include <gtest/gtest.h>
 
 #include <string>

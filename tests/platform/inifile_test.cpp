@@ -93,7 +93,7 @@ TEST(IniFile, TypedReads) {
 
   EXPECT_TRUE(ini.ReadBool("N", "one", false));
   EXPECT_FALSE(ini.ReadBool("N", "zero", true));
-  // Not an integer: the default, as the platform reads Booleans.
+  // Not an integer: the default.
   EXPECT_TRUE(ini.ReadBool("N", "yes", true));
   EXPECT_FALSE(ini.ReadBool("N", "yes", false));
 }
