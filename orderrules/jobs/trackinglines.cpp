@@ -87,10 +87,18 @@ ttrackreference splittrackreference(std::string_view field0) {
 }
 
 std::string trackdatetoyymmdd(std::string_view date) {
-  if (date.size() == 8 && alldigits(date)) return chars(date, 7, 2) + chars(date, 3, 2) + chars(date, 1, 2);
-  if (date.size() == 8) return chars(date, 7, 2) + chars(date, 4, 2) + chars(date, 1, 2);
-  if (date.size() == 6) return swapdayyear(date);
-  return chars(date, 9, 2) + chars(date, 4, 2) + chars(date, 1, 2);
+  std::string yymmdd;
+  if (date.size() == 8 && alldigits(date)) {
+    yymmdd = chars(date, 7, 2) + chars(date, 3, 2) + chars(date, 1, 2);
+  } else if (date.size() == 8) {
+    yymmdd = chars(date, 7, 2) + chars(date, 4, 2) + chars(date, 1, 2);
+  } else if (date.size() == 6) {
+    yymmdd = swapdayyear(date);
+  } else if (alldigits(chars(date, 7, 2))) {  // the century's places too
+    yymmdd = chars(date, 9, 2) + chars(date, 4, 2) + chars(date, 1, 2);
+  }
+  TDateTime day = 0;
+  return yymmdd.size() == 6 && tryyymmddtodate(yymmdd, day) ? yymmdd : std::string();
 }
 
 StringList convertwendraketrack(const StringList& lines, std::string_view account, TDateTime now) {

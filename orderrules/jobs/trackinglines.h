@@ -29,7 +29,8 @@ struct ttrackreference {
 ttrackreference splittrackreference(std::string_view field0);
 
 // A tracking date as yymmdd: "dd/mm/yy", "ddmmyy", "ddmmyyyy" (eight digits,
-// as the converters write it), anything else read as "dd/mm/yyyy".
+// as the converters write it), anything else read as "dd/mm/yyyy". Empty
+// when the day, month and year places do not hold the digits of a date.
 std::string trackdatetoyymmdd(std::string_view date);
 
 // The lines of the first laboratory's format (12 tab-delimited fields) whose

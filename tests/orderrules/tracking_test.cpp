@@ -42,6 +42,10 @@ TEST(TrackingLines, SplitsTheSuppliersReference) {
 TEST(TrackingLines, DatesInEveryForm) {
   for (const char* d : {"15/01/24", "150124", "15012024", "15/01/2024"})
     EXPECT_EQ(trackdatetoyymmdd(d), "240115") << d;
+  // Places of the day, month or year without digits make no date.
+  for (const char* d : {"03/12/2x", "ab/12/24", " 3/12/24", "03/1 /24", "0312 4", "31/02/24", "15/01/24\x01",
+                        "15/01/20x4", "15/01/ 024", ""})
+    EXPECT_EQ(trackdatetoyymmdd(d), "") << d;
 }
 
 std::string tabs(const StringList& fields) {
