@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "app/orviksentfm.h"
@@ -12,6 +13,7 @@
 #include "foundation/qvrlib.h"
 #include "integrations/externaltrack.h"
 #include "lenscalc/engine/calcmessages.h"
+#include "operations/common/commondata.h"
 #include "operations/zyoperations.h"
 #include "recordtables/jarsession.h"
 
@@ -28,12 +30,19 @@ void startlibraries() {
   installbackgroundaction();
   installexternaltrack();
   installzyoperations();
+  zycommonstartup();
 }
 
 }  // namespace
 
 int runprogram(int argc, char** argv) {
   setcmdlineparams(argc, argv);
+  // Other programs of the family start their chasing mode with CHASE; this
+  // one has none, and must not run an export in its place.
+  if (cmdlineparampresent("CHASE")) {
+    std::puts("This program has no chasing mode (CHASE given): nothing is exported.");
+    return 1;
+  }
   startlibraries();
   const bool watch = cmdlineparampresent("WATCH");
 
@@ -56,6 +65,7 @@ int runprogram(int argc, char** argv) {
   // Closes any record-table database a run left open, after the module and
   // the business database have closed their own.
   jarfinalization();
+  zycommonfinalization();
   endcalcmessages();
   return form.exitcode();
 }

@@ -82,23 +82,45 @@ bool runandwaitshell(std::string_view program, std::string_view parameters,
   }
 }
 
-bool startprocess(std::string_view program, std::string_view parameters, int showmode,
-                  TProcessInformation& info, TStartupInfo& startup, std::string& errortext) {
+namespace {
+
+// Starts program and arguments into `info`; 0 or the errno of the failure.
+int spawnprocess(std::string_view program, const std::vector<std::string>& parameters,
+                 int showmode, TProcessInformation& info, TStartupInfo& startup) {
   info = TProcessInformation{};
   startup = TStartupInfo{68, 1u, showmode};
   std::vector<std::string> argv{NativePath(program)};
-  for (std::string& a : SplitCommandLine(parameters)) argv.push_back(std::move(a));
+  argv.insert(argv.end(), parameters.begin(), parameters.end());
   pid_t pid = 0;
-  int rc = SpawnProcess(argv, "", pid);
-  if (rc != 0) {
-    errortext = "Cannot start the application " + std::string(program) + " " +
-                std::string(parameters) + " " + std::strerror(rc);
-    return false;
-  }
+  const int rc = SpawnProcess(argv, "", pid);
+  if (rc != 0) return rc;
   info.hProcess = pid;
   info.dwProcessId = pid;
-  errortext.clear();
-  return true;
+  return 0;
+}
+
+std::string startfailure(std::string_view program, std::string_view parameters, int rc) {
+  return "Cannot start the application " + std::string(program) + " " + std::string(parameters) +
+         " " + std::strerror(rc);
+}
+
+}  // namespace
+
+bool startprocess(std::string_view program, std::string_view parameters, int showmode,
+                  TProcessInformation& info, TStartupInfo& startup, std::string& errortext) {
+  const int rc = spawnprocess(program, SplitCommandLine(parameters), showmode, info, startup);
+  errortext = rc == 0 ? std::string() : startfailure(program, parameters, rc);
+  return rc == 0;
+}
+
+bool startprocessargs(std::string_view program, const std::vector<std::string>& parameters,
+                      int showmode, TProcessInformation& info, TStartupInfo& startup,
+                      std::string& errortext) {
+  const int rc = spawnprocess(program, parameters, showmode, info, startup);
+  std::string joined;
+  for (const std::string& p : parameters) joined += (joined.empty() ? "" : " ") + p;
+  errortext = rc == 0 ? std::string() : startfailure(program, joined, rc);
+  return rc == 0;
 }
 
 bool isprocessrunning(TProcessInformation& info, int& exitcode) {

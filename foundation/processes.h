@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevanth {
 
@@ -44,6 +45,11 @@ bool runandwaitshell(std::string_view program, std::string_view parameters,
 // "Cannot start the application " + the command line + " " + the reason.
 bool startprocess(std::string_view program, std::string_view parameters, int showmode,
                   TProcessInformation& info, TStartupInfo& startup, std::string& errortext);
+// As startprocess, with each parameter given apart: none is split or read as
+// another, whatever blanks or quotes it holds.
+bool startprocessargs(std::string_view program, const std::vector<std::string>& parameters,
+                      int showmode, TProcessInformation& info, TStartupInfo& startup,
+                      std::string& errortext);
 // True while running (exit code 259); when ended the record is cleared and
 // the exit code given.
 bool isprocessrunning(TProcessInformation& info, int& exitcode);

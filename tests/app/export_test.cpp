@@ -170,6 +170,21 @@ TEST_F(ExportTest, NoOrdersOnTheDayWritesNothing) {
   EXPECT_EQ(debug.substr(debug.size() - 9), "Closing\r\n");
 }
 
+// Other programs of the family have a chasing mode; this one has none, so a
+// start with CHASE ends at once, saying so, and exports nothing.
+TEST_F(ExportTest, ChaseEndsAtOnceWithoutAnExport) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (1, 'A         R', 'A', 'R', 99, '2112010900', '2112070830')");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  ExportResult r = box.run({"CHASE", "USER=acme1", "SUPER", "DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{
+                         "This program has no chasing mode (CHASE given): nothing is exported."}));
+  EXPECT_FALSE(std::filesystem::exists(box.completed()));
+  EXPECT_FALSE(std::filesystem::exists(box.filesfolder() / "reports"));
+}
+
 // The memo of a run without orders is six lines (its empty line first): a
 // debug file that reaches 2000 lines keeps them all, one line more drops the oldest.
 TEST_F(ExportTest, DebugFileKeepsExactlyItsLatestTwoThousandLines) {

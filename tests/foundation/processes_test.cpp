@@ -80,6 +80,24 @@ TEST(Processes, StartWatchAndStop) {
   EXPECT_EQ(error.rfind("Cannot start the application no-such-program -x ", 0), 0u) << error;
 }
 
+TEST(Processes, ArgumentsGivenApartStayApart) {
+  test::TempDir dir;
+  const std::string out = (dir.path() / "args").string();
+  TProcessInformation info;
+  TStartupInfo startup;
+  std::string error;
+  // printf writes each argument on its own line, blanks and quotes kept.
+  ASSERT_TRUE(startprocessargs("sh", {"-c", "printf '%s\\n' \"$@\" > " + out, "sh", "a b", "\"q\" SUPER"},
+                               1, info, startup, error))
+      << error;
+  int exitcode = 0;
+  for (int i = 0; i < 500 && isprocessrunning(info, exitcode); ++i) usleep(10000);
+  EXPECT_EQ(exitcode, 0);
+  EXPECT_EQ(dir.read("args"), "a b\n\"q\" SUPER\n");
+  EXPECT_FALSE(startprocessargs("no-such-program", {"-x", "y z"}, 0, info, startup, error));
+  EXPECT_EQ(error.rfind("Cannot start the application no-such-program -x y z ", 0), 0u) << error;
+}
+
 TEST(Environment, SetAndGet) {
   EXPECT_EQ(setenvvar("BREVANTH_TEST_VAR", "v 1"), 0);
   EXPECT_EQ(getenvvar("BREVANTH_TEST_VAR"), "v 1");

@@ -1,0 +1,89 @@
+#include "operations/common/engrave.h"
+
+#include "catalogue/lensdetail.h"
+#include "recordtables/tables/settings.h"
+#include "recordtables/zydataapp.h"
+
+namespace brevanth {
+
+namespace {
+
+std::string suppkey(const std::string& account, const std::string& source) {
+  return "_SUPPREF_" + account + "-" + source + "-";
+}
+
+bool store(const std::string& id, const std::string& value) {
+  tzysettings* settings = zysettingsobj();
+  return settings && settings->setid(id, value);
+}
+
+}  // namespace
+
+void zyengraveobj::loadsources(const StringList& lensdatalist) {
+  lens_detaildefn lens;
+  for (size_t i = 1; i < lensdatalist.size(); ++i) {
+    lens.clear();
+    lens.lensdecode(lensdatalist[i]);
+    sourcelist.add(lens.inmanuf);
+    designlist.add(lens.inmanuf + "=" + lens.indesign);
+  }
+}
+
+std::string zyengraveobj::findkey(const std::string& account, const std::string& source,
+                                  const std::string& design) {
+  return account + "-" + source + "-" + design;
+}
+
+std::string zyengraveobj::getengrave(const std::string& account, const std::string& source,
+                                     const std::string& design) const {
+  return findid(zysettingsobj(), "_ENGRAV_" + findkey(account, source, design), "");
+}
+
+std::string zyengraveobj::getaltdesign(const std::string& account, const std::string& source,
+                                       const std::string& design) const {
+  return findid(zysettingsobj(), "_ALTDES_" + findkey(account, source, design), "");
+}
+
+std::string zyengraveobj::getsupprefcode(const std::string& account,
+                                         const std::string& source) const {
+  return findid(zysettingsobj(), suppkey(account, source), "");
+}
+
+bool zyengraveobj::setengrave(const std::string& account, const std::string& source,
+                              const std::string& design, const std::string& engravecode) {
+  return store("_ENGRAV_" + findkey(account, source, design), engravecode);
+}
+
+bool zyengraveobj::setaltdesign(const std::string& account, const std::string& source,
+                                const std::string& design, const std::string& altdesigncode) {
+  return store("_ALTDES_" + findkey(account, source, design), altdesigncode);
+}
+
+bool zyengraveobj::setsupprefcode(const std::string& account, const std::string& source,
+                                  const std::string& suppref) {
+  return store(suppkey(account, source), suppref);
+}
+
+std::string zyengraveobj::getdata(const std::string& account, const std::string& source,
+                                  const std::string& design) const {
+  return encodedata(getsupprefcode(account, source), getengrave(account, source, design),
+                    getaltdesign(account, source, design));
+}
+
+std::string zyengraveobj::encodedata(const std::string& supplierref, const std::string& engravecode,
+                                     const std::string& altdesign) {
+  std::string data = joindelimited({supplierref, engravecode, altdesign}, '|');
+  while (!data.empty() && data.back() == '|') data.pop_back();
+  return data;
+}
+
+void zyengraveobj::decodedata(const std::string& datastr, std::string& supplierref,
+                              std::string& engravecode, std::string& altdesign) {
+  StringList fields;
+  splitdelimited(datastr, fields, '|');
+  supplierref = getlistitem(fields, 0);
+  engravecode = getlistitem(fields, 1);
+  altdesign = getlistitem(fields, 2);
+}
+
+}  // namespace brevanth

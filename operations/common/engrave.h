@@ -1,0 +1,54 @@
+// Engraving codes: per customer account, lens source (manufacturer) and
+// design, the engraving code and alternative design a supplier expects, and
+// per account and source the account's reference at that supplier.
+//
+// The values are rows of the settings table of the open business database:
+// "_ENGRAV_" + key, "_ALTDES_" + key and "_SUPPREF_" + account + "-" +
+// source + "-", the key being account + "-" + source + "-" + design. Without
+// an open settings table look-ups give empty texts and stores answer false.
+// The object also gathers the catalogue's sources and designs for choosing.
+#pragma once
+
+#include <string>
+
+#include "foundation/delimited.h"
+#include "foundation/sortedlist.h"
+
+namespace brevanth {
+
+class zyengraveobj {
+ public:
+  tsortedlist sourcelist;  // lens manufacturers
+  tsortedlist designlist;  // manufacturer=design
+  std::string loadedsupplier;
+
+  // Every lens line after the title line of the catalogue's lens list.
+  void loadsources(const StringList& lensdatalist);
+  static std::string findkey(const std::string& account, const std::string& source,
+                             const std::string& design);
+
+  std::string getengrave(const std::string& account, const std::string& source,
+                         const std::string& design) const;
+  std::string getaltdesign(const std::string& account, const std::string& source,
+                           const std::string& design) const;
+  std::string getsupprefcode(const std::string& account, const std::string& source) const;
+  bool setengrave(const std::string& account, const std::string& source, const std::string& design,
+                  const std::string& engravecode);
+  bool setaltdesign(const std::string& account, const std::string& source,
+                    const std::string& design, const std::string& altdesigncode);
+  bool setsupprefcode(const std::string& account, const std::string& source,
+                      const std::string& suppref);
+
+  // The three values as one data text (encodedata).
+  std::string getdata(const std::string& account, const std::string& source,
+                      const std::string& design) const;
+  // Reference, engraving code and alternative design joined with "|" (a
+  // field holding "|" in double quotes, an empty first field as two double
+  // quotes), trailing "|" removed.
+  static std::string encodedata(const std::string& supplierref, const std::string& engravecode,
+                                const std::string& altdesign);
+  static void decodedata(const std::string& datastr, std::string& supplierref,
+                         std::string& engravecode, std::string& altdesign);
+};
+
+}  // namespace brevanth

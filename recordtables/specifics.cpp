@@ -1,0 +1,7 @@
+#include "recordtables/specifics.h"
+
+namespace brevanth {
+
+specificsdefn zyspecifics;
+
+}  // namespace brevanth

@@ -1,0 +1,169 @@
+// The common options record and its members over the settings and customer
+// tables of an open business database.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "catalogue/dataobj.h"
+#include "foundation/folders.h"
+#include "operations/common/commondata.h"
+#include "orderdb/vocabularies.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "recordtables/customersettings.h"
+#include "tests/operations/commonfixture.h"
+#include "tests/orderrules/sessionfixture.h"
+
+namespace brevanth {
+namespace {
+
+using test::CommonDbTest;
+
+TEST_F(CommonDbTest, ShippingGroupsComeFromTheShipRows) {
+  setting("_SHIPUPS", "Parcel service");
+  setting("_SHIPDHL", "Courier");
+  setting("_SHOP", "not shipping");
+  zycommondata.loadcustomersettings();  // no database yet: empty, but loaded
+  EXPECT_TRUE(zycommondata.shippingcodelist.empty());
+  EXPECT_TRUE(zycommondata.customersettingsloaded);
+  ASSERT_TRUE(open());
+  zycommondata.loadcustomersettings();
+  EXPECT_EQ(zycommondata.shippingcodelist, (StringList{"DHL=Courier", "UPS=Parcel service"}));
+  EXPECT_EQ(zycommondata.shippingdescriplist, (StringList{"Courier=DHL", "Parcel service=UPS"}));
+  EXPECT_EQ(findcustomersetting("UPS", zycustomersettings.shippingcodelist), "Parcel service");
+  EXPECT_EQ(findcustomersetting("FEDEX", zycustomersettings.shippingcodelist), "FEDEX");
+}
+
+TEST_F(CommonDbTest, OutsourcedManufacturersAreTheRowsSetToOne) {
+  setting("OUTSOURCEACME", "1");
+  setting("OUTSOURCEBETA", "0");
+  setting("OUTSOURCEGAMMA", " 1");
+  setting("OUTSOURCE" + std::string(35, 'L'), "1");
+  setting("OUTSTANDING", "1");
+  EXPECT_FALSE(zycommondata.outsourced("ACME"));  // database closed: nothing, not loaded
+  EXPECT_FALSE(zycommondata.Outsourcelistloaded);
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(zycommondata.outsourced("acme"));
+  EXPECT_TRUE(zycommondata.Outsourcelistloaded);
+  EXPECT_FALSE(zycommondata.outsourced("BETA"));
+  EXPECT_FALSE(zycommondata.outsourced("GAMMA"));
+  EXPECT_TRUE(zycommondata.outsourced(std::string(30, 'L')));  // characters 10 to 39
+  EXPECT_FALSE(zycommondata.outsourced("TANDING"));
+}
+
+TEST_F(CommonDbTest, TestCustomersFromTheFileAndTheCustomerTable) {
+  ASSERT_TRUE(open());  // adds the customer table's later columns
+  closezydataapp();
+  db_.exec("INSERT INTO customer (Account, Name, Attributes) VALUES ('000111', 'Shop', '1'), "
+           "('000999', 'Test shop', 'X')");
+  // The file is the program's own files folder's; this test holds its lock.
+  const std::filesystem::path listed = std::filesystem::path(getfilesfolder()) / "testcustomer.txt";
+  std::ofstream(listed, std::ios::binary) << "000555\r\n";
+  ASSERT_TRUE(open());
+  zycommondata.loadtestcustomers();
+  EXPECT_TRUE(zycommondata.Testcustomerchecked);
+  EXPECT_TRUE(zycommondata.testcustomer("000999"));
+  EXPECT_FALSE(zycommondata.testcustomer("000111"));
+  EXPECT_TRUE(zycommondata.testcustomer("000555"));
+  std::filesystem::remove(listed);
+}
+
+TEST_F(CommonDbTest, MessageTablesAreStoredUnderTheirPrefixes) {
+  ASSERT_TRUE(open());
+  setting("_LPCOLD", "gone");
+  zycommondata.LensProdcodelist = {"sv15"};
+  zycommondata.LensProdmesslist = {"Single vision"};
+  EXPECT_TRUE(zycommondata.SaveLensProdMess());
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = '_LPCSV15'"), "Single vision");
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM settings WHERE IDField LIKE '\\_LPC%'"), "1");
+}
+
+TEST_F(CommonDbTest, EngravingCodesPerAccountSourceAndDesign) {
+  zyengraveobj engrave;
+  EXPECT_FALSE(engrave.setengrave("1001", "ACME", "PRO", "E1"));  // no settings table
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(engrave.setengrave("1001", "ACME", "PRO", "E1"));
+  EXPECT_TRUE(engrave.setaltdesign("1001", "ACME", "PRO", "PRO2"));
+  EXPECT_TRUE(engrave.setsupprefcode("1001", "ACME", "R9"));
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = '_ENGRAV_1001-ACME-PRO'"), "E1");
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = '_SUPPREF_1001-ACME-'"), "R9");
+  EXPECT_EQ(engrave.getengrave("1001", "ACME", "PRO"), "E1");
+  EXPECT_EQ(engrave.getaltdesign("1001", "ACME", "PRO"), "PRO2");
+  EXPECT_EQ(engrave.getsupprefcode("1001", "ACME"), "R9");
+  EXPECT_EQ(engrave.getdata("1001", "ACME", "PRO"), "R9|E1|PRO2");
+  EXPECT_EQ(engrave.getdata("1001", "ACME", "OTHER"), "R9");
+  EXPECT_EQ(engrave.getdata("1002", "ACME", "PRO"), "\"\"");
+}
+
+TEST_F(CommonDbTest, PreviousTrayFilesGoFromEveryDeviceFolder) {
+  for (const char* f : {"glazer", "external", "hotel", "surface"})
+    std::filesystem::create_directories(dir_.path() / f);
+  setting("TRACEFILEEXT", ".vca");
+  setting("VCAGLAZERFOLDER", "{files}glazer");
+  setting("VCAEXTERNALFOLDER", files() + "external");
+  setting("HOTELVCAFOLDER", "{files}hotel/");
+  setting("VCASURFFOLDER", "{files}surface");
+  for (const char* f : {"glazer/T12.vca", "external/T12.VCA", "hotel/T12.vca", "surface/T12.vca",
+                        "glazer/T13.vca", "glazer/T12.oma"})
+    write(f, "REQ=FIL\r\n");
+  ASSERT_TRUE(open());
+  previoustraydefn& tray = zycommondata.Previoustray;
+  EXPECT_TRUE(tray.removeprevioustrayfiles("   "));  // a blank tray: nothing read or deleted
+  EXPECT_EQ(tray.fileext, "!*&");
+  EXPECT_TRUE(tray.removeprevioustrayfiles("T12"));
+  EXPECT_EQ(tray.fileext, ".vca");
+  EXPECT_EQ(tray.surfacefolder, files() + "surface/");
+  for (const char* f : {"glazer/T12.vca", "external/T12.VCA", "hotel/T12.vca", "surface/T12.vca"})
+    EXPECT_FALSE(exists(f)) << f;
+  EXPECT_TRUE(exists("glazer/T13.vca"));
+  EXPECT_TRUE(exists("glazer/T12.oma"));
+  // A tray that would name another file deletes nothing.
+  write("T13.vca", "x");
+  EXPECT_FALSE(tray.removeprevioustrayfiles("../T13"));
+  EXPECT_TRUE(exists("T13.vca"));
+  EXPECT_TRUE(exists("glazer/T13.vca"));
+}
+
+TEST_F(CommonDbTest, PreviousTraySettingsAreReadOnce) {
+  ASSERT_TRUE(open());
+  previoustraydefn& tray = zycommondata.Previoustray;
+  EXPECT_TRUE(tray.removeprevioustrayfiles("T1"));
+  EXPECT_EQ(tray.fileext, ".oma");
+  EXPECT_EQ(tray.vcafolder, "");
+  EXPECT_EQ(tray.surfacefolder, "");  // no folder: nothing searched
+  setting("TRACEFILEEXT", ".vca");
+  tray.removeprevioustrayfiles("T1");
+  EXPECT_EQ(tray.fileext, ".oma");
+}
+
+TEST_F(CommonDbTest, AdditionalGlazingKeepsTheFrameTypesMarkedForGlazing) {
+  ASSERT_TRUE(open());
+  setting("EXT2XP1", "G");
+  setting("EXT2XM1", "N");
+  setting("EXT2XR1", "Glaze");
+  closezydataapp();
+  ASSERT_TRUE(open());
+  test::LabFolder lab;
+  auto session = lab.session();
+  session->Addframedata->AddPlasticFramecodes = {"XP1", "XP2"};
+  session->Addframedata->AddPlasticFrameDescrips = {"Extra plastic", "Other plastic"};
+  session->Addframedata->AddMetalFrameCodes = {"XM1"};
+  session->Addframedata->AddMetalFrameDescrips = {"Extra metal"};
+  session->Addframedata->AddRimlessFrameCodes = {"XR1"};
+  session->Addframedata->AddRimlessFrameDescrips = {"Extra rimless"};
+  zycommondata.LoadAdditionalGlazing(*session);
+  ASSERT_TRUE(session->dataobj->AdditionalGlazecodescreated);
+  EXPECT_EQ(*session->dataobj->AdditionalGlazecodeslist, (StringList{"XP1", "XR1"}));
+  EXPECT_EQ(*session->dataobj->AdditionalGlazeDescriplist,
+            (StringList{"Extra plastic", "Extra rimless"}));
+  EXPECT_EQ(frametypetostr(101), "Extra rimless");
+  // Once per catalogue object.
+  session->Addframedata->AddMetalFrameCodes = {"XR1"};
+  zycommondata.LoadAdditionalGlazing(*session);
+  EXPECT_EQ(session->dataobj->AdditionalGlazecodeslist->size(), 2u);
+}
+
+}  // namespace
+}  // namespace brevanth

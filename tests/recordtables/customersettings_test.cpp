@@ -1,0 +1,47 @@
+// Currency symbols and the shipping-group look-up that prints read.
+#include <gtest/gtest.h>
+
+#include "recordtables/currencysymbol.h"
+#include "recordtables/customersettings.h"
+#include "recordtables/specifics.h"
+
+namespace brevanth {
+namespace {
+
+TEST(CurrencySymbol, KnownCodesInAnyCase) {
+  EXPECT_EQ(getcurrencysymbol("usd"), "$");
+  EXPECT_EQ(getcurrencysymbol("GBP"), "\u00a3");
+  EXPECT_EQ(getcurrencysymbol("Eur"), "\u20ac");
+  EXPECT_EQ(getcurrencysymbol("CHF"), "");
+  EXPECT_EQ(getcurrencysymbol(""), "");
+}
+
+TEST(CustomerSettings, AGroupWithoutADescriptionIsItsOwnCode) {
+  const StringList codes{"UPS= Parcel service ", "DHL=", "TNT"};
+  EXPECT_EQ(findcustomersetting("ups", codes), "Parcel service");
+  EXPECT_EQ(findcustomersetting("DHL", codes), "DHL");
+  EXPECT_EQ(findcustomersetting("TNT", codes), "TNT");
+  EXPECT_EQ(findcustomersetting("FEDEX", codes), "FEDEX");
+}
+
+TEST(CustomerSettings, WithoutSettingsTheListsAreEmptyButLoaded) {
+  zycustomersettings.shippingcodelist = {"old=x"};
+  loadcustomersettings();
+  EXPECT_TRUE(zycustomersettings.shippingcodelist.empty());
+  EXPECT_TRUE(zycustomersettings.customersettingsloaded);
+  zycustomersettings = zycustomersettingsdefn();
+}
+
+TEST(Specifics, AllOffAndClearKeepsTheAddressLines) {
+  specificsdefn s;
+  EXPECT_FALSE(s.Quellbrand || s.Stavenor || s.Lumarq || s.Morvelle || s.WLC || s.Tarbisk ||
+               s.Delvanic || s.Signet || s.JaiKudo);
+  s.FendaleAddress = {"Name", "Line 1", "Line 2", "Line 3", "PC1"};
+  s.FendaleAddress.clear();
+  EXPECT_EQ(s.FendaleAddress.Name, "");
+  EXPECT_EQ(s.FendaleAddress.Address1, "Line 1");
+  EXPECT_EQ(s.FendaleAddress.Postcode, "PC1");
+}
+
+}  // namespace
+}  // namespace brevanth
