@@ -12,6 +12,7 @@
 
 #include "foundation/folders.h"
 #include "operations/common/commondata.h"
+#include "operations/zyoperations.h"
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyfolders.h"
 #include "tests/recordtables/businessfixture.h"
@@ -58,6 +59,7 @@ class CommonDbTest : public CommonTest {
  protected:
   void SetUp() override {
     lock_.emplace(std::filesystem::path(getfilesfolder()) / ".labconfig.lock");
+    installzyoperations();  // the working-day calendar the full opening needs
     createpricestable(db_);
     createsettingstable(db_);
     createcustomertable(db_);
@@ -76,6 +78,8 @@ class CommonDbTest : public CommonTest {
   bool open() {
     zyapp = new zydataapp();
     const bool opened = zyapp->openzydatabase();
+    if (!opened)
+      for (const std::string& line : zyapp->Openlog) ADD_FAILURE() << line;
     zyfilesfolder = files();
     zymasterdatafolder = files() + "masterdata/";
     return opened;

@@ -54,8 +54,13 @@ TEST_F(CommonDbTest, OutsourcedManufacturersAreTheRowsSetToOne) {
 }
 
 TEST_F(CommonDbTest, TestCustomersFromTheFileAndTheCustomerTable) {
-  ASSERT_TRUE(open());  // adds the customer table's later columns
-  closezydataapp();
+  // The flags are the customer's attributes, its 46th column.
+  db_.exec("ALTER TABLE customer ADD COLUMN Owner CHAR(4), ADD COLUMN Alternate CHAR(10), "
+           "ADD COLUMN PaymentTerms VARCHAR(30), ADD COLUMN Transportcode CHAR(3), "
+           "ADD COLUMN VanCode CHAR(3), ADD COLUMN CustomerVAT CHAR(16), "
+           "ADD COLUMN SettlementDiscount SMALLINT, ADD COLUMN SettlementDays SMALLINT, "
+           "ADD COLUMN InvoiceMethod CHAR(1), ADD COLUMN CompletePricelists VARCHAR(30), "
+           "ADD COLUMN ShippingGroup CHAR(4), ADD COLUMN Attributes VARCHAR(20)");
   db_.exec("INSERT INTO customer (Account, Name, Attributes) VALUES ('000111', 'Shop', '1'), "
            "('000999', 'Test shop', 'X')");
   // The file is the program's own files folder's; this test holds its lock.
@@ -71,8 +76,8 @@ TEST_F(CommonDbTest, TestCustomersFromTheFileAndTheCustomerTable) {
 }
 
 TEST_F(CommonDbTest, MessageTablesAreStoredUnderTheirPrefixes) {
-  ASSERT_TRUE(open());
   setting("_LPCOLD", "gone");
+  ASSERT_TRUE(open());
   zycommondata.LensProdcodelist = {"sv15"};
   zycommondata.LensProdmesslist = {"Single vision"};
   EXPECT_TRUE(zycommondata.SaveLensProdMess());
@@ -100,6 +105,7 @@ TEST_F(CommonDbTest, EngravingCodesPerAccountSourceAndDesign) {
 TEST_F(CommonDbTest, PreviousTrayFilesGoFromEveryDeviceFolder) {
   for (const char* f : {"glazer", "external", "hotel", "surface"})
     std::filesystem::create_directories(dir_.path() / f);
+  db_.exec("ALTER TABLE settings MODIFY Setting VARCHAR(250) NULL");  // room for a whole path
   setting("TRACEFILEEXT", ".vca");
   setting("VCAGLAZERFOLDER", "{files}glazer");
   setting("VCAEXTERNALFOLDER", files() + "external");
