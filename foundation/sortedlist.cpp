@@ -16,7 +16,9 @@ int tsortedlist::add(std::string_view text) {
   const auto at = std::lower_bound(lines_.begin(), lines_.end(), text, lessnocase);
   if (at != lines_.end() && asciicomparenocase(*at, text) == 0)
     return static_cast<int>(at - lines_.begin());
-  return static_cast<int>(lines_.insert(at, std::string(text)) - lines_.begin());
+  const auto index = at - lines_.begin();
+  lines_.insert(at, std::string(text));
+  return static_cast<int>(index);
 }
 
 int tsortedlist::indexof(std::string_view text) const {
