@@ -78,8 +78,9 @@ class tzycourier : public tmysqljartable {
   // The order in d with a new number from the counter of d.CourierID (of
   // its service d.CourierService for the second), written as a new courier
   // row under the lock: the number, also in d.CourierNum; empty when none
-  // was given or the row was refused (nothing is then written, and
-  // lasterrcode says why as for allocatenextservicenumber).
+  // was given or the row was refused (no row is then written, the number is
+  // given again next time, and lasterrcode says why as for
+  // allocatenextservicenumber).
   std::string addwithnextdefnumber(tzysettings& settingstable);
   std::string addwithnextservicenumber(tzysettings& settingstable);
   std::string reportlasterror() const;
