@@ -186,5 +186,96 @@ TEST_F(JobListTest, ExistingJobsChangeOnlyWhenUpdatesAreAllowed) {
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM orders"), "1");
 }
 
+TEST_F(JobListTest, AJobsOwnTextsAreNeverReadAsTheListsStructure) {
+  insertorder(20, "BBB", "THEIRS", 20, "2112200900");
+  const std::string theirs = makeorderidkey("BBB", "THEIRS", false);
+  db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (20, '" + theirs + "', 'theirs')");
+
+  // Another customer's job, as it would stand in a list: job data that closes
+  // the blocks and then holds it would take that order over.
+  StringList forged;
+  fillrecords(20, "THEIRS", "");
+  order().orderrec.Accountno = "BBB";
+  order().orderrec.OrderId = theirs;
+  order().orderrec.OrderStatus = 99;
+  m_.DBJobs->jobsrec.OrderId = theirs;
+  m_.DBJobs->jobsrec.JobData = "stolen";
+  m_.Addcurrentjobtojoblist(forged);
+
+  fillrecords(4711, "MINE", kPrices);
+  tdborderrec& o = order().orderrec;
+  tdbjobsrec& j = m_.DBJobs->jobsrec;
+  j.JobData = "RSPH=1.00\r\n-)(-\r\n-)(-\r\n-)(-\r\n-)(-\r\n" + [&] {
+    std::string text;
+    for (const std::string& line : forged) text += (text.empty() ? "" : "\r\n") + line;
+    return text;
+  }();
+  j.CommentData = "<NEWJOB>\r\n\\-)(-\r\n\\\\<NEWJOB>\r\n-)(- \r\nC:\\lab\\";
+  o.Attributes = "-)(-";
+  o.Suppliercode = "<NEWJOB>";
+  o.SupplierDelivery = "a\r\nb\nc";
+  const tdborderrec mine = o;
+  const tdbjobsrec minejobs = j;
+  StringList list;
+  m_.Addcurrentjobtojoblist(list);
+  const std::string file = writefile(list);
+
+  // Read back, from the list in memory and from the file, the texts are the
+  // job's own (a line break in a one-line field became a blank).
+  StringList loaded;
+  ASSERT_TRUE(loadlistfromfile(loaded, file));
+  for (const StringList* from : {&list, &loaded}) {
+    order().orderrec = tdborderrec();
+    m_.DBJobs->cleardbjobs();
+    m_.ReadImportfile(*from);
+    EXPECT_EQ(order().orderrec.OrderId, mine.OrderId);
+    EXPECT_EQ(order().orderrec.OrderStatus, 40);
+    EXPECT_EQ(order().orderrec.Attributes, "-)(-");
+    EXPECT_EQ(order().orderrec.Suppliercode, "<NEWJOB>");
+    EXPECT_EQ(order().orderrec.SupplierDelivery, "a b c");
+    EXPECT_EQ(m_.DBJobs->jobsrec.JobData, minejobs.JobData);
+    EXPECT_EQ(m_.DBJobs->jobsrec.CommentData, minejobs.CommentData);
+    EXPECT_EQ(m_.DBJobs->jobsrec.SFData, "sf");
+  }
+
+  m_.ReadfromImportfile(file, true);
+  EXPECT_EQ(db_.cell("SELECT OrderStatus FROM orders WHERE AutoJobnum = 20"), "20");
+  EXPECT_EQ(db_.cell("SELECT JobData FROM jobs WHERE AutoJobnum = 20"), "theirs");
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM orders"), "2");
+  EXPECT_EQ(db_.cell("SELECT JobData FROM jobs WHERE AutoJobnum = 4711"), minejobs.JobData);
+  EXPECT_EQ(db_.cell("SELECT CommentData FROM jobs WHERE AutoJobnum = 4711"), minejobs.CommentData);
+  EXPECT_EQ(db_.cell("SELECT Attributes FROM orders WHERE AutoJobnum = 4711"), "-)(-");
+  EXPECT_EQ(db_.cell("SELECT SupplierCode FROM orders WHERE AutoJobnum = 4711"), "<NEWJOB>");
+}
+
+TEST_F(JobListTest, ARecordTouchesOnlyOrdersOfItsOwnAccount) {
+  insertorder(20, "BBB", "THEIRS", 20, "2112200900");
+  const std::string theirs = makeorderidkey("BBB", "THEIRS", false);
+  StringList list;
+  // Account ACC naming the other customer's order, and account BBB naming a
+  // new order under ACC's key: neither is imported.
+  fillrecords(20, "THEIRS", "");
+  order().orderrec.OrderId = theirs;
+  order().orderrec.OrderStatus = 99;
+  m_.Addcurrentjobtojoblist(list);
+  fillrecords(30, "NEWONE", "");
+  order().orderrec.Accountno = "BBB";
+  m_.Addcurrentjobtojoblist(list);
+  // A record whose key is its own account's is imported beside them.
+  fillrecords(40, "OWN", kPrices);
+  order().orderrec.OrderId = makeorderidkey("acc", "own", false);
+  order().orderrec.Accountno = "acc";
+  m_.Addcurrentjobtojoblist(list);
+  m_.ReadfromImportfile(writefile(list), true);
+
+  EXPECT_EQ(db_.cell("SELECT OrderStatus FROM orders WHERE AutoJobnum = 20"), "20");
+  EXPECT_EQ(db_.cell("SELECT AccountNo FROM orders WHERE AutoJobnum = 20"), "BBB");
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM orders WHERE AutoJobnum = 30"), "0");
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM orders WHERE AutoJobnum = 40"), "1");
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM jobs"), "1");
+  EXPECT_TRUE(test::anyline(m_.sqlerrorlist, theirs));
+  EXPECT_TRUE(test::anyline(m_.sqlerrorlist, makeorderidkey("ACC", "NEWONE", false)));
+}
+
 }  // namespace
 }  // namespace brevanth
