@@ -186,7 +186,8 @@ class TQVRDataModule {
   // Reads every record into the two records; they hold the last one after.
   void ReadImportfile(const StringList& joblist);
   // Adds the jobs of a job list file that are missing; with `allowupdate`
-  // also updates the ones that exist.
+  // also updates the ones that exist. A record whose order key is not of its
+  // own account is skipped and reported.
   void ReadfromImportfile(const std::string& Importfilename, bool allowupdate);
 
   // Dataset events.

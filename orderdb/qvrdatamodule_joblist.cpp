@@ -5,12 +5,22 @@
 // A block read back joins its lines with CR LF between them, so a text
 // written and read again is the text that was written (a block made of
 // lines that end in CR LF reads back the same lines).
+//
+// A value is never read as the list's structure: a line of a value that is a
+// marker, or a marker behind backslashes, is written with one more backslash
+// in front and read with one less, so lists written before read as they stand;
+// a line break in a one-line field is written as a blank. An import touches
+// only the orders its records name, each only when the record's order key is
+// of the record's own account.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "foundation/listfiles.h"
+#include "orderdb/dborder.h"
 #include "orderdb/qvrdatamodule.h"
 #include "platform/asciicase.h"
 
@@ -21,6 +31,64 @@ namespace {
 constexpr const char* kNewJob = "<NEWJOB>";
 constexpr const char* kEndBlock = "-)(-";
 constexpr int kTailLines = 15;
+constexpr char kEscape = '\\';
+
+// A marker with any number of backslashes in front (none included).
+bool markerform(std::string_view line) {
+  const size_t start = line.find_first_not_of(kEscape);
+  if (start == std::string_view::npos) return false;
+  line.remove_prefix(start);
+  return line == kNewJob || line == kEndBlock;
+}
+
+// Each line of `text` changed by `change`, the line breaks kept as they are.
+template <class Change>
+std::string eachline(std::string_view text, Change change) {
+  std::string out;
+  out.reserve(text.size() + 1);
+  size_t pos = 0;
+  while (true) {
+    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    change(text.substr(pos, end - pos), out);
+    if (end == text.size()) return out;
+    out += text[end];
+    pos = end + 1;
+  }
+}
+
+std::string escapedlines(std::string_view text) {
+  return eachline(text, [](std::string_view line, std::string& out) {
+    if (markerform(line)) out += kEscape;
+    out += line;
+  });
+}
+
+std::string unescapedlines(std::string_view text) {
+  return eachline(text, [](std::string_view line, std::string& out) {
+    if (!line.empty() && line.front() == kEscape && markerform(line)) line.remove_prefix(1);
+    out += line;
+  });
+}
+
+// A one-line field: every line break (CR LF, CR or LF) one blank.
+std::string fieldline(std::string_view value) {
+  std::string line;
+  line.reserve(value.size());
+  for (size_t k = 0; k < value.size(); ++k) {
+    if (value[k] == '\r' || value[k] == '\n') {
+      line += ' ';
+      if (value[k] == '\r' && k + 1 < value.size() && value[k + 1] == '\n') ++k;
+    } else {
+      line += value[k];
+    }
+  }
+  return escapedlines(line);
+}
+
+// The value of item `index`, empty outside the list.
+std::string item(const StringList& list, size_t index) {
+  return index < list.size() ? unescapedlines(list[index]) : std::string();
+}
 
 // The lines from `i` up to a "-)(-" line (consumed) or the end of the list.
 std::string readblock(const StringList& list, size_t& i) {
@@ -32,7 +100,7 @@ std::string readblock(const StringList& list, size_t& i) {
       break;
     }
     if (!first) text += "\r\n";
-    text += list[i];
+    text += unescapedlines(list[i]);
     first = false;
   }
   return text;
@@ -49,6 +117,34 @@ jobblocks readblocks(const StringList& list, size_t& i) {
   b.pricedata = readblock(list, i);
   b.commentdata = readblock(list, i);
   return b;
+}
+
+// One record of an import file, its lines read as values.
+struct importrecord {
+  StringList head;  // the "<NEWJOB>" line's eight header lines
+  jobblocks blocks;
+  StringList tails;
+  // Header line k (1 the job number .. 8 the tray) and tail line k, empty when missing.
+  std::string header(int k) const { return getlistitem(head, k - 1); }
+  std::string tail(int k) const { return getlistitem(tails, k); }
+};
+
+// The record whose "<NEWJOB>" line is at `i`: its header, its blocks and its
+// tail up to a "-)(-" or "<NEWJOB>" line or the end; `i` moves past it.
+importrecord readimportrecord(const StringList& lines, size_t& i) {
+  importrecord r;
+  for (size_t k = 1; k <= 8; ++k) r.head.push_back(item(lines, i + k));
+  i += 9;
+  r.blocks = readblocks(lines, i);
+  for (; i < lines.size() && lines[i] != kEndBlock && lines[i] != kNewJob; ++i)
+    r.tails.push_back(unescapedlines(lines[i]));
+  return r;
+}
+
+// An order key names an order of the account only when it starts with the
+// account as keys are made (upper-cased, 10 characters).
+bool keyofaccount(const std::string& orderid, const std::string& account) {
+  return orderkeymatches(uppercasestr(orderid), account);
 }
 
 struct pricetotals {
@@ -87,14 +183,20 @@ void TQVRDataModule::Addcurrentjobtojoblist(StringList& joblist) {
   if (!DBOrder) return;
   const tdborderrec& o = DBOrder->orderrec;
   const tdbjobsrec j = DBJobs ? DBJobs->jobsrec : tdbjobsrec();
-  joblist.insert(joblist.end(),
-                 {kNewJob, inttostrsafe(o.AutoJobnum), o.OrderId, o.Accountno, o.Reference, inttostrsafe(o.OrderStatus),
-                  o.EnteredDate, o.ReceivedDate, o.JobTray, j.JobData, kEndBlock, j.TrackData, kEndBlock, j.PriceData,
-                  kEndBlock, j.CommentData, kEndBlock, inttostrsafe(o.TargetDays), floattostr2dp(o.Totallist),
-                  floattostr2dp(o.TotalNett), floattostr2dp(o.Totalcost), o.Suppliercode,
-                  inttostrsafe(o.SupplierStatus), j.SFData, booltotruefalse(o.FrameStatus),
-                  booltotruefalse(o.StockPicked), o.SupplierDelivery, o.Attributes, o.Version, o.CompletedDate,
-                  o.LastActivity, o.Cancelleddate});
+  joblist.push_back(kNewJob);
+  for (const std::string& field : {inttostrsafe(o.AutoJobnum), o.OrderId, o.Accountno, o.Reference,
+                                   inttostrsafe(o.OrderStatus), o.EnteredDate, o.ReceivedDate, o.JobTray})
+    joblist.push_back(fieldline(field));
+  for (const std::string* block : {&j.JobData, &j.TrackData, &j.PriceData, &j.CommentData}) {
+    joblist.push_back(escapedlines(*block));
+    joblist.push_back(kEndBlock);
+  }
+  for (const std::string& field :
+       {inttostrsafe(o.TargetDays), floattostr2dp(o.Totallist), floattostr2dp(o.TotalNett),
+        floattostr2dp(o.Totalcost), o.Suppliercode, inttostrsafe(o.SupplierStatus), j.SFData,
+        booltotruefalse(o.FrameStatus), booltotruefalse(o.StockPicked), o.SupplierDelivery, o.Attributes,
+        o.Version, o.CompletedDate, o.LastActivity, o.Cancelleddate})
+    joblist.push_back(fieldline(field));
 }
 
 void TQVRDataModule::ReadImportfile(const StringList& joblist) {
@@ -104,14 +206,14 @@ void TQVRDataModule::ReadImportfile(const StringList& joblist) {
   size_t i = 0;
   while (i < joblist.size()) {
     if (joblist[i] == kNewJob) {
-      o.setjobnum(getlistitem(joblist, static_cast<int>(i + 1)));
-      o.OrderId = getlistitem(joblist, static_cast<int>(i + 2));
-      o.Accountno = getlistitem(joblist, static_cast<int>(i + 3));
-      o.Reference = getlistitem(joblist, static_cast<int>(i + 4));
-      o.OrderStatus = strtointsafe(getlistitem(joblist, static_cast<int>(i + 5)));
-      o.EnteredDate = getlistitem(joblist, static_cast<int>(i + 6));
-      o.ReceivedDate = getlistitem(joblist, static_cast<int>(i + 7));
-      o.JobTray = getlistitem(joblist, static_cast<int>(i + 8));
+      o.setjobnum(item(joblist, i + 1));
+      o.OrderId = item(joblist, i + 2);
+      o.Accountno = item(joblist, i + 3);
+      o.Reference = item(joblist, i + 4);
+      o.OrderStatus = strtointsafe(item(joblist, i + 5));
+      o.EnteredDate = item(joblist, i + 6);
+      o.ReceivedDate = item(joblist, i + 7);
+      o.JobTray = item(joblist, i + 8);
       i += 8;
     }
     DBJobs->cleardbjobs();
@@ -123,7 +225,7 @@ void TQVRDataModule::ReadImportfile(const StringList& joblist) {
     j.TrackData = b.trackdata;
     j.PriceData = b.pricedata;
     j.CommentData = b.commentdata;
-    auto tail = [&](int k) { return getlistitem(joblist, static_cast<int>(i) + k); };
+    auto tail = [&](size_t k) { return item(joblist, i + k); };
     o.TargetDays = strtointsafe(tail(0));
     o.Totallist = strtofloatsafe(tail(1));
     o.TotalNett = strtofloatsafe(tail(2));
@@ -151,8 +253,11 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
     return;
   }
   StringList ids;
-  for (size_t k = 0; k < lines.size(); ++k)
-    if (lines[k] == kNewJob) ids.push_back(getlistitem(lines, static_cast<int>(k + 2)));
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k] != kNewJob) continue;
+    const std::string orderid = item(lines, k + 2);
+    if (keyofaccount(orderid, item(lines, k + 3))) ids.push_back(orderid);
+  }
   ReadOrderIDsandJobsfromalist(ids, "Import");
 
   TDBorder& order = *DBOrder;
@@ -163,8 +268,12 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
       ++i;
       continue;
     }
-    auto line = [&](size_t k) { return getlistitem(lines, static_cast<int>(i + k)); };
-    const std::string orderid = line(2);
+    const importrecord r = readimportrecord(lines, i);
+    const std::string& orderid = r.header(2);
+    if (!keyofaccount(orderid, r.header(3))) {
+      reporterror("Import: order " + orderid + " skipped: its key is not of account " + r.header(3));
+      continue;
+    }
     order.cleardborder();
     // Only the whole key names the same order (the finder also takes a key that merely starts so).
     bool orderexists = order.findrecord(orderid);
@@ -174,22 +283,18 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
       if (!orderexists) order.cleardborder();
     }
     tdborderrec& o = order.orderrec;
-    o.setjobnum(line(1));
+    o.setjobnum(r.header(1));
     o.OrderId = orderid;
-    o.Accountno = line(3);
-    o.Reference = line(4);
-    o.OrderStatus = strtointsafe(line(5));
-    o.EnteredDate = line(6);
-    o.ReceivedDate = line(7);
-    o.JobTray = line(8);
+    o.Accountno = r.header(3);
+    o.Reference = r.header(4);
+    o.OrderStatus = strtointsafe(r.header(5));
+    o.EnteredDate = r.header(6);
+    o.ReceivedDate = r.header(7);
+    o.JobTray = r.header(8);
     order.KeepJobNo = true;
 
     jobs.cleardbjobs();
-    i += 9;
-    const jobblocks b = readblocks(lines, i);
-    StringList tail;
-    for (; i < lines.size() && lines[i] != kEndBlock && lines[i] != kNewJob; ++i) tail.push_back(lines[i]);
-
+    const jobblocks& b = r.blocks;
     const bool jobexists = jobs.readjobdataviaSQL(orderid) && jobs.jobsrec.OrderId == orderid;
 
     const pricetotals t = totalsofpricelines(b.pricedata);
@@ -197,14 +302,14 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
     o.TotalNett = t.nett;
     o.Totalcost = t.cost;
     o.Totalpost = t.post;
-    o.TargetDays = strtointsafe(getlistitem(tail, 0));
-    o.Suppliercode = getlistitem(tail, 4);
-    o.SupplierStatus = strtointsafe(getlistitem(tail, 5));
-    o.FrameStatus = strtoboolsafe(getlistitem(tail, 7));
-    o.StockPicked = strtoboolsafe(getlistitem(tail, 8));
-    o.SupplierDelivery = getlistitem(tail, 9);
-    o.Attributes = getlistitem(tail, 10);
-    o.Version = getlistitem(tail, 11);
+    o.TargetDays = strtointsafe(r.tail(0));
+    o.Suppliercode = r.tail(4);
+    o.SupplierStatus = strtointsafe(r.tail(5));
+    o.FrameStatus = strtoboolsafe(r.tail(7));
+    o.StockPicked = strtoboolsafe(r.tail(8));
+    o.SupplierDelivery = r.tail(9);
+    o.Attributes = r.tail(10);
+    o.Version = r.tail(11);
     // The order first: a job number the file lacks is allocated by the add,
     // and the jobs row then carries the order's own number.
     bool orderstored = orderexists;
@@ -226,7 +331,7 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
       j.TrackData = b.trackdata;
       j.PriceData = b.pricedata;
       j.CommentData = b.commentdata;
-      j.SFData = getlistitem(tail, 6);
+      j.SFData = r.tail(6);
       if (!jobexists)
         jobs.addrecord(o.AutoJobnum);
       else if (allowupdate)
