@@ -11,4 +11,11 @@ pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(LIBZIP IMPORTED_TARGET libzip)
 find_package(JPEG REQUIRED)
+find_package(Cups REQUIRED)
+# libzint ships no pkg-config file.
+find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
+find_library(ZINT_LIBRARY zint REQUIRED)
+add_library(Zint::Zint UNKNOWN IMPORTED)
+set_target_properties(Zint::Zint PROPERTIES IMPORTED_LOCATION ${ZINT_LIBRARY}
+                      INTERFACE_INCLUDE_DIRECTORIES ${ZINT_INCLUDE_DIR})
 find_package(benchmark)

@@ -1,5 +1,7 @@
 #include "platform/canvas.h"
 
+#include "platform/picture.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -164,16 +166,18 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 
 namespace {
 
-void setfont(cairo_t* cr, const TFont& font) {
-  cairo_select_font_face(cr, font.Name.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, std::max(font.Size, 1) * 96.0 / 72.0);
+void setfont(cairo_t* cr, const TFont& font, int pixelsperinch) {
+  cairo_select_font_face(cr, font.Name.c_str(),
+                         font.Style.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                         font.Style.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, std::max(font.Size, 1) * std::max(pixelsperinch, 1) / 72.0);
 }
 
 }  // namespace
 
 int TCanvas::TextWidth(std::string_view text) {
   cairo_t* cr = surface_->cr.get();
-  setfont(cr, Font);
+  setfont(cr, Font, PixelsPerInch);
   const std::string s(text);
   cairo_text_extents_t ext;
   cairo_text_extents(cr, s.c_str(), &ext);
@@ -182,7 +186,7 @@ int TCanvas::TextWidth(std::string_view text) {
 
 int TCanvas::TextHeight(std::string_view) {
   cairo_t* cr = surface_->cr.get();
-  setfont(cr, Font);
+  setfont(cr, Font, PixelsPerInch);
   cairo_font_extents_t ext;
   cairo_font_extents(cr, &ext);
   return static_cast<int>(std::lround(ext.ascent + ext.descent));
@@ -201,7 +205,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   }
   cairo_t* cr = surface_->cr.get();
   cairo_save(cr);
-  setfont(cr, Font);
+  setfont(cr, Font, PixelsPerInch);
   cairo_font_extents_t ext;
   cairo_font_extents(cr, &ext);
   surface_->setcolour(Font.Color);
@@ -209,7 +213,42 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   cairo_move_to(cr, x, y + ext.ascent);
   cairo_show_text(cr, s.c_str());
   cairo_restore(cr);
+  if (Font.Style.Underline) {
+    // One stroke a tenth of the ascent below the base line, as thick as a
+    // bold pen of the font's size.
+    const TPen saved = Pen;
+    Pen.Color = Font.Color;
+    Pen.Style = TPenStyle::psSolid;
+    Pen.Width = std::max(1, static_cast<int>(std::lround(ext.ascent / 14)));
+    const int under = y + static_cast<int>(std::lround(ext.ascent * 1.1));
+    const TPoint at = PenPos;
+    MoveTo(x, under);
+    LineTo(x + w, under);
+    PenPos = at;
+    Pen = saved;
+  }
   PenPos = {x + w, y};
+}
+
+void TCanvas::StretchDraw(const TRect& r, const TPicture& picture) {
+  const int x1 = std::min(r.Left, r.Right), x2 = std::max(r.Left, r.Right);
+  const int y1 = std::min(r.Top, r.Bottom), y2 = std::max(r.Top, r.Bottom);
+  if (x2 == x1 || y2 == y1 || picture.Width() < 1 || picture.Height() < 1) return;
+  const double sx = double(picture.Width()) / (x2 - x1), sy = double(picture.Height()) / (y2 - y1);
+  const std::string& rgb = picture.RGBRows();
+  surface_->begin();
+  // Nearest pixel: a stretched logo keeps its hard edges, as on paper.
+  for (int y = std::max(y1, 0); y < std::min(y2, surface_->height); ++y) {
+    const int py = std::min(picture.Height() - 1, static_cast<int>((y - y1 + 0.5) * sy));
+    for (int x = std::max(x1, 0); x < std::min(x2, surface_->width); ++x) {
+      const int px = std::min(picture.Width() - 1, static_cast<int>((x - x1 + 0.5) * sx));
+      const size_t at = (size_t(py) * picture.Width() + px) * 3;
+      const uint32_t word = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) |
+                            uint8_t(rgb[at + 2]);
+      surface_->put(x, y, word);
+    }
+  }
+  surface_->end();
 }
 
 TBitmapImage::TBitmapImage(int width, int height)

@@ -9,7 +9,10 @@
 // rectangle (x1, y1, x2, y2) covers x1..x2-1 and y1..y2-1, its border in the
 // pen and its inside in the brush. Text is drawn with its top left corner at
 // the given point, on a background of the brush colour unless the brush is
-// clear. Font sizes are points at 96 pixels per inch.
+// clear. Font sizes are points at the canvas's PixelsPerInch (96 unless its
+// owner says otherwise: a printer page has its printer's resolution); bold,
+// italic and underline follow the font's style. A picture is stretched into
+// a rectangle with StretchDraw.
 //
 // Colours are the platform's integers 0x00BBGGRR (red in the low byte).
 // A new image is white. The image owns its canvas; nothing here throws
@@ -48,10 +51,15 @@ struct TBrush {
   TBrushStyle Style = TBrushStyle::bsSolid;
 };
 
+struct TFontStyles {
+  bool Bold = false, Italic = false, Underline = false;
+};
+
 struct TFont {
   TColor Color = clBlack;
   int Size = 8;  // points
   std::string Name = "DejaVu Sans";
+  TFontStyles Style;
 };
 
 struct TPoint {
@@ -63,6 +71,7 @@ struct TRect {
 };
 
 class TBitmapImage;
+class TPicture;
 
 class TCanvas {
  public:
@@ -74,6 +83,7 @@ class TCanvas {
   TBrush Brush;
   TFont Font;
   TPoint PenPos;
+  int PixelsPerInch = 96;
 
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
@@ -86,6 +96,9 @@ class TCanvas {
   void TextOut(int x, int y, std::string_view text);
   int TextWidth(std::string_view text);
   int TextHeight(std::string_view text);
+  // The picture scaled to fill the rectangle (x1..x2-1, y1..y2-1); nothing
+  // for an empty rectangle or picture.
+  void StretchDraw(const TRect& r, const TPicture& picture);
 
  private:
   friend class TBitmapImage;

@@ -1,0 +1,125 @@
+// A private CUPS server for the print tests: its own configuration, spool
+// and socket in a scratch folder, one per test program, started on first use
+// and stopped at exit. CUPS_SERVER points at its socket before any CUPS call
+// of the program, so the real printers of the machine are never seen.
+//
+// Queues are the generic PDF printer on a file: device, each writing its
+// jobs to a file of its own (a later job replaces the file). Tests wait for
+// a job's file, then read it back (pdfinfo). When cupsd is not installed,
+// available() is false and the tests skip.
+#pragma once
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/process.h"
+#include "tests/platform/programoutput.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth::test {
+
+class PrivateCups {
+ public:
+  static PrivateCups& instance() {
+    static PrivateCups server;
+    return server;
+  }
+  bool available() const { return pid_ > 0; }
+  const std::string& why() const { return why_; }
+  std::filesystem::path folder() const { return dir_.path(); }
+
+  // Adds an enabled queue that prints into `output`; false with a message
+  // in why() when lpadmin refuses.
+  bool addqueue(const std::string& name, const std::string& description,
+                const std::filesystem::path& output) {
+    int status = -1;
+    programoutput({"lpadmin", "-p", name, "-D", description, "-E", "-v", "file://" + output.string(),
+                   "-P", kPpd},
+                  &status);
+    if (status != 0) why_ = "lpadmin could not add " + name;
+    return status == 0;
+  }
+  // Waits until `output` holds a whole PDF; false after `seconds`.
+  static bool waitforoutput(const std::filesystem::path& output, double seconds = 20) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      std::error_code ec;
+      if (std::filesystem::file_size(output, ec) > 0 && !ec) {
+        std::ifstream in(output, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.find("%%EOF", bytes.size() > 64 ? bytes.size() - 64 : 0) != std::string::npos)
+          return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  ~PrivateCups() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      WaitProcess(pid_);
+    }
+  }
+
+ private:
+  static constexpr const char* kPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+
+  PrivateCups() {
+    const std::string cupsd = "/usr/sbin/cupsd";
+    if (access(cupsd.c_str(), X_OK) != 0 || access(kPpd, R_OK) != 0) {
+      why_ = "cupsd or the generic PDF driver is not installed";
+      return;
+    }
+    const std::filesystem::path d = dir_.path();
+    for (const char* sub : {"spool", "cache", "state", "log", "out"})
+      std::filesystem::create_directories(d / sub);
+    // The filters run as another user; they must reach the spool and output.
+    for (const char* sub : {"", "spool", "out"}) chmod((d / sub).c_str(), 0777);
+    socket_ = (d / "state" / "cups.sock").string();
+    dir_.write("cupsd.conf", "Listen " + socket_ +
+                                 "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+                                 "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
+                                 "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
+                                 "    Order deny,allow\n  </Limit>\n</Policy>\n");
+    dir_.write("cups-files.conf", "FileDevice Yes\nServerRoot " + d.string() + "\nRequestRoot " +
+                                      (d / "spool").string() + "\nCacheDir " + (d / "cache").string() +
+                                      "\nStateDir " + (d / "state").string() + "\nTempDir " +
+                                      (d / "spool").string() + "\nErrorLog " + (d / "log/error_log").string() +
+                                      "\nAccessLog " + (d / "log/access_log").string() + "\nPageLog " +
+                                      (d / "log/page_log").string() + "\n");
+    setenv("CUPS_SERVER", socket_.c_str(), 1);
+    pid_t pid = 0;
+    if (SpawnProcess({cupsd, "-f", "-c", (d / "cupsd.conf").string(), "-s", (d / "cups-files.conf").string()},
+                     "", pid) != 0) {
+      why_ = "cupsd could not be started";
+      return;
+    }
+    pid_ = pid;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    struct stat st;
+    while (stat(socket_.c_str(), &st) != 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (stat(socket_.c_str(), &st) != 0) {
+      why_ = "cupsd did not open its socket";
+      kill(pid_, SIGTERM);
+      WaitProcess(pid_);
+      pid_ = -1;
+    }
+  }
+
+  TempDir dir_;
+  std::string socket_;
+  std::string why_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace brevanth::test
