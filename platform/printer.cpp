@@ -64,11 +64,12 @@ DestPtr finddest(const std::string& name) {
   return dest;
 }
 
-HttpPtr connectdest(cups_dest_t* dest, const std::string& name) {
-  char resource[1024];
-  HttpPtr http(cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, 30000, nullptr, resource, sizeof resource,
-                               nullptr, nullptr));
-  if (!http) throw EPrinter("cannot reach printer " + name + ": " + cupsLastErrorString());
+// The local CUPS server (CUPS_SERVER or the client's setting), which serves
+// every queue this machine lists, shared ones included.
+HttpPtr connectserver(const std::string& name) {
+  HttpPtr http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
+                            nullptr));
+  if (!http) throw EPrinter("cannot reach the print server for printer " + name + ": " + cupsLastErrorString());
   return http;
 }
 
@@ -163,7 +164,7 @@ void TPrinter::loadpapers() {
   const std::string name = PrinterName();
   if (name.empty()) throw EPrinter("there is no printer");
   DestPtr dest = finddest(name);
-  HttpPtr http = connectdest(dest.get(), name);
+  HttpPtr http = connectserver(name);
   InfoPtr info(cupsCopyDestInfo(http.get(), dest.get()));
   if (!info) throw EPrinter("printer " + name + " gives no papers: " + cupsLastErrorString());
   const int count = cupsGetDestMediaCount(http.get(), dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT);
@@ -177,8 +178,10 @@ void TPrinter::loadpapers() {
     p.name = commonname(size.media);
     p.number = papernumberofname(p.name);
     if (p.number == 0) p.number = own++;
-    p.widthmm100 = size.width;
-    p.lengthmm100 = size.length;
+    // A named size by its exact measure: drivers round theirs to points.
+    const pwg_media_t* pwg = pwgMediaForPWG(size.media);
+    p.widthmm100 = pwg ? pwg->width : size.width;
+    p.lengthmm100 = pwg ? pwg->length : size.length;
     bool seen = false;  // borderless variants repeat a size
     for (const TPaper& q : papers_) seen = seen || q.media == p.media;
     if (!seen) papers_.push_back(p);
@@ -294,7 +297,7 @@ int TPrinter::EndDoc() {
   if (!made) throw EPrinter("printer " + name + ": " + error);
 
   DestPtr dest = finddest(name);
-  HttpPtr http = connectdest(dest.get(), name);
+  HttpPtr http = connectserver(name);
   InfoPtr info(cupsCopyDestInfo(http.get(), dest.get()));
   if (!info) throw EPrinter("printer " + name + ": " + cupsLastErrorString());
   cups_option_t* options = nullptr;
