@@ -20,12 +20,10 @@ std::string optionspath(trun run, std::string_view options, StringList& log) {
                           asciiequalnocase(options.substr(1, 5), "DEFN=");
   std::string path;
   if (quoteddefn) {
-    if (run == trun::order) {
-      path = getvaluepart(unquotetext(trimmed));
-      log.push_back(path);
-    } else {
-      path = options.size() > 8 ? std::string(options.substr(6, options.size() - 8)) : std::string();
-    }
+    // The path runs to the closing quote; output words ("pdf") may follow it.
+    const size_t close = options.find('"', 6);
+    path = trimstr(options.substr(6, close == std::string_view::npos ? std::string_view::npos : close - 6));
+    if (run == trun::order) log.push_back(path);
   } else if (run == trun::purchase) {
     path = trimmed;  // the purchase-order code names its layout by path
   }
