@@ -139,8 +139,6 @@ std::string booltotruefalse(bool value);
 std::vector<uint8_t> strtobytes(std::string_view text);
 // One character per byte, of the byte's code.
 std::string bytestostr(const std::vector<uint8_t>& bytes);
-// "0"-"9", "A"-"F"; a value outside 0..15 shows "hex char error" and gives "0".
-char nibbletohexchar(int value);
 // Two upper-case hex digits per character from the low 8 bits of its code.
 std::string strtohex(std::string_view text);
 // Value of a hex digit (either case); 0 for any other character.

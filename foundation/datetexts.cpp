@@ -158,11 +158,4 @@ std::string formatlocaldateyyyy(std::string_view text, bool isyymmdd) {
   return local_date(text, isyymmdd, "20");
 }
 
-void setmonthfirstdate() {
-  QVRLibState& s = qvrlib();
-  const std::string& f = s.sysformatsettings.ShortDateFormat;
-  int pm = posignorecase("M", f), pd = posignorecase("D", f), py = posignorecase("Y", f);
-  s.monthfirstdate = pm < pd && pd < py;
-}
-
 }  // namespace brevanth

@@ -64,7 +64,5 @@ std::string formathhmmss(std::string_view text);
 std::string formatlocaldateyy(std::string_view text, bool isyymmdd);
 // As formatlocaldateyy with "20" before the year.
 std::string formatlocaldateyyyy(std::string_view text, bool isyymmdd);
-// Sets qvrlib().monthfirstdate from the system short date format.
-void setmonthfirstdate();
 
 }  // namespace brevanth

@@ -55,18 +55,5 @@ int showoverblock(TForm* owner, TQVRDialogFrm& dialog) {
   return static_cast<int>(block.ShowForm(*owner, dialog));
 }
 
-void selectcomboitem(TComboBox& combo, std::string_view text, bool add) {
-  for (size_t i = 0; i < combo.Items.size(); ++i) {
-    if (sametextignorecase(combo.Items[i], text)) {
-      combo.ItemIndex = static_cast<int>(i);
-      combo.Text = combo.Items[i];
-      return;
-    }
-  }
-  if (!add) return;
-  combo.Items.emplace_back(text);
-  combo.ItemIndex = static_cast<int>(combo.Items.size() - 1);
-  combo.Text = combo.Items.back();
-}
 
 }  // namespace brevanth

@@ -31,9 +31,4 @@ bool showinputquery(std::string& value, std::string_view title, std::string_view
 // modal result; 0 at once, showing nothing, without an owner.
 int showoverblock(TForm* owner, TQVRDialogFrm& dialog);
 
-// Selects the item equal to `text` without regard to case; when there is
-// none and `add` is set, appends `text` and selects it; otherwise leaves the
-// selection alone.
-void selectcomboitem(TComboBox& combo, std::string_view text, bool add);
-
 }  // namespace brevanth

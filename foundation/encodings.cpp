@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "foundation/conversions.h"
+#include "foundation/dialogs.h"
 #include "platform/codepage.h"
 
 namespace brevanth {
@@ -87,6 +88,14 @@ std::string urldecodetextplus(std::string_view text, bool plusasspace) {
 }
 
 std::string urldecodetext(std::string_view text) { return urldecodetextplus(text, false); }
+
+char nibbletohexchar(int value) {
+  if (value < 0 || value > 15) {
+    showmessagebox("hex char error", false, "");
+    return '0';
+  }
+  return static_cast<char>(value < 10 ? '0' + value : 'A' + value - 10);
+}
 
 int64_t hextoint64(std::string_view text) {
   if (!text.empty() && (text.back() == 'H' || text.back() == 'h')) text.remove_suffix(1);

@@ -1,5 +1,5 @@
-// Texts put into the forms outside parties expect: percent-encoded URL texts
-// and MySQL string literals.
+// Texts put into the forms outside parties expect: percent-encoded URL texts,
+// hexadecimal digits and MySQL string literals.
 //
 // URL texts follow the family's own rules, which its peers rely on: only
 // letters, digits and the blank pass unencoded (with keep-reserved also the
@@ -34,6 +34,9 @@ std::string urlencodetext(std::string_view text, bool spaceasplus, bool keeprese
 std::string tryurldecodetext(std::string_view text, bool plusasspace, bool& decoded);
 std::string urldecodetextplus(std::string_view text, bool plusasspace);
 std::string urldecodetext(std::string_view text);
+
+// "0"-"9", "A"-"F"; a value outside 0..15 shows "hex char error" and gives "0".
+char nibbletohexchar(int value);
 
 // Hexadecimal text (either case, one trailing "H" allowed) to its value; more
 // than 16 digits keep the low 64 bits; empty or any other character gives 0.

@@ -18,7 +18,6 @@
 
 #include "foundation/conversions.h"
 #include "foundation/filesupport.h"
-#include "foundation/folders.h"
 #include "foundation/ioresult.h"
 #include "foundation/qvrlib.h"
 #include "platform/asciicase.h"
@@ -128,7 +127,7 @@ int listfiles(std::string_view folder, std::string_view masks, StringList& names
 int listfilesinfo(std::string_view folder, std::string_view masks, StringList* names,
                   StringList* sizes, StringList* dates) {
   try {
-    const std::string dir = addtrailingdelimiter(NativePath(folder), '/');
+    const std::string dir = IncludeTrailingPathDelimiter(folder);
     if (!names) return -1;
     names->clear();
     if (sizes) sizes->clear();
@@ -192,7 +191,7 @@ TDateTime getfiledatetime(std::string_view name) {
 
 int purgeoldfiles(std::string_view folder, std::string_view mask, double days) {
   try {
-    const std::string dir = addtrailingdelimiter(NativePath(folder), '/');
+    const std::string dir = IncludeTrailingPathDelimiter(folder);
     const TDateTime cutoff = Now() - days;
     const std::string pattern(trimstr(mask));
     std::vector<std::string> old;

@@ -8,17 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/ioresult.h"
 #include "platform/datetime.h"
 
 namespace brevanth::filedetail {
-
-constexpr int kNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kAccessDenied = 5;
-constexpr int kSharing = 32;
-constexpr int kDiskFull = 112;
-constexpr int kAlreadyExists = 183;
-constexpr int kWriteFault = 29;
 
 bool exists(const std::string& path);
 // ResolveNoCase (platform/paths.h): "\" becomes "/", and a name missing in

@@ -9,7 +9,8 @@
 #include <system_error>
 
 #include "foundation/cmdline.h"
-#include "foundation/textfiles.h"
+#include "foundation/fileops.h"
+#include "foundation/textfile.h"
 #include "platform/atomicfile.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"

@@ -4,7 +4,6 @@
 
 #include <fmt/core.h>
 
-#include "foundation/filesupport.h"
 
 namespace brevanth {
 

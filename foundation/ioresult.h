@@ -11,6 +11,19 @@
 
 namespace brevanth {
 
+namespace filedetail {
+
+// The codes by name.
+constexpr int kNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+constexpr int kSharing = 32;
+constexpr int kDiskFull = 112;
+constexpr int kAlreadyExists = 183;
+constexpr int kWriteFault = 29;
+
+}  // namespace filedetail
+
 // The I/O result code of an errno value.
 int ioresultfromerrno(int err);
 // A short message for an I/O result code.

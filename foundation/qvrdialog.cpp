@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "foundation/datetexts.h"
-#include "foundation/dialogs.h"
+#include "foundation/conversions.h"
 #include "platform/asciicase.h"
 
 namespace brevanth {
@@ -192,6 +192,20 @@ int TQVRDialogFrm::ShowModal(const TForm* owner) {
     if (known) ButtonClick(a.Button);
   }
   return modalresult_;
+}
+
+void selectcomboitem(TComboBox& combo, std::string_view text, bool add) {
+  for (size_t i = 0; i < combo.Items.size(); ++i) {
+    if (sametextignorecase(combo.Items[i], text)) {
+      combo.ItemIndex = static_cast<int>(i);
+      combo.Text = combo.Items[i];
+      return;
+    }
+  }
+  if (!add) return;
+  combo.Items.emplace_back(text);
+  combo.ItemIndex = static_cast<int>(combo.Items.size() - 1);
+  combo.Text = combo.Items.back();
 }
 
 }  // namespace brevanth

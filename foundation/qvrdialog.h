@@ -95,4 +95,9 @@ class TQVRDialogFrm : public TForm {
   int modalresult_ = mrNone;
 };
 
+// Selects the item equal to `text` without regard to case; when there is
+// none and `add` is set, appends `text` and selects it; otherwise leaves the
+// selection alone.
+void selectcomboitem(TComboBox& combo, std::string_view text, bool add);
+
 }  // namespace brevanth

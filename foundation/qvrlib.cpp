@@ -1,6 +1,6 @@
 #include "foundation/qvrlib.h"
 
-#include "foundation/datetexts.h"
+#include "platform/asciicase.h"
 
 namespace brevanth {
 namespace {
@@ -20,6 +20,20 @@ void fill(QVRLibState& s) {
   s.defaultfielddelimiter = fs.ListSeparator;
 }
 
+// 1-based place of a letter in a date format, without regard to case; 0 when absent.
+size_t placeof(char letter, std::string_view format) {
+  const size_t at = asciifindnocase(format, std::string_view(&letter, 1));
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+// Dates are shown month first when the short date format names the month
+// before the day and the day before the year.
+void setmonthfirstdate(QVRLibState& s) {
+  const std::string& f = s.sysformatsettings.ShortDateFormat;
+  const size_t pm = placeof('M', f), pd = placeof('D', f), py = placeof('Y', f);
+  s.monthfirstdate = pm < pd && pd < py;
+}
+
 QVRLibState& storage() {
   static QVRLibState state;
   return state;
@@ -28,20 +42,18 @@ QVRLibState& storage() {
 }  // namespace
 
 QVRLibState& qvrlib() {
-  // Plain flag rather than a static initialiser: setmonthfirstdate() comes
-  // back in here while the state is being set up.
   static bool started = false;
   if (!started) {
     started = true;
     fill(storage());
-    setmonthfirstdate();
+    setmonthfirstdate(storage());
   }
   return storage();
 }
 
 void qvrlibstartup() {
   fill(qvrlib());
-  setmonthfirstdate();
+  setmonthfirstdate(qvrlib());
 }
 
 }  // namespace brevanth

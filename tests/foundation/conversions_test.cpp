@@ -1,4 +1,5 @@
 #include "foundation/conversions.h"
+#include "foundation/encodings.h"
 
 #include <gtest/gtest.h>
 
