@@ -55,5 +55,4 @@ int showoverblock(TForm* owner, TQVRDialogFrm& dialog) {
   return static_cast<int>(block.ShowForm(*owner, dialog));
 }
 
-
 }  // namespace brevanth
