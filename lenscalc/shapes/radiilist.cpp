@@ -1,12 +1,12 @@
 #include "lenscalc/shapes/radiilist.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include <fmt/format.h>
 
 #include "foundation/conversions.h"
-#include "foundation/namevaluelist.h"
 #include "foundation/qvrlib.h"
 #include "foundation/rounding.h"
 #include "lenscalc/optics/optics.h"
@@ -22,8 +22,6 @@ constexpr int32_t kMaxValue = 99999;
 constexpr tradiilist::colour kLime = 0x0000FF00;
 constexpr tradiilist::colour kShapeFill = 209 | (208 << 8) | (225 << 16);
 constexpr tradiilist::colour kBlack = 0;
-
-std::string valuetext(int32_t value) { return fmt::format("{:>5}", value); }
 
 ttrcfmtsetting decoded(const std::string& trcfmtstr) {
   ttrcfmtsetting fmt;
@@ -61,9 +59,9 @@ tradiilist::tradiilist() {
 void tradiilist::init() {
   if (initrun) return;
   initrun = true;
-  radiilist.clear();
-  xlist.clear();
-  ylist.clear();
+  radiilist.items_.clear();
+  xlist.items_.clear();
+  ylist.items_.clear();
   clear();
   polygondraw = true;
   borderdraw = true;
@@ -85,9 +83,9 @@ void tradiilist::init() {
 }
 
 void tradiilist::clear() {
-  radiilist.clear();
-  xlist.clear();
-  ylist.clear();
+  radiilist.items_.clear();
+  xlist.items_.clear();
+  ylist.items_.clear();
   drawdrilllist.clear();
   drawedgeslist.clear();
   a = b = mina = maxa = minb = maxb = dbl = ed = fcirc = omacirc = 0;
@@ -105,10 +103,9 @@ void tradiilist::clearerrors() {
 // --- Points ---
 
 std::string tradiilist::combineangleradius(double angle, int32_t radius) {
-  if (!std::isfinite(angle) || angle == 0) angle = 0;  // no "-0.000", no "nan"
   if (radius < kMinValue) radius = kMinValue;
   if (radius > kMaxValue) radius = kMaxValue;
-  return fmt::format("{:7.3f}", angle) + valuetext(radius);
+  return tradiiitems::angletext(angle) + tradiiitems::valuetext(radius);
 }
 
 double tradiilist::torad(double degrees) { return degrees * kDegree; }
@@ -124,12 +121,6 @@ int32_t tradiilist::fitfield(int64_t value) {
   if (value >= kMinValue && value <= kMaxValue) return static_cast<int32_t>(value);
   invalidradiifound = true;
   return value < kMinValue ? kMinValue : kMaxValue;
-}
-
-std::string tradiilist::itemwithvalue(std::string_view item, int64_t value) {
-  std::string text(item.substr(0, 7));
-  if (text.size() < 7) text.insert(0, 7 - text.size(), ' ');
-  return text + valuetext(fitfield(value));
 }
 
 void tradiilist::addradiilist(double angle, int32_t radius) {
@@ -151,97 +142,97 @@ void tradiilist::addradiilist(double angle, int32_t radius) {
     if (step > maxradiusdiff) maxradiusdiff = static_cast<int32_t>(step);
   }
   lastradiusadded = value;
-  radiilist.push_back(combineangleradius(angle, value));
+  points().push_back(tradiiitems::make(angle, value));
 }
 
-void tradiilist::addxlist(int32_t xval) { xlist.push_back("       " + inttostrsafe(fitfield(xval))); }
-
-void tradiilist::addylist(int32_t yval) { ylist.push_back("       " + inttostrsafe(fitfield(yval))); }
-
-double tradiilist::extractangle(std::string_view item) {
-  const std::string_view text = item.substr(0, 7);
-  // The items this class writes ("  0.000", "-12.5") are read directly: the
-  // digits as one integer divided by a power of ten is the same correctly
-  // rounded double the general conversion gives. Anything else goes there.
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (negative) ++i;
-  int64_t digits = 0;
-  int ndigits = 0;
-  int decimals = -1;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits = digits * 10 + (c - '0');
-      ++ndigits;
-      if (decimals >= 0) ++decimals;
-    } else if (c == '.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      return strtofloatsafe(text);
-    }
-  }
-  if (ndigits == 0) return strtofloatsafe(text);
-  static constexpr double kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-  const double value = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
-  return negative ? -value : value;
+// A coordinate added on its own has a blank angle text and its value unaligned.
+void tradiilist::addxlist(int32_t xval) {
+  xlist.items_.push_back(tradiiitems::fromtext("       " + inttostrsafe(fitfield(xval))));
 }
 
-int32_t tradiilist::extractradius(std::string_view item) {
-  if (item.size() <= 7) return 0;
-  return strtointsafe(item.substr(7, 5));
+void tradiilist::addylist(int32_t yval) {
+  ylist.items_.push_back(tradiiitems::fromtext("       " + inttostrsafe(fitfield(yval))));
 }
+
+double tradiilist::extractangle(std::string_view item) { return tradiiitems::readangle(item); }
+
+int32_t tradiilist::extractradius(std::string_view item) { return tradiiitems::readvalue(item); }
 
 std::string tradiilist::radiuselement(int32_t x) const {
   if (x < 0 || x >= count()) return {};
-  const std::string& item = radiilist[static_cast<size_t>(x)];
-  return item.size() > 7 ? item.substr(7, 5) : std::string();
+  const radiipoint& p = points()[static_cast<size_t>(x)];
+  if (p.text.empty()) return tradiiitems::valuetext(p.value);
+  return p.text.size() > 7 ? p.text.substr(7, 5) : std::string();
+}
+
+std::string tradiilist::valueword(size_t i) const {
+  const radiipoint& p = points()[i];
+  return p.text.empty() ? std::to_string(p.value) : trimstr(radiuselement(static_cast<int32_t>(i)));
 }
 
 std::string tradiilist::angleelement(int32_t x) const {
   if (x < 0 || x >= count()) return {};
-  return trimstr(std::string_view(radiilist[static_cast<size_t>(x)]).substr(0, 7));
+  return trimstr(std::string_view(tradiiitems::itemtext(points()[static_cast<size_t>(x)])).substr(0, 7));
 }
 
 int32_t tradiilist::extractradiuselement(int32_t x) const {
   if (x < 0 || x >= count()) return 0;
-  return extractradius(radiilist[static_cast<size_t>(x)]);
+  return points()[static_cast<size_t>(x)].value;
 }
 
 double tradiilist::extractangleelement(int32_t x) const {
   if (x < 0 || x >= count()) return 0;
-  return extractangle(radiilist[static_cast<size_t>(x)]);
+  return points()[static_cast<size_t>(x)].angle;
 }
 
-void tradiilist::sortitems() { sortlinesnocase(radiilist); }
+void tradiilist::sortpoints() {
+  std::vector<radiipoint>& items = points();
+  if (!std::is_sorted(items.begin(), items.end(), tradiiitems::before))
+    std::sort(items.begin(), items.end(), tradiiitems::before);
+}
+
+void tradiilist::setpointangle(int32_t i, double angle) {
+  radiipoint& p = points()[static_cast<size_t>(i)];
+  p = tradiiitems::make(angle, p.value);
+}
 
 void tradiilist::load(const StringList* t) {
   if (!t) return;
-  if (t != &radiilist) radiilist = *t;
-  sortitems();
+  std::vector<radiipoint> items;
+  items.reserve(t->size());
+  for (const std::string& item : *t) items.push_back(tradiiitems::fromtext(item));
+  points() = std::move(items);
+  makexylists();
+}
+
+void tradiilist::loadpoints(const tradiilist& t) {
+  if (&t != this) radiilist = t.radiilist;
   makexylists();
 }
 
 void tradiilist::makexylists() {
-  sortitems();
-  xlist.clear();
-  ylist.clear();
-  xlist.reserve(radiilist.size());
-  ylist.reserve(radiilist.size());
-  for (const std::string& item : radiilist) {
-    const double angle = torad(extractangle(item));
-    const int32_t radius = extractradius(item);
-    xlist.push_back(itemwithvalue(item, roundtoint(std::cos(angle) * radius)));
-    ylist.push_back(itemwithvalue(item, roundtoint(std::sin(angle) * radius)));
+  sortpoints();
+  std::vector<radiipoint>& xs = xlist.items_;
+  std::vector<radiipoint>& ys = ylist.items_;
+  xs.clear();
+  ys.clear();
+  xs.reserve(points().size());
+  ys.reserve(points().size());
+  // x and y take their point's angle text.
+  for (const radiipoint& p : points()) {
+    const double angle = torad(p.angle);
+    xs.push_back(p);
+    tradiiitems::setvalue(xs.back(), fitfield(roundtoint(std::cos(angle) * p.value)));
+    ys.push_back(p);
+    tradiiitems::setvalue(ys.back(), fitfield(roundtoint(std::sin(angle) * p.value)));
   }
 }
 
 void tradiilist::makeradiilistfromxy() {
-  radiilist.clear();
+  points().clear();
   for (size_t i = 0; i < xlist.size(); ++i) {
-    const int32_t x = extractradius(xlist[i]);
-    const int32_t y = i < ylist.size() ? extractradius(ylist[i]) : 0;
+    const int32_t x = xvalue(i);
+    const int32_t y = i < ylist.size() ? yvalue(i) : 0;
     const double r = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y);
     addradiilist(xytoangle(x, y), roundtoint(r));
   }
@@ -251,10 +242,10 @@ void tradiilist::datatodebuglist(StringList& dbglist) {
   dbglist.clear();
   makexylists();
   const char sep = qvrlib().listseparatorchar;
-  for (size_t i = 0; i < radiilist.size(); ++i) {
+  for (size_t i = 0; i < points().size(); ++i) {
     std::string line = inttostrsafe(static_cast<int32_t>(i));
-    for (double v : {extractangle(radiilist[i]), double(extractradius(radiilist[i])),
-                     double(extractradius(xlist[i])), double(extractradius(ylist[i]))}) {
+    const radiipoint& p = points()[i];
+    for (double v : {p.angle, double(p.value), double(xvalue(i)), double(yvalue(i))}) {
       line += sep;
       line += floattostr2dp(v);
     }
@@ -269,7 +260,7 @@ void tradiilist::datatodebuglist(StringList& dbglist) {
 
 void tradiilist::copyradii(const tradiilist* t) {
   if (!t) return;
-  load(&t->radiilist);
+  loadpoints(*t);
   dbl = t->dbl;
   a = t->a;
   b = t->b;
@@ -287,21 +278,28 @@ void tradiilist::copyradii(const tradiilist* t) {
 
 void tradiilist::swoplistandangle() {
   if (unevenfmt()) {
-    for (std::string& item : radiilist) {
-      double angle = 180 - extractangle(item);
+    for (radiipoint& p : points()) {
+      double angle = 180 - p.angle;
       if (angle < 0) angle += 360;
-      item = combineangleradius(angle, extractradius(item));
+      p = tradiiitems::make(angle, p.value);
     }
-    sortitems();
+    sortpoints();
     return;
   }
-  const StringList old = radiilist;
+  // Each point keeps its angle text and takes the value of its mirror point.
+  const std::vector<radiipoint> old = points();
   const size_t n = old.size();
   const size_t h = n / 2;
   for (size_t i = 0; i < n; ++i) {
-    const std::string& from = old[i <= h ? h - i : h + n - i];
-    std::string angletext = old[i].substr(0, 7);
-    radiilist[i] = angletext + (from.size() > 7 ? from.substr(7, 5) : std::string());
+    radiipoint& p = points()[i];
+    const radiipoint& from = old[i <= h ? h - i : h + n - i];
+    if (p.text.empty() && from.text.empty()) {
+      p.value = from.value;
+    } else {
+      const std::string angletext = tradiiitems::itemtext(p).substr(0, 7);
+      const std::string fromtext = tradiiitems::itemtext(from);
+      p = tradiiitems::fromtext(angletext + (fromtext.size() > 7 ? fromtext.substr(7, 5) : std::string()));
+    }
   }
 }
 

@@ -1,18 +1,18 @@
 // tradiilist: one frame shape (the outline of one lens opening) as points in
 // polar form, with the box values derived from them.
 //
-// Each point is a "radii item" of 12 characters: the angle in degrees with
-// three decimals, "." as separator, right-aligned in 7 characters, then the
-// value right-aligned in 5 ("  0.000 2345" is 23.45 mm at 0 degrees). Sorting
-// the items as texts therefore sorts them by angle, which every sorting
-// operation relies on. `xlist` and `ylist` hold the x and y coordinates in the
-// same form. Lengths are integer hundredths of a millimetre measured from the
-// box centre; angles run anticlockwise from the side of x positive; every
-// rounding is to the nearest integer with halves to even.
+// `radiilist` holds the points; files and callers see them as "radii items"
+// of 12 characters (see radiiitems.h), whose text order sorts the points by
+// angle, which every sorting operation relies on. `xlist` and `ylist` hold
+// the x and y coordinates in the same form. The operations work on the
+// points as numbers. Lengths are integer hundredths of a millimetre measured
+// from the box centre; angles run anticlockwise from the side of x positive;
+// every rounding is to the nearest integer with halves to even.
 //
 // A value must fit the 5-character field (-9999..99999): the operations that
-// store points clamp one that does not and set `invalidradiifound`, so an
-// item is never longer than 12 characters. Points outside 5.00-45.00 mm, or
+// store points, x or y values clamp one that does not and set
+// `invalidradiifound`, so an item is never longer than 12 characters while
+// its angle lies in -99.999..999.999. Points outside 5.00-45.00 mm, or
 // steps over 2.00 mm between points added one after another, set the flag
 // too (`Zdata` traces: steps over 0.50 mm set `invalidzfound`); the shape is
 // still loaded and `goodtrace` turns the flags into a message.
@@ -25,8 +25,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/delimited.h"
+#include "lenscalc/shapes/radiiitems.h"
 #include "lenscalc/shapes/shapedrawinfo.h"
 
 namespace brevanth {
@@ -41,9 +43,9 @@ class tradiilist {
   // create: runs init once.
   tradiilist();
 
-  StringList xlist;
-  StringList ylist;
-  StringList radiilist;
+  tradiiitems xlist;
+  tradiiitems ylist;
+  tradiiitems radiilist;
   int32_t a = 0;    // box width A
   int32_t b = 0;    // box depth B
   int32_t dbl = 0;  // distance between lenses
@@ -115,6 +117,9 @@ class tradiilist {
 
   int32_t count() const { return static_cast<int32_t>(radiilist.size()); }
   int32_t readcount() const { return count(); }
+  // The x or y value of entry i of xlist or ylist (a valid one).
+  int32_t xvalue(size_t i) const { return xlist.items_[i].value; }
+  int32_t yvalue(size_t i) const { return ylist.items_[i].value; }
   // The item of an angle and a value; the angle is not normalised and the
   // value is brought into -9999..99999 so the item stays 12 characters.
   static std::string combineangleradius(double angle, int32_t radius);
@@ -129,8 +134,15 @@ class tradiilist {
   std::string angleelement(int32_t x) const;   // trimmed
   int32_t extractradiuselement(int32_t x) const;
   double extractangleelement(int32_t x) const;
-  // Replaces the points by the list's lines; nothing when t is null.
+  // Replaces the points by the list's items, read as numbers and sorted,
+  // and makes x and y; nothing when t is null.
   void load(const StringList* t);
+  // Replaces the points by t's, sorted, and makes x and y.
+  void loadpoints(const tradiilist& t);
+  // Point i (a valid one) takes an angle and keeps its value; sortpoints
+  // orders the points again.
+  void setpointangle(int32_t i, double angle);
+  void sortpoints();
   // Sorts the points and rebuilds x and y from them.
   void makexylists();
   // Rebuilds the points from x and y through addradiilist.
@@ -287,6 +299,11 @@ class tradiilist {
                  bool ShowText);
 
  private:
+  using radiipoint = tradiiitems::item;
+  std::vector<radiipoint>& points() { return radiilist.items_; }
+  const std::vector<radiipoint>& points() const { return radiilist.items_; }
+  // The value text of point i, trimmed.
+  std::string valueword(size_t i) const;
   int32_t mina = 0;
   int32_t maxa = 0;
   int32_t minb = 0;
@@ -300,9 +317,10 @@ class tradiilist {
   static double into360(double angle);
   // Whether heading h runs along the outline at a point of that angle.
   static bool tangential(double h, double angle);
-  // The item's angle text (7 characters) with a new value.
-  std::string itemwithvalue(std::string_view item, int64_t value);
-  void sortitems();
+  // Sets entry i of xlist or ylist to its angle text with a new value, clamped.
+  void setxyvalue(tradiiitems& list, size_t i, int64_t value) {
+    tradiiitems::setvalue(list.items_[i], fitfield(value));
+  }
 };
 
 }  // namespace brevanth

@@ -1,6 +1,7 @@
 // The compact text forms of a frame shape: the radii string (plain or delta)
 // and the fixed 1024-point JTS radii string.
 #include <string>
+#include <vector>
 
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
@@ -9,35 +10,38 @@
 namespace brevanth {
 
 std::string tradiilist::makeradiistr(bool DeltaMode) {
-  StringList kept;
+  std::vector<radiipoint> kept;
   const bool uneven = unevenfmt();
   if (uneven) {
-    kept = radiilist;
+    kept = points();
     converttoeven();
   }
-  const int32_t n = count();
-  std::string text = trimstr(radiuselement(0));
-  if (!DeltaMode) {
-    for (int32_t i = 1; i < n; ++i) {
-      text += ';';
-      text += trimstr(radiuselement(i));
-    }
-  } else if (strtointsafe(text) > 500) {
-    int32_t previous = extractradiuselement(0);
-    for (int32_t i = 1; i < n; ++i) {
-      const int32_t r = extractradiuselement(i);
-      const int64_t step = int64_t{r} - previous;
-      text += step < 0 ? '-' : '+';
-      text += std::to_string(step < 0 ? -step : step);
-      previous = r;
+  std::string text;
+  const size_t n = points().size();
+  if (n > 0) {
+    text = valueword(0);
+    if (!DeltaMode) {
+      for (size_t i = 1; i < n; ++i) {
+        text += ';';
+        text += valueword(i);
+      }
+    } else if (strtointsafe(text) > 500) {
+      int32_t previous = points().front().value;
+      for (size_t i = 1; i < n; ++i) {
+        const int32_t r = points()[i].value;
+        const int64_t step = int64_t{r} - previous;
+        text += step < 0 ? '-' : '+';
+        text += std::to_string(step < 0 ? -step : step);
+        previous = r;
+      }
     }
   }
-  if (uneven) radiilist = std::move(kept);
+  if (uneven) points() = std::move(kept);
   return text;
 }
 
 void tradiilist::loadfromradiistr(std::string_view s) {
-  radiilist.clear();
+  points().clear();
   StringList fields;
   if (trimstr(s).empty()) {
     // No radii: an empty shape, not one point of radius 0.
@@ -66,21 +70,22 @@ void tradiilist::loadfromradiistr(std::string_view s) {
       fields.size() > 2 && trimstr(fields[0]).size() > 9 && trimstr(fields[1]).size() > 9;
   if (fullitems) {
     for (const std::string& field : fields) {
+      radiipoint point;
       if (field.size() < 12) {
         std::string item = trimstr(field);
         if (item.size() < 12) item.insert(0, 12 - item.size(), ' ');
-        radiilist.push_back(std::move(item));
+        point = tradiiitems::fromtext(item);
       } else if (field.size() > 12) {
         // A value wider than its field would be cut when read: store it clamped.
         const int64_t value = strtoint64safe(std::string_view(field).substr(7));
-        radiilist.push_back(itemwithvalue(field, value));
+        point = tradiiitems::fromtext(field.substr(0, 7) + tradiiitems::valuetext(fitfield(value)));
       } else {
-        radiilist.push_back(field);
+        point = tradiiitems::fromtext(field);
       }
-      // Kept as given, but a radius that is unreadable or outside 5.00-45.00 mm
-      // is suspect here as it is anywhere else.
-      const int32_t radius = extractradius(radiilist.back());
-      if (!Zdata && (radius < 500 || radius > 4500)) invalidradiifound = true;
+      // A radius that is unreadable or outside 5.00-45.00 mm is suspect here
+      // as it is anywhere else.
+      if (!Zdata && (point.value < 500 || point.value > 4500)) invalidradiifound = true;
+      points().push_back(std::move(point));
     }
   } else {
     const size_t n = fields.size();
@@ -95,12 +100,12 @@ void tradiilist::loadfromradiistr(std::string_view s) {
 
 std::string tradiilist::makejtsradiistr() {
   constexpr int32_t kPoints = 1024;
-  if (radiilist.empty()) return "0000," + std::string(kPoints - 1, static_cast<char>(127));
+  if (points().empty()) return "0000," + std::string(kPoints - 1, static_cast<char>(127));
   if (count() != kPoints) convertshape(kPoints);
-  std::string text = padzeros(trimstr(radiuselement(0)), 4) + ",";
-  int32_t previous = extractradiuselement(0);
-  for (int32_t i = 1; i < count(); ++i) {
-    const int32_t r = extractradiuselement(i);
+  std::string text = padzeros(valueword(0), 4) + ",";
+  int32_t previous = points().front().value;
+  for (size_t i = 1; i < points().size(); ++i) {
+    const int32_t r = points()[i].value;
     int64_t step = int64_t{r} - previous;
     // A step has one byte: one beyond -127..+128 is clamped and the trace flagged.
     if (step < -127 || step > 128) {

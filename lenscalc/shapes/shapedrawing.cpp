@@ -178,7 +178,7 @@ int32_t edgepointat(const tradiilist& shape, int32_t points, char32_t side, int6
   int32_t best = -1;
   int64_t bestdiff = 0;
   for (int32_t i = from; i <= to && i < points;) {
-    const int64_t diff = std::llabs(shape.extractradius(shape.ylist[static_cast<size_t>(i)]) - py);
+    const int64_t diff = std::llabs(shape.yvalue(static_cast<size_t>(i)) - py);
     if (diff < 100) {
       if (best >= 0 && diff > bestdiff) break;
       if (best < 0 || diff < bestdiff) {
@@ -216,8 +216,8 @@ void drawhole(TCanvas& t, const tradiilist& shape, const Placement& p, const dri
     } else if (ref == U'E' && points > 0) {
       const int32_t best = edgepointat(shape, points, side, py);
       if (best >= 0) {
-        hy = shape.extractradius(shape.ylist[static_cast<size_t>(best)]);
-        const int64_t edgex = shape.extractradius(shape.xlist[static_cast<size_t>(best)]);
+        hy = shape.yvalue(static_cast<size_t>(best));
+        const int64_t edgex = shape.xvalue(static_cast<size_t>(best));
         hx = side == U'T' ? edgex + px : edgex - px;
         found = true;
         rowends = true;

@@ -19,15 +19,15 @@ void tradiilist::findabed() {
   const int32_t n = count();
   const int32_t half = n / 2;
   for (int32_t i = 0; i < n; ++i) {
-    const int32_t x = extractradius(xlist[static_cast<size_t>(i)]);
+    const int32_t x = xvalue(static_cast<size_t>(i));
     if (x >= 5000) continue;  // a point 50 mm out is a reading error, not the box
-    const int32_t y = extractradius(ylist[static_cast<size_t>(i)]);
+    const int32_t y = yvalue(static_cast<size_t>(i));
     if (x > maxa) maxa = x;
     if (x < mina) mina = x;
     if (y > maxb) maxb = y;
     if (y < minb) minb = y;
-    const int32_t r = extractradiuselement(i);
-    const double angle = extractangleelement(i);
+    const int32_t r = points()[static_cast<size_t>(i)].value;
+    const double angle = points()[static_cast<size_t>(i)].angle;
     if (r > maxradius) {
       maxradius = r;
       maxradiusangle = roundhalfeven(angle * 100);
@@ -37,7 +37,7 @@ void tradiilist::findabed() {
         longestradius = r;
         longestradiusangle = roundtoint(angle);
       }
-      const int32_t sum = r + extractradiuselement(i + half);
+      const int32_t sum = r + points()[static_cast<size_t>(i + half)].value;
       if (sum > edsum && sum < 10000) {
         edsum = sum;
         edangle = roundtoint(angle);
@@ -62,8 +62,8 @@ void tradiilist::findcirc() {
   const double s = std::sin(step);
   double sum = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const double r1 = extractradiuselement(i);
-    const double r2 = extractradiuselement(i + 1 < n ? i + 1 : 0);
+    const double r1 = points()[static_cast<size_t>(i)].value;
+    const double r2 = points()[static_cast<size_t>(i + 1 < n ? i + 1 : 0)].value;
     sum += std::sqrt((r2 * c - r1) * (r2 * c - r1) + (r2 * s) * (r2 * s));
   }
   fcirc = std::isfinite(sum) ? roundtoint(sum) : 0;
@@ -168,8 +168,8 @@ int32_t tradiilist::findnearest(double /*angle*/, int32_t x, int32_t y) const {
   if (xlist.empty()) return 999999;
   double nearest = std::numeric_limits<double>::infinity();
   for (size_t i = 0; i < xlist.size(); ++i) {
-    const double dx = static_cast<double>(extractradius(xlist[i])) - x;
-    const double dy = static_cast<double>(i < ylist.size() ? extractradius(ylist[i]) : 0) - y;
+    const double dx = static_cast<double>(xvalue(i)) - x;
+    const double dy = static_cast<double>(i < ylist.size() ? yvalue(i) : 0) - y;
     nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
   }
   return roundtoint(nearest);

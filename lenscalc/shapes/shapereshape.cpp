@@ -1,12 +1,12 @@
 // Operations that change the points of a frame shape: resampling, thinning,
 // even spacing, removal of turn-backs, centring, rotation, stretching, and
 // synthetic shapes from box sizes or an uncut diameter.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 #include <vector>
 
-#include "foundation/namevaluelist.h"
 #include "foundation/rounding.h"
 #include "lenscalc/optics/vcaoptics.h"
 #include "lenscalc/shapes/radiilist.h"
@@ -30,16 +30,17 @@ bool tradiilist::tangential(double h, double angle) {
 void tradiilist::convertshape(int32_t pointsintarget) {
   const int32_t n = pointsintarget;
   if (radiilist.empty() || n < 1) return;
-  StringList items = radiilist;
-  sortlinesnocase(items);
+  std::vector<radiipoint> items = points();
+  if (!std::is_sorted(items.begin(), items.end(), tradiiitems::before))
+    std::sort(items.begin(), items.end(), tradiiitems::before);
   const int32_t cnt = static_cast<int32_t>(items.size());
   std::vector<double> ang(items.size());
   std::vector<int32_t> rad(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
-    ang[i] = extractangle(items[i]);
-    rad[i] = extractradius(items[i]);
+    ang[i] = items[i].angle;
+    rad[i] = items[i].value;
   }
-  StringList out;
+  std::vector<radiipoint> out;
   out.reserve(static_cast<size_t>(n));
   int32_t k = 0;  // carried from one target point to the next
   for (int32_t i = 0; i < n; ++i) {
@@ -55,7 +56,7 @@ void tradiilist::convertshape(int32_t pointsintarget) {
     int32_t up;
     if (k < 0) {
       if (ang[0] == t) {
-        out.push_back(combineangleradius(t, rad[0]));
+        out.push_back(tradiiitems::make(t, rad[0]));
         continue;
       }
       lo = cnt - 1;
@@ -76,9 +77,9 @@ void tradiilist::convertshape(int32_t pointsintarget) {
       while (d2 < 0) d2 += 360;
       if (d1 != 0) radius = r1 + roundtoint((static_cast<double>(r2) - r1) * d2 / d1);
     }
-    out.push_back(combineangleradius(t, fitfield(radius)));
+    out.push_back(tradiiitems::make(t, fitfield(radius)));
   }
-  radiilist = std::move(out);
+  points() = std::move(out);
   findabed();
   omacirc = 0;
 }
@@ -86,21 +87,22 @@ void tradiilist::convertshape(int32_t pointsintarget) {
 void tradiilist::reduceshape(int32_t pointsintarget) {
   const int32_t n = pointsintarget;
   if (radiilist.empty() || n < 1) return;
-  StringList items = radiilist;
-  sortlinesnocase(items);
-  StringList kept;
-  for (const std::string& item : items) {
-    int64_t bin = roundtoint(extractangle(item) / 360 * n);
+  std::vector<radiipoint> items = points();
+  if (!std::is_sorted(items.begin(), items.end(), tradiiitems::before))
+    std::sort(items.begin(), items.end(), tradiiitems::before);
+  std::vector<radiipoint> kept;
+  for (const radiipoint& item : items) {
+    int64_t bin = roundtoint(item.angle / 360 * n);
     if (bin < 0) bin = 0;
     if (bin > n - 1) bin = n - 1;
     if (bin < static_cast<int64_t>(kept.size())) {
-      std::string& held = kept[static_cast<size_t>(bin)];
-      if (extractradius(held) < extractradius(item)) held = item;
+      radiipoint& held = kept[static_cast<size_t>(bin)];
+      if (held.value < item.value) held = item;
     } else {
       kept.push_back(item);
     }
   }
-  radiilist = std::move(kept);
+  points() = std::move(kept);
   findabed();
   omacirc = 0;
 }
@@ -109,11 +111,11 @@ bool tradiilist::converttoeven() {
   const int32_t m = count();
   convertshape(4 * m);
   reduceshape(m);
-  sortitems();
+  sortpoints();
   const int32_t c = count();
   for (int32_t i = 0; i < c; ++i) {
-    std::string& item = radiilist[static_cast<size_t>(i)];
-    item = combineangleradius(i * 360.0 / c, extractradius(item));
+    radiipoint& p = points()[static_cast<size_t>(i)];
+    p = tradiiitems::make(i * 360.0 / c, p.value);
   }
   ttrcfmtsetting fmt;
   if (!trcfmtstr.empty()) {
@@ -132,13 +134,13 @@ bool tradiilist::converttoeven() {
 void tradiilist::smoothout() {
   if (count() < 4) return;
   if (xlist.size() != radiilist.size() || ylist.size() != radiilist.size()) makexylists();
-  const auto x = [&](int32_t i) { return extractradius(xlist[static_cast<size_t>(i)]); };
-  const auto y = [&](int32_t i) { return extractradius(ylist[static_cast<size_t>(i)]); };
+  const auto x = [&](int32_t i) { return xvalue(static_cast<size_t>(i)); };
+  const auto y = [&](int32_t i) { return yvalue(static_cast<size_t>(i)); };
   const auto heading = [&](int32_t u, int32_t v) { return vectorangle(x(v) - x(u), y(v) - y(u)); };
   const auto erase = [&](int32_t i) {
-    radiilist.erase(radiilist.begin() + i);
-    xlist.erase(xlist.begin() + i);
-    ylist.erase(ylist.begin() + i);
+    points().erase(points().begin() + i);
+    xlist.items_.erase(xlist.items_.begin() + i);
+    ylist.items_.erase(ylist.items_.begin() + i);
   };
   const auto turned = [](double& h1, double& h2) {
     if (h2 > 270 && h1 < 90) h1 += 360;
@@ -184,18 +186,15 @@ void tradiilist::centreshape() {
   const int32_t dy = (-maxb - minb) / 2;
   centreadiff = dx;
   centrebdiff = dy;
-  for (std::string& item : xlist) item = itemwithvalue(item, int64_t{extractradius(item)} + dx);
-  for (std::string& item : ylist) item = itemwithvalue(item, int64_t{extractradius(item)} + dy);
+  for (size_t i = 0; i < xlist.size(); ++i) setxyvalue(xlist, i, int64_t{xvalue(i)} + dx);
+  for (size_t i = 0; i < ylist.size(); ++i) setxyvalue(ylist, i, int64_t{yvalue(i)} + dy);
   makeradiilistfromxy();
   findabed();
   if (!smoothingout) convertshape(n);
 }
 
 void tradiilist::rotateshape(double angle) {
-  for (std::string& item : radiilist) {
-    item = combineangleradius(into360(extractangle(item) + angle), extractradius(item));
-  }
-  sortitems();
+  for (radiipoint& p : points()) p = tradiiitems::make(into360(p.angle + angle), p.value);
   makexylists();
   findabed();
 }
@@ -206,13 +205,13 @@ void tradiilist::adjustshape(int32_t xdiff, int32_t ydiff) {
   const int32_t halfb = b / 2;
   const double fx = halfa != 0 ? static_cast<double>(xdiff) / halfa : 1;
   const double fy = halfb != 0 ? static_cast<double>(ydiff) / halfb : 1;
-  for (std::string& item : xlist) {
-    const int32_t v = extractradius(item);
-    item = itemwithvalue(item, v + roundtoint(v * fx));
+  for (size_t i = 0; i < xlist.size(); ++i) {
+    const int32_t v = xvalue(i);
+    setxyvalue(xlist, i, v + roundtoint(v * fx));
   }
-  for (std::string& item : ylist) {
-    const int32_t v = extractradius(item);
-    item = itemwithvalue(item, v + roundtoint(v * fy));
+  for (size_t i = 0; i < ylist.size(); ++i) {
+    const int32_t v = yvalue(i);
+    setxyvalue(ylist, i, v + roundtoint(v * fy));
   }
   makeradiilistfromxy();
   findabed();
@@ -237,10 +236,10 @@ void tradiilist::adjustshapebyquadrant(int32_t nasaldiff, int32_t tempdiff, int3
   const bool fixed = hasfixedarea();
   for (size_t i = 0; i < xlist.size() && i < ylist.size(); ++i) {
     if (fixed && infixedarea(extractangleelement(static_cast<int32_t>(i)))) continue;
-    const int32_t xv = extractradius(xlist[i]);
-    const int32_t yv = extractradius(ylist[i]);
-    xlist[i] = itemwithvalue(xlist[i], xv + roundtoint(xv * (xv <= 0 ? ft : fn)));
-    ylist[i] = itemwithvalue(ylist[i], yv + roundtoint(yv * (yv <= 0 ? fl : fu)));
+    const int32_t xv = xvalue(i);
+    const int32_t yv = yvalue(i);
+    setxyvalue(xlist, i, xv + roundtoint(xv * (xv <= 0 ? ft : fn)));
+    setxyvalue(ylist, i, yv + roundtoint(yv * (yv <= 0 ? fl : fu)));
   }
   makeradiilistfromxy();
   findabed();
@@ -281,7 +280,7 @@ void tradiilist::amendshape(int32_t newa, int32_t newb) {
 }
 
 void tradiilist::explode(int32_t delta) {
-  for (std::string& item : radiilist) item = itemwithvalue(item, int64_t{extractradius(item)} + delta);
+  for (radiipoint& p : points()) tradiiitems::setvalue(p, fitfield(int64_t{p.value} + delta));
   makexylists();
   findabed();
   omacirc = 0;
@@ -290,8 +289,8 @@ void tradiilist::explode(int32_t delta) {
 void tradiilist::makeabed(int32_t halfa, int32_t halfb, int32_t edradius, int32_t /*dbl*/,
                           int32_t npoints) {
   if (npoints < 1) return;
-  xlist.clear();
-  ylist.clear();
+  xlist.items_.clear();
+  ylist.items_.clear();
   for (int32_t i = 0; i < npoints; ++i) {
     const double angle = torad(i * 360.0 / npoints);
     int32_t x = roundtoint(std::cos(angle) * edradius);

@@ -33,11 +33,9 @@ std::string field(const StringList& fields, size_t index) {
 // point i of the trace, when both hold the same number of points.
 void applyangles(const tradiilist& angles, tradiilist& trace) {
   if (angles.count() != trace.count() || trace.count() == 0) return;
-  for (int32_t i = 0; i < trace.count(); ++i) {
-    trace.radiilist[static_cast<size_t>(i)] = tradiilist::combineangleradius(
-        angles.extractradiuselement(i) / 100.0, trace.extractradiuselement(i));
-  }
-  if (trace.extractangleelement(0) != 0) sortlinesnocase(trace.radiilist);
+  for (int32_t i = 0; i < trace.count(); ++i)
+    trace.setpointangle(i, angles.extractradiuselement(i) / 100.0);
+  if (trace.extractangleelement(0) != 0) trace.sortpoints();
 }
 
 // Values joined by ";", at most 10 to a line, each line starting with the tag.
@@ -246,7 +244,7 @@ void TraceRecordReader::settle() {
     angle(leftangles, lasttrace);
   }
   if (rightcomplete) {
-    s.load(&rightlist->radiilist);
+    s.loadpoints(*rightlist);
   } else {
     if (lasttrace->drawdrilllist.empty() && !s.drawdrilllist.empty()) {
       lasttrace->drawdrilllist = s.drawdrilllist;
@@ -482,8 +480,8 @@ bool tradiilist::makeasciiradiilist(StringList* datalist, bool trcfmt) {
   if (!datalist) return false;
   datalist->clear();
   std::vector<std::string> values;
-  values.reserve(radiilist.size());
-  for (int32_t i = 0; i < count(); ++i) values.push_back(trimstr(radiuselement(i)));
+  values.reserve(points().size());
+  for (size_t i = 0; i < points().size(); ++i) values.push_back(valueword(i));
   appendvaluelines(*datalist, trcfmt ? "R" : "Z", values);
   if (unevenfmt()) {
     values.clear();
@@ -496,8 +494,8 @@ bool tradiilist::makeasciiradiilist(StringList* datalist, bool trcfmt) {
 
 bool tradiilist::makebinaryradiilist(std::string& datastr, bool trcfmt) {
   std::vector<int32_t> values;
-  values.reserve(radiilist.size());
-  for (int32_t i = 0; i < count(); ++i) values.push_back(extractradiuselement(i));
+  values.reserve(points().size());
+  for (const radiipoint& p : points()) values.push_back(p.value);
   datastr = (trcfmt ? "R=" : "Z=") + escapetracebytes(encodebinarytrace(values));
   return true;
 }
