@@ -1,0 +1,160 @@
+#include "exchange/printing/jobprintdata.h"
+
+#include <gtest/gtest.h>
+
+
+#include "tests/exchange/jobprintgolden.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+struct Fixture {
+  tdborderrec order;
+  tdbjobsrec jobs;
+  tlabconfigrec lab;
+  customerdefn customer;
+  Fixture() {
+    order.OrderId = jobs.OrderId = "ORD-42";
+    order.setjobnum("42");
+    order.OrderStatus = 20;
+    order.EnteredDate = "2103151230";
+    order.ReceivedDate = "2103161000";
+    jobs.JobData =
+        "Sph=-1.25;+0.50\r\nCyl=-0.75;0\r\nAxis=90;0\r\nAdd=2.00;2.00\r\nPD=32.00;31.50\r\n"
+        "NEARPD=30.50;30.00\r\nCoat=None;HMC\r\nCoatdesc=No treatment;Hard multi coat\r\n"
+        "Tintdesc=Grey;Brown\r\nReqtintdesc=;Blue\r\nSup=;Stock\r\ntray=T12\r\nDia=70;70\r\n"
+        "refer=AB12-XY9Z\r\nTotalNett=99.00\r\nTrf=2\r\nSundries=S1:Cloth|S2:Case\r\nWant=210320\r\n";
+    jobs.PriceData = "LENS1:Lens:1:10:0:10:0|LENS1:Lens:1:10:0:10:0|POST:Postage:1:4.5:0:4.50:0:P:0";
+    jobs.CommentData = "first|Entered EDI: call before fitting|other";
+    lab.labname = "Lens Lab";
+    lab.Inhousemess = "In house";
+    lab.Finishedmess = "From stock";
+    lab.Orderedinmess = "Ordered in";
+    lab.TrafficNotSuitablemess = "Not for driving";
+    lab.wantedmessage = "Wanted by";
+    customer.account = "C100";
+    customer.name = "Optics & Co";
+    customer.address1 = "1 High St";
+    customer.countrycode = "GB";
+    customer.currencycode = "GBP";
+    customer.Deliverybox = "B1";
+  }
+  StringList lines(int linesperpage, const StringList* extra = nullptr) {
+    std::string text;
+    makejobprintdata("", order, jobs, lab, customer, linesperpage, extra, text);
+    StringList out;
+    foreachline(text, [&](std::string_view l) {
+      // Today's date and time are the only values a fixture cannot hold.
+      if (l.rfind("PrintDate=", 0) == 0) out.push_back("PrintDate=<today>");
+      else if (l.rfind("PrintTime=", 0) == 0) out.push_back("PrintTime=<now>");
+      else out.emplace_back(l);
+    });
+    return out;
+  }
+};
+
+std::string joined(const StringList& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+TEST(JobPrintDataTest, AFixtureJobGivesTheExpectedFile) {
+  Fixture f;
+  const StringList extra{"Courier=DX", "DeliveryBox=B9"};
+  const std::string got = joined(f.lines(10, &extra));
+  EXPECT_EQ(got, test::kJobPrintExpected);
+}
+
+bool has(const StringList& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+int count(const StringList& lines, const std::string& line) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+TEST(JobPrintDataTest, PagesHoldOneLineFewerThanLinesPerPage) {
+  Fixture f;
+  f.jobs.PriceData.clear();
+  for (int i = 0; i < 20; ++i) f.jobs.PriceData += (i ? "|" : "") + std::string("C") + std::to_string(i) + ":D:1:1:0:1:0:R:0";
+  const StringList ten = f.lines(10);
+  EXPECT_EQ(count(ten, "<NEWPAGE>"), 2);
+  EXPECT_TRUE(has(ten, "TotPages=3"));
+  EXPECT_TRUE(has(ten, "Pricecode=C0|C1|C2|C3|C4|C5|C6|C7|C8"));
+  EXPECT_TRUE(has(ten, "Pricecode=C18|C19"));
+  EXPECT_TRUE(has(ten, "Totalqty=20"));
+
+  f.jobs.PriceData = "A:D:1:1:0:1:0:R:0|B:D:1:1:0:1:0:R:0";
+  for (int lpp : {1, 0, -3}) {  // below 1 counts as 1: a page before every line
+    const StringList one = f.lines(lpp);
+    EXPECT_EQ(count(one, "<NEWPAGE>"), 2) << lpp;
+    EXPECT_EQ(one[std::find(one.begin(), one.end(), "Pricecode=") - one.begin()], "Pricecode=");
+  }
+}
+
+TEST(JobPrintDataTest, AJobWithoutPriceLinesIsOnePage) {
+  Fixture f;
+  f.jobs.PriceData.clear();
+  f.order.setjobnum("1234567");
+  const StringList l = f.lines(10);
+  EXPECT_EQ(count(l, "<NEWPAGE>"), 0);
+  EXPECT_TRUE(has(l, "TotPages=1"));
+  EXPECT_TRUE(has(l, "Pricecode="));
+  EXPECT_TRUE(has(l, "Filename="));
+  EXPECT_TRUE(has(l, "Totalqty=0"));
+  EXPECT_TRUE(has(l, "ORD4=4567"));
+  EXPECT_FALSE(has(l, "TotalNett=99.00"));
+}
+
+TEST(JobPrintDataTest, WholesaleColumnsAndGaps) {
+  Fixture f;
+  f.jobs.JobData = "OT=31\r\nW0=L,SV1,Single vision,65 -2.25 -0.75,Mrs A,2,OPC1,B7\r\nW1=L,SV1,Single vision,65 -1.00 +0.50,Mr B,1,OPC1,B7\r\n";
+  f.jobs.PriceData = "SV1:Single vision:2:5:0:10:0:L:3|SV1:Single vision:1:5:0:5:0:L:3";
+  f.lab.gapbetweenproducts = true;
+  f.lab.separatesize = true;
+  f.lab.alwayspluscyl = true;
+  const StringList l = f.lines(10);
+  EXPECT_TRUE(has(l, "Pricecode= |SV1|SV1")) << joined(l);
+  EXPECT_TRUE(has(l, "W-Patient= |Mrs A|Mr B")) << joined(l);
+  EXPECT_TRUE(has(l, "Pricesize= |65|65")) << joined(l);
+  EXPECT_TRUE(has(l, "W-Rx= | -3.00 +0.75| -1.00 +0.50")) << joined(l);
+  EXPECT_TRUE(has(l, "W-Line= |1|2")) << joined(l);
+}
+
+TEST(JobPrintDataTest, AFileIsWrittenOnlyWhenNamed) {
+  Fixture f;
+  test::TempDir dir;
+  const std::string path = (dir.path() / "print.txt").string();
+  std::string text = "untouched";
+  makejobprintdata(path, f.order, f.jobs, f.lab, f.customer, 10, nullptr, text);
+  EXPECT_EQ(text, "untouched");
+  EXPECT_NE(dir.read("print.txt").find("Filename=" + path), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brevanth
+
+namespace brevanth {
+namespace {
+
+TEST(JobPrintDataTest, GlazingTracesAreLookedUpByPlainNamesOnly) {
+  Fixture f;
+  test::TempDir dir;
+  f.lab.useglazingshape = true;
+  f.lab.glazingfolder = (dir.path() / "glazing").string() + "/";
+  f.lab.glazingext = ".vca";
+  f.jobs.JobData = "ShapeSource=2\r\n";
+  f.order.JobTray = "../../secret";
+  f.lines(10);
+  EXPECT_EQ(jobprintmessages(), (StringList{"No radii 2 TRUE 20", "Trace name refused: ../../secret.vca"}));
+  f.order.JobTray = "T7";
+  f.jobs.OrderId = "other";
+  f.lines(10);
+  EXPECT_EQ(jobprintmessages(), (StringList{"Order / jobsrec mismatch - reload", "No radii 2 TRUE 20",
+                                            f.lab.glazingfolder + "T7.vca"}));
+}
+
+}  // namespace
+}  // namespace brevanth
