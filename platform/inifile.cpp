@@ -126,6 +126,8 @@ struct TIniFile::Content {
   TextForm form = TextForm::Ansi;  // as read; kept on writes unless a character does not fit
   std::string eol = "\r\n";
   std::vector<std::string> lines;  // UTF-8, without line ends
+  bool holding = false;  // writes wait for UpdateFile
+  bool changed = false;  // held writes not yet on disk
 
   // Index of the first line of each section named `name`, with the line after its last.
   std::vector<std::pair<size_t, size_t>> Sections(std::string_view name) const {
@@ -164,7 +166,8 @@ void TIniFile::Refresh() const {
   Content& c = *content_;
   std::string path = ResolveNoCase(filename_);
   Stamp now = StampOf(path);
-  if (c.loaded && path == c.path && now == c.stamp) return;
+  // Held writes are the content until UpdateFile writes them.
+  if (c.loaded && (c.changed || (path == c.path && now == c.stamp))) return;
   c.path = path;
   c.stamp = now;
   c.loaded = true;
@@ -195,6 +198,10 @@ void TIniFile::Refresh() const {
 
 void TIniFile::Save() {
   Content& c = *content_;
+  if (c.holding) {
+    c.changed = true;
+    return;
+  }
   std::string text;
   for (const auto& line : c.lines) {
     text += line;
@@ -207,6 +214,21 @@ void TIniFile::Save() {
     throw EIniFileException(fmt::format("Unable to write to {}: {}", filename_, error));
   c.form = form;
   c.stamp = StampOf(c.path);
+}
+
+void TIniFile::BeginUpdate() { content_->holding = true; }
+
+void TIniFile::UpdateFile() {
+  Content& c = *content_;
+  c.holding = false;
+  if (!c.changed) return;
+  try {
+    Save();
+  } catch (const EIniFileException&) {
+    c.holding = true;
+    throw;
+  }
+  c.changed = false;
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,

@@ -17,6 +17,12 @@
 // EIniFileException naming the file; reads never throw. When the file changes
 // on disk, the next call sees the new content.
 //
+// Many writes in a row can be held instead (BeginUpdate): they change the
+// content in memory only, reads see them, and UpdateFile writes the file
+// once, with the very content the single writes would have left. While
+// writes are held the file is not read again, and writes not yet made by
+// UpdateFile are dropped with the object.
+//
 // The file name is matched without regard to case when no file of the exact
 // spelling exists, since the system spells its configuration names freely.
 #pragma once
@@ -79,9 +85,12 @@ class TIniFile {
   // Key names of the section in file order, each once.
   std::vector<std::string> ReadSection(std::string_view section) const;
 
-  // Writes have already reached the disk; kept so callers can flush as the
-  // platform lets them.
-  void UpdateFile() {}
+  // Holds the writes that follow until UpdateFile.
+  void BeginUpdate();
+  // Writes what BeginUpdate held, once, when anything changed (throwing as a
+  // write does, the changes still held), and ends the holding. Without
+  // BeginUpdate every write has already reached the disk: nothing to do.
+  void UpdateFile();
 
  private:
   struct Content;

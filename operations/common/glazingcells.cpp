@@ -118,7 +118,10 @@ bool glazingcellarray::savecelldata() {
     if (!cell) return true;  // freed: nothing left to write
   try {
     TIniFile ini(findcellname());
+    // Some two hundred keys: one write of the file, not one per key.
+    ini.BeginUpdate();
     writecells(ini);
+    ini.UpdateFile();
     return true;
   } catch (const EIniFileException& e) {
     lasterror = e.what();

@@ -242,6 +242,74 @@ TEST(IniFile, FileNameMatchedWithoutRegardToCase) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "labconfig.DATA"));
 }
 
+// The same edits, one write each and held for one write.
+void editlabfile(TIniFile& ini) {
+  ini.WriteString("database", "HOST", "new");
+  ini.WriteString("DATABASE", "User", "lab");
+  ini.EraseSection("Other");
+  ini.WriteInteger("Fresh", "Count", 12);
+  ini.WriteBool("Fresh", "On", true);
+  ini.DeleteKey("database", "Port");
+  ini.WriteString("Fresh", "Name", "Łódź");
+}
+
+TEST(IniFile, HeldWritesReachTheDiskOnceAsTheSingleWritesWould) {
+  test::TempDir dir;
+  const std::string text = "; keep me\r\n[DATABASE]\r\nHost = old\r\nPort=1\r\n\r\n[Other]\r\nx=1\r\n";
+  TIniFile single(dir.write("single.ini", text).string());
+  editlabfile(single);
+
+  TIniFile held(dir.write("held.ini", text).string());
+  held.BeginUpdate();
+  editlabfile(held);
+  EXPECT_EQ(held.ReadString("Fresh", "Name", ""), "Łódź");
+  EXPECT_FALSE(held.SectionExists("Other"));
+  EXPECT_EQ(dir.read("held.ini"), text);
+  // Held writes are the content: a change on disk meanwhile is written over.
+  dir.write("held.ini", "[Elsewhere]\r\nk=1\r\n");
+  EXPECT_FALSE(held.SectionExists("Elsewhere"));
+  held.UpdateFile();
+  EXPECT_EQ(dir.read("held.ini"), dir.read("single.ini"));
+
+  // Holding ended: the next write goes straight to the disk.
+  held.WriteString("Fresh", "Count", "13");
+  EXPECT_NE(dir.read("held.ini").find("Count=13"), std::string::npos);
+}
+
+TEST(IniFile, HeldWritesNotUpdatedAreDroppedAndNothingHeldWritesNothing) {
+  test::TempDir dir;
+  const auto path = dir.write("h.ini", "[S]\nk=1\n");
+  {
+    TIniFile ini(path.string());
+    ini.BeginUpdate();
+    ini.WriteString("S", "k", "2");
+  }
+  EXPECT_EQ(dir.read("h.ini"), "[S]\nk=1\n");
+  TIniFile missing((dir.path() / "none.ini").string());
+  missing.BeginUpdate();
+  missing.EraseSection("S");
+  missing.UpdateFile();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.ini"));
+}
+
+TEST(IniFile, AHeldWriteThatFailsNamesTheFileAndStaysHeld) {
+  test::TempDir dir;
+  TIniFile ini((dir.path() / "later" / "x.ini").string());
+  ini.BeginUpdate();
+  ini.WriteString("S", "k", "v");
+  try {
+    ini.UpdateFile();
+    FAIL() << "write into a missing folder succeeded";
+  } catch (const EIniFileException& e) {
+    EXPECT_NE(std::string(e.what()).find("x.ini"), std::string::npos) << e.what();
+  }
+  std::filesystem::create_directory(dir.path() / "later");
+  ini.WriteString("S", "j", "w");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "later" / "x.ini"));
+  ini.UpdateFile();
+  EXPECT_EQ(dir.read("later/x.ini"), "[S]\r\nk=v\r\nj=w\r\n");
+}
+
 TEST(IniFile, SeesChangesMadeOnDisk) {
   test::TempDir dir;
   auto path = dir.write("c.ini", "[S]\nk=1\n");
