@@ -70,6 +70,8 @@ void zycommondatadefn::init() {
   Certainlenseslist.clear();
   certainlensestrayRQlist.clear();
   listsmade_ = true;
+  EmailData = std::make_unique<QVREmaildatadefn>();
+  EmailObj = std::make_unique<tzyEmailData>(Emailsettings, *EmailData);
   ChaseObj = std::make_unique<tChaseObj>();
   Previoustray.clear();
   Financelink.clear();
@@ -81,6 +83,8 @@ void zycommondatadefn::done() {
   Certainlenseslist.clear();
   certainlensestrayRQlist.clear();
   listsmade_ = false;
+  EmailData.reset();
+  EmailObj.reset();  // its going never touches the sender freed above
   OPClenslist.reset();
   AltLensObj.reset();
   ChaseObj.reset();

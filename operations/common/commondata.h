@@ -10,10 +10,14 @@
 // leaving it empty. The shipping lists and the firm switches (Specifics) are
 // the process-wide ones of recordtables/, which prints read too.
 //
-// Ownership: the lists, the chasing launcher and, once their users make
-// them, the kitting, feature-discount, engraving, glazing-cell and
-// alternative-lens objects; done frees whatever is set. done leaves the
-// chasing program running.
+// Ownership: the lists, the e-mail sender and builder, the chasing launcher
+// and, once their users make them, the kitting, feature-discount,
+// engraving, glazing-cell and alternative-lens objects; done frees whatever
+// is set. done leaves the chasing program running.
+//
+// Files move through the family web service with the address and account
+// last read into EmailData (by every FindEmailSettings); a transfer never
+// raises, its result is empty on success, else the error text.
 #pragma once
 
 #include <fstream>
@@ -26,6 +30,9 @@
 #include "foundation/keyindex.h"
 #include "foundation/processes.h"
 #include "foundation/sortedlist.h"
+#include "integrations/web/emailsettings.h"
+#include "integrations/web/qvremail.h"
+#include "integrations/web/zyemaildata.h"
 #include "operations/common/altlens.h"
 #include "operations/common/chase.h"
 #include "operations/common/engrave.h"
@@ -121,6 +128,7 @@ class zycommondatadefn {
        AlwaysSelectSupplieratentry = false;
   std::string Traylesscopies;
   // 9. E-mail and printing
+  std::unique_ptr<QVREmaildatadefn> EmailData;
   std::string CreditControlemail, CustServEmail;
   int OnStopActioncode = 0, RxLinesperpage = 0, Wholesalelinesperpage = 0;
   bool FramesOnApproval = false, PreferTrays = false, RemoteEdgeWithouttrayAllowed = false,
@@ -151,7 +159,10 @@ class zycommondatadefn {
   std::string ZPFolder;
   bool RemoteZP = false;
   std::string ZPSupplier, ZPOrderAs;
-  // 12. Courier, chasing, limits and machines
+  // 12. E-mail settings, courier, chasing, limits and machines
+  emailsettingsdefn Emailsettings;
+  // Made by init over Emailsettings and *EmailData.
+  std::unique_ptr<tzyEmailData> EmailObj;
   bool FrameInventoryCheck = false, UsingFrameHotel = false, UsingCourier = false,
        Courierlabelwhensent = false;
   std::string CourierPrintOption;
@@ -279,6 +290,22 @@ class zycommondatadefn {
   // Once per catalogue object: the added frame types the settings mark for
   // glazing become the catalogue's extra frame types.
   void LoadAdditionalGlazing(tQVRDatadefn& qvr);
+
+  // --- the family web service and e-mail (commondata_web.cpp) ---
+  // Fetches the service's Sourcefile into the local Targetfile (8-bit
+  // text). An "Error:" reply is the result; so is a reply that could not be
+  // written, naming Targetfile.
+  std::string Downloadfileviawebservice(const std::string& Sourcefile,
+                                        const std::string& Targetfile);
+  // Sends the text of the local Sourcefile to the service's Targetfile. A
+  // source that is missing or cannot be read is an error naming it; nothing
+  // is sent.
+  std::string Uploadfileviawebservice(const std::string& Sourcefile,
+                                      const std::string& Targetfile);
+  // Reads the e-mail settings afresh: by the web service its address and
+  // account must be complete; otherwise the desktop mail program or an SMTP
+  // server must be set.
+  bool emailconfigured();
 
  private:
   // The string lists the record owns, for init and done.

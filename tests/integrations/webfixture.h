@@ -47,6 +47,10 @@ class WebSettings {
   WebSettings& operator=(const WebSettings&) = delete;
 
   bool opened() const { return opened_; }
+  // Sets a settings row (added when missing) while the table is open.
+  void set(const std::string& id, const std::string& value) {
+    db_.exec("REPLACE INTO settings VALUES ('" + id + "','" + value + "')");
+  }
   TempDir& dir() { return dir_; }
   const TestCertificate& certificate() const { return certificate_; }
   customerdefn& customer() { return app_->customerobj->d; }

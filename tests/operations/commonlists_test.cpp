@@ -34,6 +34,9 @@ TEST_F(CommonTest, InitSetsTheStartValuesAndDoneFreesEveryMember) {
   EXPECT_FALSE(c.Financelink.active());
   ASSERT_NE(c.ChaseObj, nullptr);
   EXPECT_TRUE(c.ChaseObj->CanRestart);
+  ASSERT_NE(c.EmailData, nullptr);
+  EXPECT_EQ(c.EmailData->emailerrormessage, "Email error:");
+  ASSERT_NE(c.EmailObj, nullptr);
   EXPECT_EQ(c.AltLensObj, nullptr);
   EXPECT_EQ(c.GlazingCells, nullptr);
 
@@ -58,6 +61,8 @@ TEST_F(CommonTest, InitSetsTheStartValuesAndDoneFreesEveryMember) {
   EXPECT_EQ(c.Framelock, nullptr);
   EXPECT_EQ(c.Shapelock, nullptr);
   EXPECT_EQ(c.ChaseObj, nullptr);
+  EXPECT_EQ(c.EmailData, nullptr);
+  EXPECT_EQ(c.EmailObj, nullptr);
   EXPECT_TRUE(c.RedoReasons.empty());
   EXPECT_TRUE(c.Certainlenseslist.empty());
   // The glazing cells were written back as they were freed.
