@@ -6,6 +6,10 @@
 // final edges, and with per-lens settings the knife-edge and oval rounds),
 // and the two pictures drawn and saved as JPEG. Reports the time per eye.
 //
+// Goals: a whole eye with its shape preparation (BM_OneEye) at most 0.5 ms;
+// the whole driver (BM_SimpleCalculate) at most 1 ms. Each prints its goal
+// beside its time (counter goal_us).
+//
 // Needs no database.
 #include <benchmark/benchmark.h>
 
@@ -106,6 +110,7 @@ void BM_OneEye(benchmark::State& state, Eye eye) {
     setjob(e, eye);
     state.counters["passes"] = passes(e);
   }
+  state.counters["goal_us"] = 500;
 }
 
 // The calculation alone, on an engine whose shape is already resampled.
@@ -162,6 +167,7 @@ void BM_SimpleCalculate(benchmark::State& state, Eye eye, bool settings) {
     for (const std::string& line : e.debuglog) passes += line.rfind("Pass ", 0) == 0;
     state.counters["passes"] = passes;
   }
+  state.counters["goal_us"] = 1000;
 }
 
 // The MSU diagram (400 x 300) and the cross-section (400 x 200) drawn and saved.

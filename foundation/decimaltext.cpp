@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace brevanth {
@@ -75,6 +77,22 @@ std::string scientific_text(long double a, bool negative, int precision, char de
   return out;
 }
 
+// The rounded value times 10^decimals read straight off the scaled value.
+// Taken only where that is certain: the scaled value under 10^12, so its one
+// rounding error in extended precision stays below 10^-7, and at least 10^-6
+// away from a half; its digits within `precision`. False otherwise.
+bool quick_fixed(long double a, int decimals, int precision, std::string& n) {
+  static constexpr long double kTens[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                          1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                          1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+  const long double scaled = a * kTens[decimals];
+  if (!(scaled < 1e12L) || !(scaled < kTens[precision] - 1)) return false;
+  const long double whole = std::floor(scaled);
+  if (std::fabs(scaled - whole - 0.5L) < 1e-6L) return false;
+  n = std::to_string(static_cast<int64_t>(scaled - whole > 0.5L ? whole + 1 : whole));
+  return true;
+}
+
 }  // namespace
 
 std::string fixedpointtext(long double v, int decimals, int precision, char decsep) {
@@ -87,7 +105,7 @@ std::string fixedpointtext(long double v, int decimals, int precision, char decs
   long double a = std::fabs(v);
 
   std::string n = "0";  // the rounded value times 10^decimals
-  if (a != 0) {
+  if (a != 0 && !quick_fixed(a, decimals, precision, n)) {
     std::string digits;
     int exponent;
     decimal_digits(a, 41, digits, exponent);
