@@ -1,28 +1,35 @@
-// Loading a lenses file of 200,000 lines with its key index, against reading
-// the file's bytes and splitting them into lines.
+// Loading a lenses file of 20,000, 200,000 and 2,000,000 lines with its key
+// index, against reading the file's bytes and splitting them into lines.
 //
-// The goal: a load, its key index included, takes at most twice the plain
-// read and split; BM_LoadLensesVsReadAndSplit reports the ratio of the two.
+// The goal: a load, its key index and the companion's check included, takes
+// at most 1.5 times the plain read and split of the same file. Each
+// iteration times one read and split and one load, one after the other, so
+// both meet the same machine and the same page cache; the counters give the
+// means (read_split_ms beside load_ms), their ratio (wall-clock, and this
+// thread's processor time, the steadier figure on a shared machine) and the
+// goal. The second argument 1 reads the companion (the usual load), 0
+// removes it first so the load builds and writes it (the first load of a new
+// version; no goal).
 #include <time.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "catalogue/dataobj.h"
 #include "foundation/delimited.h"
-#include "foundation/listfiles.h"
 #include "foundation/keyindex.h"
+#include "foundation/listfiles.h"
 #include "platform/atomicfile.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
 namespace {
-
-constexpr int kLines = 200000;
 
 // A lenses file as laboratories deliver them: a title and one line per lens
 // code.
@@ -30,11 +37,11 @@ struct lensfile {
   test::TempDir dir;
   std::string folder = dir.path().string() + "/";
   std::string name = folder + "Lenses.7";
-  lensfile() {
+  explicit lensfile(int lines) {
     std::string text =
         "Code,Material,Colour,Style,Design,Description,AR,Hard,Tint,UV,Index,Form,O/M,Coat Reqd.,"
         "Source,Min.Ht.,Abbe,Density,Frame,Apps\r\n";
-    for (int n = 1; n <= kLines; ++n) {
+    for (int n = 1; n <= lines; ++n) {
       const std::string code = "LNS" + std::to_string(1000000 + n);
       text += code + ",CR39,Clear,Single Vision,Regular,Lens " + code +
               " aspheric 1.6 hard coated,AR" + std::to_string(n % 7) +
@@ -44,13 +51,19 @@ struct lensfile {
   }
 };
 
-lensfile& file() {
-  static lensfile f;
-  return f;
+// One file per size, made at its first use; only the size in use is kept.
+lensfile& file(int lines) {
+  static std::unique_ptr<lensfile> f;
+  static int made = 0;
+  if (made != lines) {
+    f.reset();
+    f = std::make_unique<lensfile>(lines);
+    made = lines;
+  }
+  return *f;
 }
 
-// Wall-clock and this thread's processor time of one step, in seconds; on a
-// machine shared with other work the processor time is the steadier figure.
+// Wall-clock and this thread's processor time of one step, in seconds.
 struct steptime {
   double wall = 0, cpu = 0;
   steptime& operator+=(const steptime& o) {
@@ -78,27 +91,39 @@ class stepclock {
   double cpu_ = threadcpu();
 };
 
-steptime readandsplitonce() {
+// The baseline: the file read in pieces of 256 KiB, as the load reads it,
+// and split at line ends into a fresh list, as the load's own list is fresh;
+// no digest, no index. (Reading the whole file into one buffer first would
+// pay a page fault for every page of a buffer the size of the file.)
+steptime readandsplitonce(const std::string& name) {
   const stepclock clock;
-  std::string bytes;
-  ReadFileBytes(file().name, bytes);
   StringList lines;
-  for (size_t pos = 0; pos < bytes.size();) {
-    const char* at = static_cast<const char*>(std::memchr(bytes.data() + pos, '\n', bytes.size() - pos));
-    size_t end = at == nullptr ? bytes.size() : static_cast<size_t>(at - bytes.data());
-    size_t stop = end > pos && bytes[end - 1] == '\r' ? end - 1 : end;
-    lines.emplace_back(bytes, pos, stop - pos);
-    pos = end + 1;
-  }
+  std::string carry;
+  ReadFilePieces(name, 256 * 1024, [&](std::string_view piece) {
+    size_t pos = 0;
+    while (pos < piece.size()) {
+      const char* at = static_cast<const char*>(std::memchr(piece.data() + pos, '\n', piece.size() - pos));
+      if (at == nullptr) {
+        carry.append(piece.substr(pos));
+        break;
+      }
+      const size_t end = static_cast<size_t>(at - piece.data());
+      std::string_view line = piece.substr(pos, end - pos);
+      if (!carry.empty()) {
+        carry.append(line);
+        line = carry;
+      }
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      lines.emplace_back(line);
+      carry.clear();
+      pos = end + 1;
+    }
+    return true;
+  });
+  if (!carry.empty()) lines.push_back(carry);
   benchmark::DoNotOptimize(lines.data());
   return clock.elapsed();
 }
-
-void BM_ReadAndSplitLines(benchmark::State& state) {
-  file();
-  for (auto _ : state) benchmark::DoNotOptimize(readandsplitonce().wall);
-}
-BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond);
 
 steptime loadonce(tcatalogueoptions& options) {
   const stepclock clock;
@@ -108,20 +133,18 @@ steptime loadonce(tcatalogueoptions& options) {
   return clock.elapsed();
 }
 
-// Each iteration times one plain read and split and one load, one after the
-// other, so that both meet the same machine; the counters give the means and
-// their ratio (wall-clock, and processor time of this thread). With the
-// argument 1 the companion is read (the usual load), with 0 it is removed first and the load builds and writes it (the first
-// load of a new version).
 void BM_LoadLensesVsReadAndSplit(benchmark::State& state) {
-  const bool companion = state.range(0) == 1;
+  const int lines = static_cast<int>(state.range(0));
+  const bool companion = state.range(1) == 1;
+  const lensfile& f = file(lines);
   tcatalogueoptions options;
-  options.filesfolder = file().folder;
+  options.filesfolder = f.folder;
   loadonce(options);  // writes the companion
+  readandsplitonce(f.name);
   steptime plain, load;
   for (auto _ : state) {
-    if (!companion) std::filesystem::remove(file().folder + "Lenseshash.7");
-    plain += readandsplitonce();
+    if (!companion) std::filesystem::remove(f.folder + "Lenseshash.7");
+    plain += readandsplitonce(f.name);
     load += loadonce(options);
   }
   const double n = static_cast<double>(state.iterations());
@@ -129,8 +152,11 @@ void BM_LoadLensesVsReadAndSplit(benchmark::State& state) {
   state.counters["load_ms"] = load.wall / n * 1000;
   state.counters["ratio"] = load.wall / plain.wall;
   state.counters["ratio_cpu"] = load.cpu / plain.cpu;
+  if (companion) state.counters["ratio_goal"] = 1.5;
 }
-BENCHMARK(BM_LoadLensesVsReadAndSplit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLensesVsReadAndSplit)
+    ->ArgsProduct({{20000, 200000, 2000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brevanth
