@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "operations/inventory/invenobj.h"
 #include "operations/workday.h"
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyoperations.h"
@@ -11,10 +12,16 @@ namespace brevanth {
 namespace {
 
 std::unique_ptr<tzyoperationobject> newworkday() { return std::make_unique<tzyworkday>(); }
+std::unique_ptr<tzybusinessobject> newinventory(zydataapp& caller) { return std::make_unique<tInvenObj>(&caller); }
 
 }  // namespace
 
-void installzyoperations() { setzyworkdayfactory(&newworkday); }
+void installzyoperations() {
+  setzyworkdayfactory(&newworkday);
+  setzybusinessfactory(tzybusiness::inventory, &newinventory);
+}
+
+tInvenObj* zyinvenobj() { return zyapp ? dynamic_cast<tInvenObj*>(zyapp->invenobj.get()) : nullptr; }
 
 tzyworkday* zyworkdayobj() { return zyapp ? dynamic_cast<tzyworkday*>(zyapp->workdayobj.get()) : nullptr; }
 

@@ -5,6 +5,7 @@
 
 namespace brevanth {
 
+class tInvenObj;
 class tzyworkday;
 
 // Installs the factories of recordtables/zyoperations.h. The program's
@@ -14,5 +15,8 @@ void installzyoperations();
 // zyapp's working-day calendar; null when there is no zyapp, its calendar
 // is not open, or another factory made it.
 tzyworkday* zyworkdayobj();
+// zyapp's inventory object (made when its inventory tables open); null
+// when there is none.
+tInvenObj* zyinvenobj();
 
 }  // namespace brevanth

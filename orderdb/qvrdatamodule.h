@@ -135,6 +135,13 @@ class TQVRDataModule {
   int64_t findnextautonum(const std::string& puserAccount, const std::string& pJobReference, bool forcemaximum);
   // Sets the counter row to x (adding it when missing); false when that failed.
   bool Updatenextautonum(int64_t x);
+  // The next value of the plain counter row `key` of `settings` (its value
+  // + 1, or 1 when the row is missing, which is then added), read and
+  // written in one transaction that holds the row's lock, so two programs
+  // never get the same value. 0 when no value could be taken: nothing is
+  // written then. Each failed try is reported with `failurenote` after the
+  // server's message.
+  int64_t takecounter(const std::string& key, const std::string& failurenote);
 
   // --- read requests (qvrdatamodule_reads.cpp): each reloads the orders
   // dataset with one selection; values become escaped literals ---
@@ -217,8 +224,8 @@ class TQVRDataModule {
   void reconnecttables(StringList* loglist);
   TCustomConnection& activeconnection();
   std::unique_ptr<TCustomQuery> counterquery(const std::string& sql);
-  std::optional<std::string> lockcounterrow();
-  void writecounterrow(bool exists, int64_t value);
+  std::optional<std::string> lockcounterrow(const std::string& key);
+  void writecounterrow(const std::string& key, bool exists, int64_t value);
   int64_t getmaxautojobnum(int64_t bound, bool verbose);
   struct OrdersRead;
   // 1 opened, 0 not opened (or not connected), -1 raised.

@@ -1,4 +1,5 @@
-// TQVRDataModule: job numbers from the counter row "NextNum" of `settings`.
+// TQVRDataModule: job numbers from the counter row "NextNum" of `settings`,
+// and the plain counters of other rows of `settings`.
 //
 // Every allocation is one transaction that holds the counter row's lock from
 // the read to the write (or, on SQLite, the database's write lock), so two
@@ -89,26 +90,26 @@ std::unique_ptr<TCustomQuery> TQVRDataModule::counterquery(const std::string& sq
 }
 
 // The counter's text, locked until the transaction ends; none without the row.
-std::optional<std::string> TQVRDataModule::lockcounterrow() {
+std::optional<std::string> TQVRDataModule::lockcounterrow(const std::string& key) {
   const bool sqlite = activeconnection().IsSQLite();
   if (sqlite) {
     // SQLite has no row locks: a write takes the database's write lock first.
     auto lock = counterquery("UPDATE `settings` SET `IDField` = `IDField` WHERE `IDField` = :id");
-    lock->ParamByName("id").SetAsString(kCounterKey);
+    lock->ParamByName("id").SetAsString(key);
     lock->ExecSQL();
   }
   auto q = counterquery(std::string("SELECT `Setting` FROM `settings` WHERE `IDField` = :id") +
                         (sqlite ? "" : " FOR UPDATE"));
-  q->ParamByName("id").SetAsString(kCounterKey);
+  q->ParamByName("id").SetAsString(key);
   q->Open();
   if (q->IsEmpty()) return std::nullopt;
   return q->Fields(0).AsString();
 }
 
-void TQVRDataModule::writecounterrow(bool exists, int64_t value) {
+void TQVRDataModule::writecounterrow(const std::string& key, bool exists, int64_t value) {
   auto q = counterquery(exists ? "UPDATE `settings` SET `Setting` = :v WHERE `IDField` = :id"
                                : "INSERT INTO `settings` (`IDField`, `Setting`) VALUES (:id, :v)");
-  q->ParamByName("id").SetAsString(kCounterKey);
+  q->ParamByName("id").SetAsString(key);
   q->ParamByName("v").SetAsString(int64tostrsafe(value));
   q->ExecSQL();
 }
@@ -137,7 +138,7 @@ int64_t TQVRDataModule::findnextautonum(const std::string& puserAccount, const s
   for (int attempt = 1; attempt <= kAllocationTries; ++attempt) {
     try {
       countertransaction transaction(activeconnection());
-      const std::optional<std::string> row = lockcounterrow();
+      const std::optional<std::string> row = lockcounterrow(kCounterKey);
       const int64_t counter = row ? strtoint64safe(*row) : 0;
       int64_t result = 0;
       if (row && !forcemaximum) {
@@ -160,7 +161,7 @@ int64_t TQVRDataModule::findnextautonum(const std::string& puserAccount, const s
           result = counter + NextNuminc;
         }
       }
-      writecounterrow(row.has_value(), result);
+      writecounterrow(kCounterKey, row.has_value(), result);
       transaction.commit();
       return result;
     } catch (const std::exception& e) {
@@ -176,14 +177,32 @@ int64_t TQVRDataModule::findnextautonum(const std::string& puserAccount, const s
 bool TQVRDataModule::Updatenextautonum(int64_t x) {
   try {
     countertransaction transaction(activeconnection());
-    const std::optional<std::string> row = lockcounterrow();
-    writecounterrow(row.has_value(), x);
+    const std::optional<std::string> row = lockcounterrow(kCounterKey);
+    writecounterrow(kCounterKey, row.has_value(), x);
     transaction.commit();
     return true;
   } catch (const std::exception& e) {
     reporterror(std::string("Updatenextautonum:") + e.what());
     return false;
   }
+}
+
+int64_t TQVRDataModule::takecounter(const std::string& key, const std::string& failurenote) {
+  for (int attempt = 1; attempt <= kAllocationTries; ++attempt) {
+    try {
+      countertransaction transaction(activeconnection());
+      const std::optional<std::string> row = lockcounterrow(key);
+      const int64_t result = row ? strtoint64safe(*row) + 1 : 1;
+      writecounterrow(key, row.has_value(), result);
+      transaction.commit();
+      return result;
+    } catch (const std::exception& e) {
+      reporterror(std::string(e.what()) + failurenote);
+      if (attempt < kAllocationTries) randomwait(250);
+    }
+  }
+  reporterror("No number from " + key + ": the counter row could not be updated");
+  return 0;
 }
 
 }  // namespace brevanth

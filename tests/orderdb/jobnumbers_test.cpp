@@ -98,6 +98,20 @@ TEST_F(JobNumberTest, WithoutTheSettingsTableNoNumberIsHandedOut) {
   EXPECT_FALSE(m_.Updatenextautonum(5));
 }
 
+// A plain counter row by its key: made at 1 when missing, then counted on;
+// the job-number row is not touched, and without the table nothing is given.
+TEST_F(JobNumberTest, PlainCountersByKey) {
+  setcounter("1000");
+  open();
+  EXPECT_EQ(m_.takecounter("NextInvennum", " setting next tx num"), 1);
+  EXPECT_EQ(m_.takecounter("NextInvennum", " setting next tx num"), 2);
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'NextInvennum'"), "2");
+  EXPECT_EQ(counter(), "1000");
+  db_.exec("DROP TABLE settings");
+  EXPECT_EQ(m_.takecounter("NextInvennum", " setting next tx num"), 0);
+  EXPECT_TRUE(anyline(m_.sqlerrorlist, " setting next tx num"));
+}
+
 // Two programs taking numbers at once never get the same one, whether the
 // counter row is there or both find it missing.
 TEST_F(JobNumberTest, TwoConnectionsAllocatingAtOnceGetDistinctNumbers) {

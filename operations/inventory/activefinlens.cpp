@@ -1,0 +1,88 @@
+#include "operations/inventory/activefinlens.h"
+
+#include <vector>
+
+#include "foundation/conversions.h"
+#include "foundation/folders.h"
+#include "foundation/listfiles.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "recordtables/tables/settings.h"
+#include "recordtables/zydataapp.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr const char* kPrefix = "ACTIVFIN";
+
+void sessionlog(const std::string& line) {
+  if (tQVRDatadefn* session = getcurrentdatadefn()) session->addsessionloglist({line});
+}
+
+// The catalogue files folder of the session; the program's without one.
+std::string catalogueorfilesfolder() {
+  tQVRDatadefn* session = getcurrentdatadefn();
+  const std::string folder = session ? session->filesfolder() : std::string();
+  return folder.empty() ? getfilesfolder() : folder;
+}
+
+}  // namespace
+
+void tactivefinlens::loadlist(const std::string& folder) {
+  std::vector<std::string> codes, values;
+  if (zyapp) findmatchingid(zysettingsobj(), kPrefix, &codes, &values);
+  StringList fromsettings;
+  for (const std::string& v : values)
+    if (!trimstr(v).empty()) fromsettings.push_back(v);
+  if (fromsettings.empty()) {
+    activefilename = addtrailingdelimiter(folder, '/') + "ActiveFinlens.txt";
+    activelist.clear();
+    loadlistfromfile(activelist, activefilename);
+    sessionlog("Loaded Activefinlens count =" + inttostrsafe(static_cast<int32_t>(activelist.size())));
+  } else {
+    activelist = fromsettings;
+  }
+  activelistloaded = true;
+}
+
+void tactivefinlens::ensureloaded() {
+  if (!activelistloaded) loadlist(catalogueorfilesfolder());
+}
+
+int tactivefinlens::find(const std::string& code) const {
+  for (size_t i = 0; i < activelist.size(); ++i)
+    if (sametextignorecase(activelist[i], code)) return static_cast<int>(i);
+  return -1;
+}
+
+bool tactivefinlens::isActive(const std::string& code) {
+  ensureloaded();
+  return find(code) >= 0;
+}
+
+void tactivefinlens::update(const std::string& code, bool active) {
+  ensureloaded();
+  const int at = find(code);
+  if (active && at < 0) {
+    activelist.push_back(code);
+    sessionlog("Activefinlens Add " + code);
+  } else if (!active && at >= 0) {
+    activelist.erase(activelist.begin() + at);
+    sessionlog("Activefinlens Delete " + code);
+  }
+}
+
+void tactivefinlens::savelist() {
+  if (activelist.empty()) return;
+  sessionlog("Activefinlens list Count =" + inttostrsafe(static_cast<int32_t>(activelist.size())));
+  tzysettings* s = zysettingsobj();
+  if (!s) return;
+  std::vector<std::string> codes, values;
+  for (const std::string& c : activelist) {
+    codes.push_back(uppercasestr(c));
+    values.push_back(c);
+  }
+  s->setmatchingid(kPrefix, &codes, &values);
+}
+
+}  // namespace brevanth

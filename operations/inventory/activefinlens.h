@@ -1,0 +1,32 @@
+// The finished-lens codes that are active as stock lenses.
+//
+// The list lives in settings rows "ACTIVFIN" + code (setting = the code) of
+// the business database or, when there are none, in "ActiveFinlens.txt" of
+// the catalogue files folder. It is loaded once, on first use; changes stay
+// in memory until savelist writes the settings rows.
+#pragma once
+
+#include <string>
+
+#include "foundation/delimited.h"
+
+namespace brevanth {
+
+class tactivefinlens {
+ public:
+  StringList activelist;
+  bool activelistloaded = false;
+  std::string activefilename;  // the file the list came from, when it did
+
+  void loadlist(const std::string& folder);
+  bool isActive(const std::string& code);
+  void update(const std::string& code, bool active);
+  // Nothing for an empty list, so the rows are never wiped by mistake.
+  void savelist();
+
+ private:
+  void ensureloaded();
+  int find(const std::string& code) const;
+};
+
+}  // namespace brevanth

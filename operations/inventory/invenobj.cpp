@@ -1,0 +1,245 @@
+// tInvenObj: its lifecycle, the opening and closing of the inventory tables,
+// the item-header cache, finding or creating item rows and the header
+// queries.
+#include "operations/inventory/invenobj.h"
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/fileops.h"
+#include "foundation/listfiles.h"
+#include "foundation/processes.h"
+#include "operations/inventory/activefinlens.h"
+#include "operations/inventory/consignmentconfig.h"
+#include "operations/inventory/frameopc.h"
+#include "platform/datetime.h"
+#include "platform/formatsettings.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/tables/opc.h"
+#include "recordtables/tables/settings.h"
+#include "recordtables/tables/stocktrans.h"
+#include "recordtables/zydataapp.h"
+#include "recordtables/zyfolders.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr double kCacheDays = 5.0 / (24 * 60);
+
+// One chance in 25 of clearing old day files from a log folder.
+bool purgethistime() {
+  static std::mt19937 gen(std::random_device{}());
+  return std::uniform_int_distribution<int>(0, 24)(gen) == 8;
+}
+
+std::string invtxfolder() {
+  const std::string folder = zyfilesfolder + "Inv_tx";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return folder + "/";
+}
+
+}  // namespace
+
+tInvenObj::tInvenObj(zydataapp* owner)
+    : ActiveFinlens(std::make_unique<tactivefinlens>()), frameopc(std::make_unique<tframeopc>()), callingobj(owner) {
+  localmess = {"Count", "Cost", "Receipt", "Issue", "Reject", "Order", "Bin", "Overstock", "To Pick", "To Overstock"};
+  lastreadtime = Now() - 365;
+  localdecimalpoint = ProcessFormatSettings().DecimalSeparator;
+  diffdecimalpoint = localdecimalpoint != invdecimalpoint;
+}
+
+tInvenObj::~tInvenObj() {
+  consignmentdata.reset();
+  try {
+    CloseInventory();
+  } catch (const std::exception&) {
+    // The tables go with their owner in any case.
+  }
+  InventoryOpened = false;
+  writetxerrlog();
+}
+
+void tInvenObj::writetxerrlog() {
+  if (Txerrlog.empty()) return;
+  const std::string folder = zyfilesfolder + "logs";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string name = folder + "/" + getyymmdd(Now()).substr(4, 2) + "inv_txerr.log";
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (appendlisttofile(Txerrlog, name)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  Txerrlog.clear();
+}
+
+void tInvenObj::openheadertable(zydataapp& app, const std::string& database) {
+  if (app.invheaderobj) {
+    InvHeader = app.invheaderobj->TableOpen;
+    return;
+  }
+  app.invheaderobj = std::make_unique<tzyinvheader>();
+  tzyinvheader& h = *app.invheaderobj;
+  char step = 'A';
+  try {
+    if (!app.dbobj->tableexistsindatabase("inv_header")) {
+      step = 'B';
+      h.createinvheadertable(*app.dbobj);
+      step = 'C';
+    }
+    step = 'D';
+    InvHeader = h.openprimary(database);
+    step = 'E';
+    h.refreshonfind = false;
+    if (findbool(app.settingsobj.get(), "Invheaderlognew", false)) {
+      const std::string folder = invtxfolder();
+      if (purgethistime()) purgeoldfiles(folder, "*Invhead.txt", 30);
+      h.lognewrecords = true;
+      h.setlognewrecords(folder + getyymmdd(Now()) + "Invhead.txt", 10);
+    }
+  } catch (const std::exception& e) {
+    InvHeader = false;
+    app.addopenlog(std::string("Open failed inv_header ") + e.what() + " " + step);
+  }
+}
+
+void tInvenObj::opentxtable(zydataapp& app, const std::string& database) {
+  if (app.invtxobj) return;
+  app.invtxobj = std::make_unique<tzyinvtx>();
+  tzyinvtx& t = *app.invtxobj;
+  try {
+    if (!app.dbobj->tableexistsindatabase("inv_tx")) t.createinvtxtable(*app.dbobj);
+    InvTx = t.openprimary(database);
+    if (findbool(app.settingsobj.get(), "Invtxlog", false)) {
+      const int32_t flushcount = strtointsafe(findid(app.settingsobj.get(), "Invtxlogflushcount", "10"));
+      const std::string folder = invtxfolder();
+      if (purgethistime()) purgeoldfiles(folder, "*.csv", 30);
+      t.set_logging(folder + getyymmdd(Now()) + ".csv", flushcount);
+    }
+    t.refreshonfind = false;
+  } catch (const std::exception& e) {
+    InvTx = false;
+    app.addopenlog(std::string("Open failed inv_tx ") + e.what());
+  }
+}
+
+void tInvenObj::openopctables(zydataapp& app, const std::string& database) {
+  if (app.invopcobj) return;
+  app.invopcobj = std::make_unique<tzyinvOPC>();
+  try {
+    if (!app.dbobj->tableexistsindatabase("inv_opc")) app.invopcobj->createinvopctable(*app.dbobj);
+    InvOPC = app.invopcobj->openprimary(database);
+    app.invopcobj->refreshonfind = false;
+    if (InvOPC) {
+      InvOPC2obj = std::make_unique<tzyinvOPC>();
+      InvOPC2 = InvOPC2obj->opensecondary(database);
+      InvOPC2obj->refreshonfind = false;
+    }
+  } catch (const std::exception& e) {
+    InvOPC = false;
+    app.addopenlog(std::string("Open failed inv_opc ") + e.what());
+  }
+}
+
+void tInvenObj::OpenInventory(const std::string& userid) {
+  zydataapp* app = callingobj ? callingobj : zyapp;
+  if (!app || !app->dbobj) {
+    if (app) app->addopenlog("Open failed inventory: the business database is not open");
+    return;
+  }
+  const std::string database = app->dbobj->databasename;
+  openheadertable(*app, database);
+  if (InvHeader) {
+    opentxtable(*app, database);
+    openopctables(*app, database);
+  }
+  InventoryOpened = InvHeader && InvTx;
+  Operatorid = userid;
+  loadsubstcodes();
+}
+
+void tInvenObj::loadsubstcodes() {
+  const std::string name = zyfilesfolder + "AltInven.csv";
+  if (!fileexists(name)) return;
+  Substcodesused = true;
+  Substcodes.clear();
+  StringList lines;
+  if (!loadlistfromfile(lines, name) || lines.empty()) return;
+  char delim = 0;
+  detectdelimiter(lines, delim);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    StringList f;
+    splitdelimited(lines[i], f, delim);
+    if (f.size() < 3) continue;
+    Substcodes.setnamevalue(f[0] + f[1], f[2]);
+  }
+}
+
+void tInvenObj::CloseInventory() {
+  zydataapp* app = callingobj ? callingobj : zyapp;
+  if (!app) return;
+  if (app->invheaderobj) {
+    app->invheaderobj->closenewlog();
+    InvHeader = false;
+    app->invheaderobj->close();
+    app->invheaderobj.reset();
+  }
+  if (app->invtxobj) {
+    InvTx = false;
+    app->invtxobj->logflushcount = 0;
+    app->invtxobj->flushlog();
+    app->invtxobj->close();
+    app->invtxobj->closelog();
+    app->invtxobj.reset();
+  }
+  if (app->invopcobj) {
+    InvOPC = false;
+    app->invopcobj->close();
+    app->invopcobj.reset();
+  }
+  if (InvOPC2obj) {
+    InvOPC2 = false;
+    InvOPC2obj->close();
+    InvOPC2obj.reset();
+  }
+  InventoryOpened = false;
+}
+
+void tInvenObj::flush() {
+  if (tzyinvheader* h = zyinvheaderobj()) h->forceflush();
+  if (tzyinvtx* t = zyinvtxobj()) t->forceflush();
+  if (tzyinvOPC* o = zyinvopcobj()) o->forceflush();
+}
+
+void tInvenObj::forceinvheaderreload() {
+  lastreadtime = 0;
+  if (tzyinvheader* h = zyinvheaderobj()) h->clearcds();
+}
+
+bool tInvenObj::recentlyread() const { return Now() < lastreadtime + kCacheDays; }
+
+std::string tInvenObj::findtxmess(char32_t txtype) const {
+  switch (txtype) {
+    case U'B': return localmess.setbinmess;
+    case U'C': return localmess.countmess;
+    case U'I': return localmess.issuemess;
+    case U'J': return localmess.rejectmess;
+    case U'O': return localmess.ordermess;
+    case U'P': return localmess.costmess;
+    case U'Q': return localmess.transfertopickmess;
+    case U'R': return localmess.receiptmess;
+    case U'V': return localmess.transfertooverstockmess;
+    case U'W': return localmess.setoverstockbinmess;
+    default: return zychartext(txtype);
+  }
+}
+
+bool tInvenObj::FinishedlensisActive(const std::string& code) { return ActiveFinlens->isActive(code); }
+
+}  // namespace brevanth

@@ -1,0 +1,171 @@
+// tInvenObj: finding or creating item rows, and the header queries.
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "foundation/conversions.h"
+#include "operations/inventory/invenobj.h"
+#include "platform/codepage.h"
+#include "platform/datetime.h"
+#include "recordtables/tables/inventoryheader.h"
+#include "recordtables/zydataapp.h"
+
+namespace brevanth {
+
+namespace {
+
+// A lens item code ends in a diameter and two powers: 14 characters.
+constexpr size_t kLensTail = 14;
+
+}  // namespace
+
+void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdescrip, const std::string& invencode,
+                                const std::string& proddescrip, int32_t tomatchlength) {
+  tzyinvheader* hp = zyinvheaderobj();
+  if (!hp) return;
+  tzyinvheader& h = *hp;
+  bool found = false;
+  if (sametextignorecase(h.d.code, invencode) && recentlyread()) {
+    found = true;
+  } else if (tomatchlength < 13) {
+    if (h.numberofrecords() > 1 && recentlyread()) found = h.findkey(uppercasestr(invencode));
+    if (!found) {
+      h.d.code = invencode;
+      found = h.getself();
+    }
+  }
+  if (!found) {
+    if (h.UpdatesPending() && !IgnorePendingUpdates) h.forceflush();
+    h.loadit(Utf8Left(invencode, static_cast<size_t>(std::max(tomatchlength, 0))));
+    if (++loadcount > 10) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      loadcount = 0;
+    }
+    h.d.code = invencode;
+    found = h.getself();
+    if (found) h.readdata();
+  } else {
+    h.readdata();
+    if (!sametextignorecase(h.d.code, invencode)) {
+      h.d.code = invencode;
+      found = h.getself();
+      if (found) h.readdata();
+    }
+  }
+  if (!(found && sametextignorecase(h.d.code, invencode))) {
+    // The product's default row gives the new item its settings.
+    if (prodcode.empty() && sameprefixignorecase(invencode.substr(0, 2), "L-") && invencode.size() > kLensTail + 2)
+      prodcode = invencode.substr(2, invencode.size() - kLensTail - 2);
+    if (Defaultvalues.code != prodcode) {
+      h.loadit(prodcode);
+      h.cleardata();
+      h.d.code = prodcode;
+      if (h.getself()) {
+        h.readdata();
+        Defaultvalues = h.d;
+        if (Defaultvalues.description.empty()) Defaultvalues.description = proddescrip;
+      } else {
+        h.cleardata();
+        Defaultvalues = h.d;
+        Defaultvalues.code = prodcode;
+        Defaultvalues.description = proddescrip;
+        h.d = Defaultvalues;
+        if (!prodcode.empty()) h.adddata();
+      }
+      h.loadit(invencode);
+    }
+    const bool belongs = !Defaultvalues.code.empty() &&
+                         (sameprefixignorecase(Defaultvalues.code, invencode) ||
+                          sameprefixignorecase(invencode.substr(0, 2) + Defaultvalues.code, invencode));
+    if (belongs) {
+      const invheaderdefn& dv = Defaultvalues;
+      h.d.code = uppercasestr(invencode);
+      h.d.description = dv.description + " " + subdescrip;
+      if (Minuscylformat && sameprefixignorecase(invencode.substr(0, 2), "L-"))
+        h.d.description = MakeMinusCyldescrip(h.d.description, invencode);
+      h.d.category = dv.category;
+      h.d.packqty = dv.packqty;
+      h.d.packunit = dv.packunit;
+      h.d.reordermethod = dv.reordermethod;
+      h.d.Supplier1 = dv.Supplier1;
+      h.d.Supplier1lead = dv.Supplier1lead;
+      h.d.Supplier1cost = dv.Supplier1cost;
+      h.d.Supplier1lastcost = dv.Supplier1lastcost;
+      h.d.Supplier2 = dv.Supplier2;
+      h.d.Supplier2lead = dv.Supplier2lead;
+      h.d.Supplier2cost = dv.Supplier2cost;
+      h.d.Supplier2lastcost = dv.Supplier2lastcost;
+      h.d.Bin = dv.Bin;
+      h.d.Maxlevel = dv.Maxlevel;
+      h.d.Overstockbin = dv.Overstockbin;
+      h.d.currlevel = 0;
+      h.d.available = 0;
+      h.d.safetylevel = -1;
+      h.d.triggerlevel = -1;
+      h.d.minorderqty = -1;
+      h.d.CalcAveragecost = 0;
+      h.d.Overstocklevel = 0;
+      h.d.Picklevel = 0;
+      h.adddata();
+    }
+  }
+  lastreadtime = Now();
+}
+
+bool tInvenObj::runheadersql(const std::string& sql, bool open) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h) return false;
+  try {
+    if (!h->runsql(sql)) return false;
+    return !open || h->numberofrecords() > 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool tInvenObj::readinvheader(const std::string& code) {
+  if (code == lastreadinvenheadercode && recentlyread()) return lastreadinvenheaderresult;
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h) return false;
+  h->forceflush();
+  lastreadinvenheadercode = code;
+  lastreadinvenheaderresult = runheadersql("Select * FROM `inv_header` WHERE `code` = " + zysqlliteral(code), true);
+  lastreadtime = Now();
+  return lastreadinvenheaderresult;
+}
+
+bool tInvenObj::readinvheaderforcode(const std::string& code) {
+  if (code == lastreadinvenheadercode && recentlyread()) return true;
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h) return false;
+  h->forceflush();
+  lastreadinvenheadercode = code;
+  lastreadtime = Now();
+  return runheadersql("Select * FROM `inv_header` WHERE `code` LIKE " + zysqllikeprefix(code), true);
+}
+
+bool tInvenObj::readinvheaderforcodes(StringList& codes, bool exactmatch) {
+  if (codes.empty()) return false;
+  StringList kept;
+  for (const std::string& c : codes)
+    if (!trimstr(c).empty()) kept.push_back(c);
+  codes = kept;
+  if (codes.empty()) return false;
+  std::string condition;
+  if (exactmatch) {
+    condition = "code in" + zysqlinlist(codes);
+  } else {
+    for (const std::string& c : codes) condition += (condition.empty() ? "" : " or ") + ("code like " + zysqllikeprefix(c));
+  }
+  return runheadersql("Select * FROM inv_header WHERE (" + condition + ")", false);
+}
+
+bool tInvenObj::readinvheaderforsupplier(const std::string& supplier) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h) return false;
+  h->forceflush();
+  return runheadersql("Select * FROM inv_header WHERE `supplier1` = " + zysqlliteral(supplier), false);
+}
+
+}  // namespace brevanth

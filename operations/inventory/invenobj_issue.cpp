@@ -1,0 +1,253 @@
+// tInvenObj: issues and put-backs, bins, pick and overstock levels,
+// transfers between the two bins, and trigger and maximum levels.
+#include <algorithm>
+#include <exception>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "operations/inventory/invenobj.h"
+#include "operations/inventory/stocklock.h"
+#include "platform/datetime.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/tables/consignment.h"
+#include "recordtables/tables/inventoryheader.h"
+#include "recordtables/tables/stocktrans.h"
+#include "recordtables/zydataapp.h"
+
+namespace brevanth {
+
+namespace {
+
+std::string stampnow() { return getyymmdd(Now()) + nowhhmmss(false); }
+
+bool startswithtext(const std::string& text, const std::string& start) {
+  return text.size() >= start.size() && sametextignorecase(text.substr(0, start.size()), start);
+}
+
+}  // namespace
+
+bool tInvenObj::changeheld(const std::string& code, const std::string& errorcode,
+                           const std::function<void()>& change) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h) return false;
+  stocklock held(*h, code);
+  if (!held.ok()) {
+    addtxerror(held.error() + " " + errorcode + " " + code);
+    return false;
+  }
+  change();
+  return true;
+}
+
+void tInvenObj::Setstockissue(int32_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
+                              const std::string& supplier, const std::string& passvalue) {
+  int64_t wide = txnum;
+  Setstockissue(wide, code, qty, reference, supplier, passvalue);
+  txnum = static_cast<int32_t>(wide);
+}
+
+void tInvenObj::Setstockissue(int64_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
+                              const std::string& supplier, const std::string& passvalue) {
+  tzyinvheader* hp = zyinvheaderobj();
+  tzyinvtx* t = zyinvtxobj();
+  if (!hp || !t) return;
+  tzyinvheader& h = *hp;
+  maketxcurrent(code, 5);
+  stocklock held(h, code);
+  if (!held.ok()) {
+    addtxerror(held.error() + " IS " + code + " I " + int64tostrsafe(txnum) + " " + inttostrsafe(qty) + " 0 " +
+               reference);
+    return;
+  }
+  int32_t level = h.d.currlevel;
+  bool consigned = false;
+  if (UsingConsignmentstock) {
+    consigned = true;
+    const bool found = consignmentheld(UseConsigncode, code, [&](consignmentdefn& row) {
+      level = row.level;
+      row.level -= qty;
+      return true;
+    });
+    if (!found) level = strtointsafe(passvalue);
+  }
+  const bool putback = qty < 0;
+  if (putback && startswithtext(reference, "Cancel") && h.d.ZeroCounted) h.d.ZeroCounted = false;
+  if (putback && (h.d.ZeroCounted || (level == 0 && sametextignorecase(reference, "Short")))) {
+    h.Quicklog(code + (h.d.ZeroCounted ? " Ignore the put back into stock for item marked as zero counted."
+                                       : " Ignore the put back into stock for item marked as short pick"));
+    return;
+  }
+  const std::string bin = h.d.Overstockbin.empty() ? h.d.Pickfrombin : h.d.pickfrombin2(qty);
+  if (level == 0 && !passvalue.empty()) {
+    level = strtointsafe(passvalue);
+    h.Quicklog(code + " not loaded, using level of " + passvalue + " " + h.lastsql());
+    if (tjarsession* s = jarsessionptr()) {
+      h.Quickloglist(s->loglist);
+      s->loglist.clear();
+    }
+  }
+  if (!ensuretxnum(txnum)) {
+    addtxerror("no transaction number IS " + code + " I");
+    return;
+  }
+  const std::string prodcode = consigned ? UseConsigncode + "*" + code : code;
+  const std::string stamp = t->overridetime.empty() ? stampnow() : t->overridetime;
+  writetx(txnum, prodcode, U'I', qty, level - qty, h.d.Supplier1cost, trimstr(supplier) + "^" + bin, reference,
+          stamp, "IS", true);
+  if (consigned) {
+    // A put-back mark cleared above still reaches the item.
+    h.updatedata();
+    return;
+  }
+  if (!bin.empty() && bin == h.d.Overstockbin) h.d.Overstocklevel -= qty;
+  h.d.currlevel -= qty;
+  h.updatedata();
+}
+
+void tInvenObj::Setbin(const std::string& code, const std::string& bin, int64_t& txnum,
+                       const std::string& reference) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h || (bin.empty() && !sametextignorecase(h->d.code, code))) return;
+  maketxcurrent(code, 5);
+  changeheld(code, "SB", [&]() {
+    const std::string old = h->d.Bin;
+    h->d.Bin = bin;
+    h->updatedata();
+    if (!ensuretxnum(txnum)) return addtxerror("no transaction number SB " + code + " B");
+    writetx(txnum, code, U'B', 0, h->d.currlevel, h->d.Supplier1cost, old + " > " + bin, reference, "", "SB",
+            false);
+  });
+}
+
+void tInvenObj::Setoverstockbin(const std::string& code, const std::string& bin, int64_t& txnum,
+                                const std::string& reference) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h || (bin.empty() && !sametextignorecase(h->d.code, code))) return;
+  maketxcurrent(code, 5);
+  changeheld(code, "OB", [&]() {
+    const std::string old = h->d.Overstockbin;
+    if (old == bin) return;
+    h->d.Overstockbin = bin;
+    h->updatedata();
+    if (!ensuretxnum(txnum)) return addtxerror("no transaction number OB " + code + " W");
+    writetx(txnum, code, U'W', 0, h->d.currlevel, h->d.Supplier1cost, old + " > " + bin, reference, "", "OB",
+            false);
+  });
+}
+
+void tInvenObj::Setoverstocklevel(int64_t& txnum, const std::string& code, int32_t qty,
+                                  const std::string& reference, const std::string& supplier, int32_t matchlength) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h) return;
+  maketxcurrent(code, matchlength);
+  changeheld(code, "SC", [&]() {
+    const int32_t total = h->d.currlevel;
+    const int32_t over = h->d.Overstocklevel;
+    h->setoverstocklevel(qty);
+    if (h->d.currlevel != total || startswithtext(supplier, "@")) {
+      const int32_t newtotal = h->d.currlevel;
+      h->d.currlevel = total;
+      const std::string mark = std::string(startswithtext(supplier, "@") ? "@" : "") + "~OS " + inttostrsafe(over) +
+                               ">" + inttostrsafe(qty);
+      countheld(txnum, code, newtotal, reference, mark);
+    } else {
+      h->updatedata();
+    }
+  });
+}
+
+void tInvenObj::Setpicklevel(int64_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
+                             const std::string& supplier, int32_t matchlength) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h) return;
+  maketxcurrent(code, matchlength);
+  changeheld(code, "SC", [&]() {
+    const int32_t total = h->d.currlevel;
+    const int32_t pick = h->d.Picklevel;
+    h->setpicklevel(qty);
+    const int32_t newtotal = h->d.currlevel;
+    h->d.currlevel = total;
+    countheld(txnum, code, newtotal, reference, "@PK " + inttostrsafe(pick) + ">" + inttostrsafe(qty));
+  });
+}
+
+void tInvenObj::TransfertoOverstock(const std::string& code, const std::string& qtytext, int64_t& txnum,
+                                    const std::string& reference, const std::string& supplier) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h || !isnumericstr(qtytext)) return;
+  maketxcurrent(code, 5);
+  changeheld(code, "XO", [&]() {
+    const int32_t moved = std::min(h->d.Picklevel, strtointrounded(qtytext));
+    if (moved <= 0) return;
+    const int32_t before = h->d.Overstocklevel;
+    h->d.Overstocklevel += moved;
+    h->d.Picklevel -= moved;
+    h->updatedata();
+    if (!ensuretxnum(txnum)) return addtxerror("no transaction number XO " + code + " V");
+    writetx(txnum, code, U'V', strtointsafe(qtytext), h->d.currlevel, h->d.Supplier1cost, inttostrsafe(before),
+            reference, "", "XO", false);
+  });
+}
+
+void tInvenObj::TransfertoPick(const std::string& code, const std::string& qtytext, int64_t& txnum,
+                               const std::string& reference, const std::string& supplier) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h || !isnumericstr(qtytext)) return;
+  maketxcurrent(code, 5);
+  changeheld(code, "XP", [&]() {
+    const int32_t moved = std::min(h->d.Overstocklevel, strtointrounded(qtytext));
+    if (moved <= 0) return;
+    const int32_t before = h->d.Picklevel;
+    h->d.Overstocklevel -= moved;
+    h->d.Picklevel += moved;
+    h->updatedata();
+    if (!ensuretxnum(txnum)) return addtxerror("no transaction number XP " + code + " Q");
+    writetx(txnum, code, U'Q', strtointsafe(qtytext), h->d.currlevel, h->d.Supplier1cost, inttostrsafe(before),
+            reference, "", "XP", false);
+  });
+}
+
+void tInvenObj::TransferfromBin(const std::string& code, const std::string& qtytext, const std::string& bin,
+                                int64_t& txnum, const std::string& reference, const std::string& supplier) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h || !isnumericstr(qtytext)) return;
+  maketxcurrent(code, 5);
+  if (h->d.Overstockbin.empty()) return;
+  if (sametextignorecase(bin, h->d.Overstockbin))
+    TransfertoOverstock(code, qtytext, txnum, reference, supplier);
+  else if (sametextignorecase(bin, h->d.Bin))
+    TransfertoPick(code, qtytext, txnum, reference, supplier);
+}
+
+void tInvenObj::Settriggerlevel(const std::string& code, const std::string& qtytext) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h || qtytext.empty() || !isnumericorblank(qtytext)) return;
+  maketxcurrent(code, 5);
+  changeheld(code, "TL", [&]() {
+    h->d.triggerlevel = strtointsafe(qtytext);
+    h->updatedata();
+  });
+}
+
+void tInvenObj::Setmaxlevel(const std::string& code, const std::string& qtytext) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h || qtytext.empty() || !isnumericorblank(qtytext)) return;
+  maketxcurrent(code, 5);
+  changeheld(code, "ML", [&]() {
+    h->d.Maxlevel = strtointsafe(qtytext);
+    h->updatedata();
+  });
+}
+
+void tInvenObj::Settriggerlevels(const std::string& code, int32_t minimum, int32_t maximum) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (!h) return;
+  maketxcurrent(code, 5);
+  changeheld(code, "TL", [&]() {
+    h->d.triggerlevel = minimum;
+    h->d.Maxlevel = maximum;
+    h->updatedata();
+  });
+}
+
+}  // namespace brevanth

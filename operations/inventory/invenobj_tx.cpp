@@ -1,0 +1,319 @@
+// tInvenObj: transaction numbers, the common steps of a stock movement, the
+// counts, receipts, adjustments, rejects, orders and cost changes, the
+// clearing of uncounted items and the action dispatcher.
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <set>
+#include <thread>
+
+#include "foundation/cmdline.h"
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/listfiles.h"
+#include "foundation/processes.h"
+#include "operations/inventory/invenobj.h"
+#include "operations/inventory/stocklock.h"
+#include "orderdb/qvrdatamodule.h"
+#include "platform/datetime.h"
+#include "platform/formatsettings.h"
+#include "recordtables/tables/inventoryheader.h"
+#include "recordtables/tables/stocktrans.h"
+#include "recordtables/zydataapp.h"
+#include "recordtables/zyfolders.h"
+
+namespace brevanth {
+
+namespace {
+
+std::string stampnow() { return getyymmdd(Now()) + nowhhmmss(false); }
+
+bool startswithtext(const std::string& text, const std::string& start) {
+  return text.size() >= start.size() && sametextignorecase(text.substr(0, start.size()), start);
+}
+
+}  // namespace
+
+int64_t tInvenObj::findnexttxnum() {
+  if (!QVRDataModule) return 0;
+  return QVRDataModule->takecounter("NextInvennum", " setting next tx num");
+}
+
+void tInvenObj::maketxcurrent(const std::string& code, int32_t matchlength) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (h && !sametextignorecase(h->d.code, code)) readinvenheader("", "", code, "", matchlength);
+}
+
+bool tInvenObj::ensuretxnum(int64_t& txnum) {
+  if (txnum < 1) txnum = findnexttxnum();
+  return txnum >= 1;
+}
+
+void tInvenObj::addtxerror(const std::string& line) {
+  Txerrlog.push_back(DateTimeToStr(Now()) + " " + getlocalip() + " " + line);
+}
+
+bool tInvenObj::writetx(int64_t txnum, const std::string& prodcode, char32_t txtype, int32_t qty, int32_t newlevel,
+                        double cost, const std::string& supplier, const std::string& reference,
+                        const std::string& stamp, const std::string& errorcode, bool retry) {
+  tzyinvtx* t = zyinvtxobj();
+  bool written = false;
+  if (t) {
+    t->settxlinenum(static_cast<int32_t>(txnum));
+    t->cleardata();
+    t->d.prodcode = prodcode;
+    t->d.txtype = txtype;
+    t->d.Txnum = static_cast<int32_t>(txnum);
+    t->d.Qty = qty;
+    t->d.NewLevel = newlevel;
+    t->d.DateTime = stamp;
+    t->d.Cost = cost;
+    t->d.Reference = reference;
+    t->d.Supplier = supplier;
+    t->d.OperatorID = Operatorid;
+    const invtxdefn row = t->d;
+    for (int attempt = 0; attempt < (retry ? 2 : 1) && !written; ++attempt) {
+      if (attempt > 0) {
+        // Another line of the item took this second: a second later, once.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        t->d = row;
+        t->d.DateTime = stamp.empty() ? std::string() : (t->overridetime.empty() ? stampnow() : t->overridetime);
+      }
+      try {
+        written = t->adddata();
+      } catch (const std::exception&) {
+        written = false;
+      }
+    }
+  }
+  if (!written)
+    addtxerror(zylayererror() + " " + errorcode + " " + prodcode + " " + zychartext(txtype) + " " +
+               int64tostrsafe(txnum) + " " + inttostrsafe(qty) + " " + inttostrsafe(newlevel) + " " + reference);
+  return written;
+}
+
+void tInvenObj::simpletx(int64_t& txnum, const std::string& code, char32_t txtype, int32_t qty, double cost,
+                         const std::string& reference, const std::string& supplier, bool setstamp,
+                         int32_t matchlength, const std::string& errorcode) {
+  tzyinvheader* hp = zyinvheaderobj();
+  if (!hp) return;
+  maketxcurrent(code, matchlength);
+  if (!ensuretxnum(txnum)) {
+    addtxerror("no transaction number " + errorcode + " " + code + " " + zychartext(txtype));
+    return;
+  }
+  tzyinvheader& h = *hp;
+  stocklock held(h, code);
+  if (!held.ok()) {
+    addtxerror(held.error() + " " + errorcode + " " + code + " " + zychartext(txtype) + " " +
+               int64tostrsafe(txnum) + " " + inttostrsafe(qty) + " 0 " + reference);
+    return;
+  }
+  const int32_t level = h.d.currlevel;
+  int32_t newlevel = level;
+  double txcost = h.d.Supplier1cost;
+  switch (txtype) {
+    case U'R':
+      newlevel = level + qty;
+      h.d.currlevel = newlevel;
+      h.d.ZeroCounted = false;
+      break;
+    case U'J':
+      newlevel = level - qty;
+      h.d.currlevel = newlevel;
+      break;
+    case U'P':
+      txcost = cost;
+      h.d.Supplier1cost = cost;
+      qty = 0;
+      break;
+    case U'A':
+      txcost = cost;
+      h.d.CalcAveragecost = cost;
+      qty = 0;
+      break;
+    default:
+      break;
+  }
+  writetx(txnum, code, txtype, qty, newlevel, txcost, supplier, reference, setstamp ? stampnow() : std::string(),
+          errorcode, false);
+  h.updatedata();
+}
+
+void tInvenObj::Setstockreceipt(int64_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
+                                const std::string& supplier) {
+  simpletx(txnum, code, U'R', qty, 0, reference, supplier, false, 5, "RC");
+}
+
+void tInvenObj::Setstockadjust(int64_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
+                               const std::string& supplier) {
+  simpletx(txnum, code, U'R', qty, 0, reference, supplier, false, 5, "ADJ");
+}
+
+void tInvenObj::Setstockreject(int64_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
+                               const std::string& supplier) {
+  simpletx(txnum, code, U'J', qty, 0, reference, supplier, true, static_cast<int32_t>(code.size()), "RJ");
+}
+
+void tInvenObj::Setstockorder(int64_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
+                              const std::string& supplier) {
+  simpletx(txnum, code, U'O', qty, 0, reference, supplier, true, 5, "OR");
+}
+
+void tInvenObj::Setstockcost(int64_t& txnum, const std::string& code, double cost, const std::string& reference,
+                             const std::string& supplier) {
+  simpletx(txnum, code, U'P', 0, cost, reference, supplier, true, 5, "CO");
+}
+
+void tInvenObj::Setaveragestockcost(int64_t& txnum, const std::string& code, double cost,
+                                    const std::string& reference, const std::string& supplier) {
+  simpletx(txnum, code, U'A', 0, cost, reference, supplier, true, 5, "AC");
+}
+
+void tInvenObj::Setstockcount(int64_t& txnum, const std::string& code, int32_t count, std::string reference,
+                              std::string supplier, int32_t matchlength) {
+  stockchanged = false;
+  tzyinvheader* hp = zyinvheaderobj();
+  if (!hp) return;
+  maketxcurrent(code, matchlength);
+  tzyinvheader& h = *hp;
+  stocklock held(h, code);
+  if (!held.ok()) {
+    addtxerror(held.error() + " SC " + code + " C " + int64tostrsafe(txnum) + " " + inttostrsafe(count) + " " +
+               inttostrsafe(count) + " " + reference);
+    return;
+  }
+  countheld(txnum, code, count, reference, supplier);
+}
+
+// The count of Setstockcount on the item row held in the header's d.
+void tInvenObj::countheld(int64_t& txnum, const std::string& code, int32_t count, std::string reference,
+                          std::string supplier) {
+  tzyinvheader& h = *zyinvheaderobj();
+  if (h.d.currlevel == count && !startswithtext(supplier, "@")) return;
+  if (!ensuretxnum(txnum)) {
+    addtxerror("no transaction number SC " + code + " C");
+    return;
+  }
+  oldstock = h.d.currlevel;
+  std::string field = inttostrsafe(oldstock);
+  bool noted = false;
+  auto note = [&]() {
+    supplier = supplier.empty() ? supplier : supplier.substr(1);
+    field += "[" + supplier + "]";
+    noted = true;
+  };
+  if (sameprefixignorecase("@~", supplier)) {
+    supplier = supplier.substr(1);
+    note();
+  }
+  if (startswithtext(supplier, "~")) note();
+  if (startswithtext(supplier, "@")) note();
+  if (!noted && !supplier.empty() && !startswithtext(reference, supplier)) reference = supplier + "|" + reference;
+  try {
+    writetx(txnum, code, U'C', count, count, h.d.Supplier1cost, field, reference, stampnow(), "SC", false);
+    stockchanged = true;
+  } catch (const std::exception&) {
+    stockchanged = false;
+  }
+  h.d.ZeroCounted = count == 0;
+  h.d.Lastcounted = getyymmdd(Now());
+  h.d.currlevel = count;
+  if (h.d.Overstockbin.empty())
+    h.d.Overstocklevel = 0;
+  else if (count < h.d.Overstocklevel)
+    h.d.Overstocklevel = count;
+  try {
+    h.updatedata();
+  } catch (const std::exception&) {
+    // The table layer has recorded the failure.
+  }
+}
+
+void tInvenObj::ClearUncounted(const std::string& startdate, const std::string& codeprefix) {
+  tzyinvtx* t = zyinvtxobj();
+  tzyinvheader* h = zyinvheaderobj();
+  if (!t || !h) return;
+  const bool clearing = cmdlineparampresent("UPDATE");
+  std::string sql = "Select * FROM inv_tx WHERE TXType = \"C\" and datetime >= " + zysqlliteral(startdate + "000000");
+  if (!codeprefix.empty()) sql += " and CODE like " + zysqllikeprefix(codeprefix);
+  try {
+    if (!t->runsql(sql)) return;
+  } catch (const std::exception&) {
+    return;
+  }
+  std::set<std::string> counted;
+  for (bool more = t->gotofirst(); more; more = t->gotonext()) {
+    t->readdata();
+    const std::string& k = t->d.keycode;
+    counted.insert(uppercasestr(k.size() > 12 ? k.substr(0, k.size() - 12) : std::string()));
+  }
+  std::string items = "select * from inv_header";
+  if (!codeprefix.empty()) items += " where code like " + zysqllikeprefix(codeprefix);
+  StringList report, codes;
+  if (runheadersql(items, false)) {
+    for (bool more = h->gotofirst(); more; more = h->gotonext()) {
+      h->readdata();
+      if (counted.count(uppercasestr(h->d.code)) || h->d.currlevel == 0) continue;
+      codes.push_back(h->d.code);
+      std::string line;
+      for (const std::string& f : {h->d.code, h->d.description, inttostrsafe(h->d.currlevel),
+                                   floattostr2dp(h->d.currlevel * h->d.Supplier1cost)})
+        appenddelimitedfield(line, f, ',');
+      report.push_back(line);
+    }
+  }
+  std::sort(codes.begin(), codes.end());
+  if (clearing) {
+    int64_t txnum = 0;
+    for (const std::string& code : codes) Setstockcount(txnum, code, 0, "Clear Uncounted", "", 5);
+  }
+  savelisttofile(report, zyfilesfolder + "clearuncounted.csv");
+}
+
+void tInvenObj::AddTxcode(int64_t& txnum, const std::string& code, const std::string& subdescrip,
+                          const std::string& value, const std::string& reference, const std::string& supplier,
+                          int32_t actionid, const std::string& proddescrip, const std::string& passvalue) {
+  readinvenheader(ExtractProductcode(code), subdescrip, code, proddescrip, 5);
+  switch (actionid) {
+    case 6:
+    case 7: Setstockcount(txnum, code, strtointsafe(value), reference, supplier, 5); break;
+    case 8: Setstockreceipt(txnum, code, strtointsafe(value), reference, supplier); break;
+    case 9: Setstockcost(txnum, code, strtofloatsafe(value), reference, supplier); break;
+    case 10:
+      AddOPCRecord(code, value, code.empty() ? U'\0' : static_cast<char32_t>(code[0]), "", proddescrip, "");
+      break;
+    case 11: Settriggerlevel(code, value); break;
+    case 12: Setbin(code, value, txnum, reference); break;
+    case 13:
+    case 101: Setstockissue(txnum, code, strtointsafe(value), reference, supplier, passvalue); break;
+    case 16: Setmaxlevel(code, value); break;
+    case 19: Setpicklevel(txnum, code, strtointsafe(value), reference, supplier, 5); break;
+    case 20: Setoverstocklevel(txnum, code, strtointsafe(value), reference, supplier, 5); break;
+    case 21: Setoverstockbin(code, value, txnum, reference); break;
+    case 26: Setaveragestockcost(txnum, code, strtofloatsafe(value), reference, supplier); break;
+    case 27: TransfertoOverstock(code, value, txnum, reference, supplier); break;
+    case 28: TransfertoPick(code, value, txnum, reference, supplier); break;
+    case 51: Setstockorder(txnum, code, strtointsafe(value), reference, supplier); break;
+    default: break;
+  }
+}
+
+void tInvenObj::AddTx(int64_t& txnum, const std::string& prodcode, const std::string& dia, const std::string& sph,
+                      const std::string& cyl, const std::string& value, const std::string& reference,
+                      const std::string& supplier, int32_t actionid, const std::string& proddescrip) {
+  std::string sub;
+  const std::string code = MakeInvencode(prodcode, dia, sph, cyl, sub);
+  AddTxcode(txnum, code, sub, value, reference, supplier, actionid, proddescrip, "");
+}
+
+void tInvenObj::AddSFTx(int64_t& txnum, const std::string& prodcode, const std::string& dia, const std::string& base,
+                        const std::string& add, const std::string& eye, const std::string& value,
+                        const std::string& reference, const std::string& supplier, int32_t actionid,
+                        const std::string& proddescrip) {
+  std::string sub;
+  const std::string code = MakeInvenSFcode(prodcode, dia, base, add, eye, sub);
+  AddTxcode(txnum, code, sub, value, reference, supplier, actionid, proddescrip, "");
+}
+
+}  // namespace brevanth

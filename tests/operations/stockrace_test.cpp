@@ -1,0 +1,103 @@
+// Two programs issuing from one item at the same time: each in its own
+// process with its own connections; no transaction number is shared and no
+// movement is lost.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "operations/inventory/invenobj.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/tables/stocktrans.h"
+#include "recordtables/zydataapp.h"
+#include "tests/operations/inventoryfixture.h"
+
+namespace brevanth {
+namespace {
+
+constexpr int kEach = 200;
+constexpr int kStart = 1000;
+const char* const kItem = "L-ABC65+01.00+00.50";
+
+// One program's issues; the numbers it got, or none when it could not open.
+std::vector<int64_t> issue(test::TestDatabase& db, const test::TempDir& files, int program) {
+  std::vector<int64_t> got;
+  test::InventoryConnection conn(db, files, "P" + std::to_string(program));
+  if (!conn.opened()) return got;
+  tzyinvtx& tx = *zyinvtxobj();
+  for (int i = 0; i < kEach; ++i) {
+    // Each line a second of its own: the key allows one line of an item a second.
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%02d0101%02d%02d%02d", program, i / 3600, (i / 60) % 60, i % 60);
+    tx.overridetime = stamp;
+    int64_t n = 0;
+    conn.inv().Setstockissue(n, kItem, 1, "JOB" + std::to_string(i), "", "");
+    got.push_back(n);
+  }
+  if (!conn.inv().Txerrlog.empty()) got.clear();
+  return got;
+}
+
+TEST(StockRace, TwoProgramsIssuingFromOneItemShareNoNumberAndLoseNoMovement) {
+  test::TestDatabase db;
+  test::TempDir files;
+  test::makeinventorydatabase(db, files);
+  {
+    // The tables made once beforehand: the race is about movements.
+    jarfinalization();
+    test::InventoryConnection setup(db, files, "SETUP");
+    ASSERT_TRUE(setup.opened());
+  }
+  db.exec("INSERT INTO inv_header (Code, Description, Level, Supplier1Cost) VALUES ('" + std::string(kItem) +
+          "', 'Lens', " + std::to_string(kStart) + ", 1)");
+  std::vector<int> results;
+  std::vector<pid_t> children;
+  for (int program = 1; program <= 2; ++program) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      const std::vector<int64_t> got = issue(db, files, program);
+      const size_t bytes = got.size() * sizeof(int64_t);
+      const bool sent = write(fds[1], got.data(), bytes) == static_cast<ssize_t>(bytes);
+      // _exit: the child must not run this process's destructors (they
+      // would drop the test database).
+      _exit(sent && got.size() == kEach ? 0 : 3);
+    }
+    close(fds[1]);
+    children.push_back(pid);
+    results.push_back(fds[0]);
+  }
+  std::set<int64_t> numbers;
+  size_t total = 0;
+  for (size_t i = 0; i < children.size(); ++i) {
+    int64_t n = 0;
+    while (read(results[i], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) {
+      numbers.insert(n);
+      ++total;
+    }
+    close(results[i]);
+    int status = 0;
+    waitpid(children[i], &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "program " << i + 1;
+  }
+  EXPECT_EQ(total, 2u * kEach);
+  EXPECT_EQ(numbers.size(), 2u * kEach);
+  EXPECT_EQ(numbers.count(0), 0u);
+  EXPECT_EQ(db.cell("SELECT COUNT(DISTINCT TxNum) FROM inv_tx"), std::to_string(2 * kEach));
+  EXPECT_EQ(db.cell("SELECT Level FROM inv_header WHERE Code = '" + std::string(kItem) + "'"),
+            std::to_string(kStart - 2 * kEach));
+  // Each movement saw the level the one before it left.
+  EXPECT_EQ(db.cell("SELECT COUNT(DISTINCT NewLevel) FROM inv_tx"), std::to_string(2 * kEach));
+  EXPECT_EQ(db.cell("SELECT MIN(NewLevel) FROM inv_tx"), std::to_string(kStart - 2 * kEach));
+  EXPECT_EQ(db.cell("SELECT Setting FROM settings WHERE IDField = 'NextInvennum'"), std::to_string(2 * kEach));
+}
+
+}  // namespace
+}  // namespace brevanth

@@ -1,0 +1,132 @@
+// Item rows, transaction numbers and stock transactions against the real
+// server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "foundation/cmdline.h"
+#include "foundation/datetexts.h"
+#include "operations/inventory/invenobj.h"
+#include "platform/datetime.h"
+#include "recordtables/tables/inventoryheader.h"
+#include "recordtables/zydataapp.h"
+#include "tests/operations/inventoryfixture.h"
+
+namespace brevanth {
+namespace {
+
+using test::InventoryTest;
+
+TEST_F(InventoryTest, NewItemsComeFromTheProductDefaultRow) {
+  // No product code given: the lens code inside the item code names it.
+  inv().readinvenheader("", "65 +01.00 +00.50", "L-ABC65+01.00+00.50", "Lens ABC", 5);
+  EXPECT_EQ(cell("SELECT Description FROM inv_header WHERE Code = 'ABC'"), "Lens ABC");
+  EXPECT_EQ(cell("SELECT Description FROM inv_header WHERE Code = 'L-ABC65+01.00+00.50'"),
+            "Lens ABC 65 +01.00 +00.50");
+  EXPECT_EQ(cell("SELECT TriggerLevel FROM inv_header WHERE Code = 'L-ABC65+01.00+00.50'"), "-1");
+  EXPECT_EQ(zyinvheaderobj()->d.code, "L-ABC65+01.00+00.50");
+  // A code that does not begin with its product's code is not created.
+  inv().readinvenheader("XYZ", "", "L-QQQ65+01.00+00.50", "Other", 5);
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_header WHERE Code = 'L-QQQ65+01.00+00.50'"), "0");
+}
+
+TEST_F(InventoryTest, NumbersComeFromTheCounterRowAndAFailedAllocationWritesNothing) {
+  item("L-ABC65+01.00+00.50", 10);
+  int64_t n = 0;
+  inv().Setstockreceipt(n, "L-ABC65+01.00+00.50", 2, "R1", "ACME");
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(cell("SELECT Setting FROM settings WHERE IDField = 'NextInvennum'"), "1");
+  // Two lines under one number.
+  inv().Setstockreceipt(n, "L-ABC65+01.00+00.50", 3, "R1", "ACME");
+  EXPECT_EQ(cell("SELECT GROUP_CONCAT(Lineno ORDER BY Lineno) FROM inv_tx WHERE TxNum = 1"), "1,2");
+  EXPECT_EQ(level("L-ABC65+01.00+00.50"), "15");
+  EXPECT_EQ(cell("SELECT MAX(NewLevel) FROM inv_tx"), "15");
+  // Without a counter nothing is written and the failure is logged.
+  QVRDataModule = nullptr;
+  int64_t none = 0;
+  inv().Setstockissue(none, "L-ABC65+01.00+00.50", 1, "JOB1", "", "");
+  EXPECT_EQ(none, 0);
+  EXPECT_EQ(level("L-ABC65+01.00+00.50"), "15");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx"), "2");
+  ASSERT_EQ(inv().Txerrlog.size(), 1u);
+  EXPECT_NE(inv().Txerrlog[0].find("no transaction number IS L-ABC65+01.00+00.50"), std::string::npos);
+  QVRDataModule = &conn_->module();
+  // The lines reach the day's error log when the object goes.
+  conn_.reset();
+  const std::string log = files_.path().string() + "/logs/" + getyymmdd(Now()).substr(4, 2) + "inv_txerr.log";
+  EXPECT_TRUE(std::filesystem::exists(log));
+}
+
+TEST_F(InventoryTest, CountsNoteTheirSupplierAndReference) {
+  item("L-ABC65+01.00+00.50", 4);
+  int64_t n = 0;
+  inv().Setstockcount(n, "L-ABC65+01.00+00.50", 4, "R0", "", 5);
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx"), "0");
+  EXPECT_FALSE(inv().stockchanged);
+  inv().Setstockcount(n, "L-ABC65+01.00+00.50", 4, "R0", "@x", 5);
+  EXPECT_EQ(cell("SELECT Supplier FROM inv_tx WHERE TxType = 'C'"), "4[x]");
+  EXPECT_TRUE(inv().stockchanged);
+  inv().Setstockcount(n, "L-ABC65+01.00+00.50", 6, "R1", "ACME", 5);
+  EXPECT_EQ(cell("SELECT Reference FROM inv_tx WHERE NewLevel = 6"), "ACME|R1");
+  inv().Setstockcount(n, "L-ABC65+01.00+00.50", 7, "ACME order", "ACME", 5);
+  EXPECT_EQ(cell("SELECT Reference FROM inv_tx WHERE NewLevel = 7"), "ACME order");
+  inv().Setstockcount(n, "L-ABC65+01.00+00.50", 0, "R2", "", 5);
+  EXPECT_EQ(cell("SELECT ZeroCounted FROM inv_header WHERE Code = 'L-ABC65+01.00+00.50'"), "1");
+  inv().Setstockreceipt(n, "L-ABC65+01.00+00.50", 1, "R3", "");
+  EXPECT_EQ(cell("SELECT ZeroCounted FROM inv_header WHERE Code = 'L-ABC65+01.00+00.50'"), "0");
+}
+
+TEST_F(InventoryTest, ACountBelowTheOverstockLowersIt) {
+  item("L-ABC65+01.00+00.50", 8, ", OverstockBin, OverstockLevel", ", 'OVR', 5");
+  int64_t n = 0;
+  inv().Setstockcount(n, "L-ABC65+01.00+00.50", 3, "R", "", 5);
+  EXPECT_EQ(cell("SELECT OverstockLevel FROM inv_header WHERE Code = 'L-ABC65+01.00+00.50'"), "3");
+  EXPECT_EQ(level("L-ABC65+01.00+00.50"), "3");
+}
+
+// Another program's movement reaches the server between two of ours: ours
+// applies to the level the server holds, not to the cached one.
+TEST_F(InventoryTest, LevelChangesApplyToTheRowAsTheServerHoldsIt) {
+  item("L-ABC65+01.00+00.50", 10);
+  int64_t n = 0;
+  inv().Setstockissue(n, "L-ABC65+01.00+00.50", 1, "JOB1", "", "");
+  EXPECT_EQ(level("L-ABC65+01.00+00.50"), "9");
+  db_.exec("UPDATE inv_header SET Level = Level + 20 WHERE Code = 'L-ABC65+01.00+00.50'");
+  n = 0;
+  inv().Setstockissue(n, "L-ABC65+01.00+00.50", 2, "JOB2", "", "");
+  EXPECT_EQ(level("L-ABC65+01.00+00.50"), "27");
+  EXPECT_EQ(cell("SELECT NewLevel FROM inv_tx WHERE Reference = 'JOB2'"), "27");
+  n = 0;
+  db_.exec("UPDATE inv_header SET Level = Level + 1 WHERE Code = 'L-ABC65+01.00+00.50'");
+  inv().Setstockreceipt(n, "L-ABC65+01.00+00.50", 2, "R", "");
+  EXPECT_EQ(level("L-ABC65+01.00+00.50"), "30");
+}
+
+TEST_F(InventoryTest, DispatcherReadsItsValues) {
+  item("ABC", 0);
+  int64_t n = 0;
+  inv().AddTxcode(n, "L-ABC65+01.00+00.50", "65 +01.00 +00.50", "abc", "R", "", 8, "Lens", "");
+  EXPECT_EQ(cell("SELECT CONCAT(TxType, Quantity, '/', NewLevel) FROM inv_tx"), "R0/0");
+  inv().AddTx(n, "ABC", "65", "1", "0.5", "4", "R", "", 6, "Lens");
+  EXPECT_EQ(level("L-ABC65+01.00+00.50"), "4");
+}
+
+TEST_F(InventoryTest, ClearUncountedReportsAndClearsOnlyWithUpdate) {
+  item("L-ABC65+01.00+00.50", 4);
+  item("L-ABC70+01.00+00.50", 2);
+  item("L-ABC75+01.00+00.50", 0);
+  int64_t n = 0;
+  inv().Setstockcount(n, "L-ABC70+01.00+00.50", 3, "R", "", 5);
+  inv().ClearUncounted("010101", "L-ABC");
+  EXPECT_EQ(files_.read("clearuncounted.csv"), "L-ABC65+01.00+00.50,Item L-ABC65+01.00+00.50,4,10.00\r\n");
+  EXPECT_EQ(level("L-ABC65+01.00+00.50"), "4");
+  setcmdlineparams({"UPDATE"});
+  inv().ClearUncounted("010101", "L-ABC");
+  EXPECT_EQ(level("L-ABC65+01.00+00.50"), "0");
+  EXPECT_EQ(cell("SELECT Reference FROM inv_tx WHERE Code LIKE 'L-ABC65%'"), "Clear Uncounted");
+  EXPECT_EQ(level("L-ABC70+01.00+00.50"), "3");
+}
+
+}  // namespace
+}  // namespace brevanth
