@@ -37,6 +37,7 @@
 namespace brevanth {
 
 class consignmentdefn;
+class opcdatadefn;
 class tactivefinlens;
 class tconsignmentconfig;
 class tframeopc;
@@ -260,6 +261,19 @@ class tInvenObj : public tzybusinessobject {
   // ---- OPC files (invenobj_opcfiles.cpp) ----
   // The work file, the export and the range files; always empty.
   std::string createopccodes();
+  // The out-of-stock items (stock at or below 0 with a cost) merged into the
+  // catalogue's OPC look-up data; `l` gets their OPC codes. Queried at most
+  // once an hour, read from "outofstock.txt" between 5 minutes and an hour.
+  void Makeoutofstocklist(opcdatadefn& d, StringList& l);
+
+  // ---- OPC labels (invenobj_labels.cpp) ----
+  // Label pages of the item row for an OPC code, qty of them; the
+  // sub-description given is not used.
+  void AddOPCtoPrint(const std::string& opc, const invheaderdefn& row, int32_t qty, const std::string& proddescrip,
+                     const std::string& subdescrip);
+  void ClearOPCPrint() { OPCPrintlist.clear(); }
+  bool lensopcprintconfigured();
+  void makeOPClistForJob(StringList&) {}
 
   // ---- consignment (invenobj_consign.cpp) ----
   bool openconsignmentconfig();
@@ -286,7 +300,7 @@ class tInvenObj : public tzybusinessobject {
   // false (and the error line) when it was not written.
   bool writetx(int64_t txnum, const std::string& prodcode, char32_t txtype, int32_t qty, int32_t newlevel,
                double cost, const std::string& supplier, const std::string& reference, const std::string& stamp,
-               const std::string& errorcode, bool retry);
+               const std::string& errorcode);
   void countheld(int64_t& txnum, const std::string& code, int32_t count, std::string reference,
                  std::string supplier);
   // The consignment row of (consignment, code) as the server holds it,

@@ -32,6 +32,13 @@ bool tInvenObj::consignmentheld(const std::string& consignment, const std::strin
     addtxerror("consignment lock: " + lock.error() + " " + consignment + "*" + code);
     return false;
   }
+  const bool repeat = c->repeatlastsql;
+  c->repeatlastsql = true;
+  struct restore {
+    tzyconsignment* c;
+    bool repeat;
+    ~restore() { c->repeatlastsql = repeat; }
+  } restorer{c, repeat};
   try {
     c->forceflush();
     c->cleardata();
@@ -75,7 +82,7 @@ bool tInvenObj::consignmentadd(int64_t txnum, const std::string& consignment, co
     tzyinvtx* t = zyinvtxobj();
     const std::string stamp =
         t && !t->overridetime.empty() ? t->overridetime : getyymmdd(Now()) + nowhhmmss(false);
-    writetx(txnum, consignment + "*" + code, U'I', qty, newlevel, cost, "", reference, stamp, "IS", true);
+    writetx(txnum, consignment + "*" + code, U'I', qty, newlevel, cost, "", reference, stamp, "IS");
     return true;
   });
   if (!found) {

@@ -93,7 +93,7 @@ void tInvenObj::Setstockissue(int64_t& txnum, const std::string& code, int32_t q
   const std::string prodcode = consigned ? UseConsigncode + "*" + code : code;
   const std::string stamp = t->overridetime.empty() ? stampnow() : t->overridetime;
   writetx(txnum, prodcode, U'I', qty, level - qty, h.d.Supplier1cost, trimstr(supplier) + "^" + bin, reference,
-          stamp, "IS", true);
+          stamp, "IS");
   if (consigned) {
     // A put-back mark cleared above still reaches the item.
     h.updatedata();
@@ -114,8 +114,7 @@ void tInvenObj::Setbin(const std::string& code, const std::string& bin, int64_t&
     h->d.Bin = bin;
     h->updatedata();
     if (!ensuretxnum(txnum)) return addtxerror("no transaction number SB " + code + " B");
-    writetx(txnum, code, U'B', 0, h->d.currlevel, h->d.Supplier1cost, old + " > " + bin, reference, "", "SB",
-            false);
+    writetx(txnum, code, U'B', 0, h->d.currlevel, h->d.Supplier1cost, old + " > " + bin, reference, "", "SB");
   });
 }
 
@@ -130,8 +129,7 @@ void tInvenObj::Setoverstockbin(const std::string& code, const std::string& bin,
     h->d.Overstockbin = bin;
     h->updatedata();
     if (!ensuretxnum(txnum)) return addtxerror("no transaction number OB " + code + " W");
-    writetx(txnum, code, U'W', 0, h->d.currlevel, h->d.Supplier1cost, old + " > " + bin, reference, "", "OB",
-            false);
+    writetx(txnum, code, U'W', 0, h->d.currlevel, h->d.Supplier1cost, old + " > " + bin, reference, "", "OB");
   });
 }
 
@@ -185,7 +183,7 @@ void tInvenObj::TransfertoOverstock(const std::string& code, const std::string& 
     h->updatedata();
     if (!ensuretxnum(txnum)) return addtxerror("no transaction number XO " + code + " V");
     writetx(txnum, code, U'V', strtointsafe(qtytext), h->d.currlevel, h->d.Supplier1cost, inttostrsafe(before),
-            reference, "", "XO", false);
+            reference, "", "XO");
   });
 }
 
@@ -203,7 +201,7 @@ void tInvenObj::TransfertoPick(const std::string& code, const std::string& qtyte
     h->updatedata();
     if (!ensuretxnum(txnum)) return addtxerror("no transaction number XP " + code + " Q");
     writetx(txnum, code, U'Q', strtointsafe(qtytext), h->d.currlevel, h->d.Supplier1cost, inttostrsafe(before),
-            reference, "", "XP", false);
+            reference, "", "XP");
   });
 }
 

@@ -55,7 +55,7 @@ void tInvenObj::addtxerror(const std::string& line) {
 
 bool tInvenObj::writetx(int64_t txnum, const std::string& prodcode, char32_t txtype, int32_t qty, int32_t newlevel,
                         double cost, const std::string& supplier, const std::string& reference,
-                        const std::string& stamp, const std::string& errorcode, bool retry) {
+                        const std::string& stamp, const std::string& errorcode) {
   tzyinvtx* t = zyinvtxobj();
   bool written = false;
   if (t) {
@@ -72,9 +72,10 @@ bool tInvenObj::writetx(int64_t txnum, const std::string& prodcode, char32_t txt
     t->d.Supplier = supplier;
     t->d.OperatorID = Operatorid;
     const invtxdefn row = t->d;
-    for (int attempt = 0; attempt < (retry ? 2 : 1) && !written; ++attempt) {
+    // A line the server refuses (another line of the item took its second,
+    // even after the table's own move) is tried once more a second later.
+    for (int attempt = 0; attempt < 2 && !written; ++attempt) {
       if (attempt > 0) {
-        // Another line of the item took this second: a second later, once.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         t->d = row;
         t->d.DateTime = stamp.empty() ? std::string() : (t->overridetime.empty() ? stampnow() : t->overridetime);
@@ -136,7 +137,7 @@ void tInvenObj::simpletx(int64_t& txnum, const std::string& code, char32_t txtyp
       break;
   }
   writetx(txnum, code, txtype, qty, newlevel, txcost, supplier, reference, setstamp ? stampnow() : std::string(),
-          errorcode, false);
+          errorcode);
   h.updatedata();
 }
 
@@ -211,7 +212,7 @@ void tInvenObj::countheld(int64_t& txnum, const std::string& code, int32_t count
   if (startswithtext(supplier, "@")) note();
   if (!noted && !supplier.empty() && !startswithtext(reference, supplier)) reference = supplier + "|" + reference;
   try {
-    writetx(txnum, code, U'C', count, count, h.d.Supplier1cost, field, reference, stampnow(), "SC", false);
+    writetx(txnum, code, U'C', count, count, h.d.Supplier1cost, field, reference, stampnow(), "SC");
     stockchanged = true;
   } catch (const std::exception&) {
     stockchanged = false;

@@ -11,10 +11,14 @@ stocklock::stocklock(tzyinvheader& h, const std::string& code) : lock_(h.mysqldb
     error_ = "inv_header lock: " + lock_.error();
     return;
   }
+  // The row is read again even when the same query ran a moment ago.
+  const bool repeat = h.repeatlastsql;
+  h.repeatlastsql = true;
   try {
     h.forceflush();
     if (!h.runsql("select * from `inv_header` where `code` = " + zysqlliteral(code))) {
       error_ = "inv_header read: " + zylayererror();
+      h.repeatlastsql = repeat;
       return;
     }
     h.cleardata();
@@ -25,6 +29,7 @@ stocklock::stocklock(tzyinvheader& h, const std::string& code) : lock_(h.mysqldb
     ok_ = false;
     error_ = std::string("inv_header read: ") + e.what();
   }
+  h.repeatlastsql = repeat;
 }
 
 }  // namespace brevanth

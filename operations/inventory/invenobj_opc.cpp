@@ -1,0 +1,176 @@
+// tInvenObj: OPC code records: writing them, look-ups both ways, and loading
+// or deleting them in bulk.
+#include <exception>
+
+#include "foundation/conversions.h"
+#include "operations/inventory/invenobj.h"
+#include "recordtables/tables/inventoryheader.h"
+#include "recordtables/tables/opc.h"
+#include "recordtables/zydataapp.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr size_t kDeleteBatch = 2001;
+
+// Asks the server every time: a look-up must see what was written since.
+bool runopc(tzyinvOPC& t, const std::string& sql) {
+  const bool repeat = t.repeatlastsql;
+  t.repeatlastsql = true;
+  bool ran = false;
+  try {
+    ran = t.runsql(sql);
+  } catch (const std::exception&) {
+    ran = false;
+  }
+  t.repeatlastsql = repeat;
+  return ran;
+}
+
+// A made item code as a LIKE pattern: "@@" matches anything, and "%" and
+// "_" of the code match only themselves.
+std::string itempattern(const std::string& code) {
+  std::string pattern;
+  for (size_t i = 0; i < code.size(); ++i) {
+    if (code.compare(i, 2, "@@") == 0) {
+      pattern += '%';
+      ++i;
+    } else {
+      if (code[i] == '%' || code[i] == '_' || code[i] == '\\') pattern += '\\';
+      pattern += code[i];
+    }
+  }
+  return zysqlliteral(pattern);
+}
+
+}  // namespace
+
+void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, char32_t form,
+                             const std::string& prodcode, const std::string& proddescrip, const std::string& source) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (h && !sametextignorecase(h->d.code, code)) readinvenheader(prodcode, "", code, proddescrip, 5);
+  if (InvOPC2obj && useOPC2) {
+    tzyinvOPC& t = *InvOPC2obj;
+    t.cleardata();
+    t.d.InvheaderKey = code;
+    if (t.getself2()) {
+      t.readdata();
+      bool changed = false;
+      if (t.d.OPCForm != form) t.d.OPCForm = form, changed = true;
+      if (t.d.OPCcode != opc) t.d.OPCcode = opc, changed = true;
+      if (t.d.OPCSource != source) t.d.OPCSource = source, changed = true;
+      if (changed) t.updatedata();
+    } else {
+      t.d.OPCcode = opc;
+      t.d.OPCForm = form;
+      t.d.InvheaderKey = code;
+      t.d.OPCSource = source;
+      t.adddata();
+    }
+    return;
+  }
+  tzyinvOPC* tp = zyinvopcobj();
+  if (!tp) return;
+  tzyinvOPC& t = *tp;
+  // The code may have been written by another handle or program since the
+  // rows were loaded.
+  runopc(t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc));
+  t.cleardata();
+  t.d.OPCcode = opc;
+  if (t.getself()) {
+    t.readdata();
+    bool changed = false;
+    if (t.d.OPCForm != form) t.d.OPCForm = form, changed = true;
+    if (t.d.InvheaderKey != code) t.d.InvheaderKey = code, changed = true;
+    if (t.d.OPCSource != source) t.d.OPCSource = source, changed = true;
+    if (changed) t.updatedata();
+  } else {
+    t.d.OPCForm = form;
+    t.d.InvheaderKey = code;
+    t.d.OPCSource = source;
+    t.adddata();
+  }
+}
+
+bool tInvenObj::putopcforsemifin(const std::string& opc, const std::string& prodcode, const std::string& dia,
+                                 const std::string& base, const std::string& add, const std::string& eye,
+                                 const std::string& descrip) {
+  std::string sub;
+  const std::string code = MakeInvenSFcode(prodcode, dia, base, add, eye, sub);
+  readinvenheader("", sub, code, descrip, 5);
+  AddOPCRecord(code, opc, U'S', "", "", "");
+  return true;
+}
+
+std::string tInvenObj::opcexists(const std::string& opc) {
+  tzyinvOPC* t = zyinvopcobj();
+  if (!t || !runopc(*t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc))) return {};
+  t->cleardata();
+  t->d.OPCcode = opc;
+  if (!t->getself()) return {};
+  t->readdata();
+  return t->d.InvheaderKey;
+}
+
+bool tInvenObj::readopcforlensandpower(tzyinvOPC& table, const std::string& prodcode, const std::string& sph,
+                                       const std::string& cyl) {
+  std::string pattern;
+  if (!sph.empty() || !cyl.empty()) {
+    std::string sub;
+    pattern = itempattern(MakeInvencode(prodcode, "@@", sph, cyl, sub));
+  } else {
+    pattern = zysqllikeprefix("L-" + prodcode);
+  }
+  return runopc(table, "select * from `inv_opc` where `keyval` like " + pattern);
+}
+
+bool tInvenObj::readopcforsemifin(tzyinvOPC& table, const std::string& prodcode, const std::string& dia,
+                                  const std::string& base, const std::string& add, const std::string& eye) {
+  std::string sub;
+  return runopc(table, "select * from `inv_opc` where `keyval` like " +
+                           itempattern(MakeInvenSFcode(prodcode, dia, base, add, eye, sub)));
+}
+
+bool tInvenObj::readopcforcl(tzyinvOPC& table, const std::string& prodcode, const std::string& base,
+                             const std::string& power, const std::string& add, const std::string& cyl,
+                             const std::string& axis) {
+  std::string sub;
+  const std::string code = MakeinvenCLcode(prodcode, strtohundredths(base), strtohundredths(power),
+                                           strtohundredths(add), strtohundredths(cyl), strtointrounded(axis), sub);
+  return runopc(table, "select * from `inv_opc` where `keyval` like " + itempattern(code));
+}
+
+bool tInvenObj::loadmatchopc(const std::string& prefix) {
+  tzyinvOPC* t = zyinvopcobj();
+  return t && runopc(*t, "select * from `inv_opc` where `OPC` like " + zysqllikeprefix(prefix));
+}
+
+bool tInvenObj::loadopcrecordsfromlist(const StringList& codes) {
+  tzyinvOPC* t = zyinvopcobj();
+  if (!t) return false;
+  if (codes.empty()) return t->clearcds();
+  try {
+    return t->loadfromlist("OPC", codes, Operatorid);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void tInvenObj::deleteopcrecordsinlist(const StringList& codes) {
+  tzyinvOPC* t = zyinvopcobj();
+  if (!t) return;
+  StringList batch;
+  auto run = [&]() {
+    if (batch.empty()) return;
+    zyexecsql(*t, "delete from `inv_opc` where `opc` IN " + zysqlinlist(batch), false);
+    batch.clear();
+  };
+  for (const std::string& c : codes) {
+    batch.push_back(c);
+    if (batch.size() == kDeleteBatch) run();
+  }
+  run();
+}
+
+}  // namespace brevanth

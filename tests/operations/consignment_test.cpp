@@ -1,0 +1,147 @@
+// Consignment configuration and stock, active finished lenses and the frame
+// OPC look-up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "catalogue/dataobj.h"
+#include "operations/inventory/activefinlens.h"
+#include "operations/inventory/consignmentconfig.h"
+#include "operations/inventory/frameopc.h"
+#include "operations/inventory/invenobj.h"
+#include "platform/datetime.h"
+#include "recordtables/tables/consignment.h"
+#include "recordtables/tables/settings.h"
+#include "recordtables/zydataapp.h"
+#include "tests/operations/inventoryfixture.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ConsignmentConfig, NamesAndWholeAccounts) {
+  tconsignmentconfig c;
+  c.addconsignment("X", "Site X");
+  c.addcustomer("X", "1234,5678");
+  c.addcustomer("Y", "91234");
+  c.addcustomer("Z", "777 1234");
+  EXPECT_EQ(c.hasconsignment("1234"), "X:Z");
+  EXPECT_EQ(c.hasconsignment("91234"), "Y");
+  EXPECT_EQ(c.hasconsignment("123"), "");
+  EXPECT_EQ(c.findconsignmentname(""), "Head Office");
+  EXPECT_EQ(c.findconsignmentname("x"), "Site X");
+  EXPECT_EQ(c.findconsignmentname("Q"), "Q");
+}
+
+class Consignment : public test::InventoryTest {
+ protected:
+  void SetUp() override {
+    test::InventoryTest::SetUp();
+    ASSERT_TRUE(zyapp->CheckConsignmentOpen("TESTER"));
+  }
+  std::string row(const std::string& key) {
+    return cell("SELECT CONCAT(Level, '/', Cost) FROM consignment WHERE Keyval = '" + key + "'");
+  }
+};
+
+TEST_F(Consignment, SavedConfigurationReadsBackUpperCased) {
+  tconsignmentconfig c;
+  c.addconsignment("x1", "Site X");
+  c.addcustomer("x1", "1234");
+  c.savedata();
+  EXPECT_FALSE(c.dataloaded);
+  tconsignmentconfig back;
+  back.finddata();
+  EXPECT_EQ(back.codematch, StringList{"X1"});
+  EXPECT_EQ(back.valuematch, StringList{"Site X"});
+  EXPECT_EQ(back.hasconsignment("1234"), "X1");
+  EXPECT_TRUE(inv().openconsignmentconfig());
+  EXPECT_FALSE(inv().openconsignmentconfig());
+}
+
+TEST_F(Consignment, LevelsAndTheirTransactions) {
+  EXPECT_TRUE(inv().consignmentadd(0, "X1", "F-MODEL5218-BLK", 3, 2.5, "NEW"));
+  EXPECT_EQ(row("X1*F-MODEL5218-BLK"), "3/2.5");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx"), "0");
+  EXPECT_TRUE(inv().consignmentadd(0, "X1", "F-MODEL5218-BLK", -5, 2.5, "OUT"));
+  EXPECT_EQ(row("X1*F-MODEL5218-BLK"), "0/2.5");
+  EXPECT_EQ(cell("SELECT CONCAT(Code LIKE 'X1*F-MODEL5218-BLK%', '/', TxType, Quantity, '/', NewLevel) FROM inv_tx"),
+            "1/I-5/0");
+  EXPECT_TRUE(inv().consignmentadd(0, "X1", "F-MODEL5218-BLK", 0, 2.504, "SAME"));
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx"), "1");
+  // Another program's change is kept.
+  db_.exec("UPDATE consignment SET Level = 10");
+  EXPECT_TRUE(inv().consignmentadd(0, "X1", "F-MODEL5218-BLK", 2, 2.5, "IN"));
+  EXPECT_EQ(row("X1*F-MODEL5218-BLK"), "12/2.5");
+  StringList frames, codes;
+  zyconsignmentobj()->loadconsignmentdata("X1");
+  inv().readconsignframes(&frames, &codes);
+  EXPECT_EQ(frames, StringList{"MODEL"});
+  EXPECT_EQ(codes, StringList{"F-MODEL5218-BLK"});
+}
+
+TEST_F(Consignment, IssuesFromConsignmentStockLeaveTheItemAlone) {
+  item("L-ABC65+01.00+00.50", 9);
+  inv().consignmentadd(0, "X1", "L-ABC65+01.00+00.50", 4, 1, "NEW");
+  inv().UsingConsignmentstock = true;
+  inv().UseConsigncode = "X1";
+  int64_t n = 0;
+  inv().Setstockissue(n, "L-ABC65+01.00+00.50", 1, "JOB1", "", "");
+  EXPECT_EQ(row("X1*L-ABC65+01.00+00.50"), "3/1");
+  EXPECT_EQ(level("L-ABC65+01.00+00.50"), "9");
+  EXPECT_EQ(cell("SELECT NewLevel FROM inv_tx WHERE Reference = 'JOB1'"), "3");
+  // No consignment row: the level comes from the pass value.
+  inv().Setstockissue(n, "L-ABC70+01.00+00.50", 1, "JOB2", "", "6");
+  EXPECT_EQ(cell("SELECT NewLevel FROM inv_tx WHERE Reference = 'JOB2'"), "5");
+}
+
+TEST_F(Consignment, ActiveFinishedLensesFromTheFileThenTheSettings) {
+  tactivefinlens a;
+  a.loadlist(files_.path().string());
+  EXPECT_TRUE(a.activelist.empty());
+  EXPECT_FALSE(a.isActive("ABC"));
+  files_.write("ActiveFinlens.txt", "ABC\nDEF\n");
+  tactivefinlens f;
+  f.loadlist(files_.path().string());
+  EXPECT_TRUE(f.isActive("abc"));
+  f.update("GHI", true);
+  f.update("DEF", false);
+  f.savelist();
+  tactivefinlens s;
+  s.loadlist(files_.path().string());
+  EXPECT_EQ(s.activelist, (StringList{"ABC", "GHI"}));
+  EXPECT_TRUE(s.activefilename.empty());
+  tactivefinlens empty;
+  empty.activelistloaded = true;
+  empty.savelist();
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM settings WHERE IDField LIKE 'ACTIVFIN%'"), "2");
+}
+
+TEST(FrameOPC, IndexCachedBesideTheFrameFile) {
+  test::TempDir dir;
+  std::string header = "Frame";
+  for (int i = 1; i < 19; ++i) header += ",C" + std::to_string(i);
+  std::string line = "MODEL";
+  for (int i = 1; i < 18; ++i) line += ",v" + std::to_string(i);
+  dir.write("Frames.data", header + "\n" + line + ",OPC77\n");
+  dir.write("frameopc.old", "stale");
+  tcatalogueoptions options;
+  options.filesfolder = dir.path().string() + "/";
+  tdataobj data(&options);
+  data.Framedatalist = {header, line + ",OPC77"};
+  tframeopc f;
+  EXPECT_EQ(f.findframeforopc(data, "OPC77"), line + ",OPC77");
+  EXPECT_EQ(f.findframeforopc(data, "NONE"), "");
+  EXPECT_TRUE(fs::exists(dir.path() / "frameopc.data"));
+  EXPECT_FALSE(fs::exists(dir.path() / "frameopc.old"));
+  // A fresh cache is read, not rebuilt.
+  tframeopc g;
+  data.Framedatalist = {header};
+  EXPECT_EQ(g.findframeforopc(data, "OPC77"), "");
+  EXPECT_EQ(g.opchashlist.count(), 1);
+}
+
+}  // namespace
+}  // namespace brevanth

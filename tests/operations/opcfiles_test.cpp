@@ -1,0 +1,119 @@
+// OPC code files, the out-of-stock list and OPC label pages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "catalogue/opcdata.h"
+#include "foundation/cmdline.h"
+#include "foundation/folders.h"
+#include "operations/inventory/invenobj.h"
+#include "recordtables/tables/inventoryheader.h"
+#include "recordtables/zydataapp.h"
+#include "tests/operations/inventoryfixture.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OPCFiles : public test::InventoryTest {
+ protected:
+  void SetUp() override {
+    setcmdlineparams({"LOCALFOLDER=" + files_.path().string() + "/local"});
+    fs::create_directories(files_.path() / "local");
+    fs::create_directories(files_.path() / "masterdata");
+    test::InventoryTest::SetUp();
+  }
+  void opc(const std::string& code, const std::string& item) {
+    db_.exec("INSERT INTO inv_opc (OPC, Form, Keyval, Source) VALUES ('" + code + "', 'L', '" + item + "', '')");
+  }
+  std::string master(const std::string& name) { return files_.read("masterdata/" + name); }
+  std::string exported() {
+    std::ifstream in(getlocalfolder() + "AllOPCCodes_Export.csv", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(OPCFiles, CreateOPCCodesWritesTheWorkFileTheExportAndTheRangeFiles) {
+  files_.write("masterdata/lenses.csv", "Code,Material,Colour,Style,Design,Description\nABC,1,2,3,4,\"Lens, one\"\n");
+  files_.write("masterdata/old_stale.opccodes", "x");
+  opc("111", "L-ABC65+01.00+00.50");
+  opc("222", "L-ABC70-02.00+00.25");
+  opc("333", "C-LENS860-02250000-75090");
+  EXPECT_EQ(inv().createopccodes(), "");
+  EXPECT_EQ(exported(),
+            "\"111\",ABC,\"Lens, one\",65,\"+01.00\",\"+00.50\",F\r\n"
+            "\"222\",ABC,\"Lens, one\",70,\"-02.00\",\"+00.25\",F\r\n");
+  EXPECT_FALSE(fs::exists(files_.path() / "masterdata/old_stale.opccodes"));
+  EXPECT_EQ(master("0000000111_0000000222.opccodes"),
+            "0000000111=ABC,65,1.00,0.50,F\r\n0000000222=ABC,70,-2.00,0.25,F\r\n");
+}
+
+TEST_F(OPCFiles, WithoutLensRecordsOnlyTheWorkFileIsWritten) {
+  files_.write("masterdata/keep.opccodes", "x");
+  opc("333", "C-LENS860-02250000-75090");
+  inv().createopccodes();
+  EXPECT_TRUE(fs::exists(files_.path() / "masterdata/00000000000_999999999999.opccodes"));
+  EXPECT_TRUE(fs::exists(files_.path() / "masterdata/keep.opccodes"));
+  EXPECT_EQ(exported(), "");
+}
+
+TEST_F(OPCFiles, ARangeFileEndsWhereTheLensChangesAfterAThousandLines) {
+  for (int i = 0; i < 1002; ++i) opc(std::to_string(10000 + i), "L-ABC65+01.00+" + std::string(i < 10 ? "0" : "") +
+                                                                   std::to_string(i % 100) + ".00");
+  opc("20000", "L-XYZ65+01.00+00.00");
+  inv().createopccodes();
+  EXPECT_TRUE(fs::exists(files_.path() / "masterdata/0000010000_0000011001.opccodes"));
+  EXPECT_TRUE(fs::exists(files_.path() / "masterdata/0000020000_0000020000.opccodes"));
+}
+
+TEST_F(OPCFiles, OutOfStockItemsJoinTheLookUpDataOnce) {
+  item("L-ABC65+01.00+00.50", 0);
+  item("L-ABC70+01.00+00.50", 5);
+  opc("111", "L-ABC65+01.00+00.50");
+  opc("222", "L-ABC70+01.00+00.50");
+  opcdatadefn d;
+  StringList l;
+  inv().Makeoutofstocklist(d, l);
+  EXPECT_EQ(l, StringList{"111"});
+  ASSERT_EQ(d.opclist.size(), 1u);
+  EXPECT_NE(d.opclist[0].find("=111"), std::string::npos);
+  EXPECT_EQ(files_.read("outofstock.txt"), "L-ABC65+01.00+00.50=0|111\r\n");
+  // Within 5 minutes nothing changes.
+  db_.exec("UPDATE inv_header SET Level = 0");
+  inv().Makeoutofstocklist(d, l);
+  EXPECT_EQ(d.opclist.size(), 1u);
+}
+
+TEST_F(OPCFiles, LabelPages) {
+  invheaderdefn row;
+  inv().AddOPCtoPrint("", row, 1, "P", "");
+  row.code = "L-ABC65-01.50+00.50";
+  inv().AddOPCtoPrint("", row, 1, "P", "");
+  EXPECT_TRUE(inv().OPCPrintlist.empty());
+  inv().AddOPCtoPrint("111", row, 3, "Lens ABC", "ignored");
+  const StringList page = {"OPC=111",
+                           "Descrip=",
+                           "MinusCylDescrip=65 -1.00 -0.50",
+                           "ProductDescrip=Lens ABC",
+                           "ProductCode=ABC",
+                           "Detail=65 -01.50 +00.50",
+                           "Code=L-ABC65-01.50+00.50",
+                           "DIA=65",
+                           "SPH=-01.50",
+                           "CYL=+00.50"};
+  ASSERT_EQ(inv().OPCPrintlist.size(), 3 * page.size() + 2);
+  EXPECT_EQ(StringList(inv().OPCPrintlist.begin(), inv().OPCPrintlist.begin() + page.size()), page);
+  EXPECT_EQ(inv().OPCPrintlist[page.size()], "<NEWPAGE>");
+  inv().ClearOPCPrint();
+  row.code = "S-XYZQ70+04.00+02.00R";
+  inv().AddOPCtoPrint("9", row, 1, "", "");
+  EXPECT_EQ(StringList(inv().OPCPrintlist.end() - 4, inv().OPCPrintlist.end()),
+            (StringList{"DIA=70", "BASE=+04.00", "ADD=+02.00", "EYE=R"}));
+}
+
+}  // namespace
+}  // namespace brevanth
