@@ -81,7 +81,7 @@ bool tInvenObj::consignmentadd(int64_t txnum, const std::string& consignment, co
     }
     tzyinvtx* t = zyinvtxobj();
     const std::string stamp =
-        t && !t->overridetime.empty() ? t->overridetime : getyymmdd(Now()) + nowhhmmss(false);
+        t && !t->overridetime.empty() ? t->overridetime : datetimetoyymmddhhmmss(Now());
     writetx(txnum, consignment + "*" + code, U'I', qty, newlevel, cost, "", reference, stamp, "IS");
     return true;
   });

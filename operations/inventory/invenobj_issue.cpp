@@ -7,6 +7,7 @@
 #include "foundation/datetexts.h"
 #include "operations/inventory/invenobj.h"
 #include "operations/inventory/stocklock.h"
+#include "platform/asciicase.h"
 #include "platform/datetime.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/tables/consignment.h"
@@ -15,16 +16,6 @@
 #include "recordtables/zydataapp.h"
 
 namespace brevanth {
-
-namespace {
-
-std::string stampnow() { return getyymmdd(Now()) + nowhhmmss(false); }
-
-bool startswithtext(const std::string& text, const std::string& start) {
-  return text.size() >= start.size() && sametextignorecase(text.substr(0, start.size()), start);
-}
-
-}  // namespace
 
 bool tInvenObj::changeheld(const std::string& code, const std::string& errorcode,
                            const std::function<void()>& change) {
@@ -71,7 +62,7 @@ void tInvenObj::Setstockissue(int64_t& txnum, const std::string& code, int32_t q
     if (!found) level = strtointsafe(passvalue);
   }
   const bool putback = qty < 0;
-  if (putback && startswithtext(reference, "Cancel") && h.d.ZeroCounted) h.d.ZeroCounted = false;
+  if (putback && asciistartsnocase(reference, "Cancel") && h.d.ZeroCounted) h.d.ZeroCounted = false;
   if (putback && (h.d.ZeroCounted || (level == 0 && sametextignorecase(reference, "Short")))) {
     h.Quicklog(code + (h.d.ZeroCounted ? " Ignore the put back into stock for item marked as zero counted."
                                        : " Ignore the put back into stock for item marked as short pick"));
@@ -91,7 +82,7 @@ void tInvenObj::Setstockissue(int64_t& txnum, const std::string& code, int32_t q
     return;
   }
   const std::string prodcode = consigned ? UseConsigncode + "*" + code : code;
-  const std::string stamp = t->overridetime.empty() ? stampnow() : t->overridetime;
+  const std::string stamp = t->overridetime.empty() ? datetimetoyymmddhhmmss(Now()) : t->overridetime;
   writetx(txnum, prodcode, U'I', qty, level - qty, h.d.Supplier1cost, trimstr(supplier) + "^" + bin, reference,
           stamp, "IS");
   if (consigned) {
@@ -142,10 +133,10 @@ void tInvenObj::Setoverstocklevel(int64_t& txnum, const std::string& code, int32
     const int32_t total = h->d.currlevel;
     const int32_t over = h->d.Overstocklevel;
     h->setoverstocklevel(qty);
-    if (h->d.currlevel != total || startswithtext(supplier, "@")) {
+    if (h->d.currlevel != total || asciistartsnocase(supplier, "@")) {
       const int32_t newtotal = h->d.currlevel;
       h->d.currlevel = total;
-      const std::string mark = std::string(startswithtext(supplier, "@") ? "@" : "") + "~OS " + inttostrsafe(over) +
+      const std::string mark = std::string(asciistartsnocase(supplier, "@") ? "@" : "") + "~OS " + inttostrsafe(over) +
                                ">" + inttostrsafe(qty);
       countheld(txnum, code, newtotal, reference, mark);
     } else {

@@ -15,6 +15,7 @@
 #include "operations/inventory/invenobj.h"
 #include "operations/inventory/stocklock.h"
 #include "orderdb/qvrdatamodule.h"
+#include "platform/asciicase.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
 #include "recordtables/tables/inventoryheader.h"
@@ -23,16 +24,6 @@
 #include "recordtables/zyfolders.h"
 
 namespace brevanth {
-
-namespace {
-
-std::string stampnow() { return getyymmdd(Now()) + nowhhmmss(false); }
-
-bool startswithtext(const std::string& text, const std::string& start) {
-  return text.size() >= start.size() && sametextignorecase(text.substr(0, start.size()), start);
-}
-
-}  // namespace
 
 int64_t tInvenObj::findnexttxnum() {
   if (!QVRDataModule) return 0;
@@ -78,7 +69,7 @@ bool tInvenObj::writetx(int64_t txnum, const std::string& prodcode, char32_t txt
       if (attempt > 0) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         t->d = row;
-        t->d.DateTime = stamp.empty() ? std::string() : (t->overridetime.empty() ? stampnow() : t->overridetime);
+        t->d.DateTime = stamp.empty() ? std::string() : (t->overridetime.empty() ? datetimetoyymmddhhmmss(Now()) : t->overridetime);
       }
       try {
         written = t->adddata();
@@ -136,7 +127,7 @@ void tInvenObj::simpletx(int64_t& txnum, const std::string& code, char32_t txtyp
     default:
       break;
   }
-  writetx(txnum, code, txtype, qty, newlevel, txcost, supplier, reference, setstamp ? stampnow() : std::string(),
+  writetx(txnum, code, txtype, qty, newlevel, txcost, supplier, reference, setstamp ? datetimetoyymmddhhmmss(Now()) : std::string(),
           errorcode);
   h.updatedata();
 }
@@ -191,7 +182,7 @@ void tInvenObj::Setstockcount(int64_t& txnum, const std::string& code, int32_t c
 void tInvenObj::countheld(int64_t& txnum, const std::string& code, int32_t count, std::string reference,
                           std::string supplier) {
   tzyinvheader& h = *zyinvheaderobj();
-  if (h.d.currlevel == count && !startswithtext(supplier, "@")) return;
+  if (h.d.currlevel == count && !asciistartsnocase(supplier, "@")) return;
   if (!ensuretxnum(txnum)) {
     addtxerror("no transaction number SC " + code + " C");
     return;
@@ -208,11 +199,11 @@ void tInvenObj::countheld(int64_t& txnum, const std::string& code, int32_t count
     supplier = supplier.substr(1);
     note();
   }
-  if (startswithtext(supplier, "~")) note();
-  if (startswithtext(supplier, "@")) note();
-  if (!noted && !supplier.empty() && !startswithtext(reference, supplier)) reference = supplier + "|" + reference;
+  if (asciistartsnocase(supplier, "~")) note();
+  if (asciistartsnocase(supplier, "@")) note();
+  if (!noted && !supplier.empty() && !asciistartsnocase(reference, supplier)) reference = supplier + "|" + reference;
   try {
-    writetx(txnum, code, U'C', count, count, h.d.Supplier1cost, field, reference, stampnow(), "SC");
+    writetx(txnum, code, U'C', count, count, h.d.Supplier1cost, field, reference, datetimetoyymmddhhmmss(Now()), "SC");
     stockchanged = true;
   } catch (const std::exception&) {
     stockchanged = false;

@@ -31,6 +31,24 @@ TEST_F(InventoryTest, NewItemsComeFromTheProductDefaultRow) {
   EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_header WHERE Code = 'L-QQQ65+01.00+00.50'"), "0");
 }
 
+TEST_F(InventoryTest, HeaderQueriesTakeValues) {
+  item("A1", 1);
+  item("B2", 2);
+  item("B3", 3);
+  StringList codes = {"A1", "  ", "B2"};
+  ASSERT_TRUE(inv().readinvheaderforcodes(codes, true));
+  EXPECT_EQ(codes, (StringList{"A1", "B2"}));
+  EXPECT_EQ(zyinvheaderobj()->lastsql(), "Select * FROM inv_header WHERE (code in(\"A1\",\"B2\"))");
+  EXPECT_EQ(zyinvheaderobj()->numberofrecords(), 2);
+  codes = {"B"};
+  ASSERT_TRUE(inv().readinvheaderforcodes(codes, false));
+  EXPECT_EQ(zyinvheaderobj()->numberofrecords(), 2);
+  EXPECT_TRUE(inv().readinvheader("B3"));
+  EXPECT_FALSE(inv().readinvheader("B3' OR '1'='1"));
+  EXPECT_TRUE(inv().readinvheaderforcode("A"));
+  EXPECT_EQ(zyinvheaderobj()->numberofrecords(), 1);
+}
+
 TEST_F(InventoryTest, NumbersComeFromTheCounterRowAndAFailedAllocationWritesNothing) {
   item("L-ABC65+01.00+00.50", 10);
   int64_t n = 0;
