@@ -272,6 +272,11 @@ class tInvenObj : public tzybusinessobject {
   void AddOPCtoPrint(const std::string& opc, const invheaderdefn& row, int32_t qty, const std::string& proddescrip,
                      const std::string& subdescrip);
   void ClearOPCPrint() { OPCPrintlist.clear(); }
+  // Saves the pages as a job file of the local data folder, prints it
+  // through the label layout "printopc.layoutdefs" of layout_files (the
+  // order layout without one) with the process-wide order-print settings,
+  // and clears them.
+  void PrintOPClist();
   bool lensopcprintconfigured();
   void makeOPClistForJob(StringList&) {}
 

@@ -2,11 +2,16 @@
 // separated by "<NEWPAGE>").
 #include <algorithm>
 
+#include "exchange/printing/orderprint.h"
 #include "foundation/conversions.h"
+#include "foundation/datetexts.h"
 #include "foundation/fileops.h"
+#include "foundation/folders.h"
+#include "foundation/listfiles.h"
 #include "operations/inventory/invenobj.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/zydataapp.h"
+#include "platform/datetime.h"
 #include "recordtables/zyfolders.h"
 
 namespace brevanth {
@@ -67,6 +72,21 @@ bool tInvenObj::lensopcprintconfigured() {
     lensopcprintchecked = true;
   }
   return lensopcprintexists;
+}
+
+void tInvenObj::PrintOPClist() {
+  // The job file stays in the local data folder, as every print job's does.
+  const std::string jobfile = getlocalfolder() + "__TMPPrintJob" + getyymmdd(Now()) + nowhhmmss(false) + ".txt";
+  savelisttofile(OPCPrintlist, jobfile);
+  const std::string options =
+      lensopcprintconfigured() ? "\"defn=" + zyfilesfolder + "layout_files/printopc.layoutdefs\" " : std::string();
+  if (fileexists(jobfile)) {
+    bool started = false;
+    StringList log;
+    printorderjob(jobfile, started, log, orderprintsettings(), options);
+    if (started) end_printOrder(started, orderprintsettings(), log);
+  }
+  ClearOPCPrint();
 }
 
 }  // namespace brevanth

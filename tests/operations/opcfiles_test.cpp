@@ -1,18 +1,21 @@
 // OPC code files, the out-of-stock list and OPC label pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "catalogue/opcdata.h"
+#include "exchange/printing/orderprint.h"
 #include "foundation/cmdline.h"
 #include "foundation/folders.h"
 #include "operations/inventory/invenobj.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/zydataapp.h"
 #include "tests/operations/inventoryfixture.h"
+#include "tests/platform/programoutput.h"
 
 namespace brevanth {
 namespace {
@@ -113,6 +116,29 @@ TEST_F(OPCFiles, LabelPages) {
   inv().AddOPCtoPrint("9", row, 1, "", "");
   EXPECT_EQ(StringList(inv().OPCPrintlist.end() - 4, inv().OPCPrintlist.end()),
             (StringList{"DIA=70", "BASE=+04.00", "ADD=+02.00", "EYE=R"}));
+}
+
+// The label pages printed through the label layout, here into a PDF.
+TEST_F(OPCFiles, LabelsPrintThroughTheLabelLayout) {
+  files_.write("layout_files/printopc.layoutdefs",
+               "1:Arial:Courier:0:1:LabelQueue:A5:Code128:2:0\nE1=2:OPC <OPC>::10:5:0:0::4\n");
+  invheaderdefn row;
+  row.code = "L-ABC65-01.50+00.50";
+  inv().AddOPCtoPrint("111", row, 3, "Lens ABC", "");
+  const bool pdf = orderprintsettings().ReqPDF;
+  orderprintsettings().ReqPDF = true;
+  inv().PrintOPClist();
+  orderprintsettings().ReqPDF = pdf;
+  EXPECT_TRUE(inv().OPCPrintlist.empty());
+  StringList made;
+  for (const auto& e : fs::directory_iterator(getlocalfolder())) made.push_back(e.path().filename().string());
+  std::sort(made.begin(), made.end());
+  ASSERT_EQ(made.size(), 2u) << ::testing::PrintToString(made);
+  EXPECT_EQ(made[0].substr(0, 13), "__TMPPrintJob");
+  EXPECT_EQ(fs::path(made[0]).extension(), ".pdf");
+  EXPECT_EQ(fs::path(made[1]).extension(), ".txt");
+  const std::string info = test::programoutput({"pdfinfo", getlocalfolder() + made[0]});
+  EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "3") << info;
 }
 
 }  // namespace
