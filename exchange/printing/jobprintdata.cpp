@@ -1,4 +1,5 @@
 #include "exchange/printing/jobprintdata.h"
+#include "exchange/printing/listvalues.h"
 
 #include <cctype>
 #include <cmath>
@@ -21,18 +22,6 @@
 namespace brevanth {
 
 namespace {
-
-std::string valueof(const StringList& list, std::string_view name) {
-  std::string v;
-  findnamevalue(list, name, v);
-  return v;
-}
-
-std::string eyepart(std::string_view value, int eye) {
-  std::string r, l;
-  splitrlvalue(value, r, l);
-  return eye == 0 ? r : l;
-}
 
 // A column of a page: one item per listed price line.
 struct tcolumn {

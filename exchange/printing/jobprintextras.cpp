@@ -3,6 +3,7 @@
 
 #include "catalogue/compresults.h"
 #include "exchange/printing/jobprintdata.h"
+#include "exchange/printing/listvalues.h"
 #include "foundation/conversions.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/shapes/radiilist.h"
@@ -13,12 +14,6 @@
 namespace brevanth {
 
 namespace {
-
-std::string valueof(const StringList& list, std::string_view name) {
-  std::string v;
-  findnamevalue(list, name, v);
-  return v;
-}
 
 // Replaces the first line of that name, or adds one.
 void setvalue(StringList& list, std::string_view name, std::string_view value) {
@@ -34,12 +29,6 @@ bool hasline(const StringList& list, std::string_view name) {
   for (const std::string& line : list)
     if (line.find('=') != std::string::npos && asciiequalnocase(getnamepart(line), name)) return true;
   return false;
-}
-
-std::string eyepart(std::string_view value, int eye) {
-  std::string r, l;
-  splitrlvalue(value, r, l);
-  return eye == 0 ? r : l;
 }
 
 // An eye's part emptied when it says "no treatment" in its own words.

@@ -1,5 +1,6 @@
 #include "exchange/printing/orderpreview.h"
 
+#include "exchange/printing/listvalues.h"
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "lenscalc/optics/optics.h"
@@ -149,11 +150,7 @@ bool specialtag(tlayoutdefn& e, torderpage& page, const std::string& layoutprevi
 
 }  // namespace
 
-std::string torderpage::value(std::string_view name) const {
-  std::string v;
-  findnamevalue(lines, name, v);
-  return v;
-}
+std::string torderpage::value(std::string_view name) const { return valueof(lines, name); }
 
 bool fillorderpreview(tlayoutdefn& e, torderpage& page, std::string& multiline) {
   if (!e.iscalcfield()) return false;

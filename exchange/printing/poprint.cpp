@@ -5,6 +5,7 @@
 
 #include "exchange/printing/layoutdefn.h"
 #include "exchange/printing/layoutfiles.h"
+#include "exchange/printing/listvalues.h"
 #include "exchange/printing/pageoutput.h"
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -25,12 +26,6 @@ struct tpojob {
   StringList names;  // the field catalogue of the last page
 };
 
-std::string pagevalue(const StringList& page, std::string_view name) {
-  std::string v;
-  findnamevalue(page, name, v);
-  return v;
-}
-
 }  // namespace
 
 bool fillpopreview(tlayoutdefn& e, const StringList& page, std::string& items) {
@@ -39,8 +34,8 @@ bool fillpopreview(tlayoutdefn& e, const StringList& page, std::string& items) {
   // An embedded tag ("Order <PONUM>") is named by the text between its brackets.
   const std::string name = e.calcfield() ? f.substr(1, f.size() - 2)
                                          : f.substr(e.partcalcstart, e.partcalcend - e.partcalcstart - 1);
-  e.lypreview = pagevalue(page, name);
-  if (asciiequalnocase(f, "<DATE>")) e.lypreview = formatlocaldateyy(pagevalue(page, "DATE").substr(0, 6), true);
+  e.lypreview = valueof(page, name);
+  if (asciiequalnocase(f, "<DATE>")) e.lypreview = formatlocaldateyy(valueof(page, "DATE").substr(0, 6), true);
   else if (asciiequalnocase(f, "<PRINTEDDATE>") || asciiequalnocase(f, "<DELIVERED>"))
     e.lypreview = formatlocaldateyy(e.lypreview, true);
   else if (e.calcfield() && f.size() > 5 && asciiequalnocase(f.substr(0, 5), "<LINE")) {
