@@ -3,6 +3,11 @@
 // and stopped at exit. CUPS_SERVER points at its socket before any CUPS call
 // of the program, so the real printers of the machine are never seen.
 //
+// The filters and the file backend run as the print system's own user, so
+// the server's folder lies in the system's /tmp, reachable by that user
+// (the test run's own temporary folder is private to it), and is removed
+// when the server stops.
+//
 // Queues are the generic PDF printer on a file: device, each writing its
 // jobs to a file of its own (a later job replaces the file). Tests wait for
 // a job's file, then read it back (pdfinfo). When cupsd is not installed,
@@ -35,6 +40,29 @@ class PrivateCups {
   bool available() const { return pid_ > 0; }
   const std::string& why() const { return why_; }
   std::filesystem::path folder() const { return dir_.path(); }
+
+  // A folder of its own below /tmp that other users may pass through.
+  class SharedScratch {
+   public:
+    SharedScratch() {
+      char name[] = "/tmp/brevanth-cups.XXXXXX";
+      if (mkdtemp(name) != nullptr) {
+        path_ = name;
+        chmod(name, 0755);
+      }
+    }
+    ~SharedScratch() {
+      std::error_code ec;
+      if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& relative, const std::string& bytes) const {
+      std::ofstream(path_ / relative, std::ios::binary) << bytes;
+    }
+
+   private:
+    std::filesystem::path path_;
+  };
 
   // Adds an enabled queue that prints into `output`; false with a message
   // in why() when lpadmin refuses.
@@ -80,6 +108,10 @@ class PrivateCups {
       return;
     }
     const std::filesystem::path d = dir_.path();
+    if (d.empty()) {
+      why_ = "no scratch folder for cupsd";
+      return;
+    }
     for (const char* sub : {"spool", "cache", "state", "log", "out"})
       std::filesystem::create_directories(d / sub);
     // The filters run as another user; they must reach the spool and output.
@@ -116,7 +148,7 @@ class PrivateCups {
     }
   }
 
-  TempDir dir_;
+  SharedScratch dir_;
   std::string socket_;
   std::string why_;
   pid_t pid_ = -1;
