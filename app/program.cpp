@@ -11,7 +11,7 @@
 #include "exchange/edibackground.h"
 #include "foundation/cmdline.h"
 #include "foundation/qvrlib.h"
-#include "integrations/externaltrack.h"
+#include "integrations/orderstatus/externaltrack.h"
 #include "lenscalc/engine/calcmessages.h"
 #include "operations/common/commondata.h"
 #include "operations/zyoperations.h"

@@ -41,6 +41,7 @@ void applycurlhttp(CURL* curl, const std::string& url, const HttpOptions& option
   // The read time-out: a transfer that receives nothing for that long ends.
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (options.readtimeoutms + 999) / 1000));
+  if (options.totaltimeoutms > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totaltimeoutms);
   const HttpProxy& proxy = options.proxy;
   if (proxy.host.empty()) return;
   curl_easy_setopt(curl, CURLOPT_PROXY, proxy.host.c_str());

@@ -24,6 +24,9 @@ struct HttpOptions {
   std::string cafile;
   long connecttimeoutms = 30000;
   long readtimeoutms = 60000;  // no byte for this long ends the transfer
+  // The whole transfer ends after this long, for callers that must keep to
+  // a time; 0: no bound beyond the two above.
+  long totaltimeoutms = 0;
 };
 
 }  // namespace brevanth

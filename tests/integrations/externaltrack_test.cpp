@@ -1,4 +1,4 @@
-#include "integrations/externaltrack.h"
+#include "integrations/orderstatus/externaltrack.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 std::vector<std::string> received;
 bool serviceup = true;
 
-bool fakesender(const std::string& address, const TExternalTrackItem& item, TExternalTrackReply& reply) {
+bool fakesender(const std::string& address, const TExternalTrackItem& item, long timeoutms,
+                TExternalTrackReply& reply) {
+  EXPECT_GT(timeoutms, 0);
+  EXPECT_LE(timeoutms, 120000);
   if (!serviceup) {
     reply.errormessage = "connection with the server was lost";
     return false;
@@ -146,7 +149,7 @@ TEST_F(ExternalTrack, QueuedLinesFromTheLastRunAreSentWithTheFirstEvent) {
 }
 
 TEST_F(ExternalTrack, FailedSendsWaitAndFollowOnceTheServiceAnswersAMinuteLater) {
-  configure("Mode=1\r\n");
+  configure("Mode=1\r\nWS=https://status.lab/ws\r\n");
   initexternaltrackqueue(files());
   serviceup = false;
   externaltrackevent(1, "u", 10);
@@ -169,18 +172,23 @@ TEST_F(ExternalTrack, FailedSendsWaitAndFollowOnceTheServiceAnswersAMinuteLater)
   EXPECT_TRUE(externaltrackqueue().empty());
 }
 
-TEST_F(ExternalTrack, ALineWithoutJobButWithStatusStopsEveryPass) {
-  configure("Mode=1\r\n");
-  ASSERT_TRUE(savelisttofile(StringList{"0|3|", "0|0|", "50|1|x"}, getlastexternaltrackfilename()));
+TEST_F(ExternalTrack, ALineWithoutJobIsLoggedAndDroppedAndStopsNoPass) {
+  configure("Mode=1\r\nWS=https://status.lab/ws\r\n");
+  ASSERT_TRUE(savelisttofile(StringList{"0|3|", "0|0|", "x|0|someone", "50|1|x"}, getlastexternaltrackfilename()));
   initexternaltrackqueue(files());
   externaltrackevent(2, "y", 51);
-  EXPECT_TRUE(received.empty());
-  EXPECT_EQ(externaltrackqueue(), (StringList{"0|3|", "0|0|", "50|1|x", "51|2|y"}));
+  EXPECT_EQ(received, (std::vector<std::string>{"https://status.lab/ws 50/1/x", "https://status.lab/ws 51/2/y"}));
+  EXPECT_TRUE(externaltrackqueue().empty());
+  EXPECT_FALSE(fs::exists(getlastexternaltrackfilename()));
+  const std::string log = sendlog();
+  EXPECT_NE(log.find("Dropped, no job: 0|3|"), std::string::npos) << log;
+  EXPECT_NE(log.find("Dropped, no job: x|0|someone"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Dropped, no job: 0|0|"), std::string::npos) << log;
 }
 
 TEST_F(ExternalTrack, WithoutAnOrderStatusClientTheQueueIsKeptForTheNextRun) {
   setexternaltracksender(nullptr);
-  configure("Mode=1\r\n");
+  configure("Mode=1\r\nWS=https://status.lab/ws\r\n");
   initexternaltrackqueue(files());
   externaltrackevent(6, "a|b", 77);
   StringList kept;
@@ -192,7 +200,29 @@ TEST_F(ExternalTrack, WithoutAnOrderStatusClientTheQueueIsKeptForTheNextRun) {
   setexternaltracksender(&fakesender);
   initexternaltrackqueue(files());
   externaltrackevent(7, "c", 78);
-  EXPECT_EQ(received, (std::vector<std::string>{" 77/6/a|b", " 78/7/c"}));
+  EXPECT_EQ(received, (std::vector<std::string>{"https://status.lab/ws 77/6/a|b", "https://status.lab/ws 78/7/c"}));
+}
+
+TEST_F(ExternalTrack, WithoutAnAddressEventsAreKeptNotSent) {
+  configure("Mode=1\r\n");
+  initexternaltrackqueue(files());
+  externaltrackevent(6, "a", 77);
+  externaltrackevent(7, "b", 78);
+  EXPECT_TRUE(received.empty());
+  StringList kept;
+  loadlistfromfile(kept, getlastexternaltrackfilename());
+  EXPECT_EQ(kept, (StringList{"77|6|a", "78|7|b"}));
+  EXPECT_NE(sendlog().find("No order-status address (\"WS\"): 2 events kept in"), std::string::npos) << sendlog();
+}
+
+TEST_F(ExternalTrack, ARunThatDoesNotSendLeavesTheQueueFileForOneThatDoes) {
+  fs::create_directories(dir_.path() / "events");
+  configure("Mode=2\r\nFolder=" + (dir_.path() / "events").string() + "\r\n");
+  ASSERT_TRUE(savelisttofile(StringList{"111|3|old"}, getlastexternaltrackfilename()));
+  initexternaltrackqueue(files());
+  externaltrackevent(5, "anna", 1);
+  EXPECT_TRUE(fs::exists(getlastexternaltrackfilename()));
+  EXPECT_TRUE(received.empty());
 }
 
 }  // namespace

@@ -9,10 +9,17 @@
 // is missing or mode 2 has no folder). Sends are logged to the day's
 // "<dd>externaltrack.log" in the "logs" folder of the files folder.
 //
+// No event is lost: after an event is queued and after each sending pass,
+// the queue and the events waiting for a retry are written to the queue file
+// (temporary name, then rename; removed when both are empty), which the
+// first event of a later run reads back. A pass starts no send after its two
+// minutes and bounds each send by the time left. A queued line without a job
+// is logged and dropped.
+//
 // installexternaltrack() hooks the service into foundation/externaltrack.h
-// at start-up. Mode 1 sends through the order-status client set with
-// setexternaltracksender(); while none is set the events stay queued, and the
-// queue is kept in the queue file so that a later run sends them.
+// at start-up and makes the order-status client (orderupdate.h) the sender.
+// While no sender is set, or mode 1 has no "WS" address, events stay queued
+// in the queue file.
 #pragma once
 
 #include <cstdint>
@@ -49,16 +56,21 @@ struct TExternalTrackReply {
   std::string result;
 };
 // False when the call failed (the reason in reply.errormessage); a reply that
-// says "not ok" is still a completed send.
+// says "not ok" is still a completed send. The call takes at most
+// `timeoutms`.
 using TExternalTrackSender = bool (*)(const std::string& address, const TExternalTrackItem& item,
-                                      TExternalTrackReply& reply);
+                                      long timeoutms, TExternalTrackReply& reply);
 void setexternaltracksender(TExternalTrackSender sender);
 
 // The user code written into send log lines.
 void setexternaltrackusercode(std::string_view code);
 
-// Installs the service as the foundation's job-status hook.
+// Installs the service as the foundation's job-status hook, with the
+// order-status client as its sender.
 void installexternaltrack();
+// The order-status client as a sender (what installexternaltrack sets).
+bool orderupdatesender(const std::string& address, const TExternalTrackItem& item, long timeoutms,
+                       TExternalTrackReply& reply);
 
 // The service's entry point (what the hook calls).
 void externaltrackevent(int32_t orderstatus, const std::string& user, int64_t jobnum);
@@ -66,7 +78,9 @@ void externaltrackevent(int32_t orderstatus, const std::string& user, int64_t jo
 // Reads "tracking.data" from the files folder (getfilesfolder() by default).
 void loadexternaltracksettings();
 void loadexternaltracksettings(const std::string& filesfolder);
-// Settings, then the queue from the queue file (deleted once read).
+// Settings, then the queue from the queue file. In mode 1 the file is
+// deleted once read (the first event writes it anew); in other modes it is
+// left for a later run that sends.
 void initexternaltrackqueue();
 void initexternaltrackqueue(const std::string& filesfolder);
 // Local data folder + the executable's name without extension +
@@ -74,7 +88,8 @@ void initexternaltrackqueue(const std::string& filesfolder);
 std::string getlastexternaltrackfilename();
 // One sending pass over the queue (at most 2 minutes).
 void sendexternaltrackqueue();
-bool sendexternaltrackitem(const std::string& jobtext, int32_t status, const std::string& user);
+bool sendexternaltrackitem(const std::string& jobtext, int32_t status, const std::string& user,
+                           long timeoutms = 120000);
 bool writeexternaltrackfile(int64_t jobnum, int32_t status, const std::string& user);
 
 // Forgets settings, queues and the loaded flag, so the next event reads the

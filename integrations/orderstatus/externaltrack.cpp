@@ -1,5 +1,6 @@
-#include "integrations/externaltrack.h"
+#include "integrations/orderstatus/externaltrack.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -9,6 +10,7 @@
 #include "foundation/folders.h"
 #include "foundation/processes.h"
 #include "foundation/textfiles.h"
+#include "integrations/orderstatus/orderupdate.h"
 #include "platform/formatsettings.h"
 #include "platform/paths.h"
 #include "recordtables/dbjar.h"
@@ -46,18 +48,17 @@ void writelog(const StringList& lines) {
   appendlisttofile(lines, folder + day + "externaltrack.log");
 }
 
-// While no order-status client exists, the queue lives in the queue file, so
-// that nothing is lost when the program ends.
-void keepqueue() {
+// The queue and the retry lines, as the queue file keeps them for a later
+// run; no file when both are empty.
+void savequeue() {
   State& s = state();
   const std::string file = getlastexternaltrackfilename();
-  if (s.queue.empty()) {
+  StringList lines = s.queue;
+  lines.insert(lines.end(), s.retry.begin(), s.retry.end());
+  if (lines.empty()) {
     erasefile(file);
-  } else if (savelisttofilelossless(s.queue, file)) {
-    writelog({DateTimeToStr(Now()) + " No order-status client: " + std::to_string(s.queue.size()) +
-              " events kept in " + file});
-  } else {
-    writelog({"Cannot keep the job-status queue in " + file});
+  } else if (!savelisttofilelossless(lines, file)) {
+    writelog({DateTimeToStr(Now()) + " Cannot keep the job-status queue in " + file});
   }
 }
 
@@ -77,7 +78,33 @@ TDateTime& externaltrackfailtime() { return state().failtime; }
 void setexternaltracksender(TExternalTrackSender sender) { state().sender = sender; }
 void setexternaltrackusercode(std::string_view code) { state().usercode = code; }
 
-void installexternaltrack() { setexternaltrackhook(&externaltrackevent); }
+void installexternaltrack() {
+  setexternaltrackhook(&externaltrackevent);
+  setexternaltracksender(&orderupdatesender);
+}
+
+bool orderupdatesender(const std::string& address, const TExternalTrackItem& item, long timeoutms,
+                       TExternalTrackReply& reply) {
+  Order_status_upd request;
+  request.iP_Store = item.jobtext.substr(0, 3);
+  request.iP_Reference = strtoint64safe(item.jobtext);
+  request.ip_User = item.user;
+  request.iP_Status = std::to_string(item.status);
+  request.iP_Warehouse_data = ".";
+  request.iP_Logistic_data = ".";
+  try {
+    const Order_status_updResponse answer = GetOrder_UpdateObj(address)->Order_status_update(request, timeoutms);
+    reply.ok = answer.oP_ok;
+    reply.errormessage = answer.oP_ErrorMessage;
+    reply.result = answer.oP_Result;
+    return true;
+  } catch (const EOrderUpdateError& e) {
+    reply.errormessage = e.what();
+    if (e.fault && !e.detail.errorMessage.empty() && e.detail.errorMessage != e.what())
+      reply.errormessage += " (" + e.detail.errorMessage + ")";
+    return false;
+  }
+}
 
 void loadexternaltracksettings() { loadexternaltracksettings(getfilesfolder()); }
 
@@ -114,7 +141,9 @@ void initexternaltrackqueue(const std::string& filesfolder) {
   s.retry.clear();
   const std::string file = getlastexternaltrackfilename();
   loadlistfromfile(s.queue, file);
-  if (!s.queue.empty()) erasefile(file);
+  // Only a run that sends takes the events over; it writes the file anew as
+  // soon as it queues.
+  if (!s.queue.empty() && s.settings.trackingmode == 1) erasefile(file);
   s.initialized = true;
 }
 
@@ -122,7 +151,8 @@ std::string getlastexternaltrackfilename() {
   return getlocalfolder() + getfilenamenoext(getexefilename()) + "Lastexternaltrack.txt";
 }
 
-bool sendexternaltrackitem(const std::string& jobtext, int32_t status, const std::string& user) {
+bool sendexternaltrackitem(const std::string& jobtext, int32_t status, const std::string& user,
+                           long timeoutms) {
   State& s = state();
   const std::string line = DateTimeToStr(Now()) + " " + getlocalip() + " " + s.usercode + " " +
                            jobtext + " " + std::to_string(status) + " " + user;
@@ -130,7 +160,7 @@ bool sendexternaltrackitem(const std::string& jobtext, int32_t status, const std
   TExternalTrackReply reply;
   bool sent = false;
   try {
-    sent = s.sender && s.sender(s.settings.trackingws, item, reply);
+    sent = s.sender && s.sender(s.settings.trackingws, item, timeoutms, reply);
     if (!s.sender) reply.errormessage = "no order-status client";
   } catch (const std::exception& e) {
     reply.errormessage = e.what();
@@ -143,12 +173,11 @@ bool sendexternaltrackitem(const std::string& jobtext, int32_t status, const std
   return sent;
 }
 
-void sendexternaltrackqueue() {
+namespace {
+
+// One pass as sendexternaltrackqueue runs it, without saving the queue.
+void runpass() {
   State& s = state();
-  if (!s.sender) {
-    keepqueue();
-    return;
-  }
   size_t pos = 0;
   int failures = 0;
   bool sentany = false;
@@ -160,7 +189,9 @@ void sendexternaltrackqueue() {
     const int32_t status = strtointsafe(getlistitem(fields, 1));
     const std::string user = getlistitem(fields, 2);
     if (strtoint64safe(jobtext) != 0) {
-      if (sendexternaltrackitem(jobtext, status, user)) {
+      // The send may take the rest of the pass and no more.
+      const long timeoutms = std::max(1L, static_cast<long>((end - Now()) * 86400000.0));
+      if (sendexternaltrackitem(jobtext, status, user, timeoutms)) {
         s.queue.erase(s.queue.begin() + static_cast<long>(pos));
         failures = 0;
         sentany = true;
@@ -174,22 +205,42 @@ void sendexternaltrackqueue() {
           failures = 2;
         }
       }
-    } else if (status != 0 || !user.empty()) {
-      pos = 9999;  // a line that cannot be sent stops every pass here
     } else {
+      // No job to report: it could never be sent, and kept it would stop
+      // every later pass here.
+      if (status != 0 || !user.empty()) writelog({DateTimeToStr(Now()) + " Dropped, no job: " + s.queue[pos]});
       s.queue.erase(s.queue.begin() + static_cast<long>(pos));
     }
   }
   if (s.failtime != 0 && Now() - s.failtime > kOneMinute && sentany) {
     s.queue.insert(s.queue.end(), s.retry.begin(), s.retry.end());
     s.retry.clear();
+    // A failure in the further pass starts a new minute, so passes never
+    // chain while the service answers only now and then.
+    s.failtime = 0;
     if (pos < 99) {
       s.queue.push_back(queueline("0", 0, ""));
-      sendexternaltrackqueue();
+      runpass();
     }
     // Events that failed again in that pass wait for the next minute.
     s.failtime = s.retry.empty() ? 0 : Now();
   }
+}
+
+}  // namespace
+
+void sendexternaltrackqueue() {
+  State& s = state();
+  if (!s.sender || s.settings.trackingws.empty()) {
+    // Nothing to send with: the events wait in the queue file.
+    if (!s.queue.empty())
+      writelog({DateTimeToStr(Now()) + (s.sender ? " No order-status address (\"WS\"): "
+                                                 : " No order-status client: ") +
+                std::to_string(s.queue.size()) + " events kept in " + getlastexternaltrackfilename()});
+  } else {
+    runpass();
+  }
+  savequeue();
 }
 
 bool writeexternaltrackfile(int64_t jobnum, int32_t status, const std::string& user) {
@@ -218,6 +269,7 @@ void externaltrackevent(int32_t orderstatus, const std::string& user, int64_t jo
   switch (s.settings.trackingmode) {
     case 1:
       s.queue.push_back(queueline(std::to_string(jobnum), orderstatus, user));
+      savequeue();
       sendexternaltrackqueue();
       break;
     case 2: writeexternaltrackfile(jobnum, orderstatus, user); break;

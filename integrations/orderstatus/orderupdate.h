@@ -1,0 +1,84 @@
+// The client of the outside order-status service Order_Update and its one
+// operation, Order_status_update.
+//
+// The service accepts one fixed envelope only, so the request is written
+// straight into it (OrderUpdateEnvelope): thirteen lines ended by CR LF,
+// UTF-8 as the declaration says, each value XML-escaped. Warehouse and
+// logistic data never reach the service. The reply is read by the local
+// names of its elements, whatever prefixes the service uses.
+//
+// There is no built-in address: GetOrder_UpdateObj refuses an empty one.
+// Every call has the connect and reply time-outs of orderupdatehttpoptions()
+// (and a bound on the whole call when the caller gives one), so a silent
+// service is a failure, not a hang. Order_status_update throws
+// EOrderUpdateError for a transport error, an HTTP error or a SOAP fault
+// (with its FaultDetail); nothing else throws.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/httpoptions.h"
+
+namespace brevanth {
+
+struct Order_status_upd {
+  std::string iP_Store;
+  int64_t iP_Reference = 0;
+  std::string ip_User;
+  std::string iP_Status;
+  std::string iP_Warehouse_data;
+  std::string iP_Logistic_data;
+};
+
+struct Order_status_updResponse {
+  std::string result;
+  bool oP_ok = false;
+  std::string oP_Result;
+  std::string oP_ErrorMessage;
+};
+
+struct FaultDetail {
+  std::string errorMessage;
+  std::string requestID;
+};
+
+class EOrderUpdateError : public std::runtime_error {
+ public:
+  EOrderUpdateError(const std::string& message, bool isfault, FaultDetail faultdetail)
+      : std::runtime_error(message), fault(isfault), detail(std::move(faultdetail)) {}
+  bool fault;          // the service answered with a SOAP fault
+  FaultDetail detail;  // the fault's detail, when it gave one
+};
+
+// The envelope the service accepts, for `request`.
+std::string OrderUpdateEnvelope(const Order_status_upd& request);
+
+// Reads a reply envelope into `reply`; throws EOrderUpdateError for a fault
+// or a text that is no reply.
+void ReadOrderUpdateReply(std::string_view xml, Order_status_updResponse& reply);
+
+// The time-outs and trusted authorities of every call (connect 10 s, reply
+// 30 s by default). Process-wide, set at start-up.
+HttpOptions& orderupdatehttpoptions();
+
+class Order_UpdateObj {
+ public:
+  explicit Order_UpdateObj(std::string address) : address_(std::move(address)) {}
+  // `totaltimeoutms` > 0 bounds the whole call.
+  Order_status_updResponse Order_status_update(const Order_status_upd& request, long totaltimeoutms = 0) const;
+  const std::string& address() const { return address_; }
+
+ private:
+  std::string address_;
+};
+
+// The service at `address` (URL mode; a WSDL file is never read). Throws
+// EOrderUpdateError when the address is empty.
+std::unique_ptr<Order_UpdateObj> GetOrder_UpdateObj(const std::string& address);
+
+}  // namespace brevanth

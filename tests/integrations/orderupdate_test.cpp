@@ -1,0 +1,136 @@
+#include "integrations/orderstatus/orderupdate.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/integrations/orderstatusservice.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+const char* const kTemplate =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\r\n"
+    "<SOAP-ENV:Body xmlns:s0=\"http://www.w3.org/2001/XMLSchema\">\r\n"
+    "<ns0:Order_status_upd xmlns:ns0=\"Order_Update/Order_Update\">\r\n"
+    "<ns0:iP_Store xsi:type=\"s0:string\">{store}</ns0:iP_Store>\r\n"
+    "<ns1:iP_Reference xmlns:ns1=\"Order_Update/Order_Update\" xsi:type=\"s0:decimal\">{reference}</ns1:iP_Reference>\r\n"
+    "<ns2:ip_User xmlns:ns2=\"Order_Update/Order_Update\" xsi:type=\"s0:string\">{user}</ns2:ip_User>\r\n"
+    "<ns3:iP_Status xmlns:ns3=\"Order_Update/Order_Update\" xsi:type=\"s0:string\">{status}</ns3:iP_Status>\r\n"
+    "<ns4:iP_Warehouse_data xmlns:ns4=\"Order_Update/Order_Update\" xsi:type=\"s0:string\"/>\r\n"
+    "<ns5:iP_Logistic_data xmlns:ns5=\"Order_Update/Order_Update\" xsi:type=\"s0:string\"/>\r\n"
+    "</ns0:Order_status_upd>\r\n"
+    "</SOAP-ENV:Body>\r\n"
+    "</SOAP-ENV:Envelope>\r\n";
+
+std::string expected(const std::string& store, const std::string& reference, const std::string& user,
+                     const std::string& status) {
+  std::string text = kTemplate;
+  for (auto [key, value] : {std::pair<std::string, std::string>{"{store}", store}, {"{reference}", reference},
+                            {"{user}", user}, {"{status}", status}})
+    text.replace(text.find(key), key.size(), value);
+  return text;
+}
+
+TEST(OrderUpdate, TheEnvelopeIsTheFixedTemplateWithEscapedUtf8Values) {
+  struct Case {
+    Order_status_upd request;
+    std::string envelope;
+  };
+  const std::vector<Case> cases = {
+      {{"123", 1234567, "anna", "5", ".", "."}, expected("123", "1234567", "anna", "5")},
+      // Values are text: markup in them is escaped, and the warehouse and
+      // logistic data never go out.
+      {{"", 0, "a<b & \"c\"", "12", "shelf 4", "truck"}, expected("", "0", "a&lt;b &amp; &quot;c&quot;", "12")},
+      {{"9\xC3\xA9", -3, "J\xC3\xBCrgen", "~IP_Status~", "", ""},
+       expected("9\xC3\xA9", "-3", "J\xC3\xBCrgen", "~IP_Status~")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OrderUpdateEnvelope(c.request), c.envelope);
+}
+
+class OrderUpdateCalls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = orderupdatehttpoptions();
+    orderupdatehttpoptions().cafile = certificate_.pem;
+    orderupdatehttpoptions().readtimeoutms = 1000;
+  }
+  void TearDown() override { orderupdatehttpoptions() = saved_; }
+
+  test::TempDir dir_;
+  test::TestCertificate certificate_{dir_.path() / "ca.pem"};
+  test::OrderStatusService service_{certificate_};
+  HttpOptions saved_;
+};
+
+TEST_F(OrderUpdateCalls, EachAnswerOfTheService) {
+  using Kind = test::OrderStatusService::Kind;
+  struct Case {
+    Kind kind;
+    bool throws;
+    bool fault;
+    bool ok;
+    std::string message;  // the reply's error message, or what was thrown
+  };
+  const std::vector<Case> cases = {
+      {Kind::Ok, false, false, true, ""},
+      {Kind::NotOk, false, false, false, "Job not found"},
+      {Kind::Fault, true, true, false, "Update refused"},
+      {Kind::Silence, true, false, false, ""},
+      {Kind::Down, true, false, false, ""},
+  };
+  const Order_status_upd request{"777", 7771234, "u", "5", ".", "."};
+  for (const Case& c : cases) {
+    service_.answer(c.kind);
+    auto client = GetOrder_UpdateObj(service_.url());
+    try {
+      const Order_status_updResponse reply = client->Order_status_update(request);
+      EXPECT_FALSE(c.throws) << static_cast<int>(c.kind);
+      EXPECT_EQ(reply.oP_ok, c.ok);
+      EXPECT_EQ(reply.oP_ErrorMessage, c.message);
+      EXPECT_EQ(reply.oP_Result, "Job 7771234");
+    } catch (const EOrderUpdateError& e) {
+      EXPECT_TRUE(c.throws) << static_cast<int>(c.kind) << " " << e.what();
+      EXPECT_EQ(e.fault, c.fault);
+      EXPECT_NE(std::string(e.what()), "");
+      if (c.fault) {
+        EXPECT_EQ(e.what(), c.message);
+        EXPECT_EQ(e.detail.errorMessage, "Store 777 unknown");
+        EXPECT_EQ(e.detail.requestID, "R-7771234");
+      }
+    }
+  }
+  // Every call went out as the same envelope, with an empty SOAP action.
+  const auto envelopes = service_.envelopes();
+  ASSERT_EQ(envelopes.size(), cases.size());
+  for (const std::string& e : envelopes) EXPECT_EQ(e, expected("777", "7771234", "u", "5"));
+  for (const std::string& a : service_.soapactions()) EXPECT_EQ(a, "\"\"");
+}
+
+TEST_F(OrderUpdateCalls, NoAddressNoServerAndAnAnswerThatIsNoReply) {
+  EXPECT_THROW(GetOrder_UpdateObj(""), EOrderUpdateError);
+  // A port nobody listens on.
+  std::string closed;
+  {
+    test::LocalHttpServer gone(certificate_);
+    closed = gone.url("/wsa/wsa1");
+  }
+  EXPECT_THROW(GetOrder_UpdateObj(closed)->Order_status_update({}), EOrderUpdateError);
+  // A certificate the installation does not trust.
+  orderupdatehttpoptions().cafile.clear();
+  EXPECT_THROW(GetOrder_UpdateObj(service_.url())->Order_status_update({}), EOrderUpdateError);
+  EXPECT_TRUE(service_.envelopes().empty());
+
+  Order_status_updResponse reply;
+  EXPECT_THROW(ReadOrderUpdateReply("<html>busy</html>", reply), EOrderUpdateError);
+  EXPECT_THROW(ReadOrderUpdateReply("not xml <", reply), EOrderUpdateError);
+  ReadOrderUpdateReply("<e:Envelope xmlns:e=\"x\"><e:Body><r><a:oP_ok xmlns:a=\"y\">1</a:oP_ok>"
+                       "<oP_Result>fine</oP_Result></r></e:Body></e:Envelope>",
+                       reply);
+  EXPECT_TRUE(reply.oP_ok);
+  EXPECT_EQ(reply.oP_Result, "fine");
+}
+
+}  // namespace
+}  // namespace brevanth
