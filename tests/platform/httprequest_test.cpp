@@ -162,6 +162,18 @@ TEST(HttpRequest, SilenceEndsAtTheReadTimeOut) {
   EXPECT_FALSE(r.error.empty());
 }
 
+TEST(HttpRequest, TheWholeTransferEndsAtItsBound) {
+  LocalHttpServer server;
+  server.on("/slow", {"", LocalHttpServer::kSilent});
+  HttpOptions options;
+  options.readtimeoutms = 30000;
+  options.totaltimeoutms = 500;
+  const auto start = std::chrono::steady_clock::now();
+  HttpReply r = HttpSend(at(server.url("/slow")), options);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10000));
+  EXPECT_FALSE(r.replied);
+}
+
 TEST(HttpRequest, ProgressReportsTheReplyAsItArrives) {
   LocalHttpServer server;
   const std::string body(100000, 'x');
