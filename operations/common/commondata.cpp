@@ -94,6 +94,7 @@ void zycommondatadefn::done() {
   GlazingCells.reset();
   Featuredisc.reset();
   Engravingcodes.reset();
+  DVIObj.reset();
 }
 
 void zycommonstartup() {

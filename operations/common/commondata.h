@@ -12,8 +12,8 @@
 //
 // Ownership: the lists, the e-mail sender and builder, the chasing launcher
 // and, once their users make them, the kitting, feature-discount,
-// engraving, glazing-cell and alternative-lens objects; done frees whatever
-// is set. done leaves the chasing program running.
+// engraving, glazing-cell, alternative-lens and supplier-export objects;
+// done frees whatever is set. done leaves the chasing program running.
 //
 // Files move through the family web service with the address and account
 // last read into EmailData (by every FindEmailSettings); a transfer never
@@ -30,6 +30,7 @@
 #include "foundation/keyindex.h"
 #include "foundation/processes.h"
 #include "foundation/sortedlist.h"
+#include "integrations/supplierxml/qvrdvi.h"
 #include "integrations/web/emailsettings.h"
 #include "integrations/web/qvremail.h"
 #include "integrations/web/zyemaildata.h"
@@ -227,6 +228,7 @@ class zycommondatadefn {
   std::string TestWorkfolder;
   bool DropCustomerreference = false;
   std::string DVIFolder, DVIQFolder;
+  std::unique_ptr<tQVRDVIObj> DVIObj;  // the supplier order export, once made
 
   // --- lifecycle ---
   void init();

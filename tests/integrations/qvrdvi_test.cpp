@@ -1,0 +1,185 @@
+#include "integrations/supplierxml/qvrdvi.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "foundation/datetexts.h"
+#include "foundation/listfiles.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/vca/omafile.h"
+#include "tests/integrations/dvifixture.h"
+#include "tests/integrations/webfixture.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string filled(std::string text, const std::string& circ) {
+  for (auto [key, value] : {std::pair<std::string, std::string>{"{date}", formatlocaldateyy(getyymmdd(0), true)},
+                            {"{circ}", circ}}) {
+    const size_t at = text.find(key);
+    if (at != std::string::npos) text.replace(at, key.size(), value);
+  }
+  return text;
+}
+
+// A circle of that radius (hundredths of a mm) in 400 points.
+tradiilist circle(int32_t radius) {
+  tradiilist shape;
+  for (int i = 0; i < 400; ++i) shape.addradiilist(i * 360.0 / 400, radius);
+  return shape;
+}
+
+class SupplierExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.write("codes/DVI.CSV", test::kDviCodeTable);
+    fs::create_directories(dir_.path() / "out");
+  }
+  std::string codes() const { return (dir_.path() / "codes").string(); }
+  std::string out() const { return (dir_.path() / "out").string(); }
+
+  test::TempDir dir_;
+};
+
+TEST_F(SupplierExport, GoldenFilesOfTheFixtureOrders) {
+  tQVRDVIObj dvi(codes(), out());
+  struct Case {
+    tDVIorderdefn order;
+    bool traced;  // the shape comes with a VCA record, else from the order input
+    bool doleft;
+    bool redo;
+    const char* golden;
+    std::string circ;
+  };
+  const std::vector<Case> cases = {
+      {test::progressiveorder(), true, true, false, test::kProgressiveFile, "157.08"},
+      {test::singlevisionorder(), false, false, false, test::kSingleVisionFile, "150.79"},
+      {test::uncutorder(), false, true, false, test::kUncutFile, ""},
+      {test::remakeorder(), false, true, true, test::kRemakeFile, ""},
+  };
+  for (const Case& c : cases) {
+    tomafileobj oma;
+    tradiilist inpshape;
+    if (c.traced) {
+      oma.addcircle("50", "50", "1;400;E;R;F");
+      oma.listtoomastr();
+    } else if (c.order.shapesource != "0" && !c.order.shapesource.empty()) {
+      inpshape = circle(2400);
+    }
+    std::string log;
+    const std::string name = dvi.makeDVIPrefRXfile(c.order, oma, inpshape, true, c.doleft, c.redo, log);
+    EXPECT_EQ(name, out() + "/" + c.order.jobnum + "_corv.xml");
+    EXPECT_EQ(log, "Saved:" + name + " TRUE");
+    EXPECT_EQ(dir_.read("out/" + c.order.jobnum + "_corv.xml"), filled(c.golden, c.circ)) << c.order.jobnum;
+    if (!c.traced && inpshape.radiilist.size() > 1) {
+      // The session's record is rebuilt from the input shape.
+      EXPECT_EQ(oma.omastr.rfind("REQ=FIL\r\nJOB=1234568\r\nDO=B\r\n", 0), 0u) << oma.omastr;
+    }
+  }
+}
+
+TEST_F(SupplierExport, WithoutACodeTableTheOrdersOwnFieldsAreWritten) {
+  tQVRDVIObj dvi((dir_.path() / "nothing").string(), out());
+  EXPECT_TRUE(dvi.DVICSVList.empty());
+  tomafileobj oma;
+  tradiilist inpshape = circle(2500);
+  std::string log;
+  dvi.makeDVIPrefRXfile(test::progressiveorder(), oma, inpshape, true, true, false, log);
+  const std::string file = dir_.read("out/1234567_corv.xml");
+  EXPECT_EQ(file.rfind(filled(test::kNoTableFile, ""), 0), 0u) << file;
+  for (const char* part : {"<Style>*Star</Style>", "<Edge>MT</Edge>", "<Mat>METL</Mat>", "<Bridge>18.0</Bridge>",
+                           "<EyeSize>52.0</EyeSize>"})
+    EXPECT_NE(file.find(part), std::string::npos) << part;
+  EXPECT_FALSE(fs::exists(dir_.path() / "nothing" / "DVIhash.txt"));
+}
+
+TEST_F(SupplierExport, TheIndexIsRebuiltUnlessNewerThanTheTable) {
+  const fs::path table = dir_.path() / "codes/DVI.CSV";
+  const fs::path index = dir_.path() / "codes/DVIhash.txt";
+  {
+    tQVRDVIObj dvi(codes(), out());  // no index: built and written
+    ASSERT_TRUE(fs::exists(index));
+    StringList lines;
+    loadlistfromfile(lines, index.string());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "SV1=3:11"), lines.end());
+  }
+  const auto now = fs::file_time_type::clock::now();
+  // A newer index is loaded as it stands (here one that sends SV1 elsewhere).
+  dir_.write("codes/DVIhash.txt", "SV1=2\r\n");
+  fs::last_write_time(table, now - std::chrono::hours(1));
+  fs::last_write_time(index, now);
+  std::string mat, style, color, treatment, descrip;
+  {
+    tQVRDVIObj dvi(codes(), out());
+    EXPECT_TRUE(dvi.getDVICodes("sv1", 'L', mat, style, color, treatment, descrip));
+    EXPECT_EQ(style, "VARILUX");
+    EXPECT_EQ(dir_.read("codes/DVIhash.txt"), "SV1=2\r\n");
+  }
+  // Of the same age or older: rebuilt and written again.
+  for (auto indextime : {now - std::chrono::hours(1), now - std::chrono::hours(2)}) {
+    dir_.write("codes/DVIhash.txt", "SV1=2\r\n");
+    fs::last_write_time(index, indextime);
+    tQVRDVIObj dvi(codes(), out());
+    EXPECT_TRUE(dvi.getDVICodes("SV1", 'L', mat, style, color, treatment, descrip));
+    EXPECT_EQ(style, "SVSTYLE2");
+    EXPECT_EQ(color, "GREY, DARK");
+    EXPECT_NE(dir_.read("codes/DVIhash.txt"), "SV1=2\r\n");
+  }
+}
+
+TEST_F(SupplierExport, LookUpsByKindAndTheirFallBacks) {
+  tQVRDVIObj dvi(codes(), out());
+  std::string mat, style, color, treatment, descrip;
+  EXPECT_FALSE(dvi.getDVICodes("PROG1", 'X', mat, style, color, treatment, descrip));
+  EXPECT_EQ(descrip, "another kind");
+  EXPECT_FALSE(dvi.getDVICodes("PROG1", 'T', mat, style, color, treatment, descrip));
+  EXPECT_EQ(descrip, "");
+  EXPECT_FALSE(dvi.getDVICodes("UNKNOWN", 'L', mat, style, color, treatment, descrip));
+  dvi.decodedviline("AB");
+  EXPECT_EQ(dvi.d.Corvadinecode, "AB");
+  EXPECT_EQ(dvi.d.Corvadinetype, '\0');
+}
+
+TEST_F(SupplierExport, AJobNumberThatIsNoPlainNameAndAFolderThatCannotTakeTheFile) {
+  tQVRDVIObj dvi(codes(), out());
+  tomafileobj oma;
+  tradiilist inpshape;
+  tDVIorderdefn order = test::uncutorder();
+  order.jobnum = "../escape";
+  std::string log;
+  EXPECT_EQ(dvi.makeDVIPrefRXfile(order, oma, inpshape, true, true, false, log), "");
+  EXPECT_NE(log.find(" FALSE"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_.path() / "escape_corv.xml"));
+
+  tQVRDVIObj nowhere(codes(), (dir_.path() / "missing/folder").string());
+  EXPECT_EQ(nowhere.makeDVIPrefRXfile(test::uncutorder(), oma, inpshape, true, true, false, log), "");
+  EXPECT_EQ(log.rfind("Saved:" + (dir_.path() / "missing/folder/1234569_corv.xml").string() + " FALSE", 0), 0u)
+      << log;
+}
+
+TEST(SupplierExportCustomer, TheCustomersMatchCodeOrItsNumber) {
+  test::WebSettings settings({});
+  ASSERT_TRUE(settings.opened());
+  settings.dir().write("codes/DVI.CSV", test::kDviCodeTable + std::string("MATCHC,C,,,,ACC-MATCH,\r\n"));
+  tQVRDVIObj dvi((settings.dir().path() / "codes").string(), (settings.dir().path()).string());
+  tomafileobj oma;
+  tradiilist inpshape;
+  std::string log;
+  settings.customer().account = "C100";
+  settings.customer().match = "MATCHC";
+  dvi.makeDVIPrefRXfile(test::uncutorder(), oma, inpshape, true, true, false, log);
+  EXPECT_NE(settings.dir().read("1234569_corv.xml").find("<Id>ACC-MATCH</Id>"), std::string::npos);
+  // Another customer in the record, and this one cannot be read: its own
+  // number, never the other's match code.
+  settings.customer().account = "C999";
+  dvi.makeDVIPrefRXfile(test::uncutorder(), oma, inpshape, true, true, false, log);
+  EXPECT_NE(settings.dir().read("1234569_corv.xml").find("<Id>ACC-77</Id>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brevanth
