@@ -9,6 +9,7 @@
 
 #include "app/orviksentfm.h"
 #include "exchange/edibackground.h"
+#include "exchange/sessionexchangeobjs.h"
 #include "foundation/cmdline.h"
 #include "foundation/qvrlib.h"
 #include "integrations/orderstatus/externaltrack.h"
@@ -28,6 +29,7 @@ namespace {
 void startlibraries() {
   qvrlibstartup();
   installbackgroundaction();
+  installsessionexchange();
   installexternaltrack();
   installzyoperations();
   zycommonstartup();

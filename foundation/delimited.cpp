@@ -164,6 +164,25 @@ void appenddelimitedfield(std::string& line, std::string_view value, char separa
   append_field(line, value, separator, true);
 }
 
+namespace {
+
+// Whether `form` splits off as the first field, giving back `value`.
+bool readsbackas(const std::string& form, std::string_view value, char separator) {
+  StringList fields;
+  splitdelimited(form + separator + 'x', fields, separator);
+  return fields.size() == 2 && fields[1] == "x" && fields[0] == value;
+}
+
+}  // namespace
+
+std::string safedelimitedfield(std::string_view value, char separator) {
+  std::string v = linebreakstoblanks(value);
+  if (readsbackas(v, v, separator)) return v;
+  if (readsbackas('"' + v + '"', v, separator)) return '"' + v + '"';
+  std::replace(v.begin(), v.end(), '"', '\'');
+  return readsbackas(v, v, separator) ? v : '"' + v + '"';
+}
+
 void appendcsvfield(std::string& line, std::string_view value) {
   appenddelimitedfield(line, value, qvrlib().defaultfielddelimiter);
 }
@@ -396,6 +415,21 @@ std::string replaceallcopy(std::string_view text, std::string_view search,
     from = p + needle.size();
   }
   out.append(text.substr(from));
+  return out;
+}
+
+std::string linebreakstoblanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') {
+      out += c;
+      continue;
+    }
+    out += ' ';
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
   return out;
 }
 

@@ -42,6 +42,12 @@ void splitstrict(char separator, std::string_view text, StringList& list);
 // space counts as empty; an empty line with an empty value becomes " " so the
 // next field still follows a separator.
 void appenddelimitedfield(std::string& line, std::string_view value, char separator);
+// The form of a value that splitdelimited gives back as one field, the same
+// text, for lines a program reads back itself: a line break becomes one
+// blank; the value stands as it is when it reads back so, else in double
+// quotes. A value holding the separator and a double quote has no such
+// form: its double quotes become single quotes (and it is quoted).
+std::string safedelimitedfield(std::string_view value, char separator);
 // appenddelimitedfield with qvrlib().defaultfielddelimiter.
 void appendcsvfield(std::string& line, std::string_view value);
 // The value quoted at whichever end lacks a quote ("" when empty), appended
@@ -141,6 +147,9 @@ std::string makerlrecorddots(std::string_view tag, std::string_view right, std::
 
 // --- Text transforms ---
 
+// Every line break (CR LF, CR or LF) one blank: a value written into a
+// line-structured file can then never start a line of its own.
+std::string linebreakstoblanks(std::string_view text);
 // Every occurrence of `search`, ignoring case, replaced; nothing when it is empty.
 void replaceallinplace(std::string& text, std::string_view search, std::string_view replacement);
 std::string replaceallcopy(std::string_view text, std::string_view search,

@@ -97,9 +97,14 @@ std::string removetrailingdelimiter(std::string_view path) {
   return out;
 }
 
-std::string getfilenamenoext(std::string_view path) {
+std::string getfilenamepart(std::string_view path) {
   std::string name = NativePath(path);
   if (size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  return name;
+}
+
+std::string getfilenamenoext(std::string_view path) {
+  std::string name = getfilenamepart(path);
   if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
   return name;
 }

@@ -27,6 +27,8 @@ std::string addtrailingdelimiter(std::string_view path, char delimiter);
 std::string removetrailingdelimiter(std::string_view path);
 // The file name without folder and extension ("c:\a\b.txt" gives "b").
 std::string getfilenamenoext(std::string_view path);
+// The file name without folder, extension kept ("c:\a\b.txt" gives "b.txt").
+std::string getfilenamepart(std::string_view path);
 
 std::string getexefullname();
 std::string getexefolder();    // with a trailing "/"

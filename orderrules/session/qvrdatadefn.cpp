@@ -4,6 +4,8 @@
 #include "foundation/actionqueue.h"
 #include "foundation/cmdline.h"
 #include "foundation/folders.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/vca/omafile.h"
 #include "orderrules/calc/macrodefn.h"
 #include "orderrules/jobs/jobslist.h"
 #include "platform/paths.h"
@@ -132,6 +134,10 @@ void tQVRDatadefn::clearinputrec() {
   inp.inprxminuscyl = keep.inprxminuscyl;
   inp.MinMinusEdge = keep.MinMinusEdge;
   inp.frametypecode = -1;
+  // The last order's shapes and VCA record go with it.
+  if (inpshapelist) inpshapelist->clear();
+  if (leftshapelist) leftshapelist->clear();
+  if (omafile) omafile->clear();
   inprangedatalist.clear();
   if (Usersessiondata && Usersessiondata->LabEDIFileFormat == 5) inp.OpticalisPhysicalonbifo = true;
   wholesalelist.clear();

@@ -115,7 +115,8 @@ class tQVRDatadefn {
   // Frees what the object owns; the destructor calls it, a second call does nothing.
   void done();
   void clear() { clearinputrec(); }
-  // Clears the order, keeping the input defaults and format switches.
+  // Clears the order (its shapes and VCA record too), keeping the input
+  // defaults and format switches.
   void clearinputrec();
 
   // --- laboratory configuration ("Labconfig.data") ---

@@ -1,0 +1,89 @@
+// The decoder behind the job data list readers (jobdatareader.h), shared by
+// its two source files: the look-up over the list, the per-eye reads with
+// the eye-wanted flags, and the values held aside until the end.
+//
+// One decoder reads one list once. It is internal to the readers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "foundation/delimited.h"
+
+namespace brevanth {
+
+class tQVRDatadefn;
+struct tInputdefn;
+
+class tjobdatadecoder {
+ public:
+  tjobdatadecoder(tQVRDatadefn& session, const StringList& list);
+
+  void readfull();
+  void readbasic(bool rxmode);
+
+ private:
+  // --- look-up ---
+  // The trimmed value of the first line of that key; empty when none.
+  std::string value(std::string_view key) const;
+  // The same untrimmed.
+  std::string rawvalue(std::string_view key) const;
+  bool isone(std::string_view key) const { return value(key) == "1"; }
+  // The trimmed parts of a per-eye value; an eye that is not wanted reads
+  // empty.
+  void eye(std::string_view key, std::string& right, std::string& left) const;
+  void eyeint(std::string_view key, int& right, int& left) const;
+  void eye(std::string_view key, std::array<std::string, 2>& parts) const { eye(key, parts[0], parts[1]); }
+  // The first part of a per-eye value, whatever the eye flags.
+  std::string firstpart(std::string_view key) const;
+
+  // --- the full reader's steps (jobdatareader.cpp) ---
+  void header();
+  void wholesale(bool skipfirsttwo);
+  void frame();
+  void glazing();
+  void framename();
+  void libraryframe();
+  void frameextras();
+  void lenses();
+  void treatments();
+  void treatmentflags();
+  void diameters();
+  void prescription();
+  void centration();
+  void heights();
+  void centrationflags();
+  void suppliers();
+  void extras();
+  void settle();
+  void people();
+
+  // --- trace, shape and addresses (jobdatatrace.cpp) ---
+  void trace();
+  void tracefromtext();
+  void tracefromfile();
+  void shape();
+  void bevelfromtrace();
+  void addresses();
+
+  // --- the basic reader's own steps ---
+  void basicframe();
+  void basicrx();
+
+  tQVRDatadefn& s_;
+  tInputdefn& i_;
+  std::unordered_map<std::string, const std::string*> lines_;  // upper-cased key -> line
+  bool rightwanted_ = true;
+  bool leftwanted_ = true;
+  int ordertype_ = 0;  // the order type, older codes taken as their newer ones
+  bool standardshape_ = false;
+  // Held aside until the end of the read.
+  std::string shapeno_, ftypecode_, radii_, tracetext_;
+  std::array<std::string, 2> lensform_, lensindex_, lensmat_, htdir_, ochtdir_;
+  int32_t tracedbl_ = 0;  // hundredths; 0 when the trace gave none
+};
+
+}  // namespace brevanth
