@@ -9,10 +9,10 @@
 #include "orderdb/dborder.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderrules/calc/macrodefn.h"
+#include "orderrules/jobs/neworderhead.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
-#include "platform/formatsettings.h"
 #include "platform/inifile.h"
 
 namespace brevanth {
@@ -111,12 +111,8 @@ void tQVRDatadefn::inpcheckreference(bool viewmode, bool creditmode, std::string
   if (o.numberofrecords() < 1) return;
   // The key this order would be stored under, made as a new order's is.
   o.cleardborder();
-  o.orderrec.Accountno = u ? u->UserAccount : std::string();
-  o.orderrec.Reference = i.jobreference;
-  o.orderrec.OrderStatus = 0;
-  o.orderrec.EnteredDate = getyymmdd(Now()) + FormatDateTime(o.UseEnteredasOrderid ? "hhnnss" : "hhnn", Now());
-  const std::string R = o.makeorderid();
-  o.orderrec.OrderId = R;
+  makeneworderhead(*this, o);
+  const std::string R = o.orderrec.OrderId;
   if (!o.findrecord(trimstr(R))) return;
   o.readrecord();
   const std::string found = o.orderrec.OrderId;
