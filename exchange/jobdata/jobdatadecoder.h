@@ -48,11 +48,15 @@ class tjobdatadecoder {
   void framename();
   void libraryframe();
   void frameextras();
+  void lenscodes();
   void lenses();
-  void treatments();
+  // Every description falls back on the requested tint's; with
+  // `codedefaults` the coat, tint and UV descriptions on their codes too.
+  void treatments(bool codedefaults);
   void treatmentflags();
   void diameters();
   void prescription();
+  void prismandpd();
   void centration();
   void heights();
   void centrationflags();

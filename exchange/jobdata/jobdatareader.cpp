@@ -205,10 +205,14 @@ void tjobdatadecoder::frameextras() {
   i_.GenericFrame = isone("GenFrm");
 }
 
-void tjobdatadecoder::lenses() {
+void tjobdatadecoder::lenscodes() {
   eye("Lens", i_.rlenscode, i_.llenscode);
   eye("Lensdesc", i_.rlensdescrip, i_.llensdescrip);
   if (i_.rlensdescrip.empty() && i_.llensdescrip.empty()) eye("Lensdescrip", i_.rlensdescrip, i_.llensdescrip);
+}
+
+void tjobdatadecoder::lenses() {
+  lenscodes();
   const bool rightlens = !i_.rlenscode.empty() && !i_.rlensdescrip.empty();
   const bool leftlens = !i_.llenscode.empty() && !i_.llensdescrip.empty();
   const bool rightnone = i_.rlenscode.empty() && i_.rlensdescrip.empty();
@@ -217,9 +221,9 @@ void tjobdatadecoder::lenses() {
   if (leftlens && rightnone) rightwanted_ = false;
 }
 
-void tjobdatadecoder::treatments() {
-  auto withdefault = [](std::string& descrip, const std::string& code) {
-    if (descrip.empty()) descrip = code;
+void tjobdatadecoder::treatments(bool codedefaults) {
+  auto withdefault = [codedefaults](std::string& descrip, const std::string& code) {
+    if (codedefaults && descrip.empty()) descrip = code;
   };
   eye("Coat", i_.rcoatcode, i_.lcoatcode);
   eye("Coatdesc", i_.rcoatdescrip, i_.lcoatdescrip);
@@ -233,8 +237,8 @@ void tjobdatadecoder::treatments() {
   eye("Reqtintdesc", i_.rusertintdescrip, i_.lusertintdescrip);
   if (i_.rusertintdescrip.empty() && i_.lusertintdescrip.empty())
     eye("Usertintdesc", i_.rusertintdescrip, i_.lusertintdescrip);
-  withdefault(i_.rusertintdescrip, i_.rtintdescrip);
-  withdefault(i_.lusertintdescrip, i_.ltintdescrip);
+  if (i_.rusertintdescrip.empty()) i_.rusertintdescrip = i_.rtintdescrip;
+  if (i_.lusertintdescrip.empty()) i_.lusertintdescrip = i_.ltintdescrip;
   eye("UV", i_.ruvcode, i_.luvcode);
   eye("UVDesc", i_.ruvdescrip, i_.luvdescrip);
   withdefault(i_.ruvdescrip, i_.ruvcode);
@@ -284,7 +288,7 @@ void tjobdatadecoder::prescription() {
   eye("VPrismdir", i_.rvprismdir, i_.lvprismdir);
 }
 
-void tjobdatadecoder::centration() {
+void tjobdatadecoder::prismandpd() {
   eye("SPrism", i_.rsprism, i_.lsprism);
   eye("SPbase", i_.rsprismbase, i_.lsprismbase);
   i_.checksingleprism();
@@ -293,6 +297,10 @@ void tjobdatadecoder::centration() {
   eye("Nearpd", i_.rnearpd, i_.lnearpd);
   eye("DBP", i_.rdecbyprism, i_.ldecbyprism);
   eye("OrdPD", i_.rorderpd, i_.lorderpd);
+}
+
+void tjobdatadecoder::centration() {
+  prismandpd();
   heights();
   eye("Cent", i_.rcent, i_.lcent);
   eye("Edge", i_.redge, i_.ledge);
@@ -446,7 +454,7 @@ void tjobdatadecoder::readfull() {
   eye("Lensform", lensform_);
   eye("Lensindex", lensindex_);
   eye("Lensmat", lensmat_);
-  treatments();
+  treatments(true);
   treatmentflags();
   diameters();
   prescription();
@@ -484,41 +492,13 @@ void tjobdatadecoder::basicframe() {
   i_.fcase[0] = value("Case");
   i_.fcase[1] = value("Cth");
   i_.fcase[2] = value("Cln");
-  eye("Lens", i_.rlenscode, i_.llenscode);
-  eye("Lensdesc", i_.rlensdescrip, i_.llensdescrip);
-  if (i_.rlensdescrip.empty() && i_.llensdescrip.empty()) eye("Lensdescrip", i_.rlensdescrip, i_.llensdescrip);
-  eye("Coat", i_.rcoatcode, i_.lcoatcode);
-  eye("Coatdesc", i_.rcoatdescrip, i_.lcoatdescrip);
-  eye("CF", i_.rcoatform, i_.lcoatform);
-  eye("Tint", i_.rtintcode, i_.ltintcode);
-  eye("Tintdesc", i_.rtintdescrip, i_.ltintdescrip);
-  eye("Reqtintdesc", i_.rusertintdescrip, i_.lusertintdescrip);
-  if (i_.rusertintdescrip.empty() && i_.lusertintdescrip.empty())
-    eye("Usertintdesc", i_.rusertintdescrip, i_.lusertintdescrip);
-  if (i_.rusertintdescrip.empty()) i_.rusertintdescrip = i_.rtintdescrip;
-  if (i_.lusertintdescrip.empty()) i_.lusertintdescrip = i_.ltintdescrip;
-  eye("UV", i_.ruvcode, i_.luvcode);
-  eye("UVDesc", i_.ruvdescrip, i_.luvdescrip);
+  lenscodes();
+  treatments(false);
 }
 
 void tjobdatadecoder::basicrx() {
-  eye("Sph", i_.rsph, i_.lsph);
-  eye("Cyl", i_.rcyl, i_.lcyl);
-  eye("Axis", i_.raxis, i_.laxis);
-  eye("Add", i_.radd, i_.ladd);
-  i_.SetAxisint();
-  eye("HPrism", i_.rhprism, i_.lhprism);
-  eye("HPrismdir", i_.rhprismdir, i_.lhprismdir);
-  eye("VPrism", i_.rvprism, i_.lvprism);
-  eye("VPrismdir", i_.rvprismdir, i_.lvprismdir);
-  eye("SPrism", i_.rsprism, i_.lsprism);
-  eye("SPbase", i_.rsprismbase, i_.lsprismbase);
-  i_.checksingleprism();
-  eye("decbypsm", i_.rdecbyprism, i_.ldecbyprism);
-  eye("pd", i_.rpd, i_.lpd);
-  eye("Nearpd", i_.rnearpd, i_.lnearpd);
-  eye("OrdPD", i_.rorderpd, i_.lorderpd);
-  eye("DBP", i_.rdecbyprism, i_.ldecbyprism);
+  prescription();
+  prismandpd();
   eye("height", i_.rht, i_.lht);
   eye("Htdir", htdir_);
   if (!htdir_[0].empty()) i_.rhtdircode = strtointsafe(htdir_[0]);

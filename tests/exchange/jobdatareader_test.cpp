@@ -206,6 +206,30 @@ TEST_F(JobDataReaderTest, ValuesNeverReadBackAsStructure) {
   EXPECT_EQ(other->inp.llensdescrip, "Line break");
 }
 
+TEST_F(JobDataReaderTest, BasicReaderTakesIdentityFrameLensesAndOnRequestThePrescription) {
+  const StringList list = {"OT=1",        "refer=B1",        "FrameA=52",     "Libframecode=FR1",
+                           "Lens=SV15;",  "Coat=HMC;HMC",    "Tint=BR;",      "Sph=+1.00;+2.00",
+                           "pd=31;32",    "Htdir=2;",        "Comment=kept?", "Ftypecode=3"};
+  readbasicjobdatalist(*session_, list, false);
+  tInputdefn& i = session_->inp;
+  EXPECT_EQ(i.jobreference, "B1");
+  EXPECT_EQ(i.framea, "52");
+  EXPECT_EQ(i.libframecode, "FR1");
+  EXPECT_EQ(i.lcoatcode, "HMC");
+  // No eye flags: the left coat stays; no description defaults but the tint's.
+  EXPECT_EQ(i.rcoatdescrip, "");
+  EXPECT_EQ(i.rusertintdescrip, "");
+  EXPECT_EQ(i.rsph, "");
+  EXPECT_EQ(i.specins, "");
+  EXPECT_EQ(i.frametypecode, 3);
+  readbasicjobdatalist(*session_, list, true);
+  EXPECT_EQ(i.lsph, "+2.00");
+  EXPECT_EQ(i.lpd, "32");
+  EXPECT_EQ(i.rhtdircode, 2);
+  readbasicjobdatalist(*session_, {"OT=31", "W1=b"}, false);
+  EXPECT_EQ(session_->wholesalelist, StringList{});
+}
+
 TEST_F(JobDataReaderTest, OneTextListReadsWithAnyLineBreaks) {
   makenewinprec(*session_, "OT=1\r\nrefer=A1\nTray=T9\rUSER=acme2");
   EXPECT_EQ(session_->inp.jobreference, "A1");
