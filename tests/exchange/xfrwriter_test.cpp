@@ -6,9 +6,11 @@
 #include <fstream>
 
 #include "exchange/xfr/xfrreader.h"
+#include "exchange/xfr/xfrtoinput.h"
 #include "foundation/delimited.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
+#include "orderdb/vocabularies.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/base64.h"
 #include "platform/datetime.h"
@@ -305,6 +307,88 @@ TEST(XfrWriter, RemoteEdgedWrittenThenRead) {
   sent.findabed();
   EXPECT_NEAR(back.a, sent.a, 20);
   EXPECT_NEAR(back.b, sent.b, 20);
+}
+
+// An order written and read back into a fresh session.
+TEST(XfrWriter, WrittenThenLoadedIntoAnOrder) {
+  XfrFixture f;
+  f.rec.ordtype = 'G';
+  f.rec.frame = "FR100";
+  f.rec.framedescrip = "Steel frame";
+  f.rec.eyesize = 52;
+  f.rec.dbl = 18;
+  f.rec.depth = 32;
+  f.rec.shf = 'S';
+  f.rec.frmtype = "MT";
+  f.rec.colourid = 'B';
+  f.rec.coldesc = "Black";
+  f.rec.rightedi.prism1 = 150;
+  f.rec.rightedi.psmdir1 = 'O';
+  f.rec.rightedi.seght = -400;
+  f.rec.rightedi.InputHt = 0;
+  f.rec.rightedi.add = 200;
+  f.rec.specins = "CENT=2.5/3.1";
+  std::string name = f.write();
+  StringList nv;
+  ASSERT_TRUE(xfrtonamevalues(name, nv));
+  test::TempDir other;
+  tQVRDatadefn s(other.path().string());
+  namevaluestoinput(s, nv);
+  const tInputdefn& i = s.inp;
+  EXPECT_EQ(i.jobnum, "123456");
+  EXPECT_EQ(i.cusno, "ACME1");
+  EXPECT_EQ(i.jobreference, "123456-SMITH 12");
+  EXPECT_EQ(i.ordertypecode, "21") << "a supplied library frame";
+  EXPECT_EQ(i.shapesource, "3");
+  EXPECT_EQ(i.libframecode, "FR100");
+  EXPECT_EQ(i.libframedescrip, "Steel frame");
+  EXPECT_EQ(i.framea, "52");
+  EXPECT_EQ(i.framedbl, "18");
+  EXPECT_EQ(i.frameb, "32");
+  EXPECT_EQ(i.frametypecode, codetoframetype("MT"));
+  EXPECT_EQ(i.rlenscode, "SV15");
+  EXPECT_EQ(i.rcoatcode, "HMC");
+  EXPECT_EQ(i.rtintcode, "BR20");
+  EXPECT_EQ(i.rsph, "+1.25");
+  EXPECT_EQ(i.rcyl, "-0.75");
+  EXPECT_EQ(i.raxis, "90");
+  EXPECT_EQ(i.lsph, "-0.50");
+  EXPECT_EQ(i.laxis, "180");
+  EXPECT_EQ(i.rhprism, "1.50");
+  EXPECT_EQ(i.rhprismdir, "OUT");
+  EXPECT_EQ(i.rvprism, "");
+  EXPECT_EQ(i.radd, "2.00");
+  EXPECT_EQ(i.rht, "4.00") << "the segment top below the centre line";
+  EXPECT_EQ(i.rhtdircode, 1);
+  EXPECT_EQ(i.rrefindex, 150);
+  EXPECT_EQ(i.rcent, "2.5");
+  EXPECT_EQ(i.lcent, "3.1");
+}
+
+TEST(XfrReader, PlusCodeCarriesTheCoating) {
+  struct Case {
+    const char* code;
+    const char* coat;
+    const char* tint;
+    const char* lens;
+    const char* newcoat;
+    const char* newtint;
+  } cases[] = {
+      {"1234+ABC", "", "", "1234", "ABC", ""},
+      {"1234+ABC", "XY", "", "1234", "ABC", "XY"},
+      {"1234+ABC", "XY", "T1", "1234+ABC", "XY", "T1"},
+      {"1234+None", "", "", "1234", "", ""},
+  };
+  for (const Case& c : cases) {
+    StringList nv = {std::string("RLENSCODE=") + c.code, std::string("RTREATCODE1=") + c.coat,
+                     std::string("RTREATCODE2=") + c.tint, "FRAMESUP=U", "RSPH=+1.00"};
+    test::TempDir dir;
+    tQVRDatadefn s(dir.path().string());
+    namevaluestoinput(s, nv);
+    EXPECT_EQ(s.inp.rlenscode, c.lens) << c.code << " " << c.coat;
+    EXPECT_EQ(s.inp.rcoatcode, c.newcoat) << c.code << " " << c.coat;
+    EXPECT_EQ(s.inp.rtintcode, c.newtint) << c.code << " " << c.coat;
+  }
 }
 
 }  // namespace
