@@ -63,13 +63,6 @@ const xfrfield kxfrfieldtable[] = {
 // clang-format on
 #undef EYE_FIELDS
 
-std::string trimmed(std::string_view text) {
-  size_t b = text.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  size_t e = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(b, e - b + 1));
-}
-
 int findname(const StringList& list, std::string_view name) {
   for (size_t i = 0; i < list.size(); ++i)
     if (asciiequalnocase(getnamepart(list[i]), name)) return static_cast<int>(i);
@@ -165,11 +158,11 @@ void readxfrfield(const xfrfield& f, const StringList& lines, StringList& list) 
       return;
     }
   } else if (name == "FRAMETYPE") {
-    std::string t = trimmed(value);
+    std::string t = trimstr(value);
     if (t == "PU" || t == "WP") value = "ND";
     else if (t == "RI") value = "RL";
   }
-  list.push_back(name + "=" + trimmed(value));
+  list.push_back(name + "=" + trimstr(value));
 }
 
 // The text after `key` in the remarks while it is digits, ".", "," or "/".
@@ -186,7 +179,7 @@ std::string remarkvalue(const std::string& specins, std::string_view key) {
 }
 
 void remarkpair(StringList& list, std::string_view key, const std::string& name, bool right) {
-  std::string v = remarkvalue(trimmed(valueof(list, "SPECINS")), key);
+  std::string v = remarkvalue(trimstr(valueof(list, "SPECINS")), key);
   size_t slash = v.find('/');
   if (slash != std::string::npos) v = right ? v.substr(0, slash) : v.substr(slash + 1);
   list.push_back(name + "=" + v);
@@ -208,9 +201,9 @@ void computewant(StringList& list) {
 // A prism given as amount and base angle becomes its two components.
 void computeprism(StringList& list, const std::string& e, int eye) {
   std::string hname = e + "HPRISM", vname = e + "VPRISM";
-  std::string v = trimmed(valueof(list, vname));
-  if (!isnumericorblank(v) || !trimmed(valueof(list, hname + "DIR")).empty() ||
-      !trimmed(valueof(list, vname + "DIR")).empty())
+  std::string v = trimstr(valueof(list, vname));
+  if (!isnumericorblank(v) || !trimstr(valueof(list, hname + "DIR")).empty() ||
+      !trimstr(valueof(list, vname + "DIR")).empty())
     return;
   int h = 0, vv = 0;
   std::string hword, vword;

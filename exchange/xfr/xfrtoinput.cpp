@@ -20,18 +20,11 @@ namespace brevanth {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-  size_t b = text.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  size_t e = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(b, e - b + 1));
-}
-
 struct names {
   const StringList& list;
   std::string operator()(std::string_view name) const {
     for (const std::string& line : list)
-      if (asciiequalnocase(getnamepart(line), name)) return trimmed(getvaluepartraw(line));
+      if (asciiequalnocase(getnamepart(line), name)) return trimstr(getvaluepartraw(line));
     return {};
   }
 };
@@ -261,7 +254,7 @@ void namevaluestoinput(tQVRDatadefn& session, const StringList& list) {
   }
   i.jobnum = v("ORDNO");
   i.cusno = v("CUSNO");
-  i.specins = trimmed(v("SPECINS") + v("SPECINS2"));
+  i.specins = trimstr(v("SPECINS") + v("SPECINS2"));
   std::string ordtype = v("ORDTYPE");
   char t = ordtype.empty() ? 0 : ordtype[0];
   if (t == 'G') i.ordertypecode = "1";

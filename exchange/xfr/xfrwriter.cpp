@@ -30,13 +30,6 @@ std::string charfield(char c) { return std::string(1, c == 0 ? ' ' : c); }
 
 std::string num(int value, int width) { return inttostrpadded(value, width); }
 
-std::string trimmed(std::string_view text) {
-  size_t b = text.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  size_t e = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(b, e - b + 1));
-}
-
 std::string hhmmss() { return FormatDateTime("hhnnss", Now()); }
 
 // The characters of the reference that end one before its last; a short
@@ -50,9 +43,9 @@ std::string namefromtemplate(const std::string& templ, const std::string& cust,
                              const edidefn& rec, const std::string& time) {
   std::string name = templ;
   name = asciireplaceallnocase(name, "{CUST}", cust);
-  name = asciireplaceallnocase(name, "{ORDNO}", makesafename(trimmed(rec.ordno), false));
+  name = asciireplaceallnocase(name, "{ORDNO}", makesafename(trimstr(rec.ordno), false));
   name = asciireplaceallnocase(name, "{REF6}", makesafename(ref6(rec.refer), false));
-  name = asciireplaceallnocase(name, "{REF}", makesafename(trimmed(rec.refer), false));
+  name = asciireplaceallnocase(name, "{REF}", makesafename(trimstr(rec.refer), false));
   return asciireplaceallnocase(name, "{TIME}", time);
 }
 
@@ -62,8 +55,8 @@ std::string xfrfilename(const std::string& given, const usersessiondefn& us, con
   std::string ext = p.extension().string();
   if (ext.empty()) ext = ".xfr";
   std::string folder = p.parent_path().string();
-  std::string cust = trimmed(us.UserLabreference).empty() ? trimmed(rec.cusno)
-                                                          : trimmed(us.UserLabreference);
+  std::string cust = trimstr(us.UserLabreference).empty() ? trimstr(rec.cusno)
+                                                          : trimstr(us.UserLabreference);
   cust = makesafename(cust, false);
   const std::string& templ = us.LabEDIFileName;
   auto full = [&](const std::string& name) {
@@ -116,7 +109,7 @@ void addremarks(tQVRDatadefn& session, edidefn& rec) {
   if (asciicontainsnocase(us.Labname, "PWX")) {
     if (inp.rlensdescrip.find('(') != std::string::npos) s += inp.rlensdescrip;
     else if (inp.llensdescrip.find('(') != std::string::npos) s += inp.llensdescrip;
-    if (!trimmed(inp.freeformanswerstr).empty()) s += " FF";
+    if (!trimstr(inp.freeformanswerstr).empty()) s += " FF";
   }
 }
 
@@ -139,7 +132,7 @@ std::string sline(const std::string& head, const edidefn& rec, const std::string
   std::string line = head + "S" + FormatDateTime("ddmmyy", Now()) + fitwidth(oneline(rec.cusno), 6);
   line += "C" + fitwidth(asciiuppercase(oneline(rec.Sourcecodestr)), 3) + versionfield(version);
   line += "NL" + charfield(rec.ordtype) + fitwidth(refer, 20);
-  line += fitwidth(trimmed(oneline(rec.specins)), 60);
+  line += fitwidth(trimstr(oneline(rec.specins)), 60);
   line += fitwidth(refer.size() > 20 ? refer.substr(20) : std::string(), 20) + "NNN ";
   return line;
 }
@@ -245,12 +238,12 @@ std::string buildlines(tQVRDatadefn& session, const edidefn& rec, std::string& m
   marker = "X6";
   if (!rec.Comment.empty()) out += head + "I" + oneline(rec.Comment) + eol;
   marker = "X7";
-  if (rec.eyesize != 0 && (!trimmed(rec.frame).empty() || !trimmed(rec.framedescrip).empty()))
+  if (rec.eyesize != 0 && (!trimstr(rec.frame).empty() || !trimstr(rec.framedescrip).empty()))
     out += fline(head, rec) + eol;
   marker = "X8";
   const tradiilist* shape = session.inpshapelist.get();
-  bool shaped = shape && shape->count() > 0 && trimmed(session.inp.shapesource) != "0" &&
-                !trimmed(session.inp.shapesource).empty();
+  bool shaped = shape && shape->count() > 0 && trimstr(session.inp.shapesource) != "0" &&
+                !trimstr(session.inp.shapesource).empty();
   if (shaped) shapelines(rec.ordno, *shape, out);
   marker = "X9";
   StringList aitems;
@@ -270,7 +263,7 @@ std::string buildlines(tQVRDatadefn& session, const edidefn& rec, std::string& m
   if (!rec.leftedi.lenscode.empty())
     out += rline(head, 'L', rec.leftedi, us.LabTintinXFRExtra2, vorn) + eol;
   marker = "X16";
-  if (shaped && trimmed(session.inp.ordertypecode) == "11" && !rec.remoteedgestr.empty()) {
+  if (shaped && trimstr(session.inp.ordertypecode) == "11" && !rec.remoteedgestr.empty()) {
     std::string uhead = fitwidth(asciiuppercase(rec.ordno), 6);
     std::string edge = rec.remotebevelstr.empty() ? "ST" : "M" + oneline(rec.remotebevelstr);
     if (rec.polishededges) edge = fitwidth(edge, 4) + "P";
@@ -291,14 +284,14 @@ std::string fitwidth(std::string_view text, int width) {
 
 void writexfrlines(std::string& filename, tQVRDatadefn& session, edidefn& rec,
                    std::string& marker) {
-  if (trimmed(rec.cusno).empty() || !session.Usersessiondata) {
+  if (trimstr(rec.cusno).empty() || !session.Usersessiondata) {
     rec.clear();
     return;
   }
   const usersessiondefn& us = *session.Usersessiondata;
   marker = "X1";
   filename = xfrfilename(filename, us, rec);
-  if (us.LabEDIUseRefAsOrdNo) rec.ordno = fitwidth(trimmed(ref6(rec.refer)), 6);
+  if (us.LabEDIUseRefAsOrdNo) rec.ordno = fitwidth(trimstr(ref6(rec.refer)), 6);
   marker = "X2" + filename;
   addremarks(session, rec);
   marker = "X3";
