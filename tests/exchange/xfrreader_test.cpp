@@ -33,7 +33,7 @@ std::string otherfile(const std::string& remarks, const std::string& luv) {
            .at(121, "      ").at(127, " 90").at(130, "   150").at(136, "O").at(144, "   200")
            .at(150, "  -400").at(186, "1").at(187, "UV1").text + "\r\n";
   f += Line("A00042", 'L').at(8, "  1").at(11, "PRG1").at(115, "   125").at(121, "   -25")
-           .at(127, "180").at(187, luv).text + "\r\n";
+           .at(127, "180").at(187, luv).at(193, "X4    X5    ").text + "\r\n";
   f += "short\r\n";
   return f;
 }

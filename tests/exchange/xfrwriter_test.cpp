@@ -271,7 +271,7 @@ TEST(XfrWriter, RemoteEdgedWrittenThenRead) {
   const std::string record = f.rec.remoteedgestr;
   std::string name = f.write();
   std::string bytes = readall(name);
-  EXPECT_NE(bytes.find("123456YOMA ST        \r\n123456ZOMA     40" + record + "\r\n"),
+  EXPECT_NE(bytes.find("123456YOMA ST        \r\n123456ZOMA     41" + record + "\r\n"),
             std::string::npos)
       << bytes;
   StringList nv;
