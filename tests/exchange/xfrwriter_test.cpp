@@ -391,5 +391,56 @@ TEST(XfrReader, PlusCodeCarriesTheCoating) {
   }
 }
 
+TEST(XfrWriter, ExtrasPutInOrderOnTheLensLine) {
+  struct Case {
+    ediextras given;
+    bool tintinextra2;
+    const char* slot1;  // code columns 38-43
+    const char* slot2;  // 73-78
+    const char* slot3;  // 187-192
+  } cases[] = {
+      {{{{"", 0, ""}, {"BR20", 'T', "Brown"}}}, false, "BR20  ", "      ", "      "},
+      {{{{"", 0, ""}, {"BR20", 'T', "Brown"}}}, true, "      ", "BR20  ", "      "},
+      {{{{"PO", 'G', "Polish"}, {"HMC", 'C', "Coat"}}}, false, "HMC   ", "      ", "PO    "},
+      {{{{"*&*&*", 'C', "x"}}}, false, "      ", "      ", "      "},
+      {{{{"", 'C', "Described only"}}}, false, "??    ", "      ", "      "},
+  };
+  for (const Case& c : cases) {
+    XfrFixture f;
+    f.session.Usersessiondata->LabTintinXFRExtra2 = c.tintinextra2;
+    f.rec.rightedi.extras = c.given;
+    StringList l = lines(readall(f.write()));
+    const std::string& r = l[4];
+    ASSERT_EQ(r[6], 'R');
+    EXPECT_EQ(r.substr(37, 6), c.slot1) << c.given[0].extra << c.given[1].extra;
+    EXPECT_EQ(r.substr(72, 6), c.slot2) << c.given[0].extra << c.given[1].extra;
+    EXPECT_EQ(r.substr(186, 6), c.slot3) << c.given[0].extra << c.given[1].extra;
+  }
+}
+
+TEST(XfrWriter, EdgeCodeOfRemoteEdging) {
+  struct Case {
+    const char* bevel;
+    bool polished;
+    const char* expected;
+  } cases[] = {{"", false, "ST        "}, {"B3", false, "MB3       "}, {"", true, "ST  P     "}};
+  for (const Case& c : cases) {
+    XfrFixture f;
+    f.session.inp.ordertypecode = "11";
+    f.session.inp.shapesource = "2";
+    f.session.inp.bevelcode = c.bevel;
+    f.session.omafile = makeslot<tomafileobj>();
+    f.session.omafile->omastr = "REQ=FIL\r\n";
+    f.session.inpshapelist = makeslot<tradiilist>();
+    f.session.inpshapelist->init();
+    f.session.inpshapelist->makeabed(2600, 1500, 5600, 18, 360);
+    f.rec.remoteedgestr = "REQ=FIL\r\n";
+    f.rec.polishededges = c.polished;
+    std::string bytes = readall(f.write());
+    EXPECT_NE(bytes.find("123456YOMA " + std::string(c.expected) + "\r\n"), std::string::npos)
+        << c.bevel << c.polished;
+  }
+}
+
 }  // namespace
 }  // namespace brevanth
