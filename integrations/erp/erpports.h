@@ -1,0 +1,116 @@
+// The operations of the ERP's pages and of its order-functions codeunit,
+// typed over the records of integrations/erp/erpmessages.h.
+//
+// Every operation returns false with `error` set when the call failed (see
+// integrations/erp/erpservice.h for the wording) and never throws. Create
+// and Update give the record back as the ERP stored it (its Key, numbers
+// and lines filled in).
+#pragma once
+
+#include <fmt/core.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "integrations/erp/erpservice.h"
+#include "integrations/erp/erpxml.h"
+
+namespace brevanth {
+
+using TErpArgs = std::vector<std::pair<std::string, std::string>>;
+
+// Appends each argument as an element of its name holding its text.
+void writeerpargs(pugi::xml_node request, const TErpArgs& args);
+
+// A call whose answer, if any, is the text of its result's one value
+// (`returnname`: "return_value" for the codeunit, "<op>_Result" values of
+// the pages); `value` is empty when none came.
+bool ErpCallText(const TErpService& service, const TErpPortDefn& port, const std::string& operation,
+                 const TErpArgs& args, const std::string& returnname, std::string& value, std::string& error);
+
+// Create or Update of one record; the record is refilled from the answer.
+template <class R>
+bool ErpPageWrite(const TErpService& service, const TErpPortDefn& port, const std::string& operation, R& record,
+                  std::string& error) {
+  TErpReply reply = service.Invoke(port, operation, [&](pugi::xml_node request) { writeerprecord(request, record); });
+  if (!reply.ok) {
+    error = reply.error;
+    return false;
+  }
+  pugi::xml_node stored = erpchild(reply.result, R::kWireName);
+  if (!stored) return true;
+  R filled;
+  if (!readerprecord(stored, filled, error)) {
+    error = fmt::format("{}.{}: {}", port.name, operation, error);
+    return false;
+  }
+  record = std::move(filled);
+  return true;
+}
+
+template <class R>
+bool ErpCreate(const TErpService& service, const TErpPortDefn& port, R& record, std::string& error) {
+  return ErpPageWrite(service, port, "Create", record, error);
+}
+template <class R>
+bool ErpUpdate(const TErpService& service, const TErpPortDefn& port, R& record, std::string& error) {
+  return ErpPageWrite(service, port, "Update", record, error);
+}
+
+// Read (`keys`: sales "Document_Type" and "No"; events "Event_ID"; others
+// "No"). `found` is false when the ERP has no such record.
+template <class R>
+bool ErpRead(const TErpService& service, const TErpPortDefn& port, const TErpArgs& keys, R& record, bool& found,
+             std::string& error) {
+  found = false;
+  TErpReply reply = service.Invoke(port, "Read", [&](pugi::xml_node request) { writeerpargs(request, keys); });
+  if (!reply.ok) {
+    error = reply.error;
+    return false;
+  }
+  pugi::xml_node stored = erpchild(reply.result, R::kWireName);
+  if (!stored) return true;
+  R filled;
+  if (!readerprecord(stored, filled, error)) return false;
+  record = std::move(filled);
+  found = true;
+  return true;
+}
+
+// ReadMultiple: the records matching every filter, at most `setsize`
+// (0: all) after `bookmarkkey` (empty: from the start).
+template <class R>
+bool ErpReadMultiple(const TErpService& service, const TErpPortDefn& port, const std::vector<TErpFilter>& filters,
+                     const std::string& bookmarkkey, int setsize, std::vector<R>& records, std::string& error) {
+  records.clear();
+  TErpReply reply = service.Invoke(port, "ReadMultiple", [&](pugi::xml_node request) {
+    for (const TErpFilter& f : filters) {
+      pugi::xml_node node = request.append_child("filter");
+      node.append_child("Field").text().set(f.Field.c_str());
+      node.append_child("Criteria").text().set(f.Criteria.c_str());
+    }
+    if (!bookmarkkey.empty()) request.append_child("bookmarkKey").text().set(bookmarkkey.c_str());
+    request.append_child("setSize").text().set(setsize);
+  });
+  if (!reply.ok) {
+    error = reply.error;
+    return false;
+  }
+  pugi::xml_node list = erpchild(reply.result, "ReadMultiple_Result");
+  for (pugi::xml_node n = list.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element || erplocalname(n) != R::kWireName) continue;
+    R record;
+    if (!readerprecord(n, record, error)) return false;
+    records.push_back(std::move(record));
+  }
+  return true;
+}
+
+// Delete by Key, or Delete_Lines by a line's Key; `deleted` is the ERP's answer.
+bool ErpDelete(const TErpService& service, const TErpPortDefn& port, const std::string& key, bool& deleted,
+               std::string& error);
+bool ErpDeleteLines(const TErpService& service, const TErpPortDefn& port, const std::string& lineskey,
+                    bool& deleted, std::string& error);
+
+}  // namespace brevanth

@@ -1,0 +1,141 @@
+#include "integrations/erp/erpservice.h"
+
+#include <fmt/core.h>
+
+#include "integrations/erp/erpxml.h"
+#include "platform/httprequest.h"
+
+namespace brevanth {
+
+const TErpPortDefn SalesOrderImport_Port{"SalesOrderImport_Port",
+                                         "urn:microsoft-dynamics-schemas/page/salesorderimport",
+                                         "Page/SalesOrderImport"};
+const TErpPortDefn InventoryLevels_Port{"InventoryLevels_Port", "urn:microsoft-dynamics-schemas/page/inventorylevels",
+                                        "Page/InventoryLevels"};
+const TErpPortDefn CustomerIntegration_Port{"CustomerIntegration_Port",
+                                            "urn:microsoft-dynamics-schemas/page/customerintegration",
+                                            "Page/CustomerIntegration"};
+const TErpPortDefn PurchaseOrderImport_Port{"PurchaseOrderImport_Port",
+                                            "urn:microsoft-dynamics-schemas/page/purchaseorderimport",
+                                            "Page/PurchaseOrderImport"};
+const TErpPortDefn TransferOrders_Port{"TransferOrders_Port", "urn:microsoft-dynamics-schemas/page/transferorders",
+                                       "Page/TransferOrders"};
+const TErpPortDefn OrderIntegrationFunctions_Port{
+    "OrderIntegrationFunctions_Port", "urn:microsoft-dynamics-schemas/codeunit/OrderIntegrationFunctions",
+    "Codeunit/OrderIntegrationFunctions"};
+const TErpPortDefn IntegrationEvents_Port{"IntegrationEvents_Port",
+                                          "urn:microsoft-dynamics-schemas/page/integrationevents",
+                                          "Page/IntegrationEvents"};
+
+namespace {
+
+constexpr const char* kEnvelopeNs = "http://schemas.xmlsoap.org/soap/envelope/";
+
+struct StringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+pugi::xml_node firstelement(pugi::xml_node parent) {
+  for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_element) return n;
+  return pugi::xml_node();
+}
+
+std::string textof(pugi::xml_node node) {
+  std::string text;
+  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
+  return text;
+}
+
+// What a transfer that brought no reply means to the ERP link's cause rule.
+std::string transporterror(const HttpReply& reply, const std::string& url) {
+  if (reply.refused) return reply.error;  // an unsafe request, never sent
+  if (reply.error.rfind("Timeout was reached", 0) == 0) return fmt::format("Timed Out ({}: {})", url, reply.error);
+  if (reply.error.rfind("Couldn't connect", 0) == 0)
+    return fmt::format("Service unavailable ({}: {})", url, reply.error);
+  return fmt::format("{}: {}", url, reply.error);
+}
+
+std::string statuserror(long status, const std::string& statusline) {
+  switch (status) {
+    case 503: return "Service unavailable (503)";
+    case 502: return "Bad Gateway (502)";
+    case 404: return "Not found (404)";
+    case 403: return "Forbidden (403)";
+    case 401: return "Unauthorized (401): the ERP refused the user name or password";
+    default: return statusline.empty() ? fmt::format("HTTP status {}", status) : statusline;
+  }
+}
+
+}  // namespace
+
+std::string TErpService::PortUrl(const TErpPortDefn& port) const {
+  if (wsaddr.empty()) return "";
+  return wsaddr.back() == '/' ? wsaddr + port.path : wsaddr + "/" + port.path;
+}
+
+std::string ErpEnvelope(const TErpPortDefn& port, const std::string& operation,
+                        const std::function<void(pugi::xml_node request)>& args) {
+  pugi::xml_document doc;
+  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "utf-8";
+  pugi::xml_node envelope = doc.append_child("soap:Envelope");
+  envelope.append_attribute("xmlns:soap") = kEnvelopeNs;
+  pugi::xml_node request = envelope.append_child("soap:Body").append_child(operation.c_str());
+  request.append_attribute("xmlns") = port.ns;
+  if (args) args(request);
+  StringWriter writer;
+  doc.save(writer, "", pugi::format_raw);
+  return writer.out;
+}
+
+TErpReply TErpService::Invoke(const TErpPortDefn& port, const std::string& operation,
+                              const std::function<void(pugi::xml_node request)>& args) const {
+  TErpReply result;
+  const std::string url = PortUrl(port);
+  if (url.empty()) {
+    result.error = fmt::format("{}.{}: no ERP web-service address", port.name, operation);
+    return result;
+  }
+  HttpRequest request;
+  request.url = url;
+  request.post = true;
+  request.body = ErpEnvelope(port, operation, args);
+  request.contenttype = "text/xml; charset=utf-8";
+  request.headers.push_back(fmt::format("SOAPAction: \"{}:{}\"", port.ns, operation));
+  request.username = wsuser;
+  request.password = wspassword;
+  const HttpReply reply = HttpSend(request, options);
+  result.status = reply.status;
+  if (!reply.replied) {
+    result.error = transporterror(reply, url);
+    return result;
+  }
+  result.doc = std::make_unique<pugi::xml_document>();
+  const pugi::xml_parse_result parsed = result.doc->load_buffer(reply.body.data(), reply.body.size());
+  pugi::xml_node envelope = parsed ? firstelement(*result.doc) : pugi::xml_node();
+  pugi::xml_node body = erplocalname(envelope) == "Envelope" ? erpchild(envelope, "Body") : pugi::xml_node();
+  pugi::xml_node answer = firstelement(body);
+  if (answer && erplocalname(answer) == "Fault") {
+    result.fault = true;
+    result.error = textof(erpchild(answer, "faultstring"));
+    if (result.error.empty()) result.error = "the ERP reported a fault without a message";
+    return result;
+  }
+  if (reply.status != 200) {
+    result.error = statuserror(reply.status, reply.statusline);
+    return result;
+  }
+  if (!answer) {
+    result.error = fmt::format("{}.{}: invalid or unrecognized response", port.name, operation);
+    return result;
+  }
+  result.result = answer;
+  result.ok = true;
+  return result;
+}
+
+}  // namespace brevanth

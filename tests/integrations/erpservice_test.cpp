@@ -1,0 +1,220 @@
+// The ERP's web-service messages against a loopback ERP over HTTPS: the
+// envelopes it receives, the records it answers, and its faults, refusals
+// and silences as the ERP link will see them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/processes.h"
+#include "integrations/erp/erpports.h"
+#include "platform/base64.h"
+#include "platform/datetime.h"
+#include "tests/platform/localhttpserver.h"
+#include "tests/platform/testcertificate.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+using test::LocalHttpServer;
+
+const std::string kHead =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+    "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>";
+const std::string kTail = "</soap:Body></soap:Envelope>";
+
+std::string answer(const std::string& inner) {
+  return LocalHttpServer::ok(kHead + inner + kTail, "text/xml; charset=utf-8");
+}
+
+class ErpServiceTest : public ::testing::Test {
+ protected:
+  ErpServiceTest() {
+    service.wsaddr = server.url("/ws/Lab/");
+    service.wsuser = "labuser";
+    service.wspassword = "s3cret:pw";
+    service.options.cafile = certificate.pem;
+    service.options.readtimeoutms = 5000;
+  }
+
+  test::TempDir dir;
+  test::TestCertificate certificate{dir.path() / "ca.pem"};
+  LocalHttpServer server{certificate};
+  TErpService service;
+};
+
+TEST_F(ErpServiceTest, CreateSendsOnlySetFieldsInOrderAndReadsTheStoredOrder) {
+  server.on("/ws/Lab/Page/SalesOrderImport",
+            {answer("<Create_Result xmlns=\"urn:microsoft-dynamics-schemas/page/salesorderimport\">"
+                    "<SalesOrderImport><Key>12;abc</Key><Document_Type>Order</Document_Type><No>SO1001</No>"
+                    "<Document_Date>2026-12-15</Document_Date><Release>false</Release>"
+                    "<Lines><KVW_Sales_Order_Line_Endpoint><Key>13;x</Key><Line_No>10000</Line_No>"
+                    "<Type>Item</Type><No>LENS-1</No><Quantity>2</Quantity></KVW_Sales_Order_Line_Endpoint>"
+                    "</Lines></SalesOrderImport></Create_Result>"),
+             0});
+  SalesOrderImport order;
+  order.Document_Type.set(Document_Type::Order);
+  order.Document_Date.set(TErpDate{EncodeDate(2026, 12, 15)});
+  order.Sell_to_Customer_No.set("C<&>1");
+  order.Your_Reference.set("");  // set empty: still written
+  order.Release.set(false);
+  auto line = std::make_unique<KVW_Sales_Order_Line_Endpoint>();
+  line->Type_.set(Type_::Item);
+  line->No.set("LENS-1");
+  line->Quantity.set(TErpDecimal{"2"});
+  line->Unit_Price.set(TErpDecimal{"12.50"});
+  order.Lines.push_back(std::move(line));
+
+  std::string error;
+  ASSERT_TRUE(ErpCreate(service, SalesOrderImport_Port, order, error)) << error;
+
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].body,
+            kHead +
+                "<Create xmlns=\"urn:microsoft-dynamics-schemas/page/salesorderimport\"><SalesOrderImport>"
+                "<Document_Type>Order</Document_Type><Document_Date>2026-12-15</Document_Date>"
+                "<Sell_to_Customer_No>C&lt;&amp;&gt;1</Sell_to_Customer_No><Your_Reference/>"
+                "<Release>false</Release><Lines><KVW_Sales_Order_Line_Endpoint><Type>Item</Type>"
+                "<No>LENS-1</No><Quantity>2</Quantity><Unit_Price>12.50</Unit_Price>"
+                "</KVW_Sales_Order_Line_Endpoint></Lines></SalesOrderImport></Create>" +
+                kTail);
+  EXPECT_EQ(received[0].header("SOAPAction"), "\"urn:microsoft-dynamics-schemas/page/salesorderimport:Create\"");
+  EXPECT_EQ(received[0].header("Authorization"), "Basic " + base64encode("labuser:s3cret:pw"));
+
+  EXPECT_EQ(order.Key.get(), "12;abc");
+  EXPECT_EQ(order.No.get(), "SO1001");
+  EXPECT_FALSE(order.Sell_to_Customer_No.specified());
+  ASSERT_EQ(order.Lines.size(), 1u);
+  EXPECT_EQ(order.Lines[0]->Line_No.get(), 10000);
+  EXPECT_EQ(order.Lines[0]->Type_.get(), Type_::Item);
+}
+
+TEST_F(ErpServiceTest, ReadMultipleSendsFiltersAndReadsEventTypesByName) {
+  server.on("/ws/Lab/Page/IntegrationEvents",
+            {answer("<ReadMultiple_Result xmlns=\"urn:microsoft-dynamics-schemas/page/integrationevents\">"
+                    "<ReadMultiple_Result>"
+                    "<IntegrationEvents><Key>k1</Key><Event_ID>7</Event_ID><Event_Type>Stock_Change</Event_Type>"
+                    "<Event_Date_Time>2026-12-15T08:30:05Z</Event_Date_Time><Event_Data_3>1.5</Event_Data_3>"
+                    "<Acknowledged>false</Acknowledged></IntegrationEvents>"
+                    "<IntegrationEvents><Event_ID>8</Event_ID><Event_Type>Order_Deleted</Event_Type>"
+                    "</IntegrationEvents></ReadMultiple_Result></ReadMultiple_Result>"),
+             0});
+  std::vector<IntegrationEvents> events;
+  std::string error;
+  ASSERT_TRUE(ErpReadMultiple(service, IntegrationEvents_Port, {{"Acknowledged", "false"}}, "", 50, events, error))
+      << error;
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received()[0].body,
+            kHead +
+                "<ReadMultiple xmlns=\"urn:microsoft-dynamics-schemas/page/integrationevents\"><filter>"
+                "<Field>Acknowledged</Field><Criteria>false</Criteria></filter><setSize>50</setSize>"
+                "</ReadMultiple>" +
+                kTail);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].Event_Type.get(), Event_Type2::Stock_Change);
+  EXPECT_EQ(events[1].Event_Type.get(), Event_Type2::Order_Deleted);
+  EXPECT_EQ(events[0].Event_Date_Time.get().value, EncodeDate(2026, 12, 15) + EncodeTime(8, 30, 5, 0));
+  EXPECT_EQ(events[0].Event_Data_3.get().text, "1.5");
+  EXPECT_FALSE(events[1].Key.specified());
+}
+
+TEST_F(ErpServiceTest, CodeunitCallsAnswerUnderReturnValue) {
+  server.on("/ws/Lab/Codeunit/OrderIntegrationFunctions",
+            {answer("<CheckCredit_Result xmlns=\"urn:microsoft-dynamics-schemas/codeunit/OrderIntegrationFunctions\">"
+                    "<return_value>false</return_value></CheckCredit_Result>"),
+             0});
+  std::string value, error;
+  ASSERT_TRUE(ErpCallText(service, OrderIntegrationFunctions_Port, "CheckCredit",
+                          {{"customerNo", "C1"}, {"orderAmount", "120.00"}}, "return_value", value, error))
+      << error;
+  EXPECT_EQ(value, "false");
+  EXPECT_EQ(server.received()[0].body,
+            kHead +
+                "<CheckCredit xmlns=\"urn:microsoft-dynamics-schemas/codeunit/OrderIntegrationFunctions\">"
+                "<customerNo>C1</customerNo><orderAmount>120.00</orderAmount></CheckCredit>" +
+                kTail);
+  EXPECT_EQ(server.received()[0].header("SOAPAction"),
+            "\"urn:microsoft-dynamics-schemas/codeunit/OrderIntegrationFunctions:CheckCredit\"");
+}
+
+TEST_F(ErpServiceTest, AFaultGivesItsFaultstringAsAServiceFault) {
+  server.on("/ws/Lab/Page/CustomerIntegration",
+            {LocalHttpServer::status(500, "Internal Server Error",
+                                     kHead +
+                                         "<s:Fault xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                         "<faultcode>a:Microsoft.Dynamics.Nav.Types.Exceptions</faultcode>"
+                                         "<faultstring>The Customer does not exist.</faultstring></s:Fault>" +
+                                         kTail,
+                                     "text/xml"),
+             0});
+  CustomerIntegration customer;
+  bool found = true, flag = false;
+  std::string error;
+  EXPECT_FALSE(ErpRead(service, CustomerIntegration_Port, {{"No", "C9"}}, customer, found, error));
+  EXPECT_FALSE(found);
+  EXPECT_EQ(error, "The Customer does not exist.");
+  EXPECT_TRUE(isservicefault(error, flag));
+}
+
+// Transport failures are worded so the link's cause rule sees no service fault.
+TEST_F(ErpServiceTest, SilenceRefusalAndUnavailabilityAreTransportFailures) {
+  service.options.readtimeoutms = 800;
+  server.on("/ws/Lab/Page/InventoryLevels", {"", LocalHttpServer::kSilent});
+  server.on("/ws/Lab/Page/TransferOrders",
+            {LocalHttpServer::status(503, "Service Unavailable", "down for maintenance"), 0});
+  bool flag = true;
+  std::string value, error;
+
+  EXPECT_FALSE(ErpCallText(service, InventoryLevels_Port, "Read", {{"No", "L-1"}}, "Read_Result", value, error));
+  EXPECT_EQ(error.rfind("Timed Out", 0), 0u) << error;
+  EXPECT_FALSE(isservicefault(error, flag));
+
+  EXPECT_FALSE(ErpCallText(service, TransferOrders_Port, "Read", {{"No", "T1"}}, "Read_Result", value, error));
+  EXPECT_EQ(error, "Service unavailable (503)");
+  EXPECT_FALSE(isservicefault(error, flag));
+
+  int port = 0;
+  {
+    LocalHttpServer gone{certificate};
+    port = gone.port();
+  }
+  service.wsaddr = "https://127.0.0.1:" + std::to_string(port) + "/ws/Lab";
+  EXPECT_FALSE(ErpCallText(service, TransferOrders_Port, "Read", {{"No", "T1"}}, "Read_Result", value, error));
+  EXPECT_EQ(error.rfind("Service unavailable", 0), 0u) << error;
+  EXPECT_FALSE(isservicefault(error, flag));
+}
+
+TEST_F(ErpServiceTest, ThePasswordNeverTravelsInClearAndNeverShowsInErrors) {
+  LocalHttpServer plain;
+  service.wsaddr = plain.url("/ws/Lab");
+  std::string value, error;
+  EXPECT_FALSE(ErpCallText(service, OrderIntegrationFunctions_Port, "GetDespatchBinForCustomer",
+                           {{"customerNo", "C1"}}, "return_value", value, error));
+  EXPECT_EQ(plain.connections(), 0);
+  EXPECT_NE(error.find("https"), std::string::npos) << error;
+  EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+
+  service.wsaddr.clear();
+  EXPECT_FALSE(ErpCallText(service, OrderIntegrationFunctions_Port, "GetDespatchBinForCustomer",
+                           {{"customerNo", "C1"}}, "return_value", value, error));
+  EXPECT_NE(error.find("no ERP web-service address"), std::string::npos) << error;
+}
+
+TEST_F(ErpServiceTest, AValueThatDoesNotReadIsReportedNotGuessed) {
+  server.on("/ws/Lab/Page/CustomerIntegration",
+            {answer("<Read_Result xmlns=\"urn:microsoft-dynamics-schemas/page/customerintegration\">"
+                    "<CustomerIntegration><No>C1</No><Blocked>Everything</Blocked></CustomerIntegration>"
+                    "</Read_Result>"),
+             0});
+  CustomerIntegration customer;
+  bool found = true;
+  std::string error;
+  EXPECT_FALSE(ErpRead(service, CustomerIntegration_Port, {{"No", "C1"}}, customer, found, error));
+  EXPECT_FALSE(found);
+  EXPECT_NE(error.find("Blocked \"Everything\""), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace brevanth
