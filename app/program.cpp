@@ -15,6 +15,7 @@
 #include "integrations/orderstatus/externaltrack.h"
 #include "lenscalc/engine/calcmessages.h"
 #include "operations/common/commondata.h"
+#include "operations/orders/reasoncodes.h"
 #include "operations/zyoperations.h"
 #include "recordtables/jarsession.h"
 
@@ -33,6 +34,7 @@ void startlibraries() {
   installexternaltrack();
   installzyoperations();
   zycommonstartup();
+  reasoncodesstartup();
 }
 
 }  // namespace
@@ -67,6 +69,7 @@ int runprogram(int argc, char** argv) {
   // Closes any record-table database a run left open, after the module and
   // the business database have closed their own.
   jarfinalization();
+  reasoncodesfinalization();
   zycommonfinalization();
   endcalcmessages();
   return form.exitcode();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "operations/inventory/invenobj.h"
+#include "operations/orders/returnobj.h"
 #include "operations/workday.h"
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyoperations.h"
@@ -13,12 +14,14 @@ namespace {
 
 std::unique_ptr<tzyoperationobject> newworkday() { return std::make_unique<tzyworkday>(); }
 std::unique_ptr<tzybusinessobject> newinventory(zydataapp& caller) { return std::make_unique<tInvenObj>(&caller); }
+std::unique_ptr<tzybusinessobject> newreturns(zydataapp& caller) { return std::make_unique<tReturnObj>(&caller); }
 
 }  // namespace
 
 void installzyoperations() {
   setzyworkdayfactory(&newworkday);
   setzybusinessfactory(tzybusiness::inventory, &newinventory);
+  setzybusinessfactory(tzybusiness::returns, &newreturns);
 }
 
 tInvenObj* zyinvenobj() { return zyapp ? dynamic_cast<tInvenObj*>(zyapp->invenobj.get()) : nullptr; }

@@ -148,8 +148,7 @@ void tzyreturn::loadfields() {
 bool tzyreturn::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return writerecord();
 }
 
 bool tzyreturn::updatedata() {
@@ -164,7 +163,8 @@ bool tzyreturn::getself() {
 }
 
 int32_t tzyreturn::readreturnsforajob(const std::string& ajob) {
-  if (!zyrunsql(*this, "select * from `returns` where `Key1` like " + zysqllikeprefix(ajob + "-"))) return 0;
+  if (!zyrunsql(*this, "select * from `returns` where `Key1` like " + zysqllikeprefix(ajob + "-") +
+                                " order by `Key1`")) return 0;
   return numberofrecords();
 }
 

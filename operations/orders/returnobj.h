@@ -1,0 +1,89 @@
+// The returns object: returns, rejections and remakes of jobs in the table
+// "returns", one row per returned item numbered per job, and the code and
+// name lists that describe them (departments, reasons, machines, the
+// machines of each department, non-tolerance suppliers).
+//
+// zydataapp makes one through the returns factory (installzyoperations) and
+// opens it with the operator's user id; the table is zydataapp's. Reasons
+// and departments come from the built-in texts (reasoncodes.h) unless the
+// setting "Usefixedreasons" is off, then from settings rows "_REAS" and
+// "_DEPT"; machines from "_MACHINE", non-tolerance suppliers from "_NTOL"
+// (a built-in list when there is none). Every list load happens at open.
+//
+// A return takes the next line number of its job; when another program
+// took that line meanwhile it takes the one after, so no return is lost.
+// Open failures go to zydataapp's open log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/delimited.h"
+#include "recordtables/zyoperations.h"
+
+namespace brevanth {
+
+class returndefn;
+class zydataapp;
+
+class tReturnObj : public tzybusinessobject {
+ public:
+  explicit tReturnObj(zydataapp* owner);  // create
+  ~tReturnObj() override;                 // free
+  tReturnObj(const tReturnObj&) = delete;
+  tReturnObj& operator=(const tReturnObj&) = delete;
+
+  // tzybusinessobject
+  void opengroup(const std::string& userid) override { OpenReturn(userid); }
+  bool groupopened() const override { return ReturnOpened; }
+  void closegroup() override { CloseReturn(); }
+
+  bool ReturnOpened = false;
+  std::string OperatorID;
+  StringList reasonnamelist, reasoncodelist;
+  StringList departmentnamelist, departmentcodelist;
+  StringList machinenamelist, machinecodelist;
+  StringList nontolcodelist, nontolnamelist;
+  bool Usefixedreasons = true;
+  StringList loglist;
+
+  void OpenReturn(const std::string& userid);
+  void CloseReturn();
+  // Adds the return as a new row; a line number of 0 or less becomes the
+  // job's next. False when the row could not be written.
+  bool Addreturn(returndefn& RD);
+  // 1 + the highest line of the job (1 when it has none).
+  int32_t findnextlineno(int32_t ajobnum);
+  // One line per rejection moment: date, department, reason and the eyes
+  // rejected then; the number of rows.
+  int32_t getreturnsforajob(int32_t ajobnum, StringList* alist);
+
+  std::string getdepartmentname(const std::string& acode) const;
+  std::string getreasonname(const std::string& acode) const;
+  std::string getmachinename(const std::string& acode) const;
+  std::string getnontolname(const std::string& acode) const;
+  std::string getdepartmentcode(const std::string& aname) const;
+  std::string getreasoncode(const std::string& aname) const;
+  std::string getmachinecode(const std::string& aname) const;
+  std::string getnontolcode(const std::string& aname) const;
+  std::string getmachinesfordepartment(const std::string& acode) const;
+  static std::string getordertypename(int acode);
+
+  void loaddepartments();
+  void loadreasons();
+  void loadmachines();
+  void loadnontol();
+  bool savedepartments();
+  bool savereasons();
+  bool savemachines();
+  bool savenontol();
+  bool savemachinesfordepartment(const std::string& departmentcode, const std::string& machinecodelist);
+  void setscrapdate() {}
+
+ private:
+  zydataapp* app() const;
+
+  zydataapp* callingobj;
+};
+
+}  // namespace brevanth
