@@ -133,7 +133,10 @@ std::string filesfolderfor(std::string_view exefolder) {
 }
 
 std::string getfilesfolder() {
-  static const std::string cached = filesfolderfor(getexefolder());
+  static const std::string cached = [] {
+    const std::string named = envvalue("BREVANTH_FILES_FOLDER");
+    return named.empty() ? filesfolderfor(getexefolder()) : withslash(NativePath(named));
+  }();
   return cached;
 }
 

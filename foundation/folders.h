@@ -2,7 +2,8 @@
 //
 // Files folder: "files" beside the executable, or the folder named on the
 // first line of "files/filesdir.txt" when that folder exists; decided by the
-// first getfilesfolder() call and kept for the run.
+// first getfilesfolder() call and kept for the run. $BREVANTH_FILES_FOLDER,
+// when set, names it instead (test programs point it at a scratch folder).
 // Local data folder: LOCALFOLDER= exactly as given (so given with its
 // trailing "/"), else the personal documents folder (XDG: $XDG_DOCUMENTS_DIR,
 // the DOCUMENTS entry of user-dirs.dirs, ~/Documents), or the public

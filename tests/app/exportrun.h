@@ -92,8 +92,10 @@ class ExportSandbox {
     const std::string cwd = workfolder().string();
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     std::vector<std::string> env_strings{"TMPDIR=" + tempfolder().string()};
+    // The program finds its files folder beside its own copy, not the test program's.
     for (char** e = environ; *e; ++e)
-      if (std::string_view(*e).rfind("TMPDIR=", 0) != 0) env_strings.emplace_back(*e);
+      if (std::string_view(*e).rfind("TMPDIR=", 0) != 0 && std::string_view(*e).rfind("BREVANTH_FILES_FOLDER=", 0) != 0)
+        env_strings.emplace_back(*e);
     std::vector<char*> env;
     for (std::string& s : env_strings) env.push_back(s.data());
     env.push_back(nullptr);

@@ -181,6 +181,15 @@ TEST(LocalFolder, ATestProgramsHomeIsAScratchFolder) {
   }
 }
 
+// The files folder takes logs and lock files: in a test program it is a
+// scratch folder too, never the one beside the test executables.
+TEST(FilesFolder, ATestProgramsFilesFolderIsAScratchFolder) {
+  test::TempDir dir;
+  const std::string root = dir.path().parent_path().string() + "/";
+  EXPECT_EQ(getfilesfolder().rfind(root, 0), 0u) << getfilesfolder() << " is not below " << root;
+  EXPECT_EQ(getfilesfolder().rfind(getexefolder(), 0), std::string::npos) << getfilesfolder();
+}
+
 TEST(LocalFolder, FallsBackToTheFilesFolderWhenItCannotBeMade) {
   test::TempDir dir;
   dir.write("blocker", "a file where a folder should be");

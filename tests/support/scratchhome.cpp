@@ -25,6 +25,10 @@ ScratchHome::ScratchHome() {
   // The documents and desktop folders follow HOME.
   ::unsetenv("XDG_DOCUMENTS_DIR");
   ::unsetenv("XDG_DESKTOP_DIR");
+  // The files folder beside the test executables would be shared by every
+  // test program and outlive the run.
+  std::filesystem::create_directories(dir_.path() / "files");
+  setenvvalue("BREVANTH_FILES_FOLDER", dir_.path() / "files");
   // Not made: a public folder is only used when it already holds the family folder.
   setenvvalue("BREVANTH_PUBLIC_DOCUMENTS", dir_.path() / "public");
 }

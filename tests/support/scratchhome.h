@@ -2,7 +2,8 @@
 //
 // Code under test finds its documents, settings and local data folders
 // below the user's home (HOME, the XDG folders) and the public documents
-// folder (BREVANTH_PUBLIC_DOCUMENTS). A ScratchHome points all of them into a
+// folder (BREVANTH_PUBLIC_DOCUMENTS), and its logs and lock files in the
+// files folder (BREVANTH_FILES_FOLDER). A ScratchHome points all of them into a
 // fresh folder beside the tests' other temporary folders for as long as it
 // lives, and removes that folder when it goes, so a test that reaches one of
 // those folders without meaning to leaves nothing in the real home. Every
