@@ -159,6 +159,7 @@ class tmysqljartable : public tjartable {
   // Lines "name=definition".
   bool Addnewfield(const std::vector<std::string>& definitions, bool changeflag);
   bool Amendfields(const std::vector<std::string>& definitions);
+  // False when the server refused the index; the refusal is logged (Quicklog).
   bool Addnewindex(const std::string& indexname, const std::string& columnname);
   bool runsqlfromfile(const std::string& filename, bool restore = false);
   bool runsqlfromcommand(const std::string& filename);

@@ -122,8 +122,21 @@ bool tmysqljartable::Addnewindex(const std::string& indexname, const std::string
   const std::string table = jarimpl::quoteident(tablename), index = jarimpl::quoteident(indexname),
                     column = jarimpl::quoteident(columnname);
   if (table.empty() || index.empty() || column.empty()) return false;
+  // The table works without the index, so a refusal (an account that may not
+  // ALTER) is no failure of the caller's; but the lab must hear of it: it is
+  // written once to the database's log. The error record keeps the first
+  // error it held before.
+  tjarerror& err = *jarsession().jarerror;
+  const tjarerror before = err;
+  err.clearerror();
   runupgrade(*this, {"ALTER TABLE " + table + " ADD INDEX " + index + " (" + column + ");"});
-  return true;
+  const bool added = err.pp();
+  if (!added) Quicklog("index " + indexname + " on " + columnname + " not added: " + err.lasterror());
+  if (!before.pp()) {
+    err.errorcode = before.errorcode;
+    err.errormess = before.errormess;
+  }
+  return added;
 }
 
 }  // namespace brevanth

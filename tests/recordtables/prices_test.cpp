@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/cmdline.h"
+#include "foundation/datetexts.h"
+#include "foundation/folders.h"
 #include "foundation/qvrlib.h"
 #include "recordtables/tables/pricedetail.h"
 #include "tests/recordtables/businessfixture.h"
@@ -335,6 +338,52 @@ TEST_F(PricesTest, ProductsTableIsCreatedAndNamesProducts) {
   p.d.description = "Progressive";
   ASSERT_TRUE(p.adddata());
   EXPECT_EQ(db_.query("SELECT Description FROM products WHERE ProductCode='PR2'")[0][0].value_or(""), "Progressive");
+}
+
+
+// The index on the product column is added on the first open when missing; an
+// account that may only read is refused, and the lab hears of it once in the
+// database's log, with the table, the index and the server's reason.
+TEST(PricesIndex, ARefusedIndexIsLoggedOnceWithTheServersReason) {
+  test::TestDatabase db;
+  test::TempDir dir;
+  test::createpricestable(db);
+  const std::string user = "r" + db.name().substr(db.name().size() - 12);
+  db.exec("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'Read0nly'");
+  struct DropUser {
+    test::TestDatabase& db;
+    std::string user;
+    ~DropUser() { db.exec("DROP USER IF EXISTS '" + user + "'@'%'"); }
+  } dropuser{db, user};
+  db.exec("GRANT SELECT ON `" + db.name() + "`.* TO '" + user + "'@'%'");
+  std::string config = test::labconfigtext(db);
+  const size_t from = config.find("USERNAME="), to = config.find("\r\nDATABASENAME=");
+  config.replace(from, to - from, "USERNAME=" + user + "\r\nUSERPASSWORD=" + encrypttohex("Read0nly"));
+  setcmdlineparams({"LOCALFOLDER=" + dir.path().string() + "/"});
+  const std::string log = getfilesfolder() + "logs/" + todaydd() + "MySQL.log";
+  auto refusals = [&] {
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+      if (line.find("Index2") != std::string::npos) lines.push_back(line);
+    return lines;
+  };
+  const size_t earlier = refusals().size();
+  {
+    std::unique_ptr<tMysqlJardatabase> conn;
+    ASSERT_TRUE(openzyconnection(conn, dir.write("Labconfig.data", config).string(), nullptr));
+    tzyprices t;
+    EXPECT_TRUE(t.openprimary(conn->databasename));
+  }
+  setcmdlineparams(std::vector<std::string>{});
+  EXPECT_EQ(db.cell("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA='" + db.name() +
+                    "' AND TABLE_NAME='prices' AND INDEX_NAME='Index2'"),
+            "0");
+  const std::vector<std::string> lines = refusals();
+  ASSERT_EQ(lines.size(), earlier + 1) << log;
+  const std::string& line = lines.back();
+  for (const char* word : {" prices ", "Index2", "ProductID", "denied"})
+    EXPECT_NE(line.find(word), std::string::npos) << word << " missing from: " << line;
 }
 
 }  // namespace
