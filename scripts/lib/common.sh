@@ -7,10 +7,17 @@ BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 # sanitizers on in a build folder of their own, CI turns warnings into errors.
 # Unset, warnings-as-errors keeps what the build folder was configured with:
 # turning it off changes every compile line, and so rebuilds everything.
+# Benchmarks are built unless BREVANTH_BENCH=OFF (CI runs none); unset, the
+# build folder keeps what it was configured with.
 BREVANTH_SANITIZE=${BREVANTH_SANITIZE:-OFF}
+cachedswitch() { sed -n "s/^$1:BOOL=//p" "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; }
 if [ -z "${BREVANTH_WERROR:-}" ]; then
-  BREVANTH_WERROR=$(sed -n 's/^BREVANTH_WERROR:BOOL=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null)
+  BREVANTH_WERROR=$(cachedswitch BREVANTH_WERROR)
   BREVANTH_WERROR=${BREVANTH_WERROR:-OFF}
+fi
+if [ -z "${BREVANTH_BENCH:-}" ]; then
+  BREVANTH_BENCH=$(cachedswitch BREVANTH_BENCH)
+  BREVANTH_BENCH=${BREVANTH_BENCH:-ON}
 fi
 
 # ccache keys on paths below the checkout relative to it, so clones at other
@@ -59,9 +66,10 @@ build_tree() {
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
   if [ ! -f "$BUILD_DIR/build.ninja" ] || ! cached_as BREVANTH_SANITIZE "$BREVANTH_SANITIZE" \
-     || ! cached_as BREVANTH_WERROR "$BREVANTH_WERROR"; then
+     || ! cached_as BREVANTH_WERROR "$BREVANTH_WERROR" || ! cached_as BREVANTH_BENCH "$BREVANTH_BENCH"; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DBREVANTH_SANITIZE="$BREVANTH_SANITIZE" -DBREVANTH_WERROR="$BREVANTH_WERROR" >/dev/null \
+      -DBREVANTH_SANITIZE="$BREVANTH_SANITIZE" -DBREVANTH_WERROR="$BREVANTH_WERROR" \
+      -DBREVANTH_BENCH="$BREVANTH_BENCH" >/dev/null \
       || die "cmake configure failed"
   fi
   cmake --build "$BUILD_DIR" --parallel "$jobs" ${1:+--target "$@"} || die "build failed"
