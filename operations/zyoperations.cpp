@@ -4,6 +4,7 @@
 
 #include "operations/inventory/invenobj.h"
 #include "operations/orders/returnobj.h"
+#include "operations/orders/voucherobj.h"
 #include "operations/workday.h"
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyoperations.h"
@@ -15,6 +16,7 @@ namespace {
 std::unique_ptr<tzyoperationobject> newworkday() { return std::make_unique<tzyworkday>(); }
 std::unique_ptr<tzybusinessobject> newinventory(zydataapp& caller) { return std::make_unique<tInvenObj>(&caller); }
 std::unique_ptr<tzybusinessobject> newreturns(zydataapp& caller) { return std::make_unique<tReturnObj>(&caller); }
+std::unique_ptr<tzybusinessobject> newvoucher(zydataapp& caller) { return std::make_unique<tVoucherObj>(&caller); }
 
 }  // namespace
 
@@ -22,9 +24,12 @@ void installzyoperations() {
   setzyworkdayfactory(&newworkday);
   setzybusinessfactory(tzybusiness::inventory, &newinventory);
   setzybusinessfactory(tzybusiness::returns, &newreturns);
+  setzybusinessfactory(tzybusiness::vouchers, &newvoucher);
 }
 
 tInvenObj* zyinvenobj() { return zyapp ? dynamic_cast<tInvenObj*>(zyapp->invenobj.get()) : nullptr; }
+
+tVoucherObj* zyvoucherobj() { return zyapp ? dynamic_cast<tVoucherObj*>(zyapp->Vouchobj.get()) : nullptr; }
 
 tzyworkday* zyworkdayobj() { return zyapp ? dynamic_cast<tzyworkday*>(zyapp->workdayobj.get()) : nullptr; }
 

@@ -6,6 +6,7 @@
 namespace brevanth {
 
 class tInvenObj;
+class tVoucherObj;
 class tzyworkday;
 
 // Installs the factories of recordtables/zyoperations.h. The program's
@@ -18,5 +19,8 @@ tzyworkday* zyworkdayobj();
 // zyapp's inventory object (made when its inventory tables open); null
 // when there is none.
 tInvenObj* zyinvenobj();
+// zyapp's voucher object (made when its voucher tables open); null when
+// there is none.
+tVoucherObj* zyvoucherobj();
 
 }  // namespace brevanth

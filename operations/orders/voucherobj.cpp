@@ -1,0 +1,241 @@
+#include "operations/orders/voucherobj.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/fileops.h"
+#include "foundation/folders.h"
+#include "foundation/listfiles.h"
+#include "platform/asciicase.h"
+#include "platform/datetime.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/zydataapp.h"
+#include "recordtables/zyfolders.h"
+
+namespace brevanth {
+
+namespace {
+
+// Archives older than this many days are purged at each import.
+constexpr double kArchiveDays = 93;
+
+}  // namespace
+
+tVoucherObj::tVoucherObj(zydataapp* owner) : callingobj(owner) {}
+
+zydataapp* tVoucherObj::app() const { return callingobj ? callingobj : zyapp; }
+
+void tVoucherObj::report(const std::string& message) {
+  if (zydataapp* a = app()) a->addopenlog(message);
+}
+
+void tVoucherObj::openvouchertable(zydataapp& a, const std::string& database) {
+  if (a.vouchertableobj) {
+    Voucher = a.vouchertableobj->TableOpen;
+    return;
+  }
+  a.vouchertableobj = std::make_unique<tzyvoucher>();
+  tzyvoucher& t = *a.vouchertableobj;
+  try {
+    if (!a.dbobj->tableexistsindatabase("vouchers") && t.createvouchertable(*a.dbobj)) t.close();
+    Voucher = t.openprimary(database);
+    t.refreshonfind = false;
+  } catch (const std::exception& e) {
+    Voucher = false;
+    report(std::string("Open failed vouchers ") + e.what());
+  }
+  if (!Voucher) a.vouchertableobj.reset();
+}
+
+void tVoucherObj::openproductstable(zydataapp& a, const std::string& database) {
+  if (a.vouchprodobj) {
+    Products = a.vouchprodobj->TableOpen;
+    return;
+  }
+  a.vouchprodobj = std::make_unique<tzyvouchproducts>();
+  tzyvouchproducts& t = *a.vouchprodobj;
+  try {
+    if (!a.dbobj->tableexistsindatabase("voucher_products") && t.createvouchproductstable(*a.dbobj)) t.close();
+    Products = t.opentable(database);
+    t.refreshonfind = false;
+  } catch (const std::exception& e) {
+    Products = false;
+    report(std::string("Open failed voucher_products ") + e.what());
+  }
+  if (!Products) a.vouchprodobj.reset();
+}
+
+void tVoucherObj::OpenVoucher(const std::string& userid) {
+  Voucheruser = userid;
+  zydataapp* a = app();
+  if (!a || !a->dbobj) {
+    if (a) a->addopenlog("Open failed vouchers: the business database is not open");
+    return;
+  }
+  const std::string database = a->dbobj->databasename;
+  openvouchertable(*a, database);
+  if (Voucher) openproductstable(*a, database);
+  Voucheropened = Voucher && Products;
+  if (Voucheropened) AutoImportVoucher("");
+}
+
+void tVoucherObj::CloseVoucher() {
+  zydataapp* a = app();
+  if (!a) return;
+  if (a->vouchertableobj) {
+    a->vouchertableobj->close();
+    a->vouchertableobj.reset();
+  }
+  if (a->vouchprodobj) {
+    a->vouchprodobj->close();
+    a->vouchprodobj.reset();
+  }
+  Voucher = Products = Voucheropened = false;
+}
+
+void tVoucherObj::flush() {
+  zydataapp* a = app();
+  if (!a) return;
+  if (a->vouchertableobj) a->vouchertableobj->flush();
+  if (a->vouchprodobj) a->vouchprodobj->flush();
+}
+
+void tVoucherObj::archive(const std::string& filename) {
+  const std::string folder = addtrailingdelimiter(std::filesystem::path(filename).parent_path().string(), '/') +
+                             "Voucherarc/";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    report("Cannot create " + folder + ": " + ec.message() + "; " + filename + " left in place");
+    return;
+  }
+  const std::string stem = folder + getfilenamenoext(filename) + "_" + datetimetoyymmddhhmmss(Now());
+  // Two imports in one second must not replace the earlier archive.
+  int result = renamefileto(filename, stem + ".csv");
+  for (int n = 1; result == 183 && n < 1000; ++n) result = renamefileto(filename, stem + "_" + inttostrsafe(n) + ".csv");
+  if (result != 0) report("Cannot archive " + filename + " (error " + inttostrsafe(result) + ")");
+  purgeoldfiles(folder, "*.csv", kArchiveDays);
+}
+
+void tVoucherObj::AutoImportVoucher(const std::string& filename) {
+  zydataapp* a = app();
+  if (!a || !a->vouchertableobj || !a->vouchertableobj->TableOpen) return;
+  tzyvoucher& t = *a->vouchertableobj;
+  const std::string name = filename.empty() ? zyfilesfolder + "vouchers/" + t.tablename + ".csv" : filename;
+  if (!fileexists(name)) return;
+  StringList lines;
+  if (!loadlistfromfile(lines, name) || lines.empty()) {
+    report("Cannot load " + name);
+    return;
+  }
+  char delim = 0;
+  detectdelimiter(lines, delim);
+  StringList header;
+  splitdelimited(lines[0], header, delim);
+  if (static_cast<int32_t>(header.size()) == t.numberoffields()) {
+    tjarerror* err = jarerrorrecord();
+    if (err) err->clearerror();
+    t.LoadfromCSV(name, 'G');
+    if (err && !err->pp()) {
+      // Nothing was imported: the file waits for the next opening.
+      report("Cannot load " + name + ": " + err->errormess);
+      return;
+    }
+    t.refresh();
+  } else {
+    report("Incorrect number of columns in " + name);
+  }
+  archive(name);
+}
+
+void tVoucherObj::LoadVoucherrules(const std::string& aVoucher) {
+  if (Voucherdata.code == aVoucher) {
+    ValidVoucher = true;
+    Vouchererr = 0;
+    return;
+  }
+  zydataapp* a = app();
+  tzyvoucher* t = a ? a->vouchertableobj.get() : nullptr;
+  if (!t || !t->getvoucherdata(aVoucher)) {
+    ValidVoucher = false;
+    return;
+  }
+  Voucherdata = t->d;
+  ValidVoucher = true;
+  Vouchererr = 0;
+  if (ProductLoaded != Voucherdata.Products1) {
+    LoadProducts();
+    ProductLoaded = Voucherdata.Products1;
+  }
+}
+
+void tVoucherObj::addproducts(const std::string& rule, bool first) {
+  zydataapp* a = app();
+  tzyvouchproducts* p = a ? a->vouchprodobj.get() : nullptr;
+  if (!p || rule.empty()) return;
+  p->runsql("select * from `voucher_products` where `Applicable` like " + zysqllikeprefix(rule) +
+            " order by `Applicable`");
+  for (bool on = p->gotofirst(); on; on = p->gotonext()) {
+    p->readdata();
+    if (!asciistartsnocase(p->d.Applicablecode, rule)) continue;
+    if (!first) {
+      products2.push_back(p->d.Productcode);
+      continue;
+    }
+    products1.push_back(p->d.Productcode);
+    if (!p->d.Altcode.empty()) products2.push_back(p->d.Altcode);
+    if (asciistartsnocase(p->d.Productcode, "P:")) PackageVoucher = true;
+  }
+}
+
+void tVoucherObj::LoadProducts() {
+  products1.clear();
+  products2.clear();
+  PackageVoucher = false;
+  if (!Voucherdata.Products2.empty()) addproducts(Voucherdata.Products2, false);
+  if (!Voucherdata.Products1.empty() && Voucherdata.Products1[0] == '*') {
+    products1.assign(1, Voucherdata.Products1);
+    return;
+  }
+  addproducts(Voucherdata.Products1, true);
+}
+
+void tVoucherObj::Clear() {
+  Vouchercode.clear();
+  RCoattoprice.clear();
+  LCoattoprice.clear();
+  RLenstoprice.clear();
+  LLenstoprice.clear();
+  ValidVoucher = false;
+  Vouchererr = 0;
+  UseFirstProduct = false;
+  voucherapplied = false;
+  Sourcevalue = 0;
+  Vouchervalue = 0;
+  Voucherdata.clear();
+}
+
+std::string tVoucherObj::Errormessage() const {
+  static const char* const kTexts[] = {"",
+                                       "Invalid Product",
+                                       "Voucher Expired",
+                                       "Voucher assigned to another account",
+                                       "Voucher already used",
+                                       "Voucher not ready for use",
+                                       "First order not located",
+                                       "Rx Mismatch with earlier order",
+                                       "Lens on first order is not in voucher",
+                                       "Lens on first order is a lower index",
+                                       "Package data is not correctly set",
+                                       "Voucher not valid for this package",
+                                       "Voucher is for package orders"};
+  if (Vouchererr >= 0 && Vouchererr < static_cast<int32_t>(std::size(kTexts))) return kTexts[Vouchererr];
+  return inttostrsafe(Vouchererr);
+}
+
+}  // namespace brevanth

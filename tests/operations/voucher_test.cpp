@@ -1,0 +1,313 @@
+// Vouchers: the tables opened through zydataapp on the real server, the
+// import of the waiting file and its archive, rules and product lists read
+// back, and the checks as a table of cases.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/lensdetail.h"
+#include "operations/orders/voucherobj.h"
+#include "operations/zyoperations.h"
+#include "orderdb/priceline.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/zydataapp.h"
+#include "recordtables/zyfolders.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kHeader[] =
+    "Voucher,Actiontype,Supplier,Products1,Products2,Offerpc,Offervalue,Pricelist,Start,End,Account,Order1,"
+    "Order2,Value1,Value2,Vouchervalue,EarlierOrder,Credit1,Credit2,SalesCode,Extras\r\n";
+
+std::string voucherline(const std::string& code, const std::string& products1) {
+  return code + ",2,SUP," + products1 + ",,10,5.5,1,260101,261231,,0,0,0,0,0,N,0,0,SC,\r\n";
+}
+
+// zydataapp open on the test database with the operations installed.
+class VoucherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zyfilesfolder = files_.path().string() + "/";
+    installzyoperations();
+    zyapp = new zydataapp();
+    const test::ServerAddress& a = db_.address();
+    zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db_.name(), nullptr, std::to_string(a.port));
+    zyapp->dbobj->configure(db_.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
+    zyapp->dbobj->open();
+  }
+  void TearDown() override {
+    zyapp->closezydatabase();
+    delete zyapp;
+    zyapp = nullptr;
+    jarfinalization();
+  }
+  bool open() { return zyapp->OpenVouchertables("tester"); }
+  tVoucherObj& vouch() { return *zyvoucherobj(); }
+  std::vector<std::string> archives() {
+    std::vector<std::string> names;
+    const fs::path folder = files_.path() / "vouchers" / "Voucherarc";
+    if (!fs::exists(folder)) return names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+  }
+  bool logged(const std::string& text) {
+    for (const std::string& line : zyapp->Openlog)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  test::TestDatabase db_;
+  test::TempDir files_;
+};
+
+TEST_F(VoucherTest, OpeningImportsTheWaitingFileAndArchivesIt) {
+  files_.write("vouchers/vouchers.csv",
+               std::string(kHeader) + voucherline("SPRING01", "LENS1") + voucherline("SPRING02", "*ORDER"));
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(vouch().Voucheropened);
+  EXPECT_EQ(db_.cell("select count(*) from vouchers"), "2");
+  EXPECT_EQ(db_.cell("select `End` from vouchers where Voucher='SPRING01'"), "261231");
+  EXPECT_FALSE(fs::exists(files_.path() / "vouchers" / "vouchers.csv"));
+  ASSERT_EQ(archives().size(), 1u);
+  EXPECT_EQ(archives()[0].rfind("vouchers_", 0), 0u);
+
+  // A second file in the same second: a code already there is kept, the new
+  // one added, and the earlier archive stays.
+  files_.write("vouchers/vouchers.csv", std::string(kHeader) + voucherline("SPRING01", "OTHER") +
+                                            voucherline("SPRING03", "LENS1"));
+  vouch().AutoImportVoucher("");
+  EXPECT_EQ(db_.cell("select count(*) from vouchers"), "3");
+  EXPECT_EQ(db_.cell("select Products1 from vouchers where Voucher='SPRING01'"), "LENS1");
+  EXPECT_EQ(archives().size(), 2u);
+}
+
+TEST_F(VoucherTest, HeaderOfTheWrongWidthIsArchivedWithoutImport) {
+  std::string header = kHeader;
+  header.replace(header.find(",Extras"), 7, "");
+  files_.write("vouchers/vouchers.csv", header + voucherline("SPRING01", "LENS1"));
+  ASSERT_TRUE(open());
+  EXPECT_EQ(db_.cell("select count(*) from vouchers"), "0");
+  EXPECT_TRUE(logged("Incorrect number of columns"));
+  EXPECT_EQ(archives().size(), 1u);
+}
+
+TEST_F(VoucherTest, EmptyFileStaysAndIsLogged) {
+  files_.write("vouchers/vouchers.csv", "");
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(logged("Cannot load"));
+  EXPECT_TRUE(fs::exists(files_.path() / "vouchers" / "vouchers.csv"));
+  EXPECT_TRUE(archives().empty());
+}
+
+TEST_F(VoucherTest, FileTheServerRefusesStaysInPlace) {
+  ASSERT_TRUE(open());
+  db_.exec("CREATE TRIGGER refusevouchers BEFORE INSERT ON vouchers FOR EACH ROW "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no new vouchers'");
+  files_.write("vouchers/vouchers.csv", std::string(kHeader) + voucherline("SPRING01", "LENS1"));
+  vouch().AutoImportVoucher("");
+  EXPECT_TRUE(logged("Cannot load"));
+  EXPECT_TRUE(fs::exists(files_.path() / "vouchers" / "vouchers.csv"));
+  EXPECT_TRUE(archives().empty());
+}
+
+TEST_F(VoucherTest, RulesAndProductListsReadBack) {
+  ASSERT_TRUE(open());
+  db_.exec("insert into vouchers (Voucher, Actiontype, Products1, Products2, Order1) values "
+           "('SUMMER2026', '3', 'R1', 'R2', 0)");
+  db_.exec("insert into voucher_products (Applicable, Product, Altcode) values "
+           "('R1', 'LENS1', 'PRICE1'), ('R1', 'D:Progressive', ''), ('R2', 'LENS9', ''), ('R3', 'P:PK1', '')");
+  tVoucherObj& v = vouch();
+  v.LoadVoucherrules("SUMMER2026");
+  EXPECT_TRUE(v.ValidVoucher);
+  EXPECT_EQ(v.Voucherdata.Actiontype, "3");
+  EXPECT_EQ(v.ProductLoaded, "R1");
+  EXPECT_EQ(v.products1, (StringList{"LENS1", "D:Progressive"}));
+  EXPECT_EQ(v.products2, (StringList{"LENS9", "PRICE1"}));
+  EXPECT_FALSE(v.PackageVoucher);
+  v.LoadVoucherrules("NOSUCH");
+  EXPECT_FALSE(v.ValidVoucher);
+  db_.exec("update vouchers set Products1 = 'R3' where Voucher = 'SUMMER2026'");
+  v.Voucherdata.clear();
+  v.LoadVoucherrules("SUMMER2026");
+  EXPECT_TRUE(v.PackageVoucher);
+  EXPECT_EQ(v.products1, (StringList{"P:PK1"}));
+}
+
+// ---- the checks, without tables ----
+
+std::unique_ptr<tVoucherObj> rule(const char* actiontype, StringList p1, StringList p2) {
+  auto made = std::make_unique<tVoucherObj>(nullptr);
+  tVoucherObj& v = *made;
+  v.Voucherdata.code = "V1";
+  v.Voucherdata.Actiontype = actiontype;
+  v.products1 = std::move(p1);
+  v.products2 = std::move(p2);
+  v.ValidVoucher = true;
+  v.today = "260615";
+  return made;
+}
+
+TEST(VoucherChecks, Dates) {
+  struct Case {
+    const char* start;
+    const char* end;
+    int order1;
+    int err;
+  };
+  const Case cases[] = {
+      {"", "", 0, 0},            {"260615", "260615", 0, 0}, {"260616", "", 0, 5},
+      {"", "260614", 0, 2},      {"", "", 1234, 4},          {"", "", -1, 0},
+  };
+  for (const Case& c : cases) {
+    auto made = rule("2", {}, {});
+    tVoucherObj& v = *made;
+    v.Voucherdata.Startdate = c.start;
+    v.Voucherdata.Enddate = c.end;
+    v.Voucherdata.Order1 = c.order1;
+    v.UseFirstProduct = true;
+    v.Checkdates();
+    EXPECT_EQ(v.Vouchererr, c.err) << c.start << "-" << c.end << " " << c.order1;
+    EXPECT_EQ(v.ValidVoucher, c.err == 0);
+  }
+}
+
+TEST(VoucherChecks, Accounts) {
+  struct Case {
+    const char* account;
+    const char* cusno;
+    bool valid;
+  };
+  const Case cases[] = {{"", "123", true}, {"ABC", "123", true}, {"123", "123", true}, {"123", "0123", false}};
+  test::TempDir files;
+  tQVRDatadefn qvr(files.path().string());
+  for (const Case& c : cases) {
+    auto made = rule("2", {}, {});
+    tVoucherObj& v = *made;
+    v.Voucherdata.Account = c.account;
+    qvr.inp.cusno = c.cusno;
+    v.CheckCustomer(qvr);
+    EXPECT_EQ(v.ValidVoucher, c.valid) << c.account << " " << c.cusno;
+    EXPECT_EQ(v.Vouchererr, c.valid ? 0 : 3);
+  }
+}
+
+TEST(VoucherChecks, LensMatches) {
+  struct Case {
+    const char* actiontype;
+    StringList p1, p2;
+    const char* lens;
+    bool valid;
+    const char* price;
+    bool first;
+  };
+  const Case cases[] = {
+      {"2", {"LENS1"}, {}, "lens1", true, "lens1", true},
+      {"3", {"LENS1"}, {"PRICE1"}, "LENS1", true, "PRICE1", true},
+      {"2", {"D:progressive"}, {"PRICE2"}, "ANY", true, "PRICE2", true},
+      {"2", {"M:1.6"}, {}, "ANY", true, "ANY", true},
+      {"2", {"LENS1"}, {"LENS2"}, "LENS2", true, "LENS2", false},
+      {"2", {"LENS1"}, {}, "LENS9", false, "", true},
+      {"1", {"LENS1"}, {"LENS2"}, "LENS2", true, "LENS2", true},
+  };
+  lens_detaildefn lens;
+  lens.indesign = "Progressive";
+  lens.inmaterial = "1.6";
+  for (const Case& c : cases) {
+    auto made = rule(c.actiontype, c.p1, c.p2);
+    tVoucherObj& v = *made;
+    std::string price;
+    EXPECT_EQ(v.lensmatch(c.lens, lens, price), c.valid) << c.lens;
+    EXPECT_EQ(v.Vouchererr, c.valid ? 0 : 1) << c.lens;
+    EXPECT_EQ(price, c.price) << c.lens;
+    EXPECT_EQ(v.UseFirstProduct, c.first) << c.lens;
+  }
+}
+
+TEST(VoucherChecks, UsedVoucherIsRefused) {
+  auto made = rule("2", {"LENS1"}, {});
+    tVoucherObj& v = *made;
+  v.Voucherdata.Order1 = 555;
+  v.AmendJobnum = 0;
+  std::string price;
+  EXPECT_FALSE(v.lensmatch("LENS1", lens_detaildefn(), price));
+  EXPECT_EQ(v.Errormessage(), "Voucher already used");
+  v.AmendJobnum = 555;
+  v.ValidVoucher = true;
+  v.Vouchererr = 0;
+  EXPECT_TRUE(v.lensmatch("LENS1", lens_detaildefn(), price));
+}
+
+TEST(VoucherChecks, BothEyesAndTheLeftCoating) {
+  test::TempDir files;
+  tQVRDatadefn qvr(files.path().string());
+  qvr.inp.rlenscode = qvr.inp.llenscode = "LENS1";
+  qvr.inp.rcoatcode = "AR";
+  qvr.inp.lcoatcode = "HC";
+  auto made = rule("3", {"LENS1", "AR"}, {"PRICE1", "ARP"});
+    tVoucherObj& v = *made;
+  v.LCoattoprice = "EARLIER";
+  v.CheckLenses(qvr);
+  EXPECT_TRUE(v.ValidVoucher);
+  EXPECT_EQ(v.RLenstoprice, "PRICE1");
+  EXPECT_EQ(v.RCoattoprice, "ARP");
+  EXPECT_EQ(v.LLenstoprice, "PRICE1");
+  EXPECT_EQ(v.LCoattoprice, "");  // another coating: no earlier check's code
+  qvr.inp.lcoatcode = "AR";
+  v.CheckLenses(qvr);
+  EXPECT_EQ(v.LCoattoprice, "ARP");
+  // A left lens of its own is matched on its own.
+  qvr.inp.llenscode = "LENS7";
+  v.LCoattoprice = "EARLIER";
+  v.CheckLenses(qvr);
+  EXPECT_FALSE(v.ValidVoucher);
+  EXPECT_EQ(v.Vouchererr, 1);
+  EXPECT_EQ(v.LCoattoprice, "");
+  // An all-order voucher takes any lenses, also after an error.
+  v.Voucherdata.Products1 = "*ORDER";
+  v.CheckLenses(qvr);
+  EXPECT_TRUE(v.ValidVoucher);
+  EXPECT_EQ(v.Vouchererr, 0);
+}
+
+TEST(VoucherChecks, Packages) {
+  auto priceline = [](const char* code, char eye) {
+    pricelinedefn p;
+    p.acode = code;
+    p.aquant = 1;
+    p.eyechar = eye;
+    return p.pricelineencode();
+  };
+  struct Case {
+    StringList lines;
+    int err;
+  };
+  const Case cases[] = {
+      {{priceline("LENS1", 'R'), priceline("PK1", 'V')}, 0},
+      {{priceline("LENS1", 'R'), priceline("PK2", 'V')}, 11},
+      {{priceline("LENS1", 'R'), priceline("FRAME", 0)}, 12},
+      {{}, 0},
+  };
+  for (const Case& c : cases) {
+    auto made = rule("2", {"P:PK1"}, {});
+    tVoucherObj& v = *made;
+    v.CheckPackage(c.lines);
+    EXPECT_EQ(v.Vouchererr, c.err) << c.lines.size();
+    EXPECT_EQ(v.ValidVoucher, c.err == 0);
+  }
+  auto made = rule("2", {}, {});
+    tVoucherObj& v = *made;
+  v.Vouchererr = 42;
+  EXPECT_EQ(v.Errormessage(), "42");
+}
+
+}  // namespace
+}  // namespace brevanth
