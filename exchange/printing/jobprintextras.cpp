@@ -9,7 +9,7 @@
 #include "lenscalc/shapes/radiilist.h"
 #include "platform/asciicase.h"
 #include "platform/paths.h"
-#include "recordtables/specifics.h"
+#include "recordtables/firmswitches.h"
 
 namespace brevanth {
 

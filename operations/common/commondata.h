@@ -42,7 +42,7 @@
 #include "operations/common/kitting.h"
 #include "operations/common/previoustray.h"
 #include "recordtables/customersettings.h"
-#include "recordtables/specifics.h"
+#include "recordtables/firmswitches.h"
 
 namespace brevanth {
 

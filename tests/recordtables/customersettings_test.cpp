@@ -3,7 +3,7 @@
 
 #include "recordtables/currencysymbol.h"
 #include "recordtables/customersettings.h"
-#include "recordtables/specifics.h"
+#include "recordtables/firmswitches.h"
 
 namespace brevanth {
 namespace {

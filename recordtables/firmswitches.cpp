@@ -1,4 +1,4 @@
-#include "recordtables/specifics.h"
+#include "recordtables/firmswitches.h"
 
 namespace brevanth {
 
