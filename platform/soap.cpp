@@ -1,4 +1,5 @@
 #include "platform/soap.h"
+#include "platform/xmlnodes.h"
 
 #include <pugixml.hpp>
 
@@ -10,34 +11,13 @@
 namespace brevanth {
 namespace {
 
+using xmlnodes::child;
+using xmlnodes::firstelement;
+using xmlnodes::localname;
+using xmlnodes::textof;
+
 constexpr const char* kEnvelopeNs = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr const char* kEncodingNs = "http://schemas.xmlsoap.org/soap/encoding/";
-
-std::string_view localname(const pugi::xml_node& node) {
-  std::string_view name = node.name();
-  const size_t colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-pugi::xml_node child(const pugi::xml_node& parent, std::string_view local) {
-  for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_element && localname(n) == local) return n;
-  return pugi::xml_node();
-}
-
-pugi::xml_node firstelement(const pugi::xml_node& parent) {
-  for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_element) return n;
-  return pugi::xml_node();
-}
-
-// The element's text: its text and CDATA pieces in order.
-std::string textof(const pugi::xml_node& node) {
-  std::string text;
-  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
-  return text;
-}
 
 // An encoded reply may give the value elsewhere: href="#id" names the
 // element whose id attribute is "id".

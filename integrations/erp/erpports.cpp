@@ -1,14 +1,10 @@
 #include "integrations/erp/erpports.h"
+#include "platform/xmlnodes.h"
 
 namespace brevanth {
 namespace {
 
-std::string textof(pugi::xml_node node) {
-  std::string text;
-  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
-  return text;
-}
+using xmlnodes::textof;
 
 bool deletecall(const TErpService& service, const TErpPortDefn& port, const std::string& operation,
                 const std::string& keyname, const std::string& key, bool& deleted, std::string& error) {

@@ -1,4 +1,5 @@
 #include "integrations/erp/erpservice.h"
+#include "platform/xmlnodes.h"
 
 #include <fmt/core.h>
 
@@ -29,25 +30,15 @@ const TErpPortDefn IntegrationEvents_Port{"IntegrationEvents_Port",
 
 namespace {
 
+using xmlnodes::firstelement;
+using xmlnodes::textof;
+
 constexpr const char* kEnvelopeNs = "http://schemas.xmlsoap.org/soap/envelope/";
 
 struct StringWriter : pugi::xml_writer {
   std::string out;
   void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
-
-pugi::xml_node firstelement(pugi::xml_node parent) {
-  for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_element) return n;
-  return pugi::xml_node();
-}
-
-std::string textof(pugi::xml_node node) {
-  std::string text;
-  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
-  return text;
-}
 
 // What a transfer that brought no reply means to the ERP link's cause rule.
 std::string transporterror(const HttpReply& reply, const std::string& url) {

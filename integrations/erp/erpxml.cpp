@@ -1,4 +1,5 @@
 #include "integrations/erp/erpxml.h"
+#include "platform/xmlnodes.h"
 
 #include <fmt/core.h>
 
@@ -9,19 +10,14 @@
 namespace brevanth {
 namespace {
 
+using xmlnodes::textof;
+
 const char* const kType[] = {"_blank_", "G_L_Account", "Item", "Resource", "Fixed_Asset", "Charge_Item"};
 const char* const kDocumentType[] = {"Quote", "Order", "Invoice", "Credit_Memo", "Blanket_Order", "Return_Order"};
 const char* const kBlocked[] = {"_blank_", "Ship", "Invoice", "All", "Pick"};
 const char* const kEventType[] = {"Sales_Order_Status_Change", "Shipping_Agent_Tracking", "Short_Pick",
                                   "Customer_Update", "Purchase_Order_Receipt", "Order_Deleted",
                                   "Stock_Change"};
-
-std::string textof(pugi::xml_node node) {
-  std::string text;
-  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
-  return text;
-}
 
 bool readint(const std::string& text, int from, int count, int& out) {
   if (from + count > static_cast<int>(text.size())) return false;
@@ -56,17 +52,9 @@ TErpEnumNames erpenumnames(Document_Type_1) { return {kDocumentType, 6}; }
 TErpEnumNames erpenumnames(Blocked2) { return {kBlocked, 5}; }
 TErpEnumNames erpenumnames(Event_Type2) { return {kEventType, 7}; }
 
-std::string erplocalname(pugi::xml_node node) {
-  const std::string name = node.name();
-  const size_t colon = name.find(':');
-  return colon == std::string::npos ? name : name.substr(colon + 1);
-}
+std::string erplocalname(pugi::xml_node node) { return std::string(xmlnodes::localname(node)); }
 
-pugi::xml_node erpchild(pugi::xml_node parent, const std::string& local) {
-  for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_element && erplocalname(n) == local) return n;
-  return pugi::xml_node();
-}
+pugi::xml_node erpchild(pugi::xml_node parent, const std::string& local) { return xmlnodes::child(parent, local); }
 
 void TErpXmlWriter::text(const char* name, const std::string& value) {
   pugi::xml_node node = parent_.append_child(name);
