@@ -1,11 +1,11 @@
 // Two programs issuing from one item at the same time: each in its own
 // process with its own connections; no transaction number is shared and no
 // movement is lost.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,9 +31,7 @@ std::vector<int64_t> issue(test::TestDatabase& db, const test::TempDir& files, i
   tzyinvtx& tx = *zyinvtxobj();
   for (int i = 0; i < kEach; ++i) {
     // Each line a second of its own: the key allows one line of an item a second.
-    char stamp[16];
-    std::snprintf(stamp, sizeof stamp, "%02d0101%02d%02d%02d", program, i / 3600, (i / 60) % 60, i % 60);
-    tx.overridetime = stamp;
+    tx.overridetime = fmt::format("{:02}0101{:02}{:02}{:02}", program, i / 3600, (i / 60) % 60, i % 60);
     int64_t n = 0;
     conn.inv().Setstockissue(n, kItem, 1, "JOB" + std::to_string(i), "", "");
     got.push_back(n);
