@@ -107,6 +107,20 @@ bool ErpReadMultiple(const TErpService& service, const TErpPortDefn& port, const
   return true;
 }
 
+// UpdateMultiple: every record in one call, under the list's name
+// ("<Page>_List"); the records are not refilled.
+template <class R>
+bool ErpUpdateMultiple(const TErpService& service, const TErpPortDefn& port, const std::vector<R>& records,
+                       std::string& error) {
+  const std::string listname = std::string(R::kWireName) + "_List";
+  TErpReply reply = service.Invoke(port, "UpdateMultiple", [&](pugi::xml_node request) {
+    pugi::xml_node list = request.append_child(listname.c_str());
+    for (const R& record : records) writeerprecord(list, record);
+  });
+  if (!reply.ok) error = reply.error;
+  return reply.ok;
+}
+
 // Delete by Key, or Delete_Lines by a line's Key; `deleted` is the ERP's answer.
 bool ErpDelete(const TErpService& service, const TErpPortDefn& port, const std::string& key, bool& deleted,
                std::string& error);

@@ -64,7 +64,9 @@ std::string statuserror(long status, const std::string& statusline) {
 
 std::string TErpService::PortUrl(const TErpPortDefn& port) const {
   if (wsaddr.empty()) return "";
-  return wsaddr.back() == '/' ? wsaddr + port.path : wsaddr + "/" + port.path;
+  std::string path = pagepath.empty() ? port.path : pagepath;
+  while (!path.empty() && path.front() == '/') path.erase(0, 1);
+  return wsaddr.back() == '/' ? wsaddr + path : wsaddr + "/" + path;
 }
 
 std::string ErpEnvelope(const TErpPortDefn& port, const std::string& operation,

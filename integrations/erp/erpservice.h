@@ -52,6 +52,9 @@ class TErpService {
   std::string wsaddr;
   std::string wsuser;
   std::string wspassword;
+  // The path behind `wsaddr` that the laboratory set for this call's page
+  // or codeunit; empty: the port's own path.
+  std::string pagepath;
   HttpOptions options;
 
   // The address of a port: empty when `wsaddr` is.
