@@ -219,13 +219,14 @@ std::string rline(const std::string& head, char letter, const edirxdefn& eye, bo
   return line + code(2) + code(3) + code(4);
 }
 
-std::string buildlines(tQVRDatadefn& session, const edidefn& rec, std::string& marker) {
+std::string buildlines(tQVRDatadefn& session, const edidefn& rec, std::string_view version,
+                       std::string& marker) {
   const usersessiondefn& us = *session.Usersessiondata;
   const std::string head = fitwidth(oneline(rec.ordno), 6);
   const std::string eol = "\r\n";
   std::string out;
   marker = "X4";
-  out += sline(head, rec, session.versionstr) + eol;
+  out += sline(head, rec, std::string(version)) + eol;
   marker = "X5";
   if (!us.UserName.empty() || !us.UserAddress1.empty()) {
     out += head + "C" + fitwidth(oneline(us.UserName), 30) + fitwidth(oneline(us.UserAddress1), 30) +
@@ -284,6 +285,11 @@ std::string fitwidth(std::string_view text, int width) {
 
 void writexfrlines(std::string& filename, tQVRDatadefn& session, edidefn& rec,
                    std::string& marker) {
+  writexfrlines(filename, session, rec, marker, session.versionstr);
+}
+
+void writexfrlines(std::string& filename, tQVRDatadefn& session, edidefn& rec,
+                   std::string& marker, std::string_view version) {
   if (trimstr(rec.cusno).empty() || !session.Usersessiondata) {
     rec.clear();
     return;
@@ -297,7 +303,7 @@ void writexfrlines(std::string& filename, tQVRDatadefn& session, edidefn& rec,
   marker = "X3";
   droplead(rec.rightedi.lenscode);
   droplead(rec.leftedi.lenscode);
-  std::string bytes = buildlines(session, rec, marker);
+  std::string bytes = buildlines(session, rec, version, marker);
   std::string error;
   if (!WriteFileAtomic(filename, bytes, &error)) {
     marker = "xfr open failed " + error;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "exchange/xfr/edidefn.h"
 
@@ -21,9 +22,12 @@ namespace brevanth {
 class tQVRDatadefn;
 
 // `filename` gives the folder and extension (".xfr" when it has none) and
-// comes back as the name written.
+// comes back as the name written. `version` is the S line's version text;
+// the first form takes the session's `versionstr`.
 void writexfrlines(std::string& filename, tQVRDatadefn& session, edidefn& rec,
                    std::string& marker);
+void writexfrlines(std::string& filename, tQVRDatadefn& session, edidefn& rec,
+                   std::string& marker, std::string_view version);
 
 // Text cut to `width` or padded on the right with spaces.
 std::string fitwidth(std::string_view text, int width);
