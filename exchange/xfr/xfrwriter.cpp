@@ -247,10 +247,11 @@ std::string buildlines(tQVRDatadefn& session, const edidefn& rec, std::string_vi
                 !trimstr(session.inp.shapesource).empty();
   if (shaped) shapelines(rec.ordno, *shape, out);
   marker = "X9";
-  StringList aitems;
-  if (!session.inp.freeformanswerstr.empty()) aitems.push_back(session.inp.freeformanswerstr);
-  aitems.insert(aitems.end(), rec.additionallist.begin(), rec.additionallist.end());
-  if (!aitems.empty()) out += head + "A" + oneline(joindelimited(aitems, '|')) + eol;
+  // The answers hold "|" themselves: the items are joined as they stand.
+  std::string additional = session.inp.freeformanswerstr;
+  for (const std::string& item : rec.additionallist)
+    additional += (additional.empty() ? "" : "|") + item;
+  if (!additional.empty()) out += head + "A" + oneline(additional) + eol;
   bool vorn = asciicontainsnocase(us.Labname, "VORN");
   bool qlines = !vorn && !asciicontainsnocase(us.Labname, "PWX");
   marker = "X10";
