@@ -6,6 +6,7 @@
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
 #include "orderdb/vocabularies.h"
+#include "orderrules/input/eyefieldreads.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
@@ -91,6 +92,10 @@ void tjobdatadecoder::eyeint(std::string_view key, int& right, int& left) const 
   eye(key, r, l);
   right = strtointsafe(r);
   left = strtointsafe(l);
+}
+
+teyeread tjobdatadecoder::eyeread() const {
+  return [this](std::string_view key, std::string& right, std::string& left) { eye(key, right, left); };
 }
 
 std::string tjobdatadecoder::firstpart(std::string_view key) const {
@@ -257,9 +262,7 @@ void tjobdatadecoder::treatmentflags() {
 }
 
 void tjobdatadecoder::diameters() {
-  eye("Dia", i_.rphysicaldia, i_.lphysicaldia);
-  eye("Ver", i_.rvertdia, i_.lvertdia);
-  eye("Opt", i_.ropticaldia, i_.lopticaldia);
+  readeyediameters(i_, eyeread());
   if (strtointrounded(i_.rphysicaldia) == 0) {
     i_.rphysicaldia.clear();
     i_.rvertdia.clear();
@@ -277,41 +280,23 @@ void tjobdatadecoder::diameters() {
 }
 
 void tjobdatadecoder::prescription() {
-  eye("Sph", i_.rsph, i_.lsph);
-  eye("Cyl", i_.rcyl, i_.lcyl);
-  eye("Axis", i_.raxis, i_.laxis);
-  eye("Add", i_.radd, i_.ladd);
+  readeyepowers(i_, eyeread());
   i_.SetAxisint();
-  eye("HPrism", i_.rhprism, i_.lhprism);
-  eye("HPrismdir", i_.rhprismdir, i_.lhprismdir);
-  eye("VPrism", i_.rvprism, i_.lvprism);
-  eye("VPrismdir", i_.rvprismdir, i_.lvprismdir);
 }
 
 void tjobdatadecoder::prismandpd() {
-  eye("SPrism", i_.rsprism, i_.lsprism);
-  eye("SPbase", i_.rsprismbase, i_.lsprismbase);
+  readeyesingleprism(i_, eyeread());
   i_.checksingleprism();
   eye("decbypsm", i_.rdecbyprism, i_.ldecbyprism);
-  eye("pd", i_.rpd, i_.lpd);
-  eye("Nearpd", i_.rnearpd, i_.lnearpd);
-  eye("DBP", i_.rdecbyprism, i_.ldecbyprism);
-  eye("OrdPD", i_.rorderpd, i_.lorderpd);
+  readeyepds(i_, eyeread());
 }
 
 void tjobdatadecoder::centration() {
   prismandpd();
   heights();
-  eye("Cent", i_.rcent, i_.lcent);
-  eye("Edge", i_.redge, i_.ledge);
+  readeyethickness(i_, eyeread());
   i_.rreqedge = i_.redge;
   i_.lreqedge = i_.ledge;
-  eye("Base", i_.rbase, i_.lbase);
-  eye("EstCent", i_.r_estcentre, i_.l_estcentre);
-  eye("Estedge", i_.r_estthinedge, i_.l_estthinedge);
-  eyeint("Form2", i_.rlabsupplyformcode, i_.llabsupplyformcode);
-  eye("LFS", i_.rlifestyle, i_.llifestyle);
-  eye("Corr", i_.rcorridor, i_.lcorridor);
   centrationflags();
 }
 

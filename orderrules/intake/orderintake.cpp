@@ -8,6 +8,7 @@
 #include "foundation/conversions.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "orderdb/vocabularies.h"
+#include "orderrules/input/eyefieldreads.h"
 #include "orderrules/users/userparams.h"
 #include "orderrules/users/usersession.h"
 #include "platform/asciicase.h"
@@ -132,14 +133,14 @@ void tuserparamsintake::readcustomer() {
 // --- prescription and diameters ---
 
 void tuserparamsintake::readprescription() {
-  readeyeparam("dia", inp.rphysicaldia, inp.lphysicaldia);
+  const teyeread eye = [this](std::string_view name, std::string& right, std::string& left) {
+    readeyeparam(name, right, left);
+  };
+  readeyediameters(inp, eye);
   inp.rphysicaldia = stripzerofraction(inp.rphysicaldia);
   inp.lphysicaldia = stripzerofraction(inp.lphysicaldia);
-  readeyeparam("ver", inp.rvertdia, inp.lvertdia);
-  readeyeparam("opt", inp.ropticaldia, inp.lopticaldia);
   readeyenumbers(*this, "cat", inp.rcatdia, inp.lcatdia);
   readeyenumbers(*this, "fin", inp.rfindia, inp.lfindia);
-  readeyeparam("sph", inp.rsph, inp.lsph);
   std::string r, l;
   readeyeparam("fpk", r, l);
   inp.finright = r == "1";
@@ -150,16 +151,9 @@ void tuserparamsintake::readprescription() {
     inp.ropticaldia = inp.rphysicaldia;
   if (inp.finleft && inp.lfindia != 0 && inp.lopticaldia != inp.lphysicaldia)
     inp.lopticaldia = inp.lphysicaldia;
-  readeyeparam("cyl", inp.rcyl, inp.lcyl);
-  readeyeparam("axis", inp.raxis, inp.laxis);
+  readeyepowers(inp, eye);
   inp.SetAxisint();
-  readeyeparam("add", inp.radd, inp.ladd);
-  readeyeparam("hprism", inp.rhprism, inp.lhprism);
-  readeyeparam("hprismdir", inp.rhprismdir, inp.lhprismdir);
-  readeyeparam("vprism", inp.rvprism, inp.lvprism);
-  readeyeparam("vprismdir", inp.rvprismdir, inp.lvprismdir);
-  readeyeparam("sprism", inp.rsprism, inp.lsprism);
-  readeyeparam("spbase", inp.rsprismbase, inp.lsprismbase);
+  readeyesingleprism(inp, eye);
   inp.checksingleprism();
   normaliseprismdirs();
 }
@@ -180,10 +174,10 @@ void tuserparamsintake::normaliseprismdirs() {
 // --- PDs, heights and thickness ---
 
 void tuserparamsintake::readpdsandheights() {
-  readeyeparam("pd", inp.rpd, inp.lpd);
-  readeyeparam("Nearpd", inp.rnearpd, inp.lnearpd);
-  readeyeparam("Ordpd", inp.rorderpd, inp.lorderpd);
-  readeyeparam("DBP", inp.rdecbyprism, inp.ldecbyprism);
+  const teyeread eye = [this](std::string_view name, std::string& right, std::string& left) {
+    readeyeparam(name, right, left);
+  };
+  readeyepds(inp, eye);
   readeyeparam("height", inp.rht, inp.lht);
   readeyeparam("BoxHt", inp.rboxht, inp.lboxht);
   readeyeparam("Htdir", htdirr, htdirl);
@@ -211,18 +205,11 @@ void tuserparamsintake::readpdsandheights() {
     inp.rochtdircode = 0;
     inp.lochtdircode = 0;
   }
-  readeyeparam("Cent", inp.rcent, inp.lcent);
-  readeyeparam("Edge", inp.redge, inp.ledge);
+  readeyethickness(inp, eye);
   if (strtohundredths(inp.redge) == 0) inp.redge.clear();
   if (strtohundredths(inp.ledge) == 0) inp.ledge.clear();
   inp.rreqedge = inp.redge;
   inp.lreqedge = inp.ledge;
-  readeyeparam("Base", inp.rbase, inp.lbase);
-  readeyeparam("EstCent", inp.r_estcentre, inp.l_estcentre);
-  readeyeparam("EstEdge", inp.r_estthinedge, inp.l_estthinedge);
-  readeyenumbers(*this, "Form2", inp.rlabsupplyformcode, inp.llabsupplyformcode);
-  readeyeparam("LFS", inp.rlifestyle, inp.llifestyle);
-  readeyeparam("Corr", inp.rcorridor, inp.lcorridor);
 }
 
 // --- order options ---

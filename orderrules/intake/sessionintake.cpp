@@ -8,6 +8,7 @@
 #include "foundation/rounding.h"
 #include "lenscalc/vca/omafile.h"
 #include "orderdb/vocabularies.h"
+#include "orderrules/input/eyefieldreads.h"
 #include "orderrules/intake/orderintake.h"
 #include "orderrules/users/userparams.h"
 #include "orderrules/users/usersession.h"
@@ -75,6 +76,10 @@ void tsessionintake::eye(std::string_view name, std::string& right, std::string&
   readeyeparam(s.Usersessiondata->UserParams, name, true, right, left);
 }
 
+teyeread tsessionintake::eyeread() const {
+  return [this](std::string_view name, std::string& right, std::string& left) { eye(name, right, left); };
+}
+
 bool tsessionintake::flag(std::string_view name) const { return single(name) == "1"; }
 
 std::string tsessionintake::whole(std::string_view name) const {
@@ -134,21 +139,11 @@ void englishdirection(tQVRDatadefn& s, std::string& dir, std::string_view a, std
 
 void tsessionintake::readprescription() {
   eye("lqty", inp.rlensqty, inp.llensqty);
-  eye("dia", inp.rphysicaldia, inp.lphysicaldia);
-  eye("ver", inp.rvertdia, inp.lvertdia);
-  eye("opt", inp.ropticaldia, inp.lopticaldia);
-  eye("sph", inp.rsph, inp.lsph);
-  eye("cyl", inp.rcyl, inp.lcyl);
-  eye("axis", inp.raxis, inp.laxis);
+  readeyediameters(inp, eyeread());
+  readeyepowers(inp, eyeread());
   fixaxis(inp.rcyl, inp.raxis);
   fixaxis(inp.lcyl, inp.laxis);
-  eye("add", inp.radd, inp.ladd);
-  eye("hprism", inp.rhprism, inp.lhprism);
-  eye("hprismdir", inp.rhprismdir, inp.lhprismdir);
-  eye("vprism", inp.rvprism, inp.lvprism);
-  eye("vprismdir", inp.rvprismdir, inp.lvprismdir);
-  eye("sprism", inp.rsprism, inp.lsprism);
-  eye("spbase", inp.rsprismbase, inp.lsprismbase);
+  readeyesingleprism(inp, eyeread());
   englishdirection(s, inp.rvprismdir, "DOWN", "UP");
   englishdirection(s, inp.lvprismdir, "DOWN", "UP");
   englishdirection(s, inp.rhprismdir, "IN", "OUT");
@@ -156,10 +151,7 @@ void tsessionintake::readprescription() {
 }
 
 void tsessionintake::readheights() {
-  eye("pd", inp.rpd, inp.lpd);
-  eye("Nearpd", inp.rnearpd, inp.lnearpd);
-  eye("OrdPD", inp.rorderpd, inp.lorderpd);
-  eye("DBP", inp.rdecbyprism, inp.ldecbyprism);
+  readeyepds(inp, eyeread());
   eye("height", inp.rht, inp.lht);
   eye("Boxht", inp.rboxht, inp.lboxht);
   eye("Htdir", htdirr, htdirl);
@@ -187,20 +179,10 @@ void tsessionintake::readheights() {
     inp.rochtdircode = 0;
     inp.lochtdircode = 0;
   }
-  eye("Cent", inp.rcent, inp.lcent);
-  eye("Edge", inp.redge, inp.ledge);
+  readeyethickness(inp, eyeread());
   inp.rreqedge = inp.redge;
   inp.lreqedge = inp.ledge;
-  eye("Base", inp.rbase, inp.lbase);
-  eye("EstCent", inp.r_estcentre, inp.l_estcentre);
-  eye("EstEdge", inp.r_estthinedge, inp.l_estthinedge);
-  std::string r, l;
-  eye("Form2", r, l);
-  inp.rlabsupplyformcode = strtointsafe(r);
-  inp.llabsupplyformcode = strtointsafe(l);
   eye("Clc", inp.RCalcEnginecode, inp.LCalcenginecode);
-  eye("LFS", inp.rlifestyle, inp.llifestyle);
-  eye("Corr", inp.rcorridor, inp.lcorridor);
 }
 
 void tsessionintake::readoptions() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "orderrules/input/eyefieldreads.h"
 #include "orderrules/intake/intaketrace.h"
 #include "orderrules/session/qvrdatadefn.h"
 
@@ -43,6 +44,7 @@ class tsessionintake {
   std::string raw(std::string_view name) const;
   std::string single(std::string_view name) const;
   void eye(std::string_view name, std::string& right, std::string& left) const;
+  teyeread eyeread() const;
   bool flag(std::string_view name) const;
   std::string whole(std::string_view name) const;
   // Treatment style: right;left, not decoded; gives the combined value.
