@@ -10,10 +10,12 @@
 //
 // Queues are the generic PDF printer on a file: device, each writing its
 // jobs to a file of its own (a later job replaces the file). Tests wait for
-// a job's file, then read it back (pdfinfo). When cupsd is not installed,
-// available() is false and the tests skip.
+// the server to finish its jobs and for the file, then read it back
+// (pdfinfo). When cupsd is not installed, available() is false and the
+// tests skip.
 #pragma once
 
+#include <cups/cups.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -75,19 +78,23 @@ class PrivateCups {
     if (status != 0) why_ = "lpadmin could not add " + name;
     return status == 0;
   }
-  // Waits until `output` holds a whole PDF; false after `seconds`.
-  static bool waitforoutput(const std::filesystem::path& output, double seconds = 20) {
+  // Waits until the server has no job left to print and `output` holds a
+  // whole PDF. The limit is generous: on a loaded machine the filters take
+  // their time, and a job that is done ends the wait at once. False at the
+  // limit, with what was still pending written to stderr.
+  static bool waitforoutput(const std::filesystem::path& output, double seconds = 180) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      std::error_code ec;
-      if (std::filesystem::file_size(output, ec) > 0 && !ec) {
-        std::ifstream in(output, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.find("%%EOF", bytes.size() > 64 ? bytes.size() - 64 : 0) != std::string::npos)
-          return true;
-      }
+    int active = 0;
+    bool whole = false;
+    while (true) {
+      active = activejobs();
+      whole = wholepdf(output);
+      if (active <= 0 && whole) return true;
+      if (std::chrono::steady_clock::now() >= until) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    std::cerr << "waited " << seconds << " s for " << output << ": " << active << " jobs still active, "
+              << (whole ? "the file whole\n" : "the file not whole\n");
     return false;
   }
 
@@ -100,6 +107,23 @@ class PrivateCups {
 
  private:
   static constexpr const char* kPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+
+  // Jobs the server still holds, processing or pending; -1 when it cannot
+  // tell.
+  static int activejobs() {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    if (n > 0) cupsFreeJobs(n, jobs);
+    return n;
+  }
+
+  static bool wholepdf(const std::filesystem::path& output) {
+    std::error_code ec;
+    if (std::filesystem::file_size(output, ec) == 0 || ec) return false;
+    std::ifstream in(output, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.find("%%EOF", bytes.size() > 64 ? bytes.size() - 64 : 0) != std::string::npos;
+  }
 
   PrivateCups() {
     const std::string cupsd = "/usr/sbin/cupsd";
