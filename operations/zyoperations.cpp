@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "operations/inventory/invenobj.h"
+#include "operations/orders/poobj.h"
 #include "operations/orders/returnobj.h"
 #include "operations/orders/voucherobj.h"
 #include "operations/workday.h"
@@ -15,6 +16,7 @@ namespace {
 
 std::unique_ptr<tzyoperationobject> newworkday() { return std::make_unique<tzyworkday>(); }
 std::unique_ptr<tzybusinessobject> newinventory(zydataapp& caller) { return std::make_unique<tInvenObj>(&caller); }
+std::unique_ptr<tzybusinessobject> newpurchaseorders(zydataapp& caller) { return std::make_unique<tPOObj>(&caller); }
 std::unique_ptr<tzybusinessobject> newreturns(zydataapp& caller) { return std::make_unique<tReturnObj>(&caller); }
 std::unique_ptr<tzybusinessobject> newvoucher(zydataapp& caller) { return std::make_unique<tVoucherObj>(&caller); }
 
@@ -23,11 +25,14 @@ std::unique_ptr<tzybusinessobject> newvoucher(zydataapp& caller) { return std::m
 void installzyoperations() {
   setzyworkdayfactory(&newworkday);
   setzybusinessfactory(tzybusiness::inventory, &newinventory);
+  setzybusinessfactory(tzybusiness::purchaseorders, &newpurchaseorders);
   setzybusinessfactory(tzybusiness::returns, &newreturns);
   setzybusinessfactory(tzybusiness::vouchers, &newvoucher);
 }
 
 tInvenObj* zyinvenobj() { return zyapp ? dynamic_cast<tInvenObj*>(zyapp->invenobj.get()) : nullptr; }
+
+tPOObj* zypoobj() { return zyapp ? dynamic_cast<tPOObj*>(zyapp->POObj.get()) : nullptr; }
 
 tVoucherObj* zyvoucherobj() { return zyapp ? dynamic_cast<tVoucherObj*>(zyapp->Vouchobj.get()) : nullptr; }
 

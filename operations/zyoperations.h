@@ -6,6 +6,7 @@
 namespace brevanth {
 
 class tInvenObj;
+class tPOObj;
 class tVoucherObj;
 class tzyworkday;
 
@@ -19,6 +20,9 @@ tzyworkday* zyworkdayobj();
 // zyapp's inventory object (made when its inventory tables open); null
 // when there is none.
 tInvenObj* zyinvenobj();
+// zyapp's purchase-order object (made when its purchase-order tables
+// open); null when there is none.
+tPOObj* zypoobj();
 // zyapp's voucher object (made when its voucher tables open); null when
 // there is none.
 tVoucherObj* zyvoucherobj();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,6 +143,17 @@ class TQVRDataModule {
   // written then. Each failed try is reported with `failurenote` after the
   // server's message.
   int64_t takecounter(const std::string& key, const std::string& failurenote);
+  // A counter with a rule of its own: `rule` gets the stored value (none
+  // when the row is missing) while the row is locked and answers what to
+  // store and what to hand out; it may read other tables meanwhile, and
+  // whatever it throws is a failed try. The handed value, 0 when none could
+  // be taken (nothing is written then).
+  struct tcountertake {
+    int64_t stored = 0;
+    int64_t handed = 0;
+  };
+  using tcounterrule = std::function<tcountertake(std::optional<int64_t> stored)>;
+  int64_t takecounter(const std::string& key, const std::string& failurenote, const tcounterrule& rule);
 
   // --- read requests (qvrdatamodule_reads.cpp): each reloads the orders
   // dataset with one selection; values become escaped literals ---

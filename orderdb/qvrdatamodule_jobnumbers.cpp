@@ -188,14 +188,22 @@ bool TQVRDataModule::Updatenextautonum(int64_t x) {
 }
 
 int64_t TQVRDataModule::takecounter(const std::string& key, const std::string& failurenote) {
+  return takecounter(key, failurenote, [](std::optional<int64_t> stored) {
+    const int64_t next = stored ? *stored + 1 : 1;
+    return tcountertake{next, next};
+  });
+}
+
+int64_t TQVRDataModule::takecounter(const std::string& key, const std::string& failurenote,
+                                    const tcounterrule& rule) {
   for (int attempt = 1; attempt <= kAllocationTries; ++attempt) {
     try {
       countertransaction transaction(activeconnection());
       const std::optional<std::string> row = lockcounterrow(key);
-      const int64_t result = row ? strtoint64safe(*row) + 1 : 1;
-      writecounterrow(key, row.has_value(), result);
+      const tcountertake take = rule(row ? std::optional<int64_t>(strtoint64safe(*row)) : std::nullopt);
+      writecounterrow(key, row.has_value(), take.stored);
       transaction.commit();
-      return result;
+      return take.handed;
     } catch (const std::exception& e) {
       reporterror(std::string(e.what()) + failurenote);
       if (attempt < kAllocationTries) randomwait(250);

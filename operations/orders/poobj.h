@@ -1,0 +1,116 @@
+// Purchase orders to the laboratory's suppliers: one header row per order
+// (po_header), one row per order line (po_item), one row per supplier
+// (po_supplier), all tables of zydataapp that this object opens and closes.
+//
+// zydataapp makes one through the purchase-order factory and opens it with
+// the operator's user id; open failures go to zydataapp's open log.
+//
+// Order numbers come from the main database's counter row "NextPONum"
+// (TQVRDataModule::takecounter): read, moved past the highest stored order
+// and past any number that already has a header, and written back in one
+// transaction that holds the row's lock, so two programs never get one
+// number. No number (0) when the counter could not be taken.
+//
+// Look-ups ask the server each time: other programs write the same tables.
+// Status letters: A "Open", C "Printed", E "Ordered", T "Part.", X
+// "Closed"; everything below X is still on order, and a header above A
+// takes no new lines. The object logs to "<dd>_<pid>.POlog" in the order
+// session's log folder (the files folder while there is no session).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/delimited.h"
+#include "recordtables/zyoperations.h"
+
+namespace brevanth {
+
+class TQVRLog;
+class poheaderdefn;
+class zydataapp;
+
+class tPOObj : public tzybusinessobject {
+ public:
+  explicit tPOObj(zydataapp* owner);  // create
+  ~tPOObj() override;                 // free
+  tPOObj(const tPOObj&) = delete;
+  tPOObj& operator=(const tPOObj&) = delete;
+
+  // tzybusinessobject
+  void opengroup(const std::string& userid) override { OpenPO(userid); }
+  bool groupopened() const override { return POOpened; }
+  void closegroup() override { ClosePO(); }
+
+  bool POHeader = false;
+  bool POItem = false;
+  bool POSupplier = false;
+  bool POOpened = false;
+  std::string OperatorID;
+  int32_t Linesperpage = 30;
+  int32_t MaxOpendays = 7;
+  bool Uselogging = false;
+
+  void OpenPO(const std::string& userid);
+  void ClosePO();
+  void flush();
+  void Log(const std::string& s);
+  void Loglist(const StringList& t);
+  void Savelog();
+  const std::string& logname() const { return logname_; }
+
+  // ---- numbers and headers (poobj_numbers.cpp) ----
+  int32_t FindNextPONum(int32_t NextPONuminc);
+  // Reads the header into po_header's row record; true when it exists.
+  bool FindHeaderPONum(int32_t aPONum);
+  // `alist`: name=value lines Deliver, Want, Date (the wanted date, kept
+  // only when Want is "TRUE"), Comment, Refer, Sales, Deliverref (names in
+  // any letter case); may be null. True once the server holds the row.
+  bool AddPOHeader(int32_t aPONum, const std::string& aPOSupplier, const StringList* alist);
+  // The supplier's current open order, a new number when it has none or
+  // its order is no longer open; -1 for an unknown supplier, a current
+  // order that is missing or another supplier's, or no number to be had.
+  int32_t findcurrentponum(const std::string& suppliercode, std::string& suppliername);
+  int32_t FindCurrentPONumforSupplier(const std::string& asupplier, int32_t& aPOnum, int32_t& nextPOline,
+                                      int32_t& rmatched, int32_t& lmatched, std::string& Suppliername,
+                                      const std::string& trayid, const std::string& ainvencode);
+  int32_t findLastPOforSupplier(const std::string& Supplier);
+  // The 12-digit number of the first order made after the day xdays ago.
+  std::string findfirstpo(int32_t xdays);
+
+  // ---- lines and suppliers (poobj_items.cpp) ----
+  // Loads the order's lines into po_item; true when it has one.
+  bool FindItemPONum(int32_t aPONum);
+  bool Additem(int32_t aPONum, int32_t alineno, const std::string& opc, const std::string& code, int32_t aqty,
+               const std::string& adescrip, const std::string& aref, const std::string& eyeid, bool aInventory,
+               double acost, const std::string& abin, const std::string& trayref);
+  // Cost 0 and an empty bin keep the stored ones.
+  bool Updateitem(int32_t aPONum, int32_t alineno, const std::string& opc, const std::string& code, int32_t aqty,
+                  const std::string& adescrip, const std::string& aref, const std::string& eyeid, bool aInventory,
+                  double acost, const std::string& abin);
+  bool Deleteitem(int32_t aPONum, int32_t alineno);
+  std::string FindSuppliercode(const std::string& asupplierstr);
+  std::string FindSuppliername(const std::string& acode);
+  // Reads the supplier into po_supplier's row record (code in any letter case).
+  bool findsupplier(const std::string& acode);
+  void MakePOSupplierentry(const std::string& acode, const std::string& aname, const std::string& aquenlor);
+  static std::string FindPOStatus(char32_t astatus);
+  static char32_t FindPOStatuscode(const std::string& astatusmess);
+  int32_t findonorder(const std::string& acode, const std::string& firstpo) const;
+  // alist: product=quantity still to come; alinelist: product!line
+  // reference=the product's running total at that line.
+  void readpoforitem(const std::string& acode, const std::string& firstpo, StringList& alist, StringList& alinelist);
+  void LoadItems(const StringList& anumlist);
+
+ private:
+  zydataapp* app() const;
+  void report(const std::string& message);
+  bool storecurrentponum(int32_t ponum);
+
+  zydataapp* callingobj;
+  std::unique_ptr<TQVRLog> fLog;
+  std::string logname_;
+};
+
+}  // namespace brevanth
