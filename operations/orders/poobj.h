@@ -103,6 +103,15 @@ class tPOObj : public tzybusinessobject {
   void readpoforitem(const std::string& acode, const std::string& firstpo, StringList& alist, StringList& alinelist);
   void LoadItems(const StringList& anumlist);
 
+  // ---- the print file (poobj_print.cpp) ----
+  // The order's lines as item texts (only those whose line number is in
+  // the filter, all when it is empty); true when the order exists.
+  bool Readpo(int32_t Ponum, StringList* poitemlist, const StringList& linenumfilter = {});
+  bool MakePrintfile(const poheaderdefn& aPOHeaderdata, const StringList& POItemlist, int32_t linesperpage,
+                     const std::string& filename);
+  void PrintPO(int32_t ponum, bool therearedeliveries) { PrintPO(ponum, StringList(), therearedeliveries); }
+  void PrintPO(int32_t ponum, const StringList& linenumfilterlist, bool therearedeliveries);
+
  private:
   zydataapp* app() const;
   void report(const std::string& message);

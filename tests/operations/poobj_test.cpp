@@ -18,28 +18,12 @@
 #include "recordtables/tables/posupplier.h"
 #include "recordtables/zydataapp.h"
 #include "tests/operations/inventoryfixture.h"
+#include "tests/operations/pofixture.h"
 
 namespace brevanth {
 namespace {
 
-class POTest : public test::InventoryTest {
- protected:
-  void SetUp() override {
-    test::InventoryTest::SetUp();
-    ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
-    ASSERT_NE(zypoobj(), nullptr);
-  }
-  tPOObj& po() { return *zypoobj(); }
-  std::string counter() { return cell("SELECT Setting FROM settings WHERE IDField = 'NextPONum'"); }
-  void setcounter(const std::string& value) {
-    db_.exec("INSERT INTO settings (IDField, Setting) VALUES ('NextPONum', '" + value + "')");
-  }
-  void header(int32_t ponum, const std::string& supplier = "SUP1", const std::string& status = "A") {
-    db_.exec("INSERT INTO po_header (PONum, PODate, POSupplier, POStatus) VALUES ('" +
-             tzypoheader::makeponum(std::to_string(ponum)) + "', '260101120000', '" + supplier + "', '" + status +
-             "')");
-  }
-};
+using test::POTest;
 
 TEST_F(POTest, TheOpenGroupHasItsTablesAndTheObjectItsDefaults) {
   EXPECT_TRUE(po().POHeader && po().POItem && po().POSupplier && po().POOpened);

@@ -1,0 +1,279 @@
+// tPOObj: an order and its lines as the paged name=value print file of the
+// purchase-order layouts, and printing it.
+//
+// Item lines are the line's text (poitemdefn::poitemencode) followed by the
+// item's inventory description and order code; lines of other programs may
+// use ";" instead of ":" (the first line decides), and the last two fields
+// are always the description and the order code. The first page holds
+// linesperpage - 1 lines, later pages linesperpage.
+#include <algorithm>
+#include <exception>
+
+#include "exchange/jobdata/jobdatareader.h"
+#include "exchange/printing/jobprintdata.h"
+#include "exchange/printing/poprint.h"
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/fileops.h"
+#include "foundation/folders.h"
+#include "foundation/listfiles.h"
+#include "operations/common/zyglobals.h"
+#include "operations/inventory/invenobj.h"
+#include "operations/orders/poobj.h"
+#include "operations/zyoperations.h"
+#include "orderdb/qvrdatamodule.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "platform/datetime.h"
+#include "recordtables/currencysymbol.h"
+#include "recordtables/tables/customer.h"
+#include "recordtables/tables/poheader.h"
+#include "recordtables/tables/poitem.h"
+#include "recordtables/tables/posupplier.h"
+#include "recordtables/zydataapp.h"
+#include "recordtables/zyfolders.h"
+
+namespace brevanth {
+
+namespace {
+
+// Item fields by position.
+enum : int { kLineno = 1, kOpc, kProdcode, kDescrip, kOrdered, kDelivered, kDelref, kDeldate, kStatus, kJob,
+             kComment = 12, kCost = 17, kBin = 18 };
+
+struct tcolumn {
+  const char* name;
+  int field;  // -1: second-to-last, -2: last, -3: ordered cost, -4: delivered cost
+};
+constexpr tcolumn kColumns[] = {
+    {"Lineno=", kLineno},       {"Lineopc=", kOpc},           {"Lineprodcode=", kProdcode},
+    {"Lineproddescrip=", kDescrip}, {"Lineqtyordered=", kOrdered}, {"Lineqtydelivered=", kDelivered},
+    {"Linedeliveryreference=", kDelref}, {"Linedeliverydate=", kDeldate}, {"Linestatus=", kStatus},
+    {"Linejob=", kJob},         {"Linesubdescrip=", -1},      {"Linecomment=", kComment},
+    {"LineOrderCode=", -2},     {"Linecost=", kCost},         {"LineItemCost=", -3},
+    {"LineDeliveredCost=", -4}, {"LineBin=", kBin},
+};
+constexpr size_t kColumnCount = sizeof(kColumns) / sizeof(kColumns[0]);
+
+std::string money(double value) { return dotdecimal(floattostr2dp(value)); }
+
+std::string fieldvalue(const StringList& f, int field) {
+  const int n = static_cast<int>(f.size());
+  switch (field) {
+    case -1: return getlistitem(f, n - 2);
+    case -2: return getlistitem(f, n - 1);
+    case -3: return money(strtointsafe(getlistitem(f, kOrdered)) * strtofloatsafe(getlistitem(f, kCost)));
+    case -4: return money(strtointsafe(getlistitem(f, kDelivered)) * strtofloatsafe(getlistitem(f, kCost)));
+    default: return getlistitem(f, field);
+  }
+}
+
+// One item of a "|"-joined column: a value holding "|" is quoted, and an
+// empty first item is a blank so that every item keeps its place.
+void addcolumnitem(std::string& column, bool first, const std::string& value) {
+  if (!first) column += '|';
+  if (value.find('|') != std::string::npos)
+    column += '"' + value + '"';
+  else
+    column += first && value.empty() ? " " : value;
+}
+
+std::string withoutleadingzeros(const std::string& number) {
+  const size_t first = number.find_first_not_of('0');
+  return first == std::string::npos ? (number.empty() ? number : "0") : number.substr(first);
+}
+
+// True when the lines written so far hold a value under `name`.
+bool hasvalue(const StringList& out, const std::string& name) {
+  for (const std::string& line : out)
+    if (getnamepart(line) == name && !getvaluepartraw(line).empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+bool tPOObj::Readpo(int32_t Ponum, StringList* poitemlist, const StringList& linenumfilter) {
+  if (!poitemlist) return false;
+  poitemlist->clear();
+  if (!FindHeaderPONum(Ponum)) return false;
+  if (!FindItemPONum(Ponum)) return true;
+  zydataapp* a = app();
+  tInvenObj* inven = a && a->CheckInventoryOpen(OperatorID) ? zyinvenobj() : nullptr;
+  tzypoitem& t = *a->poitemobj;
+  for (bool on = t.gotofirst(); on; on = t.gotonext()) {
+    t.readdata();
+    if (t.d.ponum != Ponum) break;
+    if (!linenumfilter.empty() &&
+        std::find(linenumfilter.begin(), linenumfilter.end(), inttostrsafe(t.d.lineno)) == linenumfilter.end())
+      continue;
+    std::string line = t.d.poitemencode();
+    appenddelimitedfield(line, inven ? inven->MakeDescrip(t.d.item_prodcode) : std::string(), ':');
+    appenddelimitedfield(line, inven ? inven->ExtractProductcode(t.d.item_prodcode) : std::string(), ':');
+    poitemlist->push_back(line);
+  }
+  return true;
+}
+
+namespace {
+
+struct tpofile {
+  StringList out;
+  std::vector<std::string> columns = std::vector<std::string>(kColumnCount);
+  bool pageempty = true;
+  int pages = 0;
+  void additem(const StringList& f) {
+    for (size_t c = 0; c < kColumnCount; ++c) addcolumnitem(columns[c], pageempty, fieldvalue(f, kColumns[c].field));
+    pageempty = false;
+  }
+  void lineblock() {
+    for (size_t c = 0; c < kColumnCount; ++c) out.push_back(kColumns[c].name + columns[c]);
+    columns.assign(kColumnCount, std::string());
+    pageempty = true;
+    ++pages;
+  }
+};
+
+void labblock(StringList& out) {
+  tlabconfigrec lab;
+  if (QVRDataModule) lab = QVRDataModule->LabConfigrec;
+  out.insert(out.end(), {"Labname=" + lab.labname, "Labadd1=" + lab.labadd1, "Labadd2=" + lab.labadd2,
+                         "Labtown=" + lab.labtown, "Labpostcode=" + lab.labpostcode, "Labtele=" + lab.labtele,
+                         "Labfax=" + lab.labfax, "Labemail=" + lab.labemail, "Labvat=" + lab.labvat,
+                         "Labweb=" + lab.labweb});
+}
+
+}  // namespace
+
+namespace {
+
+// The first page of the print data of the order's job, for the names the
+// file holds no value under yet. Needs the order session and the main
+// database; a job that finds no order adds nothing.
+void addjoblines(StringList& out, const std::string& sales, int32_t linesperpage, StringList& log) {
+  const std::string text = trimstr(sales);
+  if (!zyorderdata || !QVRDataModule || !QVRDataModule->DBOrder || !QVRDataModule->DBJobs ||
+      !isnumericstr(text))
+    return;
+  const int64_t job = strtoint64safe(text);
+  QVRDataModule->ReadJobnum(job);
+  TDBorder& order = *QVRDataModule->DBOrder;
+  if (!order.findjobnum(job) || !order.pp) return;
+  order.readrecord();
+  TDBJobs& jobs = *QVRDataModule->DBJobs;
+  if (!jobs.readjobdataviaSQL(order.orderrec.OrderId)) return;
+  makenewinprec(*zyorderdata, jobs.jobsrec.JobData);
+  customerdefn customer;
+  if (tzycustomer* c = zycustomerobj()) customer = c->d;
+  const std::string temp = getlocalfolder() + "__TMPViewJob" + datetimetoyymmddhhmmss(Now()) + ".txt";
+  StringList scratch;
+  std::string unused;
+  makejobprintdata(temp, order.orderrec, jobs.jobsrec, QVRDataModule->LabConfigrec, customer, linesperpage,
+                   &scratch, unused);
+  StringList jobpage;
+  const bool loaded = loadlistfromfile(jobpage, temp);
+  erasefile(temp);
+  if (!loaded) {
+    log.push_back("Job print data not read " + temp);
+    return;
+  }
+  for (const std::string& line : jobpage) {
+    if (line == "<NEWPAGE>") break;
+    if (!hasvalue(out, getnamepart(line))) out.push_back(line);
+  }
+}
+
+}  // namespace
+
+bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, int32_t linesperpage,
+                           const std::string& filename) {
+  const int32_t perpage = std::max(1, linesperpage);
+  const char separator = !POItemlist.empty() && POItemlist[0].find(':') != std::string::npos ? ':' : ';';
+  zydataapp* a = app();
+  tpofile file;
+  StringList joblog;
+  auto headerblock = [&](int page) {
+    StringList& out = file.out;
+    out.push_back("POnumber=" + withoutleadingzeros(h.ponum));
+    out.push_back("Date=" + h.podate);
+    out.push_back("Suppliercode=" + h.posupplier);
+    out.push_back("Status=" + FindPOStatus(h.postatus));
+    out.push_back("Delivery=" + h.podelivery);
+    out.push_back("Page=" + inttostrsafe(page));
+    tzycustomer* c = zycustomerobj();
+    if (!h.podelivery.empty() && c && c->Readcustomerdata(h.podelivery)) {
+      const customerdefn& d = c->d;
+      out.insert(out.end(), {"DelName=" + d.name, "DelAdd1=" + d.address1, "DelAdd2=" + d.address2,
+                             "DelAdd3=" + d.town, "DelAdd4=" + d.postcode, "DelCounty=" + d.county,
+                             "DelCountryCode=" + d.countrycode, "DelTel=" + d.telephone});
+    }
+    if (!h.powanted.empty()) out.push_back("Wanted=" + formatlocaldateyy(h.powanted, true));
+    out.push_back("Comment=" + h.pocomment);
+    out.push_back("Sales=" + h.posales);
+    out.push_back("Reference=" + h.poref);
+    out.push_back("Deliveryref=" + h.podeliverref);
+    if (!h.posales.empty()) addjoblines(out, h.posales, perpage, joblog);
+  };
+  auto supplierblock = [&] {
+    if (!a || !findsupplier(h.posupplier)) return;
+    const posupplierdefn& s = a->posupplierobj->d;
+    file.out.insert(file.out.end(),
+                    {"Supplier=" + s.posupp_code, "Suppliername=" + s.posupp_name, "Supplieradd1=" + s.posupp_address1,
+                     "Supplieradd2=" + s.posupp_address2, "Suppliertown=" + s.posupp_town,
+                     "Supplierpostcode=" + s.posupp_postcode, "Suppliertelephone=" + s.posupp_phone,
+                     "Supplierfax=" + s.posupp_fax, "Supplieremail=" + s.posupp_email,
+                     "Suppliercounty=" + s.posupp_state, "Suppliercurrency=" + getcurrencysymbol(s.poSupp_Currency),
+                     "SupplierAccount=" + s.poSupp_account, "SupplierCountry=" + s.posupp_country});
+  };
+  int page = 1;
+  int64_t totalqty = 0;
+  double totalcost = 0;
+  headerblock(page);
+  for (size_t i = 0; i < POItemlist.size(); ++i) {
+    if ((i + 1) % static_cast<size_t>(perpage) == 0) {
+      file.lineblock();
+      supplierblock();
+      labblock(file.out);
+      file.out.push_back("<NEWPAGE>");
+      headerblock(++page);
+    }
+    StringList f;
+    splitdelimited(POItemlist[i], f, separator);
+    file.additem(f);
+    const int32_t qty = strtointsafe(getlistitem(f, kOrdered));
+    totalqty += qty;
+    totalcost += qty * strtofloatsafe(getlistitem(f, kCost));
+  }
+  file.lineblock();
+  supplierblock();
+  labblock(file.out);
+  file.out.push_back("Lasttotallines=" + inttostrsafe(file.pages));
+  file.out.push_back("Lasttotalqty=" + int64tostrsafe(totalqty));
+  file.out.push_back("Lasttotalcost=" + money(totalcost));
+  file.out.push_back("Filename=" + filename);
+  Loglist(joblog);
+  if (!savelisttofile(file.out, filename)) Log("Print file not written " + filename);
+  return true;
+}
+
+void tPOObj::PrintPO(int32_t ponum, const StringList& linenumfilterlist, bool therearedeliveries) {
+  const std::string printfile = getlocalfolder() + "__TMPPO" + datetimetoyymmddhhmmss(Now()) + ".txt";
+  StringList items;
+  if (!Readpo(ponum, &items, linenumfilterlist)) return;
+  const poheaderdefn header = app()->poheaderobj->d;
+  MakePrintfile(header, items, Linesperpage, printfile);
+  const std::string layouts = zyfilesfolder + "layout_files/";
+  std::string layout = layouts + "purchase.layoutdefs";
+  if (therearedeliveries && fileexists(layouts + "POdelivered.layoutdefs")) layout = layouts + "POdelivered.layoutdefs";
+  bool printeropened = false;
+  StringList log;
+  try {
+    printpojob(printfile, printeropened, log, layout);
+  } catch (...) {
+    endpoprintdoc(printeropened);
+    Loglist(log);
+    throw;
+  }
+  endpoprintdoc(printeropened);
+  Loglist(log);
+}
+
+}  // namespace brevanth

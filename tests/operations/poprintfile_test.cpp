@@ -1,0 +1,284 @@
+// The purchase-order print file: an order read with its lines, paged into
+// name=value blocks, and printed through the purchase-order layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "exchange/printing/poprint.h"
+#include "foundation/conversions.h"
+#include "foundation/listfiles.h"
+#include "operations/orders/poobj.h"
+#include "recordtables/tables/customer.h"
+#include "recordtables/tables/poheader.h"
+#include "recordtables/zydataapp.h"
+#include "tests/operations/pofixture.h"
+#include "tests/platform/programoutput.h"
+#include "tests/recordtables/businessfixture.h"
+
+namespace brevanth {
+namespace {
+
+class POPrintFile : public test::POTest {
+ protected:
+  void SetUp() override {
+    test::POTest::SetUp();
+    tlabconfigrec& lab = conn_->module().LabConfigrec;
+    lab.labname = "The Lab";
+    lab.labadd1 = "1 Lab Road";
+    lab.labtown = "Labtown";
+    lab.labvat = "VAT9";
+    lab.labemail = "lab@lab.test";
+  }
+  void TearDown() override {
+    if (zyapp) zyapp->customerobj.reset();
+    test::POTest::TearDown();
+  }
+  // The file written for `items` as its lines.
+  StringList make(const poheaderdefn& h, const StringList& items, int32_t perpage) {
+    const std::string name = files_.path().string() + "/po.txt";
+    EXPECT_TRUE(po().MakePrintfile(h, items, perpage, name));
+    StringList lines;
+    EXPECT_TRUE(loadlistfromfile(lines, name));
+    return lines;
+  }
+  static std::string item(int line, int qty = 1, const std::string& cost = "2.00") {
+    return "1000:" + std::to_string(line) + ":OPC:C" + std::to_string(line) + ":Lens:" + std::to_string(qty) +
+           ":0:::A:T:1::::::" + cost + ":B:Sub:Code";
+  }
+  static StringList values(const StringList& lines, const std::string& name) {
+    StringList out;
+    for (const std::string& l : lines)
+      if (getnamepart(l) == name) out.push_back(getvaluepartraw(l));
+    return out;
+  }
+};
+
+constexpr const char* kExpected[] = {
+    "POnumber=1000",
+    "Date=260301093000",
+    "Suppliercode=SUP1",
+    "Status=Printed",
+    "Delivery=ACC1",
+    "Page=1",
+    "DelName=Eye Shop",
+    "DelAdd1=2 High St",
+    "DelAdd2=",
+    "DelAdd3=Shoptown",
+    "DelAdd4=ST1 1AA",
+    "DelCounty=Shire",
+    "DelCountryCode=GB",
+    "DelTel=0123",
+    "Wanted=15/03/26",
+    "Comment=Rush",
+    "Sales=",
+    "Reference=R1",
+    "Deliveryref=D1",
+    "Lineno=1|2",
+    "Lineopc=OPC1|",
+    "Lineprodcode=L-ABC65+01.00+00.50|X-OTHER",
+    "Lineproddescrip=Lens|\"A|B\"",
+    "Lineqtyordered=4|2",
+    "Lineqtydelivered=1|0",
+    "Linedeliveryreference= |",
+    "Linedeliverydate= |",
+    "Linestatus=A|A",
+    "Linejob=T5|",
+    "Linesubdescrip=65 +01.00 +00.50|",
+    "Linecomment= |note: fragile",
+    "LineOrderCode=ABC|",
+    "Linecost=2.50|1.25",
+    "LineItemCost=10.00|2.50",
+    "LineDeliveredCost=2.50|0.00",
+    "LineBin=B1|",
+    "Supplier=SUP1",
+    "Suppliername=Lens Maker",
+    "Supplieradd1=Works 1",
+    "Supplieradd2=",
+    "Suppliertown=Maketown",
+    "Supplierpostcode=MK1",
+    "Suppliertelephone=555",
+    "Supplierfax=",
+    "Supplieremail=orders@maker.test",
+    "Suppliercounty=Kent",
+    "Suppliercurrency=£",
+    "SupplierAccount=AC7",
+    "SupplierCountry=GB",
+    "Labname=The Lab",
+    "Labadd1=1 Lab Road",
+    "Labadd2=",
+    "Labtown=Labtown",
+    "Labpostcode=",
+    "Labtele=",
+    "Labfax=",
+    "Labemail=lab@lab.test",
+    "Labvat=VAT9",
+    "Labweb=",
+    "<NEWPAGE>",
+};
+
+TEST_F(POPrintFile, AnOrderReadWithItsLinesGivesTheExpectedFile) {
+  test::createcustomertable(db_);
+  db_.exec("INSERT INTO customer (Account, Name, Address1, Town, County, Postcode, Telephone, CountryCode) VALUES "
+           "('ACC1', 'Eye Shop', '2 High St', 'Shoptown', 'Shire', 'ST1 1AA', '0123', 'GB')");
+  zyapp->customerobj = std::make_unique<tzycustomer>();
+  zyapp->customerobj->openprimary(db_.name());
+  db_.exec("INSERT INTO po_header (PONum, PODate, POSupplier, POStatus, Delivery, Wanted, Comment, Sales, Reference, "
+           "Deliveryref) VALUES ('000000001000', '260301093000', 'SUP1', 'C', 'ACC1', '260315', 'Rush', '', 'R1', "
+           "'D1')");
+  db_.exec("INSERT INTO po_supplier (Code, Name, Address1, Town, State, Postcode, Country, Phone, Email, Account, "
+           "Currency) VALUES ('SUP1', 'Lens Maker', 'Works 1', 'Maketown', 'Kent', 'MK1', 'GB', '555', "
+           "'orders@maker.test', 'AC7', 'GBP')");
+  ASSERT_TRUE(po().Additem(1000, 1, "OPC1", "L-ABC65+01.00+00.50", 4, "Lens", "T5", "R", true, 2.5, "B1", ""));
+  ASSERT_TRUE(po().Additem(1000, 2, "", "X-OTHER", 2, "A|B", "", "R", true, 1.25, "", ""));
+  ASSERT_TRUE(po().Additem(1000, 3, "OPC3", "X-THIRD", 1, "Third", "", "R", true, 0, "", ""));
+  db_.exec("UPDATE po_item SET ItemQtyDelivered = 1 WHERE Lineno = 1");
+  db_.exec("UPDATE po_item SET ItemComment = 'note: fragile' WHERE Lineno = 2");
+  StringList items;
+  ASSERT_TRUE(po().Readpo(1000, &items));
+  ASSERT_EQ(items.size(), 3u);
+  const StringList lines = make(zyapp->poheaderobj->d, items, 3);
+  const StringList firstpage(std::begin(kExpected), std::end(kExpected));
+  ASSERT_GE(lines.size(), firstpage.size());
+  for (size_t i = 0; i < firstpage.size(); ++i) EXPECT_EQ(lines[i], firstpage[i]) << "line " << i + 1;
+  // Page 2: its header, the third line, and the totals of all three.
+  EXPECT_EQ(values(lines, "Page"), (StringList{"1", "2"}));
+  EXPECT_EQ(values(lines, "Lineno"), (StringList{"1|2", "3"}));
+  EXPECT_EQ(values(lines, "LineItemCost"), (StringList{"10.00|2.50", "0.00"}));
+  const StringList tail(lines.end() - 4, lines.end());
+  EXPECT_EQ(tail, (StringList{"Lasttotallines=2", "Lasttotalqty=7", "Lasttotalcost=12.50",
+                              "Filename=" + files_.path().string() + "/po.txt"}));
+}
+
+TEST_F(POPrintFile, LinesArePagedOneFewerOnTheFirstPage) {
+  struct Case {
+    int count;
+    std::vector<std::string> pages;  // the Lineno values, page by page
+  };
+  auto range = [](int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) s += (i > from ? "|" : "") + std::to_string(i);
+    return s;
+  };
+  const Case cases[] = {
+      {0, {""}},
+      {29, {range(1, 29)}},
+      {30, {range(1, 29), "30"}},
+      {59, {range(1, 29), range(30, 59)}},
+  };
+  poheaderdefn h;
+  h.ponum = "000000001000";
+  h.postatus = U'A';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    StringList items;
+    for (int i = 1; i <= c.count; ++i) items.push_back(item(i));
+    const StringList lines = make(h, items, 30);
+    EXPECT_EQ(values(lines, "Lineno"), StringList(c.pages.begin(), c.pages.end()));
+    EXPECT_EQ(values(lines, "Lasttotallines"), StringList{std::to_string(c.pages.size())});
+    EXPECT_EQ(values(lines, "Lasttotalqty"), StringList{std::to_string(c.count)});
+    EXPECT_EQ(values(lines, "Lasttotalcost"), StringList{std::to_string(2 * c.count) + ".00"});
+    EXPECT_EQ(values(lines, "Page").size(), c.pages.size());
+    // Every column keeps one entry per line, empty ones too.
+    for (const char* name : {"Linedeliveryreference", "Linecomment", "Linedeliverydate"}) {
+      const StringList v = values(lines, name);
+      if (c.count > 0) {
+        const std::string last = v.back();
+        EXPECT_EQ(last.substr(0, 2), c.count > 29 && c.count < 31 ? " " : " |") << name;
+        EXPECT_EQ(static_cast<int>(std::count(last.begin(), last.end(), '|')) + 1, c.count <= 29 ? c.count : c.count - 29)
+            << name;
+      }
+    }
+  }
+}
+
+TEST_F(POPrintFile, AnOrderWithoutLinesStillHasEveryBlock) {
+  poheaderdefn h;
+  h.ponum = "000000000000";
+  h.posupplier = "NONE";
+  h.podelivery = "NOCUSTOMER";
+  h.pocomment = "C";
+  const StringList lines = make(h, {}, 30);
+  EXPECT_EQ(values(lines, "POnumber"), StringList{"0"});
+  EXPECT_TRUE(values(lines, "DelName").empty());
+  EXPECT_TRUE(values(lines, "Supplier").empty());
+  EXPECT_EQ(values(lines, "LineBin"), StringList{""});
+  EXPECT_EQ(values(lines, "Labname"), StringList{"The Lab"});
+  EXPECT_EQ(values(lines, "Lasttotallines"), StringList{"1"});
+  EXPECT_EQ(values(lines, "Lasttotalqty"), StringList{"0"});
+  EXPECT_EQ(values(lines, "Lasttotalcost"), StringList{"0.00"});
+  // The header goes on from the delivery to the comment.
+  const auto at = std::find(lines.begin(), lines.end(), "Page=1");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at + 1), "Comment=C");
+}
+
+TEST_F(POPrintFile, TheFirstLineDecidesTheSeparator) {
+  poheaderdefn h;
+  h.ponum = "1";
+  // Semicolons: fields 19 and 20 are the last two whatever their number.
+  const StringList semi = make(h, {"1;7;O;C;D;3;0;;;A;;1;;;;;;1.50;B;extra;Sub;Code"}, 30);
+  EXPECT_EQ(values(semi, "Lineno"), StringList{"7"});
+  EXPECT_EQ(values(semi, "Linesubdescrip"), StringList{"Sub"});
+  EXPECT_EQ(values(semi, "LineOrderCode"), StringList{"Code"});
+  EXPECT_EQ(values(semi, "LineItemCost"), StringList{"4.50"});
+  // A ":" inside a quoted field of the first line still makes ":" the separator.
+  const StringList colon = make(h, {"1:7:O:C:\"D:E\":3:0:::A::1::::::1.50:B:Sub:Code"}, 30);
+  EXPECT_EQ(values(colon, "Lineproddescrip"), StringList{"D:E"});
+  EXPECT_EQ(values(colon, "LineBin"), StringList{"B"});
+}
+
+TEST_F(POPrintFile, AFilterKeepsTheNamedLinesAndAMissingOrderReadsNothing) {
+  header(1000);
+  for (int line = 1; line <= 12; ++line)
+    ASSERT_TRUE(po().Additem(1000, line, "", "C" + std::to_string(line), 1, "", "", "R", true, 0, "", ""));
+  StringList items;
+  ASSERT_TRUE(po().Readpo(1000, &items, {"2", "5", "12"}));
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].substr(0, 7), "1000:2:");
+  EXPECT_EQ(items[1].substr(0, 7), "1000:5:");
+  EXPECT_EQ(items[2].substr(0, 8), "1000:12:");
+  EXPECT_FALSE(po().Readpo(1001, &items));
+  EXPECT_TRUE(items.empty());
+  EXPECT_FALSE(po().Readpo(1000, nullptr));
+  header(1002);
+  EXPECT_TRUE(po().Readpo(1002, &items));  // an order without lines exists
+  EXPECT_TRUE(items.empty());
+}
+
+TEST_F(POPrintFile, AJobNamedInSalesAddsNothingWithoutTheOrderSession) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId) VALUES (123456, 'ACC1 REF')");
+  poheaderdefn h;
+  h.ponum = "1000";
+  h.posales = "123456";
+  const StringList lines = make(h, {item(1)}, 30);
+  EXPECT_EQ(values(lines, "Sales"), StringList{"123456"});
+  EXPECT_EQ(values(lines, "Lineno"), StringList{"1"});
+  EXPECT_EQ(values(lines, "Lasttotallines"), StringList{"1"});
+}
+
+TEST_F(POPrintFile, PrintingMakesTheDocumentFromThePurchaseLayout) {
+  files_.write("layout_files/purchase.layoutdefs",
+               "1:Arial:Courier:0:1:PDF:A4::1\nE1=2:Order <PONUMBER>::10:5:0:0::4\nE2=2:<LINEOPC>::10:40:0:0::4\n");
+  header(1000);
+  for (int line = 1; line <= 3; ++line)
+    ASSERT_TRUE(po().Additem(1000, line, "O" + std::to_string(line), "C", 1, "", "", "R", true, 0, "", ""));
+  po().Linesperpage = 3;
+  printposettings().clear();
+  printposettings().forcepdf = true;
+  po().PrintPO(1000, false);
+  const std::string pdf = printposettings().pdffilename;
+  printposettings().clear();
+  ASSERT_FALSE(pdf.empty());
+  const std::string info = test::programoutput({"pdfinfo", pdf});
+  EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "2") << info;
+  // The print file stays beside it.
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(pdf).replace_extension(".txt")));
+  // A missing order prints nothing.
+  po().PrintPO(1001, false);
+}
+
+}  // namespace
+}  // namespace brevanth
