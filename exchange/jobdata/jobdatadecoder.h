@@ -12,7 +12,7 @@
 #include <unordered_map>
 
 #include "foundation/delimited.h"
-#include "orderrules/input/eyefieldreads.h"
+#include "orderrules/input/orderfieldreads.h"
 
 namespace brevanth {
 
@@ -38,7 +38,8 @@ class tjobdatadecoder {
   void eye(std::string_view key, std::string& right, std::string& left) const;
   void eyeint(std::string_view key, int& right, int& left) const;
   void eye(std::string_view key, std::array<std::string, 2>& parts) const { eye(key, parts[0], parts[1]); }
-  // eye() for the shared groups of per-eye fields.
+  // value() and eye() for the shared groups of fields.
+  tvalueread valueread() const;
   teyeread eyeread() const;
   // The first part of a per-eye value, whatever the eye flags.
   std::string firstpart(std::string_view key) const;

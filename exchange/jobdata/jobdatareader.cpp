@@ -6,7 +6,7 @@
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
 #include "orderdb/vocabularies.h"
-#include "orderrules/input/eyefieldreads.h"
+#include "orderrules/input/orderfieldreads.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
@@ -98,6 +98,10 @@ teyeread tjobdatadecoder::eyeread() const {
   return [this](std::string_view key, std::string& right, std::string& left) { eye(key, right, left); };
 }
 
+tvalueread tjobdatadecoder::valueread() const {
+  return [this](std::string_view key) { return value(key); };
+}
+
 std::string tjobdatadecoder::firstpart(std::string_view key) const {
   StringList parts;
   splitdelimited(value(key), parts, ';');
@@ -148,28 +152,7 @@ void tjobdatadecoder::frame() {
 
 void tjobdatadecoder::glazing() {
   radii_ = value("Radii");
-  i_.polish = value("Polish");
-  i_.forceoma = value("OMA");
-  i_.QVRbevelcode = value("BZ");
-  i_.bevelcode = value("Bevel");
-  if (i_.bevelcode.empty() && !i_.QVRbevelcode.empty()) i_.bevelcode = convertqvrbevelcode(i_.QVRbevelcode);
-  if (!i_.bevelcode.empty()) {
-    i_.bevelcurve = value("BC");
-    i_.bevelmm = value("BM");
-    i_.bevelpc = value("BP");
-    const std::string bi = value("BI");
-    i_.bevelincline = bi.find('1') != std::string::npos;
-    i_.bevelstep = bi.find('2') != std::string::npos;
-    i_.bevelT = bi.find('3') != std::string::npos;
-  }
-  i_.chamferfront = value("CHF");
-  i_.chamferback = value("CHB");
-  i_.fittingplace = value("FPL");
-  i_.advglaze = value("MEI");
-  i_.squeezein = value("SQ");
-  i_.glazecell = value("GC");
-  i_.gwidth = value("Gwidth");
-  i_.gdepth = value("Gdepth");
+  readglazingfields(i_, valueread(), true);
 }
 
 void tjobdatadecoder::framename() {
@@ -333,17 +316,9 @@ void tjobdatadecoder::heights() {
 
 void tjobdatadecoder::centrationflags() {
   i_.corridorinput = isone("CM");
-  i_.withoutprismthinning = isone("Nothin");
   i_.urgentrequest = isone("URG");
-  i_.Knifeedge = isone("K/E");
-  i_.Flatterbase = isone("F/B");
-  i_.ExpressDeliverycode = value("XP");
+  readorderoptions(i_, valueread());
   i_.ExpressDelivery = !i_.ExpressDeliverycode.empty() && i_.ExpressDeliverycode != "0";
-  i_.ExtendedWarranty = value("XW");
-  i_.SecondPair = value("P2");
-  i_.CourierNo = value("CN");
-  i_.Promovoucher = value("PV");
-  i_.Promovalue = value("PR");
   i_.specins = value("Comment");
   // "CalcCent" in a comment asks for the centres to be worked out again.
   if (asciicontainsnocase(i_.specins, "CalcCent")) {

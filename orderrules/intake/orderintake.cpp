@@ -7,8 +7,7 @@
 #include "catalogue/treatdetail.h"
 #include "foundation/conversions.h"
 #include "lenscalc/shapes/radiilist.h"
-#include "orderdb/vocabularies.h"
-#include "orderrules/input/eyefieldreads.h"
+#include "orderrules/input/orderfieldreads.h"
 #include "orderrules/users/userparams.h"
 #include "orderrules/users/usersession.h"
 #include "platform/asciicase.h"
@@ -100,6 +99,12 @@ void tuserparamsintake::readeyeparam(std::string_view name, std::string& right, 
   brevanth::readeyeparam(userlist, name, decode && !isdecoded, right, left);
 }
 
+teyeread tuserparamsintake::eyeread() const {
+  return [this](std::string_view name, std::string& right, std::string& left) {
+    readeyeparam(name, right, left);
+  };
+}
+
 bool tuserparamsintake::readflag(std::string_view name) const {
   return readsingleparam(name) == "1";
 }
@@ -133,9 +138,7 @@ void tuserparamsintake::readcustomer() {
 // --- prescription and diameters ---
 
 void tuserparamsintake::readprescription() {
-  const teyeread eye = [this](std::string_view name, std::string& right, std::string& left) {
-    readeyeparam(name, right, left);
-  };
+  const teyeread eye = eyeread();
   readeyediameters(inp, eye);
   inp.rphysicaldia = stripzerofraction(inp.rphysicaldia);
   inp.lphysicaldia = stripzerofraction(inp.lphysicaldia);
@@ -174,9 +177,7 @@ void tuserparamsintake::normaliseprismdirs() {
 // --- PDs, heights and thickness ---
 
 void tuserparamsintake::readpdsandheights() {
-  const teyeread eye = [this](std::string_view name, std::string& right, std::string& left) {
-    readeyeparam(name, right, left);
-  };
+  const teyeread eye = eyeread();
   readeyepds(inp, eye);
   readeyeparam("height", inp.rht, inp.lht);
   readeyeparam("BoxHt", inp.rboxht, inp.lboxht);
@@ -195,16 +196,8 @@ void tuserparamsintake::readpdsandheights() {
     inp.lboxht = inp.lht;
     inp.lhtdircode = 0;
   }
-  readeyeparam("OCht", inp.rocht, inp.locht);
-  if (!inp.rocht.empty() || !inp.locht.empty()) {
-    // Shares the height direction's texts, which serve when it is absent.
-    readeyeparam("OCHtdir", htdirr, htdirl);
-    inp.rochtdircode = strtointsafe(htdirr);
-    inp.lochtdircode = strtointsafe(htdirl);
-  } else {
-    inp.rochtdircode = 0;
-    inp.lochtdircode = 0;
-  }
+  // Shares the height direction's texts, which serve when it is absent.
+  readeyeocheights(inp, eye, htdirr, htdirl);
   readeyethickness(inp, eye);
   if (strtohundredths(inp.redge) == 0) inp.redge.clear();
   if (strtohundredths(inp.ledge) == 0) inp.ledge.clear();
@@ -236,18 +229,10 @@ void tuserparamsintake::readoptions() {
   frametyperules();
   readglazingparams(userlist, inp);
   inp.labsupplyformcode = readsingleparam("Form");
-  inp.withoutprismthinning = readflag("NoThin");
   inp.urgentrequest = readflag("URG");
-  inp.Knifeedge = readflag("K/E");
-  inp.Flatterbase = readflag("F/B");
-  inp.ExpressDeliverycode = readsingleparam("XP");
+  readorderoptions(inp, [this](std::string_view name) { return readsingleparam(name); });
   if (!inp.ExpressDeliverycode.empty() && inp.ExpressDeliverycode != "0")
     inp.ExpressDelivery = true;
-  inp.ExtendedWarranty = readsingleparam("XW");
-  inp.SecondPair = readsingleparam("P2");
-  inp.CourierNo = readsingleparam("CN");
-  inp.Promovoucher = readsingleparam("PV");
-  inp.Promovalue = readsingleparam("PR");
   inp.Prodmessage = readsingleparam("PMS");
   inp.Guidancemessage = readsingleparam("GMS");
   inp.ignoreflags = readsingleparam("IGN");
@@ -259,34 +244,8 @@ void tuserparamsintake::readoptions() {
 }
 
 void readglazingparams(const StringList& params, tInputdefn& inp) {
-  const auto single = [&](std::string_view name) { return brevanth::readsingleparam(params, name); };
-  inp.polish = single("Polish");
-  inp.forceoma = single("OMA");
-  inp.QVRbevelcode = single("BZ");
-  inp.bevelcode = single("Bevel");
-  if (inp.bevelcode.empty() && !inp.QVRbevelcode.empty())
-    inp.bevelcode = convertqvrbevelcode(inp.QVRbevelcode);
-  if (!inp.bevelcode.empty()) {
-    inp.bevelmm = single("BM");
-    inp.bevelpc = single("BP");
-    inp.bevelcurve = single("BC");
-  } else {
-    inp.bevelmm.clear();
-    inp.bevelpc.clear();
-    inp.bevelcurve.clear();
-  }
-  const std::string bi = single("BI");
-  inp.bevelincline = bi.find('1') != std::string::npos;
-  inp.bevelstep = bi.find('2') != std::string::npos;
-  inp.bevelT = bi.find('3') != std::string::npos;
-  inp.chamferfront = single("CHF");
-  inp.chamferback = single("CHB");
-  inp.fittingplace = single("FPL");
-  inp.advglaze = single("MEI");
-  inp.squeezein = single("SQ");
-  inp.glazecell = single("GC");
-  inp.gwidth = single("GWidth");
-  inp.gdepth = single("GDepth");
+  readglazingfields(
+      inp, [&params](std::string_view name) { return brevanth::readsingleparam(params, name); }, false);
 }
 
 // --- library frame ---

@@ -24,6 +24,7 @@
 
 #include "foundation/delimited.h"
 #include "orderrules/input/inputrecord.h"
+#include "orderrules/input/orderfieldreads.h"
 
 namespace brevanth {
 
@@ -49,8 +50,8 @@ bool createfromuserparams(tdataobj& dataobj, StringList& userlist, StringList& a
 // text counts as found without a line. Loads the treatment list when empty.
 bool findtreatmentline(tdataobj& dataobj, treatdetaildefn& record, std::string_view text);
 
-// The glazing parameters, "Polish" to "GDepth", by the single read; the
-// bevel's curve, size and position only with a bevel.
+// The glazing parameters, "Polish" to "GDepth", by the single read
+// (readglazingfields, the bevel's flags read with or without a bevel).
 void readglazingparams(const StringList& params, tInputdefn& inp);
 
 // The library fields a catalogue frame line gives beside code, eye and DBL.
@@ -86,6 +87,8 @@ class tuserparamsintake {
   // Per-eye read, percent-decoded unless `isdecoded` or `decode` is false.
   void readeyeparam(std::string_view name, std::string& right, std::string& left,
                     bool decode = true) const;
+  // readeyeparam for the shared groups of per-eye fields.
+  teyeread eyeread() const;
   // True exactly when the single read gives "1".
   bool readflag(std::string_view name) const;
 

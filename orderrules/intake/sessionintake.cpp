@@ -8,7 +8,7 @@
 #include "foundation/rounding.h"
 #include "lenscalc/vca/omafile.h"
 #include "orderdb/vocabularies.h"
-#include "orderrules/input/eyefieldreads.h"
+#include "orderrules/input/orderfieldreads.h"
 #include "orderrules/intake/orderintake.h"
 #include "orderrules/users/userparams.h"
 #include "orderrules/users/usersession.h"
@@ -170,15 +170,7 @@ void tsessionintake::readheights() {
   };
   defaultheight(inp.rht, inp.rboxht, inp.rhtdircode, inp.radd);
   defaultheight(inp.lht, inp.lboxht, inp.lhtdircode, inp.ladd);
-  eye("OCht", inp.rocht, inp.locht);
-  if (!inp.rocht.empty() || !inp.locht.empty()) {
-    eye("OCHtdir", htdirr, htdirl);
-    inp.rochtdircode = strtointsafe(htdirr);
-    inp.lochtdircode = strtointsafe(htdirl);
-  } else {
-    inp.rochtdircode = 0;
-    inp.lochtdircode = 0;
-  }
+  readeyeocheights(inp, eyeread(), htdirr, htdirl);
   readeyethickness(inp, eyeread());
   inp.rreqedge = inp.redge;
   inp.lreqedge = inp.ledge;
@@ -196,16 +188,8 @@ void tsessionintake::readoptions() {
   inp.Shipto = single("Ship");
   inp.Shipby = single("SB");
   inp.RemakeCode = single("Rmk");
-  inp.withoutprismthinning = flag("NoThin");
-  inp.Knifeedge = flag("K/E");
-  inp.Flatterbase = flag("F/B");
-  inp.ExpressDeliverycode = single("XP");
+  readorderoptions(inp, [this](std::string_view name) { return single(name); });
   inp.ExpressDelivery = !inp.ExpressDeliverycode.empty() && inp.ExpressDeliverycode != "0";
-  inp.ExtendedWarranty = single("XW");
-  inp.SecondPair = single("P2");
-  inp.CourierNo = single("CN");
-  inp.Promovoucher = single("PV");
-  inp.Promovalue = single("PR");
   inp.labsupplyformcode = single("Form");
   inp.sendinframe = single("Frame");
   if (inp.sendinframe.empty()) inp.sendinframe = single("SendinFrame");

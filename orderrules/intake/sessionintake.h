@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "orderrules/input/eyefieldreads.h"
+#include "orderrules/input/orderfieldreads.h"
 #include "orderrules/intake/intaketrace.h"
 #include "orderrules/session/qvrdatadefn.h"
 

@@ -1,0 +1,59 @@
+// An order's values read into the order input record in the groups every
+// order reader shares: the parameter-list intake, the session's own intake
+// and the job data list reader. Each reader brings its own read of one
+// value (its look-up, decoding, trimming, eye flags and what an absent key
+// leaves); a group fixes which key fills which field. Keys are found
+// without regard to case by every reader.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "orderrules/input/inputrecord.h"
+
+namespace brevanth {
+
+// Reads the right and left parts of the per-eye value `key`.
+using teyeread = std::function<void(std::string_view key, std::string& right, std::string& left)>;
+// Reads the value of a single (not per-eye) key.
+using tvalueread = std::function<std::string(std::string_view key)>;
+
+// The glazing fields, "Polish" to "GDepth": the bevel by its code, else by
+// the older code "BZ"; its curve, size and position only with a bevel (else
+// empty); the incline, step and T flags of "BI" always, or only with a
+// bevel when `bevelflagswithbevel`.
+void readglazingfields(tInputdefn& inp, const tvalueread& value, bool bevelflagswithbevel);
+
+// The no-thinning, knife-edge and flatter-base flags ("1" sets them), the
+// express delivery code, extended warranty, second pair, courier number and
+// promotion voucher and value. What the express code means for
+// ExpressDelivery is the reader's to settle.
+void readorderoptions(tInputdefn& inp, const tvalueread& value);
+
+// Physical, vertical and optical diameters ("dia", "ver", "opt").
+void readeyediameters(tInputdefn& inp, const teyeread& eye);
+
+// Sphere, cylinder, axis, addition and the horizontal and vertical prisms
+// with their directions; the readers settle the axis afterwards.
+void readeyepowers(tInputdefn& inp, const teyeread& eye);
+
+// The single prism and its base ("sprism", "spbase").
+void readeyesingleprism(tInputdefn& inp, const teyeread& eye);
+
+// Distance, near and ordered PDs and the decentration by prism ("pd",
+// "Nearpd", "OrdPD", "DBP").
+void readeyepds(tInputdefn& inp, const teyeread& eye);
+
+// The OC heights ("OCht") and, when an eye has one, their directions
+// ("OCHtdir") into the direction codes, read through the caller's texts
+// `rdir` and `ldir` (a direction the key leaves as it was still counts).
+// Without OC heights both codes are 0.
+void readeyeocheights(tInputdefn& inp, const teyeread& eye, std::string& rdir, std::string& ldir);
+
+// Centre and edge thickness, base, estimated centre and thin edge, each
+// eye's supply form (a whole number, 0 when not one), lifestyle and
+// corridor. The required edge is the reader's to set.
+void readeyethickness(tInputdefn& inp, const teyeread& eye);
+
+}  // namespace brevanth
