@@ -5,6 +5,7 @@
 
 namespace brevanth {
 
+class tAdvObj;
 class tInvenObj;
 class tPOObj;
 class tVoucherObj;
@@ -23,6 +24,9 @@ tInvenObj* zyinvenobj();
 // zyapp's purchase-order object (made when its purchase-order tables
 // open); null when there is none.
 tPOObj* zypoobj();
+// zyapp's promotion object (made when its promotion tables open); null
+// when there is none.
+tAdvObj* zyadvobj();
 // zyapp's voucher object (made when its voucher tables open); null when
 // there is none.
 tVoucherObj* zyvoucherobj();

@@ -380,8 +380,7 @@ void tzyadvtrail::loadfields() {
 bool tzyadvtrail::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return writerecord();
 }
 
 bool tzyadvtrail::updatedata() {

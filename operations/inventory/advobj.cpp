@@ -1,0 +1,308 @@
+#include "operations/inventory/advobj.h"
+
+#include <exception>
+#include <vector>
+
+#include "catalogue/dataobj.h"
+#include "catalogue/lensdetail.h"
+#include "catalogue/treatdetail.h"
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "operations/common/zyglobals.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "platform/sqlidentifier.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/tables/prices.h"
+#include "recordtables/zydataapp.h"
+
+namespace brevanth {
+
+namespace {
+
+// Lines tried in one minute before a trail row is given up.
+constexpr int32_t kLineTries = 1000;
+
+// Makes the table object when zydataapp holds none, creates a missing
+// table, opens it; the object is dropped again when it did not open.
+template <class T>
+bool openadvtable(zydataapp& a, std::unique_ptr<T>& slot, const std::string& name,
+                  bool (T::*create)(tMysqlJardatabase&), std::vector<std::string>& failures) {
+  if (slot) return slot->TableOpen;
+  slot = std::make_unique<T>();
+  T& t = *slot;
+  bool opened = false;
+  try {
+    if (!a.dbobj->tableexistsindatabase(name) && (t.*create)(*a.dbobj)) t.close();
+    opened = t.openprimary(a.dbobj->databasename);
+    t.refreshonfind = false;
+  } catch (const std::exception& e) {
+    failures.push_back("Open failed " + name + " " + e.what());
+    opened = false;
+  }
+  if (!opened) {
+    if (failures.empty()) failures.push_back("Open failed " + name + " " + zylayererror());
+    slot.reset();
+  }
+  return opened;
+}
+
+template <class T>
+void closeadvtable(std::unique_ptr<T>& slot) {
+  if (!slot) return;
+  slot->close();
+  slot.reset();
+}
+
+std::string onoff(bool value) { return value ? "TRUE" : "FALSE"; }
+
+}  // namespace
+
+tAdvObj::tAdvObj(zydataapp* owner)
+    : lensdetail(std::make_unique<lens_detaildefn>()),
+      treatdetail(std::make_unique<treatdetaildefn>()),
+      callingobj(owner) {
+  lensdetail->clear();
+  treatdetail->clear();
+  producttypelist.allowupdate = productcodelist.allowupdate = productdescriplist.allowupdate = true;
+}
+
+tAdvObj::~tAdvObj() = default;
+
+zydataapp* tAdvObj::app() const { return callingobj ? callingobj : zyapp; }
+
+void tAdvObj::report(const std::string& message) {
+  if (zydataapp* a = app()) a->addopenlog(message);
+}
+
+void tAdvObj::OpenAdv(const std::string& userid) {
+  Advuser = userid;
+  zydataapp* a = app();
+  if (!a || !a->dbobj) {
+    if (a) a->addopenlog("Open failed adv_name: the business database is not open");
+    return;
+  }
+  std::vector<std::string> failures;
+  Advname = openadvtable(*a, a->advnameobj, "adv_name", &tzyadvname::createadvnametable, failures);
+  if (Advname) {
+    AdvBasket = openadvtable(*a, a->advbasketobj, "adv_basket", &tzyadvbasket::createadvbaskettable, failures);
+    Advcustomer =
+        openadvtable(*a, a->advcustomerobj, "adv_customer", &tzyadvcustomer::createadvcustomertable, failures);
+    Advtrail = openadvtable(*a, a->advtrailobj, "adv_trail", &tzyadvtrail::createadvtrailtable, failures);
+  }
+  for (const std::string& line : failures) report(line);
+  Advopened = Advname && AdvBasket && Advcustomer && Advtrail;
+}
+
+void tAdvObj::CloseAdv() {
+  if (zydataapp* a = app()) {
+    closeadvtable(a->advnameobj);
+    closeadvtable(a->advbasketobj);
+    closeadvtable(a->advcustomerobj);
+    closeadvtable(a->advtrailobj);
+  }
+  Advname = AdvBasket = Advcustomer = Advtrail = Advopened = false;
+}
+
+void tAdvObj::flush() {
+  zydataapp* a = app();
+  if (!a) return;
+  if (a->advnameobj) a->advnameobj->flush();
+  if (a->advbasketobj) a->advbasketobj->flush();
+  if (a->advcustomerobj) a->advcustomerobj->flush();
+  if (a->advtrailobj) a->advtrailobj->flush();
+}
+
+int64_t tAdvObj::minutenumber() const {
+  const TDateTime when = overridenow != 0 ? overridenow : Now();
+  return strtoint64safe(datetimetoyymmddhhmmss(when).substr(0, 10));
+}
+
+bool tAdvObj::addtrail(advtraildefn row) {
+  zydataapp* a = app();
+  if (!a || !a->advtrailobj || !a->dbobj) return false;
+  tzyadvtrail& t = *a->advtrailobj;
+  const int64_t minute = minutenumber();
+  int32_t line = minute == lastjobnum ? lastlinenum + 1 : 1;
+  for (int32_t tries = 0; tries < kLineTries; ++tries, ++line) {
+    t.d = row;
+    t.d.jobnum = minute;
+    t.d.linenum = line;
+    if (t.adddata()) {
+      lastjobnum = minute;
+      lastlinenum = line;
+      return true;
+    }
+    // The refused row must not be offered to the server again.
+    t.cancelupdates();
+    const std::string key = t.makekey();
+    std::vector<std::string> found;
+    a->dbobj->RowsAsDelimitedList(
+        "select `Trailkey` from " + quoteidentifier(t.tablename) + " where `Trailkey` = " + zysqlliteral(key), found,
+        ',');
+    // Only a line another program took moves the row on; any other
+    // refusal would meet every line alike.
+    if (found.empty()) break;
+  }
+  report("Cannot add trail row " + zychartext(row.trailid) + int64tostrsafe(minute) + " for " + row.name + " " +
+         row.customer + ": " + zylayererror());
+  return false;
+}
+
+bool tAdvObj::Addtrailcomment(const std::string& name, const std::string& text, const std::string& customer) {
+  advtraildefn row;
+  row.trailid = U'C';
+  row.name = name;
+  row.entered = getyymmdd(0);
+  row.comment = "[" + Advuser + "]" + text;
+  row.customer = customer;
+  return addtrail(row);
+}
+
+void tAdvObj::updatecustomer(const advcustomerdefn& c, const std::string& reason, bool updateused) {
+  zydataapp* a = app();
+  if (!a || !a->advcustomerobj) return;
+  tzyadvcustomer& t = *a->advcustomerobj;
+  t.d = c;
+  if (t.getself()) {
+    t.readdata();
+    const advcustomerdefn old = t.d;
+    if (old.name != c.name || old.customer != c.customer || old.productcode != c.productcode) return;
+    auto comment = [&](const std::string& text) { Addtrailcomment(old.name, text + " " + reason, old.customer); };
+    if (old.allowed != c.allowed)
+      comment("Set " + inttostrsafe(old.allowed) + " > " + inttostrsafe(c.allowed));
+    if (updateused && old.used != c.used) comment("Used " + inttostrsafe(old.used) + " > " + inttostrsafe(c.used));
+    if (old.paidfor != c.paidfor) comment("Paid for > " + onoff(c.paidfor));
+    if (old.startdate != c.startdate) comment("Start > " + formatlocaldateyy(c.startdate, true));
+    if (old.enddate != c.enddate) comment("End > " + formatlocaldateyy(c.enddate, true));
+    t.d = c;
+    if (!t.updatedata()) report("Cannot update allowance " + t.makekey() + ": " + zylayererror());
+    return;
+  }
+  t.d = c;
+  if (!t.adddata()) {
+    report("Cannot add allowance " + t.makekey() + ": " + zylayererror());
+    return;
+  }
+  Addtrailcomment(c.name, "Add Customer:" + c.customer, c.customer);
+  Addtrailcomment(c.name, "Add Product:" + c.productcode, c.customer);
+  Addtrailcomment(c.name, "Add Set:" + inttostrsafe(c.allowed), c.customer);
+  advtraildefn row;
+  row.trailid = U'M';
+  row.name = c.name;
+  row.customer = c.customer;
+  row.entered = c.startdate;
+  row.sent = c.enddate;
+  row.comment = c.sourceid;
+  addtrail(row);
+}
+
+void tAdvObj::updatebasket(const std::string& name, const std::string& code) {
+  zydataapp* a = app();
+  if (!a || !a->advbasketobj) return;
+  tzyadvbasket& t = *a->advbasketobj;
+  t.cleardata();
+  t.d.name = name;
+  t.d.producttype = code.empty() ? U'\0' : static_cast<char32_t>(static_cast<unsigned char>(code[0]));
+  t.d.productcode = code.empty() ? std::string() : code.substr(1);
+  if (t.getself()) {
+    t.readdata();
+  } else if (!t.adddata()) {
+    report("Cannot add basket row " + t.makekey() + ": " + zylayererror());
+  }
+}
+
+std::string tAdvObj::getproductdescrip(char type, const std::string& code) {
+  if (!zyorderdata || !zyorderdata->dataobj) return "";
+  tdataobj& catalogue = *zyorderdata->dataobj;
+  std::string descrip, recordcode;
+  if (type == 'L') {
+    if (catalogue.Lensdatalist.empty()) catalogue.Loadlenslist();
+    lensdetail->clear();
+    catalogue.Readlensdata(code, *lensdetail, false);
+    descrip = lensdetail->indescrip;
+    recordcode = lensdetail->incode;
+  } else if (type == 'T') {
+    treatdetail->clear();
+    catalogue.Readtreatdata(code, *treatdetail);
+    descrip = treatdetail->indescrip;
+    recordcode = treatdetail->incode;
+  } else {
+    return "";
+  }
+  const std::string prefixed = std::string(1, type) + recordcode;
+  producttypelist.setnamevalue(descrip, std::string(1, type));
+  productcodelist.setnamevalue(descrip, prefixed);
+  productdescriplist.setnamevalue(prefixed, descrip);
+  return descrip;
+}
+
+char tAdvObj::getproducttype(const std::string& descrip) const {
+  const std::string value = producttypelist.getvalue(descrip);
+  return value.empty() ? 'L' : value[0];
+}
+
+std::string tAdvObj::getproductcode(const std::string& descrip) const { return productcodelist.getvalue(descrip); }
+
+std::string tAdvObj::getdescrip(const std::string& prefixedcode) const {
+  return productdescriplist.getvalue(prefixedcode);
+}
+
+namespace {
+
+// A numeric price-list code as four digits; "P" in front of every code.
+std::string pricelistcode(const std::string& code) {
+  std::string result = isnumericstr(code) ? inttostr4digits(strtointsafe(code)) : code;
+  if (result.empty() || result[0] != 'P') result = "P" + result;
+  return result;
+}
+
+}  // namespace
+
+void tAdvObj::loadpromoprices(const std::string& lenslist, const std::string& treatlist) {
+  zydataapp* a = app();
+  if (!a || !a->pricesobj) return;
+  const std::string l = pricelistcode(lenslist);
+  if (!treatlist.empty()) {
+    a->pricesobj->findpricesforpricelists({l, pricelistcode(treatlist)});
+  } else {
+    a->pricesobj->findpricesforcustomerproduct(l, "");
+  }
+}
+
+double tAdvObj::getpriceforpromo(const std::string& name) {
+  zydataapp* a = app();
+  if (!a || !a->advnameobj || !a->pricesobj) return 0;
+  tzyadvname& promo = *a->advnameobj;
+  if (promo.d.name != name) {
+    promo.cleardata();
+    promo.d.name = name;
+    const bool found = promo.getself();
+    promo.cleardata();
+    if (found) promo.readdata();
+    if (promo.d.name != name) return 0;
+  }
+  loadpromoprices(promo.d.pricelist, promo.d.treatpricelist);
+  tzyprices& prices = *a->pricesobj;
+  for (bool more = prices.gotofirst(); more; more = prices.gotonext()) {
+    prices.readdata();
+    const double price = strtofloatsafe(prices.d.prices);
+    if (price != 0 && !prices.d.productid.empty() && prices.d.productid[0] == 'L') return price;
+  }
+  return 0;
+}
+
+void tAdvObj::generateusage() {
+  usagenv.clear();
+  usagenv.allowupdate = true;
+  zydataapp* a = app();
+  if (!a || !a->advtrailobj) return;
+  tzyadvtrail& t = *a->advtrailobj;
+  if (!t.runsql("select * from " + quoteidentifier(t.tablename) + " where  `TrailId`=\"J\"")) return;
+  for (bool more = t.gotofirst(); more; more = t.gotonext()) {
+    t.readdata();
+    const std::string key = t.d.customer + ":" + t.d.name;
+    usagenv.setnamevalue(key, inttostrsafe(strtointsafe(usagenv.getvalue(key)) + t.d.qty));
+  }
+}
+
+}  // namespace brevanth
