@@ -1,6 +1,10 @@
 #include "operations/common/commondata.h"
 
+#include <exception>
+
 #include "operations/common/localconfig.h"
+#include "recordtables/tables/customer.h"
+#include "recordtables/zydataapp.h"
 #include "recordtables/zyfolders.h"
 
 namespace brevanth {
@@ -95,6 +99,28 @@ void zycommondatadefn::done() {
   Featuredisc.reset();
   Engravingcodes.reset();
   DVIObj.reset();
+  EORIData.reset();
+}
+
+void zycommondatadefn::CheckEORIOpen(tQVRDatadefn& qvr) {
+  if (EORIData) return;
+  EORIData = std::make_unique<TEoriobj>();
+  tzycustomer* customers = zycustomerobj();
+  const std::string current = customers ? customers->d.account : std::string();
+  EORIData->generateareas(qvr);
+  // The walk over the customers moved the current one.
+  if (customers && !current.empty()) customers->Readcustomerdata(current);
+}
+
+std::string zycommondatadefn::getEoriCommodity(tQVRDatadefn& qvr, const std::string& areacode) {
+  try {
+    CheckEORIOpen(qvr);
+    EORIData->processjob(qvr);
+    EORIData->getcommoditycodes(areacode);
+    return EORIData->pcodestr;
+  } catch (const std::exception&) {
+    return "";
+  }
 }
 
 void zycommonstartup() {

@@ -12,8 +12,8 @@
 //
 // Ownership: the lists, the e-mail sender and builder, the chasing launcher
 // and, once their users make them, the kitting, feature-discount,
-// engraving, glazing-cell, alternative-lens and supplier-export objects;
-// done frees whatever is set. done leaves the chasing program running.
+// engraving, glazing-cell, alternative-lens, supplier-export and
+// export-customs objects; done frees whatever is set. done leaves the chasing program running.
 //
 // Files move through the family web service with the address and account
 // last read into EmailData (by every FindEmailSettings); a transfer never
@@ -41,6 +41,7 @@
 #include "operations/common/glazingcells.h"
 #include "operations/common/kitting.h"
 #include "operations/common/previoustray.h"
+#include "operations/orders/eoriobj.h"
 #include "recordtables/customersettings.h"
 #include "recordtables/firmswitches.h"
 
@@ -229,6 +230,7 @@ class zycommondatadefn {
   bool DropCustomerreference = false;
   std::string DVIFolder, DVIQFolder;
   std::unique_ptr<tQVRDVIObj> DVIObj;  // the supplier order export, once made
+  std::unique_ptr<TEoriobj> EORIData;  // the export-customs summary, once made
 
   // --- lifecycle ---
   void init();
@@ -308,6 +310,14 @@ class zycommondatadefn {
   // account must be complete; otherwise the desktop mail program or an SMTP
   // server must be set.
   bool emailconfigured();
+
+  // --- the export-customs summary (commondata.cpp) ---
+  // Makes EORIData with its areas when there is none; the current customer
+  // is read again afterwards.
+  void CheckEORIOpen(tQVRDatadefn& qvr);
+  // The commodity codes of the job loaded in the main database module for
+  // a customs area (pcodestr); empty on any failure.
+  std::string getEoriCommodity(tQVRDatadefn& qvr, const std::string& areacode);
 
  private:
   // The string lists the record owns, for init and done.
