@@ -9,12 +9,17 @@
 
 #include "exchange/printing/poprint.h"
 #include "foundation/conversions.h"
+#include "foundation/folders.h"
 #include "foundation/listfiles.h"
 #include "operations/orders/poobj.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/zydataapp.h"
+#include "operations/common/zyglobals.h"
+#include "orderrules/session/qvrdatadefn.h"
 #include "tests/operations/pofixture.h"
+#include "tests/orderdb/orderdbfixture.h"
+#include "tests/orderrules/sessionfixture.h"
 #include "tests/platform/programoutput.h"
 #include "tests/recordtables/businessfixture.h"
 
@@ -257,6 +262,36 @@ TEST_F(POPrintFile, AJobNamedInSalesAddsNothingWithoutTheOrderSession) {
   EXPECT_EQ(values(lines, "Sales"), StringList{"123456"});
   EXPECT_EQ(values(lines, "Lineno"), StringList{"1"});
   EXPECT_EQ(values(lines, "Lasttotallines"), StringList{"1"});
+}
+
+TEST_F(POPrintFile, TheJobNamedInSalesAddsItsFirstPageUnderNamesStillEmpty) {
+  db_.exec(test::kJobsTableDdl);
+  open();  // the data module sees the jobs table
+  ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference) VALUES (123456, 'ACC1 REF', 'ACC1', 'REF')");
+  db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (123456, 'ACC1 REF', "
+           "'Sph=-1.25;+0.50\r\nrefer=AB12\r\nComment=From the job\r\nReference=Job reference\r\n')");
+  test::LabFolder lab;
+  std::unique_ptr<tQVRDatadefn> session = lab.session();
+  zyorderdata = session.get();
+  poheaderdefn h;
+  h.ponum = "1000";
+  h.posales = "123456";
+  h.poref = "PO reference";
+  const StringList lines = make(h, {item(1)}, 30);
+  zyorderdata = nullptr;
+  EXPECT_EQ(values(lines, "Sph"), StringList{"-1.25;+0.50"});
+  EXPECT_EQ(values(lines, "refer"), StringList{"AB12"});
+  // The header's empty comment takes the job's; its reference stays alone.
+  EXPECT_EQ(values(lines, "Comment"), (StringList{"", "From the job"}));
+  EXPECT_EQ(values(lines, "Reference"), StringList{"PO reference"});
+  // The job's lines come in the header block, before the order's lines.
+  const auto sph = std::find(lines.begin(), lines.end(), "Sph=-1.25;+0.50");
+  const auto lineno = std::find(lines.begin(), lines.end(), "Lineno=1");
+  EXPECT_LT(sph, lineno);
+  // No temporary job file is left behind.
+  for (const auto& e : std::filesystem::directory_iterator(getlocalfolder()))
+    EXPECT_EQ(e.path().filename().string().find("__TMPViewJob"), std::string::npos) << e.path();
 }
 
 TEST_F(POPrintFile, PrintingMakesTheDocumentFromThePurchaseLayout) {
