@@ -4,6 +4,7 @@
 
 #include "foundation/conversions.h"
 #include "operations/inventory/invenobj.h"
+#include "operations/serverquery.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/tables/opc.h"
 #include "recordtables/zydataapp.h"
@@ -13,20 +14,6 @@ namespace brevanth {
 namespace {
 
 constexpr size_t kDeleteBatch = 2001;
-
-// Asks the server every time: a look-up must see what was written since.
-bool runopc(tzyinvOPC& t, const std::string& sql) {
-  const bool repeat = t.repeatlastsql;
-  t.repeatlastsql = true;
-  bool ran = false;
-  try {
-    ran = t.runsql(sql);
-  } catch (const std::exception&) {
-    ran = false;
-  }
-  t.repeatlastsql = repeat;
-  return ran;
-}
 
 // A made item code as a LIKE pattern: "@@" matches anything, and "%" and
 // "_" of the code match only themselves.
@@ -75,7 +62,7 @@ void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, ch
   tzyinvOPC& t = *tp;
   // The code may have been written by another handle or program since the
   // rows were loaded.
-  runopc(t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc));
+  runonserver(t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc));
   t.cleardata();
   t.d.OPCcode = opc;
   if (t.getself()) {
@@ -105,7 +92,7 @@ bool tInvenObj::putopcforsemifin(const std::string& opc, const std::string& prod
 
 std::string tInvenObj::opcexists(const std::string& opc) {
   tzyinvOPC* t = zyinvopcobj();
-  if (!t || !runopc(*t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc))) return {};
+  if (!t || !runonserver(*t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc))) return {};
   t->cleardata();
   t->d.OPCcode = opc;
   if (!t->getself()) return {};
@@ -122,13 +109,13 @@ bool tInvenObj::readopcforlensandpower(tzyinvOPC& table, const std::string& prod
   } else {
     pattern = zysqllikeprefix("L-" + prodcode);
   }
-  return runopc(table, "select * from `inv_opc` where `keyval` like " + pattern);
+  return runonserver(table, "select * from `inv_opc` where `keyval` like " + pattern);
 }
 
 bool tInvenObj::readopcforsemifin(tzyinvOPC& table, const std::string& prodcode, const std::string& dia,
                                   const std::string& base, const std::string& add, const std::string& eye) {
   std::string sub;
-  return runopc(table, "select * from `inv_opc` where `keyval` like " +
+  return runonserver(table, "select * from `inv_opc` where `keyval` like " +
                            itempattern(MakeInvenSFcode(prodcode, dia, base, add, eye, sub)));
 }
 
@@ -138,12 +125,12 @@ bool tInvenObj::readopcforcl(tzyinvOPC& table, const std::string& prodcode, cons
   std::string sub;
   const std::string code = MakeinvenCLcode(prodcode, strtohundredths(base), strtohundredths(power),
                                            strtohundredths(add), strtohundredths(cyl), strtointrounded(axis), sub);
-  return runopc(table, "select * from `inv_opc` where `keyval` like " + itempattern(code));
+  return runonserver(table, "select * from `inv_opc` where `keyval` like " + itempattern(code));
 }
 
 bool tInvenObj::loadmatchopc(const std::string& prefix) {
   tzyinvOPC* t = zyinvopcobj();
-  return t && runopc(*t, "select * from `inv_opc` where `OPC` like " + zysqllikeprefix(prefix));
+  return t && runonserver(*t, "select * from `inv_opc` where `OPC` like " + zysqllikeprefix(prefix));
 }
 
 bool tInvenObj::loadopcrecordsfromlist(const StringList& codes) {

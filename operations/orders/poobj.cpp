@@ -11,7 +11,6 @@
 #include "foundation/qvrlog.h"
 #include "operations/common/commondata.h"
 #include "operations/common/zyglobals.h"
-#include "operations/orders/poquery.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "recordtables/jardatabase.h"
@@ -41,19 +40,6 @@ std::string logfolder() {
 }
 
 }  // namespace
-
-bool runpoquery(tmysqljartable& t, const std::string& sql) {
-  const bool repeat = t.repeatlastsql;
-  t.repeatlastsql = true;
-  bool ran = false;
-  try {
-    ran = zyrunsql(t, sql);
-  } catch (const std::exception&) {
-    ran = false;
-  }
-  t.repeatlastsql = repeat;
-  return ran;
-}
 
 tPOObj::tPOObj(zydataapp* owner) : callingobj(owner) {
   Linesperpage = zycommondata.Wholesalelinesperpage == 0 ? 30 : zycommondata.Wholesalelinesperpage;

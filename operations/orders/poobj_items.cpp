@@ -5,7 +5,7 @@
 #include "foundation/conversions.h"
 #include "foundation/namevaluelist.h"
 #include "operations/orders/poobj.h"
-#include "operations/orders/poquery.h"
+#include "operations/serverquery.h"
 #include "platform/asciicase.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/tables/poheader.h"
@@ -35,7 +35,7 @@ bool findline(tzypoitem& t, int32_t ponum, int32_t lineno) {
   key.ponum = ponum;
   key.lineno = lineno;
   t.d = key;
-  if (!runpoquery(t, "select * from " + quoteidentifier(t.tablename) + " where `Key1` = " + zysqlliteral(t.makekey())) ||
+  if (!runonserver(t, "select * from " + quoteidentifier(t.tablename) + " where `Key1` = " + zysqlliteral(t.makekey())) ||
       t.numberofrecords() == 0 || !t.gotofirst())
     return false;
   t.readdata();
@@ -63,7 +63,7 @@ bool tPOObj::FindItemPONum(int32_t aPONum) {
   poitemdefn key;
   key.ponum = aPONum;
   try {
-    if (!runpoquery(*t, "select * from " + quoteidentifier(t->tablename) + " where `PONum` = " +
+    if (!runonserver(*t, "select * from " + quoteidentifier(t->tablename) + " where `PONum` = " +
                             zysqlliteral(key.ponumasstr()) + " order by `Key1`") ||
         t->numberofrecords() == 0 || !t->gotofirst())
       return false;
@@ -119,7 +119,7 @@ bool tPOObj::Deleteitem(int32_t aPONum, int32_t alineno) {
 std::string tPOObj::FindSuppliercode(const std::string& asupplierstr) {
   zydataapp* a = app();
   tzyposupplier* s = a ? a->posupplierobj.get() : nullptr;
-  if (!s || !runpoquery(*s, "select * from " + quoteidentifier(s->tablename) + " order by `Code`")) return "";
+  if (!s || !runonserver(*s, "select * from " + quoteidentifier(s->tablename) + " order by `Code`")) return "";
   std::string code;
   for (bool on = s->gotofirst(); on; on = s->gotonext()) {
     s->readdata();
@@ -158,7 +158,7 @@ void tPOObj::readpoforitem(const std::string& acode, const std::string& firstpo,
                           zysqllikeprefix(acode) + " and " + items + ".`PONum` >= " + zysqlliteral(firstpo) +
                           " and " + headers + ".`POStatus` < 'X' and " + items + ".`ItemStatus` < 'X' order by " +
                           items + ".`Key1`";
-  if (!runpoquery(*t, sql)) {
+  if (!runonserver(*t, sql)) {
     Log("Quantities on order not read for " + acode + " " + zylayererror());
     return;
   }

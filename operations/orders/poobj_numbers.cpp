@@ -7,7 +7,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "operations/orders/poobj.h"
-#include "operations/orders/poquery.h"
+#include "operations/serverquery.h"
 #include "orderdb/qvrdatamodule.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
@@ -30,13 +30,13 @@ std::string headerselect(tzypoheader& h) { return "select * from " + quoteidenti
 // counter is then not moved.
 int64_t highestponum(tzypoheader& h, int64_t none) {
   const std::string table = quoteidentifier(h.tablename);
-  if (!runpoquery(h, "select * from " + table + " where `PONum` in (select max(`PONum`) from " + table + ")"))
+  if (!runonserver(h, "select * from " + table + " where `PONum` in (select max(`PONum`) from " + table + ")"))
     throw std::runtime_error("po_header could not be read");
   return h.numberofrecords() > 0 ? h.maxvalue() : none;
 }
 
 bool headerstored(tzypoheader& h, int64_t ponum) {
-  if (!runpoquery(h, headerselect(h) + " where `PONum` = " +
+  if (!runonserver(h, headerselect(h) + " where `PONum` = " +
                          zysqlliteral(tzypoheader::makeponum(int64tostrsafe(ponum)))))
     throw std::runtime_error("po_header could not be read");
   return h.numberofrecords() > 0;
@@ -84,7 +84,7 @@ bool tPOObj::FindHeaderPONum(int32_t aPONum) {
   tzypoheader* h = a ? a->poheaderobj.get() : nullptr;
   if (!h) return false;
   const std::string key = tzypoheader::makeponum(inttostrsafe(aPONum));
-  if (!runpoquery(*h, headerselect(*h) + " where `PONum` = " + zysqlliteral(key))) return false;
+  if (!runonserver(*h, headerselect(*h) + " where `PONum` = " + zysqlliteral(key))) return false;
   if (h->numberofrecords() == 0 || !h->gotofirst()) return false;
   h->readdata();
   return h->d.ponum == key;
@@ -130,7 +130,7 @@ bool tPOObj::findsupplier(const std::string& acode) {
   zydataapp* a = app();
   tzyposupplier* s = a ? a->posupplierobj.get() : nullptr;
   if (!s) return false;
-  if (!runpoquery(*s, "select * from " + quoteidentifier(s->tablename) + " where `Code` = " + zysqlliteral(acode)))
+  if (!runonserver(*s, "select * from " + quoteidentifier(s->tablename) + " where `Code` = " + zysqlliteral(acode)))
     return false;
   for (bool on = s->gotofirst(); on; on = s->gotonext()) {
     s->readdata();
@@ -201,7 +201,7 @@ int32_t tPOObj::findLastPOforSupplier(const std::string& Supplier) {
   tzypoheader* h = a ? a->poheaderobj.get() : nullptr;
   if (!h) return -1;
   int32_t n = -1;
-  if (runpoquery(*h, headerselect(*h) + " where `POSupplier` = " + zysqlliteral(Supplier) + " order by `PONum`") &&
+  if (runonserver(*h, headerselect(*h) + " where `POSupplier` = " + zysqlliteral(Supplier) + " order by `PONum`") &&
       h->numberofrecords() > 0 && h->gotolast()) {
     h->readdata();
     n = strtointsafe(h->d.ponum);
@@ -215,7 +215,7 @@ std::string tPOObj::findfirstpo(int32_t xdays) {
   tzypoheader* h = a ? a->poheaderobj.get() : nullptr;
   if (!h) return "";
   const std::string from = datetoyymmdd(Now() - xdays) + "000000";
-  if (!runpoquery(*h, headerselect(*h) + " where `PODate` > " + zysqlliteral(from) + " order by `PONum`") ||
+  if (!runonserver(*h, headerselect(*h) + " where `PODate` > " + zysqlliteral(from) + " order by `PONum`") ||
       h->numberofrecords() == 0 || !h->gotofirst())
     return "";
   h->readdata();

@@ -20,6 +20,7 @@
 #include "operations/common/zyglobals.h"
 #include "operations/inventory/invenobj.h"
 #include "operations/orders/poobj.h"
+#include "operations/serverquery.h"
 #include "operations/zyoperations.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderrules/session/qvrdatadefn.h"

@@ -3,8 +3,6 @@
 #include "operations/orders/poobj.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <memory>
 #include <set>
@@ -17,6 +15,7 @@
 #include "recordtables/tables/poitem.h"
 #include "recordtables/tables/posupplier.h"
 #include "recordtables/zydataapp.h"
+#include "tests/operations/forkedprograms.h"
 #include "tests/operations/inventoryfixture.h"
 #include "tests/operations/pofixture.h"
 
@@ -224,8 +223,8 @@ TEST(POStatus, LettersAndTextsBothWays) {
 // connections: no number is handed out twice.
 constexpr int kEach = 100;
 
-std::vector<int32_t> raise(test::TestDatabase& db, const test::TempDir& files, int program) {
-  std::vector<int32_t> got;
+std::vector<int64_t> raise(test::TestDatabase& db, const test::TempDir& files, int program) {
+  std::vector<int64_t> got;
   test::InventoryConnection conn(db, files, "P" + std::to_string(program));
   if (!conn.opened() || !zyapp->CheckPOOpen("P" + std::to_string(program))) return got;
   for (int i = 0; i < kEach; ++i) {
@@ -246,39 +245,10 @@ TEST(PORace, TwoProgramsNeverGetOneNumber) {
     ASSERT_TRUE(setup.opened());
     ASSERT_TRUE(zyapp->CheckPOOpen("SETUP"));
   }
-  std::vector<int> results;
-  std::vector<pid_t> children;
-  for (int program = 1; program <= 2; ++program) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      const std::vector<int32_t> got = raise(db, files, program);
-      const size_t bytes = got.size() * sizeof(int32_t);
-      const bool sent = write(fds[1], got.data(), bytes) == static_cast<ssize_t>(bytes);
-      // _exit: the child must not run this process's destructors (they
-      // would drop the test database).
-      _exit(sent && got.size() == kEach ? 0 : 3);
-    }
-    close(fds[1]);
-    children.push_back(pid);
-    results.push_back(fds[0]);
-  }
-  std::set<int32_t> numbers;
-  size_t total = 0;
-  for (size_t i = 0; i < children.size(); ++i) {
-    int32_t n = 0;
-    while (read(results[i], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) {
-      numbers.insert(n);
-      ++total;
-    }
-    close(results[i]);
-    int status = 0;
-    waitpid(children[i], &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "program " << i + 1;
-  }
+  const std::vector<int64_t> got =
+      test::runprograms(2, kEach, [&](int program) { return raise(db, files, program); });
+  const std::set<int64_t> numbers(got.begin(), got.end());
+  const size_t total = got.size();
   EXPECT_EQ(total, 2u * kEach);
   EXPECT_EQ(numbers.size(), 2u * kEach);
   EXPECT_EQ(db.cell("SELECT COUNT(*) FROM po_header"), std::to_string(2 * kEach));

@@ -3,8 +3,6 @@
 // movement is lost.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -14,6 +12,7 @@
 #include "recordtables/jarsession.h"
 #include "recordtables/tables/stocktrans.h"
 #include "recordtables/zydataapp.h"
+#include "tests/operations/forkedprograms.h"
 #include "tests/operations/inventoryfixture.h"
 
 namespace brevanth {
@@ -52,39 +51,10 @@ TEST(StockRace, TwoProgramsIssuingFromOneItemShareNoNumberAndLoseNoMovement) {
   }
   db.exec("INSERT INTO inv_header (Code, Description, Level, Supplier1Cost) VALUES ('" + std::string(kItem) +
           "', 'Lens', " + std::to_string(kStart) + ", 1)");
-  std::vector<int> results;
-  std::vector<pid_t> children;
-  for (int program = 1; program <= 2; ++program) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      const std::vector<int64_t> got = issue(db, files, program);
-      const size_t bytes = got.size() * sizeof(int64_t);
-      const bool sent = write(fds[1], got.data(), bytes) == static_cast<ssize_t>(bytes);
-      // _exit: the child must not run this process's destructors (they
-      // would drop the test database).
-      _exit(sent && got.size() == kEach ? 0 : 3);
-    }
-    close(fds[1]);
-    children.push_back(pid);
-    results.push_back(fds[0]);
-  }
-  std::set<int64_t> numbers;
-  size_t total = 0;
-  for (size_t i = 0; i < children.size(); ++i) {
-    int64_t n = 0;
-    while (read(results[i], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) {
-      numbers.insert(n);
-      ++total;
-    }
-    close(results[i]);
-    int status = 0;
-    waitpid(children[i], &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "program " << i + 1;
-  }
+  const std::vector<int64_t> got =
+      test::runprograms(2, kEach, [&](int program) { return issue(db, files, program); });
+  const std::set<int64_t> numbers(got.begin(), got.end());
+  const size_t total = got.size();
   EXPECT_EQ(total, 2u * kEach);
   EXPECT_EQ(numbers.size(), 2u * kEach);
   EXPECT_EQ(numbers.count(0), 0u);

@@ -1,0 +1,22 @@
+#include "operations/serverquery.h"
+
+#include <exception>
+
+#include "recordtables/tables/zytable.h"
+
+namespace brevanth {
+
+bool runonserver(tmysqljartable& t, const std::string& sql) {
+  const bool repeat = t.repeatlastsql;
+  t.repeatlastsql = true;
+  bool ran = false;
+  try {
+    ran = zyrunsql(t, sql);
+  } catch (const std::exception&) {
+    ran = false;
+  }
+  t.repeatlastsql = repeat;
+  return ran;
+}
+
+}  // namespace brevanth

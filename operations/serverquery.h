@@ -1,0 +1,16 @@
+// Look-ups that must see what other programs wrote meanwhile: the table
+// layer answers a SELECT repeated within a minute from the rows it holds,
+// which is wrong for rows other programs change (orders, stock codes).
+#pragma once
+
+#include <string>
+
+namespace brevanth {
+
+class tmysqljartable;
+
+// Runs the SELECT on the server whatever ran before; false when it failed
+// (the loaded rows are then not its answer).
+bool runonserver(tmysqljartable& t, const std::string& sql);
+
+}  // namespace brevanth
