@@ -87,6 +87,15 @@ TEST_F(EdiPrepare, TracerCorrectionOfTheFrameTypeRewritesAnAsciiRecord) {
   EXPECT_EQ(s().omafile->omastr, before);
 }
 
+TEST_F(EdiPrepare, EvenTracesOnlyMakesAnUnevenTraceEven) {
+  withrecord("lab-order.oma", "1");
+  ASSERT_FALSE(s().omafile->omafileiseven());
+  us().LabEvenTracesonly = true;
+  adjustomatraceforedi(s());
+  EXPECT_TRUE(s().omafile->omafileiseven()) << s().omafile->omastr;
+  EXPECT_EQ(s().omafile->traceformat(), U'1');
+}
+
 TEST_F(EdiPrepare, BinaryRecordIsRewrittenAsAscii) {
   for (const char* name : {"binary-trace.oma"}) {
     SCOPED_TRACE(name);

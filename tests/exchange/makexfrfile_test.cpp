@@ -226,5 +226,37 @@ TEST_F(MakeXfr, CombinationFileGivesSupplierCodes) {
   EXPECT_EQ(inp().rtintcode, "BRX");
 }
 
+TEST_F(MakeXfr, IntegratedCoatingInTheLensCode) {
+  struct Case {
+    const char *lens, *coat;
+    bool tintinextra2;
+    const char* code;    // columns 11-15
+    const char* extra1;  // columns 38-43
+    const char* extra2;  // columns 73-78
+  } cases[] = {
+      {"ABC", "ABCH", false, "ABCH ", "BR20  ", "      "},  // the coat code is the lens
+      {"ABC", "XYZH", false, "ABCH ", "BR20  ", "      "},  // its last letter joins the lens
+      {"ABC", "", false, "ABC0 ", "BR20  ", "      "},      // no coat
+      {"ABC", "None", false, "ABC0 ", "BR20  ", "      "},
+      {"ABC", "None", true, "ABC0 ", "      ", "BR20  "},  // the tint keeps the second slot
+      {"SV15", "HMC", false, "SV15 ", "HMC   ", "BR20  "},  // a longer lens code stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lens) + "+" + c.coat + (c.tintinextra2 ? " extra2" : ""));
+    test::uncutorder(s());
+    inp().cusno = "ACME1";
+    s().genNotWantedCode = "None";
+    us().LabIntegratedcoating = true;
+    us().LabTintinXFRExtra2 = c.tintinextra2;
+    inp().rlenscode = c.lens;
+    inp().rcoatcode = c.coat;
+    ASSERT_TRUE(make()) << error;
+    const std::string r = line('R');
+    EXPECT_EQ(cols(r, 11, 15), c.code);
+    EXPECT_EQ(cols(r, 38, 43), c.extra1);
+    EXPECT_EQ(cols(r, 73, 78), c.extra2);
+  }
+}
+
 }  // namespace
 }  // namespace brevanth
