@@ -8,8 +8,8 @@ namespace brevanth {
 
 namespace {
 
-std::unique_ptr<tsessionexchange> makeexchangeobjs(tQVRDatadefn& /*session*/) {
-  return std::make_unique<texchangeobjs>();
+std::unique_ptr<tsessionexchange> makeexchangeobjs(tQVRDatadefn& session) {
+  return std::make_unique<texchangeobjs>(session);
 }
 
 }  // namespace
@@ -19,7 +19,7 @@ void installsessionexchange() { setsessionexchangefactory(&makeexchangeobjs); }
 texchangeobjs& sessionexchangeobjs(tQVRDatadefn& session) {
   auto* objs = dynamic_cast<texchangeobjs*>(session.exchangeobjs.get());
   if (objs == nullptr) {
-    auto made = std::make_unique<texchangeobjs>();
+    auto made = std::make_unique<texchangeobjs>(session);
     objs = made.get();
     session.exchangeobjs = std::move(made);
   }

@@ -45,7 +45,7 @@ std::string errortext(const SmtpOutcome& o) {
 
 // What both senders share once the request is built: the From and Attached
 // lines, the send, and the lines that tell how it went.
-void sendandlog(std::vector<std::string>& log, SmtpRequest& request, std::string_view attachment,
+bool sendandlog(std::vector<std::string>& log, SmtpRequest& request, std::string_view attachment,
                 bool withlogin, bool deleteattachment) {
   log.push_back(" INFO: From " + request.from.address + " to " +
                 FormatAddressList(request.recipients));
@@ -72,6 +72,7 @@ void sendandlog(std::vector<std::string>& log, SmtpRequest& request, std::string
   }
   if (o.connected) log.push_back(" INFO: Was connected");
   if (deleteattachment && !attachment.empty()) std::filesystem::remove(attachmentpath, ec);
+  return o.sent;
 }
 
 void showmailerror(int result) {
@@ -91,7 +92,7 @@ void SMTPDefn::clear() {
   SSLV = 0;
 }
 
-void sendsmtpmail(std::vector<std::string>& log, std::string_view host, std::string_view from,
+bool sendsmtpmail(std::vector<std::string>& log, std::string_view host, std::string_view from,
                   std::string_view to, std::string_view cc, std::string_view subject,
                   std::string_view attachment, const std::vector<std::string>& body,
                   bool deleteattachment, std::string_view fromname) {
@@ -107,7 +108,7 @@ void sendsmtpmail(std::vector<std::string>& log, std::string_view host, std::str
   request.recipients = ParseAddressList(std::string(to) + "," + std::string(cc));
   request.subject = std::string(subject);
   request.htmlbody = joinbody(body);
-  sendandlog(log, request, attachment, false, deleteattachment);
+  return sendandlog(log, request, attachment, false, deleteattachment);
 }
 
 void sendsmtpmaildefn(std::vector<std::string>& log, const SMTPDefn& settings,
@@ -186,7 +187,8 @@ int sendmapimailansi(std::string_view subject, std::string_view body, std::strin
 
 bool emailorderfile(std::string_view exclusionfile, std::string_view orderfile,
                     std::string_view host, std::string_view from, std::string_view to,
-                    std::string_view cc, bool bodywithoutorderlines) {
+                    std::string_view cc, bool bodywithoutorderlines,
+                    std::vector<std::string>* sendlog) {
   StringList exclusions;
   StringList order;
   loadlistfromfile(exclusions, exclusionfile);
@@ -199,8 +201,9 @@ bool emailorderfile(std::string_view exclusionfile, std::string_view orderfile,
   std::vector<std::string> body{"Please find order attached.", ""};
   if (!bodywithoutorderlines) body.insert(body.end(), order.begin(), order.end());
   std::vector<std::string> log;
-  sendsmtpmail(log, host, from, to, cc, subject, orderfile, body, false, "");
-  return true;
+  const bool sent = sendsmtpmail(log, host, from, to, cc, subject, orderfile, body, false, "");
+  if (sendlog != nullptr) *sendlog = std::move(log);
+  return sent;
 }
 
 }  // namespace brevanth

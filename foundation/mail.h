@@ -27,8 +27,9 @@ struct SMTPDefn {
 };
 
 // `host` may carry ":port"; the port is 25 without one, 0 (the default) when unreadable.
-// Recipients are `to` and `cc` together. No login and no TLS.
-void sendsmtpmail(std::vector<std::string>& log, std::string_view host, std::string_view from,
+// Recipients are `to` and `cc` together. No login and no TLS. True when the
+// server took the message.
+bool sendsmtpmail(std::vector<std::string>& log, std::string_view host, std::string_view from,
                   std::string_view to, std::string_view cc, std::string_view subject,
                   std::string_view attachment, const std::vector<std::string>& body,
                   bool deleteattachment, std::string_view fromname);
@@ -60,9 +61,11 @@ int sendmapimailansi(std::string_view subject, std::string_view body, std::strin
 // Mails an order file as attachment, subject "USER: refer" from its lines,
 // body "Please find order attached.", a blank line and the order lines less
 // those named in the exclusion file (unless `bodywithoutorderlines`).
-// Always true: the send log is not kept.
+// True when the server took the message; the send's log lines go to
+// `sendlog` when one is given.
 bool emailorderfile(std::string_view exclusionfile, std::string_view orderfile,
                     std::string_view host, std::string_view from, std::string_view to,
-                    std::string_view cc, bool bodywithoutorderlines);
+                    std::string_view cc, bool bodywithoutorderlines,
+                    std::vector<std::string>* sendlog = nullptr);
 
 }  // namespace brevanth

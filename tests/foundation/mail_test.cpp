@@ -303,11 +303,13 @@ TEST(EmailOrderFile, SubjectFromOrderLinesAndExcludedLinesLeftOut) {
   EXPECT_TRUE(std::filesystem::exists(order)) << "the order file is not deleted";
 }
 
-TEST(EmailOrderFile, UnreachableServerStillAnswersTrue) {
+TEST(EmailOrderFile, UnreachableServerAnswersFalseWithTheReason) {
   test::TempDir dir;
-  EXPECT_TRUE(emailorderfile((dir.path() / "none").string(), (dir.path() / "none2").string(),
-                             "127.0.0.1:" + std::to_string(closedport()), "lab@example.com",
-                             "x@example.com", "", true));
+  std::vector<std::string> log;
+  EXPECT_FALSE(emailorderfile((dir.path() / "none").string(), (dir.path() / "none2").string(),
+                              "127.0.0.1:" + std::to_string(closedport()), "lab@example.com",
+                              "x@example.com", "", true, &log));
+  EXPECT_THAT(log, ::testing::Contains(HasSubstr("ERROR")));
 }
 
 }  // namespace

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "exchange/sessionexchangeobjs.h"
+#include "foundation/datetexts.h"
+#include "platform/ui.h"
+#include "tests/exchange/orderfixture.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readbytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Stock lines: product, patient, quantity, sphere, cylinder, diameter, eye,
+// description, OPC code, status.
+const StringList kStockLines = {
+    "SV15,Jones,2,+1.00,-0.50,65,R,SV 1.5,4001234,",
+    "ST20,,1,+2,0,70.4,F,Stock 2,,",
+    "AC1,Ann,3,x,y,zz,A,Case,77,",
+    "CL1,,1,-1,-1,60,C,Clip,5002,",
+};
+
+struct Wholesale {
+  test::LabFolder lab;
+  std::unique_ptr<tQVRDatadefn> session = test::ordersession(lab);
+  usersessiondefn& us = *session->Usersessiondata;
+  TEDIobj& edi = sessionediobj(*session);
+  std::string folder = (lab.dir.path() / "edi").string();
+  Wholesale() {
+    us.LabEDIFolder = folder;
+    us.LabEDIFileFormat = 1;
+    us.UserName = "Acme Opticians";
+    us.UserAddress1 = "1 High St";
+    us.UserAddress2 = "Leeds";
+    us.UserAddress4 = "LS1";
+    fs::create_directories(folder);
+    session->inp.cusno = "ACME1";
+    session->inp.jobreference = "STOCK 9";
+    session->inp.ordertypecode = "1";
+    session->wholesalelist = kStockLines;
+  }
+  std::string in(const std::string& name) const { return folder + "/" + name; }
+};
+
+TEST(CseFile, RecordsOfAddressSellPriceAndEachLine) {
+  Wholesale w;
+  test::addresses(*w.session);
+  w.session->inp.reqsell = "12.50";
+  std::string name = w.in("stock.cse");
+  EXPECT_TRUE(w.edi.makecsefile("123456", "2612151430", w.us, true, name, {}));
+  EXPECT_EQ(name, w.in("stock.cse"));
+  EXPECT_EQ(readbytes(name),
+            "0,ACME1,123456 STOCK 9,15/12/26,14:30,S\r\n"
+            "2,Ms|Ann|Lee|4 High Street||Leeds|||LS1 4AB||0113 111|Side door||\r\n"
+            "4,12.50\r\n"
+            "5,1,Jones,2,4001234,SV15,65,1.00,-0.50,R,S\r\n"
+            "5,2, ,1,,ST20,70,2.00,0.00,F\r\n"
+            "5,3,Ann,3,77,AC1,zz,x,y,A,S\r\n"
+            "5,4, ,1,5002,CL1,60,-1.00,-1.00,C,C\r\n"
+            "9,4\r\n");
+}
+
+TEST(CseFile, WithoutAddressesOrSellPriceOnlyRecords0_5And9AndHeldUnderASafeName) {
+  Wholesale w;
+  w.session->wholesalelist = {kStockLines[0]};
+  w.session->inp.cusno = "AC/ME";
+  std::string name = w.in("x.cse");
+  EXPECT_TRUE(w.edi.makecsefile("12:34", "261215", w.us, false, name, {}));
+  EXPECT_EQ(name, w.in("AC_ME12_34.holdcse"));
+  EXPECT_EQ(readbytes(name),
+            "0,AC/ME,12:34 STOCK 9,15/12/26, ,S\r\n"
+            "5,1,Jones,2,4001234,SV15,65,1.00,-0.50,R,S\r\n"
+            "9,1\r\n");
+}
+
+TEST(CseFile, AccountPromptRepeatsUntilGivenAndACancelWritesNothing) {
+  {
+    Wholesale w;
+    w.session->inp.cusno.clear();
+    ScriptedUI ui;
+    SetUI(&ui);
+    ui.Push({"OK", " "});
+    ui.Push({"OK", "ACME9"});
+    std::string name = w.in("a.cse");
+    EXPECT_TRUE(w.edi.makecsefile("1", "261215", w.us, true, name, {}));
+    SetUI(nullptr);
+    EXPECT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(w.session->inp.cusno, "ACME9");
+    EXPECT_EQ(readbytes(name).substr(0, 8), "0,ACME9,");
+    ASSERT_TRUE(w.session->QVRLoglist);
+    EXPECT_NE(w.session->QVRLoglist->back().find("Manual CSE account number entered ACME9"),
+              std::string::npos);
+  }
+  {
+    Wholesale w;
+    w.session->inp.cusno.clear();
+    ScriptedUI ui;
+    SetUI(&ui);
+    ui.Push({"Cancel", "ACME9"});
+    std::string name = w.in("b.cse");
+    EXPECT_FALSE(w.edi.makecsefile("1", "261215", w.us, true, name, {}));
+    SetUI(nullptr);
+    EXPECT_FALSE(fs::exists(w.in("b.cse")));
+    EXPECT_EQ(w.session->inp.cusno, "");
+  }
+  {
+    // Unattended, the prompt is answered blank: it gives up instead of asking for ever.
+    Wholesale w;
+    w.session->inp.cusno.clear();
+    ScriptedUI ui;
+    SetUI(&ui);
+    std::string name = w.in("c.cse");
+    EXPECT_FALSE(w.edi.makecsefile("1", "261215", w.us, true, name, {}));
+    SetUI(nullptr);
+    EXPECT_EQ(ui.shown.size(), 3u);
+    EXPECT_FALSE(fs::exists(w.in("c.cse")));
+  }
+}
+
+TEST(MaxFile, HeaderAndLinesWhenAnOpcCodeIsNumeric) {
+  Wholesale w;
+  w.us.UserLabreference = "LAB7";
+  w.session->wholesalelist = {"L,SV15,SV 1.5,65 +1.00 -0.50,R1,2,4001234,B1",
+                              "F,FR1,Frame,Black,R1,1,FRAME-OPC,"};
+  std::string name = w.in("order.xfr");
+  EXPECT_FALSE(w.edi.makemaxfile("900", "2612151430", w.us, true, name));
+  EXPECT_EQ(name, w.in("order.ang"));
+  EXPECT_EQ(readbytes(name),
+            "900,LAB7 STOCK 9,900,15/12/2026,LAB7,Acme Opticians, , , ,1 High St,Leeds,LS1\r\n"
+            "2,4001234,SV 1.5 65 +1.00 -0.50\r\n"
+            "1,FRAME-OPC,Frame Black\r\n");
+}
+
+TEST(MaxFile, NoNumericOpcCodeWritesNothingAndHeldNamesAreSafe) {
+  Wholesale w;
+  w.session->wholesalelist = {"F,FR1,Frame,Black,R1,1,FRAME-OPC,"};
+  std::string name = w.in("order.xfr");
+  EXPECT_FALSE(w.edi.makemaxfile("900", "2612151430", w.us, true, name));
+  EXPECT_FALSE(fs::exists(name));
+
+  w.session->wholesalelist = {"L,SV15,SV 1.5,65 +1.00 -0.50,R1,2,4001234,B1"};
+  w.session->inp.cusno = "../ACME";
+  name = w.in("order.xfr");
+  EXPECT_FALSE(w.edi.makemaxfile("9/0", "2612151430", w.us, false, name));
+  EXPECT_EQ(name, w.in("___ACME9_0.holdang"));
+  EXPECT_TRUE(fs::exists(name));
+}
+
+TEST(MaxFile, WithoutAnOrderNumberTheCounterGivesOne) {
+  Wholesale w;
+  w.session->wholesalelist = {"L,SV15,SV 1.5,65 +1.00 -0.50,R1,2,4001234,B1"};
+  w.lab.dir.write("recno.txt", "[Data]\r\nRecordid=41\r\n");
+  std::string name = w.in("order.xfr");
+  w.edi.makemaxfile("", "2612151430", w.us, true, name);
+  EXPECT_EQ(readbytes(name).substr(0, 9), "ACME10042");
+  EXPECT_NE(w.lab.dir.read("recno.txt").find("Recordid=42"), std::string::npos);
+}
+
+TEST(LucasFile, FixedColumnsAndCheckExtensionForALineWithoutOpc) {
+  Wholesale w;
+  w.us.Labname = "Northgate Optical Lab";
+  w.session->wholesalelist = {kStockLines[0], kStockLines[3]};
+  std::string name = w.in("order.xfr");
+  EXPECT_FALSE(w.edi.makelucasfile("5", "2612151430", w.us, true, name));
+  EXPECT_EQ(name, w.in("order.txt"));
+  const std::string head = "01LUCAS_EUR      Northgate Optic" "STOCK 9             "
+                           "ACME1          " "20261215" "20261215" "NORNN";
+  const std::string expected = head + std::string(126 - head.size(), ' ') + "NNN" +
+                               std::string(274 - 129, ' ') + "\r\n" +
+                               "1000004001234  00002\r\n" "100001" "5002      00001\r\n";
+  EXPECT_EQ(readbytes(name), expected);
+
+  w.session->wholesalelist = kStockLines;
+  name = w.in("order.xfr");
+  w.edi.makelucasfile("5", "2612151430", w.us, true, name);
+  EXPECT_EQ(name, w.in("order.checktxt"));
+  EXPECT_TRUE(fs::exists(name));
+}
+
+TEST(CzvFiles, FinishedAndSemiFinishedBodiesAndCsv) {
+  Wholesale w;
+  w.us.UserLabreference = "LAB7";
+  std::string name;
+  EXPECT_FALSE(w.edi.makeczvwholesalefile("77", "2612151430", w.us, true, name));
+  const std::string day = todayddmmyy().substr(0, 4);
+  EXPECT_EQ(name, w.in("F" + day + ".csv"));
+  EXPECT_EQ(readbytes(w.in("F" + day + ".csv")), ",1\r\n");
+  EXPECT_EQ(readbytes(w.in("F" + day + ".body")),
+            "A/C Number:ACME1  LAB7\r\nName:Acme Opticians\r\nOrder id:77\r\nReference:STOCK 9\r\n"
+            "Finished lenses\r\n"
+            "     1    Stock 2 70.4 +2 0 F   \r\n"
+            "Total:1\r\n");
+  EXPECT_EQ(readbytes(w.in("S" + day + ".csv")), "4001234,2\r\n77,3\r\n5002,1\r\n");
+  EXPECT_EQ(readbytes(w.in("S" + day + ".body")),
+            "A/C Number:ACME1  LAB7\r\nName:Acme Opticians\r\nOrder id:77\r\nReference:STOCK 9\r\n"
+            "Semi-finished lenses\r\n"
+            "     2  4001234  SV 1.5 65 +1.00 -0.50 R   Jones\r\n"
+            "     3  77  Case zz x y A   Ann\r\n"
+            "     1  5002  Clip 60 -1 -1 C   \r\n"
+            "Total:6\r\n");
+}
+
+TEST(CzvFiles, OnlyFinishedLensesWriteOnlyTheFFilesWithTheCounter) {
+  Wholesale w;
+  w.session->wholesalelist = {kStockLines[1]};
+  std::string name;
+  w.edi.makeczvwholesalefile("", "2612151430", w.us, true, name);
+  const std::string day = todayddmmyy().substr(0, 4);
+  EXPECT_EQ(name, w.in("F" + day + "000001.csv"));
+  EXPECT_TRUE(fs::exists(w.in("F" + day + "000001.body")));
+  EXPECT_FALSE(fs::exists(w.in("S" + day + "000001.csv")));
+  EXPECT_NE(readbytes(w.in("F" + day + "000001.body")).find("Order id:ACME10001\r\n"),
+            std::string::npos);
+}
+
+TEST(OpcFile, SegmentsPerLineAndTotal) {
+  Wholesale w;
+  w.session->wholesalelist = {kStockLines[0], kStockLines[1]};
+  std::string name;
+  EXPECT_FALSE(w.edi.makeopcfile("123", "2612151430", "ACME1", w.us, true, name));
+  EXPECT_EQ(name, w.in("ACME1STOCK_9.opc"));
+  EXPECT_EQ(readbytes(name), "FSTDA01+\r\nCACME1+\r\nD" + todayddmmyyyy() +
+                                 "+\r\nP123+\r\nTJones+\r\nN4001234+\r\nQ2+\r\n"
+                                 "NST20:70.4:+2:0:F+\r\nQ1+\r\nX3+\r\n");
+}
+
+TEST(VisionWebFile, WritesNothing) {
+  Wholesale w;
+  std::string name;
+  EXPECT_FALSE(w.edi.makevisionwebfile("1", "261215", w.us, true, name));
+  EXPECT_TRUE(fs::is_empty(w.folder));
+}
+
+}  // namespace
+}  // namespace brevanth
