@@ -99,8 +99,8 @@ std::string TEDIobj::GetEDIFilename(int aEDIFileFormat) {
   bool local = false, rightlocal = false, leftlocal = false;
   std::string rightmaker = inp.rmanuf, leftmaker = inp.lmanuf;
   const std::string localname = s.messdata.inpmess.LocalManufmess;
-  const bool rightentered = s.rightentered();
-  const bool leftentered = s.leftentered();
+  const bool rightentered = inp.rightentered();
+  const bool leftentered = inp.leftentered();
   if (!us.LabLocalEdiFolder.empty() && inp.ordertypecode == "0") {
     rightmaker = lensmaker(s, rightmaker, inp.rlenscode);
     if (leftmaker.empty() && inp.llenscode == inp.rlenscode) leftmaker = rightmaker;

@@ -5,10 +5,14 @@
 #include <system_error>
 #include <vector>
 
+#include "catalogue/dataobj.h"
+#include "exchange/xfr/ediprepare.h"
+#include "exchange/xfr/makexfrfile.h"
 #include "foundation/conversions.h"
 #include "foundation/fileops.h"
 #include "foundation/folders.h"
 #include "foundation/mail.h"
+#include "lenscalc/vca/omafile.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
@@ -41,6 +45,19 @@ std::string mailerror(const std::vector<std::string>& log) {
   return reason.empty() ? "not sent" : reason;
 }
 
+// The record text framed for transmission: FS first, RS before its CRC, GS
+// last and a blank line after.
+void framedcsrecord(tomafileobj& oma) {
+  oma.omastrtolist();
+  oma.listtoomastr();
+  std::string& text = oma.omastr;
+  if (text.empty() || text.front() != '\x1C') text.insert(0, 1, '\x1C');
+  if (text.back() != '\x1D') text += '\x1D';
+  const size_t crc = text.find("CRC=");
+  if (crc != std::string::npos) text.insert(crc, 1, '\x1E');
+  text += "\r\n\r\n";
+}
+
 }  // namespace
 
 TEDIobj::TEDIobj(tQVRDatadefn& session) : session_(session) { init(); }
@@ -52,7 +69,6 @@ void TEDIobj::init() {
 }
 
 void TEDIobj::seterror(const std::string& message) {
-  session_.addsessionlog(message);
   if (!errormessage.empty()) errormessage += "; ";
   errormessage += message;
 }
@@ -81,6 +97,38 @@ void TEDIobj::sendtoaltdestinations(const usersessiondefn& us) {
       seterror("Could not copy " + file + " to " + entry + ": " + error);
     }
   }
+}
+
+bool TEDIobj::makeedifile(const std::string& ordno, const std::string& /*enteredyymmdd*/,
+                          const usersessiondefn& us) {
+  errormessage.clear();
+  int format = edifileformatforuser(us.LabEDIFileFormat, us.UserName);
+  GetEDIFilename(format);
+  if (Usefileformat != format) format = Usefileformat;
+  prepareorderforedi(session_);
+  tdataobj* catalogue = session_.dataobj.get();
+  if (catalogue != nullptr && catalogue->CurrentMacrofilename.empty()) catalogue->LoadMacro(nullptr);
+  if (format != 99) {
+    const std::string number = padzeros(ordno, 6);
+    std::string combifilename;
+    if (catalogue != nullptr) {
+      if (catalogue->Combidatalist.count() == 0) {
+        catalogue->CurrentCombidatafilename = catalogue->FindcurrentCombidataname();
+        catalogue->LoadCombilist();
+      }
+      combifilename = catalogue->CurrentCombidatafilename;
+    }
+    if (us.LabEDIFileFormat == 6 && session_.omafile && !session_.omafile->omastr.empty()) {
+      framedcsrecord(*session_.omafile);
+    }
+    MakeXFRFile(number, edifilename, session_, combifilename, errormessage, aversionstr);
+    session_.addsessionlog("MakeXFRFile " + edifilename);
+  }
+  const bool exists = fileexists(edifilename);
+  if (exists && !us.LabAltEDIFolders.empty()) sendtoaltdestinations(us);
+  if (!exists) session_.addsessionlog("Missing EDI file " + edifilename);
+  if (!errormessage.empty()) session_.addsessionlog("Make EDI file error:" + errormessage);
+  return errormessage.empty();
 }
 
 bool TEDIobj::makevisionwebfile(const std::string& /*ordno*/, const std::string& /*enteredyymmdd*/,

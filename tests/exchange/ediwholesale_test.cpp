@@ -62,9 +62,9 @@ TEST(CseFile, RecordsOfAddressSellPriceAndEachLine) {
             "2,Ms|Ann|Lee|4 High Street||Leeds|||LS1 4AB||0113 111|Side door||\r\n"
             "4,12.50\r\n"
             "5,1,Jones,2,4001234,SV15,65,1.00,-0.50,R,S\r\n"
-            "5,2, ,1,,ST20,70,2.00,0.00,F\r\n"
+            "5,2,,1,,ST20,70,2.00,0.00,F\r\n"
             "5,3,Ann,3,77,AC1,zz,x,y,A,S\r\n"
-            "5,4, ,1,5002,CL1,60,-1.00,-1.00,C,C\r\n"
+            "5,4,,1,5002,CL1,60,-1.00,-1.00,C,C\r\n"
             "9,4\r\n");
 }
 
@@ -76,7 +76,7 @@ TEST(CseFile, WithoutAddressesOrSellPriceOnlyRecords0_5And9AndHeldUnderASafeName
   EXPECT_TRUE(w.edi.makecsefile("12:34", "261215", w.us, false, name, {}));
   EXPECT_EQ(name, w.in("AC_ME12_34.holdcse"));
   EXPECT_EQ(readbytes(name),
-            "0,AC/ME,12:34 STOCK 9,15/12/26, ,S\r\n"
+            "0,AC/ME,12:34 STOCK 9,15/12/26,,S\r\n"
             "5,1,Jones,2,4001234,SV15,65,1.00,-0.50,R,S\r\n"
             "9,1\r\n");
 }
@@ -134,7 +134,7 @@ TEST(MaxFile, HeaderAndLinesWhenAnOpcCodeIsNumeric) {
   EXPECT_FALSE(w.edi.makemaxfile("900", "2612151430", w.us, true, name));
   EXPECT_EQ(name, w.in("order.ang"));
   EXPECT_EQ(readbytes(name),
-            "900,LAB7 STOCK 9,900,15/12/2026,LAB7,Acme Opticians, , , ,1 High St,Leeds,LS1\r\n"
+            "900,LAB7 STOCK 9,900,15/12/2026,LAB7,Acme Opticians,,,,1 High St,Leeds,LS1\r\n"
             "2,4001234,SV 1.5 65 +1.00 -0.50\r\n"
             "1,FRAME-OPC,Frame Black\r\n");
 }
@@ -175,7 +175,7 @@ TEST(LucasFile, FixedColumnsAndCheckExtensionForALineWithoutOpc) {
                            "ACME1          " "20261215" "20261215" "NORNN";
   const std::string expected = head + std::string(126 - head.size(), ' ') + "NNN" +
                                std::string(274 - 129, ' ') + "\r\n" +
-                               "1000004001234  00002\r\n" "100001" "5002      00001\r\n";
+                               "1000004001234   00002\r\n" "100001" "5002      00001\r\n";
   EXPECT_EQ(readbytes(name), expected);
 
   w.session->wholesalelist = kStockLines;

@@ -1,5 +1,6 @@
-// A loopback SMTP server for the mail tests: it accepts one connection and
-// keeps what the client said.
+// A loopback SMTP server for the mail tests of every folder: it accepts one
+// connection and keeps what the client said. And a loopback port where
+// nobody listens, for a server that cannot be reached.
 #pragma once
 
 #include <arpa/inet.h>
@@ -19,6 +20,19 @@
 #include "tests/platform/testcertificate.h"
 
 namespace brevanth::test {
+
+// A loopback port with nobody listening.
+inline int closedport() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(s);
+  return ntohs(addr.sin_port);
+}
 
 // A one-connection SMTP server on 127.0.0.1 that accepts any message and
 // keeps the commands and the message text it was given. With a certificate
