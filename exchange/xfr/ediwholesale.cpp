@@ -21,24 +21,16 @@ namespace brevanth {
 
 namespace {
 
-// A value stays on its line.
-std::string oneline(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c == '\r' || c == '\n') c = ' ';
-  return out;
-}
-
 std::string joinfields(const std::vector<std::string>& fields) {
   const char separator = ProcessFormatSettings().ListSeparator;
   std::string line;
-  for (const std::string& field : fields) appenddelimitedfield(line, oneline(field), separator);
+  for (const std::string& field : fields) appenddelimitedfield(line, linebreakstoblanks(field), separator);
   return line;
 }
 
 // Cut or padded to `width` characters as the file holds them (one byte each).
 std::string fitcolumns(std::string_view text, int width) {
-  return AnsiToUtf8(fitwidth(Utf8ToAnsi(oneline(text)), width));
+  return AnsiToUtf8(fitwidth(Utf8ToAnsi(linebreakstoblanks(text)), width));
 }
 
 std::string withextension(const std::string& name, const std::string& extension) {
@@ -223,10 +215,10 @@ bool TEDIobj::makeczvwholesalefile(const std::string& ordno, const std::string& 
   semi.body.push_back("Semi-finished lenses");
   for (const wlcorderdefn& w : wlclines(session_.wholesalelist)) {
     Kind& kind = w.ineye == "F" ? finished : semi;
-    kind.csv.push_back(oneline(w.inopccode + "," + w.inqty));
+    kind.csv.push_back(linebreakstoblanks(w.inopccode + "," + w.inqty));
     const std::string description =
         w.indescrip + " " + w.india + " " + w.insph + " " + w.incyl + " " + w.ineye;
-    kind.body.push_back(oneline(padleftwith(w.inqty, 6, ' ') + "  " + w.inopccode + "  " +
+    kind.body.push_back(linebreakstoblanks(padleftwith(w.inqty, 6, ' ') + "  " + w.inopccode + "  " +
                                 description + "   " + w.inpatient));
     kind.total += strtointsafe(w.inqty);
   }
@@ -249,18 +241,18 @@ bool TEDIobj::makeczvwholesalefile(const std::string& ordno, const std::string& 
 bool TEDIobj::makeopcfile(const std::string& ordno, const std::string& /*enteredyymmdd*/,
                           const std::string& cusno, const usersessiondefn& /*usersessiondata*/,
                           bool /*fullmode*/, std::string& filename) {
-  StringList lines{"FSTDA01+", oneline("C" + cusno + "+"), "D" + todayddmmyyyy() + "+",
-                   oneline("P" + ordno + "+")};
+  StringList lines{"FSTDA01+", linebreakstoblanks("C" + cusno + "+"), "D" + todayddmmyyyy() + "+",
+                   linebreakstoblanks("P" + ordno + "+")};
   int total = 0;
   for (const wlcorderdefn& w : wlclines(session_.wholesalelist)) {
-    if (!w.inpatient.empty()) lines.push_back(oneline("T" + w.inpatient + "+"));
+    if (!w.inpatient.empty()) lines.push_back(linebreakstoblanks("T" + w.inpatient + "+"));
     if (!trimstr(w.inopccode).empty()) {
-      lines.push_back(oneline("N" + trimstr(w.inopccode) + "+"));
+      lines.push_back(linebreakstoblanks("N" + trimstr(w.inopccode) + "+"));
     } else {
-      lines.push_back(oneline("N" + w.inprodcode + ":" + w.india + ":" + w.insph + ":" + w.incyl +
+      lines.push_back(linebreakstoblanks("N" + w.inprodcode + ":" + w.india + ":" + w.insph + ":" + w.incyl +
                               ":" + w.ineye + "+"));
     }
-    lines.push_back(oneline("Q" + trimstr(w.inqty) + "+"));
+    lines.push_back(linebreakstoblanks("Q" + trimstr(w.inqty) + "+"));
     total += strtointsafe(w.inqty);
   }
   lines.push_back("X" + std::to_string(total) + "+");
