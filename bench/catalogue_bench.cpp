@@ -7,7 +7,9 @@
 // both meet the same machine and the same page cache; the counters give the
 // means (read_split_ms beside load_ms), their ratio (wall-clock, and this
 // thread's processor time, the steadier figure on a shared machine) and the
-// goal. The second argument 1 reads the companion (the usual load), 0
+// goal. The key index makes its hash at the first look-up by name, so the
+// first look-up after each load is timed apart (first_lookup_ms, outside
+// the ratio). The second argument 1 reads the companion (the usual load), 0
 // removes it first so the load builds and writes it (the first load of a new
 // version; no goal).
 #include <time.h>
@@ -125,12 +127,17 @@ steptime readandsplitonce(const std::string& name) {
   return clock.elapsed();
 }
 
-steptime loadonce(tcatalogueoptions& options) {
+// The load, and after it the first look-up of a lens code.
+steptime loadonce(tcatalogueoptions& options, steptime* firstlookup = nullptr) {
   const stepclock clock;
   tdataobj catalogue(&options);
   catalogue.Loadlenslist();
   benchmark::DoNotOptimize(catalogue.LensHashedlist.count());
-  return clock.elapsed();
+  const steptime load = clock.elapsed();
+  const stepclock lookup;
+  benchmark::DoNotOptimize(catalogue.LensHashedlist.indexofname("LNS1000001"));
+  if (firstlookup != nullptr) *firstlookup += lookup.elapsed();
+  return load;
 }
 
 void BM_LoadLensesVsReadAndSplit(benchmark::State& state) {
@@ -141,15 +148,16 @@ void BM_LoadLensesVsReadAndSplit(benchmark::State& state) {
   options.filesfolder = f.folder;
   loadonce(options);  // writes the companion
   readandsplitonce(f.name);
-  steptime plain, load;
+  steptime plain, load, firstlookup;
   for (auto _ : state) {
     if (!companion) std::filesystem::remove(f.folder + "Lenseshash.7");
     plain += readandsplitonce(f.name);
-    load += loadonce(options);
+    load += loadonce(options, &firstlookup);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["read_split_ms"] = plain.wall / n * 1000;
   state.counters["load_ms"] = load.wall / n * 1000;
+  state.counters["first_lookup_ms"] = firstlookup.wall / n * 1000;
   state.counters["ratio"] = load.wall / plain.wall;
   state.counters["ratio_cpu"] = load.cpu / plain.cpu;
   if (companion) state.counters["ratio_goal"] = 1.5;

@@ -24,27 +24,40 @@ class separatorscope {
   separatorscope& operator=(const separatorscope&) = delete;
 };
 
-// The companion's first line for an index text of this data.
-std::string proofline(const StringList& data, const tkeyindexfile& file, std::string_view indextext) {
-  const tcontentdigest index = contentdigest(indextext);
+// The companion's first line for index lines of this digest.
+std::string proofline(const StringList& data, const tkeyindexfile& file, const tcontentdigest& index) {
   return fmt::format("#keyindex 2 size={} data={:016x} column={} separator={} lines={} index={:016x}",
                      file.data.size, file.data.digest, file.column, file.separator, data.size(),
                      index.digest);
 }
 
-// The index lines of a companion whose first line proves them; false when
-// it is missing, unreadable or proves other data.
-bool readcompanion(const StringList& data, const tkeyindexfile& file, std::string& indextext) {
+std::string proofline(const StringList& data, const tkeyindexfile& file, std::string_view indextext) {
+  return proofline(data, file, contentdigest(indextext));
+}
+
+// The companion's text, and where its index lines start, when its first
+// line proves them; false when it is missing, unreadable or proves other
+// data. Plain ASCII, every companion of ASCII keys, is checked as read: the
+// digest's one pass tells it, and the index lines are not copied.
+bool readcompanion(const StringList& data, const tkeyindexfile& file, std::string& text, size_t& from) {
   std::string bytes;
   if (!ReadFileBytes(ResolveNoCase(file.companion), bytes)) return false;
-  std::string text = IsAscii(bytes) ? std::move(bytes) : DecodeText(bytes);
-  const size_t nl = text.find('\n');
+  size_t nl = bytes.find('\n');
   if (nl == std::string::npos) return false;
+  tcontentdigester index;
+  index.feed(std::string_view(bytes).substr(nl + 1));
+  if (index.ascii() && IsAscii(std::string_view(bytes).substr(0, nl))) {
+    text = std::move(bytes);
+  } else {
+    text = DecodeText(bytes);
+    nl = text.find('\n');
+    if (nl == std::string::npos) return false;
+    index = tcontentdigester();
+    index.feed(std::string_view(text).substr(nl + 1));
+  }
   const size_t linesize = nl > 0 && text[nl - 1] == '\r' ? nl - 1 : nl;
-  const std::string_view first(text.data(), linesize);
-  if (first != proofline(data, file, std::string_view(text).substr(nl + 1))) return false;
-  text.erase(0, nl + 1);
-  indextext = std::move(text);
+  if (std::string_view(text.data(), linesize) != proofline(data, file, index.finish())) return false;
+  from = nl + 1;
   return true;
 }
 
@@ -64,8 +77,9 @@ void buildkeyindex(const StringList& data, HashList& index, int column, char sep
 tkeyindexorigin loadkeyindex(const StringList& data, HashList& index, const tkeyindexfile& file) {
   separatorscope scope(file.separator);
   const bool stored = !file.companion.empty() && file.data.known;
-  if (std::string indextext; stored && readcompanion(data, file, indextext)) {
-    index.assigntext(std::move(indextext));
+  std::string text;
+  if (size_t from = 0; stored && readcompanion(data, file, text, from)) {
+    index.assigntext(std::move(text), from);
     return tkeyindexorigin::companion;
   }
   makehashlistbycolumn(data, index, file.column);

@@ -1,14 +1,37 @@
 #include "foundation/delimited.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <climits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/conversions.h"
 #include "foundation/qvrlib.h"
 #include "platform/codepage.h"
 
 namespace brevanth {
+
+size_t nextlinebreak(std::string_view text, size_t from) {
+  const char* const p = text.data();
+  const size_t n = text.size();
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    if (marks != 0) return i + static_cast<size_t>(std::countr_zero(marks));
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == '\n' || p[i] == '\r') return i;
+  return std::string_view::npos;
+}
+
 namespace {
 
 // One pair of surrounding quotes comes off a split field.

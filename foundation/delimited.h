@@ -64,28 +64,20 @@ void detectdelimiterintext(char& separator, std::string_view text);
 
 // --- Lines ---
 
-// The line breaks of one text found in order: the next CR and the next LF
-// are each searched once per pass, so every byte is looked at about once
-// whatever the mix of breaks (lines run to millions in catalogue files).
+// Position of the first CR or LF of `text` at or after `from`; npos when
+// none. Both are sought in one pass over the bytes, sixteen at a time
+// (lines run to millions in catalogue files).
+size_t nextlinebreak(std::string_view text, size_t from);
+
+// The line breaks of one text found in order.
 class tbreakfinder {
  public:
-  explicit tbreakfinder(std::string_view text)
-      : text_(text), lf_(find('\n', 0)), cr_(find('\r', 0)) {}
+  explicit tbreakfinder(std::string_view text) : text_(text) {}
   // Position of the first CR or LF at or after `from`; npos when none.
-  size_t next(size_t from) {
-    if (lf_ < from) lf_ = find('\n', from);
-    if (cr_ < from) cr_ = find('\r', from);
-    const size_t at = lf_ < cr_ ? lf_ : cr_;
-    return at == text_.size() ? std::string_view::npos : at;
-  }
+  size_t next(size_t from) const { return nextlinebreak(text_, from); }
 
  private:
-  size_t find(char c, size_t from) const {
-    const size_t at = text_.find(c, from);
-    return at == std::string_view::npos ? text_.size() : at;
-  }
   std::string_view text_;
-  size_t lf_, cr_;
 };
 
 // Calls `online(line)` for each line of `text`: lines end at CR LF, LF or

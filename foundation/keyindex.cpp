@@ -116,6 +116,7 @@ void HashList::clear() {
   spans_.clear();
   slots_.clear();
   used_ = 0;
+  hashed_ = false;
 }
 
 std::string_view HashList::line(int index) const {
@@ -140,11 +141,16 @@ StringList HashList::lines() const {
   return out;
 }
 
-void HashList::rehash(size_t slots) {
+void HashList::hash() const {
+  if (!hashed_) rehash(spans_.size() * 2);
+}
+
+void HashList::rehash(size_t slots) const {
   size_t size = 16;
   while (size < slots) size *= 2;
   slots_.assign(size, slot{});
   used_ = 0;
+  hashed_ = true;
   // Large tables miss the cache on every insert: the hashes come first, and
   // each slot is fetched a few inserts before it is needed.
   // A batch at a time, so the hashes stay in the cache.
@@ -161,7 +167,7 @@ void HashList::rehash(size_t slots) {
   }
 }
 
-void HashList::insertslot(int index, uint64_t hash) {
+void HashList::insertslot(int index, uint64_t hash) const {
   const auto shorthash = static_cast<uint32_t>(hash >> 32);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -186,24 +192,24 @@ void HashList::assign(const StringList& lines) {
     spans_.push_back({text_.size(), l.size()});
     text_ += l;
   }
-  rehash(spans_.size() * 2);
 }
 
-void HashList::assigntext(std::string text) {
+void HashList::assigntext(std::string text, size_t from) {
   clear();
   text_ = std::move(text);
+  const std::string_view lines = std::string_view(text_).substr(std::min(from, text_.size()));
   // Sized once: growing a list of a line per catalogue key copies it over.
-  spans_.reserve(static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
+  spans_.reserve(static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')) + 1);
   const char* base = text_.data();
-  foreachline(text_, [this, base](std::string_view line) {
+  foreachline(lines, [this, base](std::string_view line) {
     spans_.push_back({static_cast<size_t>(line.data() - base), line.size()});
   });
-  rehash(spans_.size() * 2);
 }
 
 void HashList::add(std::string_view line) {
   spans_.push_back({text_.size(), line.size()});
   text_ += line;
+  if (!hashed_) return;
   if ((used_ + 1) * 2 > slots_.size()) {
     rehash(spans_.size() * 2);
   } else {
@@ -217,11 +223,12 @@ void HashList::replace(int index, std::string_view newline) {
   spans_[static_cast<size_t>(index)] = {text_.size(), newline.size()};
   text_ += newline;
   // A line that changes its name may change which line answers a name.
-  if (!samekey) rehash(spans_.size() * 2);
+  if (!samekey) hashed_ = false;
 }
 
 int HashList::indexofname(std::string_view name) const {
-  if (slots_.empty()) return -1;
+  if (spans_.empty()) return -1;
+  hash();
   const uint64_t hash = namehash(name);
   const auto shorthash = static_cast<uint32_t>(hash >> 32);
   const size_t mask = slots_.size() - 1;

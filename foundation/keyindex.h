@@ -25,7 +25,9 @@ namespace brevanth {
 // key-index file holds; the first line of a name answers look-ups, as a
 // search from the top would. Catalogue indexes run to hundreds of thousands
 // of lines, so the lines are kept in one text and the hash holds line
-// numbers only.
+// numbers only. The hash is made at the first look-up by name: a catalogue
+// is loaded whole at every start, while a run may look up a few names or
+// none.
 class HashList {
  public:
   int count() const { return static_cast<int>(spans_.size()); }
@@ -34,8 +36,9 @@ class HashList {
   StringList lines() const;
   void clear();
   void assign(const StringList& lines);
-  // The lines of a key-index file's text (at CR LF, LF or CR).
-  void assigntext(std::string text);
+  // The lines of a key-index file's text (at CR LF, LF or CR) from byte
+  // `from` on; the bytes before it are no part of the list.
+  void assigntext(std::string text, size_t from = 0);
   // The whole text, each line followed by CR LF.
   std::string text() const;
   void add(std::string_view line);
@@ -55,13 +58,17 @@ class HashList {
     size_t at;
     size_t size;
   };
-  void rehash(size_t slots);
-  void insertslot(int line, uint64_t hash);
+  // Makes the hash when there is none yet; look-ups call it, so the hash
+  // is kept in members that a look-up may fill.
+  void hash() const;
+  void rehash(size_t slots) const;
+  void insertslot(int line, uint64_t hash) const;
 
   std::string text_;  // the lines, one after another
   std::vector<span> spans_;
-  std::vector<slot> slots_;
-  size_t used_ = 0;
+  mutable std::vector<slot> slots_;
+  mutable size_t used_ = 0;
+  mutable bool hashed_ = false;  // slots_ holds every line
 };
 
 // Builds `index` from column `column` of `data`; delimiter 0 means detect.

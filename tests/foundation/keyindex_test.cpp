@@ -152,6 +152,24 @@ TEST_F(KeyIndexTest, ReplacedLinesAnswerUnderTheirNewName) {
   EXPECT_EQ(gethashvalue(index, "\xC3\x89T\xC3\x89"), "5");
 }
 
+// The lines of a text from a given byte on; changes made before the first
+// look-up are found by it, and later changes by later look-ups.
+TEST_F(KeyIndexTest, TextFromAByteOnAndChangesBeforeTheFirstLookUp) {
+  HashList index;
+  index.assigntext("#first line\r\nA=1\r\nB=2\na=3\rC=4", 13);
+  EXPECT_EQ(index.lines(), (StringList{"A=1", "B=2", "a=3", "C=4"}));
+  index.replace(0, "D=1");
+  index.add("E=5");
+  EXPECT_EQ(gethashvalue(index, "a"), "3");
+  EXPECT_EQ(gethashvalue(index, "d"), "1");
+  EXPECT_EQ(gethashvalue(index, "e"), "5");
+  index.replace(3, "F=4");
+  index.add("c=6");
+  EXPECT_EQ(gethashvalue(index, "C"), "6");
+  EXPECT_EQ(gethashvalue(index, "f"), "4");
+  EXPECT_EQ(index.text(), "D=1\r\nB=2\r\na=3\r\nF=4\r\nE=5\r\nc=6\r\n");
+}
+
 // Names of every length around the eight-byte words the index reads them
 // by, in either case and with bytes beyond ASCII, are found by any spelling
 // that upper-cases alike, whether the index was loaded whole or added to.

@@ -44,6 +44,44 @@ TEST(LineSplitter, RandomTextsOfBreaksAndLetters) {
   }
 }
 
+// A byte at a time: a line ends at CR LF, LF or CR; a break at the very end
+// adds no empty line.
+StringList referencelines(std::string_view text) {
+  StringList lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') {
+      line += text[i];
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Breaks are found wherever they fall against the blocks the search reads
+// at once: first, last or alone in a block, beside a block's end, in a
+// short tail, sparse or dense.
+TEST(LineSplitter, BreaksAnywhereInLongerTexts) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 2000; ++round) {
+    const size_t size = random() % 90;
+    const unsigned density = 1 + random() % 40;  // one byte in `density` is a break
+    std::string text(size, ' ');
+    for (char& c : text) c = random() % density == 0 ? (random() % 2 ? '\r' : '\n') : static_cast<char>('a' + random() % 26);
+    EXPECT_EQ(wholelines(text), referencelines(text)) << "round " << round;
+    EXPECT_EQ(inpieces(text, 1 + random() % 20), referencelines(text)) << "round " << round;
+  }
+  for (size_t at = 0; at < 40; ++at) {
+    std::string text(40, 'x');
+    text[at] = '\n';
+    EXPECT_EQ(wholelines(text), referencelines(text)) << "break at " << at;
+  }
+}
+
 // A text of lone CRs (or lone LFs) has its breaks found in one pass; the
 // lines come out in order.
 TEST(LineSplitter, FindsEveryBreakOfLongTexts) {
