@@ -5,9 +5,13 @@
 // run date (20,000 and 100,000 rows selected), and `ReceivedDate` is indexed.
 //
 // The export is the built program's whole run; the client is `mariadb`
-// writing the same SELECT into a file. Both ratios are printed: as the run
-// stands, and less the program's one-second start timer (the wait before the
-// run that the program makes on purpose). Goal: at most 1.3 less the timer.
+// writing the same SELECT into a file. Printed at the end, per size: the
+// wall-clock ratio as the run stands and less the program's one-second start
+// timer (the wait before the run that the program makes on purpose; goal at
+// most 1.3), the ratio of processor time, user and system, each process's
+// own (goal at most 0.5), and of peak resident memory (goal at most 1 at
+// 1,000,000 orders). Means over the iterations; the processor figures are
+// the steadier ones on a shared machine.
 //
 // Rows are made on the server (INSERT ... SELECT over a sequence table), so
 // seeding 5,000,000 orders takes minutes, not hours. The table grows from
@@ -17,6 +21,7 @@
 // and the built `brevanth` in the build folder.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +65,8 @@ struct World {
   struct Times {
     double exportseconds = 0;  // the whole run, start timer included
     double clientseconds = 0;
+    double exportcpu = 0, clientcpu = 0;  // processor seconds
+    double exportkib = 0, clientkib = 0;  // peak resident memory
   };
   std::map<long, Times> times;
 
@@ -119,7 +126,11 @@ void BM_Export(benchmark::State& state) {
     if (r.status != 0) state.SkipWithError(("export failed: " + r.output).c_str());
     // Timed without the start timer; both forms are printed at the end.
     state.SetIterationTime(seconds - 1.0);
-    w.times[state.range(0)].exportseconds += seconds / static_cast<double>(state.max_iterations);
+    const double share = 1.0 / static_cast<double>(state.max_iterations);
+    World::Times& t = w.times[state.range(0)];
+    t.exportseconds += seconds * share;
+    t.exportcpu += r.cpuseconds * share;
+    t.exportkib += static_cast<double>(r.peakkib) * share;
   }
 }
 
@@ -142,11 +153,16 @@ void BM_Client(benchmark::State& state) {
     int rc = posix_spawnp(&pid, "mariadb", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int wstatus = 0;
-    if (rc == 0) waitpid(pid, &wstatus, 0);
+    rusage usage{};
+    if (rc == 0) wait4(pid, &wstatus, 0, &usage);
     const double seconds = now() - start;
     if (rc != 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) state.SkipWithError("mariadb client failed");
     state.SetIterationTime(seconds);
-    w.times[state.range(0)].clientseconds += seconds / static_cast<double>(state.max_iterations);
+    const double share = 1.0 / static_cast<double>(state.max_iterations);
+    World::Times& t = w.times[state.range(0)];
+    t.clientseconds += seconds * share;
+    t.clientcpu += usageseconds(usage) * share;
+    t.clientkib += static_cast<double>(usage.ru_maxrss) * share;
   }
 }
 
@@ -170,6 +186,12 @@ int main(int argc, char** argv) {
                 "%.2f less the 1 s start timer (goal: at most 1.30)\n",
                 orders, t.exportseconds, t.clientseconds, t.exportseconds / t.clientseconds,
                 (t.exportseconds - 1.0) / t.clientseconds);
+    std::printf("%ld orders: processor time export %.3f s, client %.3f s; export / client = %.2f "
+                "(goal: at most 0.50)\n",
+                orders, t.exportcpu, t.clientcpu, t.exportcpu / t.clientcpu);
+    std::printf("%ld orders: peak memory export %.1f MiB, client %.1f MiB; export / client = %.2f%s\n", orders,
+                t.exportkib / 1024, t.clientkib / 1024, t.exportkib / t.clientkib,
+                orders == 1000000 ? " (goal: at most 1.00)" : "");
   }
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/conversions.h"
 #include "platform/codepage.h"
@@ -14,10 +16,49 @@
 namespace brevanth {
 namespace {
 
+// The columns readrecord reads, each found by name once per selection
+// rather than once per row (a look-up by name scans the columns). A
+// position is the one FieldByName gives; all are found again whenever the
+// dataset's columns are not those they were found in. Names are the
+// literals of readrecord, told apart by address.
+class orderfields {
+ public:
+  TField& operator()(TClientDataSet& cds, const char* name) {
+    const std::vector<TFieldDef>& defs = cds.FieldDefs();
+    if (!samecolumns(defs)) {
+      columns_.clear();
+      for (const TFieldDef& d : defs) columns_.push_back(d.Name);
+      found_.clear();
+    }
+    for (const auto& [known, at] : found_)
+      if (known == name) return at >= 0 ? cds.Fields(at) : cds.FieldByName(name);
+    const int at = cds.FieldIndex(name);
+    found_.emplace_back(name, at);
+    // A missing column fails as FieldByName fails.
+    return at >= 0 ? cds.Fields(at) : cds.FieldByName(name);
+  }
+
+ private:
+  bool samecolumns(const std::vector<TFieldDef>& defs) const {
+    if (defs.size() != columns_.size()) return false;
+    for (size_t i = 0; i < defs.size(); ++i)
+      if (defs[i].Name != columns_[i]) return false;
+    return true;
+  }
+
+  std::vector<std::string> columns_;
+  std::vector<std::pair<const char*, int>> found_;
+};
+
+TField& field(TClientDataSet& cds, const char* name) {
+  static orderfields fields;
+  return fields(cds, name);
+}
+
 // The job number names the order: a row without one cannot be taken as an
 // order, so the read fails rather than inventing a number.
 const TField& notnull(TClientDataSet& cds, const char* name) {
-  TField& f = cds.FieldByName(name);
+  TField& f = field(cds, name);
   if (f.IsNull()) throw EDatabaseError(std::string(name) + " is null");
   return f;
 }
@@ -25,7 +66,7 @@ const TField& notnull(TClientDataSet& cds, const char* name) {
 // Every other column reads a null as the field access does (empty text,
 // 0, false), so a null where a caller needs nothing never loses the row.
 std::string textornull(TClientDataSet& cds, const char* name) {
-  return cds.FieldByName(name).AsString();
+  return field(cds, name).AsString();
 }
 
 }  // namespace
@@ -106,39 +147,39 @@ void TDBorder::readrecord() {
     r.OrderId = textornull(c, "OrderId");
     r.Accountno = textornull(c, "AccountNo");
     if (UTFTable)
-      r.Reference = readutf8field(c.FieldByName("Reference"));
+      r.Reference = readutf8field(field(c, "Reference"));
     else
       r.Reference = textornull(c, "Reference");
-    r.OrderStatus = c.FieldByName("OrderStatus").AsInteger();
+    r.OrderStatus = field(c, "OrderStatus").AsInteger();
     r.EnteredDate = textornull(c, "EnteredDate");
     if (UseEnteredasOrderid && Utf8Length(r.EnteredDate) == 10)
       r.EnteredDate = Utf8Mid(r.OrderId, 10, 12);
     if (Receiveddateinsql) r.ReceivedDate = textornull(c, "ReceivedDate");
     const int fieldcount = c.FieldCount();
     if (fieldcount > 6 && JobDatainSQL)
-      r.Job_Data = UTFTable ? readutf8field(c.FieldByName("Jobdata")) : textornull(c, "Jobdata");
+      r.Job_Data = UTFTable ? readutf8field(field(c, "Jobdata")) : textornull(c, "Jobdata");
     if (fieldcount > 7 && TrackDatainSQL)
-      r.Track_Data = UTFTable ? readutf8field(c.FieldByName("TrackData")) : textornull(c, "TrackData");
+      r.Track_Data = UTFTable ? readutf8field(field(c, "TrackData")) : textornull(c, "TrackData");
     if (fieldcount > 9 || jobtrayinsql) r.JobTray = textornull(c, "JobTray");
     r.JobTray = uppercasestr(r.JobTray);
-    if (targetdaysinsql) r.TargetDays = c.FieldByName("TargetDays").AsInteger();
+    if (targetdaysinsql) r.TargetDays = field(c, "TargetDays").AsInteger();
     ListisNull = false;
     if (totallistinsql) {
-      TField& f = c.FieldByName("TotalList");
+      TField& f = field(c, "TotalList");
       ListisNull = f.IsNull();
       r.Totallist = ListisNull ? 0 : f.AsFloat();
     }
-    if (totalnettinsql) r.TotalNett = c.FieldByName("TotalNett").AsFloat();
-    if (totalcostinsql) r.Totalcost = c.FieldByName("TotalCost").AsFloat();
-    if (totalpostinsql) r.Totalpost = c.FieldByName("TotalPost").AsFloat();
+    if (totalnettinsql) r.TotalNett = field(c, "TotalNett").AsFloat();
+    if (totalcostinsql) r.Totalcost = field(c, "TotalCost").AsFloat();
+    if (totalpostinsql) r.Totalpost = field(c, "TotalPost").AsFloat();
     if (suppliercodeinsql) r.Suppliercode = textornull(c, "SupplierCode");
-    if (supplierstatusinsql) r.SupplierStatus = c.FieldByName("SupplierStatus").AsInteger();
+    if (supplierstatusinsql) r.SupplierStatus = field(c, "SupplierStatus").AsInteger();
     if (FrameStatusinsql) r.FrameStatus = textornull(c, "FrameStatus") == "T";
     if (StockPickedinSql) r.StockPicked = textornull(c, "StockPicked") == "T";
     if (SupplierDeliveryinSQL) r.SupplierDelivery = textornull(c, "SupplierDelivery");
     if (AttributesinSQL) r.Attributes = textornull(c, "Attributes");
     if (CancelledinSQL) {
-      TField& f = c.FieldByName("Cancelled");
+      TField& f = field(c, "Cancelled");
       if (!f.IsNull()) {
         r.Cancelleddate = f.AsString();
       } else if (r.OrderStatus == 13 && Receiveddateinsql) {

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +39,15 @@ struct ExportResult {
   int status = -1;             // exit status, or -1 when it did not exit normally
   std::string output;          // standard output
   std::vector<std::string> lines;
+  double cpuseconds = 0;       // the program's processor time, user and system
+  long peakkib = 0;            // its peak resident memory
 };
+
+// Processor seconds, user and system, of a finished child's usage.
+inline double usageseconds(const rusage& usage) {
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 class ExportSandbox {
  public:
@@ -125,8 +134,11 @@ class ExportSandbox {
     }
     close(fds[0]);
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    rusage usage{};
+    wait4(pid, &wstatus, 0, &usage);
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    result.cpuseconds = usageseconds(usage);
+    result.peakkib = usage.ru_maxrss;
     size_t start = 0;
     while (start < result.output.size()) {
       size_t end = result.output.find('\n', start);
