@@ -154,6 +154,15 @@ class TQVRDataModule {
   };
   using tcounterrule = std::function<tcountertake(std::optional<int64_t> stored)>;
   int64_t takecounter(const std::string& key, const std::string& failurenote, const tcounterrule& rule);
+  // Begins a new day of the counter row `key` when the row `daykey` does not
+  // hold `day`: writes `day` there and `startvalue` into `key` (adding the
+  // rows when missing), both in one transaction that holds the day row's
+  // lock, so of several programs only one begins the day. True when this
+  // call began it; `oldday` then holds the day that ended. False when the
+  // day had begun already or the rows could not be written (reported with
+  // `failurenote`).
+  bool startcounterday(const std::string& key, const std::string& daykey, const std::string& day,
+                       const std::string& startvalue, std::string& oldday, const std::string& failurenote);
 
   // --- read requests (qvrdatamodule_reads.cpp): each reloads the orders
   // dataset with one selection; values become escaped literals ---
@@ -237,7 +246,7 @@ class TQVRDataModule {
   TCustomConnection& activeconnection();
   std::unique_ptr<TCustomQuery> counterquery(const std::string& sql);
   std::optional<std::string> lockcounterrow(const std::string& key);
-  void writecounterrow(const std::string& key, bool exists, int64_t value);
+  void writecounterrow(const std::string& key, bool exists, const std::string& value);
   int64_t getmaxautojobnum(int64_t bound, bool verbose);
   struct OrdersRead;
   // 1 opened, 0 not opened (or not connected), -1 raised.

@@ -106,11 +106,11 @@ std::optional<std::string> TQVRDataModule::lockcounterrow(const std::string& key
   return q->Fields(0).AsString();
 }
 
-void TQVRDataModule::writecounterrow(const std::string& key, bool exists, int64_t value) {
+void TQVRDataModule::writecounterrow(const std::string& key, bool exists, const std::string& value) {
   auto q = counterquery(exists ? "UPDATE `settings` SET `Setting` = :v WHERE `IDField` = :id"
                                : "INSERT INTO `settings` (`IDField`, `Setting`) VALUES (:id, :v)");
   q->ParamByName("id").SetAsString(key);
-  q->ParamByName("v").SetAsString(int64tostrsafe(value));
+  q->ParamByName("v").SetAsString(value);
   q->ExecSQL();
 }
 
@@ -161,7 +161,7 @@ int64_t TQVRDataModule::findnextautonum(const std::string& puserAccount, const s
           result = counter + NextNuminc;
         }
       }
-      writecounterrow(kCounterKey, row.has_value(), result);
+      writecounterrow(kCounterKey, row.has_value(), int64tostrsafe(result));
       transaction.commit();
       return result;
     } catch (const std::exception& e) {
@@ -178,7 +178,7 @@ bool TQVRDataModule::Updatenextautonum(int64_t x) {
   try {
     countertransaction transaction(activeconnection());
     const std::optional<std::string> row = lockcounterrow(kCounterKey);
-    writecounterrow(kCounterKey, row.has_value(), x);
+    writecounterrow(kCounterKey, row.has_value(), int64tostrsafe(x));
     transaction.commit();
     return true;
   } catch (const std::exception& e) {
@@ -201,7 +201,7 @@ int64_t TQVRDataModule::takecounter(const std::string& key, const std::string& f
       countertransaction transaction(activeconnection());
       const std::optional<std::string> row = lockcounterrow(key);
       const tcountertake take = rule(row ? std::optional<int64_t>(strtoint64safe(*row)) : std::nullopt);
-      writecounterrow(key, row.has_value(), take.stored);
+      writecounterrow(key, row.has_value(), int64tostrsafe(take.stored));
       transaction.commit();
       return take.handed;
     } catch (const std::exception& e) {
@@ -211,6 +211,33 @@ int64_t TQVRDataModule::takecounter(const std::string& key, const std::string& f
   }
   reporterror("No number from " + key + ": the counter row could not be updated");
   return 0;
+}
+
+bool TQVRDataModule::startcounterday(const std::string& key, const std::string& daykey, const std::string& day,
+                                     const std::string& startvalue, std::string& oldday,
+                                     const std::string& failurenote) {
+  oldday.clear();
+  for (int attempt = 1; attempt <= kAllocationTries; ++attempt) {
+    try {
+      countertransaction transaction(activeconnection());
+      const std::optional<std::string> dayrow = lockcounterrow(daykey);
+      if (dayrow && *dayrow == day) {
+        transaction.commit();
+        return false;
+      }
+      const std::optional<std::string> counter = lockcounterrow(key);
+      writecounterrow(daykey, dayrow.has_value(), day);
+      writecounterrow(key, counter.has_value(), startvalue);
+      transaction.commit();
+      oldday = dayrow.value_or(std::string());
+      return true;
+    } catch (const std::exception& e) {
+      reporterror(std::string(e.what()) + failurenote);
+      if (attempt < kAllocationTries) randomwait(250);
+    }
+  }
+  reporterror("No new day for " + key + ": the rows could not be updated");
+  return false;
 }
 
 }  // namespace brevanth

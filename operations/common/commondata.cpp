@@ -21,6 +21,7 @@ std::vector<StringList*> zycommondatadefn::ownedlists() {
 }
 
 void zycommondatadefn::init() {
+  DynamicBin.clear();
   Pricescsvmode = false;
   newdatadeployed = true;
   DownloadAppstarted = false;
@@ -100,6 +101,8 @@ void zycommondatadefn::done() {
   Engravingcodes.reset();
   DVIObj.reset();
   EORIData.reset();
+  DynamicsObj.reset();
+  freedyncustomer();
 }
 
 void zycommondatadefn::CheckEORIOpen(tQVRDatadefn& qvr) {

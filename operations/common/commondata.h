@@ -12,7 +12,7 @@
 //
 // Ownership: the lists, the e-mail sender and builder, the chasing launcher
 // and, once their users make them, the kitting, feature-discount,
-// engraving, glazing-cell, alternative-lens, supplier-export and
+// engraving, glazing-cell, alternative-lens, ERP-link, supplier-export and
 // export-customs objects; done frees whatever is set. done leaves the chasing program running.
 //
 // Files move through the family web service with the address and account
@@ -30,6 +30,7 @@
 #include "foundation/keyindex.h"
 #include "foundation/processes.h"
 #include "foundation/sortedlist.h"
+#include "integrations/erp/erpoptions.h"
 #include "integrations/supplierxml/qvrdvi.h"
 #include "integrations/web/emailsettings.h"
 #include "integrations/web/qvremail.h"
@@ -231,6 +232,12 @@ class zycommondatadefn {
   std::string DVIFolder, DVIQFolder;
   std::unique_ptr<tQVRDVIObj> DVIObj;  // the supplier order export, once made
   std::unique_ptr<TEoriobj> EORIData;  // the export-customs summary, once made
+  // The ERP switches, link and delivery bins (integrations/erp/erpoptions.h).
+  bool& ERPConnected = zyerpoptions.ERPConnected;
+  bool& ERPAssignBin = zyerpoptions.ERPAssignBin;
+  bool& Dynamicsconnected = zyerpoptions.Dynamicsconnected;
+  std::unique_ptr<tzydynamicsobj>& DynamicsObj = zyerpoptions.DynamicsObj;
+  dynamicbindefn& DynamicBin = zyerpoptions.DynamicBin;
 
   // --- lifecycle ---
   void init();

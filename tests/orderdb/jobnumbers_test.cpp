@@ -112,6 +112,26 @@ TEST_F(JobNumberTest, PlainCountersByKey) {
   EXPECT_TRUE(anyline(m_.sqlerrorlist, " setting next tx num"));
 }
 
+// A counter's day begins once: the day row and the start value are written
+// together, a second call on the same day changes nothing, the next day
+// begins again and tells the day that ended.
+TEST_F(JobNumberTest, ACounterDayBeginsOnce) {
+  setcounter("1000");
+  open();
+  std::string oldday = "x";
+  EXPECT_TRUE(m_.startcounterday("NextBin", "Dynamicbindate", "261215", "500", oldday, " new bin day"));
+  EXPECT_EQ(oldday, "");
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'NextBin'"), "500");
+  EXPECT_EQ(m_.takecounter("NextBin", " bin"), 501);
+  EXPECT_FALSE(m_.startcounterday("NextBin", "DynamicBinDate", "261215", "", oldday, " new bin day"));
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'NextBin'"), "501");
+  EXPECT_TRUE(m_.startcounterday("NextBin", "Dynamicbindate", "261216", "", oldday, " new bin day"));
+  EXPECT_EQ(oldday, "261215");
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'NextBin'"), "");
+  EXPECT_EQ(m_.takecounter("NextBin", " bin"), 1);
+  EXPECT_EQ(counter(), "1000");
+}
+
 // Two programs taking numbers at once never get the same one, whether the
 // counter row is there or both find it missing.
 TEST_F(JobNumberTest, TwoConnectionsAllocatingAtOnceGetDistinctNumbers) {

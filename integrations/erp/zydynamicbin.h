@@ -1,0 +1,71 @@
+// Daily delivery bins, the ERP settings loader and the customer lookup of
+// the ERP routines.
+//
+// Every customer who gets goods delivered is given a despatch box number
+// for the day from the counter row "NextBin" of the settings table. The
+// counter is taken on the server in one locked transaction (no bin is given
+// twice, whatever number of programs share the database), and the day
+// change is decided under the lock of the day row "Dynamicbindate": of
+// several programs only the first of a day resets the counter (to the
+// number in "Startbin.txt" of the files folder, else to empty, so bins run
+// 1, 2, 3 ...) and takes the old day's boxes back. With ERP assignment on,
+// a customer gets a bin only once the ERP has confirmed one for it.
+//
+// Every routine appends its lines to the caller's log `alog`; `setbin`
+// also keeps them in the day file "<dd>SetCustomerBoxes.log" of the
+// "logs" folder, the reset its boxes in "<dd>CustomerBoxes.log".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/delimited.h"
+
+namespace brevanth {
+
+class tzycustomer;
+
+struct dynamicbindefn {
+  bool isset = false;         // daily bins are on ("DynamicBin")
+  bool ischecked = false;     // check has run in this process
+  std::string dynbindate;     // yymmdd of the bins' day as last read
+  bool dynbinloaded = false;  // the settings were reloaded for the day
+
+  void clear() {
+    isset = ischecked = dynbinloaded = false;
+    dynbindate.clear();
+  }
+  // Once per process: when daily bins are on and the day has changed,
+  // begins the new day (see above).
+  void check(StringList& alog);
+  // The next bin; empty when none could be taken. With `reset`, begins the
+  // day instead when no program has yet (the start value then).
+  std::string assignnextbin(StringList& alog, bool reset);
+  // Takes back the boxes of the day `predate` (yymmdd) that ended.
+  void resetcustomers(StringList& alog, const std::string& predate);
+  // Gives the current customer record of the business database's customer
+  // table (its `d`) a bin when it has none, and writes the row.
+  void setbin(StringList& alog);
+
+ private:
+  std::string takebin(StringList& alog, bool reset, std::string& olddate, bool& began);
+};
+
+// Creates the ERP link of the ERP options when missing and loads every ERP
+// setting into it (the password from its cipher text), each time it is called.
+void loaddynamicssettings();
+// With ERP connection, ERP bin assignment and the link all on, `box` is the
+// ERP's bin for the account (an empty text when the ERP gave none);
+// otherwise it is left as it was.
+void getcustomerdeliverybox(const std::string& account, std::string& box);
+// Reads the customer row of exactly this account into dyncustomerobj->d.
+bool findcustomerbyaccount(const std::string& account);
+
+// The lookup's own customer table, opened on first use.
+extern std::unique_ptr<tzycustomer> dyncustomerobj;
+extern bool dyncustomeropened;
+extern std::string dyncustomererror;  // the text of the lookup's last failure
+// Frees the lookup's table (when the common options record is released).
+void freedyncustomer();
+
+}  // namespace brevanth

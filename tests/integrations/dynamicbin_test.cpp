@@ -1,0 +1,276 @@
+// Daily delivery bins on the test database: the day change with and without
+// "Startbin.txt", the boxes taken back, two programs at once, and the path
+// where the ERP must confirm a bin first.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/cipher.h"
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
+#include "foundation/listfiles.h"
+#include "integrations/erp/erpoptions.h"
+#include "orderdb/qvrdatamodule.h"
+#include "platform/datetime.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/tables/customer.h"
+#include "recordtables/tables/settings.h"
+#include "recordtables/zydataapp.h"
+#include "recordtables/zyfolders.h"
+#include "tests/integrations/erpdouble.h"
+#include "tests/orderdb/orderdbfixture.h"
+#include "tests/recordtables/businessfixture.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+std::string today() { return getyymmdd(Now()); }
+const char* const kOldDay = "261101";
+
+// The business database (settings, customers) and the data module opened
+// on one database, as one program has them.
+class BinProgram {
+ public:
+  BinProgram(test::TestDatabase& db, const test::TempDir& files) {
+    zyfilesfolder = files.path().string() + "/";
+    zyapp = new zydataapp();
+    const test::ServerAddress& a = db.address();
+    zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db.name(), nullptr, std::to_string(a.port));
+    zyapp->dbobj->configure(db.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
+    zyapp->dbobj->open();
+    zyapp->dbobj->sharedopeninfolist = {"GlazingPricing=FALSE", "CreditFloatStatuscode=", "CustomerMySQLAdd=TRUE"};
+    zyapp->settingsobj = std::make_unique<tzysettings>();
+    zyapp->settingsobj->openprimary(db.name());
+    zyapp->settingsobj->refreshonfind = false;
+    zyapp->customerobj = std::make_unique<tzycustomer>();
+    zyapp->customerobj->openprimary(db.name());
+    zyapp->customerobj->refreshonfind = false;
+    StringList log;
+    module_.initialisesql(zyfilesfolder, "", &log);
+    QVRDataModule = &module_;
+    zyerpoptions.DynamicBin.clear();
+  }
+  ~BinProgram() {
+    QVRDataModule = nullptr;
+    module_.closesql();
+    freedyncustomer();
+    zyerpoptions.DynamicsObj.reset();
+    zyapp->closezydatabase();
+    delete zyapp;
+    zyapp = nullptr;
+    jarfinalization();
+  }
+  BinProgram(const BinProgram&) = delete;
+  BinProgram& operator=(const BinProgram&) = delete;
+
+  bool opened() const { return module_.fDBConnected && zyapp->customerobj->TableOpen; }
+  // Positions the customer table on `account` and reads its row.
+  bool select(const std::string& account) {
+    tzycustomer& c = *zyapp->customerobj;
+    if (!c.runfindsql(0, account) || !c.gotofirst()) return false;
+    c.readdata();
+    return true;
+  }
+
+ private:
+  TQVRDataModule module_;
+};
+
+class DynamicBinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    jarfinalization();
+    db.exec(test::keyedordersddl());
+    db.exec(test::kSettingsTableDdl);
+    test::createcustomertable(db);
+    files.write("Labconfig.data", test::labconfigtext(db));
+    std::filesystem::create_directories(files.path() / "logs");
+    setting("DynamicBin", "1");
+    setting("DynamicBinDate", kOldDay);
+    setting("NextBin", "77");
+    {
+      BinProgram upgrade(db, files);  // brings the customer table to its full shape
+      ASSERT_TRUE(upgrade.opened());
+    }
+    customer("C1", "M1", "12");
+    customer("C2", "M2", "");
+    customer("C3", "M3", "");
+  }
+  void TearDown() override { zyerpoptions = zyerpoptionsdefn(); }
+
+  void setting(const std::string& id, const std::string& value) {
+    db.exec("REPLACE INTO settings (IDField, Setting) VALUES ('" + id + "', '" + value + "')");
+  }
+  void customer(const std::string& account, const std::string& match, const std::string& box) {
+    db.exec("INSERT INTO customer (Account, Name, MatchName, DeliveryBox) VALUES ('" + account + "', 'Shop " +
+            account + "', '" + match + "', '" + box + "')");
+  }
+  std::string box(const std::string& account) {
+    return db.cell("SELECT DeliveryBox FROM customer WHERE Account = '" + account + "'");
+  }
+  std::string setting(const std::string& id) {
+    return db.cell("SELECT Setting FROM settings WHERE IDField = '" + id + "'");
+  }
+  StringList logfile(const std::string& name) {
+    StringList lines;
+    loadlistfromfile(lines, (files.path() / "logs" / name).string());
+    return lines;
+  }
+
+  test::TestDatabase db;
+  test::TempDir files;
+};
+
+TEST_F(DynamicBinTest, ANewDayStartsFromStartbinAndTakesTheOldBoxesBack) {
+  files.write("Startbin.txt", "500\r\n");
+  files.write("logs/01Tarvemondserver.log", "x Dyn:C9=000033 TRUE C9\r\nx Dyn:C1=12 TRUE C1\r\nx Dyn:nobox\r\n");
+  BinProgram program(db, files);
+  ASSERT_TRUE(program.opened());
+  StringList alog;
+  zyerpoptions.DynamicBin.check(alog);
+  EXPECT_EQ(setting("NextBin"), "500");
+  EXPECT_EQ(setting("DynamicBinDate"), today());
+  EXPECT_EQ(box("C1"), "");
+  EXPECT_EQ(logfile("01CustomerBoxes.log"), (StringList{"C1=12", "C9=000033", ""}));
+  EXPECT_NE(std::find(alog.begin(), alog.end(), "Nextbin := "), alog.end());
+
+  ASSERT_TRUE(program.select("C2"));
+  zyerpoptions.DynamicBin.setbin(alog);
+  EXPECT_EQ(box("C2"), "501");
+  ASSERT_TRUE(program.select("C3"));
+  zyerpoptions.DynamicBin.setbin(alog);
+  EXPECT_EQ(box("C3"), "502");
+  const StringList day = logfile(today().substr(4, 2) + "SetCustomerBoxes.log");
+  ASSERT_FALSE(day.empty());
+  EXPECT_NE(day.back().find("Dyn:C3=502 TRUE C3"), std::string::npos) << day.back();
+
+  // A second check in the same program does nothing.
+  const size_t lines = alog.size();
+  setting("DynamicBinDate", kOldDay);
+  zyerpoptions.DynamicBin.check(alog);
+  EXPECT_EQ(alog.size(), lines);
+  EXPECT_EQ(setting("NextBin"), "502");
+}
+
+TEST_F(DynamicBinTest, WithoutStartbinTheFirstCustomerGetsOneAndABoxIsNeverReplaced) {
+  files.write("Startbin.txt", "five\r\n");  // not a number: no start value
+  BinProgram program(db, files);
+  ASSERT_TRUE(program.opened());
+  StringList alog;
+  zyerpoptions.DynamicBin.check(alog);
+  EXPECT_EQ(setting("NextBin"), "");
+  ASSERT_TRUE(program.select("C2"));
+  zyerpoptions.DynamicBin.setbin(alog);
+  EXPECT_EQ(box("C2"), "1");
+
+  // C2 has its box now: nothing changes, no day-file line.
+  const StringList before = logfile(today().substr(4, 2) + "SetCustomerBoxes.log");
+  ASSERT_TRUE(program.select("C2"));
+  zyerpoptions.DynamicBin.setbin(alog);
+  EXPECT_EQ(box("C2"), "1");
+  EXPECT_EQ(logfile(today().substr(4, 2) + "SetCustomerBoxes.log"), before);
+  EXPECT_EQ(setting("NextBin"), "1");
+}
+
+// Two programs begin the day and give out bins at once: the day begins
+// once (one reset, one return of the old boxes) and no bin is given twice.
+TEST_F(DynamicBinTest, TwoProgramsAtOnceShareNoBinAndResetOnce) {
+  constexpr int kEach = 60;
+  std::vector<pid_t> children;
+  std::vector<int> pipes;
+  for (int program = 0; program < 2; ++program) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      std::vector<int64_t> got;
+      {
+        BinProgram p(db, files);
+        StringList alog;
+        zyerpoptions.DynamicBin.check(alog);
+        for (int i = 0; i < kEach; ++i) got.push_back(strtoint64safe(zyerpoptions.DynamicBin.assignnextbin(alog, false)));
+      }
+      const size_t bytes = got.size() * sizeof(int64_t);
+      const bool sent = write(fds[1], got.data(), bytes) == static_cast<ssize_t>(bytes);
+      // _exit: the child must not run this process's destructors (they
+      // would drop the test database).
+      _exit(sent ? 0 : 3);
+    }
+    close(fds[1]);
+    children.push_back(pid);
+    pipes.push_back(fds[0]);
+  }
+  std::set<int64_t> bins;
+  size_t total = 0;
+  for (size_t i = 0; i < children.size(); ++i) {
+    int64_t n = 0;
+    while (read(pipes[i], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) {
+      bins.insert(n);
+      ++total;
+    }
+    close(pipes[i]);
+    int status = 0;
+    waitpid(children[i], &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(total, 2u * kEach);
+  EXPECT_EQ(bins.size(), 2u * kEach);
+  EXPECT_EQ(*bins.begin(), 1);
+  EXPECT_EQ(*bins.rbegin(), 2 * kEach);
+  EXPECT_EQ(logfile("01CustomerBoxes.log"), (StringList{"C1=12", ""}));
+}
+
+TEST_F(DynamicBinTest, WithErpAssignmentABinNeedsTheErpsConfirmation) {
+  test::ErpDouble erp(files.path());
+  erp.setbin("M2", "42");
+  setting("ERPDynamicsWS", erp.wsaddr());
+  setting("ERPDynamicsWSUser", test::ErpDouble::kUser);
+  setting("ERPDynamicsWSPass", encrypttohex(test::ErpDouble::kPassword));
+  setting("ERPDynamicActions", "Codeunit/OrderIntegrationFunctions");
+  setting("DynamicBinDate", today());
+  BinProgram program(db, files);
+  ASSERT_TRUE(program.opened());
+  ASSERT_TRUE(zyapp->OpenERPtable("TESTER"));
+  zyerpoptions.ERPConnected = zyerpoptions.ERPAssignBin = zyerpoptions.Dynamicsconnected = true;
+  loaddynamicssettings();
+  ASSERT_TRUE(zyerpoptions.DynamicsObj);
+  EXPECT_EQ(zyerpoptions.DynamicsObj->wspassword, test::ErpDouble::kPassword);
+  zyerpoptions.DynamicsObj->httpoptions.cafile = erp.cafile();
+
+  StringList alog;
+  ASSERT_TRUE(program.select("C2"));
+  zyerpoptions.DynamicBin.setbin(alog);
+  EXPECT_EQ(box("C2"), "78");  // confirmed by the ERP; the number is the day's counter
+  EXPECT_EQ(erp.lastargs("GetDespatchBinForCustomer"), (std::vector<std::string>{"customerNo=M2"}));
+  EXPECT_TRUE(zyerpoptions.DynamicsObj->responselist.empty());
+  EXPECT_EQ(db.cell("SELECT COUNT(*) FROM erplog"), "1");
+
+  ASSERT_TRUE(program.select("C3"));
+  zyerpoptions.DynamicBin.setbin(alog);
+  EXPECT_EQ(box("C3"), "");
+  EXPECT_NE(std::find(alog.begin(), alog.end(), "Dyn:No delivery box from ERP M3 C3"), alog.end());
+  EXPECT_EQ(setting("NextBin"), "78");
+  for (const std::string& l : alog) EXPECT_EQ(l.find(test::ErpDouble::kPassword), std::string::npos) << l;
+}
+
+TEST_F(DynamicBinTest, TheLookupFindsOnlyTheExactAccount) {
+  BinProgram program(db, files);
+  ASSERT_TRUE(program.opened());
+  EXPECT_TRUE(findcustomerbyaccount("C2"));
+  EXPECT_EQ(dyncustomerobj->d.match, "M2");
+  EXPECT_FALSE(findcustomerbyaccount("C%"));
+  EXPECT_FALSE(findcustomerbyaccount("C1' OR '1'='1"));
+  EXPECT_EQ(box("C1"), "12");
+}
+
+}  // namespace
+}  // namespace brevanth
