@@ -174,7 +174,7 @@ bool tzydynamicsobj::get_CreditStatus(const std::string& acusno, double orderval
   }
   std::string value, cause, message;
   if (!actioncall("Get Credit Status " + acusno, "CheckCredit",
-                  {{"customerNo", acusno}, {"orderAmount", amounttostr(orderval)}},
+                  {{"customerNo", acusno}, {"orderAmount", dotdecimal(amounttostr(orderval))}},
                   terpfailurelines::wsanduser, value, cause, message)) {
     createresponse("Credit Status", acusno,
                    asciicontainsnocase(cause, "Contact Cred") ? actioncode_onhold : actioncode_error, cause);

@@ -20,12 +20,24 @@
 #include <string>
 #include <vector>
 
+#include "integrations/erp/zydynamics.h"
 #include "platform/base64.h"
 #include "platform/xmlnodes.h"
 #include "tests/platform/localhttpserver.h"
 #include "tests/platform/testcertificate.h"
 
 namespace brevanth::test {
+
+// One response line of the ERP link, decoded.
+struct ErpResponse {
+  std::string func, job, mess;
+  char code = 0;
+};
+inline ErpResponse decoderesponse(const std::string& line) {
+  ErpResponse d;
+  tzydynamicsobj::decoderesponse(line, d.func, d.job, d.code, d.mess);
+  return d;
+}
 
 class ErpDouble {
  public:

@@ -13,15 +13,8 @@
 namespace brevanth {
 namespace {
 
-struct Decoded {
-  std::string func, job, mess;
-  char code = 0;
-};
-Decoded decode(const std::string& line) {
-  Decoded d;
-  tzydynamicsobj::decoderesponse(line, d.func, d.job, d.code, d.mess);
-  return d;
-}
+using test::decoderesponse;
+using Decoded = test::ErpResponse;
 
 bool logholds(const StringList& log, const std::string& text) {
   for (const std::string& l : log)
@@ -61,7 +54,7 @@ TEST(ZyDynamicsResponse, LinesSurviveTheRoundTripAndUnreachableServicesDecodeAsN
     tzydynamicsobj link;
     link.createresponse("Sale", "123:4", c.stored, c.message);
     ASSERT_EQ(link.responselist.size(), 1u);
-    const Decoded d = decode(link.responselist[0]);
+    const Decoded d = decoderesponse(link.responselist[0]);
     EXPECT_EQ(d.func, "Sale");
     EXPECT_EQ(d.job, "123:4");
     EXPECT_EQ(d.mess, c.message);
@@ -145,7 +138,7 @@ TEST_F(ZyDynamicsTest, EventsAreReadByTypeNameAcknowledgedAndPolledOnceAMinute) 
   EXPECT_EQ(erp.calls(), (std::vector<std::string>{"Page/IntegrationEvents:ReadMultiple",
                                                     "Page/IntegrationEvents:UpdateMultiple"}));
   ASSERT_EQ(link.responselist.size(), 2u);
-  EXPECT_EQ(decode(link.responselist[0]).job, "Reset Acknowledged status");
+  EXPECT_EQ(decoderesponse(link.responselist[0]).job, "Reset Acknowledged status");
 
   EXPECT_FALSE(link.get_newEvents(events));
   EXPECT_TRUE(events.empty());
@@ -165,7 +158,7 @@ TEST_F(ZyDynamicsTest, OrderFunctionsCallTheCodeunit) {
 
   erp.refusecredit("C2");
   EXPECT_TRUE(link.get_CreditStatus("C2", 10, false));
-  EXPECT_EQ(decode(link.responselist.back()).code, 'H');
+  EXPECT_EQ(decoderesponse(link.responselist.back()).code, 'H');
 
   // Completing: the credit memo's own operation only when asked for.
   struct Case {
@@ -180,11 +173,11 @@ TEST_F(ZyDynamicsTest, OrderFunctionsCallTheCodeunit) {
     link.set_Completed(c.number, c.creditmethod);
     EXPECT_EQ(erp.calls().back(), "Codeunit/OrderIntegrationFunctions:" + c.operation) << c.number;
     // The double knows none of them: each answers a fault, reported as 'E'.
-    EXPECT_EQ(decode(link.responselist.back()).job, c.number);
+    EXPECT_EQ(decoderesponse(link.responselist.back()).job, c.number);
   }
   EXPECT_TRUE(logholds(link.loglist, "Set SO Completed SC77"));
   EXPECT_NE(link.set_POReceived("PO1"), "");
-  EXPECT_EQ(decode(link.responselist.back()).code, 'N');  // "could not be found"
+  EXPECT_EQ(decoderesponse(link.responselist.back()).code, 'N');  // "could not be found"
 }
 
 TEST_F(ZyDynamicsTest, FailuresAreLoggedWithAddressAndUserAndAnsweredAsResponses) {
@@ -197,7 +190,7 @@ TEST_F(ZyDynamicsTest, FailuresAreLoggedWithAddressAndUserAndAnsweredAsResponses
 
   erp.down(true);
   EXPECT_EQ(link.get_DeliveryBox("C1"), "");
-  EXPECT_EQ(decode(link.responselist.back()).code, 'N');
+  EXPECT_EQ(decoderesponse(link.responselist.back()).code, 'N');
   EXPECT_EQ(link.set_TFReceived("TF1"), "Service unavailable (503)");
   EXPECT_TRUE(logholds(link.loglist, "Service unavailable (503) FALSE Service unavailable (503)"));
   erp.down(false);
@@ -218,11 +211,11 @@ TEST_F(ZyDynamicsTest, AnEmptyAddressNamesItsSettingAndCallsNothing) {
   EXPECT_FALSE(link.get_newEvents(events));
   ASSERT_EQ(link.responselist.size(), 3u);
   for (const std::string& line : link.responselist) {
-    EXPECT_EQ(decode(line).code, 'E') << line;
-    EXPECT_EQ(decode(line).mess, kErpNoAddressMessage);
+    EXPECT_EQ(decoderesponse(line).code, 'E') << line;
+    EXPECT_EQ(decoderesponse(line).mess, kErpNoAddressMessage);
     EXPECT_NE(line.find("ERPDynamicsWS"), std::string::npos) << line;
   }
-  EXPECT_EQ(decode(link.responselist[0]).job, "Get Customer");
+  EXPECT_EQ(decoderesponse(link.responselist[0]).job, "Get Customer");
   EXPECT_TRUE(erp.calls().empty());
 }
 
