@@ -8,6 +8,7 @@
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
 #include "orderdb/clientindex.h"
+#include "orderdb/dbaccess.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderdb/upgradescript.h"
 #include "platform/asciicase.h"
@@ -18,15 +19,6 @@
 #include "recordtables/utf8field.h"
 
 namespace brevanth {
-
-namespace {
-
-bool haslostconnection(const std::string& message) {
-  return posignorecase("Gone away", message) > 0 || posignorecase("Connect", message) > 0 ||
-         posignorecase("Closed ", message) > 0;
-}
-
-}  // namespace
 
 TDBJobs::TDBJobs() { init(); }
 
@@ -298,27 +290,9 @@ void TDBJobs::firstrecord() {
   }
 }
 
-void TDBJobs::nextrecord() {
-  if (!cds->Eof()) {
-    cds->Next();
-    if (!cds->Eof()) {
-      clearerror();
-      return;
-    }
-  }
-  seterror(dberreof, "Next record error");
-  cds->First();
-}
+void TDBJobs::nextrecord() { movetonextrow(*cds, *this, "Next record error"); }
 
-void TDBJobs::prevrecord() {
-  if (cds->Bof()) {
-    seterror(dberrbof, "Prev record error");
-    cds->Last();
-    return;
-  }
-  cds->Prior();
-  clearerror();
-}
+void TDBJobs::prevrecord() { movetopriorrow(*cds, *this, "Prev record error"); }
 
 int TDBJobs::numberofrecords() const {
   try {
@@ -333,45 +307,10 @@ bool TDBJobs::flush() {
     seterror(dberrnodataset, "Connection not set error");
     return false;
   }
-  bool result = true;
-  try {
-    if (!cds->CanModify()) {
-      reporterror("Cannot modify");
-      result = false;
-    }
-    if (cds->ChangeCount() > flushcount) {
-      try {
-        const int failed = cds->ApplyUpdates(-1);
-        if (failed > 0) {
-          reporterror("Jobs Apply update error:" + inttostrsafe(failed));
-          discardchanges();
-          seterror(dberrflush, "");
-          result = false;
-        }
-      } catch (const EDatabaseError& e) {
-        const std::string first = e.what();
-        reporterror("dborder flush:" + first);
-        try {
-          cds->CancelUpdates();
-        } catch (const std::exception&) {
-          reporterror("Cancel update error:" + first);
-        }
-        seterror(dberrflush, first);
-        result = false;
-      }
-    }
-  } catch (const std::exception& e) {
-    const std::string m = e.what();
-    seterror(dberrflush, "Flush error");
-    reporterror("dborder flush error:" + m);
-    if (haslostconnection(m) && SQLds) {
-      SQLds->closecds(*cds);
-      SQLds->opencds(*cds);
-      goneaway = true;
-    }
-    result = false;
-  }
-  return result;
+  static constexpr tflushpolicy kPolicy{"dborder", "Jobs Apply update error:", tflushpolicy::discardall, false,
+                                        false, "Flush error", true};
+  return flushpending(*cds, SQLds, flushcount, *this, kPolicy, [this](const std::string& s) { reporterror(s); },
+                      goneaway);
 }
 
 void TDBJobs::forceflush() {

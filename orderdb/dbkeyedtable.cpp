@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/conversions.h"
+#include "orderdb/dbaccess.h"
 #include "platform/asciicase.h"
 #include "platform/db/clientdataset.h"
 #include "recordtables/datasetdefn.h"
@@ -83,27 +84,9 @@ void tdbkeyedtable::lastrecord() {
   }
 }
 
-void tdbkeyedtable::nextrecord() {
-  if (!cds->Eof()) {
-    cds->Next();
-    if (!cds->Eof()) {
-      clearerror();
-      return;
-    }
-  }
-  seterror(dberreof);
-  cds->First();
-}
+void tdbkeyedtable::nextrecord() { movetonextrow(*cds, *this, std::string()); }
 
-void tdbkeyedtable::prevrecord() {
-  if (cds->Bof()) {
-    seterror(dberrbof);
-    cds->Last();
-    return;
-  }
-  cds->Prior();
-  clearerror();
-}
+void tdbkeyedtable::prevrecord() { movetopriorrow(*cds, *this, std::string()); }
 
 int tdbkeyedtable::numberofrecords() const {
   try {
@@ -182,39 +165,50 @@ void tdbkeyedtable::cancelpending() {
   }
 }
 
+void tdbkeyedtable::putrow(bool add, const std::string& key, const char* blankkey,
+                           const std::function<void()>& writerow, StringList* errlist, const std::string& notstored) {
+  if (!cds) {
+    seterror(dberrnodataset);
+    if (errlist) errlist->push_back(add ? "10" : "Connection error");
+    return;
+  }
+  clearerror();
+  // The steps an edit had reached, for its failure's line.
+  std::string step = "1";
+  try {
+    if (add) {
+      if (trimstr(key).empty()) throw EDatabaseError(blankkey);
+      try {
+        cds->Append();
+      } catch (const std::exception&) {
+        // Writing the fields below reports what is wrong.
+      }
+    } else {
+      cds->Edit();
+      step = "4";
+    }
+    writerow();
+    cds->Post();
+    if (flushcount == 0 && !flush() && errlist) errlist->push_back(notstored);
+  } catch (const std::exception& e) {
+    const std::string what = e.what();
+    log(add ? what : "Error:" + what + "  " + step);
+    if (errlist) errlist->push_back(add ? what : what + " " + step);
+    seterror(add ? dberradd : dberrupdate);
+    cancelpending();
+  }
+}
+
 bool tdbkeyedtable::flush() {
   if (!cds) {
     seterror(dberrnodataset);
     return false;
   }
-  bool result = true;
-  try {
-    if (!cds->CanModify()) reporterror("Cannot modify");
-    const bool zeos = pds && pds->IsZeos();
-    if (zeos || cds->ChangeCount() > flushcount) {
-      try {
-        const int failed = cds->ApplyUpdates(-1);
-        if (failed > 0) {
-          // Refused rows are a failed flush, not a quiet success.
-          reporterror("Apply update error:" + inttostrsafe(failed));
-          if (!zeos) cds->CancelUpdates();
-          cancelpending();
-          seterror(dberrflush);
-          result = false;
-        }
-      } catch (const EDatabaseError& e) {
-        cds->CancelUpdates();
-        reporterror(std::string(flushname_) + " flush:" + e.what());
-        seterror(dberrflush);
-        result = false;
-      }
-    }
-  } catch (const std::exception& e) {
-    seterror(dberrflush);
-    reporterror(std::string(flushname_) + " flush error:" + e.what());
-    result = false;
-  }
-  return result;
+  const tflushpolicy policy{flushname_, "Apply update error:", tflushpolicy::discardunderdbx, true, false,
+                            nullptr, false};
+  bool goneaway = false;
+  return flushpending(*cds, pds, flushcount, *this, policy, [this](const std::string& s) { reporterror(s); },
+                      goneaway);
 }
 
 bool tdbkeyedtable::Emptytable() {

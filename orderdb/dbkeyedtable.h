@@ -75,6 +75,13 @@ class tdbkeyedtable : public tdbresult {
                           const std::function<std::pair<std::string, std::string>()>& readrow);
   bool startfind();
   void cancelpending();
+  // Appends a row (`add`) or edits the current one, fills it through
+  // `writerow` and posts it; with flushcount 0 it reaches the server at
+  // once. A blank `key` adds nothing (`blankkey` says so). A failure is code
+  // 4 or 5 with the row cancelled and the message logged; a given `errlist`
+  // gets the message too, and `notstored` when the flush fails.
+  void putrow(bool add, const std::string& key, const char* blankkey, const std::function<void()>& writerow,
+              StringList* errlist, const std::string& notstored);
   // Equal but for surrounding blanks (keys are stored padded).
   static bool samekey(const std::string& a, const std::string& b);
   // `searchexact` compares keys exactly (trays) or as `samekey` (order keys).

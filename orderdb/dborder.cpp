@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/conversions.h"
+#include "orderdb/dbaccess.h"
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dbx.h"
@@ -218,27 +219,9 @@ void TDBorder::firstrecord() {
     seterror(dberreof, std::string());
 }
 
-void TDBorder::nextrecord() {
-  if (!cds->Eof()) {
-    cds->Next();
-    if (!cds->Eof()) {
-      clearerror();
-      return;
-    }
-  }
-  seterror(dberreof, std::string());
-  cds->First();
-}
+void TDBorder::nextrecord() { movetonextrow(*cds, *this, std::string()); }
 
-void TDBorder::prevrecord() {
-  if (cds->Bof()) {
-    seterror(dberrbof, std::string());
-    cds->Last();
-    return;
-  }
-  cds->Prior();
-  clearerror();
-}
+void TDBorder::prevrecord() { movetopriorrow(*cds, *this, std::string()); }
 
 void TDBorder::lastrecord() { cds->Last(); }
 
@@ -250,50 +233,10 @@ bool TDBorder::flush() {
     seterror(dberrnodataset, std::string());
     return false;
   }
-  bool result = true;
-  try {
-    if (!cds->CanModify()) {
-      reporterror("Cannot modify");
-      seterror(dberrflush, std::string());
-      result = false;
-    }
-    const bool zeos = sqlds && sqlds->IsZeos();
-    if (zeos || cds->ChangeCount() > flushcount) {
-      try {
-        int failed = cds->ApplyUpdates(-1);
-        if (failed > 0) {
-          reporterror("Apply update error:" + inttostrsafe(failed));
-          if (cds->State() == dsEdit || cds->State() == dsInsert) cds->Cancel();
-          seterror(dberrflush, std::string());
-          result = false;
-        }
-      } catch (const EDatabaseError& e) {
-        const std::string first = e.what();
-        reporterror("dborder flush:" + first);
-        try {
-          cds->CancelUpdates();
-        } catch (const std::exception&) {
-          reporterror("Cancel update error:" + first);
-        }
-        seterror(dberrflush, first);
-        result = false;
-      }
-    }
-  } catch (const std::exception& e) {
-    const std::string m = e.what();
-    seterror(dberrflush, m);
-    reporterror("dborder flush error:" + m);
-    if (posignorecase("Gone away", m) > 0 || posignorecase("Connect", m) > 0 ||
-        posignorecase("Closed ", m) > 0) {
-      if (sqlds) {
-        sqlds->closecds(*cds);
-        sqlds->opencds(*cds);
-      }
-      fgoneaway = true;
-    }
-    result = false;
-  }
-  return result;
+  static constexpr tflushpolicy kPolicy{"dborder", "Apply update error:", tflushpolicy::cancelrow, true, true,
+                                        nullptr, true};
+  return flushpending(*cds, sqlds, flushcount, *this, kPolicy, [this](const std::string& s) { reporterror(s); },
+                      fgoneaway);
 }
 
 void TDBorder::forceflush() {

@@ -16,6 +16,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/datasetdefn.h"
+#include "recordtables/readstatement.h"
 #include "recordtables/utf8field.h"
 
 namespace brevanth {
@@ -23,11 +24,6 @@ namespace brevanth {
 namespace {
 
 std::string currentstamp() { return getyymmdd(Now()) + nowhhmm(false); }
-
-bool haslostconnection(const std::string& message) {
-  return posignorecase("Gone away", message) > 0 || posignorecase("Connect", message) > 0 ||
-         posignorecase("Closed ", message) > 0;
-}
 
 void addletter(std::string& attributes, char letter) {
   if (attributes.find(letter) == std::string::npos) attributes += letter;
@@ -359,7 +355,7 @@ void TDBorder::updaterecord() {
     const std::string message = e.what();
     reporterror("Error:" + message + "  0");
     seterror(dberrupdate, message);
-    if (haslostconnection(message) && sqlds) {
+    if (nameslostconnection(message) && sqlds) {
       sqlds->closecds(*cds);
       sqlds->resetconnection();
       sqlds->opencds(*cds);

@@ -69,47 +69,12 @@ void TDBTrace::addrecord() {
 }
 
 void TDBTrace::addrecord(StringList& errlist) {
-  clearerror();
-  if (!cds) {
-    seterror(dberrnodataset);
-    errlist.push_back("10");
-    return;
-  }
-  try {
-    if (trimstr(tracerec.OrderId).empty()) throw EDatabaseError("Blank order key: no trace added");
-    try {
-      cds->Append();
-    } catch (const std::exception&) {
-      // Writing the fields below reports what is wrong.
-    }
-    writerow();
-    cds->Post();
-    if (flushcount == 0) flush();
-  } catch (const std::exception& e) {
-    log(e.what());
-    seterror(dberradd);
-    cancelpending();
-  }
+  putrow(true, tracerec.OrderId, "Blank order key: no trace added", [this] { writerow(); }, &errlist,
+         "Trace of " + tracerec.OrderId + " not stored");
 }
 
 void TDBTrace::updaterecord() {
-  if (!cds) {
-    seterror(dberrnodataset);
-    return;
-  }
-  std::string step = "1";
-  try {
-    clearerror();
-    cds->Edit();
-    step = "4";
-    writerow();
-    cds->Post();
-    if (flushcount == 0) flush();
-  } catch (const std::exception& e) {
-    log(std::string("Error:") + e.what() + "  " + step);
-    seterror(dberrupdate);
-    cancelpending();
-  }
+  putrow(false, tracerec.OrderId, "", [this] { writerow(); }, nullptr, std::string());
 }
 
 void TDBTrace::cleartrace(const std::string& tracekey) { clearkey(tracekey); }

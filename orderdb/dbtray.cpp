@@ -46,53 +46,18 @@ void TDBTray::addrecord() {
   addrecord(errlist);
 }
 
+void TDBTray::writerow() {
+  cds->FieldByName("TrayId").SetAsString(trayrec.TrayID);
+  cds->FieldByName("OrderId").SetAsString(trayrec.OrderId);
+}
+
 void TDBTray::addrecord(StringList& errlist) {
-  clearerror();
-  if (!cds) {
-    seterror(dberrnodataset);
-    errlist.push_back("10");
-    return;
-  }
-  try {
-    if (trimstr(trayrec.TrayID).empty()) throw EDatabaseError("Blank tray id: nothing added");
-    try {
-      cds->Append();
-    } catch (const std::exception&) {
-      // Writing the fields below reports what is wrong.
-    }
-    cds->FieldByName("TrayId").SetAsString(trayrec.TrayID);
-    cds->FieldByName("OrderId").SetAsString(trayrec.OrderId);
-    cds->Post();
-    if (flushcount == 0 && !flush()) errlist.push_back("Tray " + trayrec.TrayID + " not stored");
-  } catch (const std::exception& e) {
-    log(e.what());
-    errlist.push_back(e.what());
-    seterror(dberradd);
-    cancelpending();
-  }
+  putrow(true, trayrec.TrayID, "Blank tray id: nothing added", [this] { writerow(); }, &errlist,
+         "Tray " + trayrec.TrayID + " not stored");
 }
 
 void TDBTray::updaterecord(StringList& errlist) {
-  if (!cds) {
-    seterror(dberrnodataset);
-    errlist.push_back("Connection error");
-    return;
-  }
-  std::string step = "1";
-  try {
-    clearerror();
-    cds->Edit();
-    step = "4";
-    cds->FieldByName("TrayId").SetAsString(trayrec.TrayID);
-    cds->FieldByName("OrderId").SetAsString(trayrec.OrderId);
-    cds->Post();
-    if (flushcount == 0 && !flush()) errlist.push_back("Tray " + trayrec.TrayID + " not stored");
-  } catch (const std::exception& e) {
-    reporterror(std::string("Error:") + e.what() + "  " + step);
-    errlist.push_back(std::string(e.what()) + " " + step);
-    seterror(dberrupdate);
-    cancelpending();
-  }
+  putrow(false, trayrec.TrayID, "", [this] { writerow(); }, &errlist, "Tray " + trayrec.TrayID + " not stored");
 }
 
 void TDBTray::cleartray(const std::string& traykey) { clearkey(traykey); }

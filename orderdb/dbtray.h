@@ -51,6 +51,9 @@ class TDBTray : public tdbkeyedtable {
   // Widens `TrayId` from 6 to 8 characters; nothing when it is not 6.
   void Altertable();
   void Recreate();
+
+ private:
+  void writerow();
 };
 
 }  // namespace brevanth

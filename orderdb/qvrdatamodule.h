@@ -12,6 +12,7 @@
 // false. No password, nor its cipher text, is ever written to a log line.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -119,6 +120,8 @@ class TQVRDataModule {
   bool SQLConnected() const;
   bool OpenSQLConnection();
   void CloseSQLConnection();
+  // Seconds after four failed reconnect attempts before `dbconnected` tries again.
+  int ReconnectPauseSeconds = 30;
   bool dbconnected();  // readdbconnected
   void setdbconnected(bool value);  // writedbconnected
   bool canconnect();
@@ -263,6 +266,8 @@ class TQVRDataModule {
   bool Alljobsmode = false;
   std::string refreshonfindmode;
   int dbconnecttries = 0;
+  // When the last round of reconnect attempts was spent.
+  std::optional<std::chrono::steady_clock::time_point> reconnectsspent_;
   bool closingdown = false;
 };
 

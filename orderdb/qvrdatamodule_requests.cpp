@@ -208,6 +208,15 @@ void TQVRDataModule::CloseSQLConnection() {
 bool TQVRDataModule::dbconnected() {
   if (fDBConnected || closingdown) return fDBConnected;
   ++dbconnecttries;
+  // Four attempts in a row, then a pause: a server that comes back later is
+  // still found, the program never stays down until it is restarted. The
+  // count that set-up leaves (99) is no spent round.
+  const auto now = std::chrono::steady_clock::now();
+  if (dbconnecttries == 5) reconnectsspent_ = now;
+  if (dbconnecttries >= 5 && reconnectsspent_ && now - *reconnectsspent_ >= std::chrono::seconds(ReconnectPauseSeconds)) {
+    reconnectsspent_.reset();
+    dbconnecttries = 1;
+  }
   if (dbconnecttries < 5) {
     CloseSQLConnection();
     if (OpenSQLConnection()) return true;
@@ -217,7 +226,9 @@ bool TQVRDataModule::dbconnected() {
 
 void TQVRDataModule::setdbconnected(bool value) {
   fDBConnected = value;
-  if (value) dbconnecttries = 0;
+  if (!value) return;
+  dbconnecttries = 0;
+  reconnectsspent_.reset();
 }
 
 bool TQVRDataModule::canconnect() { return dbconnected() || dbconnecttries < 5; }

@@ -27,10 +27,6 @@ namespace {
 
 bool has(std::string_view text, std::string_view word) { return posignorecase(word, text) > 0; }
 
-bool nameslostconnection(std::string_view text) {
-  return has(text, "Gone away") || has(text, "Connect") || has(text, "Closed ");
-}
-
 void waitms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 bool startswithnocase(std::string_view text, size_t at, std::string_view word) {

@@ -295,6 +295,11 @@ std::unique_ptr<TCustomQuery> tMysqlJardatabase::newquery(const std::string& sql
   return q;
 }
 
+TCustomConnection* tMysqlJardatabase::link() const {
+  if (UsingZeos) return ZConnection;
+  return connection;
+}
+
 void tMysqlJardatabase::execdirect(const std::string& sql) {
   if (UsingZeos) {
     ZConnection->ExecuteDirect(sql);

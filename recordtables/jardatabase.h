@@ -22,6 +22,7 @@
 
 namespace brevanth {
 
+class TCustomConnection;
 class TCustomQuery;
 class TSQLConnection;
 class TZConnection;
@@ -92,6 +93,8 @@ class tMysqlJardatabase : public tjardatabase {
   // database uses) holding `sql`; ":name" parameters are bound unless
   // the caller switches ParamCheck off.
   std::unique_ptr<TCustomQuery> newquery(const std::string& sql);
+  // The connection in use (ZeosLib or DBX); null when there is none.
+  TCustomConnection* link() const;
 
  private:
   std::unique_ptr<TSQLConnection> ownconnection_;  // the own connection; `connection` observes it

@@ -427,8 +427,7 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
             jarimpl::sqlerror(*this, 17, std::string("Retry:SQL Error ") + e.what());
           }
         }
-        if (asciicontainsnocase(msg, "Gone away") || asciicontainsnocase(msg, "Connect") ||
-            asciicontainsnocase(msg, "Closed ")) {
+        if (nameslostconnection(msg)) {
           if (asciicontainsnocase(msg, "Gone away") && mysqldb) {
             try {
               mysqldb->close();

@@ -18,4 +18,9 @@ bool isreadstatement(std::string_view sql) {
   return word == "SELECT" || word == "SHOW";
 }
 
+bool nameslostconnection(std::string_view message) {
+  return asciicontainsnocase(message, "Gone away") || asciicontainsnocase(message, "Connect") ||
+         asciicontainsnocase(message, "Closed ");
+}
+
 }  // namespace brevanth

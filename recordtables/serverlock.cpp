@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "recordtables/jardatabase.h"
 
@@ -13,25 +14,48 @@ tjarserverlock::tjarserverlock(tMysqlJardatabase* db, const std::string& name, i
     error_ = "No database for the lock " + name;
     return;
   }
-  try {
-    // Some servers refuse lock names over 64 characters; a cut name can
-    // only make two databases with a long common name wait for each other.
-    auto named = db_->newquery("SELECT LEFT(CONCAT(:name, '@', IFNULL(DATABASE(), '')), 64)");
-    named->ParamByName("name").SetAsString(name);
-    named->Open();
-    if (named->IsEmpty()) throw std::runtime_error("no name");
-    lockname_ = named->Fields(0).AsString();
-    auto take = db_->newquery("SELECT GET_LOCK(:name, :wait)");
-    take->ParamByName("name").SetAsString(lockname_);
-    take->ParamByName("wait").SetAsInteger(waitseconds);
-    take->Open();
-    // 1: taken; 0: another program held it for the whole wait; NULL: an error.
-    held_ = !take->IsEmpty() && !take->Fields(0).IsNull() && take->Fields(0).AsInteger() == 1;
-    if (!held_) error_ = "The server lock " + lockname_ + " was not free within " + std::to_string(waitseconds) + " s";
-  } catch (const std::exception& e) {
-    held_ = false;
-    error_ = "The server lock " + name + " could not be taken: " + e.what();
+  // The first statement after the server restarted finds the old link lost;
+  // nothing is held yet, so the second try runs on a new link.
+  for (int attempt = 1; attempt <= 2 && !held_; ++attempt) {
+    try {
+      take(name, waitseconds);
+    } catch (const EDatabaseError& e) {
+      held_ = false;
+      error_ = "The server lock " + name + " could not be taken: " + e.what();
+      if (!e.LinkLost()) break;
+    } catch (const std::exception& e) {
+      held_ = false;
+      error_ = "The server lock " + name + " could not be taken: " + e.what();
+      break;
+    }
   }
+}
+
+void tjarserverlock::take(const std::string& name, int32_t waitseconds) {
+  // Some servers refuse lock names over 64 characters; a cut name can
+  // only make two databases with a long common name wait for each other.
+  auto named = db_->newquery("SELECT LEFT(CONCAT(:name, '@', IFNULL(DATABASE(), '')), 64)");
+  named->ParamByName("name").SetAsString(name);
+  named->Open();
+  if (named->IsEmpty()) throw std::runtime_error("no name");
+  lockname_ = named->Fields(0).AsString();
+  auto get = db_->newquery("SELECT GET_LOCK(:name, :wait)");
+  get->ParamByName("name").SetAsString(lockname_);
+  get->ParamByName("wait").SetAsInteger(waitseconds);
+  get->Open();
+  // 1: taken; 0: another program held it for the whole wait; NULL: an error.
+  const bool taken = !get->IsEmpty() && !get->Fields(0).IsNull() && get->Fields(0).AsInteger() == 1;
+  if (!taken) {
+    error_ = "The server lock " + lockname_ + " was not free within " + std::to_string(waitseconds) + " s";
+    return;
+  }
+  // The lock lives as long as this link: what it guards must not go on
+  // over a new one.
+  TCustomConnection* link = db_->link();
+  if (!link) throw std::runtime_error("no connection");
+  link->HoldLink();
+  held_ = true;
+  error_.clear();
 }
 
 tjarserverlock::~tjarserverlock() {
@@ -43,6 +67,7 @@ tjarserverlock::~tjarserverlock() {
   } catch (...) {
     // A lost connection has released the lock already.
   }
+  if (TCustomConnection* link = db_->link()) link->ReleaseLink();
 }
 
 }  // namespace brevanth

@@ -9,9 +9,13 @@
 // database, so programs on other databases of the same server do not wait
 // for each other. It belongs to the database object's connection: the
 // table's own reads and writes run on that connection while it is held. It
-// is released when the object goes (or when the connection is lost, which
-// also ends what it guarded). A lock that cannot be taken within the wait
-// is not held: the caller must then allocate nothing.
+// is released when the object goes. A link lost meanwhile has taken the
+// lock with it, so the connection is held (TCustomConnection::HoldLink):
+// every later statement fails instead of going on over a new link, until
+// the object goes. A lock that cannot be taken within the wait is not held:
+// the caller must then allocate nothing. A link found lost by the first
+// statement (the server restarted since the last call) is replaced and the
+// lock taken on the new one.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +24,6 @@
 
 namespace brevanth {
 
-class TCustomQuery;
 class tMysqlJardatabase;
 
 class tjarserverlock {
@@ -38,6 +41,9 @@ class tjarserverlock {
   const std::string& error() const { return error_; }
 
  private:
+  // Takes the lock on the database's link; raises when a statement fails.
+  void take(const std::string& name, int32_t waitseconds);
+
   tMysqlJardatabase* db_;
   std::string lockname_;  // as the server knows it
   bool held_ = false;

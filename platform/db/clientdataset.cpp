@@ -560,6 +560,7 @@ class ApplyScope {
 }  // namespace
 
 int TClientDataSet::ApplyUpdates(int maxErrors) {
+  applyError_.clear();
   CheckBrowseMode();
   CompactChanges();
   if (changes_.empty()) return 0;
@@ -589,6 +590,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
   std::vector<TReconcileAction> actions;
   auto fatal = [](const EDatabaseError& e) { return IsConnectionLost(e.ErrorCode()) || EndsTransaction(e.ErrorCode()); };
   auto reconcile = [&](size_t k) {
+    if (k == 0) applyError_ = errors[0].second.what();
     const uint32_t slot = slots[errors[k].first];
     auto it = std::find(view_.begin(), view_.end(), slot);
     if (it != view_.end()) pos_ = static_cast<size_t>(it - view_.begin());

@@ -101,6 +101,8 @@ class TClientDataSet : public TDataSet {
   // Pending changes.
   int ChangeCount() const;
   int ApplyUpdates(int maxErrors);  // the number of rows refused; raises on a lost connection
+  // The server's reason for the first row the last ApplyUpdates refused; empty when it refused none.
+  const std::string& ApplyError() const { return applyError_; }
   void CancelUpdates();
   void MergeChangeLog();            // the current values become the loaded state
   std::vector<TDeltaRecord> Delta() const;
@@ -173,6 +175,7 @@ class TClientDataSet : public TDataSet {
   std::vector<SortKey> order_;
   bool keyOrder_ = false;  // default order is the key order
   TAggregates aggregates_;
+  std::string applyError_;
 };
 
 }  // namespace brevanth

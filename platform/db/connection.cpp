@@ -12,6 +12,8 @@ namespace brevanth {
 
 using namespace dbdetail;
 
+bool EDatabaseError::LinkLost() const { return IsConnectionLost(code_); }
+
 TCustomConnection::TCustomConnection() = default;
 
 TCustomConnection::~TCustomConnection() {
@@ -20,8 +22,20 @@ TCustomConnection::~TCustomConnection() {
   session_.reset();
 }
 
+bool TCustomConnection::Connected() const { return session_ && !session_->Lost(); }
+
+EDatabaseError TCustomConnection::LostWhilePinned() const {
+  // The client library's number for a lost link, so that callers treat it as one.
+  constexpr int kServerLost = 2013;
+  if (inTransaction_)
+    return EDatabaseError("Lost connection to server during the transaction: the server rolled it back", kServerLost);
+  return EDatabaseError("Lost connection to server while a server lock was held on it: the lock is gone", kServerLost);
+}
+
 void TCustomConnection::Open() {
-  if (session_) return;
+  if (Connected()) return;
+  if (Pinned()) throw LostWhilePinned();
+  session_.reset();
   ConnectSpec spec = Spec();
   spec.connectTimeout = ConnectTimeout ? ConnectTimeout : kDefaultConnectTimeout;
   spec.readTimeout = ReadTimeout ? ReadTimeout : kDefaultReadTimeout;
@@ -34,7 +48,8 @@ void TCustomConnection::Open() {
 void TCustomConnection::Close() {
   if (!session_) return;
   try {
-    if (BeforeDisconnect) BeforeDisconnect(*this);
+    // A lost link has nothing left to say goodbye on.
+    if (BeforeDisconnect && !session_->Lost()) BeforeDisconnect(*this);
   } catch (...) {
   }
   for (TCustomQuery* q : std::vector<TCustomQuery*>(queries_)) q->ConnectionClosing();
@@ -43,7 +58,10 @@ void TCustomConnection::Close() {
 }
 
 dbdetail::Session& TCustomConnection::Session() {
-  if (!session_) Open();
+  // A link that carries a transaction or a hold is never replaced, so
+  // asking after it would only move the report of its loss.
+  if (session_ && !Pinned()) session_->CheckAlive(IdleCheckSeconds);
+  if (!Connected()) Open();
   return *session_;
 }
 
@@ -79,6 +97,11 @@ void TCustomConnection::StartTransaction() {
 
 void TCustomConnection::Commit() {
   if (!inTransaction_) return;
+  if (!Connected()) {
+    const EDatabaseError lost = LostWhilePinned();
+    inTransaction_ = false;
+    throw lost;
+  }
   inTransaction_ = false;
   Session().Run("COMMIT", {}, nullptr);
 }
@@ -86,7 +109,17 @@ void TCustomConnection::Commit() {
 void TCustomConnection::Rollback() {
   if (!inTransaction_) return;
   inTransaction_ = false;
+  if (session_ && session_->Lost()) return;  // the server has rolled it back already
   Session().Run("ROLLBACK", {}, nullptr);
+}
+
+void TCustomConnection::HoldLink() {
+  Session();
+  ++holds_;
+}
+
+void TCustomConnection::ReleaseLink() {
+  if (holds_ > 0) --holds_;
 }
 
 void TCustomConnection::Register(TCustomQuery* q) {

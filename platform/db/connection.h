@@ -19,9 +19,21 @@
 //
 // Queries (TSQLDataSet, TZQuery) register with their connection; closing the
 // connection closes them. Opening a query or ExecuteDirect connects first
-// when the connection is closed, so callers need not open it. A link the
-// server dropped stays "connected" until Close: the caller's recovery (close,
-// wait, open) decides what to do, and the next statement reports the loss.
+// when the connection is closed, so callers need not open it.
+//
+// A lost link (the server restarted, killed the link or stopped answering)
+// is replaced by the next call, so a long-running program recovers without
+// being restarted. A link idle for IdleCheckSeconds or more is asked first
+// whether it is still there (one round trip), so the first call after a
+// restart of the server while the program was idle already runs on a new
+// link; a link lost while in use is reported by the statement that finds it,
+// with the client library's error number (EDatabaseError::LinkLost), and
+// Connected() is false from then on. The queries keep the rows they hold.
+// What belonged to the lost link is not carried over silently: inside a
+// transaction, or while a hold (HoldLink, e.g. a server lock taken on this
+// link) is on, every call raises "Lost connection to server ..." until the
+// transaction ends (Rollback; Commit raises, nothing was committed) or the
+// last hold is released, and then the next call opens a new link.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/dberror.h"
 #include "platform/db/detail/session.h"
 
 namespace brevanth {
@@ -52,10 +65,13 @@ class TCustomConnection {
   unsigned ConnectTimeout = kDefaultConnectTimeout;
   unsigned ReadTimeout = kDefaultReadTimeout;
   unsigned WriteTimeout = kDefaultWriteTimeout;
+  // Seconds of idleness after which the next call first asks whether the link is still there.
+  unsigned IdleCheckSeconds = 10;
 
   void Open();        // raises EDatabaseError
   void Close();       // closes the registered queries, then the link; never raises
-  bool Connected() const { return session_ != nullptr; }
+  // An open link that no statement has found lost.
+  bool Connected() const;
   void SetConnected(bool value) { value ? Open() : Close(); }
 
   std::string ServerVersion();   // e.g. "10.11.6-MariaDB-0+deb12u1"; SQLite: its library version
@@ -73,8 +89,14 @@ class TCustomConnection {
 
   bool InTransaction() const { return inTransaction_; }
   void StartTransaction();
-  void Commit();
-  void Rollback();
+  void Commit();    // raises when the link was lost since StartTransaction
+  void Rollback();  // a transaction lost with its link ends quietly
+
+  // Server state that lives only as long as this link (a GET_LOCK lock)
+  // is in use: the link must not be replaced under it. HoldLink opens the
+  // link when needed; each HoldLink is ended by one ReleaseLink.
+  void HoldLink();
+  void ReleaseLink();
 
   std::function<void(TCustomConnection&)> AfterConnect;
   std::function<void(TCustomConnection&)> BeforeDisconnect;
@@ -88,9 +110,14 @@ class TCustomConnection {
   virtual dbdetail::ConnectSpec Spec() const = 0;
 
  private:
+  // A link that must not be replaced (a transaction or a hold on it).
+  bool Pinned() const { return inTransaction_ || holds_ > 0; }
+  EDatabaseError LostWhilePinned() const;
+
   std::unique_ptr<dbdetail::Session> session_;
   std::vector<TCustomQuery*> queries_;
   bool inTransaction_ = false;
+  int holds_ = 0;
 };
 
 }  // namespace brevanth

@@ -18,6 +18,8 @@ class EDatabaseError : public std::runtime_error {
       : std::runtime_error(message), code_(code) {}
   const std::string Message() const { return what(); }
   int ErrorCode() const { return code_; }
+  // The link to the server is gone (see TCustomConnection on what follows).
+  bool LinkLost() const;
 
  private:
   int code_;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -237,11 +238,14 @@ class MySQLSession : public Session {
         throw EDatabaseError(fmt::format("Cannot set TCP keep-alive on the database link: {}", std::strerror(errno)));
   }
 
+  void Touch() { lastUse_ = Clock::now(); }
+
   [[noreturn]] void Fail() { Raise(mysql_error(m_), mysql_errno(m_)); }
   [[noreturn]] void FailStmt(MYSQL_STMT* st) { Raise(mysql_stmt_error(st), mysql_stmt_errno(st)); }
   // The library's own message; a link lost during a statement also names the
   // time-out, the usual cause when nothing else broke it.
   [[noreturn]] void Raise(const char* message, unsigned code) {
+    if (connected_ && IsConnectionLost(static_cast<int>(code))) lost_ = true;
     if (code == CR_SERVER_LOST)
       throw EDatabaseError(fmt::format("{} (no answer within the {} time-out of {} s, or the link broke)", message,
                                        connected_ ? "read" : "connect", connected_ ? readTimeout_ : connectTimeout_),
@@ -250,6 +254,7 @@ class MySQLSession : public Session {
   }
 
   RunResult Run(std::string_view sql, const std::vector<const TParam*>& params, ResultSink* sink) override {
+    Touch();
     if (params.empty()) return RunText(sql, sink);
     return RunPrepared(sql, params, sink);
   }
@@ -411,6 +416,7 @@ class MySQLSession : public Session {
   }
 
   std::vector<TIndexDef> IndexesOf(const std::string& table) override {
+    Touch();
     std::vector<TIndexDef> out;
     std::string sql = "SHOW INDEX FROM " + QuoteName(table);
     if (mysql_real_query(m_, sql.data(), static_cast<unsigned long>(sql.size())) != 0) Fail();
@@ -443,6 +449,7 @@ class MySQLSession : public Session {
   }
 
   std::vector<std::string> TableNames() override {
+    Touch();
     std::vector<std::string> out;
     if (mysql_query(m_, "SHOW TABLES") != 0) Fail();
     ResultPtr res(mysql_store_result(m_));
@@ -458,6 +465,14 @@ class MySQLSession : public Session {
     return quoteidentifier(name);
   }
 
+  bool Lost() const override { return lost_; }
+
+  void CheckAlive(unsigned idleSeconds) override {
+    if (lost_ || Clock::now() - lastUse_ < std::chrono::seconds(idleSeconds)) return;
+    Touch();
+    if (mysql_ping(m_) != 0 && IsConnectionLost(static_cast<int>(mysql_errno(m_)))) lost_ = true;
+  }
+
  private:
   InfileState infile_;  // the link's handler points at it: it outlives the link
   std::unique_ptr<MYSQL, LinkClose> link_;
@@ -465,6 +480,9 @@ class MySQLSession : public Session {
   unsigned connectTimeout_ = 0;
   unsigned readTimeout_ = 0;
   bool connected_ = false;  // a lost link before this was lost while logging in
+  bool lost_ = false;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastUse_ = Clock::now();
 };
 
 }  // namespace

@@ -118,6 +118,19 @@ TEST_F(JobsTest, AFailedUpdateDiscardsEveryPendingChange) {
   EXPECT_EQ(db_.cell("SELECT OrderId FROM jobs"), "OLD");
 }
 
+TEST_F(JobsTest, ARefusedAddNamesTheServersReason) {
+  db_.exec("CREATE TRIGGER closed BEFORE INSERT ON jobs FOR EACH ROW "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'jobs are closed for the audit'");
+  TDBJobs& j = jobs();
+  ASSERT_TRUE(j.clearcds());
+  j.jobsrec.OrderId = "ACC1      REF1";
+  j.addrecord(501);
+  EXPECT_FALSE(j.pp);
+  EXPECT_EQ(j.pperr, dberrflush);
+  EXPECT_NE(j.perrmess.find("jobs are closed for the audit"), std::string::npos) << j.perrmess;
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM jobs"), "0");
+}
+
 TEST_F(JobsTest, BindingAgainAfterAReconnectKeepsThePendingChanges) {
   TDBJobs* before = m_.DBJobs.get();
   ASSERT_TRUE(before->clearcds());

@@ -197,6 +197,33 @@ TEST_F(OrderWriteTest, DuplicatesThatANewNumberCannotMend) {
   }
 }
 
+TEST_F(OrderWriteTest, ARefusedAddNamesTheServersReason) {
+  struct Case {
+    const char* name;
+    const char* prepare;
+    std::string reference;
+    const char* reason;  // words of the server's message
+  };
+  const std::vector<Case> cases = {
+      {"a trigger refuses", "CREATE TRIGGER closed BEFORE INSERT ON orders FOR EACH ROW "
+                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'orders are closed for the audit'",
+       "R1", "orders are closed for the audit"},
+      {"a text too long for its column", "DROP TRIGGER closed", std::string(60, 'x'), "Reference"},
+  };
+  start();
+  TDBorder& o = order();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.exec(c.prepare);
+    o.orderrec = record("ACC1", c.reference);
+    o.addrecord();
+    EXPECT_FALSE(o.pp);
+    EXPECT_EQ(o.pperr, dberrflush);
+    EXPECT_NE(o.perrmess.find(c.reason), std::string::npos) << o.perrmess;
+    EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM orders"), "0");
+  }
+}
+
 // A unique key that no job number can satisfy: the retries stop.
 TEST_F(OrderWriteTest, DuplicateRetriesAreBounded) {
   db_.exec("ALTER TABLE orders ADD UNIQUE KEY OneOrderPerAccount (AccountNo)");

@@ -119,7 +119,7 @@ class DatasetLadder : public ::testing::TestWithParam<bool> {
   std::string logname;
 };
 
-TEST_P(DatasetLadder, KilledConnectionIsRecoveredStepByStep) {
+TEST_P(DatasetLadder, AKilledConnectionIsRecoveredByTheFirstRetry) {
   KillOwnConnection();
   EXPECT_TRUE(rig->w.opencds(rig->cds));
   ASSERT_TRUE(rig->cds.Active());
@@ -127,37 +127,74 @@ TEST_P(DatasetLadder, KilledConnectionIsRecoveredStepByStep) {
   EXPECT_TRUE(rig->w.goneaway);
   rig->w.closecds(rig->cds);
 
-  std::vector<std::string> lines = ReadLines(logname);
-  std::vector<Step> steps = LadderSteps(lines);
+  std::vector<Step> steps = LadderSteps(ReadLines(logname));
   ASSERT_FALSE(steps.empty());
   ASSERT_EQ(steps[0].letter, "A");
   // The first failure names either the lost connection or the gone server;
-  // both retries on the dead link fail, the reconnect succeeds.
+  // the connection opens a new link for the next statement, so the retry
+  // (B) or the close and reopen (D) that follows succeeds.
   if (asciicontainsnocase(steps[0].text, "connect")) {
-    EXPECT_EQ(Letters(steps), "A,C,F") << steps[0].text;
+    EXPECT_EQ(Letters(steps), "A,B") << steps[0].text;
+    EXPECT_EQ(steps.back().text, "Reconnected-1");
   } else {
     ASSERT_TRUE(asciicontainsnocase(steps[0].text, "gone away")) << steps[0].text;
-    EXPECT_EQ(Letters(steps), "A,E,F");
+    EXPECT_EQ(Letters(steps), "A,D");
+    EXPECT_EQ(steps.back().text, "Reconnected-2");
   }
-  EXPECT_EQ(steps.back().text, "Reconnected-3");
   // Every line: executable, date and time, local address, message.
-  for (const std::string& l : lines) {
+  for (const std::string& l : ReadLines(logname)) {
     EXPECT_EQ(l.rfind(getexefullname() + " ", 0), 0u) << l;
     EXPECT_NE(l.find(" " + getlocalip() + " Opencds "), std::string::npos) << l;
   }
 }
 
-TEST_P(DatasetLadder, GoneAwayClosesAndReopensBeforeReconnecting) {
+TEST_P(DatasetLadder, AKilledConnectionFoundByAnotherStatementNeedsNoLadder) {
   KillOwnConnection();
-  // The first statement on the dead link reports it lost; later ones say the server has gone away.
   EXPECT_THROW(rig->con().ExecuteDirect("SELECT 1"), EDatabaseError);
   EXPECT_TRUE(rig->w.opencds(rig->cds));
   EXPECT_EQ(rig->cds.RecordCount(), 2);
   rig->w.closecds(rig->cds);
-  std::vector<Step> steps = LadderSteps(ReadLines(logname));
-  ASSERT_EQ(Letters(steps), "A,E,F");
-  EXPECT_TRUE(asciicontainsnocase(steps[0].text, "gone away")) << steps[0].text;
-  EXPECT_TRUE(rig->w.goneaway);
+  EXPECT_EQ(Letters(LadderSteps(ReadLines(logname))), "");
+  EXPECT_FALSE(rig->w.goneaway);
+}
+
+TEST_P(DatasetLadder, FailuresNamingALostConnectionClimbTheSteps) {
+  // A selection that fails its first `failing` runs with `message`, then answers.
+  struct Case {
+    const char* message;
+    int failing;
+    const char* letters;
+  } cases[] = {
+      {"MySQL server has gone away", 1, "A,D"},
+      {"MySQL server has gone away", 2, "A,E,F"},
+      {"Lost connection to server during query", 1, "A,B"},
+      {"Lost connection to server during query", 2, "A,C,F"},
+  };
+  db.exec("CREATE TABLE calls (n INT) ENGINE=MyISAM");
+  db.exec("INSERT INTO calls VALUES (0)");
+  db.exec("CREATE TABLE failing (message VARCHAR(100), upto INT) ENGINE=MyISAM");
+  db.exec("INSERT INTO failing VALUES ('', 0)");
+  db.exec(
+      "CREATE FUNCTION flaky() RETURNS INT MODIFIES SQL DATA BEGIN DECLARE v INT; DECLARE m VARCHAR(100); "
+      "DECLARE u INT; UPDATE calls SET n = n + 1; SELECT n INTO v FROM calls; "
+      "SELECT message, upto INTO m, u FROM failing; "
+      "IF v <= u THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = m; END IF; RETURN v; END");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.message) + " " + std::to_string(c.failing));
+    std::filesystem::remove(logname);
+    rig->w.goneaway = false;
+    db.exec("UPDATE calls SET n = 0");
+    db.exec("UPDATE failing SET message = '" + std::string(c.message) + "', upto = " + std::to_string(c.failing));
+    rig->w.setsql("SELECT flaky() AS n");
+    EXPECT_TRUE(rig->w.opencds(rig->cds));
+    EXPECT_TRUE(rig->cds.Active());
+    rig->w.closecds(rig->cds);
+    std::vector<Step> steps = LadderSteps(ReadLines(logname));
+    EXPECT_EQ(Letters(steps), c.letters);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps[0].text, c.message);
+    EXPECT_TRUE(rig->w.goneaway);
+  }
 }
 
 TEST_P(DatasetLadder, AFailedCloseAndOpenAfterASuccessfulRetryStillReconnects) {
@@ -236,9 +273,10 @@ TEST_P(DatasetLadder, AServerThatStopsAnsweringIsALostConnection) {
   EXPECT_TRUE(rig->w.goneaway);
   rig->w.closecds(rig->cds);
   std::vector<Step> steps = LadderSteps(ReadLines(logname));
-  ASSERT_EQ(Letters(steps), "A,C,F");
+  // The retry runs on a new link, which is answered.
+  ASSERT_EQ(Letters(steps), "A,B");
   EXPECT_TRUE(asciicontainsnocase(steps[0].text, "time-out")) << steps[0].text;
-  EXPECT_EQ(steps.back().text, "Reconnected-3");
+  EXPECT_EQ(steps.back().text, "Reconnected-1");
 }
 
 TEST_P(DatasetLadder, ClientDatasetThatWillNotOpenClimbsItsOwnSteps) {

@@ -34,8 +34,7 @@ std::string unique_suffix() {
 
 class Connection {
  public:
-  explicit Connection(const std::string& db) {
-    const ServerAddress& s = server();
+  Connection(const ServerAddress& s, const std::string& db) {
     m_ = mysql_init(nullptr);
     if (!m_) throw std::runtime_error("mysql_init failed");
     if (!mysql_real_connect(m_, s.host.c_str(), s.user.c_str(), s.password.c_str(),
@@ -102,22 +101,26 @@ const ServerAddress& server() {
 
 TestDatabase::TestDatabase() {
   name_ = "t_" + unique_suffix();
-  Connection c("");
+  Connection c(server(), "");
   c.run("CREATE DATABASE " + quoteidentifier(name_) + " CHARACTER SET utf8mb4");
 }
 
 TestDatabase::~TestDatabase() {
   try {
-    Connection c("");
+    Connection c(server(), "");
     c.run("DROP DATABASE IF EXISTS " + quoteidentifier(name_));
   } catch (const std::exception& e) {
     ADD_FAILURE() << "cannot drop test database " << name_ << ": " << e.what();
   }
 }
 
-void TestDatabase::exec(const std::string& sql) { Connection(name_).run(sql); }
+std::vector<Row> runonserver(const ServerAddress& server, const std::string& database, const std::string& sql) {
+  return Connection(server, database).run(sql);
+}
 
-std::vector<Row> TestDatabase::query(const std::string& sql) { return Connection(name_).run(sql); }
+void TestDatabase::exec(const std::string& sql) { runonserver(server(), name_, sql); }
+
+std::vector<Row> TestDatabase::query(const std::string& sql) { return runonserver(server(), name_, sql); }
 
 std::string TestDatabase::cell(const std::string& sql) {
   auto rows = query(sql);

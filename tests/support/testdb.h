@@ -26,6 +26,11 @@ const ServerAddress& server();
 
 using Row = std::vector<std::optional<std::string>>;
 
+// Runs statements (";"-separated) on a link of its own to `database` ("" for
+// none) of the given server; the rows of its results. Throws
+// std::runtime_error naming the statement when the server refuses it.
+std::vector<Row> runonserver(const ServerAddress& server, const std::string& database, const std::string& sql);
+
 class TestDatabase {
  public:
   TestDatabase();

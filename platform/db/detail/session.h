@@ -62,6 +62,13 @@ class Session {
   virtual void AllowLocalInfile(const std::string& path) = 0;
   // Quotes a name for SQL text.
   virtual std::string QuoteName(std::string_view name) const = 0;
+  // True once a statement found the link to the server gone: nothing more
+  // can run on it.
+  virtual bool Lost() const { return false; }
+  // A link idle for `idleSeconds` or more asks the server whether it is still
+  // there (a restarted server has dropped it); a link that is gone becomes
+  // Lost. Never raises.
+  virtual void CheckAlive(unsigned idleSeconds) {}
 };
 
 std::unique_ptr<Session> OpenMySQL(const ConnectSpec& spec);   // raises EDatabaseError

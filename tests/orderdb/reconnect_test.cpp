@@ -1,0 +1,98 @@
+// The order database module of a running program whose server was killed
+// and started again: job numbers, new orders and selections work at the
+// next call, without a restart of the program.
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "orderdb/qvrdatamodule.h"
+#include "tests/orderdb/orderdbfixture.h"
+#include "tests/support/privateserver.h"
+
+namespace brevanth {
+namespace {
+
+class ModuleRestart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.exec("CREATE DATABASE lab");
+    server_.exec(test::keyedordersddl(), "lab");
+    server_.exec(test::kSettingsTableDdl, "lab");
+    server_.exec("INSERT INTO settings (IDField, Setting) VALUES ('NextNum', '1000')", "lab");
+    const test::ServerAddress& a = server_.address();
+    files_.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=lab\r\nHOSTNAME=" + a.host +
+                                       "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nUSERNAME=" + a.user +
+                                       "\r\nUSERPASSWORD=\r\n");
+    StringList log;
+    m_.initialisesql(files_.path().string() + "/", "", &log);
+    ASSERT_TRUE(m_.dbconnected()) << test::alllines(log) << test::alllines(m_.sqlerrorlist);
+    m_.RunSQLRequest("select * from orders where 1>1");
+    ASSERT_TRUE(m_.RunSQLSuccess);
+  }
+  void TearDown() override { m_.closesql(); }
+
+  void add(const std::string& reference) {
+    TDBorder& o = *m_.DBOrder;
+    o.orderrec = tdborderrec();
+    o.orderrec.Accountno = "ACC1";
+    o.orderrec.Reference = reference;
+    o.orderrec.OrderId = makeorderidkey("ACC1", reference, false);
+    o.orderrec.OrderStatus = 10;
+    o.orderrec.EnteredDate = "2112010900";
+    o.addrecord();
+  }
+
+  test::PrivateServer server_;
+  test::TempDir files_;
+  TQVRDataModule m_;
+};
+
+TEST_F(ModuleRestart, JobNumbersAndNewOrdersAtTheFirstCall) {
+  EXPECT_EQ(m_.findnextautonum("ACC1", "R0", false), 1001);
+  for (int restart = 1; restart <= 2; ++restart) {
+    SCOPED_TRACE(restart);
+    server_.restart();
+    EXPECT_EQ(m_.findnextautonum("ACC1", "R", false), 1000 + 2 * restart);
+    add("R" + std::to_string(restart));
+    EXPECT_TRUE(m_.DBOrder->pp) << m_.DBOrder->perrmess << test::alllines(m_.sqlerrorlist);
+    EXPECT_EQ(m_.DBOrder->orderrec.AutoJobnum, 1001 + 2 * restart);
+  }
+  EXPECT_EQ(server_.cell("SELECT GROUP_CONCAT(AutoJobnum ORDER BY AutoJobnum) FROM orders", "lab"), "1003,1005");
+  EXPECT_TRUE(m_.SQLConnected());
+}
+
+TEST_F(ModuleRestart, SelectionsAndTheConnectionStateAfterAnIdleRestart) {
+  add("R1");
+  ASSERT_TRUE(m_.DBOrder->pp) << m_.DBOrder->perrmess;
+  m_.SQLConnection1.IdleCheckSeconds = 1;
+  server_.restart();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  m_.RunSQLRequest("select * from orders");
+  EXPECT_TRUE(m_.RunSQLSuccess) << test::alllines(m_.sqlerrorlist);
+  EXPECT_EQ(m_.DBOrder->numberofrecords(), 1);
+  EXPECT_TRUE(m_.SQLConnected());
+  EXPECT_TRUE(m_.RestoreConnection());
+}
+
+TEST_F(ModuleRestart, GuardedReadsTryAgainAfterAPauseOnceTheServerIsBack) {
+  add("R1");
+  ASSERT_TRUE(m_.DBOrder->pp) << m_.DBOrder->perrmess;
+  m_.ReconnectPauseSeconds = 1;
+  server_.kill();
+  // The first read fails and clears the flag; four reconnects are tried and fail.
+  for (int read = 0; read < 5; ++read) m_.ReadCurrentOrders();
+  EXPECT_FALSE(m_.fDBConnected);
+  EXPECT_FALSE(m_.dbconnected());
+  server_.start();
+  m_.ReadCurrentOrders();
+  EXPECT_FALSE(m_.fDBConnected) << "tried again before the pause";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  m_.ReadCurrentOrders();
+  EXPECT_TRUE(m_.fDBConnected) << test::alllines(m_.sqlerrorlist);
+  EXPECT_TRUE(m_.cdsTarvemond.Active());
+}
+
+}  // namespace
+}  // namespace brevanth

@@ -1,0 +1,174 @@
+// A connection whose server went away: the call that finds the link lost
+// reports it, the next one opens a new link; a transaction or a hold that
+// lived on the lost link is never carried over to the new one silently.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/db/dbx.h"
+#include "tests/platform/dbtestconnection.h"
+#include "tests/support/privateserver.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+void Configure(TSQLConnection& c, const test::ServerAddress& a, const std::string& database) {
+  c.SetParam("HostName", a.host);
+  c.SetParam("Port", std::to_string(a.port));
+  c.SetParam("Database", database);
+  c.SetParam("User_Name", a.user);
+  c.SetParam("Password", a.password);
+}
+
+int64_t Count(TSQLConnection& con, const std::string& table) {
+  TSQLDataSet q;
+  q.SetSQLConnection(&con);
+  q.SetCommandText("SELECT COUNT(*) FROM " + table);
+  q.Open();
+  return q.Fields(0).AsLargeInt();
+}
+
+// Kills the connection's link from a second one, as the server does to a
+// link of a server that restarts.
+void KillLink(TSQLConnection& con, test::TestDatabase& db) {
+  const uint64_t id = con.ConnectionId();
+  ASSERT_NE(id, 0u);
+  db.exec("KILL CONNECTION " + std::to_string(id));
+}
+
+// The statement that meets the lost link reports it as one.
+void ExpectLost(const std::function<void()>& call) {
+  try {
+    call();
+    ADD_FAILURE() << "the lost link went unnoticed";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.LinkLost()) << e.ErrorCode() << " " << e.what();
+  }
+}
+
+TEST(DbReconnect, ARestartedServerIsReachedAgainOnTheNextCall) {
+  test::PrivateServer server;
+  server.exec("CREATE DATABASE lab; CREATE TABLE lab.t (id INT PRIMARY KEY); INSERT INTO lab.t VALUES (1), (2)");
+  TSQLConnection con;
+  Configure(con, server.address(), "lab");
+  con.Open();
+  EXPECT_EQ(Count(con, "t"), 2);
+
+  // A link in use: the statement that meets the lost link reports it.
+  con.IdleCheckSeconds = 3600;
+  server.restart();
+  ExpectLost([&] { Count(con, "t"); });
+  EXPECT_FALSE(con.Connected());
+  // No Close, no Open: the next call finds the server again, every time.
+  for (int call = 0; call < 3; ++call) EXPECT_EQ(Count(con, "t"), 2);
+  EXPECT_TRUE(con.Connected());
+  con.ExecuteDirect("INSERT INTO t VALUES (3)");
+  EXPECT_EQ(server.cell("SELECT COUNT(*) FROM lab.t"), "3");
+
+  // An idle link is asked first: the first call after the restart succeeds.
+  con.IdleCheckSeconds = 1;
+  server.restart();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(Count(con, "t"), 3);
+}
+
+TEST(DbReconnect, AKilledLinkIsReplacedByTheNextStatementOfEveryKind) {
+  test::TestDatabase db;
+  db.exec("CREATE TABLE t (id INT PRIMARY KEY)");
+  TSQLConnection con;
+  test::ConfigureConnection(con, db);
+  con.Open();
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  } cases[] = {
+      {"a selection", [&] { Count(con, "t"); }},
+      {"a statement", [&] { con.ExecuteDirect("DELETE FROM t WHERE id = 0"); }},
+      {"a bound statement",
+       [&] {
+         TSQLDataSet q;
+         q.SetSQLConnection(&con);
+         q.SetCommandText("DELETE FROM t WHERE id = :id");
+         q.ParamByName("id").SetAsInteger(0);
+         q.ExecSQL();
+       }},
+      {"the table names", [&] {
+         std::vector<std::string> names;
+         con.GetTableNames(names);
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KillLink(con, db);
+    ExpectLost(c.call);
+    EXPECT_FALSE(con.Connected());
+    EXPECT_NO_THROW(c.call());
+  }
+}
+
+TEST(DbReconnect, ATransactionLostWithItsLinkIsNeverContinuedOnANewOne) {
+  test::TestDatabase db;
+  db.exec("CREATE TABLE t (id INT PRIMARY KEY) ENGINE=InnoDB");
+  TSQLConnection con;
+  test::ConfigureConnection(con, db);
+  con.Open();
+  con.StartTransaction();
+  con.ExecuteDirect("INSERT INTO t VALUES (1)");
+  KillLink(con, db);
+  ExpectLost([&] { con.ExecuteDirect("INSERT INTO t VALUES (2)"); });
+  // A statement of the transaction on a new link would be committed alone.
+  ExpectLost([&] { con.ExecuteDirect("INSERT INTO t VALUES (3)"); });
+  try {
+    con.Commit();
+    ADD_FAILURE() << "a lost transaction reported as committed";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.LinkLost()) << e.what();
+    EXPECT_NE(std::string(e.what()).find("transaction"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(con.InTransaction());
+  EXPECT_EQ(db.cell("SELECT COUNT(*) FROM t"), "0");
+  // The transaction over, the next one runs on a new link.
+  con.StartTransaction();
+  con.ExecuteDirect("INSERT INTO t VALUES (4)");
+  con.Commit();
+  EXPECT_EQ(db.cell("SELECT GROUP_CONCAT(id) FROM t"), "4");
+
+  con.StartTransaction();
+  KillLink(con, db);
+  ExpectLost([&] { con.ExecuteDirect("INSERT INTO t VALUES (5)"); });
+  EXPECT_NO_THROW(con.Rollback());  // the server has rolled it back already
+  EXPECT_EQ(Count(con, "t"), 1);
+}
+
+TEST(DbReconnect, AHeldLinkIsNotReplacedUntilTheLastHoldEnds) {
+  test::TestDatabase db;
+  TSQLConnection con;
+  test::ConfigureConnection(con, db);
+  con.HoldLink();
+  con.HoldLink();
+  const uint64_t held = con.ConnectionId();
+  KillLink(con, db);
+  ExpectLost([&] { con.ExecuteDirect("DO 1"); });
+  ExpectLost([&] { con.ExecuteDirect("DO 1"); });
+  ExpectLost([&] { con.Open(); });
+  con.ReleaseLink();
+  ExpectLost([&] { con.ExecuteDirect("DO 1"); });
+  con.ReleaseLink();
+  EXPECT_NO_THROW(con.ExecuteDirect("DO 1"));
+  EXPECT_NE(con.ConnectionId(), held);
+
+  // Closed on purpose while held: no new link either.
+  con.HoldLink();
+  con.Close();
+  ExpectLost([&] { con.ExecuteDirect("DO 1"); });
+  con.ReleaseLink();
+  EXPECT_NO_THROW(con.ExecuteDirect("DO 1"));
+}
+
+}  // namespace
+}  // namespace brevanth

@@ -1,0 +1,52 @@
+// Test support: a MariaDB server of the test's own, which the test may kill
+// and start again, to show what a running program does when its server goes
+// away and comes back.
+//
+// The server keeps its data, socket, temporary files and log in a TempDir of
+// its own and listens on a free loopback port, which stays the same across
+// restarts (the programs under test hold the address, as a laboratory's
+// configuration does). The root account has no password; `makedatabase`
+// gives each test its database. Everything the server started is killed and
+// removed when the object goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "tests/support/testdb.h"
+
+namespace brevanth::test {
+
+class PrivateServer {
+ public:
+  // Installs the data folder and starts the server; throws std::runtime_error
+  // naming what failed (the server's log is quoted).
+  PrivateServer();
+  ~PrivateServer();
+  PrivateServer(const PrivateServer&) = delete;
+  PrivateServer& operator=(const PrivateServer&) = delete;
+
+  const ServerAddress& address() const { return address_; }
+
+  // Ends the server at once (SIGKILL), as a crash or a power cut would.
+  void kill();
+  // Starts it again on the same data and port and waits until it answers.
+  void start();
+  void restart() {
+    kill();
+    start();
+  }
+
+  // Runs statements (several, ";"-separated, allowed) on a link of its own;
+  // throws std::runtime_error naming the statement when the server refuses.
+  void exec(const std::string& sql, const std::string& database = "");
+  std::string cell(const std::string& sql, const std::string& database = "");
+
+ private:
+  TempDir dir_;
+  ServerAddress address_;
+  pid_t pid_ = 0;
+};
+
+}  // namespace brevanth::test
