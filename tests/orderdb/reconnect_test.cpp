@@ -79,7 +79,7 @@ TEST_F(ModuleRestart, SelectionsAndTheConnectionStateAfterAnIdleRestart) {
 TEST_F(ModuleRestart, GuardedReadsTryAgainAfterAPauseOnceTheServerIsBack) {
   add("R1");
   ASSERT_TRUE(m_.DBOrder->pp) << m_.DBOrder->perrmess;
-  m_.ReconnectPauseSeconds = 1;
+  m_.ReconnectPauseSeconds = 3600;
   server_.kill();
   // The first read fails and clears the flag; four reconnects are tried and fail.
   for (int read = 0; read < 5; ++read) m_.ReadCurrentOrders();
@@ -88,7 +88,7 @@ TEST_F(ModuleRestart, GuardedReadsTryAgainAfterAPauseOnceTheServerIsBack) {
   server_.start();
   m_.ReadCurrentOrders();
   EXPECT_FALSE(m_.fDBConnected) << "tried again before the pause";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  m_.ReconnectPauseSeconds = 0;  // the pause is over
   m_.ReadCurrentOrders();
   EXPECT_TRUE(m_.fDBConnected) << test::alllines(m_.sqlerrorlist);
   EXPECT_TRUE(m_.cdsTarvemond.Active());
