@@ -1,7 +1,6 @@
 #include "foundation/cipher.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <istream>
@@ -16,6 +15,7 @@
 #include "platform/asciicase.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
+#include "platform/randomsource.h"
 
 namespace brevanth {
 namespace {
@@ -162,8 +162,7 @@ bool THBox::buildmatrix(bool MakeRandom) {
   const size_t L = Key.size();
 
   if (MakeRandom) {
-    std::mt19937 rng(static_cast<unsigned>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937& rng = randomengine();
     std::array<int, 256> perm;
     std::iota(perm.begin(), perm.end(), 0);
     std::shuffle(perm.begin(), perm.end(), rng);

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "platform/codepage.h"
 #include "platform/formatsettings.h"
 #include "platform/paths.h"
+#include "platform/randomsource.h"
 
 namespace fs = std::filesystem;
 
@@ -55,8 +55,7 @@ int copyfilebyblocks(std::string_view sourcename, std::string_view targetname) {
   }
   // The copy goes to a temporary beside the target and replaces it only
   // when complete, so a failed copy never leaves half a target.
-  std::random_device rd;
-  const std::string temp = fmt::format("{}.tmp{:08x}", target, rd());
+  const std::string temp = fmt::format("{}.tmp{:08x}", target, randomword());
   int out = -1;
   if (int code = replacecode(target)) {
     fail(code, target + " not reset");

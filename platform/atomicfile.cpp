@@ -9,9 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <random>
 
 #include <fmt/core.h>
+
+#include "platform/randomsource.h"
 
 namespace brevanth {
 namespace {
@@ -48,8 +49,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     set_error(error, fmt::format("cannot replace {}: not a regular file", path));
     return false;
   }
-  std::random_device rd;
-  std::string tmp = fmt::format("{}.tmp{:08x}", path, rd());
+  std::string tmp = fmt::format("{}.tmp{:08x}", path, randomword());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newmode & 07777));
   if (fd < 0) {
     set_error(error, fmt::format("cannot create {}: {}", tmp, std::strerror(errno)));

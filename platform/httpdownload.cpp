@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include <fmt/core.h>
 
 #include "platform/curltransfer.h"
+#include "platform/randomsource.h"
 
 namespace brevanth {
 namespace {
@@ -89,8 +89,7 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
     addlog(log, "Exception message:" + result.error);
     return result;
   }
-  std::random_device rd;
-  const std::string temp = fmt::format("{}.part{:08x}", target, rd());
+  const std::string temp = fmt::format("{}.part{:08x}", target, randomword());
   Transfer t;
   t.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (t.fd < 0) {

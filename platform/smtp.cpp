@@ -4,12 +4,12 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <random>
 
 #include <fmt/format.h>
 
 #include "platform/base64.h"
 #include "platform/curltransfer.h"
+#include "platform/randomsource.h"
 
 namespace brevanth {
 
@@ -70,10 +70,9 @@ std::string rfc5322date() {
 }
 
 std::string messageid(std::string_view from) {
-  std::random_device rd;
   const auto at = from.find('@');
   std::string domain = at == std::string_view::npos ? "localhost" : std::string(from.substr(at + 1));
-  return fmt::format("<{:08x}{:08x}.{}@{}>", rd(), rd(), std::time(nullptr), oneline(domain));
+  return fmt::format("<{:08x}{:08x}.{}@{}>", randomword(), randomword(), std::time(nullptr), oneline(domain));
 }
 
 // A host goes into a URL: keep it to the characters a host name or address

@@ -1,7 +1,6 @@
 #include "recordtables/businessdb.h"
 
 #include <filesystem>
-#include <random>
 
 #include "foundation/cipher.h"
 #include "foundation/conversions.h"
@@ -14,6 +13,7 @@
 #include "platform/db/dbx.h"
 #include "platform/formatsettings.h"
 #include "platform/paths.h"
+#include "platform/randomsource.h"
 #include "recordtables/connectiontimeouts.h"
 #include "recordtables/dbjar.h"
 #include "recordtables/jardatabase.h"
@@ -170,9 +170,7 @@ bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string&
 
   const std::string logfolder = zyfilesfolder + "logs/";
   if (isdirectory(logfolder)) {
-    static std::mt19937 rng(std::random_device{}());
-    if (std::uniform_int_distribution<int>(0, kPurgeOneIn - 1)(rng) == 1)
-      purgeoldfiles(logfolder, "db??.log", kLogKeepDays);
+    if (oneinn(kPurgeOneIn)) purgeoldfiles(logfolder, "db??.log", kLogKeepDays);
   } else {
     std::error_code ec;
     fs::create_directories(NativePath(logfolder), ec);

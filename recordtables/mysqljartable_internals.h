@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@ class tmysqljartable;
 struct tmysqljartable::internals {
   int32_t openindex = 0;   // index number of the open in progress (names the ORDER BY)
   bool inladder = false;   // a reconnect ladder is running: nested runs do not start another
-  std::mt19937 rng{std::random_device{}()};
 };
 
 namespace jarimpl {

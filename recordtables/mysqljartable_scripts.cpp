@@ -20,6 +20,7 @@
 #include "platform/db/zeos.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/randomsource.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
@@ -155,7 +156,7 @@ bool tmysqljartable::runsqlfromcommand(const std::string& filename) {
   // The password reaches the client only through an option file that no one
   // else can read, removed after the run.
   std::string optfile = jarimpl::scriptname(
-      fmt::format("__TMP{}{}{:04}", getyymmdd(0), nowhhmmss(false), static_cast<int>(in_->rng() % 9999)), ".cnf");
+      fmt::format("__TMP{}{}{:04}", getyymmdd(0), nowhhmmss(false), randombelow(9999)), ".cnf");
   int fd = ::open(NativePath(optfile).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd < 0) {
     jarsession().log("runsqlfromcommand: cannot write the option file " + optfile);

@@ -1,6 +1,5 @@
 #include "recordtables/mysqltemptable.h"
 
-#include <random>
 
 #include <fmt/format.h>
 
@@ -9,6 +8,7 @@
 #include "foundation/delimited.h"
 #include "foundation/textfiles.h"
 #include "platform/datetime.h"
+#include "platform/randomsource.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
@@ -80,8 +80,7 @@ void tmysqltemptable::loadvalues(const std::vector<std::string>& values) {
     script.push_back(line);
   }
   script.push_back("UNLOCK TABLES;");
-  static std::mt19937 rng{std::random_device{}()};
-  std::string filename = jarimpl::scriptname(fmt::format("__TMP{}{}", nowhhmmss(false), rng() % 10000), ".sql");
+  std::string filename = jarimpl::scriptname(fmt::format("__TMP{}{}", nowhhmmss(false), randombelow(10000)), ".sql");
   jarimpl::runscript(*worktable, script, filename);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -13,6 +12,7 @@
 #include "integrations/orderstatus/orderupdate.h"
 #include "platform/formatsettings.h"
 #include "platform/paths.h"
+#include "platform/randomsource.h"
 #include "recordtables/dbjar.h"
 
 namespace brevanth {
@@ -127,9 +127,7 @@ void loadexternaltracksettings(const std::string& filesfolder) {
   jar.close();
   if (t.trackingmode == 2 && t.vcatrkfolder.empty()) t.trackingmode = 0;
   externaltrackloaded = true;
-  static std::mt19937 rng(std::random_device{}());
-  if (std::uniform_int_distribution<int>(0, 29)(rng) == 0)
-    purgeoldfiles(t.logfolder, "*externaltrack.log", 21);
+  if (oneinn(30)) purgeoldfiles(t.logfolder, "*externaltrack.log", 21);
 }
 
 void initexternaltrackqueue() { initexternaltrackqueue(getfilesfolder()); }

@@ -3,7 +3,6 @@
 // its results, uncut diameters and pictures written back into the order.
 #include <cctype>
 #include <memory>
-#include <random>
 
 #include "catalogue/dataobj.h"
 #include "foundation/conversions.h"
@@ -17,6 +16,7 @@
 #include "platform/atomicfile.h"
 #include "platform/base64.h"
 #include "platform/paths.h"
+#include "platform/randomsource.h"
 
 namespace brevanth {
 
@@ -24,8 +24,7 @@ namespace {
 
 // One in ten calls cleans the picture folder.
 bool cleaningdraw() {
-  static std::mt19937 generator{std::random_device{}()};
-  return std::uniform_int_distribution<int>(0, 9)(generator) == 0;
+  return oneinn(10);
 }
 
 // The job reference as a file-name part: letters and digits, "_" for the rest.
