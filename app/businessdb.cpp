@@ -5,8 +5,7 @@
 namespace brevanth {
 
 bool openbusinessdatabase() {
-  zyapp = new zydataapp();
-  return zyapp->openzydatabase(true, nullptr);
+  return makezydataapp().openzydatabase(true, nullptr);
 }
 
 void closebusinessdatabase() { closezydataapp(); }

@@ -46,15 +46,34 @@
 
 namespace brevanth {
 
-zydataapp* zyapp = nullptr;
-
 namespace {
+
+// The owner of the global instance. The session's slot is made before it, so
+// at program end the instance goes first and may still reach the session.
+std::unique_ptr<zydataapp>& zyappowner() {
+  (void)jarsessionptr();
+  static std::unique_ptr<zydataapp> owner;
+  return owner;
+}
+
+zydataapp* currentzyapp = nullptr;
 
 constexpr int kPriceChangeFlushCount = 10;
 
 using zyapp_internal::closetable;
 
 }  // namespace
+
+zydataapp* const& zyapp = currentzyapp;
+
+zydataapp& makezydataapp() {
+  if (currentzyapp && currentzyapp->lockedopen) return *currentzyapp;
+  closezydataapp();
+  auto& owner = zyappowner();
+  owner = std::make_unique<zydataapp>();
+  currentzyapp = owner.get();
+  return *owner;
+}
 
 zydataapp::zydataapp() = default;
 
@@ -308,11 +327,10 @@ tzysettings* zysettingsobj() { return zyapp ? zyapp->settingsobj.get() : nullptr
 tzyworkingday* zyworkingdayobj() { return zyapp ? zyapp->workingdayobj.get() : nullptr; }
 
 void closezydataapp() {
-  if (!zyapp) return;
-  if (zyapp->lockedopen) return;
-  zyapp->closezydatabase();
-  delete zyapp;
-  zyapp = nullptr;
+  if (!currentzyapp || currentzyapp->lockedopen) return;
+  currentzyapp->closezydatabase();
+  currentzyapp = nullptr;
+  zyappowner().reset();
 }
 
 }  // namespace brevanth

@@ -1,8 +1,9 @@
 // The application database object: opens the laboratory's business database
 // and its standard tables, hands the open tables out, and closes everything.
 //
-// One global instance, zyapp. A program makes it, calls openzydatabase, uses
-// the tables through the accessors and ends with closezydataapp. Modes:
+// One global instance, zyapp, owned here: a program makes it with
+// makezydataapp, calls openzydatabase, uses the tables through the accessors
+// and ends with closezydataapp, which frees it. Modes:
 // - full: settings, the two customer objects, price tables, working days
 //   with their calendar, and the two mapping objects when a mapping setting
 //   is on;
@@ -297,8 +298,12 @@ class zydataapp {
   void closegroups();
 };
 
-// The one global instance; null until a program makes it.
-extern zydataapp* zyapp;
+// The one global instance, for reading; null until makezydataapp. Only
+// makezydataapp and closezydataapp change it.
+extern zydataapp* const& zyapp;
+// Makes the global instance and returns it. One already made is closed and
+// freed first, unless it is locked open: then that one is returned.
+zydataapp& makezydataapp();
 
 bool zydataopened();
 std::string zydatabasename();

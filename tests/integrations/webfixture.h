@@ -31,15 +31,13 @@ class WebSettings {
     sethttptrustedcafile(certificate_.pem);
     createsettingstable(db_);
     for (const auto& [id, value] : rows) db_.exec("INSERT INTO settings VALUES ('" + id + "','" + value + "')");
-    app_ = std::make_unique<zydataapp>();
-    app_->settingsobj = std::make_unique<tzysettings>();
-    opened_ = conn_.opened() && app_->settingsobj->openprimary(conn_.name());
-    app_->customerobj = std::make_unique<tzycustomer>();
-    zyapp = app_.get();
+    zydataapp& app = makezydataapp();
+    app.settingsobj = std::make_unique<tzysettings>();
+    opened_ = conn_.opened() && app.settingsobj->openprimary(conn_.name());
+    app.customerobj = std::make_unique<tzycustomer>();
   }
   ~WebSettings() {
-    zyapp = nullptr;
-    app_.reset();
+    closezydataapp();
     sethttptrustedcafile("");
     setcmdlineparams(oldparams_);
   }
@@ -53,14 +51,13 @@ class WebSettings {
   }
   TempDir& dir() { return dir_; }
   const TestCertificate& certificate() const { return certificate_; }
-  customerdefn& customer() { return app_->customerobj->d; }
+  customerdefn& customer() { return zyapp->customerobj->d; }
 
  private:
   TestDatabase db_;
   TempDir dir_;
   BusinessConnection conn_{db_, dir_};
   TestCertificate certificate_{dir_.path() / "lab-ca.pem"};
-  std::unique_ptr<zydataapp> app_;
   std::vector<std::string> oldparams_;
   bool opened_ = false;
 };

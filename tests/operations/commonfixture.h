@@ -76,7 +76,7 @@ class CommonDbTest : public CommonTest {
   }
   // Opens the business database; the files folder stays the test's own.
   bool open() {
-    zyapp = new zydataapp();
+    makezydataapp();
     const bool opened = zyapp->openzydatabase();
     if (!opened)
       for (const std::string& line : zyapp->Openlog) ADD_FAILURE() << line;

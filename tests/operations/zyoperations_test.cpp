@@ -44,7 +44,7 @@ TEST_F(ZyOperations, ZydataappMakesAndFreesTheCalendarThroughTheInstalledFactory
   installzyoperations();  // a second start-up changes nothing
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    zyapp = new zydataapp();
+    makezydataapp();
     EXPECT_TRUE(zyapp->openzydatabase(true, nullptr)) << ::testing::PrintToString(zyapp->Openlog);
     tzyworkday* calendar = zyworkdayobj();
     ASSERT_NE(calendar, nullptr);

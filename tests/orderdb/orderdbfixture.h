@@ -97,16 +97,14 @@ class LookupApp {
   LookupApp(TestDatabase& db, const std::string& localfolder) {
     jarfinalization();
     setcmdlineparams({"LOCALFOLDER=" + localfolder});
-    zyapp = new zydataapp();
+    makezydataapp();
     const auto& a = db.address();
     zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db.name(), nullptr, std::to_string(a.port));
     zyapp->dbobj->configure(db.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
     zyapp->dbobj->open();
   }
   ~LookupApp() {
-    zyapp->closezydatabase();
-    delete zyapp;
-    zyapp = nullptr;
+    closezydataapp();
     jarfinalization();
     setcmdlineparams(std::vector<std::string>{});
   }

@@ -52,7 +52,7 @@ class ZydataappFull : public ::testing::Test {
     db_.exec("REPLACE INTO settings VALUES ('" + id + "', '" + value + "')");
   }
   bool open() {
-    zyapp = new zydataapp();
+    makezydataapp();
     return zyapp->openzydatabase();
   }
   std::string log() {
@@ -243,7 +243,7 @@ TEST_F(ZydataappFull, FullDatabaseWithoutCustomerTableSaysSoAndStillOpens) {
 
 TEST_F(ZydataappFull, CustomerAccessorWithoutTheObject) {
   EXPECT_EQ(zycustomerobj(), nullptr);
-  zyapp = new zydataapp();
+  makezydataapp();
   EXPECT_EQ(zycustomerobj(), nullptr);
 }
 

@@ -65,7 +65,7 @@ class ZydataappGroups : public ::testing::Test {
     test::createsettingstable(db_);
     test::createcustomertable(db_);
     db_.exec("CREATE TABLE tray (TrayId VARCHAR(6) NOT NULL PRIMARY KEY, OrderId VARCHAR(40))");
-    zyapp = new zydataapp();
+    makezydataapp();
     ASSERT_TRUE(zyapp->openzydatabase()) << log();
   }
   void TearDown() override {

@@ -48,7 +48,7 @@ class ZydataappTest : public ::testing::Test {
   }
   bool openapp(bool pricesonly) {
     writeconfig(test::labconfigtext(db_));
-    zyapp = new zydataapp();
+    makezydataapp();
     return zyapp->openzydatabase(pricesonly, nullptr);
   }
   std::vector<std::string> tables() {
@@ -129,10 +129,11 @@ TEST_F(ZydataappTest, WithoutACalendarFactoryTheWorkingDaysAnswerFalse) {
 
 TEST_F(ZydataappTest, FreeingTheObjectClosesItsTablesAndItsConnection) {
   // As when an exception ends a program's run before closezydataapp.
-  ASSERT_TRUE(openapp(true)) << ::testing::PrintToString(zyapp->Openlog);
-  const std::string link = std::to_string(zyapp->dbobj->connection->ConnectionId());
-  delete zyapp;
-  zyapp = nullptr;
+  writeconfig(test::labconfigtext(db_));
+  auto app = std::make_unique<zydataapp>();
+  ASSERT_TRUE(app->openzydatabase(true, nullptr)) << ::testing::PrintToString(app->Openlog);
+  const std::string link = std::to_string(app->dbobj->connection->ConnectionId());
+  app.reset();
   EXPECT_EQ(jarsession().finddatabase(db_.name()), nullptr);
   std::string open = "1";
   for (int i = 0; i < 100 && open != "0"; ++i) {
@@ -149,7 +150,7 @@ TEST_F(ZydataappTest, OpenLogHoldsNoPassword) {
   text.replace(text.find("USERPASSWORD="), std::string("USERPASSWORD=").size(),
                "USERPASSWORD=" + encrypttohex(secret));
   writeconfig(text);
-  zyapp = new zydataapp();
+  makezydataapp();
   EXPECT_FALSE(zyapp->openzydatabase(true, nullptr));
   ASSERT_NE(zyapp->dbobj, nullptr);
   const std::string logname = zyapp->dbobj->logname;
@@ -249,11 +250,11 @@ TEST_F(ZydataappTest, LockedObjectStaysOpen) {
   closezydataapp();  // nothing to close: no effect
   EXPECT_EQ(zydatabasename(), "");
   EXPECT_EQ(zypricesobj(), nullptr);
-  zyapp = new zydataapp();
+  makezydataapp();
   EXPECT_TRUE(zydataopened());
   EXPECT_EQ(zydatabasename(), "");  // no database object yet
-  delete zyapp;
-  zyapp = nullptr;
+  closezydataapp();
+  EXPECT_EQ(zyapp, nullptr);
 
   ASSERT_TRUE(openapp(true));
   zyapp->setlocked();
