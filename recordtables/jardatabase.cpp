@@ -105,12 +105,13 @@ tMysqlJardatabase::~tMysqlJardatabase() {
   try {
     auto temps = temptablelist;
     for (const auto& name : temps) Droptable(name);
+    // Tables outlive their database: none may keep a pointer to it.
+    const auto tables = jartableslist;
     closeactivetables();
-    // Tables still listed are not open; they must not keep a pointer to a
-    // database that is gone.
-    for (auto& [name, t] : jartableslist) {
-      if (auto* mt = dynamic_cast<tmysqljartable*>(t)) mt->mysqldb = nullptr;
+    for (const auto& [name, t] : tables) {
+      if (auto* mt = dynamic_cast<tmysqljartable*>(t); mt && mt->mysqldb == this) mt->mysqldb = nullptr;
     }
+    detachtables();
     if (!useexternalconnection && connection && connection->Connected()) connection->Close();
     if (tjarsession* s = jarsessionptr()) s->removedatabase(this);
     temptablelist.clear();
@@ -367,9 +368,15 @@ void tMysqlJardatabase::closeactivetables() {
     if (t && t->TableOpen) {
       t->close();
       tablefree(t);
-      delete t;
     }
   }
+}
+
+void tMysqlJardatabase::detachtables() {
+  for (const auto& [name, t] : jartableslist) {
+    if (auto* mt = dynamic_cast<tmysqljartable*>(t); mt && mt->mysqldb == this) mt->mysqldb = nullptr;
+  }
+  jartableslist.clear();
 }
 
 void tMysqlJardatabase::setlogchangesfolder() {

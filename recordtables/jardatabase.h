@@ -82,7 +82,8 @@ class tMysqlJardatabase : public tjardatabase {
   bool tableexistsindatabase(const std::string& tablename);
   bool Droptable(const std::string& tablename);
   void cleartemporarytables(const std::string& matchid);
-  void closeactivetables();
+  void closeactivetables() override;
+  void detachtables() override;
   void setlogchangesfolder();
   int32_t RowsAsDelimitedList(const std::string& aSQL, std::vector<std::string>& aResult, char aDelim);
 

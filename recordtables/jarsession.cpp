@@ -23,22 +23,9 @@ std::unique_ptr<tjarsession>& sessionslot() {
 
 tjardatabase::tjardatabase(const std::string& /*pdatabasename*/) {}
 
-tjardatabase::~tjardatabase() { freelegacytables(); }
+tjardatabase::~tjardatabase() = default;
 
-void tjardatabase::freelegacytables() {
-  auto entries = jartableslist;
-  for (auto& [name, t] : entries) {
-    if (auto* legacy = dynamic_cast<tdrsjartable*>(t)) {
-      try {
-        tablefree(t);
-        delete legacy;
-      } catch (...) {
-        // A table that fails to go must not keep the database alive.
-      }
-    }
-  }
-  jartableslist.clear();
-}
+void tjardatabase::detachtables() { jartableslist.clear(); }
 
 void tjardatabase::tableadd(tjartable* t) {
   if (t) jartableslist.emplace_back(t->tablename, t);
@@ -114,13 +101,18 @@ bool tjarsession::hasdatabase(const tjardatabase* db) const {
 
 void tjarsession::closeactivedatabases() {
   if (!jardatabaselist) return;
-  // A database's destructor unregisters it, so walk a snapshot of the list.
+  // Closing may unregister a database, so walk a snapshot of the list.
   auto snapshot = *jardatabaselist;
   for (auto& [name, db] : snapshot) {
-    if (db && db->ismysql() && db->opened()) {
+    if (!db) continue;
+    if (db->ismysql() && db->opened()) {
+      // Pending rows reach the server before the link goes.
+      db->closeactivetables();
       db->close();
-      delete db;
     }
+    // The tables outlive the list; none keeps a way back to a database
+    // whose end the session no longer hears of.
+    db->detachtables();
   }
   jardatabaselist.reset();
 }

@@ -3,11 +3,12 @@
 // One process-wide session holds the registry of open databases (so a table
 // finds its database by name), the layer's error record and the layer's log,
 // an in-memory list of lines. A database registers itself when it is built
-// and leaves when it is done; at program end jarfinalization closes and frees
-// the MySQL databases that are still open.
+// and leaves when it is done; at program end jarfinalization closes the MySQL
+// databases that are still open.
 //
-// A database keeps the list of tables opened on it; the tables are not owned,
-// except that closing a database at program end frees the tables still open.
+// Both lists only observe: the session never frees a database, nor a
+// database a table. Whoever made one frees it; a database or table freed
+// takes itself out of the list it is in.
 #pragma once
 
 #include <memory>
@@ -40,10 +41,10 @@ class tjardatabase {
   virtual void close() {}
   virtual bool opened() { return true; }
   virtual bool ismysql() const { return false; }
-
- protected:
-  // Frees the legacy tables still listed; every database's teardown ends here.
-  void freelegacytables();
+  // Closes the open tables listed; they stay their makers' to free.
+  virtual void closeactivetables() {}
+  // Empties the table list, leaving no listed table a way back here.
+  virtual void detachtables();
 };
 
 class tjarsession {

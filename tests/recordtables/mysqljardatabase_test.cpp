@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <memory>
 
 #include "foundation/cmdline.h"
 #include "foundation/datetexts.h"
@@ -64,16 +65,28 @@ TEST_F(JarDatabaseTest, OpenReadsTheServerVersion) {
   EXPECT_EQ(jarsession().finddatabase(db.name()), jdb);
 }
 
-TEST_F(JarDatabaseTest, CloseActiveDatabasesClosesAndFreesTheOpenOnes) {
+// The session's list only observes: it closes what is open (a table's
+// pending row first) and leaves every object to the one that made it.
+TEST_F(JarDatabaseTest, CloseActiveDatabasesClosesButNeverFrees) {
   test::TestDatabase second;
-  tMysqlJardatabase* other = connect(second);
-  auto* t = new tmysqljartable();
+  std::unique_ptr<tMysqlJardatabase> other(connect(second));
+  auto t = std::make_unique<tmysqljartable>();
   ASSERT_TRUE(t->open(db.name(), "items", 0));
-  jarsession().closeactivedatabases();  // frees both databases and the open table
-  jdb = nullptr;
-  (void)other;
-  EXPECT_EQ(jarsession().finddatabase(db.name()), nullptr);
+  t->flushcount = 5;
+  ASSERT_TRUE(t->setupdatemode(false));
+  t->fieldvalues = {"PENDING", "", ""};
+  ASSERT_TRUE(t->writerecord());
+  ASSERT_EQ(cell("SELECT COUNT(*) FROM items WHERE code = 'PENDING'"), "0");
   jarsession().closeactivedatabases();
+  EXPECT_EQ(jarsession().finddatabase(db.name()), nullptr);
+  EXPECT_FALSE(jdb->opened());
+  EXPECT_FALSE(other->opened());
+  EXPECT_FALSE(t->TableOpen);
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items WHERE code = 'PENDING'"), "1");
+  jarsession().closeactivedatabases();
+  // The makers free them, in any order.
+  other.reset();
+  t.reset();
 }
 
 TEST_F(JarDatabaseTest, LostConnectionIsRecoveredByTheLadder) {
@@ -301,6 +314,18 @@ TEST_F(JarDatabaseTest, TablesAndLookupsMayOutliveTheirDatabase) {
   jdb = nullptr;
   delete lookup;  // the database is gone: nothing to clear
   delete t;
+}
+
+// A table still open when its database goes is closed, not freed: its maker
+// frees it later.
+TEST_F(JarDatabaseTest, AnOpenTableOutlivesItsDatabase) {
+  auto t = std::make_unique<tmysqljartable>();
+  ASSERT_TRUE(t->open(db.name(), "items", 0));
+  delete jdb;
+  jdb = nullptr;
+  EXPECT_FALSE(t->TableOpen);
+  EXPECT_EQ(t->mysqldb, nullptr);
+  t.reset();
 }
 
 TEST_F(JarDatabaseTest, TableOpenedAgainIsListedOnceAndLeavesNoEntryBehind) {
