@@ -6,11 +6,11 @@
 namespace brevanth {
 
 void setcataloguedelimiters(char delimiter) {
-  for (char* d :
-       {&rangedelimiter, &framedelimiter, &frameshapedelimiter, &lensdelimiter, &treatdelimiter,
-        &tintfamilydelimiter, &combidelimiter, &contactlensdelimiter, &technicaldelimiter,
-        &restrictdelimiter, &glazesettingdelimiter, &pricedelimiter, &pretintdelimiter})
+  tcataloguedelimiters all;
+  for (char* d : {&all.range, &all.frame, &all.frameshape, &all.lens, &all.treat, &all.tintfamily, &all.combi,
+                  &all.contactlens, &all.technical, &all.restriction, &all.glazesetting, &all.price, &all.pretint})
     *d = delimiter;
+  cataloguedelimiters = all;
 }
 
 char splitwithretry(std::string_view line, StringList& fields, char delimiter) {

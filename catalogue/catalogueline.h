@@ -32,20 +32,24 @@
 
 namespace brevanth {
 
-// The delimiters of the thirteen kinds; single thread, set by the loaders.
-inline char rangedelimiter = ',';
-inline char framedelimiter = ',';
-inline char frameshapedelimiter = ',';
-inline char lensdelimiter = ',';
-inline char treatdelimiter = ',';
-inline char tintfamilydelimiter = ',';
-inline char combidelimiter = ',';
-inline char contactlensdelimiter = ',';
-inline char technicaldelimiter = ',';
-inline char restrictdelimiter = ',';
-inline char glazesettingdelimiter = ',';
-inline char pricedelimiter = ',';
-inline char pretintdelimiter = ',';
+// The delimiters of the thirteen kinds, one record; single thread, set by
+// the loaders.
+struct tcataloguedelimiters {
+  char range = ',';
+  char frame = ',';
+  char frameshape = ',';
+  char lens = ',';
+  char treat = ',';
+  char tintfamily = ',';
+  char combi = ',';
+  char contactlens = ',';
+  char technical = ',';
+  char restriction = ',';
+  char glazesetting = ',';
+  char price = ',';
+  char pretint = ',';
+};
+inline tcataloguedelimiters cataloguedelimiters;
 
 // Sets the delimiter of every kind.
 void setcataloguedelimiters(char delimiter);

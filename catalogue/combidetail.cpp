@@ -7,7 +7,7 @@ namespace brevanth {
 
 void combidetaildefn::combidecode(std::string_view line) {
   StringList f;
-  splitdelimited(line, f, combidelimiter);
+  splitdelimited(line, f, cataloguedelimiters.combi);
   padfields(f, 3);
   incode = trimstr(f[0]);
   incombi = trimstr(f[1]);
@@ -28,7 +28,7 @@ void combidetaildefn::combidecode(std::string_view line) {
 
 std::string combidetaildefn::combiencode() {
   incombi = incombicoat.empty() ? incombilens : incombilens + "+" + incombicoat;
-  return joinfields({trimstr(incode), trimstr(incombi), trimstr(indescrip)}, combidelimiter);
+  return joinfields({trimstr(incode), trimstr(incombi), trimstr(indescrip)}, cataloguedelimiters.combi);
 }
 
 }  // namespace brevanth

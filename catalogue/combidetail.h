@@ -2,7 +2,7 @@
 // combination code, a lens code and the treatment code it may be combined
 // with.
 //
-// Fields (delimiter `combidelimiter`, no retry): 0 code, 1 combination
+// Fields (delimiter `cataloguedelimiters.combi`, no retry): 0 code, 1 combination
 // ("LENS+HC"), 2 description. The combination splits at its first "+" into
 // `incombilens` and `incombicoat`; a coat part that begins with "+" gives
 // that "+" to the lens part, so "A++B" is lens "A+" and coat "B", and a "+"

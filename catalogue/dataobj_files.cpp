@@ -137,7 +137,7 @@ std::string tdataobj::FindCurrentContactLensDataname() {
 std::string tdataobj::FindCurrentTechnicalDataname() {
   std::string result =
       findkind(kind("Technical", "CSV", "Lens_Tech.data",
-                    lens_techdefn::maketitlestring(technicaldelimiter), true),
+                    lens_techdefn::maketitlestring(cataloguedelimiters.technical), true),
                false, true, nullptr, false);
   CurrentTechnicalHashfilename = FindHashFilename(result);
   return result;
@@ -153,7 +153,7 @@ std::string tdataobj::FindCurrentGlazeSettingDataname(std::string_view afolder) 
 
 std::string tdataobj::FindCurrentRestrictDataname(bool createifmissing) {
   std::string result = findkind(kind("Restrict", "CSV", "Restrict.data",
-                                     restrictdefn::maketitlestring(restrictdelimiter), true),
+                                     restrictdefn::maketitlestring(cataloguedelimiters.restriction), true),
                                 false, createifmissing, nullptr, false);
   CurrentRestrictHashfilename = FindHashFilename(result);
   return result;

@@ -67,7 +67,7 @@ bool tdataobj::Loadlenslist() {
   StringList lines = readlines(CurrentLensDatafilename, digest);
   droplines(lines, [](const std::string& line) { return line.empty(); });
   // The title decides the delimiter before any line is decoded.
-  delimiterfromfirst(lensdelimiter, lines);
+  delimiterfromfirst(cataloguedelimiters.lens, lines);
   lens_detaildefn lens;
   int tested = 0;
   const auto testcode = [&] {
@@ -115,7 +115,7 @@ bool tdataobj::LoadTreatlist() {
   StringList lines = readlines(CurrentTreatDatafilename, digest);
   for (const std::string& line : lines) {
     if (line.empty()) continue;
-    detectdelimiterintext(treatdelimiter, line);
+    detectdelimiterintext(cataloguedelimiters.treat, line);
     break;
   }
   tnamevaluelist descriptions;  // description -> code; the first code stays
@@ -126,13 +126,13 @@ bool tdataobj::LoadTreatlist() {
     if (descriptions.namepresent(treat.indescrip)) {
       // Two treatments of one description are told apart by their codes.
       treat.indescrip += "(" + treat.incode + ")";
-      if (treat.useddelimiter != 0) treatdelimiter = treat.useddelimiter;
+      if (treat.useddelimiter != 0) cataloguedelimiters.treat = treat.useddelimiter;
       line = treat.treatencode();
     }
     descriptions.setnamevalue(treat.indescrip, treat.incode);
     if (!nocode(line)) TreatDatalist.push_back(std::move(line));
   }
-  delimiterfromfirst(treatdelimiter, TreatDatalist);
+  delimiterfromfirst(cataloguedelimiters.treat, TreatDatalist);
   Makealllists();
   loadkeyindex(TreatDatalist, TreatHashedlist,
                {digest, companionfor(CurrentTreatDatafilename, CurrentTreatHashFilename),
@@ -158,7 +158,7 @@ bool tdataobj::LoadCombilist() {
     // Combination lines have no retry, so the delimiter is set before the
     // first one is decoded.
     if (!delimiterset) {
-      detectdelimiterintext(combidelimiter, lines[i]);
+      detectdelimiterintext(cataloguedelimiters.combi, lines[i]);
       delimiterset = true;
     }
     combi.combidecode(lines[i]);
@@ -186,7 +186,7 @@ bool tdataobj::LoadRangelist() {
   tcontentdigest digest;
   rangedatalist = readlines(CurrentRangeDatafilename, digest);
   droplines(rangedatalist, [](const std::string& line) { return line.empty(); });
-  delimiterfromfirst(rangedelimiter, rangedatalist);
+  delimiterfromfirst(cataloguedelimiters.range, rangedatalist);
   const std::string companion = companionfor(CurrentRangeDatafilename, CurrentRangeHashfilename);
   if (companion.empty()) return true;
   loadkeyindex(rangedatalist, rangehashedlist, {digest, companion, 0, ';', true});
@@ -209,7 +209,7 @@ bool tdataobj::LoadContactLenslist() {
     loadkeyindex(Contactlensdatalist, ContactLensHashedlist,
                  {digest, companion, 18, ';', true});
   if (Contactlensdatalist.empty()) return false;
-  detectdelimiterintext(contactlensdelimiter, Contactlensdatalist.front());
+  detectdelimiterintext(cataloguedelimiters.contactlens, Contactlensdatalist.front());
   return true;
 }
 
@@ -231,7 +231,7 @@ bool tdataobj::LoadTechnicallist() {
                  {digest, companion, 0, ';',
                   !Technicaldatalist.empty() && !Technicaldatalist.front().empty()});
   if (Technicaldatalist.empty()) return false;
-  detectdelimiterintext(technicaldelimiter, Technicaldatalist.front());
+  detectdelimiterintext(cataloguedelimiters.technical, Technicaldatalist.front());
   return true;
 }
 
@@ -256,9 +256,9 @@ bool tdataobj::LoadGlazesettinglist(std::string_view afolder) {
   if (GlazeSettingDatalist.empty()) return false;
 
   const std::string& title = GlazeSettingDatalist.front();
-  detectdelimiterintext(glazesettingdelimiter, title);
+  detectdelimiterintext(cataloguedelimiters.glazesetting, title);
   StringList titles;
-  splitdelimited(title, titles, glazesettingdelimiter);
+  splitdelimited(title, titles, cataloguedelimiters.glazesetting);
   for (size_t i = 0; i < titles.size(); ++i)
     if (sameprefixignorecase(titles[i], "Tag")) GlzSettdata->tagscol = static_cast<int>(i);
   GlzSettdata->glazesettingdecode(title);
@@ -282,7 +282,7 @@ bool tdataobj::LoadRestrictlist(bool Createifmissing) {
     loadkeyindex(RestrictDatalist, RestrictHashedlist,
                  {digest, companion, 0, ';', true});
   if (RestrictDatalist.empty()) return false;
-  detectdelimiterintext(restrictdelimiter, RestrictDatalist.front());
+  detectdelimiterintext(cataloguedelimiters.restriction, RestrictDatalist.front());
   RestrictbyModel = sameprefixignorecase(RestrictDatalist.front(), "Model");
   return true;
 }
@@ -298,7 +298,7 @@ bool tdataobj::LoadTintFamilylist() {
 
   StringList lines = readlines(CurrentTintFamilyDatafilename);
   droplines(lines, [](const std::string& line) { return line.empty(); });
-  delimiterfromfirst(tintfamilydelimiter, lines);
+  delimiterfromfirst(cataloguedelimiters.tintfamily, lines);
   tintfamilydefn family;
   for (std::string& line : lines) {
     family.tintfamilydecode(line);
@@ -319,7 +319,7 @@ bool tdataobj::LoadFramelist() {
   tcontentdigest digest;
   Framedatalist = readlines(CurrentFramesDatafilename, digest);
   droplines(Framedatalist, nocode);
-  delimiterfromfirst(framedelimiter, Framedatalist);
+  delimiterfromfirst(cataloguedelimiters.frame, Framedatalist);
   loadkeyindex(Framedatalist, framehashedlist,
                {digest,
                 companionfor(CurrentFramesDatafilename, CurrentFramesHashfilename), 0, ':', true});
@@ -339,7 +339,7 @@ bool tdataobj::Loadframeshapelist() {
 
   tcontentdigest digest;
   Frameshapedatalist = readlines(CurrentFrameShapeDatafilename, digest);
-  delimiterfromfirst(frameshapedelimiter, Frameshapedatalist);
+  delimiterfromfirst(cataloguedelimiters.frameshape, Frameshapedatalist);
   loadkeyindex(Frameshapedatalist, shapehashedlist,
                {digest,
                 companionfor(CurrentFrameShapeDatafilename, CurrentShapesHashfilename), 0, ':',
@@ -352,7 +352,7 @@ bool tdataobj::LoadPriceDatalist() {
   Pricedatalist.clear();
   if (!cataloguefileexists(CurrentPriceDatafilename)) return false;
   Pricedatalist = readlines(CurrentPriceDatafilename, Pricedatadigest);
-  delimiterfromfirst(pricedelimiter, Pricedatalist);
+  delimiterfromfirst(cataloguedelimiters.price, Pricedatalist);
   return true;
 }
 

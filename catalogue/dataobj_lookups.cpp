@@ -262,7 +262,7 @@ std::string tdataobj::ReadPretintdata(std::string_view aLens, std::string_view a
     const std::string_view wanted[4] = {aLens, given(aCoat), given(aTint), given(aUV)};
     StringList fields;
     for (size_t i = 1; i < Pretintdatalist->size(); ++i) {
-      splitdelimited((*Pretintdatalist)[i], fields, pretintdelimiter);
+      splitdelimited((*Pretintdatalist)[i], fields, cataloguedelimiters.pretint);
       bool fits = true;
       for (int f = 0; f < 4 && fits; ++f) {
         const std::string field = getlistitem(fields, f);

@@ -110,7 +110,7 @@ bool tdataobj::LoadPretintlist() {
     loadlistfromfile(*Pretintdatalist, CurrentPretintDatafilename);
     Pretintexists = !Pretintdatalist->empty();
     Pretintloaded = true;
-    detectdelimiter(*Pretintdatalist, pretintdelimiter);
+    detectdelimiter(*Pretintdatalist, cataloguedelimiters.pretint);
   }
   return Pretintexists;
 }

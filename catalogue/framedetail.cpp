@@ -42,7 +42,7 @@ bool yesflag(const std::string& v) { return v == "1" || (!v.empty() && v[0] == '
 
 void framedetaildefn::framedecode(std::string_view line) {
   StringList f;
-  splitdelimited(line, f, framedelimiter);
+  splitdelimited(line, f, cataloguedelimiters.frame);
   padfields(f, 10);
   auto field = [&f](int i) { return getlistitem(f, i); };
   readbasic(f);
@@ -84,7 +84,7 @@ void framedetaildefn::framedecode(std::string_view line) {
 
 void framedetaildefn::basicframedecode(std::string_view line) {
   StringList f;
-  splitdelimited(line, f, framedelimiter);
+  splitdelimited(line, f, cataloguedelimiters.frame);
   readbasic(f);
 }
 
@@ -135,7 +135,7 @@ std::string framedetaildefn::frameencode() const {
                      inlenspl,
                      flagtext(insupplyglazed),
                      incatalogues},
-                    framedelimiter);
+                    cataloguedelimiters.frame);
 }
 
 std::string framedetaildefn::maketitlestring(char delimiter) {

@@ -4,7 +4,7 @@
 // group, pack quantity, OPC, case, commercial type, material, retail,
 // marketing, gender, sunglass, retrace and glazeable flags, PMS code,
 // target, cloth, clean, panto, wrap, lens price list, supply-glazed flag and
-// the catalogues (delimiter `framedelimiter`, no retry).
+// the catalogues (delimiter `cataloguedelimiters.frame`, no retry).
 //
 // The type field holds a two-letter code (MT, PL, PC, PS, MS, RL, AT, NS,
 // ND) or a frame type number, and reads as its name ("Metal"); the name is

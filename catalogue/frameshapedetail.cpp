@@ -31,7 +31,7 @@ void frameshapedetaildefn::clear() {
 
 void frameshapedetaildefn::frameshapedecode(std::string_view line) {
   StringList f;
-  splitdelimited(line, f, frameshapedelimiter);
+  splitdelimited(line, f, cataloguedelimiters.frameshape);
   padfields(f, 10);
   incode = f[0];
   ineye = f[1];
@@ -58,8 +58,8 @@ void frameshapedetaildefn::frameshapedecode(std::string_view line) {
 std::string frameshapedetaildefn::frameshapeencode() {
   inradiistr = inradiilist.makeradiistr(true);
   std::string line =
-      joinfields({trimstr(incode), ineye, indbl, inactdbl, inradiistr}, frameshapedelimiter);
-  if (!inoma.empty()) appenddelimitedfield(line, inoma, frameshapedelimiter);
+      joinfields({trimstr(incode), ineye, indbl, inactdbl, inradiistr}, cataloguedelimiters.frameshape);
+  if (!inoma.empty()) appenddelimitedfield(line, inoma, cataloguedelimiters.frameshape);
   return line;
 }
 

@@ -3,7 +3,7 @@
 // VCA trace file, or as box sizes coded in a name "ABEDaabbeedd" (A, B, ED
 // and DBL in whole millimetres).
 //
-// Fields (delimiter `frameshapedelimiter`, no retry): 0 Code, 1 Eye, 2 DBL,
+// Fields (delimiter `cataloguedelimiters.frameshape`, no retry): 0 Code, 1 Eye, 2 DBL,
 // 3 ActDBL (the actual bridge, decimal mm), 4 Radii, 5 trace file name
 // (untitled, written only when given). Decoding loads the shape it owns,
 // `inradiilist`, from the radii, or builds it from an ABED name when there

@@ -24,7 +24,7 @@ void glazesettingdata::listtotagsstr(const StringList& list) { intags = joindeli
 
 void glazesettingdefn::glazesettingdecode(std::string_view line) {
   StringList f;
-  splitwithretry(line, f, glazesettingdelimiter);
+  splitwithretry(line, f, cataloguedelimiters.glazesetting);
   d.inframeid = getlistitem(f, 0);
   d.intype = getlistitem(f, 1);
   d.inlensid = getlistitem(f, 2);
@@ -41,7 +41,7 @@ std::string glazesettingdefn::glazesettingencode() const {
   StringList tags;
   glazesettingdata::tagsstrtolist(d.intags, tags);
   items.insert(items.end(), tags.begin(), tags.end());
-  return joindelimited(items, glazesettingdelimiter);
+  return joindelimited(items, cataloguedelimiters.glazesetting);
 }
 
 bool glazesettingdefn::matchframetype(int frametype, std::string_view framecode) const {

@@ -2,7 +2,7 @@
 // that apply to a frame type or frame, a lens (by index or design name) and
 // a power band, with the tests that match an order against it.
 //
-// Fields (delimiter `glazesettingdelimiter`, with the "," / ";" retry):
+// Fields (delimiter `cataloguedelimiters.glazesetting`, with the "," / ";" retry):
 // 0 frame id (empty for any), 1 frame type name (empty for any), 2 lens id
 // ("I:1600" an index in thousandths, "D:Regular" a design name, empty for
 // any), 3 minimum and 4 maximum power (dioptres); the columns after

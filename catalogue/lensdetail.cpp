@@ -114,7 +114,7 @@ void lens_detaildefn::clear() {
 
 void lens_detaildefn::lensdecode(std::string_view line) {
   StringList f;
-  splitwithretry(line, f, lensdelimiter);
+  splitwithretry(line, f, cataloguedelimiters.lens);
   padfields(f, 16);
   incode = f[0];
   inmaterial = trimstr(f[1]);
@@ -189,11 +189,11 @@ void lens_detaildefn::lensdecode(std::string_view line) {
 
 void lens_detaildefn::simplelensdecode(std::string_view line) {
   StringList f;
-  splitstrict(lensdelimiter, line, f);
+  splitstrict(cataloguedelimiters.lens, line, f);
   if (f.size() == 1) {
-    if (lensdelimiter == ',')
+    if (cataloguedelimiters.lens == ',')
       splitdelimited(line, f, ';');
-    else if (lensdelimiter == ';')
+    else if (cataloguedelimiters.lens == ';')
       splitdelimited(line, f, ',');
   }
   auto field = [&f](int i) { return unquotetext(getlistitem(f, i)); };
@@ -225,7 +225,7 @@ std::string lens_detaildefn::lensencode() {
       frame = inremoteedgeonly ? "2" : "1";
   }
 
-  const char d = lensdelimiter;
+  const char d = cataloguedelimiters.lens;
   return joinfields({trimstr(incode),
                      inmaterial,
                      incolour,

@@ -1,7 +1,7 @@
 // lens_detaildefn: one line of the lenses file, the central record of the
 // catalogue.
 //
-// Fields in line order (delimiter `lensdelimiter`, with the "," / ";" retry):
+// Fields in line order (delimiter `cataloguedelimiters.lens`, with the "," / ";" retry):
 //   0 Code  1 Material  2 Colour  3 Style  4 Design  5 Description
 //   6 AR  7 Hard  8 Tint  9 UV (treatment families, "0" for none)
 //   10 Index (thousandths)  11 Form (lens type code)  12 O/M

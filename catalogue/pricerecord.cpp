@@ -58,7 +58,7 @@ int32_t clampint32(long long v) {
 
 void pricedecode(pricedetaildefn& p, std::string_view line) {
   StringList f;
-  splitwithretry(line, f, pricedelimiter);
+  splitwithretry(line, f, cataloguedelimiters.price);
   padfields(f, 15);
   p.incustomerid = trimstr(f[0]);
   p.inproductid = trimstr(f[1]);
@@ -81,7 +81,7 @@ void pricedecode(pricedetaildefn& p, std::string_view line) {
 }
 
 void simplepricedecode(pricedetaildefn& p, std::string_view line, StringList& fields) {
-  splitdelimited(line, fields, pricedelimiter);
+  splitdelimited(line, fields, cataloguedelimiters.price);
   p.incustomerid = getlistitem(fields, 0);
   p.inproductid = getlistitem(fields, 1);
   p.inprices = getlistitem(fields, 6);
@@ -96,7 +96,7 @@ std::string priceencode(const pricedetaildefn& p) {
        hundredthstofiletext(p.inmaxpower), hundredthstofiletext(p.inmaxcyl),
        hundredthstofiletext(p.inminadd), hundredthstofiletext(p.inmaxadd),
        hundredthstofiletext(p.inprism), trimstr(p.inextrasprefix), trimstr(p.inpricedescrip)},
-      pricedelimiter);
+      cataloguedelimiters.price);
 }
 
 std::string maketitlestr(char delimiter) { return jointitles(kTitles, delimiter); }

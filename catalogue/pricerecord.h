@@ -2,7 +2,7 @@
 // prices file, the price of a product (and size) in one price list for a
 // date, as one price or a grid by sphere and cylinder.
 //
-// Fields (delimiter `pricedelimiter`, with the "," / ";" retry):
+// Fields (delimiter `cataloguedelimiters.price`, with the "," / ";" retry):
 // 0 Pricelist, 1 Product, 2 Size, 3 Dateid, 4 Date range, 5 Grid, 6 Price,
 // 7 Discount, 8 Min.Pow., 9 Max.Pow., 10 Max.Cyl, 11 Min.Add, 12 Max.Add,
 // 13 Prism(FOC), 14 Prefix, 15 Price descrip. Fields 8 to 13 are hundredths

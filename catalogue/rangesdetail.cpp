@@ -70,7 +70,7 @@ bool rangeitemdefn::different(std::string_view rule) const {
 
 void rangesdetaildefn::rangesdecode(std::string_view line) {
   StringList f;
-  splitdelimited(line, f, rangedelimiter);
+  splitdelimited(line, f, cataloguedelimiters.range);
   padfields(f, 13);
   incode = trimstr(f[0]);
   india = trimstr(f[1]);
@@ -104,7 +104,7 @@ void rangesdetaildefn::rangesdecode(std::string_view line) {
 
 void rangesdetaildefn::simplerangesdecode(std::string_view line) {
   StringList f;
-  splitdelimited(line, f, rangedelimiter);
+  splitdelimited(line, f, cataloguedelimiters.range);
   incode = trimstr(getlistitem(f, 0));
   india = trimstr(getlistitem(f, 1));
   inrangetype = trimstr(getlistitem(f, 2));
@@ -116,7 +116,7 @@ std::string rangesdetaildefn::rangesencode() const {
                      trimstr(inuppadd1), trimstr(inlowadd2), trimstr(inuppadd2), trimstr(infitth),
                      trimstr(infittv), trimstr(ininset), trimstr(inprism), trimstr(inrangestr),
                      pfdtext(*this), trimstr(insupplier), inpowerstep},
-                    rangedelimiter);
+                    cataloguedelimiters.range);
 }
 
 std::string rangesdetaildefn::maketitlestring(char delimiter) {

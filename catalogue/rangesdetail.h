@@ -7,7 +7,7 @@
 // as -6:0:4:-2:B).
 //
 // rangesdetaildefn is one line of the ranges file (delimiter
-// `rangedelimiter`, no retry): 0 Code, 1 Dia, 2 Type (F finished; for S the
+// `cataloguedelimiters.range`, no retry): 0 Code, 1 Dia, 2 Type (F finished; for S the
 // PfD field means both eyes), 3-6 the two addition ranges, 7 HDec, 8 VDec,
 // 9 Inset, 10 Prism, 11 Ranges (rules separated by "|"), 12 PfD (1 by
 // prism, 2 by the lens design), 13 Supplier, 14 Power Step. Decoding repairs

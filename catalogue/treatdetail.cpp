@@ -38,7 +38,7 @@ void treatdetaildefn::clear() {
 
 void treatdetaildefn::treatdecode(std::string_view line) {
   StringList f;
-  if (const char retry = splitwithretry(line, f, treatdelimiter)) useddelimiter = retry;
+  if (const char retry = splitwithretry(line, f, cataloguedelimiters.treat)) useddelimiter = retry;
   padfields(f, 5);
   incode = trimstr(f[0]);
   indescrip = trimstr(f[1]);
@@ -59,7 +59,7 @@ void treatdetaildefn::treatdecode(std::string_view line) {
 std::string treatdetaildefn::treatencode() const {
   return joinfields({trimstr(incode), indescrip, intype, inbrand, inlabinfo, intintform,
                      intintcolour, intintpercent, incommercial, intraffic, inUVcode},
-                    treatdelimiter);
+                    cataloguedelimiters.treat);
 }
 
 std::string treatdetaildefn::maketitlestring(char delimiter) {

@@ -1,7 +1,7 @@
 // treatdetaildefn: one line of the treatments file: a coating, tint, UV
 // filter or mirror that can be added to a lens.
 //
-// Fields in line order (delimiter `treatdelimiter`, with the "," / ";"
+// Fields in line order (delimiter `cataloguedelimiters.treat`, with the "," / ";"
 // retry): 0 Code, 1 Description, 2 Type, 3 Family, 4 Restrictions,
 // 5 Form(S/G/O), 6 Colour, 7 Percent, 8 Commercial, 9 Traffic, 10 UV Code.
 // Types are "0" anti-reflection, "1" hard coat, "2" tint, "3" UV filter,

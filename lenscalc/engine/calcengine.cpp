@@ -55,7 +55,7 @@ void Tcalcsi::initrxrec() {
 
 int32_t Tcalcsi::getsafetyallowance() const {
   if (rxrec.worktodia) return 0;
-  return rxrec.CalcSafetyAllowance != 0 ? rxrec.CalcSafetyAllowance : DefSafetyAllowance;
+  return rxrec.CalcSafetyAllowance != 0 ? rxrec.CalcSafetyAllowance : calcdefaults.DefSafetyAllowance;
 }
 
 void Tcalcsi::setrxcalculation(int32_t cdia, int32_t ceffdia, int32_t csph, int32_t ccyl,

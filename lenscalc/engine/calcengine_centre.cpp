@@ -193,7 +193,7 @@ void SubsPass::run() {
 void SubsPass::setupframe() {
   if (r.requestedge != 0) e.addlog("Request edge =" + hundredthstostrpadded(r.requestedge));
   if (r.requestcent != 0) e.addlog("Request centre =" + inttostrpadded6(r.requestcent));
-  F = r.Fullrimallowance != 0 ? r.Fullrimallowance : DefFullrimAllowance;
+  F = r.Fullrimallowance != 0 ? r.Fullrimallowance : calcdefaults.DefFullrimAllowance;
   e.addlog("Fullrim allowance =" + inttostrpadded6(r.Fullrimallowance));
   A = e.getsafetyallowance();
   r.CalcAllowance = A;
@@ -220,23 +220,23 @@ void SubsPass::setupframe() {
   }
   e.addlog("Material Minimum Centre=" + hundredthstostr(H));
 
-  T = StdEdgeRimless;
+  T = calcdefaults.StdEdgeRimless;
   if (settings) {
     E = settings->FrameEdge;
     H = std::max(H, settings->Mincentresubs);
     if (rimless) T = settings->Rimlesssubs;
-    if (r.frametype == "Thick Rimless") T = StdEdgeThickRimless;
+    if (r.frametype == "Thick Rimless") T = calcdefaults.StdEdgeThickRimless;
     r.Lenticular = settings->Lensform == 'L' || settings->Lensform == 'O';
     e.addlog("Lenticular = " + booltotruefalse(r.Lenticular));
   } else {
-    E = StdEdgePlastic;
-    if (r.frametype == "Metal") E = StdEdgeMetal;
-    else if (r.frametype == "Supra") E = StdEdgeSupra;
-    else if (r.frametype == "Thick Supra") E = StdEdgeThickSupra;
-    else if (r.frametype == "Plastic Cold") E = StdEdgePlastic;
-    else if (r.frametype == "Plastic Safety") E = StdEdgePlasticSafety;
-    else if (r.frametype == "Metal Safety") E = StdEdgeMetalSafety;
-    if (r.frametype == "Thick Rimless") T = StdEdgeThickRimless;
+    E = calcdefaults.StdEdgePlastic;
+    if (r.frametype == "Metal") E = calcdefaults.StdEdgeMetal;
+    else if (r.frametype == "Supra") E = calcdefaults.StdEdgeSupra;
+    else if (r.frametype == "Thick Supra") E = calcdefaults.StdEdgeThickSupra;
+    else if (r.frametype == "Plastic Cold") E = calcdefaults.StdEdgePlastic;
+    else if (r.frametype == "Plastic Safety") E = calcdefaults.StdEdgePlasticSafety;
+    else if (r.frametype == "Metal Safety") E = calcdefaults.StdEdgeMetalSafety;
+    if (r.frametype == "Thick Rimless") T = calcdefaults.StdEdgeThickRimless;
   }
   e.addlog("Edge for frame type " + r.frametype + " = " + hundredthstostr(E));
   if (rimless || r.frametype == "Thick Rimless")
@@ -364,7 +364,7 @@ void SubsPass::edge(Point& p) {
 void SubsPass::frameedge(Point& p) {
   PointNotes& notes = p.notes;
   int32_t M = E;
-  if (rimless) M = p.extra ? T : StdEdgeMetal;
+  if (rimless) M = p.extra ? T : calcdefaults.StdEdgeMetal;
   if (settings && (settings->Enginecode == 9 || settings->Enginecode == 10)) r.reqdedge = M;
   if (r.reqdedge < M) {
     if (settings && settings->ThinnerEdge) {

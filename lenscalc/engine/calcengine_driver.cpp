@@ -48,13 +48,13 @@ bool Tcalcsi::validateinputs() {
   RangeChecks checks(errorlist);
   try {
     if (r.eyecode != 0 && r.eyecode != 1) checks.add(calcmesstext[cmInvalidEyecode]);
-    checks.check(cmSph, r.sph / 100.0, -MaxSphCheck, MaxSphCheck, rxstep);
-    checks.check(cmCyl, r.cyl / 100.0, -MaxCylCheck, MaxCylCheck, rxstep);
+    checks.check(cmSph, r.sph / 100.0, -calcdefaults.MaxSphCheck, calcdefaults.MaxSphCheck, rxstep);
+    checks.check(cmCyl, r.cyl / 100.0, -calcdefaults.MaxCylCheck, calcdefaults.MaxCylCheck, rxstep);
     checks.check(cmAxis, r.axis, 0, 180, 1);
     checks.check(cmAdd, r.add / 100.0, 0, 10, rxstep);
     const double prismstep = r.hprism != 0 && r.vprism != 0 ? 0.01 : rxstep;
-    checks.check(cmHPrism, r.hprism / 100.0, 0, MaxPrismCheck, prismstep);
-    checks.check(cmVPrism, r.vprism / 100.0, 0, MaxPrismCheck, prismstep);
+    checks.check(cmHPrism, r.hprism / 100.0, 0, calcdefaults.MaxPrismCheck, prismstep);
+    checks.check(cmVPrism, r.vprism / 100.0, 0, calcdefaults.MaxPrismCheck, prismstep);
     if (r.nomdia != 0) checks.check(cmDiameter, r.nomdia, 40, 90, 1);
     checks.check(cmRefIndex, r.refindex, 1450, 1999, 1);
 

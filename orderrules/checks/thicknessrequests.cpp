@@ -22,21 +22,21 @@ int32_t stdframeedge(int frametype) {
   switch (frametype) {
     case 0:
     case 5:
-      return StdEdgePlastic;
+      return calcdefaults.StdEdgePlastic;
     case 2:
-      return StdEdgeSupra;
+      return calcdefaults.StdEdgeSupra;
     case 3:
-      return StdEdgeRimless;
+      return calcdefaults.StdEdgeRimless;
     case 4:
-      return StdEdgeThickSupra;
+      return calcdefaults.StdEdgeThickSupra;
     case 6:
-      return StdEdgePlasticSafety;
+      return calcdefaults.StdEdgePlasticSafety;
     case 7:
-      return StdEdgeMetalSafety;
+      return calcdefaults.StdEdgeMetalSafety;
     case 8:
-      return StdEdgeThickRimless;
+      return calcdefaults.StdEdgeThickRimless;
     default:
-      return StdEdgeMetal;
+      return calcdefaults.StdEdgeMetal;
   }
 }
 
@@ -66,11 +66,11 @@ std::string minimumrules(const tInputdefn& inp, const thicknessrequest& r,
     const bool minus = everymeridianbelow(s, c, inp.MinMinusEdge) && s <= inp.MinMinusEdge;
     int required;
     if (!minus) {
-      required = bydiameter ? 0 : std::max(stdframeedge(type) - 30, StdEdgeMetal);
+      required = bydiameter ? 0 : std::max(stdframeedge(type) - 30, calcdefaults.StdEdgeMetal);
     } else {
       // A minus lens reads the metal edge in a plastic frame, and never
       // less than 2.00 mm.
-      required = bydiameter || type == 0 || type == 5 ? StdEdgeMetal : stdframeedge(type);
+      required = bydiameter || type == 0 || type == 5 ? calcdefaults.StdEdgeMetal : stdframeedge(type);
       required = std::max(required, 200);
     }
     if (strtohundredths(r.edge) < required)
@@ -78,8 +78,8 @@ std::string minimumrules(const tInputdefn& inp, const thicknessrequest& r,
   }
   if (msg.empty() && !r.cent.empty()) {
     int required = 140;
-    if (bydiameter && type == 6) required = StdEdgePlasticSafety;
-    if (bydiameter && type == 7) required = StdEdgeMetalSafety;
+    if (bydiameter && type == 6) required = calcdefaults.StdEdgePlasticSafety;
+    if (bydiameter && type == 7) required = calcdefaults.StdEdgeMetalSafety;
     if (required < 200 && r.refindex < 1510) required = 200;
     if (strtohundredths(r.cent) < required)
       msg =

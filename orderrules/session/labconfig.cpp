@@ -69,10 +69,10 @@ std::string firstchars(const std::string& text, int count) {
 // for its frame type.
 void setstandardedges(const usersessiondefn& u) {
   const std::pair<int, int32_t*> edges[] = {
-      {u.PLStdEdge, &StdEdgePlastic},        {u.MTStdEdge, &StdEdgeMetal},
-      {u.NSStdEdge, &StdEdgeSupra},          {u.RLStdEdge, &StdEdgeRimless},
-      {u.PSStdEdge, &StdEdgePlasticSafety},  {u.MSStdEdge, &StdEdgeMetalSafety},
-      {u.NDStdEdge, &StdEdgeThickSupra},     {u.ATStdedge, &StdEdgeThickRimless}};
+      {u.PLStdEdge, &calcdefaults.StdEdgePlastic},        {u.MTStdEdge, &calcdefaults.StdEdgeMetal},
+      {u.NSStdEdge, &calcdefaults.StdEdgeSupra},          {u.RLStdEdge, &calcdefaults.StdEdgeRimless},
+      {u.PSStdEdge, &calcdefaults.StdEdgePlasticSafety},  {u.MSStdEdge, &calcdefaults.StdEdgeMetalSafety},
+      {u.NDStdEdge, &calcdefaults.StdEdgeThickSupra},     {u.ATStdedge, &calcdefaults.StdEdgeThickRimless}};
   for (const auto& [value, target] : edges) {
     if (value != 0) *target = value;
   }
@@ -403,13 +403,13 @@ void labconfigsteps::options() {
   u.LabSendSummaryMessage = r.flag(D, "SENDSUMMARYMESSAGE", false);
   marker = "LC-M";
 
-  int safety = r.hundredths(D, "SAFETYALLOWANCE", twodecimals(DefSafetyAllowance));
+  int safety = r.hundredths(D, "SAFETYALLOWANCE", twodecimals(calcdefaults.DefSafetyAllowance));
   u.LabTrackingFormat = r.integer(D, "TRACKINGFORMAT", "1");
   marker = "LC-N";
-  if (safety < 0) safety = DefSafetyAllowance;
+  if (safety < 0) safety = calcdefaults.DefSafetyAllowance;
   if (safety > 400) safety = 400;
   u.LabSafetyAllowance = safety;
-  DefSafetyAllowance = safety;
+  calcdefaults.DefSafetyAllowance = safety;
   u.LabTracedAllowance = r.hundredths(D, "TRACEDALLOWANCE", "0.50");
   u.LabTrackingDisabled = !r.flag(DF, "TRACKING", true);
   const int referlength = r.integer(DF, "MAX_REFERENCE_LENGTH", "30");

@@ -144,9 +144,9 @@ TEST_F(CatalogueLoadersTest, OnlyTheFirstLinesDecideWhetherLensCodesHoldSpaces) 
 TEST_F(CatalogueLoadersTest, TreatmentsOfOneDescriptionAreToldApartByCode) {
   write("main/Treat.2",
         "Code;Description;Type;Brand\nH1;Hard;1;B1\nH2;Hard;1;B1\n;Blank;1;\nH3;Hard;1;B2\nAR;Anti;0;\n");
-  treatdelimiter = ',';
+  cataloguedelimiters.treat = ',';
   ASSERT_TRUE(data_->LoadTreatlist());
-  EXPECT_EQ(treatdelimiter, ';');
+  EXPECT_EQ(cataloguedelimiters.treat, ';');
   ASSERT_EQ(data_->TreatDatalist.size(), 5u);  // the line without a code is dropped
   treatdetaildefn t;
   const std::pair<const char*, const char*> cases[] = {
@@ -163,16 +163,16 @@ TEST_F(CatalogueLoadersTest, TreatmentsOfOneDescriptionAreToldApartByCode) {
   }
   // A file whose title holds neither separator leaves the delimiter as it was.
   write("main/Treat.3", "Codes\n");
-  treatdelimiter = ';';
+  cataloguedelimiters.treat = ';';
   ASSERT_TRUE(renew().LoadTreatlist());
-  EXPECT_EQ(treatdelimiter, ';');
+  EXPECT_EQ(cataloguedelimiters.treat, ';');
 }
 
 TEST_F(CatalogueLoadersTest, CombinationsBuildTheLookUpAndPerLensLists) {
   write("main/Combi.data",
         "Code;Combination;Description\nC2;LENS1+HC2;Hard\nC1;LENS1+AR1;Anti\n\nC3;LENS2+AR1;Other\n");
   ASSERT_TRUE(data_->LoadCombilist());
-  EXPECT_EQ(combidelimiter, ';');
+  EXPECT_EQ(cataloguedelimiters.combi, ';');
   EXPECT_EQ(data_->Combilooklist,
             (StringList{"LENS1+AR1=C1:Anti", "LENS1+HC2=C2:Hard", "LENS2+AR1=C3:Other"}));
   EXPECT_EQ(gethashvalue(data_->Combidatalist, "lens1"), "HC2;AR1");
@@ -323,7 +323,7 @@ TEST_F(CatalogueLoadersTest, GlazeSettingsTakeTheirTagColumnFromTheTitle) {
   write("main/GlazingSettings.csv",
         "FrameID;Type;LensID;MinPower;MaxPower;Tags;Tag2\nF1;;;;;A;B\n");
   ASSERT_TRUE(data_->LoadGlazesettinglist(""));
-  EXPECT_EQ(glazesettingdelimiter, ';');
+  EXPECT_EQ(cataloguedelimiters.glazesetting, ';');
   EXPECT_EQ(data_->GlzSettdata->tagscol, 6);
   glazesettingdefn g;
   EXPECT_TRUE(data_->ReadGlazesettingdata("F1", g));

@@ -24,7 +24,7 @@ TEST_F(PriceRecordTest, RetryAndFields) {
   EXPECT_EQ(p.inproductid, "");
   EXPECT_EQ(p.inminpower, 0);
 
-  pricedelimiter = ';';
+  cataloguedelimiters.price = ';';
   pricedecode(p, "A,B,,,,,9.99");
   EXPECT_EQ(p.inprices, "9.99");
   EXPECT_EQ(priceencode(p), "A;B;;;;;9.99;;0.00;0.00;0.00;0.00;0.00;0.00;;");

@@ -281,10 +281,10 @@ TEST_F(RoundTripTest, LensesFileReadsAndWritesBack) {
   char delimiter = 0;
   detectdelimiter(file, delimiter);
   ASSERT_EQ(delimiter, ';');
-  lensdelimiter = delimiter;
+  cataloguedelimiters.lens = delimiter;
 
   lens_detaildefn lens;
-  StringList written = {lens_detaildefn::maketitlestring(lensdelimiter)};
+  StringList written = {lens_detaildefn::maketitlestring(cataloguedelimiters.lens)};
   for (size_t i = 1; i < file.size(); ++i) {
     lens.lensdecode(file[i]);
     written.push_back(lens.lensencode());

@@ -56,7 +56,7 @@ TEST_F(TreatmentTest, RetryRemembersTheSeparatorItFellBackTo) {
   t.treatdecode("T2,Grey,2");
   EXPECT_EQ(t.useddelimiter, ';');  // a line that needs no retry leaves it
   EXPECT_EQ(t.incode, "T2");
-  treatdelimiter = ';';
+  cataloguedelimiters.treat = ';';
   t.treatdecode("T3,Green,2,TF");
   EXPECT_EQ(t.useddelimiter, ',');
   EXPECT_EQ(t.inbrand, "TF");
@@ -116,7 +116,7 @@ TEST_F(TreatmentTest, CombinationSplitsAtTheFirstPlus) {
     EXPECT_EQ(c.incombicoat, k.coat) << k.combi;
     EXPECT_EQ(c.indescrip, " desc ") << k.combi;
   }
-  combidelimiter = '|';
+  cataloguedelimiters.combi = '|';
   c.combidecode("C2|L1+AR|d");
   EXPECT_EQ(c.incombicoat, "AR");
   c.incombicoat = "HC";

@@ -74,7 +74,7 @@ TEST(CalcInputs, MeshPointsAsText) {
 TEST(CalcInputs, SafetyAllowanceFromTheJobOrTheDefault) {
   Tcalcsi e;
   EXPECT_EQ(e.getsafetyallowance(), 100);
-  DefSafetyAllowance = 120;
+  calcdefaults.DefSafetyAllowance = 120;
   EXPECT_EQ(e.getsafetyallowance(), 120);
   resetcalcdefaults();
   e.rxrec.CalcSafetyAllowance = 150;

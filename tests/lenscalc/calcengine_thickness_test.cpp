@@ -138,7 +138,7 @@ TEST(CalcThickness, RimlessFramesCheckTwoShorterDrillPoints) {
   j.sph = 400;
   j.frame = "Rimless";
   test::preparejob(e, j);
-  StdEdgeMetal = 90;  // the regular points of a rimless frame use the metal edge
+  calcdefaults.StdEdgeMetal = 90;  // the regular points of a rimless frame use the metal edge
   e.calculatesubs();
   resetcalcdefaults();
   const rxrecdefn& r = e.rxrec;

@@ -18,7 +18,7 @@ TEST(JuxCommon, ProcessWideInstancesStayZeroed) {
 
 TEST(JuxCommon, InitSetsItsTableAndLeavesTheRest) {
   resetcalcdefaults();
-  StdEdgeSupra = 190;  // copied as it stands at init
+  calcdefaults.StdEdgeSupra = 190;  // copied as it stands at init
   Juxcommondatadefn c;
   c.init();
   EXPECT_EQ(c.logfolder, getfilesfolder() + "logs");

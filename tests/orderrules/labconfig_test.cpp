@@ -41,11 +41,11 @@ TEST(LabConfig, FixtureLoadsIntoTheSessionAsExpected) {
   EXPECT_EQ(s->Usersessiondata->labftppassword(), "ftp-pass");
   // Only the stored form stays in the settings.
   EXPECT_EQ(s->Usersessiondata->Labftppassword, encrypttohex("ftp-pass"));
-  EXPECT_EQ(DefSafetyAllowance, 400);
-  EXPECT_EQ(StdEdgeRimless, 220);
-  EXPECT_EQ(StdEdgeThickRimless, 270);
-  EXPECT_EQ(StdEdgeSupra, 180);
-  EXPECT_EQ(StdEdgePlastic, 80);  // no PLSTD: the default stays
+  EXPECT_EQ(calcdefaults.DefSafetyAllowance, 400);
+  EXPECT_EQ(calcdefaults.StdEdgeRimless, 220);
+  EXPECT_EQ(calcdefaults.StdEdgeThickRimless, 270);
+  EXPECT_EQ(calcdefaults.StdEdgeSupra, 180);
+  EXPECT_EQ(calcdefaults.StdEdgePlastic, 80);  // no PLSTD: the default stays
   labconfiglimits() = tlabconfiglimits();
   resetcalcdefaults();
 }

@@ -226,10 +226,10 @@ TEST(ThicknessRequests, LabStandardEdgeReplacesBuiltIn) {
   tInputdefn inp = requestrecord();
   inp.frametypecode = 3;
   inp.redge = "2.2";
-  StdEdgeRimless = 300;  // as the laboratory configuration sets it
+  calcdefaults.StdEdgeRimless = 300;  // as the laboratory configuration sets it
   EXPECT_EQ(inp.Inpcheckspecins(false, "R", "L", "Centre", "Edge", "Base", m, false),
             "Edge is not appropriate");
-  StdEdgeRimless = 250;
+  calcdefaults.StdEdgeRimless = 250;
   EXPECT_EQ(inp.Inpcheckspecins(false, "R", "L", "Centre", "Edge", "Base", m, false), "");
   resetcalcdefaults();
 }
