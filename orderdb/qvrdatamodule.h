@@ -244,6 +244,7 @@ class TQVRDataModule {
   bool connectzeos(SetupState& s, StringList& tables);
   bool connectdbx(SetupState& s, StringList& tables);
   void logconnectionparams(SetupState& s);
+  void connectconfigured(SetupState& s, const std::string& useraccount);
   void setorderflags(QVRDatasetdefn& wrapper, bool all);
   void reconnecttables(StringList* loglist);
   TCustomConnection& activeconnection();

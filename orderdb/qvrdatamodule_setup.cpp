@@ -106,6 +106,77 @@ void TQVRDataModule::readconfiguration(SetupState& s) {
   if (sametextignorecase(resolvetodataset, "false")) dspTarvemond.ResolveToDataSet = false;
 }
 
+// Sets up the configured engine, chooses the orders selection for the
+// account and connects; a failure is logged and leaves the module
+// disconnected.
+void TQVRDataModule::connectconfigured(SetupState& s, const std::string& useraccount) {
+  setdbxparams(s);
+  if (UsingZeos)
+    setupzeos(s);
+  else
+    setupdbx(s);
+
+  s.logsqlstep("User=" + useraccount);
+  if (!useraccount.empty() && RestoreSQL.empty()) {
+    std::string sql = MakeSQLStr(false) + " WHERE `OrderID` LIKE \"" +
+                      mysqllikeescape(padrightspaces(useraccount, 10)) + "%\"";
+    if (Recordlimit != 0) sql += " LIMIT " + inttostrsafe(Recordlimit);
+    QVROrderds->setsql(sql);
+  } else if (useraccount.empty() && !AdminSql.empty()) {
+    QVROrderds->setsql(AdminSql);
+    s.logsqlerror(AdminSql);
+  } else if (useraccount.empty()) {
+    QVROrderds->setsql(MakeSQLStr(false) + " where 1>1");
+  }
+  JobHeadersread = true;
+  JobheadersAccount = useraccount;
+  JobDetailsread = false;
+  InitialCommandtext = QVROrderds->currentsql();
+
+  try {
+    const bool connected = UsingZeos ? connectzeos(s, TableNameslist) : connectdbx(s, TableNameslist);
+    if (connected) {
+      try {
+        DBOrder->Jobnum64 = cdsTarvemond.Active() && cdsTarvemond.FieldCount() > 0 &&
+                            cdsTarvemond.Fields(0).FieldName() == "AutoJobnum" &&
+                            cdsTarvemond.Fields(0).DataType() == ftLargeint;
+      } catch (const std::exception&) {
+        DBOrder->Jobnum64 = false;
+        s.logsqlstep("Jobnum64 error");
+      }
+    }
+    UseJobsTable = indexoftextnocase(TableNameslist, "jobs") >= 0;
+    UseTrayTable = indexoftextnocase(TableNameslist, "tray") >= 0;
+    UseTraceTable = indexoftextnocase(TableNameslist, "trace") >= 0;
+    s.logsqlstep("2");
+    if (UseJobsTable) {
+      QVRJobsds->setsql(Alljobsmode ? "SELECT * FROM `jobs`" : "SELECT * FROM `jobs` WHERE `AutoJobnum` = '1'");
+      cdsJobs.Open();
+      Lastjobsreloadtime = Now();
+    }
+    s.logsqlstep("3");
+    QVRTrayds->setsql("SELECT * FROM `tray`");
+    if (UseTrayTable) cdsTray.Open();
+    s.logsqlstep("4");
+    // The ZeosLib engine has no trace query: the trace chain stays closed there.
+    if (UseTraceTable && !UsingZeos) cdsTrace.Open();
+  } catch (const std::exception& e) {
+    s.logsqlerror(std::string("Error ") + e.what() + " connecting to the database");
+  }
+  setdbconnected(cdsTarvemond.Active() && cdsSettings.Active());
+  dbconnecttries = 99;
+  s.logsqlstep("5");
+  if (!fDBConnected) {
+    s.logsqlerror("Database is not connected " + DatabaseConnection);
+    s.logsqlerror("Database connection/name:" + DatabaseConnection + " " + Databasename);
+    s.logsqlerror("Driver name:" + Drivername);
+    s.logsqlerror("Library name:" + Libraryname);
+    s.logsqlerror("Vendor Library:" + vendorlib);
+    s.logsqlerror("Config:" + Configfilename);
+    if (!UsingZeos) logconnectionparams(s);
+  }
+}
+
 void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::string& useraccount,
                                    StringList* loglist) {
   SetupState s;
@@ -167,73 +238,7 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
       }
     }
 
-    if (configured) {
-      setdbxparams(s);
-      if (UsingZeos)
-        setupzeos(s);
-      else
-        setupdbx(s);
-
-      s.logsqlstep("User=" + useraccount);
-      if (!useraccount.empty() && RestoreSQL.empty()) {
-        std::string sql = MakeSQLStr(false) + " WHERE `OrderID` LIKE \"" +
-                          mysqllikeescape(padrightspaces(useraccount, 10)) + "%\"";
-        if (Recordlimit != 0) sql += " LIMIT " + inttostrsafe(Recordlimit);
-        QVROrderds->setsql(sql);
-      } else if (useraccount.empty() && !AdminSql.empty()) {
-        QVROrderds->setsql(AdminSql);
-        s.logsqlerror(AdminSql);
-      } else if (useraccount.empty()) {
-        QVROrderds->setsql(MakeSQLStr(false) + " where 1>1");
-      }
-      JobHeadersread = true;
-      JobheadersAccount = useraccount;
-      JobDetailsread = false;
-      InitialCommandtext = QVROrderds->currentsql();
-
-      try {
-        const bool connected = UsingZeos ? connectzeos(s, TableNameslist) : connectdbx(s, TableNameslist);
-        if (connected) {
-          try {
-            DBOrder->Jobnum64 = cdsTarvemond.Active() && cdsTarvemond.FieldCount() > 0 &&
-                                cdsTarvemond.Fields(0).FieldName() == "AutoJobnum" &&
-                                cdsTarvemond.Fields(0).DataType() == ftLargeint;
-          } catch (const std::exception&) {
-            DBOrder->Jobnum64 = false;
-            s.logsqlstep("Jobnum64 error");
-          }
-        }
-        UseJobsTable = indexoftextnocase(TableNameslist, "jobs") >= 0;
-        UseTrayTable = indexoftextnocase(TableNameslist, "tray") >= 0;
-        UseTraceTable = indexoftextnocase(TableNameslist, "trace") >= 0;
-        s.logsqlstep("2");
-        if (UseJobsTable) {
-          QVRJobsds->setsql(Alljobsmode ? "SELECT * FROM `jobs`" : "SELECT * FROM `jobs` WHERE `AutoJobnum` = '1'");
-          cdsJobs.Open();
-          Lastjobsreloadtime = Now();
-        }
-        s.logsqlstep("3");
-        QVRTrayds->setsql("SELECT * FROM `tray`");
-        if (UseTrayTable) cdsTray.Open();
-        s.logsqlstep("4");
-        // The ZeosLib engine has no trace query: the trace chain stays closed there.
-        if (UseTraceTable && !UsingZeos) cdsTrace.Open();
-      } catch (const std::exception& e) {
-        s.logsqlerror(std::string("Error ") + e.what() + " connecting to the database");
-      }
-      setdbconnected(cdsTarvemond.Active() && cdsSettings.Active());
-      dbconnecttries = 99;
-      s.logsqlstep("5");
-      if (!fDBConnected) {
-        s.logsqlerror("Database is not connected " + DatabaseConnection);
-        s.logsqlerror("Database connection/name:" + DatabaseConnection + " " + Databasename);
-        s.logsqlerror("Driver name:" + Drivername);
-        s.logsqlerror("Library name:" + Libraryname);
-        s.logsqlerror("Vendor Library:" + vendorlib);
-        s.logsqlerror("Config:" + Configfilename);
-        if (!UsingZeos) logconnectionparams(s);
-      }
-    }
+    if (configured) connectconfigured(s, useraccount);
 
     s.logsqlstep("20");
     if (fDBConnected) {

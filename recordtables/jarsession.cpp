@@ -6,7 +6,6 @@
 #include "foundation/folders.h"
 #include "foundation/textfiles.h"
 #include "platform/paths.h"
-#include "recordtables/jartable.h"
 
 namespace brevanth {
 
@@ -27,8 +26,8 @@ tjardatabase::~tjardatabase() = default;
 
 void tjardatabase::detachtables() { jartableslist.clear(); }
 
-void tjardatabase::tableadd(tjartable* t) {
-  if (t) jartableslist.emplace_back(t->tablename, t);
+void tjardatabase::tableadd(const std::string& name, tjartable* t) {
+  if (t) jartableslist.emplace_back(name, t);
 }
 
 void tjardatabase::tablefree(tjartable* t) {

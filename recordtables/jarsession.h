@@ -34,7 +34,7 @@ class tjardatabase {
   tjardatabase(const tjardatabase&) = delete;
   tjardatabase& operator=(const tjardatabase&) = delete;
 
-  void tableadd(tjartable* t);
+  void tableadd(const std::string& name, tjartable* t);
   void tablefree(tjartable* t);
 
   virtual void open() {}

@@ -235,7 +235,7 @@ bool tmysqljartable::open(const std::string& pdatabasename, const std::string& p
   // would later close and free a table that is gone.
   if (mysqldb && mysqldb != db && jarsession().hasdatabase(mysqldb)) unlist(*mysqldb, this);
   unlist(*db, this);
-  db->tableadd(this);
+  db->tableadd(tablename, this);
   if (!db->ismysql()) return true;
   auto* mdb = static_cast<tMysqlJardatabase*>(db);
   mysqldb = mdb;

@@ -166,6 +166,10 @@ class TClientDataSet : public TDataSet {
   std::vector<int> KeyColumns() const;
   void ApplyRow(const TDeltaRecord& d, const std::string& table, bool keyOnly, uint64_t& insertId);
   void RevertSlot(uint32_t slot);
+  // Makes the rows an apply wrote the loaded state; true when the order must be laid out again.
+  bool SettleApplied(const std::vector<uint32_t>& slots, const std::vector<TDeltaRecord>& delta,
+                     const std::vector<const char*>& written, const std::vector<char>& done,
+                     const std::vector<uint64_t>& ids);
   void CompactChanges();
 
   TDataSetProvider* provider_ = nullptr;
