@@ -6,7 +6,6 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
-#include <random>
 #include <thread>
 
 #include "foundation/conversions.h"
@@ -19,6 +18,7 @@
 #include "operations/inventory/frameopc.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
+#include "platform/randomsource.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/opc.h"
 #include "recordtables/tables/settings.h"
@@ -34,8 +34,7 @@ constexpr double kCacheDays = 5.0 / (24 * 60);
 
 // One chance in 25 of clearing old day files from a log folder.
 bool purgethistime() {
-  static std::mt19937 gen(std::random_device{}());
-  return std::uniform_int_distribution<int>(0, 24)(gen) == 8;
+  return oneinn(25);
 }
 
 std::string invtxfolder() {

@@ -33,7 +33,7 @@ class InventoryConnection {
     zyfilesfolder = files.path().string() + "/";
     zymasterdatafolder = zyfilesfolder + "masterdata/";
     installzyoperations();
-    zyapp = new zydataapp();
+    makezydataapp();
     const ServerAddress& a = db.address();
     zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db.name(), nullptr, std::to_string(a.port));
     zyapp->dbobj->configure(db.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
@@ -50,9 +50,7 @@ class InventoryConnection {
   ~InventoryConnection() {
     QVRDataModule = nullptr;
     module_.closesql();
-    zyapp->closezydatabase();
-    delete zyapp;
-    zyapp = nullptr;
+    closezydataapp();
     jarfinalization();
   }
   InventoryConnection(const InventoryConnection&) = delete;
