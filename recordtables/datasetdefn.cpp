@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <exception>
-#include <random>
 #include <thread>
 
 #include <fmt/core.h>

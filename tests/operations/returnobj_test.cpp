@@ -29,11 +29,7 @@ class ReturnObj : public ::testing::Test {
   void TearDown() override {
     if (obj_) obj_->CloseReturn();
     obj_.reset();
-    if (zyapp) {
-      zyapp->closezydatabase();
-      delete zyapp;
-      zyapp = nullptr;
-    }
+    closezydataapp();
     jarfinalization();
     zyfilesfolder.clear();
   }
@@ -42,7 +38,7 @@ class ReturnObj : public ::testing::Test {
   }
   // Opens the business side over the settings added so far.
   tReturnObj& open() {
-    zyapp = new zydataapp();
+    makezydataapp();
     const test::ServerAddress& a = db_.address();
     zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db_.name(), nullptr, std::to_string(a.port));
     zyapp->dbobj->configure(db_.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));

@@ -38,16 +38,14 @@ class VoucherTest : public ::testing::Test {
   void SetUp() override {
     zyfilesfolder = files_.path().string() + "/";
     installzyoperations();
-    zyapp = new zydataapp();
+    makezydataapp();
     const test::ServerAddress& a = db_.address();
     zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db_.name(), nullptr, std::to_string(a.port));
     zyapp->dbobj->configure(db_.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
     zyapp->dbobj->open();
   }
   void TearDown() override {
-    zyapp->closezydatabase();
-    delete zyapp;
-    zyapp = nullptr;
+    closezydataapp();
     jarfinalization();
   }
   bool open() { return zyapp->OpenVouchertables("tester"); }

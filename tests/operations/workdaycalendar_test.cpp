@@ -23,7 +23,7 @@ class WorkdayCalendar : public ::testing::Test {
  protected:
   void SetUp() override {
     db_.exec(test::kSettingsTableDdl);
-    zyapp = new zydataapp();
+    makezydataapp();
     const test::ServerAddress& a = db_.address();
     zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db_.name(), nullptr, std::to_string(a.port));
     zyapp->dbobj->configure(db_.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
@@ -46,9 +46,7 @@ class WorkdayCalendar : public ::testing::Test {
     zyapp->workingdayobj->refreshonfind = false;
   }
   void TearDown() override {
-    zyapp->closezydatabase();
-    delete zyapp;
-    zyapp = nullptr;
+    closezydataapp();
     jarfinalization();
   }
   void setting(const std::string& id, const std::string& value) {
