@@ -51,12 +51,12 @@ void findhardcoats(tQVRDatadefn& session) {
 // The frame type's standard edge as a text; empty for types without one.
 std::string standardedge(int frametypecode) {
   switch (frametypecode) {
-    case FrameSupra: return hundredthstostr(StdEdgeSupra);
-    case FrameRimless: return hundredthstostr(StdEdgeRimless);
-    case FrameThickSupra: return hundredthstostr(StdEdgeThickSupra);
-    case FramePlasticSafety: return hundredthstostr(StdEdgePlasticSafety);
-    case FrameMetalSafety: return hundredthstostr(StdEdgeMetalSafety);
-    case FrameThickRimless: return hundredthstostr(StdEdgeThickRimless);
+    case FrameSupra: return hundredthstostr(calcdefaults.StdEdgeSupra);
+    case FrameRimless: return hundredthstostr(calcdefaults.StdEdgeRimless);
+    case FrameThickSupra: return hundredthstostr(calcdefaults.StdEdgeThickSupra);
+    case FramePlasticSafety: return hundredthstostr(calcdefaults.StdEdgePlasticSafety);
+    case FrameMetalSafety: return hundredthstostr(calcdefaults.StdEdgeMetalSafety);
+    case FrameThickRimless: return hundredthstostr(calcdefaults.StdEdgeThickRimless);
     default: return std::string();
   }
 }
