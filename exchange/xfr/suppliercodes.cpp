@@ -153,7 +153,7 @@ void fromcombifile(tQVRDatadefn& s, const std::string& combifilename, supplierco
   for (size_t n = 1; n < lines.size(); ++n) {
     if (lines[n].empty()) continue;
     if (!delimiterset) {
-      detectdelimiterintext(combidelimiter, lines[n]);
+      detectdelimiterintext(cataloguedelimiters.combi, lines[n]);
       delimiterset = true;
     }
     c.combidecode(lines[n]);
