@@ -48,7 +48,7 @@ class AdvConnection {
   AdvConnection(test::TestDatabase& db, const test::TempDir& files) {
     zyfilesfolder = files.path().string() + "/";
     installzyoperations();
-    zyapp = new zydataapp();
+    makezydataapp();
     const test::ServerAddress& a = db.address();
     zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db.name(), nullptr, std::to_string(a.port));
     zyapp->dbobj->configure(db.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
@@ -57,9 +57,7 @@ class AdvConnection {
     zyapp->pricesobj->openprimary(db.name());
   }
   ~AdvConnection() {
-    zyapp->closezydatabase();
-    delete zyapp;
-    zyapp = nullptr;
+    closezydataapp();
     jarfinalization();
   }
   AdvConnection(const AdvConnection&) = delete;

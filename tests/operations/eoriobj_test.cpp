@@ -73,7 +73,7 @@ class EoriTest : public ::testing::Test {
                                          "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nUSERNAME=" + a.user +
                                          "\r\nUSERPASSWORD=" + encrypttohex(a.password) + "\r\n");
     zyfilesfolder = dbfiles_.path().string() + "/";
-    zyapp = new zydataapp();
+    makezydataapp();
     zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db_.name(), nullptr, std::to_string(a.port));
     zyapp->dbobj->configure(db_.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
     zyapp->dbobj->open();
@@ -94,9 +94,7 @@ class EoriTest : public ::testing::Test {
     session_.reset();
     QVRDataModule = nullptr;
     module_.closesql();
-    if (zyapp) zyapp->closezydatabase();
-    delete zyapp;
-    zyapp = nullptr;
+    closezydataapp();
     jarfinalization();
   }
   void setting(const std::string& id, const std::string& value) {
