@@ -40,7 +40,7 @@ class BinProgram {
  public:
   BinProgram(test::TestDatabase& db, const test::TempDir& files) {
     zyfilesfolder = files.path().string() + "/";
-    zyapp = new zydataapp();
+    makezydataapp();
     const test::ServerAddress& a = db.address();
     zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db.name(), nullptr, std::to_string(a.port));
     zyapp->dbobj->configure(db.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
@@ -62,9 +62,7 @@ class BinProgram {
     module_.closesql();
     freedyncustomer();
     zyerpoptions.DynamicsObj.reset();
-    zyapp->closezydatabase();
-    delete zyapp;
-    zyapp = nullptr;
+    closezydataapp();
     jarfinalization();
   }
   BinProgram(const BinProgram&) = delete;
