@@ -8,7 +8,7 @@
 // ":"-separated fields; the delimited-text rule quotes a field holding ":").
 // One object is decoded and drawn for every element of a page and is reused;
 // creating it saves the printer's state and freeing it puts that state back
-// unless a job is running (printersettings.cpp). Drawing never throws: image
+// unless a job is running (layoutdefn_printer.cpp). Drawing never throws: image
 // and barcode problems go to `errorloglist` and the page goes on.
 #pragma once
 
@@ -130,7 +130,7 @@ class tlayoutdefn {
   void setforpdflargerpage();
   void setforpdfstandard();
 
-  // --- the printer (printersettings.cpp) ---
+  // --- the printer (layoutdefn_printer.cpp) ---
   std::string getprintersettings();
   void setprintersettings(std::string_view Papersizestr);
   void saveprintersettings();

@@ -4,7 +4,7 @@
 // The state is this program's own (copies, canvas font, orientation, paper
 // and the selected queue of the process's TPrinter); CUPS settings are never
 // changed. The state methods themselves are tlayoutdefn's
-// (printersettings.cpp).
+// (layoutdefn_printer.cpp).
 #pragma once
 
 #include <string>

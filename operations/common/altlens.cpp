@@ -6,7 +6,6 @@
 #include "foundation/conversions.h"
 #include "foundation/listfiles.h"
 #include "foundation/namevaluelist.h"
-#include "operations/common/altlens_eye.h"
 #include "operations/common/zyglobals.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "recordtables/zyfolders.h"

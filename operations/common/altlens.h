@@ -84,4 +84,19 @@ class tzyAltlensobj {
   tQVRDatadefn* qvr = nullptr;
 };
 
+// One eye's view of the object and the order input record, so that each
+// step is written once for both eyes.
+struct tzyAltlensobj::eye {
+  // The order input record's fields of the eye.
+  std::string &lenscode, &lensdescrip, &coatcode, &coatdescrip, &tintcode, &tintdescrip,
+      &usertintdescrip, &uvcode, &uvdescrip, &manuf, &minfittht, &fittfromtop, &targetdays;
+  int &lensform, &refindex;
+  char& lensmat;
+  // The object's fields of the eye.
+  std::string &reqlens, &reqcoat, &reqtint, &requv;
+  StringList &items, &coatitems, &tintitems, &uvitems;
+  int &selected, &coatselected, &tintselected, &uvselected;
+  bool &coatdrop, &tintdrop, &uvdrop, &changed;
+};
+
 }  // namespace brevanth

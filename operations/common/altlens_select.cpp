@@ -4,7 +4,6 @@
 #include "catalogue/treatdetail.h"
 #include "foundation/conversions.h"
 #include "operations/common/altlens.h"
-#include "operations/common/altlens_eye.h"
 #include "orderrules/session/qvrdatadefn.h"
 
 namespace brevanth {
