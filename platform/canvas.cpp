@@ -1,6 +1,5 @@
 #include "platform/canvas.h"
 
-#include "platform/picture.h"
 
 #include <cairo.h>
 
@@ -230,19 +229,21 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   PenPos = {x + w, y};
 }
 
-void TCanvas::StretchDraw(const TRect& r, const TPicture& picture) {
+void TCanvas::StretchDraw(const TRect& r, const PixelRows& picture) {
   const int x1 = std::min(r.Left, r.Right), x2 = std::max(r.Left, r.Right);
   const int y1 = std::min(r.Top, r.Bottom), y2 = std::max(r.Top, r.Bottom);
-  if (x2 == x1 || y2 == y1 || picture.Width() < 1 || picture.Height() < 1) return;
-  const double sx = double(picture.Width()) / (x2 - x1), sy = double(picture.Height()) / (y2 - y1);
-  const std::string& rgb = picture.RGBRows();
+  const int width = picture.width, height = picture.height;
+  if (x2 == x1 || y2 == y1 || width < 1 || height < 1) return;
+  if (picture.rgb.size() < size_t(width) * size_t(height) * 3) return;  // rows cut short: nothing to draw from
+  const double sx = double(width) / (x2 - x1), sy = double(height) / (y2 - y1);
+  const std::string& rgb = picture.rgb;
   surface_->begin();
   // Nearest pixel: a stretched logo keeps its hard edges, as on paper.
   for (int y = std::max(y1, 0); y < std::min(y2, surface_->height); ++y) {
-    const int py = std::min(picture.Height() - 1, static_cast<int>((y - y1 + 0.5) * sy));
+    const int py = std::min(height - 1, static_cast<int>((y - y1 + 0.5) * sy));
     for (int x = std::max(x1, 0); x < std::min(x2, surface_->width); ++x) {
-      const int px = std::min(picture.Width() - 1, static_cast<int>((x - x1 + 0.5) * sx));
-      const size_t at = (size_t(py) * picture.Width() + px) * 3;
+      const int px = std::min(width - 1, static_cast<int>((x - x1 + 0.5) * sx));
+      const size_t at = (size_t(py) * width + px) * 3;
       const uint32_t word = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) |
                             uint8_t(rgb[at + 2]);
       surface_->put(x, y, word);

@@ -25,6 +25,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pixelrows.h"
+
 namespace brevanth {
 
 using TColor = uint32_t;
@@ -71,7 +73,6 @@ struct TRect {
 };
 
 class TBitmapImage;
-class TPicture;
 
 class TCanvas {
  public:
@@ -98,7 +99,7 @@ class TCanvas {
   int TextHeight(std::string_view text);
   // The picture scaled to fill the rectangle (x1..x2-1, y1..y2-1); nothing
   // for an empty rectangle or picture.
-  void StretchDraw(const TRect& r, const TPicture& picture);
+  void StretchDraw(const TRect& r, const PixelRows& picture);
 
  private:
   friend class TBitmapImage;

@@ -132,7 +132,7 @@ bool SaveJpegFile(const TBitmapImage& image, const std::string& path, std::strin
   return WriteFileAtomic(path, bytes, error);
 }
 
-bool ReadJpegFile(const std::string& path, JpegPixels& out, std::string* error) {
+bool ReadJpegFile(const std::string& path, PixelRows& out, std::string* error) {
   std::string bytes;
   if (!ReadFileBytes(path, bytes, error)) return false;
   unsigned char* rgb = nullptr;

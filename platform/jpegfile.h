@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/pixelrows.h"
+
 namespace brevanth {
 
 class TBitmapImage;
@@ -18,12 +20,7 @@ class TBitmapImage;
 bool SaveJpegFile(const TBitmapImage& image, const std::string& path, std::string* error = nullptr,
                   int quality = 90);
 
-struct JpegPixels {
-  int width = 0, height = 0;
-  std::string rgb;  // rows of red, green and blue bytes, top row first
-};
-
 // Decodes a JPEG file; false with `error` set when it is missing or not a JPEG.
-bool ReadJpegFile(const std::string& path, JpegPixels& out, std::string* error = nullptr);
+bool ReadJpegFile(const std::string& path, PixelRows& out, std::string* error = nullptr);
 
 }  // namespace brevanth

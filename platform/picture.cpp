@@ -17,8 +17,7 @@ struct FileCloser {
 }  // namespace
 
 bool TPicture::LoadFromFile(const std::string& path, std::string* error) {
-  width_ = height_ = 0;
-  rgb_.clear();
+  pixels_ = PixelRows{};
   unsigned char head[8] = {};
   size_t got = 0;
   {
@@ -29,7 +28,7 @@ bool TPicture::LoadFromFile(const std::string& path, std::string* error) {
     }
     got = fread(head, 1, sizeof head, f.get());
   }
-  JpegPixels pixels;
+  PixelRows pixels;
   bool ok = false;
   if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
     ok = ReadJpegFile(path, pixels, error);
@@ -40,9 +39,7 @@ bool TPicture::LoadFromFile(const std::string& path, std::string* error) {
     return false;
   }
   if (!ok) return false;
-  width_ = pixels.width;
-  height_ = pixels.height;
-  rgb_ = std::move(pixels.rgb);
+  pixels_ = std::move(pixels);
   return true;
 }
 

@@ -8,20 +8,22 @@
 
 #include <string>
 
+#include "platform/pixelrows.h"
+
 namespace brevanth {
 
 class TPicture {
  public:
   bool LoadFromFile(const std::string& path, std::string* error = nullptr);
 
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const { return pixels_.width; }
+  int Height() const { return pixels_.height; }
   // Rows of red, green and blue bytes, top row first.
-  const std::string& RGBRows() const { return rgb_; }
+  const std::string& RGBRows() const { return pixels_.rgb; }
+  const PixelRows& Pixels() const { return pixels_; }
 
  private:
-  int width_ = 0, height_ = 0;
-  std::string rgb_;
+  PixelRows pixels_;
 };
 
 }  // namespace brevanth

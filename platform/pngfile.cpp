@@ -66,7 +66,7 @@ bool SavePngFile(const TBitmapImage& image, const std::string& path, std::string
   return WriteFileAtomic(path, bytes, error);
 }
 
-bool ReadPngFile(const std::string& path, JpegPixels& out, std::string* error) {
+bool ReadPngFile(const std::string& path, PixelRows& out, std::string* error) {
   std::string bytes;
   if (!ReadFileBytes(path, bytes, error)) return false;
   Reader reader{&bytes};

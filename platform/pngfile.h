@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/jpegfile.h"
+#include "platform/pixelrows.h"
 
 namespace brevanth {
 
@@ -19,6 +19,6 @@ bool SavePngFile(const TBitmapImage& image, const std::string& path, std::string
 
 // Decodes a PNG file into the same rows of red, green and blue bytes a JPEG
 // reads into; false with `error` set when it is missing or not a PNG.
-bool ReadPngFile(const std::string& path, JpegPixels& out, std::string* error = nullptr);
+bool ReadPngFile(const std::string& path, PixelRows& out, std::string* error = nullptr);
 
 }  // namespace brevanth

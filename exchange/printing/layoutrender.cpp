@@ -157,7 +157,7 @@ void tlayoutdefn::drawimage(TCanvas& c, int x, int y, int endx, int endy) {
     setdiscoverrect(x, y, endx, endy);
     return;
   }
-  if (!csvmode) c.StretchDraw(TRect{x, y, endx, endy}, picture);
+  if (!csvmode) c.StretchDraw(TRect{x, y, endx, endy}, picture.Pixels());
   errorloglist.push_back("Image loaded " + lyfield + sixwide(x) + sixwide(y) + sixwide(endx) + sixwide(endy) +
                          sixwide(picture.Width()) + sixwide(picture.Height()));
 }

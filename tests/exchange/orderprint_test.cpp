@@ -88,7 +88,7 @@ class OrderPrintTest : public ::testing::Test {
 
 // Rows (in percent of the height) where a page image has dark ink at x.
 std::vector<int> inkedrows(const std::string& jpeg, int fromx, int tox) {
-  JpegPixels px;
+  PixelRows px;
   EXPECT_TRUE(ReadJpegFile(jpeg, px));
   std::vector<int> rows;
   for (int y = 0; y < px.height; ++y) {

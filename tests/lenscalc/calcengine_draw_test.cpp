@@ -112,7 +112,7 @@ TEST(CalcPictures, WorkedToADiameterHasNoMsuCircleOrKnifeLine) {
 }
 
 // The share of a colour channel of a decoded pixel.
-int channel(const JpegPixels& p, int x, int y, int c) {
+int channel(const PixelRows& p, int x, int y, int c) {
   return static_cast<unsigned char>(p.rgb[(size_t(y) * p.width + x) * 3 + c]);
 }
 
@@ -130,7 +130,7 @@ TEST(CalcPictures, PicturesAreSavedAsJpegWithTheirLines) {
   ASSERT_TRUE(eye.savexsectimage(e, &error)) << error;
   EXPECT_EQ(eye.msuimagefilename, msu);
 
-  JpegPixels pixels;
+  PixelRows pixels;
   ASSERT_TRUE(ReadJpegFile(msu, pixels, &error)) << error;
   EXPECT_EQ(pixels.width, 400);
   EXPECT_EQ(pixels.height, 300);

@@ -17,7 +17,7 @@ namespace {
 
 using test::LoadCircle;
 
-TColor rgbat(const JpegPixels& p, int x, int y) {
+TColor rgbat(const PixelRows& p, int x, int y) {
   const size_t i = (size_t(y) * p.width + x) * 3;
   const auto c = [&](size_t k) { return static_cast<TColor>(static_cast<unsigned char>(p.rgb[i + k])); };
   return c(0) | (c(1) << 8) | (c(2) << 16);
@@ -145,7 +145,7 @@ TEST(ShapeDrawingTest, PicturesAreRealFiles) {
   // JPEG: decodes at the size asked, the fill inside the radius, white outside.
   std::string name = (dir.path() / "sub" / "deeper" / "shape.jpg").string();
   ASSERT_TRUE(shape.makejpeg(400, 300, 0, name));
-  JpegPixels jpeg;
+  PixelRows jpeg;
   ASSERT_TRUE(ReadJpegFile(name, jpeg));
   EXPECT_EQ(jpeg.width, 400);
   EXPECT_EQ(jpeg.height, 300);
@@ -156,7 +156,7 @@ TEST(ShapeDrawingTest, PicturesAreRealFiles) {
   // PNG: exact pixels, the outline at the radius.
   const std::string png = (dir.path() / "shape.png").string();
   ASSERT_TRUE(shape.saveaspng(400, 300, 0, png, false));
-  JpegPixels pixels;
+  PixelRows pixels;
   ASSERT_TRUE(ReadPngFile(png, pixels));
   EXPECT_EQ(pixels.width, 400);
   EXPECT_EQ(pixels.height, 300);
@@ -195,7 +195,7 @@ TEST(ShapeDrawingTest, RecordPictures) {
   oma.omalist.clear();  // the pictures split the text themselves
 
   ASSERT_TRUE(oma.makepng(160, 160, (dir.path() / "r.png").string()));
-  JpegPixels pixels;
+  PixelRows pixels;
   ASSERT_TRUE(ReadPngFile((dir.path() / "r.png").string(), pixels));
   EXPECT_EQ(pixels.width, 160);
   // Scale 0.02: radius 2500 is 50 pixels from the centre (80, 80).
@@ -203,7 +203,7 @@ TEST(ShapeDrawingTest, RecordPictures) {
   EXPECT_EQ(rgbat(pixels, 80 + 55, 80), clWhite);
 
   ASSERT_TRUE(oma.makejpeg(160, 120, (dir.path() / "r.jpg").string()));
-  JpegPixels jpeg;
+  PixelRows jpeg;
   ASSERT_TRUE(ReadJpegFile((dir.path() / "r.jpg").string(), jpeg));
   EXPECT_EQ(jpeg.width, 160);
   EXPECT_EQ(jpeg.height, 120);

@@ -59,7 +59,7 @@ TEST(Canvas, RectanglePolygonAndTextUsePenBrushAndFont) {
 }
 
 // The share of a colour channel at a pixel of decoded rows.
-int channel(const JpegPixels& p, int x, int y, int c) {
+int channel(const PixelRows& p, int x, int y, int c) {
   return static_cast<unsigned char>(p.rgb[(size_t(y) * p.width + x) * 3 + c]);
 }
 
@@ -74,7 +74,7 @@ TEST(JpegFile, SavedPictureDecodesWithItsSizeAndColours) {
   std::string error;
   ASSERT_TRUE(SaveJpegFile(image, path, &error)) << error;
 
-  JpegPixels pixels;
+  PixelRows pixels;
   ASSERT_TRUE(ReadJpegFile(path, pixels, &error)) << error;
   EXPECT_EQ(pixels.width, 64);
   EXPECT_EQ(pixels.height, 48);
@@ -94,7 +94,7 @@ TEST(JpegFile, FailuresNameTheFileAndLeaveNothingBehind) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 
   const auto text = dir.write("note.jpeg", "not a picture");
-  JpegPixels pixels;
+  PixelRows pixels;
   error.clear();
   EXPECT_FALSE(ReadJpegFile(text.string(), pixels, &error));
   EXPECT_NE(error.find("note.jpeg"), std::string::npos) << error;

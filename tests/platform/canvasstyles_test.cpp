@@ -61,7 +61,7 @@ TEST(CanvasStylesTest, PicturesStretchIntoTheirRectangle) {
   ASSERT_TRUE(picture.LoadFromFile(path, &error)) << error;
   EXPECT_EQ(picture.Width(), 2);
   TBitmapImage target(200, 200);
-  target.Canvas().StretchDraw(TRect{50, 50, 150, 130}, picture);
+  target.Canvas().StretchDraw(TRect{50, 50, 150, 130}, picture.Pixels());
   EXPECT_EQ(target.Pixel(50, 50), clRed);
   EXPECT_EQ(target.Pixel(99, 89), clRed);
   EXPECT_EQ(target.Pixel(100, 89), clWhite);

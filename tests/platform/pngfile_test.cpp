@@ -20,7 +20,7 @@ TEST(PngFile, WritesWholeAndReadsBackExactPixels) {
   const std::string path = (dir.path() / "p.png").string();
   std::string error;
   ASSERT_TRUE(SavePngFile(image, path, &error)) << error;
-  JpegPixels back;
+  PixelRows back;
   ASSERT_TRUE(ReadPngFile(path, back, &error)) << error;
   EXPECT_EQ(back.width, 30);
   EXPECT_EQ(back.height, 20);
@@ -35,7 +35,7 @@ TEST(PngFile, WritesWholeAndReadsBackExactPixels) {
 TEST(PngFile, FailuresNameTheFile) {
   test::TempDir dir;
   dir.write("not.png", "hello");
-  JpegPixels back;
+  PixelRows back;
   std::string error;
   EXPECT_FALSE(ReadPngFile((dir.path() / "not.png").string(), back, &error));
   EXPECT_NE(error.find("not.png"), std::string::npos);
