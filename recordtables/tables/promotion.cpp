@@ -369,7 +369,17 @@ bool tzyadvtrail::readdata() {
 
 void tzyadvtrail::mapfields() {
   jarreadcolumns(*this, d, kAdvtrailColumnTable);
-  d.trailkey = makekey();
+  // Jobnum keeps only the low 32 bits of a minute number; the key keeps it
+  // whole, so the number is taken back from the key when it holds one.
+  d.trailkey = getfield(0);
+  const size_t dash = d.trailkey.find('-', 1);
+  const std::string_view number = dash == std::string::npos
+                                      ? std::string_view{}
+                                      : std::string_view(d.trailkey).substr(1, dash - 1);
+  if (!number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos)
+    d.jobnum = strtoint64safe(number);
+  else
+    d.trailkey = makekey();
 }
 
 void tzyadvtrail::loadfields() {
@@ -404,9 +414,10 @@ bool tzyadvtrail::getjobnum() {
 }
 
 void tzyadvtrail::loadkind(const std::string& kind, int64_t number) {
-  const std::string num = int64tostrsafe(number);
-  runsql("select * from " + quoteidentifier(tablename) + " where `Trailkey` like " + zysqllikeprefix(kind + num + "-") +
-         " and `Jobnum` = " + zysqlliteral(num));
+  // The key's prefix names the number whole ("-" ends it); Jobnum holds only
+  // its low 32 bits, so it cannot be compared with a minute number.
+  runsql("select * from " + quoteidentifier(tablename) + " where `Trailkey` like " +
+         zysqllikeprefix(kind + int64tostrsafe(number) + "-"));
 }
 
 int32_t tzyadvtrail::readforjob(int64_t jobnum) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "recordtables/tables/voucher.h"
 #include "tests/recordtables/businessfixture.h"
 
@@ -170,9 +174,23 @@ TEST_F(PromotionTables, TrailUsageLines) {
   trail.updateused(42, 2);
   EXPECT_EQ(db_.cell("SELECT Used FROM adv_trail WHERE Trailkey = 'M42-1'"), "5");
   trail.updateused(43, 1);  // no allowance line: nothing
+  // A minute number is wider than the Jobnum column: its lines are still
+  // found by number and read back with their whole key.
+  constexpr int64_t kMinute = 2612151130;
+  line(U'M', kMinute, 1);
+  line(U'J', kMinute, 2);
+  EXPECT_EQ(trail.readforjob(kMinute), 1);
+  trail.updateused(kMinute, 4);
+  EXPECT_EQ(db_.cell("SELECT Used FROM adv_trail WHERE Trailkey = 'M2612151130-1'"), "4");
   trail.close();
   ASSERT_TRUE(trail.opensecondary(conn_.name()));
-  EXPECT_EQ(trail.numberofrecords(), 4);
+  EXPECT_EQ(trail.numberofrecords(), 6);
+  std::vector<std::string> keys;
+  trail.WhileNotEOF([&] {
+    trail.readdata();
+    keys.push_back(trail.d.trailkey + "=" + std::to_string(trail.d.jobnum));
+  });
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "M2612151130-1=2612151130"), keys.end()) << keys.size();
   trail.close();
 }
 
