@@ -199,6 +199,14 @@ TEST_F(POPrintFile, LinesArePagedOneFewerOnTheFirstPage) {
   }
 }
 
+TEST_F(POPrintFile, NoLinesPerPageCountsAsOne) {
+  poheaderdefn h;
+  h.ponum = "1000";
+  const StringList lines = make(h, {item(1), item(2)}, 0);
+  EXPECT_EQ(values(lines, "Lineno"), (StringList{"", "1", "2"}));
+  EXPECT_EQ(values(lines, "Lasttotallines"), StringList{"3"});
+}
+
 TEST_F(POPrintFile, AnOrderWithoutLinesStillHasEveryBlock) {
   poheaderdefn h;
   h.ponum = "000000000000";
