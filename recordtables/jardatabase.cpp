@@ -16,7 +16,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/sqlidentifier.h"
-#include "recordtables/mysqljartable.h"
+#include "recordtables/jartable.h"
 #include "recordtables/mysqljartable_support.h"
 #include "recordtables/sharedconnection.h"
 
@@ -109,7 +109,7 @@ tMysqlJardatabase::~tMysqlJardatabase() {
     const auto tables = jartableslist;
     closeactivetables();
     for (const auto& [name, t] : tables) {
-      if (auto* mt = dynamic_cast<tmysqljartable*>(t); mt && mt->mysqldb == this) mt->mysqldb = nullptr;
+      if (t) t->forgetdatabase(this);
     }
     detachtables();
     if (!useexternalconnection && connection && connection->Connected()) connection->Close();
@@ -364,17 +364,14 @@ void tMysqlJardatabase::cleartemporarytables(const std::string& matchid) {
 void tMysqlJardatabase::closeactivetables() {
   for (size_t i = jartableslist.size(); i-- > 0;) {
     if (i >= jartableslist.size()) continue;
-    auto* t = dynamic_cast<tmysqljartable*>(jartableslist[i].second);
-    if (t && t->TableOpen) {
-      t->close();
-      tablefree(t);
-    }
+    tjartable* t = jartableslist[i].second;
+    if (t && t->closeifopen()) tablefree(t);
   }
 }
 
 void tMysqlJardatabase::detachtables() {
   for (const auto& [name, t] : jartableslist) {
-    if (auto* mt = dynamic_cast<tmysqljartable*>(t); mt && mt->mysqldb == this) mt->mysqldb = nullptr;
+    if (t) t->forgetdatabase(this);
   }
   jartableslist.clear();
 }

@@ -5,8 +5,8 @@
 // disconnects it and never frees it). Every record table opens its queries on
 // this connection. The database registers itself in the jar session when
 // built and leaves it when done; done drops the temporary tables made through
-// it and closes AND FREES the tables still open on it (close or free a table
-// before its database unless the database is to free it).
+// it, closes the tables still open on it and leaves none of its tables a way
+// back to it. It frees no table: whoever made one frees it.
 //
 // Table names given to Droptable are checked (letters, digits, "_", "$") and
 // backquoted; a drop that leaves the table in place answers false.

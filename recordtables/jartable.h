@@ -20,6 +20,8 @@
 
 namespace brevanth {
 
+class tjardatabase;
+
 class tjartable {
  public:
   std::string databasename;
@@ -50,6 +52,13 @@ class tjartable {
   bool open(const std::string& pdatabasename, const std::string& ptablename);
   void close();
   bool checkopen();
+
+  // For the database the table is listed in, which knows its tables only
+  // through this base. closeifopen closes an open table (its pending rows
+  // written first) and answers whether it was open; forgetdatabase drops
+  // the table's way back to `db`. Neither frees the table.
+  virtual bool closeifopen() { return false; }
+  virtual void forgetdatabase(const tjardatabase* db) { (void)db; }
 
   void setkeys(const std::string& k1);
   void setkeys(const std::string& k1, const std::string& k2);

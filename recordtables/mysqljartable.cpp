@@ -339,6 +339,16 @@ void tmysqljartable::close() {
   }
 }
 
+bool tmysqljartable::closeifopen() {
+  if (!TableOpen) return false;
+  close();
+  return true;
+}
+
+void tmysqljartable::forgetdatabase(const tjardatabase* db) {
+  if (mysqldb && mysqldb == db) mysqldb = nullptr;
+}
+
 bool tmysqljartable::closeandreopen() {
   std::string remembered = lastsqlrun;
   std::string db = databasename, table = tablename;

@@ -82,6 +82,8 @@ class tmysqljartable : public tjartable {
   // ---- open, run, close ----
   bool open(const std::string& pdatabasename, const std::string& ptablename, int32_t pindexnum);
   void close();
+  bool closeifopen() override;
+  void forgetdatabase(const tjardatabase* db) override;
   bool closeandreopen();
   bool reload();
   bool refresh();
@@ -147,10 +149,6 @@ class tmysqljartable : public tjartable {
   bool runfindsql3(int32_t fieldno1, int32_t fieldno2, int32_t fieldno3, const std::string& key1,
                    const std::string& key2, const std::string& key3);
   bool runfindsqlor(int32_t fieldno1, int32_t fieldno2, const std::string& key1, const std::string& key2);
-  bool loadfromlist(const std::string& fieldname, const std::vector<std::string>& values,
-                    const std::string& userid);
-  bool loadfrompartlist(const std::string& fieldname, const std::vector<std::string>& values,
-                        const std::string& userid);
   bool loadmax(const std::string& fieldname);
   bool loadmaxint(const std::string& fieldname);
 

@@ -10,7 +10,6 @@
 #include "recordtables/mysqljartable.h"
 #include "recordtables/mysqljartable_internals.h"
 #include "recordtables/mysqljartable_support.h"
-#include "recordtables/mysqltemptable.h"
 
 namespace brevanth {
 
@@ -232,52 +231,6 @@ bool tmysqljartable::runfindsqlor(int32_t fieldno1, int32_t fieldno2, const std:
   const bool like = key1.find('%') != std::string::npos || key2.find('%') != std::string::npos;
   auto match = [like](const std::string& key) { return like ? " LIKE " + likeliteral(key) : " = " + literal(key); };
   return runsql("select * from " + table + " where " + c1 + match(key1) + " or " + c2 + match(key2));
-}
-
-namespace {
-
-bool loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vector<std::string>& values,
-                const std::string& userid, bool partial) {
-  std::string table = jarimpl::quoteident(t.tablename), column = jarimpl::quoteident(fieldname);
-  if (table.empty() || column.empty() || !t.mysqldb) {
-    jarimpl::sqlerror(t, 17, "SQL Error invalid name " + t.tablename + "." + fieldname);
-    return false;
-  }
-  const std::string none = "select * from " + table + " where 1>1";
-  if (!values.empty()) {
-    tmysqltemptable lookup(t.mysqldb, userid, true, false);
-    lookup.loadvalues(values);
-    const std::string tmp = quoteidentifier(lookup.tablename);
-    if (partial) {
-      t.runsql("select " + table + ".* from " + table + "," + tmp + " Where  " + tmp +
-               ".LookID = substr(" + table + "." + column + ",1,length(" + tmp + ".LookID))");
-    } else {
-      t.runsql("select " + table + ".* from " + table + " JOIN " + tmp + " ON " + table + "." + column + " = " +
-               tmp + ".LookID");
-    }
-  } else {
-    t.runsql(none);
-  }
-  const bool found = t.numberofrecords() > 0;
-  try {
-    if (t.cds && t.cds->Active() && t.cds->IndexFieldNames().empty() && !t.cds->FieldDefs().empty())
-      t.cds->SetIndexFieldNames(t.cds->FieldDefs()[0].Name);
-  } catch (...) {
-  }
-  if (!found && !values.empty()) t.runsql(none);
-  return found;
-}
-
-}  // namespace
-
-bool tmysqljartable::loadfromlist(const std::string& fieldname, const std::vector<std::string>& values,
-                                  const std::string& userid) {
-  return loadlisted(*this, fieldname, values, userid, false);
-}
-
-bool tmysqljartable::loadfrompartlist(const std::string& fieldname, const std::vector<std::string>& values,
-                                      const std::string& userid) {
-  return loadlisted(*this, fieldname, values, userid, true);
 }
 
 bool tmysqljartable::loadmax(const std::string& fieldname) {

@@ -5,6 +5,7 @@
 #include "foundation/conversions.h"
 #include "operations/inventory/invenobj.h"
 #include "operations/serverquery.h"
+#include "recordtables/listload.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/tables/opc.h"
 #include "recordtables/zydataapp.h"
@@ -138,7 +139,7 @@ bool tInvenObj::loadopcrecordsfromlist(const StringList& codes) {
   if (!t) return false;
   if (codes.empty()) return t->clearcds();
   try {
-    return t->loadfromlist("OPC", codes, Operatorid);
+    return loadfromlist(*t, "OPC", codes, Operatorid);
   } catch (const std::exception&) {
     return false;
   }

@@ -8,6 +8,7 @@
 #include "operations/serverquery.h"
 #include "platform/asciicase.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/listload.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/poitem.h"
 #include "recordtables/tables/posupplier.h"
@@ -178,7 +179,7 @@ void tPOObj::readpoforitem(const std::string& acode, const std::string& firstpo,
 
 void tPOObj::LoadItems(const StringList& anumlist) {
   zydataapp* a = app();
-  if (tzypoitem* t = a ? a->poitemobj.get() : nullptr) t->loadfromlist("PONum", anumlist, zycurrentuser);
+  if (tzypoitem* t = a ? a->poitemobj.get() : nullptr) loadfromlist(*t, "PONum", anumlist, zycurrentuser);
 }
 
 }  // namespace brevanth

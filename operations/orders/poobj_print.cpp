@@ -21,7 +21,6 @@
 #include "operations/inventory/invenobj.h"
 #include "operations/orders/poobj.h"
 #include "operations/serverquery.h"
-#include "operations/zyoperations.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
@@ -98,7 +97,8 @@ bool tPOObj::Readpo(int32_t Ponum, StringList* poitemlist, const StringList& lin
   if (!FindHeaderPONum(Ponum)) return false;
   if (!FindItemPONum(Ponum)) return true;
   zydataapp* a = app();
-  tInvenObj* inven = a && a->CheckInventoryOpen(OperatorID) ? zyinvenobj() : nullptr;
+  // The inventory of the same business database object as the order's tables.
+  tInvenObj* inven = a && a->CheckInventoryOpen(OperatorID) ? dynamic_cast<tInvenObj*>(a->invenobj.get()) : nullptr;
   tzypoitem& t = *a->poitemobj;
   for (bool on = t.gotofirst(); on; on = t.gotonext()) {
     t.readdata();

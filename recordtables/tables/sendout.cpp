@@ -9,6 +9,7 @@
 #include "platform/sqlidentifier.h"
 #include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/listload.h"
 #include "recordtables/zyfolders.h"
 
 namespace brevanth {
@@ -240,7 +241,7 @@ void tzysendout::RemoveSendout(const std::string& ayymmdd) {
 }
 
 void tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<std::string>& jobnumlist) {
-  loadfromlist("Keycode", jobnumlist, zycurrentuser);
+  loadfromlist(*this, "Keycode", jobnumlist, zycurrentuser);
   StringList lines;
   datanv.exportlist(&lines);
   flushcount = kExtractFlushCount;

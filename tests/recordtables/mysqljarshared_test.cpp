@@ -6,6 +6,7 @@
 #include "platform/db/zeos.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
+#include "recordtables/listload.h"
 #include "recordtables/mysqljartable.h"
 #include "recordtables/sharedconnection.h"
 #include "tests/support/testdb.h"
@@ -69,7 +70,7 @@ TEST_P(SharedConnection, TablesWorkOnTheBorrowedConnectionAndLeaveItOpen) {
     ASSERT_TRUE(t.setupdatemode(false));
     t.fieldvalues = {"C3", kAwkward};
     ASSERT_TRUE(t.writerecord());
-    ASSERT_TRUE(t.loadfromlist("code", {"C3", "A1"}, "shared"));
+    ASSERT_TRUE(loadfromlist(t, "code", {"C3", "A1"}, "shared"));
     EXPECT_EQ(t.numberofrecords(), 2);
     EXPECT_TRUE(t.findkey(0, "c3"));
     t.readrecord();

@@ -1,0 +1,57 @@
+#include "recordtables/listload.h"
+
+#include "platform/db/clientdataset.h"
+#include "platform/sqlidentifier.h"
+#include "recordtables/mysqljartable.h"
+#include "recordtables/mysqljartable_internals.h"
+#include "recordtables/mysqltemptable.h"
+
+namespace brevanth {
+
+namespace {
+
+bool loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vector<std::string>& values,
+                const std::string& userid, bool partial) {
+  std::string table = jarimpl::quoteident(t.tablename), column = jarimpl::quoteident(fieldname);
+  if (table.empty() || column.empty() || !t.mysqldb) {
+    jarimpl::sqlerror(t, 17, "SQL Error invalid name " + t.tablename + "." + fieldname);
+    return false;
+  }
+  const std::string none = "select * from " + table + " where 1>1";
+  if (!values.empty()) {
+    tmysqltemptable lookup(t.mysqldb, userid, true, false);
+    lookup.loadvalues(values);
+    const std::string tmp = quoteidentifier(lookup.tablename);
+    if (partial) {
+      t.runsql("select " + table + ".* from " + table + "," + tmp + " Where  " + tmp +
+               ".LookID = substr(" + table + "." + column + ",1,length(" + tmp + ".LookID))");
+    } else {
+      t.runsql("select " + table + ".* from " + table + " JOIN " + tmp + " ON " + table + "." + column + " = " +
+               tmp + ".LookID");
+    }
+  } else {
+    t.runsql(none);
+  }
+  const bool found = t.numberofrecords() > 0;
+  try {
+    if (t.cds && t.cds->Active() && t.cds->IndexFieldNames().empty() && !t.cds->FieldDefs().empty())
+      t.cds->SetIndexFieldNames(t.cds->FieldDefs()[0].Name);
+  } catch (...) {
+  }
+  if (!found && !values.empty()) t.runsql(none);
+  return found;
+}
+
+}  // namespace
+
+bool loadfromlist(tmysqljartable& table, const std::string& fieldname, const std::vector<std::string>& values,
+                  const std::string& userid) {
+  return loadlisted(table, fieldname, values, userid, false);
+}
+
+bool loadfrompartlist(tmysqljartable& table, const std::string& fieldname, const std::vector<std::string>& values,
+                      const std::string& userid) {
+  return loadlisted(table, fieldname, values, userid, true);
+}
+
+}  // namespace brevanth
