@@ -17,6 +17,7 @@
 #include "exchange/jobdata/jobdatareader.h"
 #include "foundation/delimited.h"
 #include "orderrules/session/qvrdatadefn.h"
+#include "tests/fuzz/fuzzsession.h"
 
 const std::vector<std::string>* fuzztokens() {
   static const std::vector<std::string> tokens = {
@@ -34,39 +35,10 @@ const std::vector<std::string>* fuzztokens() {
   return &tokens;
 }
 
-namespace {
-
-// The scratch files folder of the run, removed when the run ends.
-std::string& scratchfolder() {
-  static std::string folder;
-  return folder;
-}
-
-void removescratch() {
-  std::error_code ignored;
-  if (!scratchfolder().empty()) std::filesystem::remove_all(scratchfolder(), ignored);
-}
-
-// One session for the whole run, over the scratch folder.
-brevanth::tQVRDatadefn& session() {
-  static std::unique_ptr<brevanth::tQVRDatadefn> s = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "jobdata-fuzz.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    scratchfolder() = pattern;
-    std::atexit(removescratch);
-    auto created = std::make_unique<brevanth::tQVRDatadefn>(pattern + "/");
-    created->Usersessiondata->UserAccount = "fuzz";
-    return created;
-  }();
-  return *s;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace brevanth;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  tQVRDatadefn& s = session();
+  tQVRDatadefn& s = fuzz::session("jobdata-fuzz");
   StringList lines;
   foreachline(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   s.reportmode = true;

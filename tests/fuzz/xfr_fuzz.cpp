@@ -18,6 +18,7 @@
 #include "exchange/xfr/xfrtoinput.h"
 #include "foundation/delimited.h"
 #include "orderrules/session/qvrdatadefn.h"
+#include "tests/fuzz/fuzzsession.h"
 
 const std::vector<std::string>* fuzztokens() {
   static const std::vector<std::string> tokens = {
@@ -31,37 +32,10 @@ const std::vector<std::string>* fuzztokens() {
   return &tokens;
 }
 
-namespace {
-
-std::string& scratchfolder() {
-  static std::string folder;
-  return folder;
-}
-
-void removescratch() {
-  std::error_code ignored;
-  if (!scratchfolder().empty()) std::filesystem::remove_all(scratchfolder(), ignored);
-}
-
-brevanth::tQVRDatadefn& session() {
-  static std::unique_ptr<brevanth::tQVRDatadefn> s = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "xfr-fuzz.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    scratchfolder() = pattern;
-    std::atexit(removescratch);
-    auto created = std::make_unique<brevanth::tQVRDatadefn>(pattern + "/");
-    created->Usersessiondata->UserAccount = "fuzz";
-    return created;
-  }();
-  return *s;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace brevanth;
-  tQVRDatadefn& s = session();
-  const std::string input = scratchfolder() + "/input.xfr";
+  tQVRDatadefn& s = fuzz::session("xfr-fuzz");
+  const std::string input = fuzz::scratchfolder() + "/input.xfr";
   {
     std::ofstream out(input, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -72,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.clearinputrec();
   namevaluestoinput(s, list);
   if (s.inp.cusno.empty()) s.inp.cusno = "FUZZ";
-  std::string filename = scratchfolder() + "/again.xfr";
+  std::string filename = fuzz::scratchfolder() + "/again.xfr";
   std::string error;
   if (MakeXFRFile("1", filename, s, "", error, "7.21")) {
     StringList again;
