@@ -47,7 +47,7 @@ const tclassdescrip kFirstGroup[] = {{"LensSV", "SV Lenses"},
 const tclassdescrip kSecondGroup[] = {{"SemiFin", "Semi-finished"},   {"FinLens", "Finished lenses"},
                                       {"Case", "Case"},               {"Cloth", "Cloth"},
                                       {"Clean", "Cleaner"},           {"EmpFrMT", "Metal Frame Empty"},
-                                      {"EmpFrPL", "Plastic Frame Empty"}, {"FrameParts", "Frame Parts"}};
+                                      {"EmpFrPL", "Plastic Frame Empty"}, {"FrameParts", "Frame parts"}};
 
 // The shorter of the two equals the start of the other, ignoring case.
 bool classmatch(const std::string& code, const std::string& classcode) {

@@ -183,7 +183,7 @@ TEST(EoriDescriptions, EachClassHasItsDefaultDescription) {
       {"Clean", "Cleaner"},           {"SpecMT", "Metal Frame Spectacle"},
       {"SpecPL", "Plastic Frame Spectacle"}, {"Sunglass", "Sunglasses"},
       {"EmpFrMT", "Metal Frame Empty"}, {"EmpFrPL", "Plastic Frame Empty"},
-      {"FrameParts", "Frame Parts"},  {"specpl", "Plastic Frame Spectacle"},
+      {"FrameParts", "Frame parts"},  {"specpl", "Plastic Frame Spectacle"},
       {"Other", ""}};
   for (const auto& [code, descrip] : cases) EXPECT_EQ(TEoriobj::finddescripforcode(code), descrip) << code;
 }
