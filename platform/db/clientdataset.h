@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "platform/db/dataset.h"
+#include "platform/db/indexdefs.h"
 #include "platform/db/provider.h"
 
 namespace brevanth {

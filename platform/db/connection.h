@@ -47,7 +47,16 @@
 
 namespace brevanth {
 
-class TCustomQuery;
+// A query registered with its connection: told when the connection closes
+// or is destroyed, so that it never reaches a link that is gone.
+class TConnectionClient {
+ public:
+  virtual void ConnectionClosing() = 0;  // the connection closes: close too
+  virtual void ConnectionGone() = 0;     // the connection is destroyed: forget it
+
+ protected:
+  ~TConnectionClient() = default;
+};
 
 class TCustomConnection {
  public:
@@ -103,8 +112,8 @@ class TCustomConnection {
 
   // --- for the queries and the provider ---
   dbdetail::Session& Session();  // connects when needed
-  void Register(TCustomQuery* q);
-  void Unregister(TCustomQuery* q);
+  void Register(TConnectionClient* q);
+  void Unregister(TConnectionClient* q);
 
  protected:
   virtual dbdetail::ConnectSpec Spec() const = 0;
@@ -115,7 +124,7 @@ class TCustomConnection {
   EDatabaseError LostWhilePinned() const;
 
   std::unique_ptr<dbdetail::Session> session_;
-  std::vector<TCustomQuery*> queries_;
+  std::vector<TConnectionClient*> queries_;
   bool inTransaction_ = false;
   int holds_ = 0;
 };

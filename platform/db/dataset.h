@@ -37,7 +37,7 @@ enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 
 class TDataSetProvider;
 
-class TDataSet {
+class TDataSet : public TFieldOwner {
  public:
   TDataSet();
   virtual ~TDataSet();
@@ -59,7 +59,7 @@ class TDataSet {
   TField& FieldByName(std::string_view name);  // raises "Field 'x' not found"
   TField* FindField(std::string_view name);    // nullptr when missing; without regard to case
   int FieldIndex(std::string_view name) const; // -1 when missing
-  const std::vector<TFieldDef>& FieldDefs() const { return defs_; }
+  const std::vector<TFieldDef>& FieldDefs() const final { return defs_; }
   void GetFieldNames(std::vector<std::string>& names) const;
 
   // Cursor.
@@ -102,15 +102,15 @@ class TDataSet {
   std::function<void(TDataSet&, const EDatabaseError&, TDataAction&)> OnDeleteError;
 
   // --- for TField and the layer itself ---
-  bool CellIsNull(int col) const;
-  std::string_view Cell(int col) const;
-  void SetCell(int col, std::string_view value, bool null);
-  TProviderFlags FieldProviderFlags(int col) const { return flags_.at(static_cast<size_t>(col)); }
-  void SetFieldProviderFlags(int col, TProviderFlags f) { flags_.at(static_cast<size_t>(col)) = f; }
+  bool CellIsNull(int col) const final;
+  std::string_view Cell(int col) const final;
+  void SetCell(int col, std::string_view value, bool null) final;
+  TProviderFlags FieldProviderFlags(int col) const final { return flags_.at(static_cast<size_t>(col)); }
+  void SetFieldProviderFlags(int col, TProviderFlags f) final { flags_.at(static_cast<size_t>(col)) = f; }
+  TDataSet& OwnerDataSet() final { return *this; }
 
  protected:
   friend class TDataSetProvider;
-  friend class TField;
   // Loads defs_ and the rows (store_, slots_); called by Open.
   virtual void InternalOpen() = 0;
   virtual void InternalClose() {}

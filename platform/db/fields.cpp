@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "platform/asciicase.h"
-#include "platform/db/dataset.h"
+#include "platform/db/dberror.h"
 #include "platform/db/detail/values.h"
-#include "platform/db/query.h"
 
 namespace brevanth {
 
@@ -117,20 +115,5 @@ void TField::Clear() { ds_->SetCell(index_, {}, true); }
 
 TProviderFlags TField::ProviderFlags() const { return ds_->FieldProviderFlags(index_); }
 void TField::SetProviderFlags(TProviderFlags flags) { ds_->SetFieldProviderFlags(index_, flags); }
-
-const TIndexDef* TIndexDefs::Find(std::string_view name) const {
-  int i = IndexOf(name);
-  return i < 0 ? nullptr : &items_[static_cast<size_t>(i)];
-}
-
-int TIndexDefs::IndexOf(std::string_view name) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (asciiequalnocase(items_[i].Name, name)) return static_cast<int>(i);
-  return -1;
-}
-
-void TIndexDefs::Update() {
-  if (auto* q = dynamic_cast<TCustomQuery*>(owner_)) q->LoadIndexDefs();
-}
 
 }  // namespace brevanth

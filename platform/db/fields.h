@@ -1,9 +1,8 @@
-// Field definitions, fields and index definitions of a dataset.
+// The fields of a dataset.
 //
-// A TFieldDef describes one column of a result (name, type, size, where the
-// server says it came from). A TField is the accessor of one column of its
-// dataset's current row: typed getters convert the stored value, setters
-// write into the row being edited or inserted. A NULL reads as the empty
+// A TField is the accessor of one column of its dataset's current row: typed
+// getters convert the stored value, setters write into the row being edited
+// or inserted. A NULL reads as the empty
 // text, 0, false or 0.0 (date-time) and IsNull() tells it apart.
 //
 // Values are kept as text (the server's text form: "12", "1.5",
@@ -17,59 +16,41 @@
 #include <vector>
 
 #include "platform/datetime.h"
+#include "platform/db/fielddef.h"
 
 namespace brevanth {
 
 class TDataSet;
 
-enum TFieldType {
-  ftUnknown,
-  ftString,     // CHAR, VARCHAR, ENUM, SET
-  ftSmallint,   // TINYINT, SMALLINT
-  ftInteger,    // MEDIUMINT, INT
-  ftWord,       // SMALLINT UNSIGNED
-  ftBoolean,    // BOOLEAN columns of SQLite; never from MariaDB
-  ftFloat,      // FLOAT, DOUBLE
-  ftBCD,        // DECIMAL, NUMERIC
-  ftDate,       // DATE
-  ftTime,       // TIME
-  ftDateTime,   // DATETIME, TIMESTAMP
-  ftBlob,       // binary strings and BLOBs
-  ftMemo,       // TEXT columns
-  ftLargeint,   // BIGINT, INT UNSIGNED
-  ftAutoInc,    // not produced: AUTO_INCREMENT columns keep their integer type (TFieldDef::AutoIncrement)
-  ftCurrency,   // not produced here; kept so callers can name it
-};
+// What a field reads and writes through: the row store of the dataset that
+// owns it. TDataSet is the one implementation; a field needs nothing above
+// this header.
+class TFieldOwner {
+ public:
+  virtual const std::vector<TFieldDef>& FieldDefs() const = 0;
+  virtual bool CellIsNull(int col) const = 0;
+  virtual std::string_view Cell(int col) const = 0;
+  virtual void SetCell(int col, std::string_view value, bool null) = 0;
+  virtual TProviderFlags FieldProviderFlags(int col) const = 0;
+  virtual void SetFieldProviderFlags(int col, TProviderFlags f) = 0;
+  virtual TDataSet& OwnerDataSet() = 0;
 
-// Provider flags of a field: which statements the provider puts it in.
-enum TProviderFlag : unsigned { pfInUpdate = 1, pfInWhere = 2, pfInKey = 4, pfHidden = 8 };
-using TProviderFlags = unsigned;
-
-struct TFieldDef {
-  std::string Name;             // the result's column name (alias when aliased)
-  TFieldType DataType = ftUnknown;
-  int Size = 0;                 // characters of a text column, else 0
-  bool Required = false;        // NOT NULL on the server
-  // Where the server says the column comes from (empty for expressions).
-  std::string OriginTable;
-  std::string OriginName;
-  bool InPrimaryKey = false;
-  bool AutoIncrement = false;
-  bool Unsigned = false;
+ protected:
+  ~TFieldOwner() = default;
 };
 
 // Accessor of one column of its dataset's current row (or of the row being
 // edited). Valid while the dataset stays open.
 class TField {
  public:
-  TField(TDataSet* owner, int index) : ds_(owner), index_(index) {}
+  TField(TFieldOwner* owner, int index) : ds_(owner), index_(index) {}
 
   const std::string& FieldName() const;
   TFieldType DataType() const;
   int Size() const;
   int Index() const { return index_; }  // 0-based position in the dataset
   const TFieldDef& Def() const;
-  TDataSet& DataSet() const { return *ds_; }
+  TDataSet& DataSet() const { return ds_->OwnerDataSet(); }
 
   bool IsNull() const;
   std::string AsString() const;             // "" for NULL
@@ -94,47 +75,8 @@ class TField {
   void SetProviderFlags(TProviderFlags flags);
 
  private:
-  TDataSet* ds_;
+  TFieldOwner* ds_;
   int index_;
-};
-
-enum TIndexOption : unsigned {
-  ixPrimary = 1,
-  ixUnique = 2,
-  ixDescending = 4,
-  ixCaseInsensitive = 8,
-};
-using TIndexOptions = unsigned;
-
-struct TIndexDef {
-  std::string Name;
-  std::string Fields;      // field names separated by ";"
-  TIndexOptions Options = 0;
-  std::string DescFields;  // fields sorted descending ("" = all when ixDescending)
-};
-
-// The index definitions of a query (read from the server's table) or of a
-// client dataset (made with AddIndex).
-class TIndexDefs {
- public:
-  int Count() const { return static_cast<int>(items_.size()); }
-  const TIndexDef& operator[](int i) const { return items_.at(static_cast<size_t>(i)); }
-  const TIndexDef& Items(int i) const { return (*this)[i]; }
-  const TIndexDef* Find(std::string_view name) const;  // by name, without regard to case
-  int IndexOf(std::string_view name) const;            // -1 when missing
-  // Reads the definitions again where they come from the server; a client
-  // dataset's own definitions are always current.
-  void Update();
-
-  void Add(TIndexDef def) { items_.push_back(std::move(def)); }
-  void Clear() { items_.clear(); }
-  void Remove(int i) { items_.erase(items_.begin() + i); }
-
- private:
-  friend class TDataSet;
-  friend class TCustomQuery;
-  std::vector<TIndexDef> items_;
-  TDataSet* owner_ = nullptr;  // set for query definitions read on demand
 };
 
 }  // namespace brevanth

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/datetime.h"
-#include "platform/db/fields.h"
+#include "platform/db/fielddef.h"
 
 namespace brevanth {
 

@@ -1,8 +1,6 @@
 #include "platform/db/query.h"
 
 #include "platform/asciicase.h"
-#include "platform/db/connection.h"
-#include "platform/db/detail/values.h"
 
 namespace brevanth {
 
@@ -30,7 +28,7 @@ class Loader : public ResultSink {
 
 }  // namespace
 
-TCustomQuery::TCustomQuery() { indexDefs_.owner_ = this; }
+TCustomQuery::TCustomQuery() { indexDefs_.reload_ = [this] { LoadIndexDefs(); }; }
 
 TCustomQuery::~TCustomQuery() {
   if (conn_) conn_->Unregister(this);

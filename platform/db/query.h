@@ -17,14 +17,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/indexdefs.h"
 #include "platform/db/params.h"
 
 namespace brevanth {
 
-class TCustomConnection;
-
-class TCustomQuery : public TDataSet {
+class TCustomQuery : public TDataSet, public TConnectionClient {
  public:
   TCustomQuery();
   ~TCustomQuery() override;
@@ -51,8 +51,8 @@ class TCustomQuery : public TDataSet {
   std::string BaseTableName() const;          // table of the result's columns; "" when none or several
 
   TCustomConnection* ConnectionBase() const { return conn_; }
-  void ConnectionClosing();                   // called by the connection: closes the query
-  void ConnectionGone();                      // called by a connection being destroyed
+  void ConnectionClosing() override;          // called by the connection: closes the query
+  void ConnectionGone() override;             // called by a connection being destroyed
 
  protected:
   void SetConnectionBase(TCustomConnection* c);
@@ -61,7 +61,6 @@ class TCustomQuery : public TDataSet {
 
  private:
   friend class TDataSetProvider;
-  friend class TIndexDefs;
   void LoadIndexDefs();
   std::vector<const TParam*> BindList(const ParsedSQL& parsed);
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/db/detail/rowstore.h"
-#include "platform/db/fields.h"
+#include "platform/db/fielddef.h"
+#include "platform/db/indexdefs.h"
 
 namespace brevanth {
 class TParam;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/datetime.h"
-#include "platform/db/fields.h"
+#include "platform/db/fielddef.h"
 
 namespace brevanth::dbdetail {
 
