@@ -83,7 +83,12 @@ TClientDataSet::~TClientDataSet() = default;
 void TClientDataSet::InternalOpen() {
   if (!provider_) throw EDatabaseError(Name.empty() ? "Missing data provider or data packet"
                                                     : Name + ": Missing data provider or data packet");
+  LoadFromProvider();
+}
+
+void TClientDataSet::LoadFromProvider() {
   provider_->GetRecords(*this);
+  keyOrder_ = !(provider_->Options & poRetainServerOrder);
 }
 
 void TClientDataSet::InternalClose() { order_.clear(); }
@@ -390,7 +395,7 @@ void TClientDataSet::Refresh() {
   int recno = RecNo();
   ResetRows();
   try {
-    provider_->GetRecords(*this);
+    LoadFromProvider();
     InternalBuildView();
   } catch (...) {
     Close();

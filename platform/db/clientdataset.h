@@ -149,12 +149,13 @@ class TClientDataSet : public TDataSet {
   bool LogsChanges() const override { return LogChanges; }
 
  private:
-  friend class TDataSetProvider;
   struct SortKey {
     int col;
     bool desc;
     bool caseInsensitive;
   };
+  // Takes the provider's rows and its default order.
+  void LoadFromProvider();
   void ApplyOrder();
   // Lays the rows out again in the current order; the cursor stays on its row while it is there.
   void RebuildKeepingRow();

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "platform/db/clientdataset.h"
+#include "platform/db/dataset.h"
 #include "platform/db/query.h"
 
 namespace brevanth {
 
-void TDataSetProvider::GetRecords(TClientDataSet& t) {
+void TDataSetProvider::GetRecords(TDataSet& t) {
   if (!DataSet) throw EDatabaseError("Missing data provider or data packet");
   TCustomQuery& q = *DataSet;
   // Rows already handed over once are read again from the server.
@@ -23,7 +23,6 @@ void TDataSetProvider::GetRecords(TClientDataSet& t) {
   q.pos_ = 0;
   q.bof_ = q.eof_ = true;
   q.consumed_ = true;
-  t.keyOrder_ = !(Options & poRetainServerOrder);
 }
 
 }  // namespace brevanth

@@ -23,7 +23,6 @@
 namespace brevanth {
 
 class TDataSet;
-class TClientDataSet;
 class TCustomQuery;
 
 enum TUpdateKind { ukModify, ukInsert, ukDelete };
@@ -68,7 +67,8 @@ class TDataSetProvider {
   std::function<void(TDataSetProvider&, const EDatabaseError&, TUpdateKind, TResolverResponse&)> OnUpdateError;
 
   // --- for TClientDataSet ---
-  void GetRecords(TClientDataSet& target);  // raises EDatabaseError
+  // Moves the query's rows and field definitions into `target`. Raises EDatabaseError.
+  void GetRecords(TDataSet& target);
 };
 
 }  // namespace brevanth
