@@ -6,6 +6,7 @@
 #include "operations/inventory/invenobj.h"
 #include "operations/orders/poobj.h"
 #include "operations/orders/returnobj.h"
+#include "operations/orders/safetyobj.h"
 #include "operations/orders/voucherobj.h"
 #include "operations/workday.h"
 #include "recordtables/zydataapp.h"
@@ -20,6 +21,7 @@ std::unique_ptr<tzybusinessobject> newinventory(zydataapp& caller) { return std:
 std::unique_ptr<tzybusinessobject> newpurchaseorders(zydataapp& caller) { return std::make_unique<tPOObj>(&caller); }
 std::unique_ptr<tzybusinessobject> newpromotions(zydataapp& caller) { return std::make_unique<tAdvObj>(&caller); }
 std::unique_ptr<tzybusinessobject> newreturns(zydataapp& caller) { return std::make_unique<tReturnObj>(&caller); }
+std::unique_ptr<tzybusinessobject> newsafety(zydataapp& caller) { return std::make_unique<tSafetyObj>(&caller); }
 std::unique_ptr<tzybusinessobject> newvoucher(zydataapp& caller) { return std::make_unique<tVoucherObj>(&caller); }
 
 }  // namespace
@@ -31,6 +33,7 @@ void installzyoperations() {
   setzybusinessfactory(tzybusiness::promotions, &newpromotions);
   setzybusinessfactory(tzybusiness::returns, &newreturns);
   setzybusinessfactory(tzybusiness::vouchers, &newvoucher);
+  setzybusinessfactory(tzybusiness::safety, &newsafety);
 }
 
 tInvenObj* zyinvenobj() { return zyapp ? dynamic_cast<tInvenObj*>(zyapp->invenobj.get()) : nullptr; }
@@ -40,6 +43,8 @@ tPOObj* zypoobj() { return zyapp ? dynamic_cast<tPOObj*>(zyapp->POObj.get()) : n
 tAdvObj* zyadvobj() { return zyapp ? dynamic_cast<tAdvObj*>(zyapp->Advobj.get()) : nullptr; }
 
 tVoucherObj* zyvoucherobj() { return zyapp ? dynamic_cast<tVoucherObj*>(zyapp->Vouchobj.get()) : nullptr; }
+
+tSafetyObj* zysafetyobj() { return zyapp ? dynamic_cast<tSafetyObj*>(zyapp->SafetyObj.get()) : nullptr; }
 
 tzyworkday* zyworkdayobj() { return zyapp ? dynamic_cast<tzyworkday*>(zyapp->workdayobj.get()) : nullptr; }
 

@@ -8,6 +8,7 @@ namespace brevanth {
 class tAdvObj;
 class tInvenObj;
 class tPOObj;
+class tSafetyObj;
 class tVoucherObj;
 class tzyworkday;
 
@@ -30,5 +31,8 @@ tAdvObj* zyadvobj();
 // zyapp's voucher object (made when its voucher tables open); null when
 // there is none.
 tVoucherObj* zyvoucherobj();
+// zyapp's safety-order object (made when its safety table opens); null
+// when there is none.
+tSafetyObj* zysafetyobj();
 
 }  // namespace brevanth
