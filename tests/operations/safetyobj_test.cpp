@@ -369,6 +369,22 @@ TEST_F(SafetyTest, OrdersOfTheOutsideSourceWriteTheirDraftAndNoCustomers) {
   }
 }
 
+TEST_F(SafetyTest, TheTableIsMadeWhenMissingAndAFailedOpenIsLogged) {
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() AND "
+                 "table_name = 'safety'"),
+            "1");
+  EXPECT_EQ(safety().OperatorID, "CLERK");
+  zyapp->CloseSafetytable();
+  EXPECT_EQ(zysafetyobj(), nullptr);
+  EXPECT_EQ(zysafetytableobj(), nullptr);
+  auto database = std::move(zyapp->dbobj);
+  zyapp->Openlog.clear();
+  EXPECT_FALSE(zyapp->CheckSafetyOpen("CLERK"));
+  EXPECT_THAT(test::alllines(zyapp->Openlog), HasSubstr("Open failed safety"));
+  zyapp->dbobj = std::move(database);
+  EXPECT_TRUE(zyapp->CheckSafetyOpen("CLERK"));
+}
+
 TEST_F(SafetyTest, NothingIsRecordedWithoutTheOrderSession) {
   zyorderdata = nullptr;
   std::string errmess;
