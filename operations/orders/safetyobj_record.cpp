@@ -23,6 +23,7 @@
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "platform/atomicfile.h"
+#include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"
 #include "platform/sqlidentifier.h"
@@ -106,7 +107,9 @@ std::string savetemporaryxfr(const StringList& xfrlist, std::string& why) {
 }
 
 // Each address with an account into the customer table: new accounts whole,
-// known ones their name and address.
+// known ones their name and address, each read from the server first (another
+// program may have added or changed it). The shared table object's rows are
+// loaded again afterwards: the rest of the program looks customers up in them.
 void savecustomers(const addresses& a, std::string& errmess) {
   tzycustomer* c = zycustomerobj();
   const customerdefn* records[] = {&a.del, &a.inv, &a.opt};
@@ -143,6 +146,7 @@ void savecustomers(const addresses& a, std::string& errmess) {
     if (!stored) addmessage(errmess, "Customer " + r->account + " not stored: " + zylayererror());
   }
   c->forceflush();
+  if (!c->reload()) addmessage(errmess, "The customer table could not be read again: " + zylayererror());
 }
 
 }  // namespace
@@ -267,7 +271,10 @@ void tSafetyObj::recordorder(const StringList& safetydatalist, std::string& errm
     d.inv_account = where.inv.account;
     d.optician = where.opt.account;
     d.entered = getyymmdd(Now());
-    findnamevalue(stored, "Ordno", d.refordno);
+    // The column holds 12 characters; the whole number stays in the list.
+    std::string ordno;
+    findnamevalue(stored, "Ordno", ordno);
+    d.refordno = Utf8Left(ordno, 12);
     d.statuscode = 0;
     if (iszeroamount(stored, "ExamB") && iszeroamount(stored, "DispB")) d.chqno = "NONE";
     std::string joined;

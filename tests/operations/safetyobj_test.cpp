@@ -165,6 +165,8 @@ TEST_F(SafetyTest, SourceOrderNumbers) {
 }
 
 TEST_F(SafetyTest, AnXfrOrderIsRecordedWithItsSafetyRowAndCustomers) {
+  db_.exec("INSERT INTO customer (Account, Name) VALUES ('C900', 'Known before')");
+  ASSERT_TRUE(zycustomerobj()->reload());
   EXPECT_EQ(record(xfrfile("B00012", hrecords("B00012", "J Smith", "  20.00"))), "");
   EXPECT_EQ(cell("SELECT COUNT(*) FROM orders WHERE AutoJobnum = 110001"), "1");
   EXPECT_EQ(cell("SELECT AccountNo FROM orders WHERE AutoJobnum = 110001"), "ACME1");
@@ -189,6 +191,9 @@ TEST_F(SafetyTest, AnXfrOrderIsRecordedWithItsSafetyRowAndCustomers) {
                                 "Payable=Acme Steel", "Charge1=5.00", "Charge5=1.25"}));
   EXPECT_DOUBLE_EQ(zysafetytableobj()->Invoicevalue(), 20.5);
 
+  // The program's customer look-ups still see every customer, the new ones too.
+  EXPECT_TRUE(zycustomerobj()->CustomerExists("C900"));
+  EXPECT_TRUE(zycustomerobj()->CustomerExists("O300"));
   const std::pair<const char*, const char*> customers[] = {
       {"D100", "Works Canteen"}, {"I200", "Acme Steel Ltd"}, {"O300", "Clear Sight Opticians"}};
   for (const auto& [account, name] : customers) {
@@ -271,7 +276,7 @@ TEST_F(SafetyTest, AnEdiOrderIsRecordedTwice) {
   makejobdatalist(*session_, order, false);
   StringList file = order;
   for (const char* line : {"Delname=Works Canteen", "Delcusno=D100", "Invname=Acme Steel Ltd", "Invcusno=I200",
-                           "ExamA=10.00", "ExamB=", "DispA=5.00", "Patient=J Smith", "Ordno=ORD5", "Unknown=1"})
+                           "ExamA=10.00", "ExamB=", "DispA=5.00", "Patient=J Smith", "Ordno=ORD-2026-000005", "Unknown=1"})
     file.push_back(line);
   const std::string path = lab_.dir.write("in/order.ediorder", joindelimited(file, '\n')).string();
   session_->clearinputrec();
@@ -281,7 +286,7 @@ TEST_F(SafetyTest, AnEdiOrderIsRecordedTwice) {
     safety().decodeediorder(path, &safetydata, edilist);
     EXPECT_EQ(safetydata, (StringList{"Delname=Works Canteen", "Delcusno=D100", "Invname=Acme Steel Ltd",
                                       "Invcusno=I200", "ExamA=10.00", "DispA=5.00", "Patient=J Smith",
-                                      "Ordno=ORD5"}));
+                                      "Ordno=ORD-2026-000005"}));
     EXPECT_EQ(edilist.size(), file.size());
     // The caller puts the order into the input record, with its source number.
     readjobdatalist(*session_, edilist);
@@ -292,6 +297,8 @@ TEST_F(SafetyTest, AnEdiOrderIsRecordedTwice) {
   }
   EXPECT_EQ(cell("SELECT AccountNo FROM orders WHERE AutoJobnum = 120042"), "ACME2");
   EXPECT_EQ(safetycell(120042, "Chqno"), "NONE");
+  EXPECT_EQ(safetycell(120042, "RefOrdno"), "ORD-2026-000");  // the column's 12 characters
+  EXPECT_THAT(safetycell(120042, "Safetydata"), HasSubstr("Ordno=ORD-2026-000005"));
   EXPECT_EQ(safetycell(120042, "Inv_Account"), "I200");
   EXPECT_EQ(customer("D100", "Name"), "Works Canteen");
 }
