@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -167,7 +169,15 @@ TEST_F(SafetyTest, SourceOrderNumbers) {
 TEST_F(SafetyTest, AnXfrOrderIsRecordedWithItsSafetyRowAndCustomers) {
   db_.exec("INSERT INTO customer (Account, Name) VALUES ('C900', 'Known before')");
   ASSERT_TRUE(zycustomerobj()->reload());
-  EXPECT_EQ(record(xfrfile("B00012", hrecords("B00012", "J Smith", "  20.00"))), "");
+  const std::string file = xfrfile("B00012", hrecords("B00012", "J Smith", "  20.00"));
+  // Another recording's temporary files, under names a clock alone would give.
+  std::vector<std::string> others;
+  const int64_t now = ToUnixLocal(Now());
+  for (int64_t second = now; second < now + 10; ++second) {
+    others.push_back("__tmp" + datetimetoyymmddhhmmss(FromUnixLocal(second)) + ".xfr");
+    ASSERT_TRUE(WriteFileAtomic(getlocalfolder() + others.back(), "another recording"));
+  }
+  EXPECT_EQ(record(file), "");
   EXPECT_EQ(cell("SELECT COUNT(*) FROM orders WHERE AutoJobnum = 110001"), "1");
   EXPECT_EQ(cell("SELECT AccountNo FROM orders WHERE AutoJobnum = 110001"), "ACME1");
   const std::string orderid = cell("SELECT OrderId FROM orders WHERE AutoJobnum = 110001");
@@ -204,9 +214,18 @@ TEST_F(SafetyTest, AnXfrOrderIsRecordedWithItsSafetyRowAndCustomers) {
     EXPECT_EQ(customer(account, "Postcode"), "LS1 1AA") << account;
     EXPECT_EQ(customer(account, "Telephone"), "0113 111 222") << account;
   }
-  // The temporary order file is gone.
-  for (const auto& entry : fs::directory_iterator(getlocalfolder()))
-    EXPECT_THAT(entry.path().filename().string(), ::testing::Not(::testing::StartsWith("__tmp")));
+  // The temporary order file is gone; those of the other recording are not touched.
+  for (const std::string& name : others) {
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(getlocalfolder() + name, bytes)) << name;
+    EXPECT_EQ(bytes, "another recording") << name;
+  }
+  for (const auto& entry : fs::directory_iterator(getlocalfolder())) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(others.begin(), others.end(), name) == others.end()) {
+      EXPECT_THAT(name, ::testing::Not(::testing::StartsWith("__tmp")));
+    }
+  }
 }
 
 TEST_F(SafetyTest, RecordingAJobTwice) {
