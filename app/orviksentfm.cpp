@@ -1,8 +1,11 @@
 #include "app/orviksentfm.h"
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/businessdb.h"
 #include "app/exportdatabases.h"
@@ -15,6 +18,7 @@
 #include "foundation/textfiles.h"
 #include "orderdb/qvrdatamodule.h"
 #include "platform/codepage.h"
+#include "platform/db/dataset.h"
 #include "platform/formatsettings.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -48,22 +52,56 @@ std::string ininame() {
   return std::filesystem::path(getexefilename()).replace_extension(".ini").string();
 }
 
-// The job number of the current row as the dataset holds it, for naming a
-// row that could not be read into the order record.
-std::string currentjobnumtext(TDBorder& o) {
+// The job number of a row as the dataset holds it, for naming a row that
+// could not be read into the order record.
+std::string jobnumtext(TDataSet& row) {
   try {
-    if (o.cds) return o.cds->FieldByName("AutoJobnum").AsString();
+    return row.FieldByName("AutoJobnum").AsString();
   } catch (const std::exception&) {
   }
   return "?";
 }
 
+std::string memoline(const std::string& text) { return DateTimeToStr(Now()) + " " + text; }
+
+// One pass over the day's rows: their job numbers grouped by hour and the
+// memo lines of the walk, each made when its row was read. A pass that
+// starts over (a selection tried again) drops the last one's. An exception
+// of a row is kept and raised once the selection has ended, so that it ends
+// the run rather than a try of the selection.
+struct tdaywalk {
+  thourgroups groups;
+  std::vector<std::string> lines;
+  std::exception_ptr failure;
+
+  void take(TDBorder& order, TDataSet& row, int64_t recno) {
+    if (recno == 1) *this = tdaywalk();
+    if (failure) return;
+    try {
+      if (recno % 1000 == 0) lines.push_back(memoline(inttostrpadded6(static_cast<int>(recno))));
+      order.readrecord(row);
+      if (!order.pp) {
+        lines.push_back(memoline("Skipped job " + jobnumtext(row) + ": the row could not be read (" +
+                                 order.perrmess + ")"));
+      } else if (Utf8Length(order.orderrec.ReceivedDate) < 8) {
+        lines.push_back(memoline("Skipped job " + inttostrsafe(order.orderrec.AutoJobnum) + ": received date \"" +
+                                 order.orderrec.ReceivedDate + "\" is shorter than eight characters"));
+      } else {
+        groups.add(Utf8Left(order.orderrec.ReceivedDate, 8), inttostrsafe(order.orderrec.AutoJobnum));
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+};
+
 }  // namespace
 
 TOrvikSentfm::TOrvikSentfm() = default;
 
-void TOrvikSentfm::addmemolog(const std::string& text) {
-  const std::string line = DateTimeToStr(Now()) + " " + text;
+void TOrvikSentfm::addmemolog(const std::string& text) { addmemoline(memoline(text)); }
+
+void TOrvikSentfm::addmemoline(const std::string& line) {
   Memo1.push_back(line);
   if (echo) {
     std::fputs(line.c_str(), echo);
@@ -83,7 +121,6 @@ std::string makeexportrequest(double rundate) {
 void TOrvikSentfm::Timer1Timer() {
   Timer1Enabled = false;
   try {
-    thourgroups groups;
     StringList loglist;
     texportdatabases databases;
     TQVRDataModule& module = databases.module();
@@ -106,37 +143,28 @@ void TOrvikSentfm::Timer1Timer() {
 
     const std::string request = makeexportrequest(rundate);
     addmemolog(request);
-    module.RunSQLRequest(request);
+    // The rows are read as they arrive and only their job numbers kept. The
+    // count comes first in the memo, so the walk's own lines wait for it.
+    TDBorder* order = module.DBOrder.get();
+    tdaywalk walk;
+    const int64_t rows = module.RunSQLRequestRows(request, [&](TDataSet& row, int64_t recno) {
+      if (order) walk.take(*order, row, recno);
+    });
     const bool selected = connected && module.RunSQLSuccess;
 
-    TDBorder* order = module.DBOrder.get();
-    const int n = order ? order->numberofrecords() : 0;
+    const int n = order ? static_cast<int>(rows) : 0;
     addmemolog(inttostrpadded6(n));
 
     if (n > 0) {
-      int counter = 0;
       const std::string inifile = getlocalfolder() + ininame();
       std::string folder;
       {
         TIniFile ini(inifile);
         folder = ini.ReadString("Data", "Folder", getfilesfolder());
       }
-      order->firstrecord();
-      while (order->pp) {
-        ++counter;
-        if (counter % 1000 == 0) addmemolog(inttostrpadded6(counter));
-        order->readrecord();
-        if (!order->pp) {
-          addmemolog("Skipped job " + currentjobnumtext(*order) + ": the row could not be read (" +
-                     order->perrmess + ")");
-        } else if (Utf8Length(order->orderrec.ReceivedDate) < 8) {
-          addmemolog("Skipped job " + inttostrsafe(order->orderrec.AutoJobnum) + ": received date \"" +
-                     order->orderrec.ReceivedDate + "\" is shorter than eight characters");
-        } else {
-          groups.add(Utf8Left(order->orderrec.ReceivedDate, 8), inttostrsafe(order->orderrec.AutoJobnum));
-        }
-        order->nextrecord();
-      }
+      for (const std::string& line : walk.lines) addmemoline(line);
+      if (walk.failure) std::rethrow_exception(walk.failure);
+      const thourgroups& groups = walk.groups;
 
       if (IsWindowsOnlyPath(folder)) {
         // Taken as it stands it would become a folder "C:" below the working

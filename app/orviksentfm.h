@@ -38,6 +38,8 @@ class TOrvikSentfm {
 
   // The memo line form: the current date and time as text, a blank, the text.
   void addmemolog(const std::string& text);
+  // Adds a line already in that form (made earlier, with its own time).
+  void addmemoline(const std::string& line);
 
  private:
   bool failed_ = false;

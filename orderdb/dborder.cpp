@@ -20,23 +20,34 @@ namespace {
 // The columns readrecord reads, each found by name once per selection
 // rather than once per row (a look-up by name scans the columns). A
 // position is the one FieldByName gives; all are found again whenever the
-// dataset's columns are not those they were found in. Names are the
-// literals of readrecord, told apart by address.
+// dataset's columns are not those they were found in, which `use` checks
+// once per row. Names are the literals of readrecord, told apart by address;
+// as it reads them in the same order every row, the entry after the last
+// one found is tried first.
 class orderfields {
  public:
-  TField& operator()(TClientDataSet& cds, const char* name) {
-    const std::vector<TFieldDef>& defs = cds.FieldDefs();
+  void use(TDataSet& ds) {
+    const std::vector<TFieldDef>& defs = ds.FieldDefs();
     if (!samecolumns(defs)) {
       columns_.clear();
       for (const TFieldDef& d : defs) columns_.push_back(d.Name);
       found_.clear();
     }
-    for (const auto& [known, at] : found_)
-      if (known == name) return at >= 0 ? cds.Fields(at) : cds.FieldByName(name);
-    const int at = cds.FieldIndex(name);
-    found_.emplace_back(name, at);
-    // A missing column fails as FieldByName fails.
-    return at >= 0 ? cds.Fields(at) : cds.FieldByName(name);
+    ds_ = &ds;
+    next_ = 0;
+  }
+
+  TField& operator()(TDataSet& ds, const char* name) {
+    if (&ds != ds_) use(ds);
+    if (next_ < found_.size() && found_[next_].first == name) return fieldat(found_[next_++]);
+    for (size_t i = 0; i < found_.size(); ++i)
+      if (found_[i].first == name) {
+        next_ = i + 1;
+        return fieldat(found_[i]);
+      }
+    found_.emplace_back(name, ds.FieldIndex(name));
+    next_ = found_.size();
+    return fieldat(found_.back());
   }
 
  private:
@@ -46,19 +57,27 @@ class orderfields {
       if (defs[i].Name != columns_[i]) return false;
     return true;
   }
+  // A missing column fails as FieldByName fails.
+  TField& fieldat(const std::pair<const char*, int>& entry) const {
+    return entry.second >= 0 ? ds_->Fields(entry.second) : ds_->FieldByName(entry.first);
+  }
 
   std::vector<std::string> columns_;
   std::vector<std::pair<const char*, int>> found_;
+  TDataSet* ds_ = nullptr;
+  size_t next_ = 0;
 };
 
-TField& field(TClientDataSet& cds, const char* name) {
+orderfields& orderfieldcache() {
   static orderfields fields;
-  return fields(cds, name);
+  return fields;
 }
+
+TField& field(TDataSet& cds, const char* name) { return orderfieldcache()(cds, name); }
 
 // The job number names the order: a row without one cannot be taken as an
 // order, so the read fails rather than inventing a number.
-const TField& notnull(TClientDataSet& cds, const char* name) {
+const TField& notnull(TDataSet& cds, const char* name) {
   TField& f = field(cds, name);
   if (f.IsNull()) throw EDatabaseError(std::string(name) + " is null");
   return f;
@@ -66,7 +85,7 @@ const TField& notnull(TClientDataSet& cds, const char* name) {
 
 // Every other column reads a null as the field access does (empty text,
 // 0, false), so a null where a caller needs nothing never loses the row.
-std::string textornull(TClientDataSet& cds, const char* name) {
+std::string textornull(TDataSet& cds, const char* name) {
   return field(cds, name).AsString();
 }
 
@@ -132,12 +151,17 @@ void TDBorder::cleardborder() {
   orderrec.AutoJobnum = jobnum;
 }
 
-void TDBorder::readrecord() {
+void TDBorder::readrecord() { readfrom(cds); }
+
+void TDBorder::readrecord(TDataSet& row) { readfrom(&row); }
+
+void TDBorder::readfrom(TDataSet* row) {
   clearerror();
   cleardborder();
   try {
-    if (!cds) throw EDatabaseError("no dataset bound");
-    TClientDataSet& c = *cds;
+    if (!row) throw EDatabaseError("no dataset bound");
+    TDataSet& c = *row;
+    orderfieldcache().use(c);
     tdborderrec& r = orderrec;
     // The record holds 32 bits; keeping only the low bits of a wider number
     // would name another order, so such a row is a failed read.

@@ -41,6 +41,7 @@
 namespace brevanth {
 
 class TClientDataSet;
+class TDataSet;
 class TSQLDataSet;
 class QVRDatasetdefn;
 class TQVRDataModule;
@@ -156,6 +157,9 @@ class TDBorder : public tdbresult {
 
   void cleardborder();
   void readrecord();
+  // The same read from a row outside the bound dataset (a row of a
+  // selection read one row at a time).
+  void readrecord(TDataSet& row);
   void firstrecord();
   void nextrecord();
   void prevrecord();
@@ -266,6 +270,7 @@ class TDBorder : public tdbresult {
 
  private:
   TQVRDataModule* module() const;
+  void readfrom(TDataSet* row);
   bool startfind();
   template <class Search>
   bool searched(Search&& search);  // defined where the finders are

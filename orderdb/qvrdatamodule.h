@@ -116,6 +116,14 @@ class TQVRDataModule {
   bool opencds();
   void closecds();
   double RunSQLRequest(const std::string& sql);
+  // RunSQLRequest for a selection whose rows are wanted once, in order, and
+  // not kept: `visit` gets each row, as a dataset on that row, and its
+  // number; number 1 starts over (an open tried again). While the orders keep
+  // the server's order the rows come from the server one at a time and the
+  // orders dataset opens empty, so memory does not grow with the selection;
+  // otherwise they are loaded as RunSQLRequest loads them and visited in the
+  // dataset's order. Returns the selection's row count, 0 when it did not open.
+  int64_t RunSQLRequestRows(const std::string& sql, const std::function<void(TDataSet& row, int64_t recno)>& visit);
   double ExecSQLRequest(const std::string& sql, bool RestoreSQLAfterwards);
   bool SQLConnected() const;
   bool OpenSQLConnection();
@@ -246,6 +254,7 @@ class TQVRDataModule {
   void logconnectionparams(SetupState& s);
   void connectconfigured(SetupState& s, const std::string& useraccount);
   void setorderflags(QVRDatasetdefn& wrapper, bool all);
+  void setorderfieldflags(const StringList& names, bool all);
   void reconnecttables(StringList* loglist);
   TCustomConnection& activeconnection();
   std::unique_ptr<TCustomQuery> counterquery(const std::string& sql);

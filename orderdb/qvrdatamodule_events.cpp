@@ -37,6 +37,10 @@ void TQVRDataModule::setorderflags(QVRDatasetdefn& wrapper, bool all) {
   StringList names;
   wrapper.Checkindex();
   wrapper.Getfieldnames(names);
+  setorderfieldflags(names, all);
+}
+
+void TQVRDataModule::setorderfieldflags(const StringList& names, bool all) {
   auto has = [&names](const char* column) { return indexoftextnocase(names, column) >= 0; };
   TDBorder& o = *DBOrder;
   o.jobtrayinsql = has("JobTray");

@@ -151,6 +151,36 @@ double TQVRDataModule::RunSQLRequest(const std::string& sql) {
   return secondssince(start);
 }
 
+int64_t TQVRDataModule::RunSQLRequestRows(const std::string& sql,
+                                          const std::function<void(TDataSet& row, int64_t recno)>& visit) {
+  if (!(dspTarvemond.Options & poRetainServerOrder)) {
+    // The client dataset lays the rows out in key order: only the whole
+    // result gives that order.
+    RunSQLRequest(sql);
+    if (!cdsTarvemond.Active()) return 0;
+    int64_t recno = 0;
+    for (cdsTarvemond.First(); !cdsTarvemond.Eof(); cdsTarvemond.Next()) visit(cdsTarvemond, ++recno);
+    return recno;
+  }
+  TCustomQuery& query = UsingZeos ? static_cast<TCustomQuery&>(ZQTarvemonddb) : SQLTarvemonddb;
+  query.OnRow = [&](TCustomQuery& row, int64_t recno) {
+    // The presence flags the order reads need are set again when the query
+    // has opened; until then they follow the columns of this result.
+    if (recno == 1 && DBOrder) {
+      StringList names;
+      row.GetFieldNames(names);
+      setorderfieldflags(names, !UsingZeos);
+    }
+    visit(row, recno);
+  };
+  struct unhook {
+    TCustomQuery& query;
+    ~unhook() { query.OnRow = nullptr; }
+  } restore{query};
+  RunSQLRequest(sql);
+  return cdsTarvemond.Active() ? query.StreamedRows() : 0;
+}
+
 double TQVRDataModule::ExecSQLRequest(const std::string& sql, bool RestoreSQLAfterwards) {
   const auto start = std::chrono::steady_clock::now();
   std::string text = trimstr(sql);

@@ -90,7 +90,18 @@ void TCustomQuery::InternalOpen() {
         SetDefs(std::move(defs));
         began = true;
       },
-      fmt_, arena_, [&](const char* row) { AddLoadedRow(row); });
+      fmt_, arena_, [&](const char* row) {
+        AddLoadedRow(row);
+        if (!OnRow) return;
+        view_.assign(1, 0);
+        pos_ = 0;
+        bof_ = eof_ = false;
+        OnRow(*this, ++streamed_);
+        slots_.clear();
+        view_.clear();
+        arena_.Rewind();
+      });
+  streamed_ = 0;
   RunResult r = s.Run(parsed_.names.empty() ? std::string_view(sql_) : std::string_view(parsed_.text), binds, &loader);
   if (!r.hasRows || !began) {
     ResetRows();

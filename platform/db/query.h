@@ -8,12 +8,21 @@
 // pasted into the text. A parameter without a value raises
 // "No value for parameter 'name'".
 //
+// With OnRow set, Open hands each row to it as the row arrives from the
+// server, as the query's one current row (its fields read as usual), and
+// keeps none: the query then opens with no rows and StreamedRows tells how
+// many went by, so a result of any size costs the memory of one row. While
+// rows arrive the query is not yet active and the connection is busy with
+// them: the handler reads the row and runs nothing on the connection. A row
+// number of 1 starts each pass (an open tried again starts over).
+//
 // IndexDefs are the indexes of the table the result's columns come from,
 // read from the server on first use after each open (primary, unique,
 // descending).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +45,9 @@ class TCustomQuery : public TDataSet, public TConnectionClient {
   TParams& Params() { return params_; }
   TParam& ParamByName(std::string_view name) { return params_.ParamByName(name); }
   bool ParamCheck = true;  // false: ":" is plain text and there are no parameters
+
+  std::function<void(TCustomQuery& row, int64_t recno)> OnRow;
+  int64_t StreamedRows() const { return streamed_; }  // rows handed to OnRow by the last open
 
   int64_t ExecSQL();                          // raises EDatabaseError
   int64_t RowsAffected() const { return rowsAffected_; }
@@ -72,6 +84,7 @@ class TCustomQuery : public TDataSet, public TConnectionClient {
   bool indexDefsRead_ = false;
   bool prepared_ = false;
   bool consumed_ = false;  // the provider took the rows
+  int64_t streamed_ = 0;
   int64_t rowsAffected_ = 0;
   uint64_t insertId_ = 0;
 };

@@ -42,6 +42,18 @@ char* Arena::Alloc(size_t bytes) {
   return p;
 }
 
+void Arena::Rewind() {
+  if (blocks_.empty()) return;
+  if (blocks_.size() > 1) {
+    std::unique_ptr<char, Free> last = std::move(blocks_.back());
+    blocks_.clear();
+    blocks_.push_back(std::move(last));
+  }
+  cur_ = blocks_.back().get();
+  left_ = blockSize_;
+  used_ = 0;
+}
+
 void Arena::Clear() {
   blocks_.clear();
   cur_ = nullptr;

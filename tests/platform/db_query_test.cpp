@@ -332,6 +332,59 @@ TEST_F(DbQuery, LocalInfileOnlyForTheNamedFile) {
   EXPECT_TRUE(db.query("SELECT name FROM t WHERE id = 8").empty());
 }
 
+TEST_F(DbQuery, RowsHandedOverOneAtATimeAreNotKept) {
+  db.exec("INSERT INTO t (id, name, memo) SELECT seq, CONCAT('n', seq), REPEAT('x', 600) FROM seq_3_to_3000");
+  struct Seen {
+    int64_t recno;
+    int64_t id;
+    bool namenull;
+    size_t memo;
+    int held;
+  };
+  std::vector<Seen> seen;
+  q.OnRow = [&](TCustomQuery& row, int64_t recno) {
+    seen.push_back({recno, row.FieldByName("id").AsLargeInt(), row.FieldByName("name").IsNull(),
+                    row.FieldByName("memo").AsString().size(), row.RecordCount()});
+  };
+  q.SetCommandText("SELECT id, name, memo FROM t ORDER BY id");
+  q.Open();
+  EXPECT_TRUE(q.Active());
+  EXPECT_EQ(q.RecordCount(), 0);
+  EXPECT_EQ(q.StreamedRows(), 3000);
+  ASSERT_EQ(seen.size(), 3000u);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    ASSERT_EQ(seen[i].recno, static_cast<int64_t>(i + 1));
+    ASSERT_EQ(seen[i].id, static_cast<int64_t>(i + 1));
+    ASSERT_EQ(seen[i].held, 1);
+  }
+  EXPECT_FALSE(seen[0].namenull);
+  EXPECT_EQ(seen[0].memo, 9u);      // 'long text'
+  EXPECT_TRUE(seen[1].namenull);    // the row of NULLs
+  EXPECT_EQ(seen[2999].memo, 600u);
+
+  // Each open is a pass of its own, numbered from 1.
+  seen.clear();
+  q.Close();
+  q.Open();
+  ASSERT_EQ(seen.size(), 3000u);
+  EXPECT_EQ(seen.front().recno, 1);
+
+  // A handler that raises ends the open, which leaves the query closed.
+  q.Close();
+  q.OnRow = [](TCustomQuery&, int64_t recno) {
+    if (recno == 10) throw EDatabaseError("stop at 10");
+  };
+  EXPECT_THROW(q.Open(), EDatabaseError);
+  EXPECT_FALSE(q.Active());
+
+  // Without a handler the rows are held as always.
+  q.OnRow = nullptr;
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 3000);
+  q.Last();
+  EXPECT_EQ(q.FieldByName("id").AsInteger(), 3000);
+}
+
 TEST_F(DbQuery, ZeosConnectionSpeaksMariaDBToo) {
   const auto& s = db.address();
   TZConnection zc;

@@ -25,6 +25,9 @@ class Arena {
   Arena& operator=(Arena&&) = default;
   char* Alloc(size_t bytes);
   void Clear();
+  // Drops every row but keeps the current block for the next ones, so a
+  // result read one row at a time touches no fresh memory per row.
+  void Rewind();
   size_t Used() const { return used_; }
 
  private:
