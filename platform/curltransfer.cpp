@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "platform/asciicase.h"
+#include "platform/lazylibrary.h"
 
 namespace brevanth {
 
-CurlHandle newcurlhandle() {
+CurlHandle newcurlhandle(std::string* why) {
+  if (!curllibrary().load(why)) return CurlHandle();
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (!initialised) return CurlHandle();
-  return CurlHandle(curl_easy_init());
+  CurlHandle handle(initialised ? curl_easy_init() : nullptr);
+  if (!handle && why) *why = initialised ? "libcurl could not make a transfer" : "libcurl could not be initialised";
+  return handle;
 }
 
 bool curllistappend(CurlList& list, const std::string& line) {

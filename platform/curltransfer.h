@@ -26,9 +26,14 @@ using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 using CurlList = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 using CurlMime = std::unique_ptr<curl_mime, CurlMimeDeleter>;
 
-// A fresh easy handle (the library initialised once per process); null
-// when libcurl cannot make one.
-CurlHandle newcurlhandle();
+class tlazylibrary;
+
+// libcurl, loaded at its first use (platform/lazylibrary.h).
+tlazylibrary& curllibrary();
+
+// A fresh easy handle (the library loaded and initialised once per
+// process); null when libcurl cannot make one, and then `why` says why.
+CurlHandle newcurlhandle(std::string* why = nullptr);
 
 // Appends a line to a list; false when libcurl is out of memory.
 bool curllistappend(CurlList& list, const std::string& line);

@@ -98,11 +98,12 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
     return result;
   }
 
-  CurlHandle handle = newcurlhandle();
+  std::string why;
+  CurlHandle handle = newcurlhandle(&why);
   if (!handle) {
     ::close(t.fd);
     ::unlink(temp.c_str());
-    fail("cannot start an HTTP transfer");
+    fail("cannot start an HTTP transfer: " + why);
     return result;
   }
   CURL* curl = handle.get();

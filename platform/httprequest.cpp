@@ -108,10 +108,11 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
   // handle that points at them.
   CurlList headers;
   CurlMime mime;
-  CurlHandle handle = newcurlhandle();
+  std::string why;
+  CurlHandle handle = newcurlhandle(&why);
   if (!handle) {
     reply.refused = true;
-    reply.error = "cannot start an HTTP transfer";
+    reply.error = "cannot start an HTTP transfer: " + why;
     return reply;
   }
   CURL* curl = handle.get();

@@ -191,10 +191,11 @@ SmtpOutcome SmtpSend(const SmtpRequest& request) {
     outcome.error = fmt::format("Sender address \"{}\" is not valid", oneline(request.from.address));
     return outcome;
   }
-  CurlHandle curl = newcurlhandle();
+  std::string why;
+  CurlHandle curl = newcurlhandle(&why);
   if (!curl) {
     outcome.refused = true;
-    outcome.error = "The mail library could not be initialised";
+    outcome.error = "The mail library could not be initialised: " + why;
     return outcome;
   }
   CURL* c = curl.get();
