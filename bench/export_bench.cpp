@@ -10,7 +10,8 @@
 // timer (the wait before the run that the program makes on purpose; goal at
 // most 1.3), the ratio of processor time, user and system, each process's
 // own (goal at most 0.5), and of peak resident memory (goal at most 1 at
-// 1,000,000 orders). Means over the iterations; the processor figures are
+// 1,000,000 orders). Means over the iterations, with the lowest and highest
+// iteration beside processor time and memory; the processor figures are
 // the steadier ones on a shared machine.
 //
 // Rows are made on the server (INSERT ... SELECT over a sequence table), so
@@ -25,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,8 +34,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include "tests/app/exportrun.h"
 #include "tests/orderdb/ordertables.h"
@@ -67,6 +71,8 @@ struct World {
     double clientseconds = 0;
     double exportcpu = 0, clientcpu = 0;  // processor seconds
     double exportkib = 0, clientkib = 0;  // peak resident memory
+    // Each iteration's figures, for the spread.
+    std::vector<double> exportcpus, clientcpus, exportkibs, clientkibs;
   };
   std::map<long, Times> times;
 
@@ -131,6 +137,8 @@ void BM_Export(benchmark::State& state) {
     t.exportseconds += seconds * share;
     t.exportcpu += r.cpuseconds * share;
     t.exportkib += static_cast<double>(r.peakkib) * share;
+    t.exportcpus.push_back(r.cpuseconds);
+    t.exportkibs.push_back(static_cast<double>(r.peakkib));
   }
 }
 
@@ -163,14 +171,23 @@ void BM_Client(benchmark::State& state) {
     t.clientseconds += seconds * share;
     t.clientcpu += usageseconds(usage) * share;
     t.clientkib += static_cast<double>(usage.ru_maxrss) * share;
+    t.clientcpus.push_back(usageseconds(usage));
+    t.clientkibs.push_back(static_cast<double>(usage.ru_maxrss));
   }
 }
 
 // Each size's pair runs before the table grows to the next.
 BENCHMARK(BM_Export)->Arg(1000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Client)->Arg(1000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Export)->Arg(5000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Client)->Arg(5000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->Arg(5000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Client)->Arg(5000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// "lowest-highest" of one figure over the iterations, with `decimals` places.
+std::string spread(const std::vector<double>& values, double scale, int decimals) {
+  if (values.empty()) return "-";
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  return fmt::format("{:.{}f}-{:.{}f}", *low * scale, decimals, *high * scale, decimals);
+}
 
 }  // namespace
 }  // namespace brevanth::test
@@ -186,11 +203,14 @@ int main(int argc, char** argv) {
                 "%.2f less the 1 s start timer (goal: at most 1.30)\n",
                 orders, t.exportseconds, t.clientseconds, t.exportseconds / t.clientseconds,
                 (t.exportseconds - 1.0) / t.clientseconds);
-    std::printf("%ld orders: processor time export %.3f s, client %.3f s; export / client = %.2f "
+    using brevanth::test::spread;
+    std::printf("%ld orders: processor time export %.3f s (%s), client %.3f s (%s); export / client = %.2f "
                 "(goal: at most 0.50)\n",
-                orders, t.exportcpu, t.clientcpu, t.exportcpu / t.clientcpu);
-    std::printf("%ld orders: peak memory export %.1f MiB, client %.1f MiB; export / client = %.2f%s\n", orders,
-                t.exportkib / 1024, t.clientkib / 1024, t.exportkib / t.clientkib,
+                orders, t.exportcpu, spread(t.exportcpus, 1, 3).c_str(), t.clientcpu,
+                spread(t.clientcpus, 1, 3).c_str(), t.exportcpu / t.clientcpu);
+    std::printf("%ld orders: peak memory export %.1f MiB (%s), client %.1f MiB (%s); export / client = %.2f%s\n",
+                orders, t.exportkib / 1024, spread(t.exportkibs, 1.0 / 1024, 1).c_str(),
+                t.clientkib / 1024, spread(t.clientkibs, 1.0 / 1024, 1).c_str(), t.exportkib / t.clientkib,
                 orders == 1000000 ? " (goal: at most 1.00)" : "");
   }
   return 0;
