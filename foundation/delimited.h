@@ -68,6 +68,8 @@ void detectdelimiterintext(char& separator, std::string_view text);
 // none. Both are sought in one pass over the bytes, sixteen at a time
 // (lines run to millions in catalogue files).
 size_t nextlinebreak(std::string_view text, size_t from);
+// The number of LF bytes of `text`, sixteen at a time.
+size_t countlinefeeds(std::string_view text);
 
 // The line breaks of one text found in order.
 class tbreakfinder {

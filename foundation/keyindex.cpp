@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 
 #include "foundation/conversions.h"
 #include "foundation/qvrlib.h"
@@ -111,6 +112,11 @@ bool samename(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+HashList::span HashList::spanat(size_t at, size_t size) {
+  if (at > UINT32_MAX || size > UINT32_MAX - at) throw std::length_error("key index text over 4 GiB");
+  return {static_cast<uint32_t>(at), static_cast<uint32_t>(size)};
+}
+
 void HashList::clear() {
   text_.clear();
   spans_.clear();
@@ -189,25 +195,26 @@ void HashList::assign(const StringList& lines) {
   text_.reserve(total);
   spans_.reserve(lines.size());
   for (const std::string& l : lines) {
-    spans_.push_back({text_.size(), l.size()});
+    spans_.push_back(spanat(text_.size(), l.size()));
     text_ += l;
   }
 }
 
 void HashList::assigntext(std::string text, size_t from) {
+  spanat(text.size(), 0);
   clear();
   text_ = std::move(text);
   const std::string_view lines = std::string_view(text_).substr(std::min(from, text_.size()));
   // Sized once: growing a list of a line per catalogue key copies it over.
-  spans_.reserve(static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')) + 1);
+  spans_.reserve(countlinefeeds(lines) + 1);
   const char* base = text_.data();
   foreachline(lines, [this, base](std::string_view line) {
-    spans_.push_back({static_cast<size_t>(line.data() - base), line.size()});
+    spans_.push_back({static_cast<uint32_t>(line.data() - base), static_cast<uint32_t>(line.size())});
   });
 }
 
 void HashList::add(std::string_view line) {
-  spans_.push_back({text_.size(), line.size()});
+  spans_.push_back(spanat(text_.size(), line.size()));
   text_ += line;
   if (!hashed_) return;
   if ((used_ + 1) * 2 > slots_.size()) {
@@ -220,7 +227,7 @@ void HashList::add(std::string_view line) {
 void HashList::replace(int index, std::string_view newline) {
   const bool samekey = samename(namepart(line(index)), namepart(newline));
   // The new text goes at the end; the old bytes stay unused.
-  spans_[static_cast<size_t>(index)] = {text_.size(), newline.size()};
+  spans_[static_cast<size_t>(index)] = spanat(text_.size(), newline.size());
   text_ += newline;
   // A line that changes its name may change which line answers a name.
   if (!samekey) hashed_ = false;

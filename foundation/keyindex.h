@@ -24,10 +24,11 @@ namespace brevanth {
 // (the names compare as uppercasestr compares them). The lines are what a
 // key-index file holds; the first line of a name answers look-ups, as a
 // search from the top would. Catalogue indexes run to hundreds of thousands
-// of lines, so the lines are kept in one text and the hash holds line
-// numbers only. The hash is made at the first look-up by name: a catalogue
-// is loaded whole at every start, while a run may look up a few names or
-// none.
+// of lines, so the lines are kept in one text (at most 4 GiB; more throws
+// std::length_error) with eight bytes of place per line, and the hash holds
+// line numbers only. The hash is made at the first look-up by name: a
+// catalogue is loaded whole at every start, while a run may look up a few
+// names or none.
 class HashList {
  public:
   int count() const { return static_cast<int>(spans_.size()); }
@@ -54,10 +55,14 @@ class HashList {
     int32_t line = -1;  // -1 marks a free slot
     uint32_t hash = 0;
   };
+  // Where a line lies in text_: eight bytes a line, since a fresh page
+  // of memory costs more to touch than the line costs to find.
   struct span {
-    size_t at;
-    size_t size;
+    uint32_t at;
+    uint32_t size;
   };
+  // The span of `size` bytes at `at`, both checked against the 4 GiB limit.
+  static span spanat(size_t at, size_t size);
   // Makes the hash when there is none yet; look-ups call it, so the hash
   // is kept in members that a look-up may fill.
   void hash() const;

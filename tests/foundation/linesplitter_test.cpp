@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace brevanth {
@@ -93,6 +94,22 @@ TEST(LineSplitter, FindsEveryBreakOfLongTexts) {
     EXPECT_EQ(lines.front(), "0");
     EXPECT_EQ(lines.back(), "19999");
   }
+}
+
+// Line feeds are counted in blocks of sixteen bytes, with a lane per byte
+// that must not overflow: texts of every size, and one past 255 full blocks
+// of nothing but line feeds.
+TEST(LineSplitter, CountsEveryLineFeed) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 500; ++round) {
+    std::string text(random() % 300, 'a');
+    for (char& c : text) c = random() % 3 == 0 ? '\n' : static_cast<char>(random() % 256);
+    EXPECT_EQ(countlinefeeds(text), static_cast<size_t>(std::count(text.begin(), text.end(), '\n')))
+        << "round " << round;
+  }
+  const std::string feeds(16 * 300 + 7, '\n');
+  EXPECT_EQ(countlinefeeds(feeds), feeds.size());
+  EXPECT_EQ(countlinefeeds(""), 0u);
 }
 
 }  // namespace
