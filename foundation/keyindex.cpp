@@ -6,6 +6,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/conversions.h"
 #include "foundation/qvrlib.h"
 #include "platform/asciicase.h"
@@ -103,6 +107,34 @@ uint64_t linenamehash(std::string_view line) {
     if (equals != 0) return finishhash(h, i + take);
   }
   return finishhash(h, line.size());
+}
+
+// Calls `online(at, size)` for each line of the text from byte `from` on,
+// the lines foreachline gives. Index lines are short, a block of sixteen
+// bytes often holds one or more: every break of a block is found at once.
+template <class Online>
+void eachshortline(std::string_view text, size_t from, Online online) {
+  const char* const p = text.data();
+  const size_t n = text.size();
+  size_t start = from;
+  const auto onbreak = [&](size_t at) {
+    if (at < start) return;  // the LF of a CR LF
+    online(start, at - start);
+    start = at + 1;
+    if (p[at] == '\r' && start < n && p[start] == '\n') ++start;
+  };
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    for (; marks != 0; marks &= marks - 1) onbreak(i + static_cast<size_t>(std::countr_zero(marks)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == '\n' || p[i] == '\r') onbreak(i);
+  if (start < n) online(start, n - start);
 }
 
 bool samename(std::string_view a, std::string_view b) {
@@ -204,12 +236,11 @@ void HashList::assigntext(std::string text, size_t from) {
   spanat(text.size(), 0);
   clear();
   text_ = std::move(text);
-  const std::string_view lines = std::string_view(text_).substr(std::min(from, text_.size()));
+  from = std::min(from, text_.size());
   // Sized once: growing a list of a line per catalogue key copies it over.
-  spans_.reserve(countlinefeeds(lines) + 1);
-  const char* base = text_.data();
-  foreachline(lines, [this, base](std::string_view line) {
-    spans_.push_back({static_cast<uint32_t>(line.data() - base), static_cast<uint32_t>(line.size())});
+  spans_.reserve(countlinefeeds(std::string_view(text_).substr(from)) + 1);
+  eachshortline(text_, from, [this](size_t at, size_t size) {
+    spans_.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(size)});
   });
 }
 

@@ -170,6 +170,24 @@ TEST_F(KeyIndexTest, TextFromAByteOnAndChangesBeforeTheFirstLookUp) {
   EXPECT_EQ(index.text(), "D=1\r\nB=2\r\na=3\r\nF=4\r\nE=5\r\nc=6\r\n");
 }
 
+// Index lines are split a block of bytes at a time: texts with breaks of
+// every kind at every place, from every starting byte, give the lines that
+// foreachline gives.
+TEST_F(KeyIndexTest, TextsSplitAsEveryOtherTextIs) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 70, 'x');
+    const unsigned density = 1 + random() % 12;
+    for (char& c : text) c = random() % density == 0 ? "\r\n"[random() % 2] : static_cast<char>('A' + random() % 26);
+    const size_t from = text.empty() ? 0 : random() % (text.size() + 1);
+    StringList expected;
+    foreachline(std::string_view(text).substr(from), [&](std::string_view line) { expected.emplace_back(line); });
+    HashList index;
+    index.assigntext(text, from);
+    EXPECT_EQ(index.lines(), expected) << "round " << round;
+  }
+}
+
 // Names of every length around the eight-byte words the index reads them
 // by, in either case and with bytes beyond ASCII, are found by any spelling
 // that upper-cases alike, whether the index was loaded whole or added to.
