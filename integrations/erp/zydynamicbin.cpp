@@ -4,27 +4,22 @@
 #include <set>
 #include <stdexcept>
 
-#include "foundation/cipher.h"
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/listfiles.h"
 #include "foundation/processes.h"
-#include "foundation/urldownload.h"
-#include "integrations/erp/erpoptions.h"
 #include "orderdb/qvrdatamodule.h"
 #include "platform/formatsettings.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarerror.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/tables/customer.h"
-#include "recordtables/tables/erp.h"
 #include "recordtables/tables/settings.h"
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyfolders.h"
 
 namespace brevanth {
 
-zyerpoptionsdefn zyerpoptions;
 std::unique_ptr<tzycustomer> dyncustomerobj;
 bool dyncustomeropened = false;
 std::string dyncustomererror;
@@ -48,57 +43,12 @@ std::string startvalue() {
   return isnumericstr(first) ? first : "";
 }
 
-// The link's responses as ERP log rows of the customer, each distinct line once.
-void logresponses(const std::string& account) {
-  tzydynamicsobj* link = zyerpoptions.DynamicsObj.get();
-  if (!link) return;
-  tzyerplog* erplog = zyerplogobj();
-  std::set<std::string> done;
-  for (const std::string& line : link->responselist) {
-    if (!done.insert(line).second || !erplog) continue;
-    std::string func, job, mess;
-    char code = 0;
-    tzydynamicsobj::decoderesponse(line, func, job, code, mess);
-    erplog->adderplog(account, "BX", func, std::string(1, code), mess);
-  }
-  link->clearresponse();
-}
-
 }  // namespace
 
 void freedyncustomer() {
   if (dyncustomerobj) dyncustomerobj->close();
   dyncustomerobj.reset();
   dyncustomeropened = false;
-}
-
-void loaddynamicssettings() {
-  zyerpoptionsdefn& o = zyerpoptions;
-  if (!o.DynamicsObj) {
-    o.DynamicsObj = std::make_unique<tzydynamicsobj>();
-    o.DynamicsObj->sethttperrorhandler();
-  }
-  tzydynamicsobj& link = *o.DynamicsObj;
-  tzysettings* s = zysettingsobj();
-  link.entity = findid(s, "ERPEntity", "");
-  link.updatesettings(findid(s, "ERPDynamicsWS", ""), findid(s, "ERPDynamicsWSUser", ""),
-                      decryptfromhex(findid(s, "ERPDynamicsWSPass", "")));
-  link.Config.SOPage = findid(s, "ERPDynamicSO", "");
-  link.Config.POPage = findid(s, "ERPDynamicPO", "");
-  link.Config.EventsPage = findid(s, "ERPDynamicEvents", "");
-  link.Config.CustomerPage = findid(s, "ERPDynamicCustomer", "");
-  link.Config.LevelsPage = findid(s, "ERPDynamicLevels", "");
-  link.Config.xBoxPage = findid(s, "ERPDynamicBox", "");
-  link.Config.Actionspage = findid(s, "ERPDynamicActions", "");
-  link.Config.TFPage = findid(s, "ERPDynamicsTransfer", "");
-  link.httpoptions = installationhttpoptions(true);
-}
-
-void getcustomerdeliverybox(const std::string& account, std::string& box) {
-  zyerpoptionsdefn& o = zyerpoptions;
-  if (!o.ERPConnected || !o.ERPAssignBin || !o.Dynamicsconnected) return;
-  if (!o.DynamicsObj) loaddynamicssettings();
-  box = o.DynamicsObj->get_DeliveryBox(account);
 }
 
 bool findcustomerbyaccount(const std::string& account) {
@@ -229,7 +179,7 @@ void dynamicbindefn::resetcustomers(StringList& alog, const std::string& predate
     alog.push_back("Failed to write " + logsfolder() + dd + "CustomerBoxes.log");
 }
 
-void dynamicbindefn::setbin(StringList& alog) {
+void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
   tzycustomer* c = zycustomerobj();
   if (!c || !c->d.Deliverybox.empty()) return;
   StringList dayfile;
@@ -242,12 +192,9 @@ void dynamicbindefn::setbin(StringList& alog) {
   const bool found = findcustomerbyaccount(accounttext);
   if (found) c->d = dyncustomerobj->d;  // the fresher row
   if (c->d.Deliverybox.empty()) {
-    const zyerpoptionsdefn& o = zyerpoptions;
     std::string box;
-    if (o.ERPConnected && o.ERPAssignBin) {
-      std::string erpbox;
-      getcustomerdeliverybox(c->d.match, erpbox);
-      logresponses(c->d.account);
+    if (erp.connected && erp.assignbin) {
+      const std::string erpbox = erp.askerp ? erp.askerp(c->d.match, c->d.account) : "";
       if (isnumericstr(erpbox)) {
         box = assignnextbin(alog, false);
         c->d.Deliverybox = box;
@@ -261,7 +208,7 @@ void dynamicbindefn::setbin(StringList& alog) {
     } else {
       box = assignnextbin(alog, false);
       c->d.Deliverybox = box;
-      const std::string flags = booltotruefalse(o.ERPConnected) + " " + booltotruefalse(o.ERPAssignBin);
+      const std::string flags = booltotruefalse(erp.connected) + " " + booltotruefalse(erp.assignbin);
       log("Dyn:Assign next bin " + flags + " " + c->d.account + " " + c->d.match + " " + box);
       c->boxlog("Corvadine assign next bin " + flags);
       c->updatedata();

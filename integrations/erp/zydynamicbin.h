@@ -1,5 +1,4 @@
-// Daily delivery bins, the ERP settings loader and the customer lookup of
-// the ERP routines.
+// Daily delivery bins and the customer lookup of the ERP routines.
 //
 // Every customer who gets goods delivered is given a despatch box number
 // for the day from the counter row "NextBin" of the settings table. The
@@ -16,6 +15,7 @@
 // "logs" folder, the reset its boxes in "<dd>CustomerBoxes.log".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +24,17 @@
 namespace brevanth {
 
 class tzycustomer;
+
+// The ERP's part in giving a customer a bin: whether the laboratory is
+// connected to its ERP and lets it assign bins, and the ERP's bin for a
+// customer (by match code; an empty text when the ERP gave none), its
+// responses logged under the account. The ERP options pass theirs
+// (erpoptions.h).
+struct binerpdefn {
+  bool connected = false;
+  bool assignbin = false;
+  std::function<std::string(const std::string& match, const std::string& account)> askerp;
+};
 
 struct dynamicbindefn {
   bool isset = false;         // daily bins are on ("DynamicBin")
@@ -45,19 +56,12 @@ struct dynamicbindefn {
   void resetcustomers(StringList& alog, const std::string& predate);
   // Gives the current customer record of the business database's customer
   // table (its `d`) a bin when it has none, and writes the row.
-  void setbin(StringList& alog);
+  void setbin(StringList& alog, const binerpdefn& erp);
 
  private:
   std::string takebin(StringList& alog, bool reset, std::string& olddate, bool& began);
 };
 
-// Creates the ERP link of the ERP options when missing and loads every ERP
-// setting into it (the password from its cipher text), each time it is called.
-void loaddynamicssettings();
-// With ERP connection, ERP bin assignment and the link all on, `box` is the
-// ERP's bin for the account (an empty text when the ERP gave none);
-// otherwise it is left as it was.
-void getcustomerdeliverybox(const std::string& account, std::string& box);
 // Reads the customer row of exactly this account into dyncustomerobj->d.
 bool findcustomerbyaccount(const std::string& account);
 

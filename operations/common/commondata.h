@@ -237,7 +237,7 @@ class zycommondatadefn {
   bool& ERPAssignBin = zyerpoptions.ERPAssignBin;
   bool& Dynamicsconnected = zyerpoptions.Dynamicsconnected;
   std::unique_ptr<tzydynamicsobj>& DynamicsObj = zyerpoptions.DynamicsObj;
-  dynamicbindefn& DynamicBin = zyerpoptions.DynamicBin;
+  erpdynamicbindefn& DynamicBin = zyerpoptions.DynamicBin;
 
   // --- lifecycle ---
   void init();
