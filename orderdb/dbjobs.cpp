@@ -9,7 +9,7 @@
 #include "foundation/folders.h"
 #include "orderdb/clientindex.h"
 #include "orderdb/dbaccess.h"
-#include "orderdb/qvrdatamodule.h"
+#include "orderdb/ordermodule.h"
 #include "orderdb/upgradescript.h"
 #include "platform/asciicase.h"
 #include "platform/db/clientdataset.h"
@@ -382,7 +382,7 @@ void TDBJobs::MakeNewfieldsql(const std::string& folder, std::string& filename) 
   StringList script{"USE " + quoteidentifier(databasename) + ";"};
   if (!cds || !cds->FindField("SFData")) script.push_back("ALTER TABLE `jobs` ADD `SFData` LONGTEXT NULL;");
   if (filename.empty()) filename = addtrailingdelimiter(folder, '\\') + "jobs" + "_Newfields.SQL";
-  saveandrunupgradescript(datamodule ? datamodule : QVRDataModule, script, filename,
+  saveandrunupgradescript(datamodule ? datamodule : runordermodule(), script, filename,
                           [this](const std::string& s) { reporterror(s); });
 }
 

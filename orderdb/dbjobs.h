@@ -36,7 +36,7 @@ namespace brevanth {
 
 class TClientDataSet;
 class QVRDatasetdefn;
-class TQVRDataModule;
+class tordermodule;
 class tnamevaluelist;
 
 struct tdbjobsrec {
@@ -66,7 +66,7 @@ class TDBJobs : public tdbresult {
   std::string ppreporterror;     // the last text given to reporterror
   TClientDataSet* cds = nullptr;  // not owned
   QVRDatasetdefn* SQLds = nullptr;  // not owned
-  TQVRDataModule* datamodule = nullptr;  // the module that bound it (upgrade script); not owned
+  tordermodule* datamodule = nullptr;  // the module that bound it (upgrade script); not owned
   tdbjobsrec jobsrec;
   tlabconfigrec labconfigrec;
   bool logging = true;

@@ -22,7 +22,7 @@ namespace brevanth {
 
 class TClientDataSet;
 class QVRDatasetdefn;
-class TQVRDataModule;
+class tordermodule;
 
 class tdbkeyedtable : public tdbresult {
  public:
@@ -30,7 +30,7 @@ class tdbkeyedtable : public tdbresult {
 
   TClientDataSet* cds = nullptr;  // not owned
   QVRDatasetdefn* pds = nullptr;  // not owned
-  TQVRDataModule* datamodule = nullptr;  // the module that bound it; not owned
+  tordermodule* datamodule = nullptr;  // the module that bound it; not owned
   bool logging = true;
   StringList loglist;
   bool refreshonfind = false;

@@ -44,7 +44,7 @@ class TClientDataSet;
 class TDataSet;
 class TSQLDataSet;
 class QVRDatasetdefn;
-class TQVRDataModule;
+class tordermodule;
 class tlookuplist;
 
 // Codes of the order table beyond the shared ones.
@@ -78,7 +78,7 @@ class TDBorder : public tdbresult {
   QVRDatasetdefn* sqlds = nullptr; // the bound wrapper: the caller's, or the one made here
   bool localsqldscreate = false;   // sqlds is the wrapper made by the second setclientdataset
   // The database module that bound this object (job numbers, requests); not owned.
-  TQVRDataModule* datamodule = nullptr;
+  tordermodule* datamodule = nullptr;
   tdborderrec orderrec;
   int64_t Nextjobno = -1000;
   bool logging = true;
@@ -269,7 +269,7 @@ class TDBorder : public tdbresult {
   int minvalue();
 
  private:
-  TQVRDataModule* module() const;
+  tordermodule* module() const;
   void readfrom(TDataSet* row);
   bool startfind();
   template <class Search>

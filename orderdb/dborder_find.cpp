@@ -6,7 +6,7 @@
 #include "foundation/conversions.h"
 #include "orderdb/clientindex.h"
 #include "orderdb/dborder.h"
-#include "orderdb/qvrdatamodule.h"
+#include "orderdb/ordermodule.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
@@ -25,7 +25,7 @@ bool orderkeymatches(const std::string& rowkey, const std::string& reqkey) {
   return Utf8Left(row, 10) == key;
 }
 
-TQVRDataModule* TDBorder::module() const { return datamodule ? datamodule : QVRDataModule; }
+tordermodule* TDBorder::module() const { return datamodule ? datamodule : runordermodule(); }
 
 // The start of every finder: false (error 10) without a dataset; fresh rows when asked for.
 bool TDBorder::startfind() {
@@ -135,11 +135,11 @@ std::string TDBorder::getorderid() {
 // another account.
 void TDBorder::listforaccount(const std::string& account, StringList& joblist, bool references) {
   joblist.clear();
-  TQVRDataModule* m = module();
+  tordermodule* m = module();
   TDBorder* o = this;
   if (m) {
     if (!m->dbconnected()) return;
-    if (m->DBOrder) o = m->DBOrder.get();
+    if (m->ordertable()) o = m->ordertable();
   }
   if (!o->cds || !o->cds->Active()) return;
   TClientDataSet& c = *o->cds;

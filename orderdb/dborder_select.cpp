@@ -9,7 +9,7 @@
 #include "foundation/delimited.h"
 #include "orderdb/dborder.h"
 #include "orderdb/lookuplist.h"
-#include "orderdb/qvrdatamodule.h"
+#include "orderdb/ordermodule.h"
 #include "orderdb/sqlliteral.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
@@ -138,7 +138,7 @@ void TDBorder::selectordersforcustomers(const StringList& customerlist, const st
     }
     sql = "Select * from orders where " + conditions;
   }
-  if (TQVRDataModule* m = module())
+  if (tordermodule* m = module())
     m->RunSQLRequest(sql);
   else
     reopen(sql, " read_jobs_from a list");
@@ -195,7 +195,7 @@ bool TDBorder::ReadWIP(const std::string& ayymmdd, const std::string& UserAccoun
   sql += " where " + W;
   reporterror("Read WIP:" + sql);
 
-  TQVRDataModule* m = module();
+  tordermodule* m = module();
   if (!cds || !sqlds || (m && !m->dbconnected())) return false;
   bool opened = false;
   try {
@@ -215,16 +215,16 @@ bool TDBorder::ReadWIP(const std::string& ayymmdd, const std::string& UserAccoun
   } catch (const std::exception& e) {
     if (m) m->reporterror(std::string("Error ") + e.what() + " connecting to the database(read completed)");
   }
-  if (m) m->setdbconnected(m->cdsTarvemond.Active());
+  if (m) m->setdbconnected(m->ordersdataset().Active());
   return opened;
 }
 
 int TDBorder::countquery(const std::string& select, const tordersfilter& where, const char* field) {
-  TQVRDataModule* m = module();
+  tordermodule* m = module();
   if (!m) throw EDatabaseError("No database module for the count");
-  const std::string condition = where.empty() ? std::string("1=1") : where.sql(&m->cdsTarvemond);
+  const std::string condition = where.empty() ? std::string("1=1") : where.sql(&m->ordersdataset());
   m->RunSQLRequest(select + condition);
-  return m->cdsTarvemond.FieldByName(field).AsInteger();
+  return m->ordersdataset().FieldByName(field).AsInteger();
 }
 
 int TDBorder::countrecords(const tordersfilter& where) {
@@ -244,9 +244,9 @@ int TDBorder::findjobnumberrange(const tordersfilter& where, int64_t& minnum, in
       "SELECT MAX(`autojobnum`) AS `MaxJobnum`, MIN(`autojobnum`) AS `MinJobnum`, COUNT(`autojobnum`) AS "
       "`JobCount` FROM `orders` WHERE ",
       where, "Jobcount");
-  TQVRDataModule* m = module();
-  minnum = m->cdsTarvemond.FieldByName("MinJobnum").AsInteger();
-  maxnum = m->cdsTarvemond.FieldByName("MaxJobnum").AsInteger();
+  tordermodule* m = module();
+  minnum = m->ordersdataset().FieldByName("MinJobnum").AsInteger();
+  maxnum = m->ordersdataset().FieldByName("MaxJobnum").AsInteger();
   return count;
 }
 

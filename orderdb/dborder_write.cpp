@@ -9,7 +9,7 @@
 #include "foundation/delimited.h"
 #include "foundation/folders.h"
 #include "orderdb/dborder.h"
-#include "orderdb/qvrdatamodule.h"
+#include "orderdb/ordermodule.h"
 #include "orderdb/upgradescript.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
@@ -222,7 +222,7 @@ void TDBorder::addrecord(StringList& errlist) {
     errlist.push_back("10");
     return;
   }
-  TQVRDataModule* m = module();
+  tordermodule* m = module();
   auto logandclear = [&] {
     for (const std::string& line : errlist) log(line);
     errlist.clear();
@@ -303,7 +303,7 @@ void TDBorder::handleduplicate(StringList& errlist, bool& done) {
     duplicatefound = duplicateprimary = false;
     return;
   }
-  TQVRDataModule* m = module();
+  tordermodule* m = module();
   try {
     done = false;
     cancelinsert();
@@ -315,7 +315,7 @@ void TDBorder::handleduplicate(StringList& errlist, bool& done) {
     if (!m) throw EDatabaseError("No database module for a new job number");
     if (duplicatecount == 2) {
       // The counter may lag behind the table: the next number comes from its maximum.
-      TDBorder& owner = m->DBOrder ? *m->DBOrder : *this;
+      TDBorder& owner = m->ordertable() ? *m->ordertable() : *this;
       const tdborderrec kept = owner.orderrec;
       Nextjobno = m->findnextautonum(orderrec.Accountno, orderrec.Reference, true);
       owner.orderrec = kept;

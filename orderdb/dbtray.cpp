@@ -7,7 +7,7 @@
 
 #include "foundation/conversions.h"
 #include "orderdb/dborder.h"
-#include "orderdb/qvrdatamodule.h"
+#include "orderdb/ordermodule.h"
 #include "platform/asciicase.h"
 #include "platform/db/clientdataset.h"
 #include "platform/sqlidentifier.h"
@@ -84,7 +84,7 @@ std::string TDBTray::readtraydata(const std::string& reqkey) {
 }
 
 void TDBTray::ReloadActiveTrays() {
-  TQVRDataModule* m = datamodule ? datamodule : QVRDataModule;
+  tordermodule* m = datamodule ? datamodule : runordermodule();
   if (!m || !m->UseTrayTable) return;
   try {
     if (!cds || !pds) throw EDatabaseError("no dataset bound");
@@ -100,7 +100,7 @@ void TDBTray::ReloadActiveTrays() {
 }
 
 void TDBTray::Altertable() {
-  TQVRDataModule* m = datamodule ? datamodule : QVRDataModule;
+  tordermodule* m = datamodule ? datamodule : runordermodule();
   if (!cds || !m || cds->FieldDefs().empty() || cds->FieldDefs()[0].Size != 6) return;
   for (const std::string& statement :
        {"USE " + quoteidentifier(m->Databasename) + ";", std::string("ALTER TABLE `tray` ALTER `TrayId` DROP DEFAULT;"),
@@ -114,10 +114,10 @@ void TDBTray::Altertable() {
 }
 
 void TDBTray::Recreate() {
-  TQVRDataModule* m = datamodule ? datamodule : QVRDataModule;
-  if (!m || !m->DBOrder) return;
-  TDBTray& tray = m->DBTray ? *m->DBTray : *this;
-  TDBorder& order = *m->DBOrder;
+  tordermodule* m = datamodule ? datamodule : runordermodule();
+  if (!m || !m->ordertable()) return;
+  TDBTray& tray = m->traytable() ? *m->traytable() : *this;
+  TDBorder& order = *m->ordertable();
   tray.Emptytable();
   tray.flush();
   m->ReadCurrentOrders();

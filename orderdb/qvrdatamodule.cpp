@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "foundation/conversions.h"
+#include "orderdb/ordermodule.h"
 #include "orderdb/qvrdatamodule_internal.h"
 #include "recordtables/datasetdefn.h"
 #include "recordtables/sessionloghook.h"
@@ -30,6 +31,8 @@ std::string dbhostfordatabasename(const std::string& confighost, const std::stri
 }
 
 TQVRDataModule::TQVRDataModule() {
+  // Tables that no module bound ask for the module of the run.
+  setrunordermodulehook([]() -> tordermodule* { return QVRDataModule; });
   SQLConnection1.DriverName = "MYSQL";
   SQLConnection1.LoginPrompt = false;
   SQLConnection1.SetParam("drivername", "MYSQL");

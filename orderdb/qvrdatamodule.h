@@ -10,6 +10,7 @@
 // before the module is freed. Set-up and requests never raise: failures end
 // as lines in the caller's log list and in `sqlerrorlist`, with `dbconnected`
 // false. No password, nor its cipher text, is ever written to a log line.
+// The tables it owns see it as a `tordermodule` (ordermodule.h).
 #pragma once
 
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "orderdb/dbtrace.h"
 #include "orderdb/dbtray.h"
 #include "orderdb/labconfigrec.h"
+#include "orderdb/ordermodule.h"
 #include "platform/datetime.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dbx.h"
@@ -36,11 +38,14 @@
 namespace brevanth {
 
 class QVRDatasetdefn;
+namespace qvrdetail {
+struct SetupState;
+}  // namespace qvrdetail
 
-class TQVRDataModule {
+class TQVRDataModule final : public tordermodule {
  public:
-  TQVRDataModule();   // DataModuleCreate
-  ~TQVRDataModule();  // DataModuleDestroy
+  TQVRDataModule();            // DataModuleCreate
+  ~TQVRDataModule() override;  // DataModuleDestroy
   TQVRDataModule(const TQVRDataModule&) = delete;
   TQVRDataModule& operator=(const TQVRDataModule&) = delete;
 
@@ -72,15 +77,14 @@ class TQVRDataModule {
   std::string ForceDatabasename, ForceHostName, ForceUserName, ForceUserPassword;
   std::string ArchiveName, ArchiveHost;
   std::string LiveDatabasename;
-  std::string Databasename, DBHost, DBUsername, DBUserpassword;
+  std::string DBHost, DBUsername, DBUserpassword;
   std::string DBProductversion, DBProductname;
   int ver1 = 0, ver2 = 0;
   StringList sqlerrorlist;
   bool sqlinitialised = false;
   StringList TableNameslist;
-  bool UseJobsTable = false, UseTrayTable = false, UseTraceTable = false;
+  bool UseJobsTable = false, UseTraceTable = false;
   tlabconfigrec LabConfigrec;  // filled from the settings rows at set-up
-  bool JobDetailsread = false, JobHeadersread = false;
   std::string JobheadersAccount;
   std::string ResetSQLFilesfolder, ResetSQLUserAccount;
   bool OrderIdBasedonentereddate = false;
@@ -90,8 +94,7 @@ class TQVRDataModule {
   std::string Orderstablename = "`orders`";
   std::string RestoreSQL;
   int SmallSearchlimit = 200;
-  int NextNuminc = 1;
-  TDateTime Lastorderreloadtime = 0, Lastjobsreloadtime = 0;
+  TDateTime Lastjobsreloadtime = 0;
   bool Uselogging = true;
   bool LastWins = false;
   bool RunSQLSuccess = false;
@@ -104,10 +107,13 @@ class TQVRDataModule {
   // --- connection set-up and close-down ---
   void initialisesql(const std::string& pFilesfolder, const std::string& useraccount, StringList* loglist);
   void closesql();
-  void reporterror(const std::string& text);
+  void reporterror(const std::string& text) override;
   std::string MakeSQLStr(bool fullmode) const;
   bool UsingLivedb() const;
   bool AddEnteredIndex() const { return false; }
+  TClientDataSet& ordersdataset() override { return cdsTarvemond; }
+  TDBorder* ordertable() override { return DBOrder.get(); }
+  TDBTray* traytable() override { return DBTray.get(); }
 
   // --- datasets, requests and recovery ---
   void Setcdsetc(StringList* loglist);
@@ -115,7 +121,7 @@ class TQVRDataModule {
   bool connectcdsSettings();
   bool opencds();
   void closecds();
-  double RunSQLRequest(const std::string& sql);
+  double RunSQLRequest(const std::string& sql) override;
   // RunSQLRequest for a selection whose rows are wanted once, in order, and
   // not kept: `visit` gets each row, as a dataset on that row, and its
   // number; number 1 starts over (an open tried again). While the orders keep
@@ -124,14 +130,14 @@ class TQVRDataModule {
   // otherwise they are loaded as RunSQLRequest loads them and visited in the
   // dataset's order. Returns the selection's row count, 0 when it did not open.
   int64_t RunSQLRequestRows(const std::string& sql, const std::function<void(TDataSet& row, int64_t recno)>& visit);
-  double ExecSQLRequest(const std::string& sql, bool RestoreSQLAfterwards);
+  double ExecSQLRequest(const std::string& sql, bool RestoreSQLAfterwards) override;
   bool SQLConnected() const;
   bool OpenSQLConnection();
   void CloseSQLConnection();
   // Seconds after four failed reconnect attempts before `dbconnected` tries again.
   int ReconnectPauseSeconds = 30;
-  bool dbconnected();  // readdbconnected
-  void setdbconnected(bool value);  // writedbconnected
+  bool dbconnected() override;  // readdbconnected
+  void setdbconnected(bool value) override;  // writedbconnected
   bool canconnect();
   void Checkconnection();
   void ResetSQL();
@@ -144,7 +150,8 @@ class TQVRDataModule {
   // The next job number from the counter row "NextNum" (rebuilt from the
   // table's highest number when the row is missing or `forcemaximum`); 0
   // when no number could be taken.
-  int64_t findnextautonum(const std::string& puserAccount, const std::string& pJobReference, bool forcemaximum);
+  int64_t findnextautonum(const std::string& puserAccount, const std::string& pJobReference,
+                          bool forcemaximum) override;
   // Sets the counter row to x (adding it when missing); false when that failed.
   bool Updatenextautonum(int64_t x);
   // The next value of the plain counter row `key` of `settings` (its value
@@ -179,7 +186,7 @@ class TQVRDataModule {
   // dataset with one selection; values become escaped literals ---
   // Customer numbers in `cusnolist` restrict the accounts (none: every account).
   std::string ReadCompletedOrders(bool fullmode, const std::string& enddate, int xdays, const StringList& cusnolist);
-  std::string ReadCurrentOrders();
+  std::string ReadCurrentOrders() override;
   std::string ReadCurrentOrdersPastStatus(int JobStatus);
   std::string ReadCurrentOrderstatus();
   std::string ReadCurrentOrdersinatray(int Maxlength);
@@ -242,7 +249,7 @@ class TQVRDataModule {
                                   TReconcileAction& Action);
 
  private:
-  struct SetupState;
+  using SetupState = qvrdetail::SetupState;
   void readconfiguration(SetupState& s);
   void setconnectionparam(SetupState& s, const std::string& name, const std::string& value);
   void setlibrarypath(SetupState& s);

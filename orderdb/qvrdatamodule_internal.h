@@ -2,10 +2,10 @@
 // the designed statements and the state one set-up shares between its steps.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "foundation/delimited.h"
-#include "orderdb/qvrdatamodule.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
 
@@ -19,24 +19,24 @@ inline constexpr const char* kJobsDesign = "SELECT * FROM `jobs`";
 inline constexpr const char* kTrayDesign = "SELECT * FROM `tray`";
 inline constexpr const char* kTraceDesign = "SELECT * FROM `trace` LIMIT 1";
 
-}  // namespace qvrdetail
-
 // Values of one set-up that its nested steps share.
-struct TQVRDataModule::SetupState {
+struct SetupState {
   StringList* loglist = nullptr;
   std::string filesfolder;  // with a trailing separator
   std::string confighost;
   std::string paramsfile;
   std::string dblogname;
 
-  TQVRDataModule* m = nullptr;
+  std::function<void(const std::string&)> reporterror;  // the module's
   void logsqlstep(const std::string& text) const {
     if (loglist) loglist->push_back(DateTimeToStr(Now()) + " QVRDataMod:" + text);
   }
   void logsqlerror(const std::string& text) const {
-    m->reporterror(text);
+    if (reporterror) reporterror(text);
     if (loglist) loglist->push_back(text);
   }
 };
+
+}  // namespace qvrdetail
 
 }  // namespace brevanth

@@ -180,7 +180,7 @@ void TQVRDataModule::connectconfigured(SetupState& s, const std::string& useracc
 void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::string& useraccount,
                                    StringList* loglist) {
   SetupState s;
-  s.m = this;
+  s.reporterror = [this](const std::string& text) { reporterror(text); };
   s.loglist = loglist;
   s.filesfolder = addtrailingdelimiter(pFilesfolder, '/');
   s.logsqlstep("SQL Init: " + booltotruefalse(sqlinitialised));

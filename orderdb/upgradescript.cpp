@@ -4,11 +4,11 @@
 
 #include "foundation/dialogs.h"
 #include "foundation/listfiles.h"
-#include "orderdb/qvrdatamodule.h"
+#include "orderdb/ordermodule.h"
 
 namespace brevanth {
 
-void saveandrunupgradescript(TQVRDataModule* m, const StringList& script, const std::string& filename,
+void saveandrunupgradescript(tordermodule* m, const StringList& script, const std::string& filename,
                              const std::function<void(const std::string&)>& report) {
   if (!savelisttofile(script, filename)) report("Cannot write " + filename);
   showmessagebox(filename, false, "");

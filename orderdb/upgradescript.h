@@ -10,11 +10,11 @@
 
 namespace brevanth {
 
-class TQVRDataModule;
+class tordermodule;
 
 // Failures (the file not written, the script refused, no module) go to
 // `report`, once each; the script runs even when the file could not be saved.
-void saveandrunupgradescript(TQVRDataModule* m, const StringList& script, const std::string& filename,
+void saveandrunupgradescript(tordermodule* m, const StringList& script, const std::string& filename,
                              const std::function<void(const std::string&)>& report);
 
 }  // namespace brevanth
