@@ -9,7 +9,8 @@
 namespace brevanth {
 
 void makeneworderrec(tQVRDatadefn& session, TDBorder& pdborder, bool fullmode) {
-  makeneworderhead(session, pdborder);
+  makeneworderhead(session.Usersessiondata ? session.Usersessiondata->UserAccount : std::string(),
+                   session.inp.jobreference, pdborder);
   tdborderrec& r = pdborder.orderrec;
   r.ReceivedDate.clear();
   r.JobTray = session.inp.jobtray;

@@ -19,7 +19,9 @@
 #include "lenscalc/shapes/radiilist.h"
 #include "orderrules/calc/blankposition.h"
 #include "orderrules/input/inputrecord.h"
-#include "orderrules/session/qvrdatadefn.h"
+#include "orderrules/session/messages.h"
+#include "orderrules/session/sessionview.h"
+#include "orderrules/users/usersession.h"
 #include "platform/paths.h"
 
 namespace brevanth {
@@ -63,22 +65,21 @@ char firstdigit(int code) { return inttostrsafe(code).front(); }
 
 // The calculation's language screen and labels, once per process: the
 // translator stays until the program ends.
-void loadcalclanguage(const tQVRDatadefn& session) {
+void loadcalclanguage(const tsessionview& session) {
   if (calctranslationon) return;
+  // The calculation's texts lie beside the user's language file.
   std::string folder;
-  if (session.UserLangMess) {
-    const std::string& f = session.UserLangMess->langrec.langfoldername;
-    const size_t slash = f.find_last_of('/');
-    if (slash != std::string::npos) folder = f.substr(0, slash + 1);
-  }
+  const std::string f = session.languagefile();
+  const size_t slash = f.find_last_of('/');
+  if (slash != std::string::npos) folder = f.substr(0, slash + 1);
   auto translator = std::make_unique<langmessdefn>();
-  translator->init(nullptr, folder, "", session.Userlang, cmdlineparampresent("LANG"));
+  translator->init(nullptr, folder, "", session.userlanguage(), cmdlineparampresent("LANG"));
   translator->langrec.readlangfile("CALC", translator->alangcode);
   calctranslator() = std::move(translator);
   calctranslationon = true;
   calcmesstext[cmCentreThickness] = translatecalcmess(calcmesstext[cmCentreThickness]);
   calcmesstext[cmFrameDBL] = translatecalcmess(calcmesstext[cmFrameDBL]);
-  const userconstdefn& m = session.messdata.inpmess;
+  const userconstdefn& m = session.inputmessages();
   calcmesstext[cmSph] = m.Spheremess;
   calcmesstext[cmCyl] = m.Cylindermess;
   calcmesstext[cmAddRequired] = m.Addrequiredmess;
@@ -93,7 +94,7 @@ struct driverstate {
   tInputdefn& inp;
   tradiilist& shape;
   StringList* rangelist;
-  tQVRDatadefn& session;
+  tsessionview& session;
   tcalcresults& results;
   bool msucalc;
   std::string programname;
@@ -103,7 +104,7 @@ struct driverstate {
 };
 
 void readlens(driverstate& s, const eyefields& eye, lens_detaildefn& lens, lens_techdefn& tech) {
-  tdataobj* catalogue = s.session.dataobj.get();
+  tdataobj* catalogue = s.session.catalogue();
   if (eye.eyecode == 1 && s.inp.llenscode == s.inp.rlenscode) {
     lens.Copyfrom(s.rlens);
     tech.copyover(s.rtech.d);
@@ -121,7 +122,7 @@ void setshape(driverstate& s, const eyefields& eye, Tcalcsi& engine, int source,
   tInputdefn& inp = s.inp;
   tradiilist& shape = s.shape;
   rxrecdefn& r = engine.rxrec;
-  const usersessiondefn& settings = *s.session.Usersessiondata;
+  const usersessiondefn& settings = *s.session.usersettings();
   r.nomdia = 0;
   engine.Radiilist->copyradii(&shape);
   const bool library = source == 3 && shape.a != 0;
@@ -187,8 +188,8 @@ struct eyejob {
 // The job record's lens, powers, diameters, blank and shape.
 void setjob(driverstate& s, const eyejob& j) {
   tInputdefn& inp = s.inp;
-  tQVRDatadefn& session = s.session;
-  const usersessiondefn& settings = *session.Usersessiondata;
+  tsessionview& session = s.session;
+  const usersessiondefn& settings = *session.usersettings();
   const eyefields& eye = j.eye;
   Tcalcsi& engine = j.engine;
   rxrecdefn& r = engine.rxrec;
@@ -235,7 +236,7 @@ void setjob(driverstate& s, const eyejob& j) {
 
   r.Segsize = 0;
   s.blank = tblanksteps();
-  tdataobj* catalogue = session.dataobj.get();
+  tdataobj* catalogue = session.catalogue();
   if (sibling) {
     engine.Durneveldata = sibling;
     r.Segsize = sibling->SegmentWidth;
@@ -318,7 +319,7 @@ void runeye(driverstate& s, const eyejob& j, const eyefields& other) {
                       : !eye.sph.empty() || !eye.cyl.empty() || !eye.add.empty();
   if (sibling && !sibling->dataloaded) calc = false;
   const bool valid =
-      s.inp.NoRangecheck || (calc && (s.session.Validated || engine.validateinputs()));
+      s.inp.NoRangecheck || (calc && (s.session.ordervalidated() || engine.validateinputs()));
 
   if (!(calc && valid && engine.Calculationwanted())) {
     if (!engine.errorlist.empty())
@@ -359,13 +360,13 @@ void runeye(driverstate& s, const eyejob& j, const eyefields& other) {
 }
 
 void calculateeye(driverstate& s, const eyefields& eye, const eyefields& other) {
-  tQVRDatadefn& session = s.session;
+  tsessionview& session = s.session;
   const bool right = eye.eyecode == 0;
   std::unique_ptr<Tcalcsi>& supplied = right ? s.results.rightcalc : s.results.leftcalc;
   std::unique_ptr<Tcalcsi> own;
   if (!supplied) {
     own = std::make_unique<Tcalcsi>();
-    if (!session.Makedebugfolder.empty()) own->debugfolder = session.Makedebugfolder;
+    if (!session.debugfolder().empty()) own->debugfolder = session.debugfolder();
   }
   Tcalcsi& engine = supplied ? *supplied : *own;
   const eyejob job{eye,
@@ -400,7 +401,7 @@ std::string calcframetypename(int frametypecode) {
 }
 
 void calculateeyes(tInputdefn& inp, tradiilist& shape, StringList* rangelist,
-                   tQVRDatadefn& session, tcalcresults& results, bool msucalc) {
+                   tsessionview& session, tcalcresults& results, bool msucalc) {
   loadcalclanguage(session);
   driverstate s{inp, shape, rangelist, session, results, msucalc, ExecutablePath().stem().string(),
                 {}, {}, {}, {}, {}};
@@ -410,7 +411,7 @@ void calculateeyes(tInputdefn& inp, tradiilist& shape, StringList* rangelist,
   }
   calculateeye(s, righteyefields(inp), lefteyefields(inp));
   calculateeye(s, lefteyefields(inp), righteyefields(inp));
-  if (tdataobj* catalogue = session.dataobj.get()) {
+  if (tdataobj* catalogue = session.catalogue()) {
     const framedetaildefn frame = catalogue->Framedata;
     catalogue->savedata(s.rlens, s.llens, s.rtech, s.ltech, frame);
   }

@@ -25,7 +25,7 @@
 namespace brevanth {
 
 class tcalcresults;
-class tQVRDatadefn;
+class tsessionview;
 class tradiilist;
 struct tInputdefn;
 
@@ -38,6 +38,6 @@ std::string calcframetypename(int frametypecode);
 // order's trace (its box and DBL may be set); `rangelist` (may be null) the
 // range lines of the right lens, refilled for another lens when needed.
 void calculateeyes(tInputdefn& inp, tradiilist& shape, StringList* rangelist,
-                   tQVRDatadefn& session, tcalcresults& results, bool msucalc);
+                   tsessionview& session, tcalcresults& results, bool msucalc);
 
 }  // namespace brevanth

@@ -4,7 +4,8 @@
 #include "lenscalc/optics/optics.h"
 #include "orderdb/vocabularies.h"
 #include "orderrules/input/inputrecord.h"
-#include "orderrules/session/qvrdatadefn.h"
+#include "orderrules/session/sessionview.h"
+#include "orderrules/users/usersession.h"
 #include "platform/asciicase.h"
 
 namespace brevanth {
@@ -103,8 +104,8 @@ void tInputdefn::InpCheckFrame(bool Submitcheck, bool frameaentered, bool frameb
 }
 
 void tInputdefn::InpCheckShapeSource(std::string_view Ordertypelab, std::string_view Sourcelab,
-                                     const userconstdefn& amess, const tQVRDatadefn& session) {
-  const userconstdefn& sm = session.messdata.inpmess;
+                                     const userconstdefn& amess, const tsessionview& session) {
+  const userconstdefn& sm = session.inputmessages();
   if (Tracehasinsufficientpoints) {
     ShapeSourceerrlab = sm.InsufficientPointsmess;
     return;
@@ -126,7 +127,7 @@ void tInputdefn::InpCheckShapeSource(std::string_view Ordertypelab, std::string_
       const bool rightmade = !(finright || (rlenscode.empty() && !rightentered()));
       const bool leftmade = !(finleft || (llenscode.empty() && !leftentered()));
       const bool supplywithdia =
-          S == 0 && session.Usersessiondata && session.Usersessiondata->LabAllowSupplyFrameWithDia;
+          S == 0 && session.usersettings() && session.usersettings()->LabAllowSupplyFrameWithDia;
       if ((rightmade || leftmade) && !supplywithdia && !forcedia)
         oterrlab = std::string(Ordertypelab) + " / " + std::string(Sourcelab) + " " +
                    amess.notcompatiblemess;

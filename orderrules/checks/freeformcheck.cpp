@@ -111,7 +111,7 @@ void tQVRDatadefn::inpcheckreference(bool viewmode, bool creditmode, std::string
   if (o.numberofrecords() < 1) return;
   // The key this order would be stored under, made as a new order's is.
   o.cleardborder();
-  makeneworderhead(*this, o);
+  makeneworderhead(u ? u->UserAccount : std::string(), i.jobreference, o);
   const std::string R = o.orderrec.OrderId;
   if (!o.findrecord(trimstr(R))) return;
   o.readrecord();

@@ -25,7 +25,7 @@
 
 namespace brevanth {
 
-class tQVRDatadefn;
+class tsessionview;
 class usersessiondefn;
 
 // Finished-lens substitution results.
@@ -276,7 +276,7 @@ struct tInputdefn {
   // supply-frame order's incompatibility goes into `oterrlab`. The session
   // gives the trace messages and the lab's supply-frame-with-diameter setting.
   void InpCheckShapeSource(std::string_view Ordertypelab, std::string_view Sourcelab,
-                           const userconstdefn& amess, const tQVRDatadefn& session);
+                           const userconstdefn& amess, const tsessionview& session);
   bool CheckOTandShapeSource(bool edgedneedsashape, bool omaloaded) const;
   // The ordered diameters of a diameter-only order, into `Diaerrlab`.
   void InpCheckDia(std::string_view R3lab, std::string_view L3lab, std::string_view DiaLab,

@@ -18,9 +18,9 @@
 #include "orderdb/vocabularies.h"
 #include "orderrules/input/boxlengths.h"
 #include "orderrules/intake/orderintake.h"
-#include "orderrules/session/qvrdatadefn.h"
 #include "orderrules/users/usersession.h"
 #include "platform/paths.h"
+#include "recordtables/sessionloghook.h"
 
 namespace brevanth {
 
@@ -321,7 +321,7 @@ void tuserparamsintake::writeintaketrace(const tomafileobj& record) {
   // it is one plain name that stays under the trace folder.
   const auto customerfolder = SafeChild(tracefolder, inp.cusno);
   if (!customerfolder) {
-    addglobalsessionlog("Trace not written: customer number \"" + inp.cusno +
+    callglobalsessionlog("Trace not written: customer number \"" + inp.cusno +
                         "\" is not a usable folder name");
     return;
   }
@@ -330,7 +330,7 @@ void tuserparamsintake::writeintaketrace(const tomafileobj& record) {
   const auto file = SafeChild(*customerfolder, makesafename(inp.jobreference, false) + ".oma");
   if (!file) return;
   inp.tracefilename = file->string();
-  addglobalsessionlog("Write " + inp.tracefilename);
+  callglobalsessionlog("Write " + inp.tracefilename);
   // Written whole under a temporary name, so a reader never sees half a trace.
   tomafileobj copy = record;
   copy.writeomafile(inp.tracefilename);

@@ -14,7 +14,6 @@
 #include "foundation/keyindex.h"
 #include "orderrules/intake/intakeeyefields.h"
 #include "orderrules/intake/orderintake.h"
-#include "orderrules/session/qvrdatadefn.h"
 #include "orderrules/users/usersession.h"
 
 namespace brevanth {

@@ -1,14 +1,12 @@
 // The decentration inset, fitting heights and power step that a lens's
-// ranges give an order: for the order intake and for the session.
+// ranges give an order taken in by the order intake.
 #include <string>
-#include <vector>
 
 #include "catalogue/dataobj.h"
 #include "catalogue/rangesdetail.h"
 #include "foundation/conversions.h"
 #include "foundation/keyindex.h"
 #include "orderrules/intake/orderintake.h"
-#include "orderrules/session/qvrdatadefn.h"
 #include "orderrules/users/usersession.h"
 
 namespace brevanth {
@@ -56,51 +54,6 @@ std::string tuserparamsintake::calcnearpd(std::string_view pd, int inset) {
   if (p > 4500) return hundredthstostr(p - 2 * inset);  // a binocular PD
   if (p > 1500) return hundredthstostr(p - inset);
   return hundredthstostr(inset);
-}
-
-bool tQVRDatadefn::findlensdecentration(std::string_view lenscode, int& fitth, int& fittv,
-                                        int& definset, bool& availableinfinishedonly,
-                                        std::string& defadd, double& rxstep, bool& planoonly) {
-  fitth = 0;
-  fittv = 0;
-  definset = 0;
-  defadd.clear();
-  planoonly = false;
-  availableinfinishedonly = false;
-  const std::string code = uppercasestr(trimstr(lenscode));
-  std::vector<int> numbers;
-  if (dataobj) {
-    if (dataobj->rangedatalist.empty()) dataobj->LoadRangelist();
-    numbers = gethashnumbers(dataobj->rangehashedlist, code, ';');
-  }
-  if (numbers.empty()) {
-    addsessionlog("No range data for " + code);
-    return false;
-  }
-  const StringList& lines = dataobj->rangedatalist;
-  const auto lineat = [&](int n) {
-    return n >= 0 && n < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(n)]
-                                                        : std::string();
-  };
-  rangesdetaildefn range;
-  range.rangesdecode(lineat(numbers.front()));
-  fitth = strtohundredths(range.infitth);
-  fittv = strtohundredths(range.infittv);
-  definset = strtohundredths(range.ininset);
-  if (range.inlowadd1 == range.inuppadd1) defadd = range.inlowadd1;
-  availableinfinishedonly = range.inrangetype == "F";
-  for (size_t i = 1; i < numbers.size() && availableinfinishedonly; ++i) {
-    range.rangesdecode(lineat(numbers[i]));
-    availableinfinishedonly = range.inrangetype == "F";
-  }
-  if (!range.inpowerstep.empty()) {
-    const std::string step = range.cleanpowerstep();
-    if (!step.empty()) rxstep = strtofloatsafe(step);
-  } else {
-    rxstep = 0;
-  }
-  planoonly = range.inprism == "~";
-  return false;
 }
 
 }  // namespace brevanth

@@ -5,6 +5,7 @@
 
 #include "catalogue/dataobj.h"
 #include "catalogue/lensdetail.h"
+#include "catalogue/rangesdetail.h"
 #include "catalogue/treatdetail.h"
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
@@ -286,6 +287,51 @@ void tsessionintake::findranges() {
     s.findlensdecentration(inp.llenscode, inp.lfitth, inp.lfittv, inp.ldefinset,
                            inp.lavailableonlyinfinished, defadd, inp.Rxstep, inp.lplanoonly);
   }
+}
+
+bool tQVRDatadefn::findlensdecentration(std::string_view lenscode, int& fitth, int& fittv,
+                                        int& definset, bool& availableinfinishedonly,
+                                        std::string& defadd, double& rxstep, bool& planoonly) {
+  fitth = 0;
+  fittv = 0;
+  definset = 0;
+  defadd.clear();
+  planoonly = false;
+  availableinfinishedonly = false;
+  const std::string code = uppercasestr(trimstr(lenscode));
+  std::vector<int> numbers;
+  if (dataobj) {
+    if (dataobj->rangedatalist.empty()) dataobj->LoadRangelist();
+    numbers = gethashnumbers(dataobj->rangehashedlist, code, ';');
+  }
+  if (numbers.empty()) {
+    addsessionlog("No range data for " + code);
+    return false;
+  }
+  const StringList& lines = dataobj->rangedatalist;
+  const auto lineat = [&](int n) {
+    return n >= 0 && n < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(n)]
+                                                        : std::string();
+  };
+  rangesdetaildefn range;
+  range.rangesdecode(lineat(numbers.front()));
+  fitth = strtohundredths(range.infitth);
+  fittv = strtohundredths(range.infittv);
+  definset = strtohundredths(range.ininset);
+  if (range.inlowadd1 == range.inuppadd1) defadd = range.inlowadd1;
+  availableinfinishedonly = range.inrangetype == "F";
+  for (size_t i = 1; i < numbers.size() && availableinfinishedonly; ++i) {
+    range.rangesdecode(lineat(numbers[i]));
+    availableinfinishedonly = range.inrangetype == "F";
+  }
+  if (!range.inpowerstep.empty()) {
+    const std::string step = range.cleanpowerstep();
+    if (!step.empty()) rxstep = strtofloatsafe(step);
+  } else {
+    rxstep = 0;
+  }
+  planoonly = range.inprism == "~";
+  return false;
 }
 
 }  // namespace brevanth

@@ -2,16 +2,15 @@
 
 #include "foundation/datetexts.h"
 #include "orderdb/dborder.h"
-#include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
 
 namespace brevanth {
 
-void makeneworderhead(const tQVRDatadefn& session, TDBorder& order) {
+void makeneworderhead(const std::string& account, const std::string& reference, TDBorder& order) {
   tdborderrec& r = order.orderrec;
-  r.Accountno = session.Usersessiondata ? session.Usersessiondata->UserAccount : std::string();
-  r.Reference = session.inp.jobreference;
+  r.Accountno = account;
+  r.Reference = reference;
   r.OrderStatus = 0;
   // One moment for date and time, so a stamp taken at midnight is whole.
   const TDateTime now = Now();

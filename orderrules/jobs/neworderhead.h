@@ -3,15 +3,16 @@
 // so both build the same order key.
 #pragma once
 
+#include <string>
+
 namespace brevanth {
 
-class tQVRDatadefn;
 class TDBorder;
 
 // Sets `order.orderrec`'s account (the session user's), reference (the
-// order's), status 0, entered stamp (today's yymmdd and the time as hhnnss
+// order's job reference), status 0, entered stamp (today's yymmdd and the time as hhnnss
 // when the table keys orders by their entered stamp, else hhnn) and the
 // OrderId made from them. Other fields keep what they held.
-void makeneworderhead(const tQVRDatadefn& session, TDBorder& order);
+void makeneworderhead(const std::string& account, const std::string& reference, TDBorder& order);
 
 }  // namespace brevanth

@@ -171,6 +171,23 @@ void tQVRDatadefn::setmess(std::string_view text, std::string_view newtext) {
   UserLangMess->langrec.savefile();
 }
 
+std::string tQVRDatadefn::languagefile() const {
+  return UserLangMess ? UserLangMess->langrec.langfoldername : std::string();
+}
+
+void tQVRDatadefn::switchlanguage(const std::string& language) {
+  if (UserLangMess && UserLangMess->alangcode == language) return;
+  auto next = std::make_unique<langmessdefn>();
+  langwritemode() = cmdlineparampresent("LANG");
+  next->init(nullptr, catalogueoptions.filesfolder, "Shared", language, langwritemode());
+  next->langrec.readlangfile("Shared", next->alangcode);
+  // The session owns its translator: the old one saves what it collected
+  // and goes before the messages are read through the new one.
+  if (UserLangMess) UserLangMess->done();
+  UserLangMess = std::move(next);
+  readmessages();
+}
+
 void setglobaldatadefn(tQVRDatadefn* session) {
   g_globaldatadefn = session;
   setglobalsessionloghook(session != nullptr ? &sessionloghook : nullptr);

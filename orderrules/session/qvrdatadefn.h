@@ -32,6 +32,7 @@
 #include "orderrules/session/messages.h"
 #include "orderrules/session/sessionexchange.h"
 #include "orderrules/session/sessionslot.h"
+#include "orderrules/session/sessionview.h"
 #include "orderrules/users/usersession.h"
 #include "platform/datetime.h"
 
@@ -49,11 +50,11 @@ class Tcalcsi;
 class QBObj;
 class TMObj;
 
-class tQVRDatadefn {
+class tQVRDatadefn : public tsessionview {
  public:
   // create; the files folder defaults to the program's (getfilesfolder).
   explicit tQVRDatadefn(std::string_view filesfolder = {});
-  ~tQVRDatadefn();  // done
+  ~tQVRDatadefn() override;  // done
   tQVRDatadefn(const tQVRDatadefn&) = delete;
   tQVRDatadefn& operator=(const tQVRDatadefn&) = delete;
 
@@ -147,7 +148,17 @@ class tQVRDatadefn {
   void setmess(std::string_view text, std::string_view newtext);
 
   // The files folder with its trailing "/" (the catalogue's files folder).
-  std::string filesfolder() const;
+  std::string filesfolder() const override;
+
+  // --- what the rules below read of the session (sessionview.h) ---
+  const userconstdefn& inputmessages() const override { return messdata.inpmess; }
+  const usersessiondefn* usersettings() const override { return Usersessiondata.get(); }
+  tdataobj* catalogue() const override { return dataobj.get(); }
+  bool ordervalidated() const override { return Validated; }
+  std::string debugfolder() const override { return Makedebugfolder; }
+  std::string userlanguage() const override { return Userlang; }
+  std::string languagefile() const override;
+  void switchlanguage(const std::string& language) override;
 
   // --- laboratory defaults, side lists and order checks ---
   // Copies the laboratory's limits into the order's input defaults.

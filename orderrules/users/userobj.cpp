@@ -13,7 +13,7 @@
 #include "foundation/datetexts.h"
 #include "foundation/folders.h"
 #include "foundation/language.h"
-#include "orderrules/session/qvrdatadefn.h"
+#include "orderrules/session/sessionview.h"
 #include "orderrules/session/sessionsettings.h"
 #include "orderrules/users/userlogin.h"
 #include "platform/asciicase.h"
@@ -85,17 +85,7 @@ void TQVRUserObj::countlogin(TIniFile& ini, const std::string& account, const st
 
 void TQVRUserObj::switchlanguage() {
   if (fQVRDataDefn == nullptr || fUserLang.empty()) return;
-  tQVRDatadefn& session = *fQVRDataDefn;
-  if (session.UserLangMess && session.UserLangMess->alangcode == fUserLang) return;
-  auto next = std::make_unique<langmessdefn>();
-  langwritemode() = cmdlineparampresent("LANG");
-  next->init(nullptr, session.catalogueoptions.filesfolder, "Shared", fUserLang, langwritemode());
-  next->langrec.readlangfile("Shared", next->alangcode);
-  // The session owns its translator: the old one saves what it collected
-  // and goes before the messages are read through the new one.
-  if (session.UserLangMess) session.UserLangMess->done();
-  session.UserLangMess = std::move(next);
-  session.readmessages();
+  fQVRDataDefn->switchlanguage(fUserLang);
 }
 
 bool TQVRUserObj::CorrectUser(std::string_view aUserName, std::string_view aPassword) {

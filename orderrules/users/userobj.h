@@ -24,7 +24,7 @@
 
 namespace brevanth {
 
-class tQVRDatadefn;
+class tsessionview;
 class TIniFile;
 
 class TQVRUserObj {
@@ -40,7 +40,7 @@ class TQVRUserObj {
   void setIPAddress(std::string_view address) { fIPAddress = address; }
   // The session whose translator follows the user's language after a login;
   // observed, not owned. Without one the language is only reported.
-  void setQVRDataDefn(tQVRDatadefn* session) { fQVRDataDefn = session; }
+  void setQVRDataDefn(tsessionview* session) { fQVRDataDefn = session; }
   const std::string& UserLang() const { return fUserLang; }
   // The account's section as name=value lines after a successful login.
   const StringList& Settings() const { return fSettings; }
@@ -102,7 +102,7 @@ class TQVRUserObj {
   std::string fIPAddress;
   std::string fUserLang;
   StringList& fLogList;
-  tQVRDatadefn* fQVRDataDefn = nullptr;
+  tsessionview* fQVRDataDefn = nullptr;
   StringList fSettings;
 };
 
