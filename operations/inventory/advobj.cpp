@@ -132,8 +132,6 @@ bool tAdvObj::addtrail(advtraildefn row) {
       lastlinenum = line;
       return true;
     }
-    // The refused row must not be offered to the server again.
-    t.cancelupdates();
     const std::string key = t.makekey();
     std::vector<std::string> found;
     a->dbobj->RowsAsDelimitedList(

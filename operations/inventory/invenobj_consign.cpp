@@ -91,7 +91,7 @@ bool tInvenObj::consignmentadd(int64_t txnum, const std::string& consignment, co
     c->d.invencode = code;
     c->d.level = qty;
     c->d.cost = cost;
-    c->adddata();
+    return c->adddata();
   }
   return true;
 }

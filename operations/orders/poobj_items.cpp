@@ -90,10 +90,8 @@ bool tPOObj::Additem(int32_t aPONum, int32_t alineno, const std::string& opc, co
   t->d.item_cost = acost;
   t->d.item_Bin = abin;
   if (!trayref.empty()) t->d.item_linereference = trayref;
-  if (!t->setupdatemode(false)) return false;
-  t->loadfields();
   // A line another program added under this number is not overwritten.
-  if (zywritenow(*t)) return true;
+  if (t->adddata()) return true;
   Log("Line not added " + t->makekey() + " " + zylayererror());
   return false;
 }
@@ -141,9 +139,7 @@ void tPOObj::MakePOSupplierentry(const std::string& acode, const std::string& an
   s->d.posupp_code = acode;
   s->d.posupp_name = aname;
   s->d.posupp_Quenlor = aquenlor;
-  if (!s->setupdatemode(false)) return;
-  s->loadfields();
-  if (!zywritenow(*s)) Log("Supplier not added " + acode + " " + zylayererror());
+  if (!s->adddata()) Log("Supplier not added " + acode + " " + zylayererror());
 }
 
 void tPOObj::readpoforitem(const std::string& acode, const std::string& firstpo, StringList& alist,

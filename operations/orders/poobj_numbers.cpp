@@ -113,10 +113,8 @@ bool tPOObj::AddPOHeader(int32_t aPONum, const std::string& aPOSupplier, const S
     d.posales = value("Sales");
     d.podeliverref = value("Deliverref");
   }
-  if (!h->setupdatemode(false)) return false;
-  h->loadfields();
   // Told added only once the server holds the row.
-  const bool added = zywritenow(*h);
+  const bool added = h->adddata();
   if (!added) Log("Header not added " + d.ponum + " " + zylayererror());
   tzyposupplier* s = a->posupplierobj.get();
   if (added && s && s->numberofrecords() > 0) {

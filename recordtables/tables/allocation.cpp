@@ -88,8 +88,7 @@ void tzyinvalloc::loadfields() {
 bool tzyinvalloc::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyinvalloc::updatedata() {

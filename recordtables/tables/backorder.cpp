@@ -115,8 +115,7 @@ void tzyinvback::loadfields() {
 bool tzyinvback::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyinvback::updatedata() {

@@ -76,8 +76,7 @@ void tzychaser::loadfields() {
 bool tzychaser::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzychaser::updatedata() {

@@ -89,8 +89,7 @@ void tzycheckout::loadfields() {
 bool tzycheckout::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzycheckout::updatedata() {

@@ -59,8 +59,7 @@ void tzyconsignment::loadfields() {
 bool tzyconsignment::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyconsignment::updatedata() {

@@ -74,8 +74,7 @@ void tzycourier::loadfields() { jarwritecolumns(*this, d, kCourierColumnTable); 
 bool tzycourier::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzycourier::updatedata() {
@@ -232,10 +231,7 @@ std::string tzycourier::addwithnumber(const std::function<std::string()>& alloca
   }
   d.CourierNum = number;
   // The row reserves the number: the lock goes only once it is on the server.
-  if (setupdatemode(false)) {
-    loadfields();
-    if (zywritenow(*this)) return number;
-  }
+  if (adddata()) return number;
   lasterrcode = 2;
   return {};
 }

@@ -198,8 +198,7 @@ void tzycustomer::loadfields() {
 bool tzycustomer::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzycustomer::updatedata() {

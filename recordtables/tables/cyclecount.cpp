@@ -114,8 +114,7 @@ void tzycyclecount::loadfields() {
 bool tzycyclecount::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzycyclecount::updatedata() {

@@ -80,7 +80,7 @@ void tzyerplog::loadfields() {
 bool tzyerplog::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  return writerecord();
+  return zywriterow(*this);
 }
 
 bool tzyerplog::updatedata() {
@@ -108,7 +108,6 @@ bool tzyerplog::adderplog(const std::string& aunique, const std::string& process
   // The key holds the time to the second: after a second's wait the request
   // gets a time stamp, and so a key, of its own.
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  cancelupdates();
   d.datetime = getyymmdd(0) + nowhhmmss(false);
   return adddata();
 }
@@ -186,7 +185,7 @@ void tzyerp::loadfields() {
 bool tzyerp::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  return writerecord();
+  return zywriterow(*this);
 }
 
 bool tzyerp::updatedata() {

@@ -212,8 +212,7 @@ void tzyhotel::loadfields() {
 bool tzyhotel::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyhotel::updatedata() {
@@ -275,10 +274,7 @@ bool tzyhotel::CreateRoom(const std::string& pRoomid, const std::string& pPickSe
     zyseterror(10, "Room " + pRoomid + " is not five two-character parts (they make " + makekey() + ")");
     return false;
   }
-  // The write's own outcome: adddata answers true once the row is set up.
-  if (!setupdatemode(false)) return false;
-  loadfields();
-  return writerecord();
+  return adddata();
 }
 
 bool tzyhotel::Currentroomtocheckout() const {

@@ -198,12 +198,12 @@ void tzyinvheader::loadfields() {
 }
 
 bool tzyinvheader::adddata() {
-  const bool result = setupdatemode(false);
+  bool result = setupdatemode(false);
   if (result) {
     if (d.Createddate.empty()) d.Createddate = getyymmdd(0) + nowhhmm(false);
     loadfields();
-    writerecord();
-    if (lognewrecords) writetonewlog();
+    result = zywriterow(*this);
+    if (result && lognewrecords) writetonewlog();
   }
   updatelogging("Add:" + d.code + " " + booltotruefalse(result), false);
   return result;

@@ -122,8 +122,7 @@ void tzyinvoice::loadfields() {
 bool tzyinvoice::add_data() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyinvoice::updatedata() {
@@ -214,10 +213,8 @@ int64_t tzyinvoice::allocatenextnumber(int64_t currno, const std::string& porder
   d.clear();
   d.orderid = porderid;
   d.invoice = static_cast<int32_t>(n);
-  if (!setupdatemode(false)) return -1;
-  loadfields();
   // The number is reserved only once the server holds its row.
-  if (zywritenow(*this)) return n;
+  if (add_data()) return n;
   zyseterror(10, "No invoice number: the row reserving " + int64tostrsafe(n) + " for order " + porderid +
                      " was refused");
   return -1;

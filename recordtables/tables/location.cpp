@@ -109,7 +109,7 @@ void tzylocation::loadfields() {
 bool tzylocation::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
+  if (!zywriterow(*this)) return false;
   if (ext_track) addexternaltrack(d.orderstatus, d.user, d.jobnum);
   return true;
 }

@@ -56,8 +56,7 @@ void tzymapping::loadfields() {
 bool tzymapping::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzymapping::updatedata() {
@@ -94,13 +93,6 @@ std::string tzymapping::findinternalmapping(const std::string& aexternal) {
   return sametextignorecase(d.externalcode, aexternal) ? d.internalcode : std::string();
 }
 
-bool tzymapping::addnow() {
-  if (!setupdatemode(false)) return false;
-  loadfields();
-  const bool written = writerecord();
-  return forceflush() && written;
-}
-
 bool tzymapping::recordmapping(const std::string& externallens, const std::string& externalcoat,
                                const std::string& internallens, const std::string& internalcoat,
                                const std::string& alensdescrip, const std::string& acoatdescrip) {
@@ -112,7 +104,7 @@ bool tzymapping::recordmapping(const std::string& externallens, const std::strin
   d.internalcode = internalcoat.empty() ? internallens : internallens + "+" + internalcoat;
   d.mappingtype = U'P';
   d.notes = acoatdescrip.empty() ? alensdescrip : alensdescrip + "+" + acoatdescrip;
-  return addnow();
+  return adddata();
 }
 
 bool tzymapping::recordopcmapping(const std::string& internallens, const std::string& externallens,
@@ -124,7 +116,7 @@ bool tzymapping::recordopcmapping(const std::string& internallens, const std::st
   d.internalcode = internallens;
   d.mappingtype = U'O';
   d.notes = pnotes;
-  return addnow();
+  return adddata();
 }
 
 }  // namespace brevanth

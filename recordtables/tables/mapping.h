@@ -53,10 +53,6 @@ class tzymapping : public tmysqljartable {
                      const std::string& internallens, const std::string& internalcoat,
                      const std::string& alensdescrip, const std::string& acoatdescrip);
   bool recordopcmapping(const std::string& internallens, const std::string& externallens, const std::string& pnotes);
-
- private:
-  // Adds d and applies it at once.
-  bool addnow();
 };
 
 }  // namespace brevanth

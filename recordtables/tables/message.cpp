@@ -90,8 +90,7 @@ void tzymessage::loadfields() {
 bool tzymessage::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzymessage::updatedata() {

@@ -65,7 +65,7 @@ void tzyinvOPC::loadfields() {
 bool tzyinvOPC::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  const bool result = writerecord();
+  const bool result = zywriterow(*this);
   if (!result) updatelogging("Add " + d.OPCcode + " " + zylayererror(), false);
   return result;
 }

@@ -84,8 +84,7 @@ void tzypoheader::loadfields() {
 bool tzypoheader::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzypoheader::updatedata() {
@@ -180,10 +179,8 @@ int32_t tzypoheader::addwithnextponum(int32_t fromnum) {
     }
     d = wanted;
     d.ponum = int64tostrsafe(n);
-    if (!setupdatemode(false)) break;
-    loadfields();
     // The number is taken only once the server holds its row.
-    if (zywritenow(*this)) {
+    if (adddata()) {
       d.ponum = makekey();
       return static_cast<int32_t>(n);
     }

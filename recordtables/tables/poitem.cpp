@@ -165,8 +165,7 @@ void tzypoitem::loadfields() {
 bool tzypoitem::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzypoitem::updatedata() {

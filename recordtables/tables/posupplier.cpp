@@ -108,8 +108,7 @@ void tzyposupplier::loadfields() {
 bool tzyposupplier::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyposupplier::updatedata() {

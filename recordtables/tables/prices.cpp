@@ -222,7 +222,7 @@ bool tzyprices::getself() {
 bool tzyprices::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
+  if (!zywriterow(*this)) return false;
   logchanges("Added");
   if (writeexternal) writetoexternal();
   return true;
@@ -532,8 +532,7 @@ void tzyproducts::loadfields() {
 bool tzyproducts::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyproducts::updatedata() {

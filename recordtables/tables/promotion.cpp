@@ -81,8 +81,7 @@ void tzyadvname::loadfields() {
 bool tzyadvname::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyadvname::updatedata() {
@@ -153,8 +152,7 @@ void tzyadvbasket::loadfields() {
 bool tzyadvbasket::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyadvbasket::updatedata() {
@@ -256,8 +254,7 @@ void tzyadvcustomer::loadfields() {
 bool tzyadvcustomer::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyadvcustomer::updatedata() {
@@ -390,7 +387,7 @@ void tzyadvtrail::loadfields() {
 bool tzyadvtrail::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  return writerecord();
+  return zywriterow(*this);
 }
 
 bool tzyadvtrail::updatedata() {

@@ -157,7 +157,6 @@ class tzyadvtrail : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  // False when the server refused the row (its key taken, a text too long).
   bool adddata();
   bool updatedata();
   void cleardata() { d.clear(); }

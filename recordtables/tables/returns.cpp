@@ -148,7 +148,7 @@ void tzyreturn::loadfields() {
 bool tzyreturn::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  return writerecord();
+  return zywriterow(*this);
 }
 
 bool tzyreturn::updatedata() {

@@ -74,8 +74,7 @@ void tzysafety::loadfields() {
 bool tzysafety::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzysafety::updatedata() {

@@ -136,7 +136,7 @@ void tzysendout::loadfields() {
 bool tzysendout::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  return writerecord();
+  return zywriterow(*this);
 }
 
 bool tzysendout::updatedata() {

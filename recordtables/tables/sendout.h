@@ -56,7 +56,6 @@ class tzysendout : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  // The write's outcome.
   bool adddata();
   bool updatedata();
   void cleardata() { d.clear(); }

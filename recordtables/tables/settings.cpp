@@ -110,8 +110,7 @@ void tzysettings::loadfields() {
 bool tzysettings::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzysettings::updatedata() {
@@ -234,14 +233,7 @@ bool tzysettings::setid(const std::string& idstrin, const std::string& valstr) {
       d.idfield = idstr;
       d.setting = valstr;
       callglobalsessionlog(zycurrentuser + " Add setting " + idstr + " as " + shownvalue(idstr, valstr));
-      // Not adddata: it answers true whatever the write did, and a setting
-      // that never reached the server (say another program added the same
-      // id since this object loaded its rows) must not count as stored.
-      written = setupdatemode(false);
-      if (written) {
-        loadfields();
-        written = writerecord();
-      }
+      written = adddata();
     }
     if (!forceflush() || !written) {
       Quicklog("Set id " + zylayererror());

@@ -141,8 +141,7 @@ void tzyinvsnap::loadfields() {
 bool tzyinvsnap::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyinvsnap::updatedata() {
@@ -186,13 +185,15 @@ bool tzyinvsnap::makesnap(tzyinvtx& invtx, const std::string& aweekid, std::stri
     flushcount = kSnapFlushCount;
     std::string current, latest;
     invsnapdefn sums;
+    // A refused row takes the rows batched with it: the period is short.
+    bool allwritten = true;
     auto writeitem = [&] {
       cleardata();
       if (current.empty()) return;
       d = sums;
       d.prodcode = current;
       d.period = aweekid;
-      adddata();
+      allwritten = adddata() && allwritten;
     };
     const int32_t rows = invtx.numberofrecords();
     int32_t row = 0;
@@ -221,7 +222,7 @@ bool tzyinvsnap::makesnap(tzyinvtx& invtx, const std::string& aweekid, std::stri
     }
     writeitem();
     progresslab.clear();
-    return forceflush();
+    return forceflush() && allwritten;
   } catch (...) {
     return false;
   }

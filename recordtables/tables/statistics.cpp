@@ -160,8 +160,7 @@ void tzysales::loadfields() {
 bool tzysales::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzysales::updatedata() {
@@ -324,8 +323,7 @@ void tzykpi::loadfields() {
 bool tzykpi::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzykpi::updatedata() {
@@ -400,8 +398,7 @@ void tzydash::loadfields() {
 bool tzydash::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzydash::updatedata() {
@@ -482,7 +479,7 @@ void tzytrends::loadfields() {
 bool tzytrends::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  return writerecord();
+  return zywriterow(*this);
 }
 
 bool tzytrends::updatedata() {

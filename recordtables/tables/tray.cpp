@@ -58,8 +58,7 @@ bool tzytray::adddata() {
   if (!fitskeycolumn(d.trayid)) return false;
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzytray::updatedata() {

@@ -50,8 +50,7 @@ void tzyvca::loadfields() {
 bool tzyvca::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyvca::updatedata() {

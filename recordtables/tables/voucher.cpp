@@ -106,8 +106,7 @@ void tzyvoucher::loadfields() {
 bool tzyvoucher::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyvoucher::updatedata() {
@@ -174,8 +173,7 @@ void tzyvouchproducts::loadfields() {
 bool tzyvouchproducts::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyvouchproducts::updatedata() {

@@ -59,8 +59,7 @@ void tzyworkingday::loadfields() {
 bool tzyworkingday::adddata() {
   if (!setupdatemode(false)) return false;
   loadfields();
-  writerecord();
-  return true;
+  return zywriterow(*this);
 }
 
 bool tzyworkingday::updatedata() {

@@ -147,6 +147,12 @@ bool zyrunsql(tmysqljartable& t, const std::string& sql) {
   }
 }
 
+bool zywriterow(tmysqljartable& t) {
+  if (t.writerecord()) return true;
+  if (t.flushcount == 0) t.cancelupdates();
+  return false;
+}
+
 bool zywritenow(tmysqljartable& t) {
   if (t.writerecord() && t.forceflush()) return true;
   t.cancelupdates();

@@ -6,6 +6,11 @@
 // below: each appends "`name` <type>," (the name through quoteidentifier)
 // so the key clause must come straight after the last column.
 //
+// A class's adddata answers true only when the server holds the new row (or,
+// while the table batches its writes, the batch does); a row refused answers
+// false, leaves the table (and the object's rows) as they were, and is
+// recorded once in the layer's error record.
+//
 // tzytable is the base of the customer table: three record operations that
 // do nothing and answer false.
 #pragma once
@@ -83,9 +88,17 @@ bool zysavelines(tmysqljartable& t, const std::vector<std::string>& lines, const
 // loaded rows are not the query's: callers must not read them as its answer.
 bool zyrunsql(tmysqljartable& t, const std::string& sql);
 
-// Writes the row set up for writing and applies it at once: true only when
-// the server holds it. A refused row is dropped, not left pending to fail
-// again at the next write. For rows that reserve a number or a tray.
+// Writes the row set up for writing (applied at once unless the table
+// batches its writes, flushcount): false when it was refused (its key taken,
+// a text longer than its column, the link lost), recorded once in the
+// layer's error record. Applied one at a time, a refused row is dropped, not
+// left pending to fail again at the next write; a batching table's own
+// discarderrors decides, so that good rows batched before it are not lost.
+// Every class's adddata writes its new row this way.
+bool zywriterow(tmysqljartable& t);
+// As zywriterow, but applied at once even in a batch: true only when the
+// server holds the row, a refused row always dropped. For rows that reserve
+// a number or a tray.
 bool zywritenow(tmysqljartable& t);
 
 // Puts the cipher hex text of `plain` (empty for an empty password) into

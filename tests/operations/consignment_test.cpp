@@ -82,6 +82,15 @@ TEST_F(Consignment, LevelsAndTheirTransactions) {
   EXPECT_EQ(codes, StringList{"F-MODEL5218-BLK"});
 }
 
+TEST_F(Consignment, ARefusedNewRowIsReported) {
+  // The key is wider than its column: the row is refused, not told added.
+  const std::string code = "F-" + std::string(40, 'M');
+  EXPECT_FALSE(inv().consignmentadd(0, "X1", code, 3, 2.5, "NEW"));
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM consignment"), "0");
+  EXPECT_TRUE(inv().consignmentadd(0, "X1", "F-MODEL5218-BLK", 3, 2.5, "NEW"));
+  EXPECT_EQ(row("X1*F-MODEL5218-BLK"), "3/2.5");
+}
+
 TEST_F(Consignment, IssuesFromConsignmentStockLeaveTheItemAlone) {
   item("L-ABC65+01.00+00.50", 9);
   inv().consignmentadd(0, "X1", "L-ABC65+01.00+00.50", 4, 1, "NEW");

@@ -234,6 +234,19 @@ TEST_F(InventoryHeader, NewItemsLogged) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "other.txt"));
 }
 
+TEST_F(InventoryHeader, RefusedItemsAreNotLoggedAsNew) {
+  open();
+  items_.lognewrecords = true;
+  items_.setlognewrecords((dir_.path() / "new.txt").string(), 0);
+  items_.cleardata();
+  items_.d.code = std::string(300, 'N');  // wider than the Code column
+  EXPECT_FALSE(items_.adddata());
+  items_.cleardata();
+  items_.d.code = "N1";
+  ASSERT_TRUE(items_.adddata());
+  EXPECT_EQ(dir_.read("new.txt"), "N1\r\n");
+}
+
 TEST_F(InventoryHeader, CodePrefixLoads) {
   open();
   for (const char* code : {"ABCDE1", "ABCDX", "ABCD", "A_X", "AB%", "ABZ"}) {

@@ -255,6 +255,19 @@ TEST_F(LocationTable, EventsAreStoredAndHandedToTheTracking) {
                                  s + s + (sep == ',' ? "\"Fail, again\"" : "Fail, again"));
 }
 
+TEST_F(LocationTable, ARefusedEventIsNotTracked) {
+  externaltrackloaded = true;
+  setexternaltrackhook(&recordtrack);
+  open();
+  // An area wider than its column: the event is refused, and so not tracked.
+  EXPECT_FALSE(location_.addlocation(4711, 20, "", std::string(21, 'A'), "OP1", ""));
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM location"), "0");
+  EXPECT_TRUE(tracked.empty());
+  ASSERT_TRUE(location_.addlocation(4711, 30, "", "Surfacing", "OP1", ""));
+  ASSERT_EQ(tracked.size(), 1u);
+  EXPECT_EQ(tracked[0], std::make_tuple(30, std::string("OP1"), int64_t{4711}));
+}
+
 TEST_F(LocationTable, TrackingLoadedAfterTheOpenIsNotUsed) {
   setexternaltrackhook(&recordtrack);
   open();

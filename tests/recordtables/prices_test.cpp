@@ -303,6 +303,28 @@ TEST_F(PricesTest, PriceChangeListWritesProductAndSize) {
             std::string("LSV1") + sep + "70\r\nXSV1" + sep + "70\r\n");
 }
 
+TEST_F(PricesTest, ARefusedRowIsNeitherLoggedNorListedAsAdded) {
+  const auto file = dir_.path() / "Price_change.txt";
+  {
+    tzyprices t;
+    ASSERT_TRUE(t.openprimary(conn_.name()));
+    t.setloggingdata("u1", "test");
+    t.set_external(file.string(), 0);
+    // Another program adds the row after this object loaded its rows.
+    addrow("AD", "SV3", "65", "0", "4", "", 0, 0, 0, 0);
+    t.cleardata();
+    t.d.customerid = "AD";
+    t.d.productid = "SV3";
+    t.d.productsize = "65";
+    t.d.dateid = "0";
+    t.d.prices = "5";
+    EXPECT_FALSE(t.adddata());
+    EXPECT_EQ(changelog(t).find("Added"), std::string::npos) << changelog(t);
+    EXPECT_EQ(db_.cell("SELECT prices FROM prices WHERE customerid = 'AD'"), "4");
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(PricesTest, PriceDetailCopiesFifteenFields) {
   tzyprices t;
   pricedetaildefn pd;

@@ -162,6 +162,15 @@ TEST_F(Snapshots, MonthsEndOnTheirLastDay) {
             "LEAPM2402,LEAP,M2402,1,0,0,0,0,0,0,240229120000\n");
 }
 
+TEST_F(Snapshots, ARefusedRowFailsTheSnapshot) {
+  snap_.buildcalendars(EncodeDate(2021, 6, 15));
+  line("ABC", U'I', 1, 5, "211214100000");
+  // A level wider than the snapshot's Closing column: its row is refused.
+  line("XYZ", U'I', 1, 1234567, "211215100000");
+  std::string progress;
+  EXPECT_FALSE(snap_.makesnap(tx_, "W2150", progress));
+}
+
 TEST_F(Snapshots, WeeklyDemandFile) {
   snap_.buildcalendars(EncodeDate(2021, 6, 15));
   // 91 days up to Sunday 26 December 2021: the weeks W2138 to W2151.
