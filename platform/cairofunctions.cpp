@@ -6,6 +6,9 @@
 
 #include "platform/lazylibrary.h"
 
+#define BREVANTH_CAIRO(name) \
+  static const auto real = brevanth::cairolibrary().function<decltype(&name)>(#name)
+
 namespace brevanth {
 namespace {
 
@@ -17,10 +20,7 @@ tlazylibrary& cairolibrary() {
 }  // namespace
 }  // namespace brevanth
 
-// The library's function of the same name, found once.
-#define BREVANTH_CAIRO(name) \
-  static const auto real = brevanth::cairolibrary().function<decltype(&name)>(#name)
-
+// Each forward below finds the library's function of its own name once.
 extern "C" {
 
 void cairo_arc(cairo_t* cr, double xc, double yc, double radius, double angle1, double angle2) {

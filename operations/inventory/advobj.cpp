@@ -9,6 +9,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "operations/common/zyglobals.h"
+#include "operations/opentable.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
@@ -21,30 +22,6 @@ namespace {
 
 // Lines tried in one minute before a trail row is given up.
 constexpr int32_t kLineTries = 1000;
-
-// Makes the table object when zydataapp holds none, creates a missing
-// table, opens it; the object is dropped again when it did not open.
-template <class T>
-bool openadvtable(zydataapp& a, std::unique_ptr<T>& slot, const std::string& name,
-                  bool (T::*create)(tMysqlJardatabase&), std::vector<std::string>& failures) {
-  if (slot) return slot->TableOpen;
-  slot = std::make_unique<T>();
-  T& t = *slot;
-  bool opened = false;
-  try {
-    if (!a.dbobj->tableexistsindatabase(name) && (t.*create)(*a.dbobj)) t.close();
-    opened = t.openprimary(a.dbobj->databasename);
-    t.refreshonfind = false;
-  } catch (const std::exception& e) {
-    failures.push_back("Open failed " + name + " " + e.what());
-    opened = false;
-  }
-  if (!opened) {
-    if (failures.empty()) failures.push_back("Open failed " + name + " " + zylayererror());
-    slot.reset();
-  }
-  return opened;
-}
 
 template <class T>
 void closeadvtable(std::unique_ptr<T>& slot) {
@@ -81,15 +58,14 @@ void tAdvObj::OpenAdv(const std::string& userid) {
     if (a) a->addopenlog("Open failed adv_name: the business database is not open");
     return;
   }
-  std::vector<std::string> failures;
-  Advname = openadvtable(*a, a->advnameobj, "adv_name", &tzyadvname::createadvnametable, failures);
+  auto keep = [this](const std::string& line) { report(line); };
+  Advname = openbusinesstable(*a, a->advnameobj, "adv_name", &tzyadvname::createadvnametable, keep);
   if (Advname) {
-    AdvBasket = openadvtable(*a, a->advbasketobj, "adv_basket", &tzyadvbasket::createadvbaskettable, failures);
+    AdvBasket = openbusinesstable(*a, a->advbasketobj, "adv_basket", &tzyadvbasket::createadvbaskettable, keep);
     Advcustomer =
-        openadvtable(*a, a->advcustomerobj, "adv_customer", &tzyadvcustomer::createadvcustomertable, failures);
-    Advtrail = openadvtable(*a, a->advtrailobj, "adv_trail", &tzyadvtrail::createadvtrailtable, failures);
+        openbusinesstable(*a, a->advcustomerobj, "adv_customer", &tzyadvcustomer::createadvcustomertable, keep);
+    Advtrail = openbusinesstable(*a, a->advtrailobj, "adv_trail", &tzyadvtrail::createadvtrailtable, keep);
   }
-  for (const std::string& line : failures) report(line);
   Advopened = Advname && AdvBasket && Advcustomer && Advtrail;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/qvrlog.h"
 #include "operations/common/commondata.h"
 #include "operations/common/zyglobals.h"
+#include "operations/opentable.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "recordtables/jardatabase.h"
@@ -66,31 +67,6 @@ void tPOObj::report(const std::string& message) {
   if (zydataapp* a = app()) a->addopenlog(message);
 }
 
-namespace {
-
-// Opens one table of the group into its zydataapp field; a failure is
-// reported and leaves the field empty.
-template <typename T>
-bool openpotable(zydataapp& a, std::unique_ptr<T>& field, const char* name, bool (T::*create)(tMysqlJardatabase&),
-                 const std::function<void(const std::string&)>& report) {
-  if (field) return field->TableOpen;
-  field = std::make_unique<T>();
-  std::string failure;
-  try {
-    if (!a.dbobj->tableexistsindatabase(name) && ((*field).*create)(*a.dbobj)) field->close();
-    field->openprimary(a.dbobj->databasename);
-    field->refreshonfind = false;
-  } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  if (failure.empty() && field->TableOpen) return true;
-  report(std::string("Open failed ") + name + (failure.empty() ? "" : " " + failure));
-  field.reset();
-  return false;
-}
-
-}  // namespace
-
 void tPOObj::OpenPO(const std::string& userid) {
   OperatorID = userid;
   zydataapp* a = app();
@@ -99,10 +75,10 @@ void tPOObj::OpenPO(const std::string& userid) {
     return;
   }
   auto log = [this](const std::string& s) { report(s); };
-  POHeader = openpotable(*a, a->poheaderobj, "po_header", &tzypoheader::createpoheadertable, log);
+  POHeader = openbusinesstable(*a, a->poheaderobj, "po_header", &tzypoheader::createpoheadertable, log);
   if (POHeader) {
-    POItem = openpotable(*a, a->poitemobj, "po_item", &tzypoitem::createpoitemtable, log);
-    POSupplier = openpotable(*a, a->posupplierobj, "po_supplier", &tzyposupplier::createposuppliertable, log);
+    POItem = openbusinesstable(*a, a->poitemobj, "po_item", &tzypoitem::createpoitemtable, log);
+    POSupplier = openbusinesstable(*a, a->posupplierobj, "po_supplier", &tzyposupplier::createposuppliertable, log);
   }
   POOpened = POHeader && POItem;
 }

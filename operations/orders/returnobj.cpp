@@ -7,6 +7,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
+#include "operations/opentable.h"
 #include "operations/orders/reasoncodes.h"
 #include "orderdb/vocabularies.h"
 #include "platform/asciicase.h"
@@ -85,26 +86,14 @@ zydataapp* tReturnObj::app() const { return callingobj ? callingobj : zyapp; }
 
 void tReturnObj::OpenReturn(const std::string& userid) {
   zydataapp* a = app();
-  if (a && !a->Returnobj) {
-    if (!a->dbobj) {
-      a->addopenlog("Open failed returns: the business database is not open");
-    } else {
-      a->Returnobj = std::make_unique<tzyreturn>();
-      try {
-        if (!a->dbobj->tableexistsindatabase("returns")) a->Returnobj->createreturntable(*a->dbobj);
-        a->Returnobj->openprimary(a->dbobj->databasename);
-        ReturnOpened = a->Returnobj->TableOpen;
-        a->returnopened = ReturnOpened;
-        a->Returnobj->refreshonfind = false;
-        if (!ReturnOpened) a->addopenlog("Open failed returns " + zylayererror());
-      } catch (const std::exception& e) {
-        a->addopenlog(std::string("Open failed returns ") + e.what());
-        a->Returnobj.reset();
-        ReturnOpened = false;
-      }
-    }
-  } else if (a && a->Returnobj) {
+  if (a && !a->dbobj && !a->Returnobj) {
+    a->addopenlog("Open failed returns: the business database is not open");
+  } else if (a && !a->dbobj) {
     ReturnOpened = a->Returnobj->TableOpen;
+  } else if (a) {
+    ReturnOpened = openbusinesstable(*a, a->Returnobj, "returns", &tzyreturn::createreturntable,
+                                     [a](const std::string& line) { a->addopenlog(line); });
+    a->returnopened = ReturnOpened;
   }
   OperatorID = userid;
   Usefixedreasons = findbool(zysettingsobj(), "Usefixedreasons", true);

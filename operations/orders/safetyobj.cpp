@@ -4,6 +4,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/listfiles.h"
+#include "operations/opentable.h"
 #include "operations/serverquery.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
@@ -70,29 +71,17 @@ tSafetyObj::~tSafetyObj() = default;
 zydataapp* tSafetyObj::app() const { return callingobj ? callingobj : zyapp; }
 
 void tSafetyObj::OpenSafety(const std::string& userid) {
-  zydataapp* a = app();
-  if (a && !a->SafetytableObj) {
-    if (!a->dbobj) {
-      a->addopenlog("Open failed safety: the business database is not open");
-    } else {
-      a->SafetytableObj = std::make_unique<tzysafety>();
-      try {
-        if (!a->dbobj->tableexistsindatabase("safety")) a->SafetytableObj->createsafetytable(*a->dbobj);
-        a->SafetytableObj->openprimary(a->dbobj->databasename);
-        SafetyOpened = a->SafetytableObj->TableOpen;
-        a->safetyopened = SafetyOpened;
-        a->SafetytableObj->refreshonfind = false;
-        if (!SafetyOpened) a->addopenlog("Open failed safety " + zylayererror());
-      } catch (const std::exception& e) {
-        a->addopenlog(std::string("Open failed safety ") + e.what());
-        a->SafetytableObj.reset();
-        SafetyOpened = false;
-      }
-    }
-  } else if (a && a->SafetytableObj) {
-    SafetyOpened = a->SafetytableObj->TableOpen;
-  }
   OperatorID = userid;
+  zydataapp* a = app();
+  if (!a) return;
+  if (!a->dbobj) {
+    if (!a->SafetytableObj) a->addopenlog("Open failed safety: the business database is not open");
+    SafetyOpened = a->SafetytableObj && a->SafetytableObj->TableOpen;
+    return;
+  }
+  SafetyOpened = openbusinesstable(*a, a->SafetytableObj, "safety", &tzysafety::createsafetytable,
+                                   [a](const std::string& line) { a->addopenlog(line); });
+  a->safetyopened = SafetyOpened;
 }
 
 void tSafetyObj::CloseSafety() {
