@@ -35,14 +35,11 @@ std::string_view filenameof(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Deletes the companions of the kind in the folder that belong to another
-// extension than the chosen file's.
-void dropothercompanions(const std::string& folder, const tcataloguekind& kind,
-                         std::string_view chosen) {
+// Deletes the companions (`names`, listed in the folder) that belong to
+// another extension than the chosen file's.
+void dropothercompanions(const std::string& folder, const StringList& names, std::string_view chosen) {
   const size_t dot = chosen.rfind('.');
   const std::string_view keep = dot == std::string_view::npos ? std::string_view() : chosen.substr(dot);
-  StringList names;
-  listfiles(folder, kind.companionstem + ".*", names);
   for (const std::string& name : names) {
     const size_t at = name.rfind('.');
     const std::string_view ext = at == std::string::npos ? std::string_view() : std::string_view(name).substr(at);
@@ -61,8 +58,8 @@ bool nametaken(const std::string& name) {
 bool cataloguefileexists(std::string_view name) {
   if (name.empty()) return false;
   struct stat st{};
-  const std::string path = ResolveNoCase(name);
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  std::string path;
+  return StatNoCase(name, path, st) && S_ISREG(st.st_mode);
 }
 
 std::string hashfilename(std::string_view datafilename) {
@@ -82,8 +79,18 @@ std::string findcurrentversion(std::string_view folder, const tcataloguekind& ki
   const std::string dir = IncludeTrailingPathDelimiter(NativePath(folder));
   if (dir.empty()) return std::string();
 
-  StringList names;
-  listfiles(dir, kind.stem + ".*", names);
+  // The versions and the companions from one reading of the folder.
+  StringList names, companions;
+  const std::string versionmask = kind.stem + ".*";
+  if (kind.companionstem.empty()) {
+    listfiles(dir, versionmask, names);
+  } else {
+    const std::string companionprefix = kind.companionstem + ".";
+    StringList both;
+    listfiles(dir, versionmask + ";" + companionprefix + "*", both);
+    for (std::string& name : both)
+      (asciistartsnocase(name, companionprefix) ? companions : names).push_back(std::move(name));
+  }
   std::vector<numberedversion> versions;
   std::string alternative;
   for (const std::string& name : names) {
@@ -125,7 +132,7 @@ std::string findcurrentversion(std::string_view folder, const tcataloguekind& ki
   }
 
   if (!result.empty() && !kind.companionstem.empty())
-    dropothercompanions(dir, kind, filenameof(result));
+    dropothercompanions(dir, companions, filenameof(result));
   return result;
 }
 

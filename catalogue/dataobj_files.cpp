@@ -72,7 +72,10 @@ std::string tdataobj::findkind(const tcataloguekind& k, bool framegroup, bool cr
     if (logged) DataObjLoglist.push_back("Main");
     result = search(options.filesfolder, createinmain);
   }
-  if (date != nullptr && cataloguefileexists(result)) *date = getfiledatetime(result);
+  // A missing file leaves the date as it was.
+  int64_t size = 0;
+  TDateTime found = 0;
+  if (date != nullptr && getfilesizedate(result, size, found) == 0) *date = found;
   return result;
 }
 

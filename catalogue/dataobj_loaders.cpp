@@ -68,24 +68,22 @@ bool tdataobj::Loadlenslist() {
   droplines(lines, [](const std::string& line) { return line.empty(); });
   // The title decides the delimiter before any line is decoded.
   delimiterfromfirst(cataloguedelimiters.lens, lines);
-  lens_detaildefn lens;
   int tested = 0;
-  const auto testcode = [&] {
+  const auto testcode = [&](const std::string& code) {
     if (tested >= kSpaceTestLines || Allowspacesinlenscode) return;
     ++tested;
-    if (trimstr(lens.incode).find(' ') != std::string::npos) Allowspacesinlenscode = true;
+    if (trimstr(code).find(' ') != std::string::npos) Allowspacesinlenscode = true;
   };
   if (aApplication.empty()) {
-    for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(kSpaceTestLines); ++i) {
-      lens.lensdecode(lines[i]);
-      testcode();
-    }
+    for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(kSpaceTestLines); ++i)
+      testcode(lenscodeof(lines[i]));
     Lensdatalist = std::move(lines);
   } else {
+    lens_detaildefn lens;
     Lensdatalist.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
       lens.lensdecode(lines[i]);
-      testcode();
+      testcode(lens.incode);
       // The title line is always kept.
       if (i == 0 || lens.inapplication.empty() || posignorecase(aApplication, lens.inapplication) > 0)
         Lensdatalist.push_back(std::move(lines[i]));

@@ -112,6 +112,12 @@ void lens_detaildefn::clear() {
   inremoteedgeonly = false;
 }
 
+std::string lenscodeof(std::string_view line) {
+  StringList f;
+  splitwithretry(line, f, cataloguedelimiters.lens);
+  return f.empty() ? std::string() : std::move(f[0]);
+}
+
 void lens_detaildefn::lensdecode(std::string_view line) {
   StringList f;
   splitwithretry(line, f, cataloguedelimiters.lens);

@@ -88,6 +88,11 @@ class lens_detaildefn {
   std::string basematerialrounded() const;
 };
 
+// The code field of a lens line, as lensdecode reads it into incode; the
+// loader reads only the codes of the first lines, so it splits and keeps
+// nothing else.
+std::string lenscodeof(std::string_view line);
+
 // The table defaults for a lens without an Abbe number or density; empty when
 // the index lies in no band.
 std::string defaultabbe(std::string_view organicmineral, std::string_view index,

@@ -21,9 +21,23 @@ size_t nextlinebreak(std::string_view text, size_t from) {
   size_t i = from;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  const auto breaksat = [&](size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+  };
+  const auto bits = [](__m128i marks) {
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(marks)));
+  };
+  // Catalogue lines run past a hundred bytes: four blocks share one test,
+  // and only the block that holds a break is looked into.
+  for (; i + 64 <= n; i += 64) {
+    const __m128i b0 = breaksat(i), b1 = breaksat(i + 16), b2 = breaksat(i + 32), b3 = breaksat(i + 48);
+    if (bits(_mm_or_si128(_mm_or_si128(b0, b1), _mm_or_si128(b2, b3))) == 0) continue;
+    const uint64_t marks = bits(b0) | bits(b1) << 16 | bits(b2) << 32 | bits(b3) << 48;
+    return i + static_cast<size_t>(std::countr_zero(marks));
+  }
   for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    const uint64_t marks = bits(breaksat(i));
     if (marks != 0) return i + static_cast<size_t>(std::countr_zero(marks));
   }
 #endif

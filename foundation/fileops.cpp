@@ -133,32 +133,36 @@ int listfilesinfo(std::string_view folder, std::string_view masks, StringList* n
     if (dates) dates->clear();
     StringList masklist;
     splitdelimited(masks, masklist, ';');
-    int result = -1;
-    for (const std::string& rawmask : masklist) {
-      const std::string mask = trimstr(rawmask);
-      if (mask.empty()) continue;
-      std::vector<std::pair<std::string, struct stat>> found;
-      std::error_code ec;
-      for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end;
-           it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (entry.empty() || entry.front() == '.') continue;
-        if (::fnmatch(mask.c_str(), entry.c_str(), FNM_CASEFOLD) != 0) continue;
-        struct stat st{};
-        if (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        found.emplace_back(entry, st);
+    std::vector<std::string> patterns;
+    for (const std::string& rawmask : masklist)
+      if (std::string mask = trimstr(rawmask); !mask.empty()) patterns.push_back(std::move(mask));
+    if (patterns.empty()) return -1;
+    // One reading of the folder serves every mask; each mask's files come
+    // in name order after those of the masks before it.
+    std::vector<std::vector<std::pair<std::string, struct stat>>> found(patterns.size());
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string entry = it->path().filename().string();
+      if (entry.empty() || entry.front() == '.') continue;
+      struct stat st{};
+      bool stated = false;
+      for (size_t m = 0; m < patterns.size(); ++m) {
+        if (::fnmatch(patterns[m].c_str(), entry.c_str(), FNM_CASEFOLD) != 0) continue;
+        if (!stated && (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))) break;
+        stated = true;
+        found[m].emplace_back(entry, st);
       }
-      std::sort(found.begin(), found.end(),
-                [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& [entry, st] : found) {
+    }
+    for (auto& files : found) {
+      std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& [entry, st] : files) {
         names->push_back(entry);
         if (sizes) sizes->push_back(std::to_string(static_cast<int64_t>(st.st_size)));
         if (dates) dates->push_back(DateTimeToStr(filetime(st)));
       }
-      result = names->empty() ? 1 : 0;
-      qvrlib().lasterrorcode = ec ? ioresultfromerrno(ec.value()) : 0;
     }
-    return result;
+    qvrlib().lasterrorcode = ec ? ioresultfromerrno(ec.value()) : 0;
+    return names->empty() ? 1 : 0;
   } catch (...) {
     return -1;
   }
@@ -167,9 +171,9 @@ int listfilesinfo(std::string_view folder, std::string_view masks, StringList* n
 int getfilesizedate(std::string_view name, int64_t& size, TDateTime& date) {
   size = 0;
   date = 0;
-  const std::string path = resolvename(name);
+  std::string path;
   struct stat st{};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kNotFound;
+  if (!StatNoCase(name, path, st) || !S_ISREG(st.st_mode)) return kNotFound;
   size = static_cast<int64_t>(st.st_size);
   date = filetime(st);
   return 0;

@@ -23,6 +23,7 @@
 #include "platform/asciicase.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -81,10 +82,10 @@ bool loadlistfromfile(StringList& list, std::string_view name, tcontentdigest& d
   list.clear();
   digest = {};
   if (sameprefixignorecase(name, "http")) return loadlistfromurl(list, name);
-  const std::string path = resolvename(name);
+  std::string path;
   struct stat st{};
   // A folder of that name is no file: the list stays empty, as for a missing one.
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
+  if (!StatNoCase(name, path, st) || S_ISDIR(st.st_mode)) return true;
   std::string bytes, error;
   if (!S_ISREG(st.st_mode)) {
     error = fmt::format("cannot read {}: not a file", path);

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,32 +38,48 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return f + n;
 }
 
+namespace {
+
+// The entry of `folder` whose name equals `name` ignoring ASCII case; the
+// least in byte order when several spellings exist, so the choice repeats.
+std::optional<std::filesystem::path> searchnocase(const std::filesystem::path& folder,
+                                                  std::string_view name) {
+  std::error_code ec;
+  std::optional<std::filesystem::path> found;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (asciiequalnocase(entry, name) && (!found || entry < found->filename().string())) found = it->path();
+  }
+  return found;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& folder,
                                                 std::string_view name) {
   std::error_code ec;
   std::filesystem::path exact = folder / std::string(name);
   if (std::filesystem::exists(exact, ec)) return exact;
-  std::optional<std::filesystem::path> found;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    if (asciiequalnocase(entry, name)) {
-      // Sorting makes the choice repeatable when several spellings exist.
-      if (!found || entry < found->filename().string()) found = it->path();
-    }
-  }
-  return found;
+  return searchnocase(folder, name);
+}
+
+bool StatNoCase(std::string_view name, std::string& path, struct stat& st) {
+  path = NativePath(name);
+  if (path.empty()) return false;
+  if (::stat(path.c_str(), &st) == 0) return true;
+  std::filesystem::path p(path);
+  if (p.filename().empty()) return false;
+  const std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  const std::optional<std::filesystem::path> found = searchnocase(folder, p.filename().string());
+  if (!found) return false;
+  path = p.has_parent_path() ? found->string() : found->filename().string();
+  return ::stat(path.c_str(), &st) == 0;
 }
 
 std::string ResolveNoCase(std::string_view name) {
-  std::string path = NativePath(name);
-  std::error_code ec;
-  if (path.empty() || std::filesystem::exists(path, ec)) return path;
-  std::filesystem::path p(path);
-  if (p.filename().empty()) return path;
-  std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
-  if (auto found = FindNoCase(folder, p.filename().string())) {
-    return p.has_parent_path() ? found->string() : found->filename().string();
-  }
+  std::string path;
+  struct stat st{};
+  StatNoCase(name, path, st);
   return path;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace brevanth {
 
 // "\" becomes "/"; nothing else changes.
@@ -34,6 +36,11 @@ std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& fol
 // entry of its folder whose name differs only in ASCII case (FindNoCase);
 // the converted name unchanged when neither exists.
 std::string ResolveNoCase(std::string_view path);
+
+// As ResolveNoCase into `path`, with `st` the status of the entry it names:
+// one stat when the exact spelling exists. False, `st` untouched, when no
+// entry of either spelling exists.
+bool StatNoCase(std::string_view name, std::string& path, struct stat& st);
 
 // True for a path that only Windows can follow: one that starts with a drive
 // letter ("C:\Lab", "c:/lab", "C:") or names a network share ("\\server\share").

@@ -18,6 +18,20 @@ class LensDetailTest : public test::CatalogueTest {
   }
 };
 
+TEST_F(LensDetailTest, CodeAloneReadsAsTheWholeDecodeReadsIt) {
+  const char* const lines[] = {"A B,CR39,Clear",  "\"A,B\",CR39", "A B;CR39;Clear", "", "  X  ,CR39",
+                               "ONLY",            ",CR39",         "\"Q\"\"T\";PC"};
+  for (const char delimiter : {',', ';'}) {
+    cataloguedelimiters.lens = delimiter;
+    for (const char* l : lines) {
+      lens_detaildefn lens;
+      lens.lensdecode(l);
+      EXPECT_EQ(lenscodeof(l), lens.incode) << l << " with " << delimiter;
+    }
+  }
+  cataloguedelimiters.lens = ',';
+}
+
 TEST_F(LensDetailTest, IndexReadsAndWritesAsThousandths) {
   struct Case {
     const char* field;
