@@ -24,9 +24,11 @@ class separatorscope {
   separatorscope& operator=(const separatorscope&) = delete;
 };
 
-// The companion's first line for index lines of this digest.
+// The companion's first line for index lines of this digest. Its number
+// changes with the digest's reckoning, so that a companion proved by another
+// reckoning is stale from its first word.
 std::string proofline(const StringList& data, const tkeyindexfile& file, const tcontentdigest& index) {
-  return fmt::format("#keyindex 2 size={} data={:016x} column={} separator={} lines={} index={:016x}",
+  return fmt::format("#keyindex 3 size={} data={:016x} column={} separator={} lines={} index={:016x}",
                      file.data.size, file.data.digest, file.column, file.separator, data.size(),
                      index.digest);
 }

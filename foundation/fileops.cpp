@@ -145,11 +145,17 @@ int listfilesinfo(std::string_view folder, std::string_view masks, StringList* n
       const std::string entry = it->path().filename().string();
       if (entry.empty() || entry.front() == '.') continue;
       struct stat st{};
-      bool stated = false;
+      bool checked = false;
       for (size_t m = 0; m < patterns.size(); ++m) {
         if (::fnmatch(patterns[m].c_str(), entry.c_str(), FNM_CASEFOLD) != 0) continue;
-        if (!stated && (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))) break;
-        stated = true;
+        // The folder's own entry tells a plain file; a size or date needs the file's status.
+        if (!checked) {
+          std::error_code typeerror;
+          const bool file = sizes || dates ? ::stat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                                           : it->is_regular_file(typeerror);
+          if (!file) break;
+          checked = true;
+        }
         found[m].emplace_back(entry, st);
       }
     }

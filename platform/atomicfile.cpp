@@ -96,14 +96,16 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* error
     return false;
   }
   out.clear();
-  // Read straight into the text, sized from the file so a large one is not
-  // copied as it grows; a file that grows meanwhile is read to its end.
+  // The text is sized from the file so that a large one is not copied as it
+  // grows, but only reserved: sizing it would write every byte once more
+  // before the read does. A file that grows meanwhile is read to its end.
   struct stat st{};
-  size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
-  size_t used = 0;
+  const size_t known = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  out.reserve(known);
+  const size_t piecesize = std::clamp<size_t>(known + 1, 4096, 256 * 1024);
+  std::unique_ptr<char[]> piece(new char[piecesize]);
   while (true) {
-    if (out.size() < used + 1) out.resize(std::max(capacity, used + 65536));
-    ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+    ssize_t n = ::read(fd, piece.get(), piecesize);
     if (n < 0) {
       if (errno == EINTR) continue;
       int saved = errno;
@@ -113,10 +115,8 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* error
       return false;
     }
     if (n == 0) break;
-    used += static_cast<size_t>(n);
-    capacity = used * 2;
+    out.append(piece.get(), static_cast<size_t>(n));
   }
-  out.resize(used);
   ::close(fd);
   return true;
 }

@@ -43,7 +43,7 @@ class CatalogueFolderTest : public CatalogueTest {
   std::string companionindex(const std::string& relative) const {
     const std::string text = read(relative);
     const size_t nl = text.find('\n');
-    EXPECT_EQ(text.rfind("#keyindex 2 size=", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("#keyindex 3 size=", 0), 0u) << text;
     return nl == std::string::npos ? std::string() : text.substr(nl + 1);
   }
   // The modification time of a file.
