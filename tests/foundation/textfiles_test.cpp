@@ -501,6 +501,19 @@ TEST(ListFiles, MasksCaseAndHiddenNames) {
   EXPECT_EQ(listfilesinfo(dir.path().string(), "*.txt", nullptr), -1);
 }
 
+// Names only: each mask's files in name order after the masks before it, a
+// name in every mask it matches, plain files and links to them only.
+TEST(ListFiles, EachMaskInTurnWithNamesAlone) {
+  test::TempDir dir;
+  for (const char* name : {"b.txt", "A.TXT", "c.csv"}) dir.write(name, "12345");
+  fs::create_directory(dir.path() / "folder.txt");
+  fs::create_symlink(dir.path() / "b.txt", dir.path() / "link.txt");
+  fs::create_symlink(dir.path() / "gone", dir.path() / "broken.txt");
+  StringList names;
+  EXPECT_EQ(listfiles(dir.path().string(), "*.csv; *.txt ;c.*", names), 0);
+  EXPECT_EQ(names, (StringList{"c.csv", "A.TXT", "b.txt", "link.txt", "c.csv"}));
+}
+
 TEST(FileInfo, SizeDateAndRecentness) {
   test::TempDir dir;
   dir.write("f.txt", "abc");

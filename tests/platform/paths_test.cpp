@@ -26,6 +26,33 @@ TEST(Paths, FindsNamesWithoutRegardToCase) {
   EXPECT_FALSE(FindNoCase(dir.path(), "users.data").has_value());
 }
 
+TEST(Paths, StatNoCaseResolvesAndStatesInOne) {
+  test::TempDir dir;
+  dir.write("Labconfig.data", "abc");
+  const std::string folder = dir.path().string() + "/";
+  struct Case {
+    std::string name;
+    bool found;
+    std::string path;
+  };
+  const Case cases[] = {
+      {folder + "Labconfig.data", true, folder + "Labconfig.data"},
+      {folder + "LABCONFIG.DATA", true, folder + "Labconfig.data"},
+      {folder + "users.data", false, folder + "users.data"},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string path;
+    struct stat st{};
+    EXPECT_EQ(StatNoCase(c.name, path, st), c.found) << c.name;
+    EXPECT_EQ(path, c.path) << c.name;
+    EXPECT_EQ(ResolveNoCase(c.name), c.path) << c.name;
+    if (c.found) {
+      EXPECT_EQ(st.st_size, 3) << c.name;
+    }
+  }
+}
+
 TEST(Paths, SafeChildRefusesEscapes) {
   test::TempDir dir;
   for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "-rf", "x\ny"})
