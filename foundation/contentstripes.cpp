@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/cpufeatures.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -55,8 +57,6 @@ void portable(tlanes& lanes, const unsigned char* p, size_t count) {
 
 #if defined(__x86_64__)
 
-bool avx2available() { return __builtin_cpu_supports("avx2"); }
-
 namespace {
 
 __attribute__((target("avx2"))) __m256i load(const void* p) {
@@ -103,15 +103,12 @@ __attribute__((target("avx2"))) void avx2(tlanes& lanes, const unsigned char* p,
 
 #else
 
-bool avx2available() { return false; }
-
 void avx2(tlanes& lanes, const unsigned char* p, size_t count) { portable(lanes, p, count); }
 
 #endif
 
 void take(tlanes& lanes, const unsigned char* p, size_t count) {
-  static const bool wide = avx2available();
-  if (wide)
+  if (CpuHasAvx2())
     avx2(lanes, p, count);
   else
     portable(lanes, p, count);

@@ -31,8 +31,7 @@ tlanes start();
 
 // Takes `count` whole stripes from `p`.
 void portable(tlanes& lanes, const unsigned char* p, size_t count);
-// False where the processor or system lacks AVX2; avx2() must not run then.
-bool avx2available();
+// Only where CpuHasAvx2() (platform/cpufeatures.h).
 void avx2(tlanes& lanes, const unsigned char* p, size_t count);
 // The faster of the two this processor can run.
 void take(tlanes& lanes, const unsigned char* p, size_t count);

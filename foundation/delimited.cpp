@@ -6,19 +6,50 @@
 #include <climits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "foundation/conversions.h"
 #include "foundation/qvrlib.h"
 #include "platform/codepage.h"
+#include "platform/cpufeatures.h"
 
 namespace brevanth {
+
+#if defined(__x86_64__)
+namespace {
+
+__attribute__((target("avx2"))) __m256i widebreaksat(const char* p) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  return _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')));
+}
+
+// Two blocks of 32 bytes share one test. When no break is found, `i` is
+// where the search stopped: fewer than 64 bytes remain from there.
+__attribute__((target("avx2"))) size_t widelinebreak(const char* p, size_t n, size_t& i) {
+  for (; i + 64 <= n; i += 64) {
+    const __m256i b0 = widebreaksat(p + i), b1 = widebreaksat(p + i + 32);
+    const __m256i both = _mm256_or_si256(b0, b1);
+    if (_mm256_testz_si256(both, both)) continue;
+    const uint64_t marks = static_cast<uint32_t>(_mm256_movemask_epi8(b0)) |
+                           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(b1))) << 32;
+    return i + static_cast<size_t>(std::countr_zero(marks));
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+#endif
 
 size_t nextlinebreak(std::string_view text, size_t from) {
   const char* const p = text.data();
   const size_t n = text.size();
   size_t i = from;
+#if defined(__x86_64__)
+  if (CpuHasAvx2()) {
+    if (const size_t at = widelinebreak(p, n, i); at != std::string_view::npos) return at;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
   const auto breaksat = [&](size_t at) {

@@ -1,5 +1,7 @@
 #include "foundation/contentdigest.h"
 
+#include "platform/cpufeatures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,7 +43,7 @@ TEST(ContentDigest, PiecesCutAnywhereGiveTheDigestOfTheWhole) {
 // stripes and any place in a block, so a digest is the same on every
 // processor.
 TEST(ContentDigest, BothFormsOfTheStripeStepAgree) {
-  if (!contentstripes::avx2available()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
   std::mt19937_64 random(7);
   std::string bytes(64 * 100, '\0');
   for (char& c : bytes) c = static_cast<char>(random());

@@ -112,5 +112,21 @@ TEST(LineSplitter, CountsEveryLineFeed) {
   EXPECT_EQ(countlinefeeds(""), 0u);
 }
 
+// Breaks are sought many bytes at a time: long runs without one, breaks at
+// every place of a block, and searches from every start.
+TEST(LineSplitter, FindsTheFirstBreakFromAnyStart) {
+  std::mt19937 random(9);
+  for (int round = 0; round < 300; ++round) {
+    std::string text(random() % 400, 'a');
+    const unsigned sparse = 1 + random() % 200;
+    for (char& c : text) {
+      const unsigned pick = random() % (sparse * 2);
+      c = pick == 0 ? '\n' : pick == 1 ? '\r' : static_cast<char>(random() % 256);
+    }
+    for (size_t from = 0; from <= text.size(); ++from)
+      ASSERT_EQ(nextlinebreak(text, from), text.find_first_of("\r\n", from)) << "round " << round << " from " << from;
+  }
+}
+
 }  // namespace
 }  // namespace brevanth
