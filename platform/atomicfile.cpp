@@ -96,26 +96,41 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* error
     return false;
   }
   out.clear();
-  // The text is sized from the file so that a large one is not copied as it
-  // grows, but only reserved: sizing it would write every byte once more
-  // before the read does. A file that grows meanwhile is read to its end.
+  // The text's room is taken from the file's size, so that a large one is
+  // not copied as it grows. A file up to a megabyte is read straight into
+  // it; a larger one through a piece that stays in the cache, so that its
+  // text is written once rather than zeroed first and read over. A file that
+  // grows meanwhile is read to its end.
   struct stat st{};
   const size_t known = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-  out.reserve(known);
-  const size_t piecesize = std::clamp<size_t>(known + 1, 4096, 256 * 1024);
-  std::unique_ptr<char[]> piece(new char[piecesize]);
-  while (true) {
-    ssize_t n = ::read(fd, piece.get(), piecesize);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int saved = errno;
-      ::close(fd);
-      out.clear();
-      set_error(error, fmt::format("cannot read {}: {}", path, std::strerror(saved)));
-      return false;
-    }
-    if (n == 0) break;
-    out.append(piece.get(), static_cast<size_t>(n));
+  out.reserve(known + 1);
+  int failure = 0;
+  const auto readsome = [fd, &failure](char* into, size_t room) {
+    ssize_t n;
+    do n = ::read(fd, into, room);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) failure = errno;
+    return n;
+  };
+  constexpr size_t kPiece = 256 * 1024, kLarge = 1024 * 1024;
+  ssize_t n = 0;
+  if (known > kLarge) {
+    std::unique_ptr<char[]> piece(new char[kPiece]);
+    while ((n = readsome(piece.get(), kPiece)) > 0) out.append(piece.get(), static_cast<size_t>(n));
+  } else {
+    size_t used = 0;
+    do {
+      out.resize(std::max(out.capacity(), used + 1));
+      n = readsome(out.data() + used, out.size() - used);
+      used += n > 0 ? static_cast<size_t>(n) : 0;
+      out.resize(used);
+    } while (n > 0);
+  }
+  if (n < 0) {
+    ::close(fd);
+    out.clear();
+    set_error(error, fmt::format("cannot read {}: {}", path, std::strerror(failure)));
+    return false;
   }
   ::close(fd);
   return true;

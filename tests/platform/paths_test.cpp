@@ -109,6 +109,28 @@ TEST(AtomicFile, ANewFileGetsTheGivenModeAndAReplacedOneKeepsItsOwn) {
   ::umask(saved);
 }
 
+// Small files are read straight into the text, larger ones a piece at a
+// time; a file whose size the system does not tell is read to its end.
+TEST(AtomicFile, ReadsEveryByteOfAFileOfAnySize) {
+  test::TempDir dir;
+  for (size_t size : {size_t{0}, size_t{1}, size_t{4096}, size_t{1024 * 1024}, size_t{1024 * 1024 + 1},
+                      size_t{3 * 1024 * 1024 + 17}}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 7) % 256);
+    const std::string path = (dir.path() / "f.bin").string();
+    ASSERT_TRUE(WriteFileAtomic(path, bytes));
+    std::string read = "left over";
+    ASSERT_TRUE(ReadFileBytes(path, read)) << size;
+    EXPECT_TRUE(read == bytes) << size;
+  }
+  std::string status;
+  ASSERT_TRUE(ReadFileBytes("/proc/self/status", status));
+  EXPECT_NE(status.find("Name:"), std::string::npos);
+  std::string error;
+  EXPECT_FALSE(ReadFileBytes((dir.path() / "none").string(), status, &error));
+  EXPECT_NE(error.find("none"), std::string::npos);
+}
+
 TEST(AtomicFile, FailureIsReportedWithTheFileName) {
   std::string error;
   EXPECT_FALSE(WriteFileAtomic("/nonexistent-folder/out.txt", "x", &error));
