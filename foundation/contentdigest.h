@@ -7,8 +7,9 @@
 // stripes of 64 bytes (contentstripes.h), folded with the size at the end,
 // so that it keeps well ahead of reading and splitting lines. The digest of
 // bytes fed in pieces is the digest of the same bytes fed at once, however
-// they are cut, on every processor. The same pass tells whether every byte
-// is ASCII, which decides how a file's text is read.
+// they are cut, on every x86-64 processor, with AVX2 or without. The same
+// pass tells whether every byte is ASCII, which decides how a file's text
+// is read.
 #pragma once
 
 #include <cstddef>

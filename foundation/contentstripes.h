@@ -1,11 +1,12 @@
 // The stripe step of the content digest (contentdigest.h).
 //
-// A stripe is 64 bytes, eight little-endian 64-bit words, one per lane. Each
-// lane adds its neighbour's word (lane j takes word j ^ 1) and the product of
-// the low and high halves of its own word xor a key. The keys shift by one
-// word from stripe to stripe over a block of 16 stripes, so a stripe counts
-// for its place; after each block every lane is scrambled (xor-shift, xor
-// key, multiply), so blocks count for their order.
+// A stripe is 64 bytes, eight 64-bit words in the machine's byte order
+// (little-endian on x86-64), one per lane. Each lane adds its neighbour's
+// word (lane j takes word j ^ 1) and the product of the low and high halves
+// of its own word xor a key. The keys shift by one word from stripe to
+// stripe over a block of 16 stripes, so a stripe counts for its place; after
+// each block every lane is scrambled (xor-shift, xor key, multiply), so
+// blocks count for their order.
 //
 // Two forms give the same lanes from the same bytes: plain 64-bit arithmetic,
 // and AVX2 where the processor has it. They are declared here so that tests
