@@ -4,16 +4,20 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 # CMake switches of the build (ON or OFF): scripts/test --sanitize turns the
-# sanitizers on in a build folder of their own, CI turns warnings into errors.
-# Unset, warnings-as-errors keeps what the build folder was configured with:
-# turning it off changes every compile line, and so rebuilds everything.
-# Benchmarks are built unless BREVANTH_BENCH=OFF (CI runs none); unset, the
-# build folder keeps what it was configured with.
+# sanitizers on in a build folder of their own. Unset, a switch keeps what the
+# build folder was configured with (changing one changes every compile line,
+# and so rebuilds everything), and a new build folder takes CMake's default:
+# warnings are errors with the compiler the tree is kept clean on, which is
+# also what CI builds with, so that the Quick start and CI share the compiler
+# cache. Benchmarks are built unless BREVANTH_BENCH=OFF (CI runs none).
 BREVANTH_SANITIZE=${BREVANTH_SANITIZE:-OFF}
-cachedswitch() { sed -n "s/^$1:BOOL=//p" "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; }
+# A build folder not yet configured has no cache: the switch is then unset.
+cachedswitch() {
+  [ -f "$BUILD_DIR/CMakeCache.txt" ] || return 0
+  sed -n "s/^$1:BOOL=//p" "$BUILD_DIR/CMakeCache.txt"
+}
 if [ -z "${BREVANTH_WERROR:-}" ]; then
   BREVANTH_WERROR=$(cachedswitch BREVANTH_WERROR)
-  BREVANTH_WERROR=${BREVANTH_WERROR:-OFF}
 fi
 if [ -z "${BREVANTH_BENCH:-}" ]; then
   BREVANTH_BENCH=$(cachedswitch BREVANTH_BENCH)
@@ -27,6 +31,11 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*" >&2; }
 die() { log "error: $*"; exit 1; }
+
+# A command that fails where no `die` explains it still ends the script with
+# a line saying what failed: set -e alone ends it silently.
+set -E
+trap 'log "error: \"$BASH_COMMAND\" failed with status $? (${BASH_SOURCE[0]##*/}, line $LINENO)"' ERR
 
 # ensure_packages [NAME...]: installs the Debian packages of
 # scripts/packages.txt that are missing: every package without a tag, and
@@ -65,12 +74,15 @@ cached_as() {
 build_tree() {
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
+  local werror=()
+  [ -n "$BREVANTH_WERROR" ] && werror=(-DBREVANTH_WERROR="$BREVANTH_WERROR")
   if [ ! -f "$BUILD_DIR/build.ninja" ] || ! cached_as BREVANTH_SANITIZE "$BREVANTH_SANITIZE" \
-     || ! cached_as BREVANTH_WERROR "$BREVANTH_WERROR" || ! cached_as BREVANTH_BENCH "$BREVANTH_BENCH"; then
+     || { [ -n "$BREVANTH_WERROR" ] && ! cached_as BREVANTH_WERROR "$BREVANTH_WERROR"; } \
+     || ! cached_as BREVANTH_BENCH "$BREVANTH_BENCH"; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DBREVANTH_SANITIZE="$BREVANTH_SANITIZE" -DBREVANTH_WERROR="$BREVANTH_WERROR" \
+      -DBREVANTH_SANITIZE="$BREVANTH_SANITIZE" "${werror[@]}" \
       -DBREVANTH_BENCH="$BREVANTH_BENCH" >/dev/null \
-      || die "cmake configure failed"
+      || die "cmake configure of $BUILD_DIR failed"
   fi
   cmake --build "$BUILD_DIR" --parallel "$jobs" ${1:+--target "$@"} || die "build failed"
 }
