@@ -8,6 +8,7 @@
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
 #include "integrations/web/datedline.h"
+#include "platform/asciicase.h"
 #include "platform/formatsettings.h"
 #include "platform/paths.h"
 #include "recordtables/tables/customer.h"
@@ -146,21 +147,38 @@ void tzyEmailData::applytranslation(std::string& s) const {
   const tzycustomer* customers = zycustomerobj();
   const customerdefn& c = customers ? customers->d : none;
   const std::pair<const char*, const std::string*> fields[] = {
-      {"{cusname}", &c.name},         {"{cusadd1}", &c.address1},     {"{cusadd2}", &c.address2},
-      {"{cusadd3}", &c.town},         {"{cusadd4}", &c.county},       {"{cuspostcode}", &c.postcode},
-      {"{custele}", &c.telephone},    {"{cusemail}", &c.email},       {"{cusno}", &c.account},
-      {"{labname}", &Labname},        {"{labaddress1}", &LabAddress1}, {"{labaddress2}", &LabAddress2},
-      {"{labtown}", &LabTown},        {"{labpostcode}", &LabPostcode}, {"{labtelephone}", &Labtelephone},
-      {"{labemail}", &Labemail},      {"{subjectreference}", &SubjectReference}, {"{user}", &zycurrentuser},
+      {"cusname", &c.name},         {"cusadd1", &c.address1},     {"cusadd2", &c.address2},
+      {"cusadd3", &c.town},         {"cusadd4", &c.county},       {"cuspostcode", &c.postcode},
+      {"custele", &c.telephone},    {"cusemail", &c.email},       {"cusno", &c.account},
+      {"labname", &Labname},        {"labaddress1", &LabAddress1}, {"labaddress2", &LabAddress2},
+      {"labtown", &LabTown},        {"labpostcode", &LabPostcode}, {"labtelephone", &Labtelephone},
+      {"labemail", &Labemail},      {"subjectreference", &SubjectReference}, {"user", &zycurrentuser},
   };
-  for (const auto& [placeholder, value] : fields) replaceallinplace(s, placeholder, *value);
-  replaceallinplace(s, "{Reportdate}",
-                    formatlocaldateyy(todayddmmyy(), false) + " " + FormatDateTime("hh:nn", Now()));
-  for (const std::string& line : sourcedatalist) {
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    replaceallinplace(s, "{" + line.substr(0, eq) + "}", trimstr(line.substr(eq + 1)));
+  auto valueof = [&](std::string_view name) -> std::optional<std::string> {
+    for (const auto& [placeholder, value] : fields)
+      if (asciiequalnocase(name, placeholder)) return *value;
+    if (asciiequalnocase(name, "Reportdate"))
+      return formatlocaldateyy(todayddmmyy(), false) + " " + FormatDateTime("hh:nn", Now());
+    if (auto value = datavalue(sourcedatalist, name)) return trimstr(*value);
+    return std::nullopt;
+  };
+  // One pass over the template: what a value holds is never read as a
+  // placeholder, whatever braces it has.
+  std::string out;
+  size_t from = 0;
+  size_t close = 0;
+  for (size_t open = s.find('{'); open != std::string::npos; open = s.find('{', open + 1)) {
+    if (close <= open) close = s.find('}', open + 1);
+    if (close == std::string::npos) break;
+    const auto value = valueof(std::string_view(s).substr(open + 1, close - open - 1));
+    if (!value) continue;
+    out.append(s, from, open - from);
+    out += *value;
+    from = close + 1;
+    open = close;
   }
+  out.append(s, from);
+  s = std::move(out);
 }
 
 void tzyEmailData::applyrepeattranslation(std::string& s, int lineptr, bool& datafound) const {

@@ -6,7 +6,8 @@
 // folder. Its placeholders in braces are filled from the laboratory's
 // identity (settings "LabName" ... "Labccemail", read once), the current
 // customer, the subject reference, the user, the report date and a list of
-// name=value data lines, ignoring case. A "Start repeat" ... "End repeat"
+// name=value data lines, ignoring case, in one pass over the template, so
+// a value is never read as a placeholder. A "Start repeat" ... "End repeat"
 // section is output once per data row: in each pass only the first
 // placeholder of a line is filled, with the pass's "|"-separated item of its
 // value, and the passes end with the first that finds no item. A template

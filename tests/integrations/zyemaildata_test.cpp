@@ -94,6 +94,32 @@ TEST_F(EmailTemplates, HeaderRepeatSectionAndFooter) {
   EXPECT_EQ(email_.outlist.size(), 2u);
 }
 
+TEST_F(EmailTemplates, ValuesAreNeverReadAsPlaceholders) {
+  b_.settings_.customer().name = "{user} & Co";
+  email_.SubjectReference = "{labname}";
+  struct Case {
+    std::string line;
+    StringList data;
+    std::string filled;
+  };
+  const std::vector<Case> cases = {
+      {"ref {ref} for {name}", {"ref=ref={name}", "name=Smith"}, "ref ref={name} for Smith"},
+      {"{name}{ref}", {"ref={NAME}", "name={ref}"}, "{ref}{NAME}"},
+      {"{cusname} / {subjectreference} / {user}", {}, "{user} & Co / {labname} / ANN"},
+      {"{a} {b}", {"a={Reportdate}", "b={cusno}"}, "{Reportdate} {cusno}"},
+      // Braces that name nothing stay, and a placeholder may follow them.
+      {"{x{name}} {} {name", {"name=Smith"}, "{xSmith} {} {name"},
+      // The first data line of a name counts; a fixed field goes first.
+      {"{Name} {cusno}", {"name=first", "NAME=second", "cusno=mine"}, "first C100"},
+  };
+  for (const Case& c : cases) {
+    b_.write("one.html", c.line + "\r\n");
+    email_.loadedtemplatename.clear();
+    email_.processtemplate("one.html", c.data, "");
+    EXPECT_EQ(email_.outlist, StringList{c.filled}) << c.line;
+  }
+}
+
 TEST_F(EmailTemplates, WholeTemplateWhenTheRepeatStartsOnTheFirstLine) {
   b_.write("flat.html", "Start repeat {job}\r\n{Reportdate}|{job}\r\nEnd repeat\r\n");
   email_.processtemplate("flat.html", {"job=a|b"}, "");
