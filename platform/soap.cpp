@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "platform/httprequest.h"
+#include "platform/xmltext.h"
 
 namespace brevanth {
 namespace {
@@ -29,11 +30,6 @@ pugi::xml_node dereference(const pugi::xml_node& value, const pugi::xml_node& bo
     if (n.type() == pugi::node_element && id == n.attribute("id").value()) return n;
   return value;
 }
-
-struct StringWriter : pugi::xml_writer {
-  std::string out;
-  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
 
 }  // namespace
 
@@ -63,9 +59,7 @@ std::string SoapEnvelope(const TSoapInterface& intf, const TSoapOperation& opera
     param.append_attribute("xsi:type") = "xsd:string";
     if (i < args.size()) param.append_child(pugi::node_pcdata).set_value(args[i].c_str());
   }
-  StringWriter writer;
-  doc.save(writer, "", pugi::format_raw);
-  return writer.out;
+  return xmldocumenttext(doc, "", pugi::format_raw);
 }
 
 TSoapResult SoapReadReply(std::string_view xml) {

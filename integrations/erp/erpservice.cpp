@@ -5,6 +5,7 @@
 
 #include "integrations/erp/erpxml.h"
 #include "platform/httprequest.h"
+#include "platform/xmltext.h"
 
 namespace brevanth {
 
@@ -34,11 +35,6 @@ using xmlnodes::firstelement;
 using xmlnodes::textof;
 
 constexpr const char* kEnvelopeNs = "http://schemas.xmlsoap.org/soap/envelope/";
-
-struct StringWriter : pugi::xml_writer {
-  std::string out;
-  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
 
 // What a transfer that brought no reply means to the ERP link's cause rule.
 std::string transporterror(const HttpReply& reply, const std::string& url) {
@@ -70,7 +66,7 @@ std::string TErpService::PortUrl(const TErpPortDefn& port) const {
 }
 
 std::string ErpEnvelope(const TErpPortDefn& port, const std::string& operation,
-                        const std::function<void(pugi::xml_node request)>& args) {
+                        const std::function<void(pugi::xml_node request)>& args, TXmlRepairs* repairs) {
   pugi::xml_document doc;
   pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
   declaration.append_attribute("version") = "1.0";
@@ -80,9 +76,7 @@ std::string ErpEnvelope(const TErpPortDefn& port, const std::string& operation,
   pugi::xml_node request = envelope.append_child("soap:Body").append_child(operation.c_str());
   request.append_attribute("xmlns") = port.ns;
   if (args) args(request);
-  StringWriter writer;
-  doc.save(writer, "", pugi::format_raw);
-  return writer.out;
+  return xmldocumenttext(doc, "", pugi::format_raw, repairs);
 }
 
 TErpReply TErpService::Invoke(const TErpPortDefn& port, const std::string& operation,
@@ -96,7 +90,9 @@ TErpReply TErpService::Invoke(const TErpPortDefn& port, const std::string& opera
   HttpRequest request;
   request.url = url;
   request.post = true;
-  request.body = ErpEnvelope(port, operation, args);
+  TXmlRepairs repairs;
+  request.body = ErpEnvelope(port, operation, args, &repairs);
+  if (repairs.count != 0 && lognote) lognote(fmt::format("{}.{}: {}", port.name, operation, repairs.note()));
   request.contenttype = "text/xml; charset=utf-8";
   request.headers.push_back(fmt::format("SOAPAction: \"{}:{}\"", port.ns, operation));
   request.username = wsuser;

@@ -9,7 +9,9 @@
 // ERP link can tell them apart: "Timed Out ..." when the service fell
 // silent, "Service unavailable ..." when it refused the connection or
 // answered 503, the faultstring for a SOAP fault. The password travels only
-// over https and never appears in an error text.
+// over https and never appears in an error text. The envelope is always
+// XML 1.0 (platform/xmltext.h): what a value held that XML 1.0 cannot carry
+// is replaced, and `lognote` is told so.
 #pragma once
 
 #include <pugixml.hpp>
@@ -21,6 +23,8 @@
 #include "platform/httpoptions.h"
 
 namespace brevanth {
+
+struct TXmlRepairs;
 
 struct TErpPortDefn {
   const char* name;  // e.g. "SalesOrderImport_Port"
@@ -56,6 +60,8 @@ class TErpService {
   // or codeunit; empty: the port's own path.
   std::string pagepath;
   HttpOptions options;
+  // Told when a request's values held characters XML 1.0 cannot carry.
+  std::function<void(const std::string&)> lognote;
 
   // The address of a port: empty when `wsaddr` is.
   std::string PortUrl(const TErpPortDefn& port) const;
@@ -65,8 +71,9 @@ class TErpService {
                    const std::function<void(pugi::xml_node request)>& args) const;
 };
 
-// The envelope of one call (also what the tests compare against).
+// The envelope of one call (also what the tests compare against); what was
+// replaced goes to `repairs`.
 std::string ErpEnvelope(const TErpPortDefn& port, const std::string& operation,
-                        const std::function<void(pugi::xml_node request)>& args);
+                        const std::function<void(pugi::xml_node request)>& args, TXmlRepairs* repairs = nullptr);
 
 }  // namespace brevanth

@@ -100,7 +100,7 @@ void tzydynamicsobj::HTTPReqRespError(const std::string& responsebody) {
   LastErrorCause = getxmltagvalue("faultstring", responsebody);
 }
 
-bool tzydynamicsobj::makeservice(const std::string& page, TErpService& service, std::string& message) const {
+bool tzydynamicsobj::makeservice(const std::string& page, TErpService& service, std::string& message) {
   if (wsaddr.empty()) {
     message = kErpNoAddressMessage;
     return false;
@@ -110,6 +110,7 @@ bool tzydynamicsobj::makeservice(const std::string& page, TErpService& service, 
   service.wspassword = wspassword;
   service.pagepath = page;
   service.options = httpoptions;
+  service.lognote = [this](const std::string& s) { wslog(s); };
   return true;
 }
 

@@ -125,9 +125,9 @@ class tzydynamicsobj {
   void sethttperrorhandler() {}
 
   // --- helpers of every call, also for the order documents ---
-  // The service for one call on `page` (a path behind wsaddr). False with
-  // `message` set when no address is configured.
-  bool makeservice(const std::string& page, TErpService& service, std::string& message) const;
+  // The service for one call on `page` (a path behind wsaddr), logging into
+  // `loglist`. False with `message` set when no address is configured.
+  bool makeservice(const std::string& page, TErpService& service, std::string& message);
   // The cause of a failure's message; `flag` is the service-fault flag.
   std::string failurecause(const std::string& message, bool& flag) const;
   // Logs a failure: the address lines, then `step`, the message, the flag

@@ -13,6 +13,7 @@
 #include "platform/formatsettings.h"
 #include "platform/paths.h"
 #include "platform/randomsource.h"
+#include "platform/xmltext.h"
 #include "recordtables/dbjar.h"
 
 namespace brevanth {
@@ -92,13 +93,17 @@ bool orderupdatesender(const std::string& address, const TExternalTrackItem& ite
   request.iP_Status = std::to_string(item.status);
   request.iP_Warehouse_data = ".";
   request.iP_Logistic_data = ".";
+  TXmlRepairs repairs;
   try {
-    const Order_status_updResponse answer = GetOrder_UpdateObj(address)->Order_status_update(request, timeoutms);
+    const Order_status_updResponse answer =
+        GetOrder_UpdateObj(address)->Order_status_update(request, timeoutms, &repairs);
     reply.ok = answer.oP_ok;
     reply.errormessage = answer.oP_ErrorMessage;
     reply.result = answer.oP_Result;
+    reply.note = repairs.note();
     return true;
   } catch (const EOrderUpdateError& e) {
+    reply.note = repairs.note();
     reply.errormessage = e.what();
     if (e.fault && !e.detail.errorMessage.empty() && e.detail.errorMessage != e.what())
       reply.errormessage += " (" + e.detail.errorMessage + ")";
@@ -163,11 +168,14 @@ bool sendexternaltrackitem(const std::string& jobtext, int32_t status, const std
   } catch (const std::exception& e) {
     reply.errormessage = e.what();
   }
+  StringList lines;
   if (sent) {
-    writelog({line + (reply.ok ? " OK" : " Not worked"), reply.errormessage, reply.result});
+    lines = {line + (reply.ok ? " OK" : " Not worked"), reply.errormessage, reply.result};
   } else {
-    writelog({line, "Error", reply.errormessage});
+    lines = {line, "Error", reply.errormessage};
   }
+  if (!reply.note.empty()) lines.push_back(reply.note);
+  writelog(lines);
   return sent;
 }
 

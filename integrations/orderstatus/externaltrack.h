@@ -54,6 +54,9 @@ struct TExternalTrackReply {
   bool ok = false;
   std::string errormessage;
   std::string result;
+  // What the request could not carry as it stood, for the send log; empty
+  // when it went as given.
+  std::string note;
 };
 // False when the call failed (the reason in reply.errormessage); a reply that
 // says "not ok" is still a completed send. The call takes at most

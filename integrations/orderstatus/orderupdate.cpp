@@ -8,26 +8,12 @@
 
 #include "foundation/urldownload.h"
 #include "platform/httprequest.h"
+#include "platform/xmltext.h"
 
 namespace brevanth {
 namespace {
 
 constexpr const char* kTypeNs = "Order_Update/Order_Update";
-
-std::string xmlescaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string_view localname(const pugi::xml_node& node) {
   std::string_view name = node.name();
@@ -57,11 +43,12 @@ std::string textof(const pugi::xml_node& parent, std::string_view local) {
 
 }  // namespace
 
-std::string OrderUpdateEnvelope(const Order_status_upd& request) {
-  auto field = [](int n, const char* name, const char* type, const std::string& value) {
+std::string OrderUpdateEnvelope(const Order_status_upd& request, TXmlRepairs* repairs) {
+  auto field = [repairs](int n, const char* name, const char* type, const std::string& value) {
     const std::string tag = fmt::format("ns{}:{}", n, name);
     const std::string ns = n == 0 ? std::string() : fmt::format(" xmlns:ns{}=\"{}\"", n, kTypeNs);
-    return fmt::format("<{}{} xsi:type=\"s0:{}\">{}</{}>\r\n", tag, ns, type, xmlescaped(value), tag);
+    return fmt::format("<{}{} xsi:type=\"s0:{}\">{}</{}>\r\n", tag, ns, type,
+                       xmlescapedtext(value, repairs, name), tag);
   };
   auto empty = [](int n, const char* name) {
     return fmt::format("<ns{0}:{1} xmlns:ns{0}=\"{2}\" xsi:type=\"s0:string\"/>\r\n", n, name, kTypeNs);
@@ -119,11 +106,11 @@ HttpOptions& orderupdatehttpoptions() {
 }
 
 Order_status_updResponse Order_UpdateObj::Order_status_update(const Order_status_upd& request,
-                                                              long totaltimeoutms) const {
+                                                              long totaltimeoutms, TXmlRepairs* repairs) const {
   HttpRequest post;
   post.url = address_;
   post.post = true;
-  post.body = OrderUpdateEnvelope(request);
+  post.body = OrderUpdateEnvelope(request, repairs);
   post.contenttype = "text/xml; charset=utf-8";
   post.headers.push_back("SOAPAction: \"\"");
   HttpOptions options = orderupdatehttpoptions();

@@ -3,7 +3,8 @@
 //
 // The service accepts one fixed envelope only, so the request is written
 // straight into it (OrderUpdateEnvelope): thirteen lines ended by CR LF,
-// UTF-8 as the declaration says, each value XML-escaped. Warehouse and
+// UTF-8 as the declaration says, each value XML-escaped and holding only
+// what XML 1.0 can carry (platform/xmltext.h). Warehouse and
 // logistic data never reach the service. The reply is read by the local
 // names of its elements, whatever prefixes the service uses.
 //
@@ -25,6 +26,8 @@
 #include "platform/httpoptions.h"
 
 namespace brevanth {
+
+struct TXmlRepairs;
 
 struct Order_status_upd {
   std::string iP_Store;
@@ -55,8 +58,10 @@ class EOrderUpdateError : public std::runtime_error {
   FaultDetail detail;  // the fault's detail, when it gave one
 };
 
-// The envelope the service accepts, for `request`.
-std::string OrderUpdateEnvelope(const Order_status_upd& request);
+// The envelope the service accepts, for `request`; what a value held that
+// XML 1.0 cannot carry is replaced and noted in `repairs` under the field's
+// name.
+std::string OrderUpdateEnvelope(const Order_status_upd& request, TXmlRepairs* repairs = nullptr);
 
 // Reads a reply envelope into `reply`; throws EOrderUpdateError for a fault
 // or a text that is no reply.
@@ -69,8 +74,10 @@ HttpOptions& orderupdatehttpoptions();
 class Order_UpdateObj {
  public:
   explicit Order_UpdateObj(std::string address) : address_(std::move(address)) {}
-  // `totaltimeoutms` > 0 bounds the whole call.
-  Order_status_updResponse Order_status_update(const Order_status_upd& request, long totaltimeoutms = 0) const;
+  // `totaltimeoutms` > 0 bounds the whole call. `repairs` as for
+  // OrderUpdateEnvelope.
+  Order_status_updResponse Order_status_update(const Order_status_upd& request, long totaltimeoutms = 0,
+                                               TXmlRepairs* repairs = nullptr) const;
   const std::string& address() const { return address_; }
 
  private:

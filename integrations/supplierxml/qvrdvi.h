@@ -12,7 +12,8 @@
 // makeDVIPrefRXfile writes "<jobnum>_corv.xml" in the XML folder: the RxPO
 // element and everything under it, one element per line, indented by two
 // spaces per level, lines ended by CR LF, no XML declaration, UTF-8 (what an
-// XML reader takes a file without a declaration to be). The file is written
+// XML reader takes a file without a declaration to be); values keep their
+// own line breaks. The file is written
 // whole under a temporary name, then renamed. A job number that cannot be a
 // plain file name writes nothing.
 #pragma once
@@ -84,7 +85,8 @@ class tQVRDVIObj {
   // not be written. `omafile` and `inpshape` are the session's VCA record and
   // input shape: a job with a shape has its record rebuilt in place (ASCII
   // traces, or a minimal record from the input shape). `logline` gets the
-  // session log line, "Saved:" + name + " TRUE" or " FALSE".
+  // session log line, "Saved:" + name + " TRUE" or " FALSE", followed by
+  // "; " and a note when a value held characters XML 1.0 cannot carry.
   std::string makeDVIPrefRXfile(const tDVIorderdefn& order, tomafileobj& omafile, tradiilist& inpshape,
                                 bool doright, bool doleft, bool redoorder, std::string& logline);
 };

@@ -14,6 +14,7 @@
 #include "platform/asciicase.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "platform/xmltext.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/zydataapp.h"
 
@@ -280,9 +281,11 @@ std::string tQVRDVIObj::makeDVIPrefRXfile(const tDVIorderdefn& order, tomafileob
     return std::string();
   }
   std::string error;
-  const bool saved = WriteFileAtomic(filename, w.rxpo.XML(), &error);
+  TXmlRepairs repairs;
+  const bool saved = WriteFileAtomic(filename, w.rxpo.XML(repairs), &error);
   logline = "Saved:" + filename + " " + booltotruefalse(saved);
   if (!saved) logline += " (" + error + ")";
+  if (repairs.count != 0) logline += "; " + repairs.note();
   return saved ? filename : std::string();
 }
 

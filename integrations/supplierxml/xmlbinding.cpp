@@ -4,13 +4,10 @@
 
 #include <charconv>
 
+#include "platform/xmltext.h"
+
 namespace brevanth {
 namespace {
-
-struct StringWriter : pugi::xml_writer {
-  std::string out;
-  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
 
 template <class Int>
 Int parsed(const char* text) {
@@ -38,15 +35,20 @@ void settextof(pugi::xml_node node, std::string_view value) {
 void TXMLNode::SetText(std::string_view value) const { settextof(node_, value); }
 
 std::string TXMLNode::XML() const {
-  StringWriter writer;
-  node_.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+  TXmlRepairs repairs;
+  return XML(repairs);
+}
+
+std::string TXMLNode::XML(TXmlRepairs& repairs) const {
+  const std::string text = xmldocumenttext(node_, "  ", pugi::format_indent, &repairs);
   std::string out;
-  out.reserve(writer.out.size() + writer.out.size() / 16);
-  for (size_t i = 0; i < writer.out.size(); ++i) {
-    const char c = writer.out[i];
-    // pugixml writes an empty element as <Name />; markup in values is
-    // escaped, so " />" is always a tag's end.
-    if (c == ' ' && writer.out.compare(i, 3, " />") == 0) continue;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    // pugixml writes an empty element as <Name />; values hold no markup
+    // and no line break of their own (both escaped), so " />" is always a
+    // tag's end and every LF a line end between elements.
+    if (c == ' ' && text.compare(i, 3, " />") == 0) continue;
     if (c == '\n') out += '\r';
     out += c;
   }

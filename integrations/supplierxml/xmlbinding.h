@@ -20,6 +20,8 @@
 
 namespace brevanth {
 
+struct TXmlRepairs;
+
 class TXMLNode {
  public:
   TXMLNode() = default;
@@ -33,8 +35,11 @@ class TXMLNode {
   void SetText(std::string_view value) const;
   // The element and everything under it, one element per line, each level
   // indented by two spaces, lines ended by CR LF; no XML declaration, and
-  // empty elements as <Name/>.
+  // empty elements as <Name/>. Values are written as platform/xmltext.h
+  // writes them (line breaks in a value as character references); what
+  // XML 1.0 could not carry goes to `repairs`.
   std::string XML() const;
+  std::string XML(TXmlRepairs& repairs) const;
   pugi::xml_node node() const { return node_; }
 
  protected:

@@ -12,6 +12,7 @@
 #include "platform/datetime.h"
 #include "tests/platform/localhttpserver.h"
 #include "tests/platform/testcertificate.h"
+#include "tests/platform/xml10.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -89,6 +90,33 @@ TEST_F(ErpServiceTest, CreateSendsOnlySetFieldsInOrderAndReadsTheStoredOrder) {
   ASSERT_EQ(order.Lines.size(), 1u);
   EXPECT_EQ(order.Lines[0]->Line_No.get(), 10000);
   EXPECT_EQ(order.Lines[0]->Type_.get(), Type_::Item);
+}
+
+TEST_F(ErpServiceTest, TheEnvelopeIsXml10AndWhatItCouldNotCarryIsNoted) {
+  server.on("/ws/Lab/Page/SalesOrderImport",
+            {answer("<Create_Result xmlns=\"urn:microsoft-dynamics-schemas/page/salesorderimport\"/>"), 0});
+  std::vector<std::string> notes;
+  service.lognote = [&](const std::string& note) { notes.push_back(note); };
+  SalesOrderImport order;
+  order.Sell_to_Customer_No.set("C\x01");
+  order.Your_Reference.set("Smith\r\nJones");
+  std::string error;
+  ASSERT_TRUE(ErpCreate(service, SalesOrderImport_Port, order, error)) << error;
+  ASSERT_EQ(server.received().size(), 1u);
+  const std::string body = server.received()[0].body;
+  EXPECT_EQ(test::xml10problem(body), "") << body;
+  EXPECT_NE(body.find("<Sell_to_Customer_No>C?</Sell_to_Customer_No><Your_Reference>Smith&#13;&#10;Jones"
+                      "</Your_Reference>"),
+            std::string::npos)
+      << body;
+  EXPECT_EQ(notes, (std::vector<std::string>{"SalesOrderImport_Port.Create: 1 character that XML 1.0 cannot carry "
+                                             "replaced in Sell_to_Customer_No"}));
+
+  // A request that needs nothing replaced notes nothing.
+  order = SalesOrderImport();
+  order.Sell_to_Customer_No.set("C1");
+  ASSERT_TRUE(ErpCreate(service, SalesOrderImport_Port, order, error)) << error;
+  EXPECT_EQ(notes.size(), 1u);
 }
 
 TEST_F(ErpServiceTest, ReadMultipleSendsFiltersAndReadsEventTypesByName) {

@@ -10,6 +10,7 @@
 #include "integrations/orderstatus/externaltrack.h"
 #include "integrations/orderstatus/orderupdate.h"
 #include "tests/integrations/orderstatusservice.h"
+#include "tests/platform/xml10.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -81,6 +82,19 @@ TEST_F(OrderStatusQueue, AnEventGoesOutAsTheFixedEnvelopeAndIsLogged) {
   addexternaltrack(6, "c", 88);
   EXPECT_TRUE(externaltrackretry().empty());
   EXPECT_NE(sendlog().find(" 88 6 c Not worked\r\nJob not found\r\nJob 88"), std::string::npos) << sendlog();
+}
+
+TEST_F(OrderStatusQueue, WhatXml10CannotCarryIsReplacedAndLogged) {
+  restart();
+  addexternaltrack(5, "bob\x01", 1234567);
+  const auto envelopes = service_.envelopes();
+  ASSERT_EQ(envelopes.size(), 1u);
+  EXPECT_EQ(test::xml10problem(envelopes[0]), "") << envelopes[0];
+  ASSERT_EQ(service_.taken().size(), 1u);
+  EXPECT_EQ(service_.taken()[0].user, "bob?");
+  EXPECT_NE(sendlog().find("Job 1234567\r\n1 character that XML 1.0 cannot carry replaced in ip_User\r\n"),
+            std::string::npos)
+      << sendlog();
 }
 
 TEST_F(OrderStatusQueue, OutageRecoveryAMinuteLaterAndRestartLoseNoEvent) {

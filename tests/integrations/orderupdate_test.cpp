@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/integrations/orderstatusservice.h"
+#include "tests/platform/xml10.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -47,6 +48,34 @@ TEST(OrderUpdate, TheEnvelopeIsTheFixedTemplateWithEscapedUtf8Values) {
        expected("9\xC3\xA9", "-3", "J\xC3\xBCrgen", "~IP_Status~")},
   };
   for (const Case& c : cases) EXPECT_EQ(OrderUpdateEnvelope(c.request), c.envelope);
+}
+
+TEST(OrderUpdate, TheEnvelopeIsXml10WhateverTheValuesHold) {
+  struct Case {
+    Order_status_upd request;
+    std::string envelope;
+  };
+  const std::vector<Case> cases = {
+      // What XML 1.0 cannot carry, not even as a reference, becomes "?".
+      {{"12\x02", 1234567, "bob\x01", "5\x1F", "", ""}, expected("12?", "1234567", "bob?", "5?")},
+      {{"123", 1, "\xEF\xBF\xBF\x7F", "5", "", ""}, expected("123", "1", "?\x7F", "5")},
+      // A stray 8-bit byte is the character it was in its 8-bit text.
+      {{"123", 1, "Jos\xE9", "5", "", ""}, expected("123", "1", "Jos\xC3\xA9", "5")},
+      // Line breaks and tabs in a value are references, so a reader keeps them.
+      {{"123", 1, "bob\r\nsmith\t", "5", "", ""}, expected("123", "1", "bob&#13;&#10;smith&#9;", "5")},
+  };
+  for (const Case& c : cases) {
+    const std::string envelope = OrderUpdateEnvelope(c.request);
+    EXPECT_EQ(test::xml10problem(envelope), "") << envelope;
+    EXPECT_EQ(envelope, c.envelope);
+  }
+  pugi::xml_document doc;
+  const std::string envelope = OrderUpdateEnvelope(cases[3].request);
+  ASSERT_TRUE(doc.load_string(envelope.c_str()));
+  EXPECT_EQ(std::string(doc.first_element_by_path("SOAP-ENV:Envelope/SOAP-ENV:Body/ns0:Order_status_upd/ns2:ip_User")
+                            .text()
+                            .get()),
+            "bob\r\nsmith\t");
 }
 
 class OrderUpdateCalls : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "lenscalc/vca/omafile.h"
 #include "tests/integrations/dvifixture.h"
 #include "tests/integrations/webfixture.h"
+#include "tests/platform/xml10.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -81,6 +82,22 @@ TEST_F(SupplierExport, GoldenFilesOfTheFixtureOrders) {
       EXPECT_EQ(oma.omastr.rfind("REQ=FIL\r\nJOB=1234568\r\nDO=B\r\n", 0), 0u) << oma.omastr;
     }
   }
+}
+
+TEST_F(SupplierExport, TheFileIsXml10AndTheLogSaysWhatWasReplaced) {
+  tQVRDVIObj dvi(codes(), out());
+  tDVIorderdefn order = test::singlevisionorder();
+  order.jobreference = "Smith\r\nJones\x01";
+  tomafileobj oma;
+  tradiilist inpshape = circle(2400);
+  std::string log;
+  const std::string name = dvi.makeDVIPrefRXfile(order, oma, inpshape, true, false, false, log);
+  EXPECT_EQ(log, "Saved:" + name + " TRUE; 1 character that XML 1.0 cannot carry replaced in Name");
+  const std::string file = dir_.read("out/" + order.jobnum + "_corv.xml");
+  EXPECT_EQ(test::xml10problem(file), "") << file;
+  pugi::xml_document back;
+  ASSERT_TRUE(back.load_string(file.c_str()));
+  EXPECT_EQ(std::string(back.first_element_by_path("RxPO/Job/Patient/Name").text().get()), "Smith\r\nJones?");
 }
 
 TEST_F(SupplierExport, WithoutACodeTableTheOrdersOwnFieldsAreWritten) {

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "tests/platform/xml10.h"
+
 namespace brevanth {
 namespace {
 
@@ -83,6 +85,34 @@ TEST(RxPO, NumbersTextsAndSharedNames) {
   job.Patient().SetName("A & B <C>");
   EXPECT_NE(rxpo.XML().find("<Name>A &amp; B &lt;C&gt;</Name>"), std::string::npos);
   EXPECT_NE(rxpo.XML().find("<Broker Id=\"attr\">"), std::string::npos);
+}
+
+TEST(RxPO, ValuesReadBackAsTheyWereAndTheDocumentIsXml10) {
+  TXMLRxPO rxpo = NewRxPO();
+  TXMLJob job = rxpo.Job().Add();
+  job.SetStatus("A\x01\r\nB");
+  job.Patient().SetName("Smith\r\nJones");
+  job.Service().Add().SetText("SF\x02\n");
+  const std::string xml = rxpo.XML();
+  EXPECT_EQ(xml,
+            "<RxPO>\r\n"
+            "  <Job Status=\"A?&#13;&#10;B\">\r\n"
+            "    <Patient>\r\n"
+            "      <Name>Smith&#13;&#10;Jones</Name>\r\n"
+            "    </Patient>\r\n"
+            "    <Service>SF?&#10;</Service>\r\n"
+            "  </Job>\r\n"
+            "</RxPO>\r\n");
+  EXPECT_EQ(test::xml10problem(xml), "") << xml;
+  pugi::xml_document back;
+  ASSERT_TRUE(back.load_string(xml.c_str()));
+  pugi::xml_node read = back.child("RxPO").child("Job");
+  EXPECT_EQ(std::string(read.attribute("Status").value()), "A?\r\nB");
+  EXPECT_EQ(std::string(read.child("Patient").child("Name").text().get()), "Smith\r\nJones");
+  EXPECT_EQ(std::string(read.child("Service").text().get()), "SF?\n");
+  // The document itself keeps what was set.
+  EXPECT_EQ(job.Patient().Name(), "Smith\r\nJones");
+  EXPECT_EQ(job.Status(), "A\x01\r\nB");
 }
 
 TEST(RxPO, ListsAddInsertDeleteAndRemove) {

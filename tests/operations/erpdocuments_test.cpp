@@ -11,6 +11,7 @@
 #include "orderrules/session/qvrdatadefn.h"
 #include "tests/integrations/erpdouble.h"
 #include "tests/orderrules/sessionfixture.h"
+#include "tests/platform/xml10.h"
 
 namespace brevanth {
 namespace {
@@ -99,6 +100,19 @@ TEST_F(ErpDocumentsTest, ACreditIsOneCreditLineWithoutLocation) {
   EXPECT_EQ(erp.field("SO1001", "Document_Type", 10000), "Credit_Memo");
   EXPECT_EQ(erp.field("SO1001", "Unit_Price", 10000), "25.00");
   EXPECT_EQ(erp.field("SO1001", "Description", 10000), "123456 SMITH 12");
+}
+
+TEST_F(ErpDocumentsTest, EveryDocumentSentIsXml10AndTheLogSaysWhatWasReplaced) {
+  StringList list = job({"OT=1", "Credit=1", "TotalNett=-25.00", "Prices=SV15:SV lens:-1:25.00:0:-25.00:0:R:0"});
+  list[2] = "Refer=SMITH\x01 12";
+  ASSERT_TRUE(docs.create_SO_dynamics(list));
+  ASSERT_FALSE(erp.received().empty());
+  for (const auto& request : erp.received()) EXPECT_EQ(test::xml10problem(request.body), "") << request.body;
+  EXPECT_EQ(erp.field("SO1001", "Description", 10000), "123456 SMITH? 12");
+  bool logged = false;
+  for (const std::string& line : link.loglist)
+    logged = logged || line.find("1 character that XML 1.0 cannot carry replaced in Description") != std::string::npos;
+  EXPECT_TRUE(logged);
 }
 
 TEST_F(ErpDocumentsTest, AStockOrderHasATextLineForEachReference) {

@@ -8,6 +8,7 @@
 
 #include "tests/platform/localhttpserver.h"
 #include "tests/platform/testcertificate.h"
+#include "tests/platform/xml10.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -62,6 +63,13 @@ TEST(SoapEnvelope, RpcCallWithTypedTextParameters) {
   TSoapInterface plain = intf;
   plain.encoding.clear();
   EXPECT_EQ(SoapEnvelope(plain, *plain.find("Ping"), {}).rfind("<?xml version=\"1.0\"?>", 0), 0u);
+}
+
+TEST(SoapEnvelope, AlwaysXml10WithTheValuesLineBreaksKept) {
+  const TSoapInterface intf = echointerface();
+  const std::string xml = SoapEnvelope(intf, *intf.find("doEcho"), {"a\x01\r\nb"});
+  EXPECT_EQ(test::xml10problem(xml), "") << xml;
+  EXPECT_EQ(argumentof(xml), "a?\r\nb");
 }
 
 TEST(SoapReadReply, ReturnValueFaultAndForeignReplies) {
