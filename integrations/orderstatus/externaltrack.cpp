@@ -15,6 +15,7 @@
 #include "platform/randomsource.h"
 #include "platform/xmltext.h"
 #include "recordtables/dbjar.h"
+#include "recordtables/zyfolders.h"
 
 namespace brevanth {
 namespace {
@@ -26,7 +27,6 @@ struct State {
   StringList retry;
   TDateTime failtime = 0;
   TExternalTrackSender sender = nullptr;
-  std::string usercode;
 };
 
 State& state() {
@@ -77,7 +77,6 @@ StringList& externaltrackretry() { return state().retry; }
 TDateTime& externaltrackfailtime() { return state().failtime; }
 
 void setexternaltracksender(TExternalTrackSender sender) { state().sender = sender; }
-void setexternaltrackusercode(std::string_view code) { state().usercode = code; }
 
 void installexternaltrack() {
   setexternaltrackhook(&externaltrackevent);
@@ -157,8 +156,8 @@ std::string getlastexternaltrackfilename() {
 bool sendexternaltrackitem(const std::string& jobtext, int32_t status, const std::string& user,
                            long timeoutms) {
   State& s = state();
-  const std::string line = DateTimeToStr(Now()) + " " + getlocalip() + " " + s.usercode + " " +
-                           jobtext + " " + std::to_string(status) + " " + user;
+  const std::string line = DateTimeToStr(Now()) + " " + getlocalip() + " " + zycurrentuser + " " + jobtext + " " +
+                           std::to_string(status) + " " + user;
   TExternalTrackItem item{jobtext, status, user};
   TExternalTrackReply reply;
   bool sent = false;
@@ -286,10 +285,8 @@ void externaltrackevent(int32_t orderstatus, const std::string& user, int64_t jo
 void resetexternaltrack() {
   State& s = state();
   TExternalTrackSender sender = s.sender;
-  std::string usercode = s.usercode;
   s = State{};
   s.sender = sender;
-  s.usercode = usercode;
   externaltrackloaded = false;
 }
 

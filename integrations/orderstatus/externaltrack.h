@@ -7,7 +7,8 @@
 // appended to "Ext_" + hhmm + the extension in the event folder, so the
 // events of one minute share a file), or nowhere (mode 0, also when the file
 // is missing or mode 2 has no folder). Sends are logged to the day's
-// "<dd>externaltrack.log" in the "logs" folder of the files folder.
+// "<dd>externaltrack.log" in the "logs" folder of the files folder, each
+// send's line with the current user (zycurrentuser) as it is then.
 //
 // No event is lost: after an event is queued and after each sending pass,
 // the queue and the events waiting for a retry are written to the queue file
@@ -24,7 +25,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "foundation/delimited.h"
 #include "platform/datetime.h"
@@ -64,9 +64,6 @@ struct TExternalTrackReply {
 using TExternalTrackSender = bool (*)(const std::string& address, const TExternalTrackItem& item,
                                       long timeoutms, TExternalTrackReply& reply);
 void setexternaltracksender(TExternalTrackSender sender);
-
-// The user code written into send log lines.
-void setexternaltrackusercode(std::string_view code);
 
 // Installs the service as the foundation's job-status hook, with the
 // order-status client as its sender.

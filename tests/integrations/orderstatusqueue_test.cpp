@@ -9,6 +9,7 @@
 #include "foundation/listfiles.h"
 #include "integrations/orderstatus/externaltrack.h"
 #include "integrations/orderstatus/orderupdate.h"
+#include "recordtables/zyfolders.h"
 #include "tests/integrations/orderstatusservice.h"
 #include "tests/platform/xml10.h"
 #include "tests/support/testdb.h"
@@ -82,6 +83,19 @@ TEST_F(OrderStatusQueue, AnEventGoesOutAsTheFixedEnvelopeAndIsLogged) {
   addexternaltrack(6, "c", 88);
   EXPECT_TRUE(externaltrackretry().empty());
   EXPECT_NE(sendlog().find(" 88 6 c Not worked\r\nJob not found\r\nJob 88"), std::string::npos) << sendlog();
+}
+
+TEST_F(OrderStatusQueue, EachSendIsLoggedWithTheUserCurrentThen) {
+  restart();
+  struct UserGuard {
+    ~UserGuard() { zycurrentuser.clear(); }
+  } guard;
+  zycurrentuser = "OP7";
+  addexternaltrack(5, "anna", 1234567);
+  zycurrentuser = "OP8";
+  addexternaltrack(6, "bo", 1234568);
+  EXPECT_NE(sendlog().find(" OP7 1234567 5 anna OK\r\n"), std::string::npos) << sendlog();
+  EXPECT_NE(sendlog().find(" OP8 1234568 6 bo OK\r\n"), std::string::npos) << sendlog();
 }
 
 TEST_F(OrderStatusQueue, WhatXml10CannotCarryIsReplacedAndLogged) {
