@@ -43,7 +43,8 @@ inline std::string xml10problem(std::string_view xml) {
       return fmt::format("reference {} at byte {}", xml.substr(at, end - at + 1), at);
   }
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration);
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration);
   if (!parsed) return fmt::format("{} at byte {}", parsed.description(), parsed.offset);
   int elements = 0;
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())

@@ -21,8 +21,9 @@ TEST(XmlText, WhatXml10CannotCarryIsReplacedAndCounted) {
       {"bob\x01", "bob?", 1},
       {std::string("a\0b", 3), "a?b", 1},
       {"\x1B[1m\x0B\x0C\x1F", "?[1m???", 4},
-      {"J\xC3\xBCrgen \xE2\x82\xAC \xF0\x9F\x98\x80 \x7F \xC2\x85", "J\xC3\xBCrgen \xE2\x82\xAC \xF0\x9F\x98\x80 \x7F \xC2\x85",
-       0},
+      // Every other character, DEL and the C1 controls included, as it is.
+      {"J\xC3\xBCrgen \xE2\x82\xAC \xF0\x9F\x98\x80 \x7F \xC2\x85",
+       "J\xC3\xBCrgen \xE2\x82\xAC \xF0\x9F\x98\x80 \x7F \xC2\x85", 0},
       {"x\xEF\xBF\xBE\xEF\xBF\xBFy", "x??y", 2},                // U+FFFE, U+FFFF
       {"caf\xE9", "caf\xC3\xA9", 1},                             // a stray 8-bit byte
       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC", 3},      // an encoded surrogate: three stray bytes
@@ -37,7 +38,8 @@ TEST(XmlText, WhatXml10CannotCarryIsReplacedAndCounted) {
 
 TEST(XmlText, ValuesAreEscapedAlikeInContentAndAttributes) {
   TXmlRepairs repairs;
-  EXPECT_EQ(xmlescapedtext("a<b & \"c\" >\td\r\ne", &repairs, "Name"), "a&lt;b &amp; &quot;c&quot; &gt;&#9;d&#13;&#10;e");
+  EXPECT_EQ(xmlescapedtext("a<b & \"c\" >\td\r\ne", &repairs, "Name"),
+            "a&lt;b &amp; &quot;c&quot; &gt;&#9;d&#13;&#10;e");
   EXPECT_EQ(repairs.count, 0u);
   EXPECT_EQ(repairs.note(), "");
   EXPECT_EQ(xmlescapedtext("A\x01&\x02", &repairs, "Name"), "A?&amp;?");
