@@ -1,5 +1,6 @@
 #include "app/orviksentfm.h"
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/folders.h"
+#include "foundation/logwrites.h"
 #include "foundation/textfiles.h"
 #include "orderdb/qvrdatamodule.h"
 #include "platform/codepage.h"
@@ -64,6 +66,22 @@ std::string jobnumtext(TDataSet& row) {
 
 std::string memoline(const std::string& text) { return DateTimeToStr(Now()) + " " + text; }
 
+// Failed steps of the orders dataset's reconnect ladder so far.
+int failedsteps(const TQVRDataModule& module) {
+  return module.QVROrderds ? module.QVROrderds->failedsteps : 0;
+}
+
+// "N failed tries in S s (the latest: reason)" for the steps a request took.
+std::string waitedfor(const TQVRDataModule& module, int steps, std::chrono::steady_clock::time_point start) {
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  std::string text = inttostrsafe(steps) + (steps == 1 ? " failed try" : " failed tries") + " in " +
+                     inttostrsafe(static_cast<int32_t>(seconds)) + " s";
+  if (steps > 0 && module.QVROrderds && !module.QVROrderds->lastfailedstep.empty())
+    text += " (the latest: " + module.QVROrderds->lastfailedstep + ")";
+  return text;
+}
+
 // One pass over the day's rows: their job numbers grouped by hour and the
 // memo lines of the walk, each made when its row was read. A pass that
 // starts over (a selection tried again) drops the last one's. An exception
@@ -99,7 +117,19 @@ struct tdaywalk {
 
 TOrvikSentfm::TOrvikSentfm() = default;
 
+TOrvikSentfm::~TOrvikSentfm() { setlogfailurelistener(nullptr); }
+
 void TOrvikSentfm::addmemolog(const std::string& text) { addmemoline(memoline(text)); }
+
+void TOrvikSentfm::addmemonotice(const std::string& text) {
+  const std::string line = memoline(text);
+  addmemoline(line);
+  if (notices) {
+    std::fputs(line.c_str(), notices);
+    std::fputc('\n', notices);
+    std::fflush(notices);
+  }
+}
 
 void TOrvikSentfm::addmemoline(const std::string& line) {
   Memo1.push_back(line);
@@ -118,20 +148,76 @@ std::string makeexportrequest(double rundate) {
          "\" and `receiveddate` <= \"" + r2 + "\"";
 }
 
+void TOrvikSentfm::savehours(const thourgroups& groups, const std::string& folder, const std::string& inifile) {
+  if (IsWindowsOnlyPath(folder)) {
+    // Taken as it stands it would become a folder "C:" below the working
+    // folder (or one at the root for a share), where nobody looks.
+    addmemolog("Not saved: [Data] Folder=" + folder + " in " + inifile +
+               " is a Windows path, not a folder of this machine");
+    failed_ = true;
+    return;
+  }
+  const std::string completed = completedfolder(folder);
+  addmemolog("Folder=" + completed);
+  std::error_code ec;
+  std::filesystem::create_directories(completed, ec);
+  if (ec) {
+    // Every hour file would fail for this one reason.
+    addmemolog("Not saved: cannot create " + completed + ": " + ec.message());
+    failed_ = true;
+    return;
+  }
+  thourfilesresult written = savehourfiles(completed + "/", groups);
+  for (const std::string& error : written.errors) addmemolog(error);
+  if (!written.saved.empty()) addmemolog("Saved " + written.saved.back());
+  if (!written.errors.empty()) failed_ = true;
+}
+
+void TOrvikSentfm::describelocalfolder(const tlocalfolderchoice& local, const std::string& inifile,
+                                       const std::string& inierror, bool hasfolderkey) {
+  if (local.standin) {
+    addmemonotice((local.givenparam ? "LOCALFOLDER=" + local.given + " could not be used ("
+                                    : std::string("There is no local data folder (")) +
+                  local.reason + "): the files folder " + local.folder + " stands in for it");
+  } else if (local.givenparam && !local.given.empty() && local.given.back() != '/' && local.given.back() != '\\') {
+    // The value is joined to "Tarvemond" as written.
+    addmemonotice("LOCALFOLDER=" + local.given + " does not end in \"/\": the local data folder is " + local.folder);
+  }
+  std::string state;
+  if (!inierror.empty()) {
+    state = ": it cannot be read (" + inierror + ")";
+  } else if (!std::filesystem::exists(NativePath(ResolveNoCase(inifile)))) {
+    state = ": it is missing, so the hour files go to the files folder's Completed";
+  } else if (!hasfolderkey) {
+    state = ": it has no [Data] Folder, so the hour files go to the files folder's Completed";
+  }
+  addmemonotice("Local data folder " + local.folder + ", INI file " + inifile + state);
+}
+
 void TOrvikSentfm::Timer1Timer() {
   Timer1Enabled = false;
+  // A log that cannot be written is said once, while the run is watched;
+  // the debug file is written only at the end, so it is tried now.
+  setlogfailurelistener([this](const std::string& message) { addmemonotice(message); });
+  checklogfile(reportsfolder() + "BrevanthDebug.txt");
   try {
     StringList loglist;
     texportdatabases databases;
     TQVRDataModule& module = databases.module();
 
     addmemolog("Open");
+    const auto setupstart = std::chrono::steady_clock::now();
     module.initialisesql(getfilesfolder(), "Tolvask", &loglist);
     const bool connected = module.fDBConnected;
     const std::string setupmessage = connected ? std::string() : laddermessage(module);
+    const int setupwaits = failedsteps(module);
+    const std::string setupwaited = waitedfor(module, setupwaits, setupstart);
 
     openbusinessdatabase();
     addmemolog("Opened");
+    // A server that kept the run waiting is worth a line even when it
+    // answered in the end.
+    if (connected && setupwaits > 0) addmemolog("The order database opened after " + setupwaited);
 
     TDateTime rundate = Now();
     std::string datetext;
@@ -141,52 +227,53 @@ void TOrvikSentfm::Timer1Timer() {
       addmemolog("DATE=" + datetext + " is not a date (yymmdd): the run is for today, " + DateToStr(rundate));
     }
 
-    const std::string request = makeexportrequest(rundate);
-    addmemolog(request);
-    // The rows are read as they arrive and only their job numbers kept. The
-    // count comes first in the memo, so the walk's own lines wait for it.
-    TDBorder* order = module.DBOrder.get();
-    tdaywalk walk;
-    const int64_t rows = module.RunSQLRequestRows(request, [&](TDataSet& row, int64_t recno) {
-      if (order) walk.take(*order, row, recno);
-    });
-    const bool selected = connected && module.RunSQLSuccess;
+    // Where the hour files go is decided by the INI file of the local data
+    // folder; both are named, since a folder given without its trailing "/"
+    // or one that cannot be made quietly moves the files elsewhere.
+    const tlocalfolderchoice local = chooselocalfolder();
+    const std::string inifile = local.folder + ininame();
+    TIniFile ini(inifile);
+    const std::string inierror = ini.LoadError();
+    const std::string folder = ini.ReadString("Data", "Folder", getfilesfolder());
+    describelocalfolder(local, inifile, inierror, ini.ValueExists("Data", "Folder"));
 
-    const int n = order ? static_cast<int>(rows) : 0;
-    addmemolog(inttostrpadded6(n));
+    // A file that is there but cannot be read would pass for a missing one
+    // and send the hour files where nobody looks.
+    const std::string refused =
+        inierror.empty() ? std::string() : "the program's INI file cannot be read (" + inierror + ")";
 
-    if (n > 0) {
-      const std::string inifile = getlocalfolder() + ininame();
-      std::string folder;
-      {
-        TIniFile ini(inifile);
-        folder = ini.ReadString("Data", "Folder", getfilesfolder());
-      }
-      for (const std::string& line : walk.lines) addmemoline(line);
-      if (walk.failure) std::rethrow_exception(walk.failure);
-      const thourgroups& groups = walk.groups;
+    bool selected = false;
+    if (refused.empty()) {
+      const std::string request = makeexportrequest(rundate);
+      addmemolog(request);
+      // The rows are read as they arrive and only their job numbers kept. The
+      // count comes first in the memo, so the walk's own lines wait for it.
+      TDBorder* order = module.DBOrder.get();
+      tdaywalk walk;
+      const auto selectstart = std::chrono::steady_clock::now();
+      const int waitsbefore = failedsteps(module);
+      const int64_t rows = module.RunSQLRequestRows(request, [&](TDataSet& row, int64_t recno) {
+        if (order) walk.take(*order, row, recno);
+      });
+      // The set-up may have failed on a server that answered again by the
+      // time of the selection: what counts is whether the day's rows came.
+      selected = order && module.RunSQLSuccess;
+      const int selectwaits = failedsteps(module) - waitsbefore;
+      if (selected && !connected)
+        addmemolog("The order database did not open at the set-up (" +
+                   (setupwaits > 0 ? setupwaited : setupmessage.empty() ? std::string("Not Connected") : setupmessage) +
+                   "); the day's selection ran once it answered again");
+      if (selected && selectwaits > 0)
+        addmemolog("The day's selection ran after " + waitedfor(module, selectwaits, selectstart));
 
-      if (IsWindowsOnlyPath(folder)) {
-        // Taken as it stands it would become a folder "C:" below the working
-        // folder (or one at the root for a share), where nobody looks.
-        addmemolog("Not saved: [Data] Folder=" + folder + " in " + inifile +
-                   " is a Windows path, not a folder of this machine");
-        failed_ = true;
-      } else {
-        const std::string completed = completedfolder(folder);
-        addmemolog("Folder=" + completed);
-        std::error_code ec;
-        std::filesystem::create_directories(completed, ec);
-        if (ec) {
-          // Every hour file would fail for this one reason.
-          addmemolog("Not saved: cannot create " + completed + ": " + ec.message());
-          failed_ = true;
-        } else {
-          thourfilesresult written = savehourfiles(completed + "/", groups);
-          for (const std::string& error : written.errors) addmemolog(error);
-          if (!written.saved.empty()) addmemolog("Saved " + written.saved.back());
-          if (!written.errors.empty()) failed_ = true;
-        }
+      // A selection that failed part of the way leaves no hour file behind.
+      const int n = selected ? static_cast<int>(rows) : 0;
+      addmemolog(inttostrpadded6(n));
+
+      if (n > 0) {
+        for (const std::string& line : walk.lines) addmemoline(line);
+        if (walk.failure) std::rethrow_exception(walk.failure);
+        savehours(walk.groups, folder, inifile);
       }
     }
 
@@ -194,7 +281,10 @@ void TOrvikSentfm::Timer1Timer() {
     const std::string reason = failurereason(module, loglist, connected, setupmessage);
     databases.close();
 
-    if (!connected) {
+    if (!refused.empty()) {
+      addmemolog("Failed: " + refused);
+      failed_ = true;
+    } else if (!selected && !connected) {
       addmemolog("Failed: the order database could not be opened (" + reason + ")");
       failed_ = true;
     } else if (!selected) {
@@ -211,7 +301,7 @@ void TOrvikSentfm::Timer1Timer() {
 
 void TOrvikSentfm::FormClose() {
   const std::string debugfile = reportsfolder() + "BrevanthDebug.txt";
-  appendstringstofile(Memo1, debugfile);
+  appendlogfile(Memo1, debugfile);
   // The debug file keeps its latest 2000 lines: the shared routine keeps one
   // line more than it is asked for, which other logs rely on.
   keeplastlines(debugfile, 1999);

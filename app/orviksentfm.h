@@ -20,9 +20,15 @@
 
 namespace brevanth {
 
+struct tlocalfolderchoice;
+class thourgroups;
+
 class TOrvikSentfm {
  public:
   TOrvikSentfm();
+  ~TOrvikSentfm();
+  TOrvikSentfm(const TOrvikSentfm&) = delete;
+  TOrvikSentfm& operator=(const TOrvikSentfm&) = delete;
 
   std::string Caption = "Orvik Veza Calculator";
   std::vector<std::string> Memo1{std::string()};
@@ -31,6 +37,9 @@ class TOrvikSentfm {
 
   // Where added memo lines are echoed; null keeps them in the memo only.
   std::FILE* echo = stdout;
+  // Where lines about the run's own set-up (its folders, its logs) go as
+  // well, for whoever watches the run rather than its output; null for none.
+  std::FILE* notices = stderr;
 
   void Timer1Timer();
   void FormClose();
@@ -40,8 +49,14 @@ class TOrvikSentfm {
   void addmemolog(const std::string& text);
   // Adds a line already in that form (made earlier, with its own time).
   void addmemoline(const std::string& line);
+  // A memo line that also goes to `notices`.
+  void addmemonotice(const std::string& text);
 
  private:
+  void describelocalfolder(const tlocalfolderchoice& local, const std::string& inifile,
+                           const std::string& inierror, bool hasfolderkey);
+  void savehours(const thourgroups& groups, const std::string& folder, const std::string& inifile);
+
   bool failed_ = false;
 };
 

@@ -166,32 +166,46 @@ std::string getspecialfolderpath(int csidl) {
   return out.size() > 1 ? removetrailingdelimiter(out) : out;
 }
 
-std::string getlocalfolder() {
+tlocalfolderchoice chooselocalfolder() {
+  tlocalfolderchoice choice;
+  auto standin = [&choice](std::string reason) {
+    choice.folder = getfilesfolder();
+    choice.standin = true;
+    choice.reason = std::move(reason);
+    return choice;
+  };
+  std::string folder;
   try {
     std::string base;
-    std::string given;
-    if (findcmdlineparam("LOCALFOLDER", given)) {
-      base = NativePath(given);
+    choice.givenparam = findcmdlineparam("LOCALFOLDER", choice.given);
+    if (choice.givenparam) {
+      base = NativePath(choice.given);
     } else {
       const std::string personal = withslash(getspecialfolderpath(5));
       const std::string common = withslash(getspecialfolderpath(46));
-      if (personal == "/" || personal.empty()) return getfilesfolder();
+      if (personal == "/" || personal.empty()) return standin("there is no personal documents folder");
       base = personal;
       if (!common.empty() && common != "/" && isfolder(common + kFamilyFolder) &&
           !isfolder(personal + kFamilyFolder))
         base = common;
     }
-    const std::string folder = base + kFamilyFolder;
+    folder = base + kFamilyFolder;
     std::error_code ec;
     if (!isfolder(folder)) {
       fs::create_directories(folder, ec);
-      if (!isfolder(folder)) return getfilesfolder();
+      if (!isfolder(folder))
+        return standin("cannot create " + folder + ": " + (ec ? ec.message() : std::string("not a folder")));
     }
-    return addtrailingdelimiter(folder, '/');
+    choice.folder = addtrailingdelimiter(folder, '/');
+    return choice;
+  } catch (const std::exception& e) {
+    return standin("cannot use " + (folder.empty() ? std::string("the local data folder") : folder) + ": " + e.what());
   } catch (...) {
-    return getfilesfolder();
+    return standin("cannot use " + (folder.empty() ? std::string("the local data folder") : folder));
   }
 }
+
+std::string getlocalfolder() { return chooselocalfolder().folder; }
 
 std::string gettempfolder() {
   std::string tmp = envvalue("TMPDIR");

@@ -45,6 +45,17 @@ std::string filesfolderfor(std::string_view exefolder);
 // separator; empty for other numbers or when unknown.
 std::string getspecialfolderpath(int csidl);
 std::string getlocalfolder();
+// How getlocalfolder decided, for a run that must say where it looked: the
+// folder it answers, the LOCALFOLDER= value when one was given, and whether
+// (and why) the files folder stood in for the local data folder.
+struct tlocalfolderchoice {
+  std::string folder;
+  bool givenparam = false;
+  std::string given;
+  bool standin = false;
+  std::string reason;
+};
+tlocalfolderchoice chooselocalfolder();
 std::string gettempfolder();  // $TMPDIR or /tmp, with a trailing "/"
 std::string gettempfamilyfolder();
 // Creates the temporary family folder when missing; failures are ignored.

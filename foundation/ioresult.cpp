@@ -26,7 +26,7 @@ int ioresultfromerrno(int err) {
     case EMFILE:
     case ENFILE: return 4;
     case EXDEV: return 17;
-    case ENAMETOOLONG: return 206;
+    case ENAMETOOLONG: return kNameTooLong;
     default: return kWriteFault;
   }
 }
@@ -43,7 +43,7 @@ std::string ioresultmessage(int code) {
     case kSharing: return "File in use";
     case kDiskFull: return "Disk full";
     case kAlreadyExists: return "File already exists";
-    case 206: return "File name too long";
+    case kNameTooLong: return "File name too long";
     default: return fmt::format("I/O error {}", code);
   }
 }

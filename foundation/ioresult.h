@@ -21,6 +21,7 @@ constexpr int kSharing = 32;
 constexpr int kDiskFull = 112;
 constexpr int kAlreadyExists = 183;
 constexpr int kWriteFault = 29;
+constexpr int kNameTooLong = 206;
 
 }  // namespace filedetail
 

@@ -179,8 +179,12 @@ bool openwritetextfile(TTextFile& f, std::string_view name, bool append) {
   int code = 0;
   for (int attempt = 0; attempt < 4; ++attempt) {
     code = opentry(f, path, mode);
-    if (code == 0) break;
-    randomwait(1000);
+    // A missing folder or a right the account lacks stays so: waiting for
+    // it only slows every write of a log that cannot be written.
+    if (code == 0 || code == kNotFound || code == kPathNotFound || code == kAccessDenied ||
+        code == kNameTooLong)
+      break;
+    if (attempt < 3) randomwait(1000);
   }
   setioresult(code, true);
   return code == 0;

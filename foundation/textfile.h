@@ -61,7 +61,9 @@ class TTextFile {
 void clearioresult();
 // Up to four tries, the next only after code 5 or 32; no wait.
 bool openreadtextfile(TTextFile& f, std::string_view name);
-// Up to four tries with a random 0-999 ms wait after each failed one.
+// Up to four tries with a random 0-999 ms wait between them; one only when
+// the folder is missing, the name too long or the account may not write
+// there, which no wait mends.
 bool openwritetextfile(TTextFile& f, std::string_view name, bool append);
 // Mode 0 read, 1 replace, 2 append when the file exists (else replace).
 bool Opentextfile(TTextFile& f, std::string_view name, int mode);

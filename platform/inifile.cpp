@@ -64,12 +64,15 @@ std::string Unquote(std::string_view v) {
 
 struct Stamp {
   bool present = false;
+  // Why a name that is there cannot be reached (a link that loops or runs
+  // through a file, a folder that may not be searched); empty when missing.
+  std::string unreachable;
   dev_t dev = 0;
   ino_t ino = 0;
   off_t size = 0;
   timespec mtime{};
   bool operator==(const Stamp& o) const {
-    return present == o.present && dev == o.dev && ino == o.ino && size == o.size &&
+    return present == o.present && unreachable == o.unreachable && dev == o.dev && ino == o.ino && size == o.size &&
            mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
   }
 };
@@ -77,7 +80,14 @@ struct Stamp {
 Stamp StampOf(const std::string& path) {
   Stamp s;
   struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return s;
+  if (::stat(path.c_str(), &st) != 0) {
+    // Missing is a name that is not there (nor can be) or a link to nothing.
+    const int error = errno;
+    struct stat own{};
+    const bool missing = error == ENOENT || (::lstat(path.c_str(), &own) != 0 && (errno == ENOENT || errno == ENOTDIR));
+    if (!missing) s.unreachable = std::strerror(error);
+    return s;
+  }
   s.present = true;
   s.dev = st.st_dev;
   s.ino = st.st_ino;
@@ -175,7 +185,10 @@ void TIniFile::Refresh() const {
   c.lines.clear();
   c.form = TextForm::Ansi;
   c.eol = "\r\n";
-  if (!now.present) return;
+  if (!now.present) {
+    if (!now.unreachable.empty()) c.load_error = fmt::format("cannot open {}: {}", path, now.unreachable);
+    return;
+  }
   std::string bytes, error;
   if (!ReadFileBytes(path, bytes, &error)) {
     c.load_error = error.empty() ? fmt::format("cannot read {}", path) : error;
@@ -194,6 +207,11 @@ void TIniFile::Refresh() const {
     c.lines.emplace_back(line);
     start = end + 1;
   }
+}
+
+std::string TIniFile::LoadError() const {
+  Refresh();
+  return content_->load_error;
 }
 
 void TIniFile::Save() {

@@ -53,6 +53,10 @@ class TIniFile {
 
   // The name as given to the constructor.
   const std::string& FileName() const { return filename_; }
+  // Why a file that is there cannot be read ("cannot open NAME: reason");
+  // empty when it was read or does not exist. Reads then give their
+  // defaults, which a caller must not take for the file's own values.
+  std::string LoadError() const;
 
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view defvalue) const;

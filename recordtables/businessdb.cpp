@@ -7,6 +7,7 @@
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
 #include "foundation/folders.h"
+#include "foundation/logwrites.h"
 #include "foundation/processes.h"
 #include "foundation/textfiles.h"
 #include "platform/datetime.h"
@@ -139,7 +140,7 @@ void writeopenlog(openstate& st, tMysqlJardatabase& db, const std::string& logfo
                                              FormatDateTime(fs.LongTimeFormat, now),
                                          db.exename + " " + db.gotip});
   db.fulllog.insert(db.fulllog.end(), st.openlog.begin(), st.openlog.end());
-  appendlisttofile(st.openlog, db.logname);
+  appendlogfile(st.openlog, db.logname);
   st.openlog.clear();
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
 #include "foundation/folders.h"
+#include "foundation/logwrites.h"
 #include "foundation/processes.h"
 #include "foundation/randomwait.h"
 #include "foundation/textfiles.h"
@@ -221,6 +222,11 @@ void QVRDatasetdefn::SetActive(bool active) {
 
 void QVRDatasetdefn::ladderlog(const std::string& letter, const std::string& text) {
   if (nameslostconnection(text)) goneaway = true;
+  // B, D and F (F1, F2) are the steps that reconnected.
+  if (letter.empty() || (letter[0] != 'B' && letter[0] != 'D' && letter[0] != 'F')) {
+    ++failedsteps;
+    lastfailedstep = masksecrets(text);
+  }
   log("Opencds " + letter + " " + text);
 }
 
@@ -325,7 +331,7 @@ bool QVRDatasetdefn::opencds(TClientDataSet& cds) {
 
 void QVRDatasetdefn::closecds(TClientDataSet& cds) {
   // A log that cannot be written is not worth failing the close for.
-  if (!loglist.empty() && !logname.empty()) appendlisttofile(loglist, logname);
+  if (!loglist.empty() && !logname.empty()) appendlogfile(loglist, logname);
   loglist.clear();
   try {
     cds.Close();

@@ -47,6 +47,11 @@ class QVRDatasetdefn {
   StringList loglist;
   std::string exename;
   bool goneaway = false;        // a ladder text named a lost connection; never cleared
+  // Ladder steps that failed so far and the text of the latest (secrets
+  // masked), never cleared: a caller that counted them before a request can
+  // tell what that request waited for, after loglist has gone to its file.
+  int failedsteps = 0;
+  std::string lastfailedstep;
 
   void init();
   bool IsZeos() const { return AZeos != nullptr; }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ class tMysqlJardatabase : public tjardatabase {
   int32_t ver2 = 0;
   std::vector<std::string> fulllog;
   std::vector<std::string> sharedopeninfolist;
+  // "table index" of the indexes the server refused to add on this
+  // database: a table opened again does not ask (nor log the refusal) twice.
+  std::set<std::string> refusedindexes;
 
   // `passconnection` may be null (own connection); a holder passed in must
   // hold at least one connection.

@@ -6,6 +6,7 @@
 #include "foundation/delimited.h"
 #include "foundation/datetexts.h"
 #include "foundation/folders.h"
+#include "foundation/logwrites.h"
 #include "foundation/processes.h"
 #include "foundation/textfiles.h"
 #include "platform/db/clientdataset.h"
@@ -61,7 +62,7 @@ void tmysqljartable::savelogging() {
   if (mysqldb) {
     if (mysqldb->logchangesfolder.empty()) mysqldb->setlogchangesfolder();
     if (!mysqldb->logchangesfolder.empty())
-      appendlisttofile(*changeloglist, mysqldb->logchangesfolder + filenamepart(tablename) + ".log");
+      appendlogfile(*changeloglist, mysqldb->logchangesfolder + filenamepart(tablename) + ".log");
   }
   changeloglist->clear();
 }
@@ -85,7 +86,7 @@ void tmysqljartable::Quickloglist(const std::vector<std::string>& lines) {
   if (!mysqldb) return;
   if (mysqldb->logchangesfolder.empty()) mysqldb->setlogchangesfolder();
   if (mysqldb->logchangesfolder.empty()) return;
-  appendlisttofile(lines, mysqldb->logchangesfolder + todaydd() + "MySQL.log");
+  appendlogfile(lines, mysqldb->logchangesfolder + todaydd() + "MySQL.log");
 }
 
 }  // namespace brevanth

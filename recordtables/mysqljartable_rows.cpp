@@ -8,6 +8,7 @@
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "foundation/dialogs.h"
+#include "foundation/logwrites.h"
 #include "foundation/textfiles.h"
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
@@ -282,7 +283,7 @@ void tmysqljartable::updatelogging(const std::string& text, bool changeflag) {
       changeloglist->push_back(line);
       if (static_cast<int32_t>(changeloglist->size()) > changeloglistflushsize) savelogging();
     } else if (mysqldb && !mysqldb->logname.empty()) {
-      appendlisttofile({line}, mysqldb->logname);
+      appendlogfile({line}, mysqldb->logname);
     }
   } catch (...) {
   }

@@ -124,14 +124,19 @@ bool tmysqljartable::Addnewindex(const std::string& indexname, const std::string
   if (table.empty() || index.empty() || column.empty()) return false;
   // The table works without the index, so a refusal (an account that may not
   // ALTER) is no failure of the caller's; but the lab must hear of it: it is
-  // written once to the database's log. The error record keeps the first
-  // error it held before.
+  // written once to the database's log, and not asked for again while the
+  // database stays open. The error record keeps the first error it held before.
+  const std::string refusal = tablename + " " + indexname;
+  if (mysqldb && mysqldb->refusedindexes.count(refusal)) return false;
   tjarerror& err = *jarsession().jarerror;
   const tjarerror before = err;
   err.clearerror();
   runupgrade(*this, {"ALTER TABLE " + table + " ADD INDEX " + index + " (" + column + ");"});
   const bool added = err.pp();
-  if (!added) Quicklog("index " + indexname + " on " + columnname + " not added: " + err.lasterror());
+  if (!added) {
+    Quicklog("index " + indexname + " on " + columnname + " not added: " + err.lasterror());
+    if (mysqldb) mysqldb->refusedindexes.insert(refusal);
+  }
   if (!before.pp()) {
     err.errorcode = before.errorcode;
     err.errormess = before.errormess;

@@ -5,6 +5,7 @@
 #include "foundation/cmdline.h"
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
+#include "foundation/logwrites.h"
 #include "foundation/textfiles.h"
 #include "platform/paths.h"
 #include "recordtables/businessdb.h"
@@ -82,7 +83,7 @@ zydataapp::~zydataapp() { closezydatabase(); }
 void zydataapp::reportfailure(const std::string& line) {
   addopenlog(line);
   try {
-    if (dbobj && !dbobj->logname.empty()) appendlisttofile({line}, dbobj->logname);
+    if (dbobj && !dbobj->logname.empty()) appendlogfile({line}, dbobj->logname);
   } catch (...) {
   }
 }
@@ -257,7 +258,7 @@ void zydataapp::closezydatabase() {
   } catch (const std::exception& e) {
     try {
       if (dbobj && !dbobj->logname.empty())
-        appendlisttofile({std::string("Exception closing db ") + e.what()}, dbobj->logname);
+        appendlogfile({std::string("Exception closing db ") + e.what()}, dbobj->logname);
     } catch (...) {
     }
   }

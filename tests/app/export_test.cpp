@@ -4,8 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +97,7 @@ TEST_F(ExportTest, WritesOneFilePerReceivedHourInRowOrder) {
   EXPECT_EQ(memotexts(r), (std::vector<std::string>{
                               "Open",
                               "Opened",
+                              box.localline(),
                               kRequest,
                               "     8",
                               "Skipped job 1011: received date \"2112072\" is shorter than eight characters",
@@ -126,8 +131,8 @@ TEST_F(ExportTest, AJobNumberTheRecordCannotHoldIsSkippedNotCut) {
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
   EXPECT_EQ(r.status, 0) << r.output;
   const std::vector<std::string> memo = memotexts(r);
-  ASSERT_EQ(memo.size(), 8u) << r.output;
-  EXPECT_EQ(memo[4].rfind("Skipped job 4294968297: the row could not be read (", 0), 0u) << memo[4];
+  ASSERT_EQ(memo.size(), 9u) << r.output;
+  EXPECT_EQ(memo[5].rfind("Skipped job 4294968297: the row could not be read (", 0), 0u) << memo[5];
   EXPECT_EQ(readfile(box.completed() / "21120708.orvik"), "1001\r\n");
 }
 
@@ -139,7 +144,7 @@ TEST_F(ExportTest, ProgressLineEveryThousandRows) {
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string completed = box.completed().string();
-  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", kRequest, "  2500", "  1000", "  2000",
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "  2500", "  1000", "  2000",
                                                     "Folder=" + completed,
                                                     "Saved " + completed + "/21120711.orvik", "Closing"}));
   std::string expected;
@@ -159,13 +164,13 @@ TEST_F(ExportTest, NoOrdersOnTheDayWritesNothing) {
 
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", kRequest, "     0", "Closing"}));
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     0", "Closing"}));
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
 
   std::string debug = readfile(box.filesfolder() / "reports" / "BrevanthDebug.txt");
   EXPECT_EQ(std::count(debug.begin(), debug.end(), '\n'), 2000);
-  // 2500 old lines, the memo's empty line and its five lines: the first 506 went.
-  EXPECT_EQ(debug.rfind("old 507\r\nold 508\r\n", 0), 0u) << debug.substr(0, 40);
+  // 2500 old lines, the memo's empty line and its six lines: the first 507 went.
+  EXPECT_EQ(debug.rfind("old 508\r\nold 509\r\n", 0), 0u) << debug.substr(0, 40);
   EXPECT_NE(debug.find("old 2500\r\n\r\n"), std::string::npos);
   EXPECT_EQ(debug.substr(debug.size() - 9), "Closing\r\n");
 }
@@ -185,7 +190,7 @@ TEST_F(ExportTest, ChaseEndsAtOnceWithoutAnExport) {
   EXPECT_FALSE(std::filesystem::exists(box.filesfolder() / "reports"));
 }
 
-// The memo of a run without orders is six lines (its empty line first): a
+// The memo of a run without orders is seven lines (its empty line first): a
 // debug file that reaches 2000 lines keeps them all, one line more drops the oldest.
 TEST_F(ExportTest, DebugFileKeepsExactlyItsLatestTwoThousandLines) {
   ExportSandbox box(dir_.path());
@@ -193,10 +198,10 @@ TEST_F(ExportTest, DebugFileKeepsExactlyItsLatestTwoThousandLines) {
   for (int extra : {0, 1}) {
     SCOPED_TRACE(extra);
     std::string olddebug;
-    for (int i = 1; i <= 1994 + extra; ++i) olddebug += "old " + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 1993 + extra; ++i) olddebug += "old " + std::to_string(i) + "\r\n";
     box.writefile(box.filesfolder() / "reports" / "BrevanthDebug.txt", olddebug);
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
-    ASSERT_EQ(r.lines.size(), 5u) << r.output;
+    ASSERT_EQ(r.lines.size(), 6u) << r.output;
     std::string debug = readfile(box.filesfolder() / "reports" / "BrevanthDebug.txt");
     EXPECT_EQ(std::count(debug.begin(), debug.end(), '\n'), 2000);
     EXPECT_EQ(debug.rfind("old " + std::to_string(1 + extra) + "\r\n", 0), 0u) << debug.substr(0, 20);
@@ -219,11 +224,11 @@ TEST_F(ExportTest, UnreachableDatabaseFailsWithoutWritingAnything) {
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     EXPECT_NE(r.status, 0) << r.output;
     std::vector<std::string> memo = memotexts(r);
-    ASSERT_EQ(memo.size(), 6u) << r.output;
-    EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 5),
-              (std::vector<std::string>{"Open", "Opened", kRequest, "     0", "Closing"}));
-    EXPECT_EQ(memo[5].rfind("Failed: the order database could not be opened (Connection error:", 0), 0u)
-        << memo[5];
+    ASSERT_EQ(memo.size(), 7u) << r.output;
+    EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 6),
+              (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     0", "Closing"}));
+    EXPECT_EQ(memo[6].rfind("Failed: the order database could not be opened (Connection error:", 0), 0u)
+        << memo[6];
     EXPECT_FALSE(std::filesystem::exists(box.completed()));
     EXPECT_TRUE(std::filesystem::exists(box.filesfolder() / "reports" / "BrevanthDebug.txt"));
   }
@@ -262,12 +267,12 @@ TEST_F(ExportTest, FailingSelectionIsReportedAndFailsTheRun) {
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
   EXPECT_NE(r.status, 0) << r.output;
   std::vector<std::string> memo = memotexts(r);
-  ASSERT_EQ(memo.size(), 6u) << r.output;
-  EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 5),
-            (std::vector<std::string>{"Open", "Opened", kRequest, "     0", "Closing"}));
-  EXPECT_EQ(memo[5].rfind("Failed: the selection of the day's orders could not be run", 0), 0u) << memo[5];
+  ASSERT_EQ(memo.size(), 7u) << r.output;
+  EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 6),
+            (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     0", "Closing"}));
+  EXPECT_EQ(memo[6].rfind("Failed: the selection of the day's orders could not be run", 0), 0u) << memo[6];
   // The server's own reason reaches the line.
-  EXPECT_NE(memo[5].find("denied"), std::string::npos) << memo[5];
+  EXPECT_NE(memo[6].find("denied"), std::string::npos) << memo[6];
   EXPECT_EQ(r.output.find(password), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
 }
@@ -364,17 +369,17 @@ TEST_F(ExportTest, TheDataFolderIsShownAsItIsReachedAndAWindowsOneIsRefused) {
     box.writefile(ini, "[Data]\r\nFolder=" + c.folder + "\r\n");
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     const std::vector<std::string> memo = memotexts(r);
-    ASSERT_GE(memo.size(), 6u) << r.output;
+    ASSERT_GE(memo.size(), 7u) << r.output;
     if (c.completed.empty()) {
       EXPECT_EQ(r.status, 1) << r.output;
-      EXPECT_EQ(memo[4], "Not saved: [Data] Folder=" + c.folder + " in " + ini.string() +
+      EXPECT_EQ(memo[5], "Not saved: [Data] Folder=" + c.folder + " in " + ini.string() +
                              " is a Windows path, not a folder of this machine");
       EXPECT_TRUE(std::filesystem::is_empty(box.workfolder())) << r.output;
     } else {
       EXPECT_EQ(r.status, 0) << r.output;
       const std::filesystem::path completed = box.workfolder() / c.completed;
-      EXPECT_EQ(memo[4], "Folder=" + completed.string());
-      EXPECT_EQ(memo[5], "Saved " + (completed / "21120710.orvik").string());
+      EXPECT_EQ(memo[5], "Folder=" + completed.string());
+      EXPECT_EQ(memo[6], "Saved " + (completed / "21120710.orvik").string());
       EXPECT_EQ(readfile(completed / "21120710.orvik"), "5\r\n");
     }
   }
@@ -390,9 +395,10 @@ TEST_F(ExportTest, ADateThatIsNoDateRunsForTodayAndSaysSo) {
     ExportResult r = box.run({"DATE=" + value, box.localfolderarg()});
     EXPECT_EQ(r.status, 0) << r.output;
     const std::vector<std::string> memo = memotexts(r);
-    ASSERT_EQ(memo.size(), 6u) << r.output;
+    ASSERT_EQ(memo.size(), 7u) << r.output;
     EXPECT_EQ(memo[2], "DATE=" + value + " is not a date (yymmdd): the run is for today, " + DateToStr(Now()));
-    EXPECT_EQ(memo[3], makeexportrequest(Now()));
+    EXPECT_EQ(memo[3], box.localline());
+    EXPECT_EQ(memo[4], makeexportrequest(Now()));
   }
 }
 
@@ -409,9 +415,9 @@ TEST_F(ExportTest, AFolderInPlaceOfAnHourFileIsReportedAsSuch) {
   EXPECT_EQ(r.status, 1) << r.output;
   const std::string completed = box.completed().string();
   const std::vector<std::string> memo = memotexts(r);
-  ASSERT_EQ(memo.size(), 8u) << r.output;
-  EXPECT_EQ(memo[5], "Not saved " + completed + "/21120710.orvik: a folder of that name is in the way");
-  EXPECT_EQ(memo[6], "Saved " + completed + "/21120711.orvik");
+  ASSERT_EQ(memo.size(), 9u) << r.output;
+  EXPECT_EQ(memo[6], "Not saved " + completed + "/21120710.orvik: a folder of that name is in the way");
+  EXPECT_EQ(memo[7], "Saved " + completed + "/21120711.orvik");
   EXPECT_EQ(readfile(box.completed() / "21120711.orvik"), "6\r\n");
   EXPECT_TRUE(std::filesystem::is_directory(box.completed() / "21120710.orvik"));
 }
@@ -439,10 +445,214 @@ TEST_F(ExportTest, ACompletedFolderThatCannotBeMadeIsNamedWithItsReason) {
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     EXPECT_EQ(r.status, 1) << r.output;
     const std::string completed = box.completed().string();
-    EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", kRequest, "     2", "Folder=" + completed,
+    EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     2",
+                                                      "Folder=" + completed,
                                                       "Not saved: cannot create " + completed + ": " + c.reason,
                                                       "Closing"}));
   }
+}
+
+// A program INI file that is there but cannot be read would pass for a
+// missing one and send the hour files to the files folder: the run fails
+// instead, naming the file and the reason, before any hour file is written.
+TEST_F(ExportTest, AnUnreadableIniFileFailsTheRunBeforeAnyHourFile) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
+  struct Case {
+    std::string how;     // what stands in the INI file's place
+    std::string reason;  // the line's words for it
+  };
+  std::vector<Case> cases = {
+      {"folder", "cannot read {ini}: Is a directory"},
+      {"loop", "cannot open {ini}: Too many levels of symbolic links"},
+      {"through a file", "cannot open {ini}: Not a directory"},
+  };
+  // The superuser reads any mode; the others are refused by it too.
+  if (geteuid() != 0) cases.push_back({"mode", "cannot open {ini}: Permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    const std::filesystem::path ini = box.inifile();
+    if (c.how == "folder") {
+      std::filesystem::remove(ini);
+      std::filesystem::create_directory(ini);
+    } else if (c.how == "loop") {
+      std::filesystem::remove(ini);
+      std::filesystem::create_symlink(ini.filename(), ini);
+    } else if (c.how == "through a file") {
+      std::filesystem::rename(ini, ini.parent_path() / "plain");
+      std::filesystem::create_symlink("plain/brevanth.ini", ini);
+    } else {
+      std::filesystem::permissions(ini, std::filesystem::perms::none);
+    }
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    std::string reason = c.reason;
+    reason.replace(reason.find("{ini}"), 5, ini.string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(memotexts(r), (std::vector<std::string>{
+                                "Open", "Opened", box.localline() + ": it cannot be read (" + reason + ")", "Closing",
+                                "Failed: the program's INI file cannot be read (" + reason + ")"}));
+    EXPECT_NE(r.errors.find(box.localline() + ": it cannot be read"), std::string::npos) << r.errors;
+    EXPECT_FALSE(std::filesystem::exists(box.completed()));
+    EXPECT_FALSE(std::filesystem::exists(box.filesfolder() / "Completed"));
+  }
+}
+
+// Where LOCALFOLDER= leads elsewhere than meant, the run goes where the
+// folder rules take it, but says so in the memo and on standard error.
+TEST_F(ExportTest, WhereTheLocalFolderLeadsIsSaidAndTheFilesFolderStandsInAloud) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
+  struct Case {
+    std::string how;
+    std::string given;                 // the LOCALFOLDER= value; {root} is the sandbox
+    std::vector<std::string> notices;  // the lines said before the request
+  };
+  const std::string missing = ": it is missing, so the hour files go to the files folder's Completed";
+  const std::vector<Case> cases = {
+      {"no trailing slash", "{root}/local",
+       {"LOCALFOLDER={root}/local does not end in \"/\": the local data folder is {root}/localTarvemond/",
+        "Local data folder {root}/localTarvemond/, INI file {root}/localTarvemond/brevanth.ini" + missing}},
+      {"a file", "{root}/afile/",
+       {"LOCALFOLDER={root}/afile/ could not be used (cannot create {root}/afile/Tarvemond: Not a directory): "
+        "the files folder {files}/ stands in for it",
+        "Local data folder {files}/, INI file {files}/brevanth.ini" + missing}},
+      {"no folder key", "{root}/local/",
+       {"Local data folder {root}/local/Tarvemond/, INI file {root}/local/Tarvemond/brevanth.ini: it has no "
+        "[Data] Folder, so the hour files go to the files folder's Completed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    box.writefile(dir.path() / "afile", "not a folder");
+    if (c.how == "no folder key") box.writefile(box.inifile(), "[Data]\r\nOther=1\r\n");
+    auto fill = [&](std::string text) {
+      for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{root}", dir.path().string()},
+                                        {"{files}", box.filesfolder().string()}})
+        for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+      return text;
+    };
+    ExportResult r = box.run({"DATE=211207", "LOCALFOLDER=" + fill(c.given)});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> expected{"Open", "Opened"};
+    for (const std::string& notice : c.notices) expected.push_back(fill(notice));
+    const std::string completed = (box.filesfolder() / "Completed").string();
+    for (const std::string& line : {std::string(kRequest), std::string("     1"), "Folder=" + completed,
+                                    "Saved " + completed + "/21120710.orvik", std::string("Closing")})
+      expected.push_back(line);
+    EXPECT_EQ(memotexts(r), expected);
+    for (const std::string& notice : c.notices)
+      EXPECT_NE(r.errors.find(fill(notice) + "\n"), std::string::npos) << r.errors;
+    EXPECT_EQ(readfile(box.filesfolder() / "Completed" / "21120710.orvik"), "5\r\n");
+  }
+}
+
+// A locked orders table keeps the run waiting through its read time-outs.
+// A run whose selection came once the lock went is a success, and its memo
+// says what it waited for; one that never got its rows fails and writes no
+// hour file.
+TEST_F(ExportTest, ARunThatWaitedForTheServerEndsAsWhatItDid) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released at the selection" : "never released");
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    box.writefile(box.filesfolder() / "Labconfig.data",
+                  "[DATABASE]\r\nDATABASENAME=" + db_.name() + "\r\nHOSTNAME=" + db_.address().host +
+                      "\r\nMYSQLPORT=" + std::to_string(db_.address().port) + "\r\nUSERNAME=" +
+                      db_.address().user + "\r\nREADTIMEOUT=1\r\n");
+    TestSession lock(db_);
+    lock.exec("LOCK TABLES orders WRITE");
+    bool unlocked = false;
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()}, "", [&](const std::string& output) {
+      // The set-up has given up by the time the day's request is shown.
+      if (released && !unlocked && output.find(kRequest) != std::string::npos) {
+        lock.exec("UNLOCK TABLES");
+        unlocked = true;
+      }
+    });
+    const std::vector<std::string> memo = memotexts(r);
+    ASSERT_GE(memo.size(), 5u) << r.output;
+    EXPECT_EQ(memo[3], kRequest);
+    if (released) {
+      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_EQ(memo[4].rfind("The order database did not open at the set-up (9 failed tries in ", 0), 0u) << memo[4];
+      EXPECT_NE(memo[4].find("read time-out of 1 s"), std::string::npos) << memo[4];
+      EXPECT_NE(memo[4].find("); the day's selection ran once it answered again"), std::string::npos) << memo[4];
+      EXPECT_EQ(memo.back(), "Closing");
+      EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
+    } else {
+      EXPECT_EQ(r.status, 1) << r.output;
+      EXPECT_EQ(memo.back().rfind("Failed: the order database could not be opened (", 0), 0u) << memo.back();
+      EXPECT_FALSE(std::filesystem::exists(box.completed()));
+    }
+  }
+}
+
+// Logs the account cannot write (their folders made by another account, or
+// a file in their place) are said once each, in the memo and on standard
+// error, and the run goes on.
+TEST_F(ExportTest, LogsThatCannotBeWrittenAreSaidOnce) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  // A file in each folder's place stops the superuser too.
+  box.writefile(box.filesfolder() / "logs", "not a folder");
+  box.writefile(box.filesfolder() / "reports", "not a folder");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
+  const std::vector<std::string> memo = memotexts(r);
+  std::vector<std::string> said;
+  for (const std::string& line : memo)
+    if (line.rfind("The log ", 0) == 0) said.push_back(line);
+  const std::string files = box.filesfolder().string();
+  const std::string tail = " cannot be written (Path not found): the run goes on without it";
+  ASSERT_EQ(said.size(), 2u) << r.output;
+  EXPECT_EQ(said[0], "The log " + files + "/reports/BrevanthDebug.txt" + tail);
+  EXPECT_EQ(said[1].rfind("The log " + files + "/logs/db", 0), 0u) << said[1];
+  EXPECT_EQ(said[1].substr(said[1].size() - tail.size()), tail);
+  for (const std::string& line : said) EXPECT_NE(r.errors.find(line + "\n"), std::string::npos) << r.errors;
+}
+
+// An account that may only read cannot add the index the program wants on
+// prices: the run goes on, and the refusal is logged once, however often the
+// run opens the table.
+TEST_F(ExportTest, ARefusedIndexIsLoggedOncePerRun) {
+  const std::string user = "r" + db_.name().substr(db_.name().size() - 12);
+  db_.exec("CREATE USER '" + user + "'@'%' IDENTIFIED BY ''");
+  struct DropUser {
+    TestDatabase& db;
+    std::string user;
+    ~DropUser() { db.exec("DROP USER IF EXISTS '" + user + "'@'%'"); }
+  } dropuser{db_, user};
+  db_.exec("GRANT SELECT ON `" + db_.name() + "`.* TO '" + user + "'@'%'");
+  db_.exec("CREATE TABLE workingday (YYMMDD CHAR(6) NULL, Workingday CHAR(6) NULL, PRIMARY KEY (YYMMDD))");
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, user, "");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
+  std::vector<std::string> refusals;
+  for (const auto& entry : std::filesystem::directory_iterator(box.filesfolder() / "logs")) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 9 || name.substr(name.size() - 9) != "MySQL.log") continue;
+    std::istringstream lines(readfile(entry.path()));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("index Index2 on ProductID not added") != std::string::npos) refusals.push_back(line);
+  }
+  ASSERT_EQ(refusals.size(), 1u);
+  EXPECT_NE(refusals[0].find("prices index Index2 on ProductID not added: "), std::string::npos) << refusals[0];
+  EXPECT_NE(refusals[0].find("ALTER command denied"), std::string::npos) << refusals[0];
 }
 
 // Nothing the program does needs the temporary family folder, so a start

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,6 +40,7 @@ inline std::filesystem::path builtprogram() {
 struct ExportResult {
   int status = -1;             // exit status, or -1 when it did not exit normally
   std::string output;          // standard output
+  std::string errors;          // standard error
   std::vector<std::string> lines;
   double cpuseconds = 0;       // the program's processor time, user and system
   long peakkib = 0;            // its peak resident memory
@@ -70,6 +73,13 @@ class ExportSandbox {
   std::filesystem::path workfolder() const { return root_ / "work"; }
   std::filesystem::path tempfolder() const { return root_ / "tmp"; }
   std::string localfolderarg() const { return "LOCALFOLDER=" + (root_ / "local").string() + "/"; }
+  // The local data folder LOCALFOLDER= gives, and the program's INI file in it.
+  std::filesystem::path localdatafolder() const { return root_ / "local" / "Tarvemond"; }
+  std::filesystem::path inifile() const { return localdatafolder() / "brevanth.ini"; }
+  // The memo line that names both.
+  std::string localline() const {
+    return "Local data folder " + localdatafolder().string() + "/, INI file " + inifile().string();
+  }
 
   void writefile(const std::filesystem::path& path, const std::string& bytes) const {
     std::filesystem::create_directories(path.parent_path());
@@ -89,13 +99,18 @@ class ExportSandbox {
               "[Data]\r\nFolder=" + datafolder().string() + "/\r\n");
   }
 
-  // With `signalafter` set, the program gets SIGTERM once its output holds that text.
-  ExportResult run(const std::vector<std::string>& args, const std::string& signalafter = "") const {
+  // With `signalafter` set, the program gets SIGTERM once its output holds
+  // that text. `onoutput` sees the whole output so far after each read.
+  ExportResult run(const std::vector<std::string>& args, const std::string& signalafter = "",
+                   const std::function<void(const std::string&)>& onoutput = nullptr) const {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    const std::string errorfile = (root_ / "stderr.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     const std::string cwd = workfolder().string();
@@ -127,6 +142,7 @@ class ExportSandbox {
     bool signalled = false;
     while ((n = read(fds[0], buf, sizeof buf)) > 0) {
       result.output.append(buf, static_cast<size_t>(n));
+      if (onoutput) onoutput(result.output);
       if (!signalafter.empty() && !signalled && result.output.find(signalafter) != std::string::npos) {
         kill(pid, SIGTERM);
         signalled = true;
@@ -137,6 +153,10 @@ class ExportSandbox {
     rusage usage{};
     wait4(pid, &wstatus, 0, &usage);
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    {
+      std::ifstream errors(errorfile, std::ios::binary);
+      result.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+    }
     result.cpuseconds = usageseconds(usage);
     result.peakkib = usage.ru_maxrss;
     size_t start = 0;

@@ -134,7 +134,7 @@ TEST_F(SupplierExport, TheIndexIsRebuiltUnlessNewerThanTheTable) {
   {
     tQVRDVIObj dvi(codes(), out());
     EXPECT_TRUE(dvi.getDVICodes("sv1", 'L', mat, style, color, treatment, descrip));
-    EXPECT_EQ(style, "VARILUX");
+    EXPECT_EQ(style, "ORBIVEX");
     EXPECT_EQ(dir_.read("codes/DVIhash.txt"), "SV1=2\r\n");
   }
   // Of the same age or older: rebuilt and written again.

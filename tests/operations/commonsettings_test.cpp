@@ -22,18 +22,18 @@ namespace {
 using test::CommonDbTest;
 
 TEST_F(CommonDbTest, ShippingGroupsComeFromTheShipRows) {
-  setting("_SHIPUPS", "Parcel service");
-  setting("_SHIPDHL", "Courier");
+  setting("_SHIPPARCO", "Parcel service");
+  setting("_SHIPKWIK", "Courier");
   setting("_SHOP", "not shipping");
   zycommondata.loadcustomersettings();  // no database yet: empty, but loaded
   EXPECT_TRUE(zycommondata.shippingcodelist.empty());
   EXPECT_TRUE(zycommondata.customersettingsloaded);
   ASSERT_TRUE(open());
   zycommondata.loadcustomersettings();
-  EXPECT_EQ(zycommondata.shippingcodelist, (StringList{"DHL=Courier", "UPS=Parcel service"}));
-  EXPECT_EQ(zycommondata.shippingdescriplist, (StringList{"Courier=DHL", "Parcel service=UPS"}));
-  EXPECT_EQ(findcustomersetting("UPS", zycustomersettings.shippingcodelist), "Parcel service");
-  EXPECT_EQ(findcustomersetting("FEDEX", zycustomersettings.shippingcodelist), "FEDEX");
+  EXPECT_EQ(zycommondata.shippingcodelist, (StringList{"KWIK=Courier", "PARCO=Parcel service"}));
+  EXPECT_EQ(zycommondata.shippingdescriplist, (StringList{"Courier=KWIK", "Parcel service=PARCO"}));
+  EXPECT_EQ(findcustomersetting("PARCO", zycustomersettings.shippingcodelist), "Parcel service");
+  EXPECT_EQ(findcustomersetting("ZOOMEX", zycustomersettings.shippingcodelist), "ZOOMEX");
 }
 
 TEST_F(CommonDbTest, OutsourcedManufacturersAreTheRowsSetToOne) {

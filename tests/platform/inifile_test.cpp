@@ -1,6 +1,8 @@
 #include "platform/inifile.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -359,6 +361,40 @@ TEST(IniFile, UnreadableFileIsNeverOverwritten) {
   EXPECT_EQ(ini.ReadString("S", "k", "d"), "d");
   EXPECT_THROW(ini.WriteString("S", "k", "v"), EIniFileException);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "busy.ini"));
+}
+
+// A file that is there but cannot be reached is unreadable, not missing:
+// reads give their defaults, and LoadError says why. A name that is not
+// there, or a link to nothing, is simply missing.
+TEST(IniFile, TellsAnUnreadableFileFromAMissingOne) {
+  test::TempDir dir;
+  const std::filesystem::path root = dir.path();
+  std::filesystem::create_directory(root / "folder.ini");
+  std::filesystem::create_symlink("loop.ini", root / "loop.ini");
+  dir.write("plain", "a file, not a folder");
+  std::filesystem::create_symlink("plain/x.ini", root / "through.ini");
+  std::filesystem::create_symlink("nowhere.ini", root / "dangling.ini");
+  struct Case {
+    std::string name;
+    std::string error;  // empty: missing, not unreadable
+  };
+  const std::vector<Case> cases = {
+      {"folder.ini", "cannot read {}: Is a directory"},
+      {"loop.ini", "cannot open {}: Too many levels of symbolic links"},
+      {"through.ini", "cannot open {}: Not a directory"},
+      {"dangling.ini", ""},
+      {"absent.ini", ""},
+      {"plain/below.ini", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (root / c.name).string();
+    TIniFile ini(path);
+    std::string error = c.error;
+    if (!error.empty()) error.replace(error.find("{}"), 2, path);
+    EXPECT_EQ(ini.LoadError(), error);
+    EXPECT_EQ(ini.ReadString("Data", "Folder", "default"), "default");
+  }
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class Connection {
     mysql_set_character_set(m_, "utf8mb4");
   }
   ~Connection() { mysql_close(m_); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
 
   std::vector<Row> run(const std::string& sql) {
     if (mysql_real_query(m_, sql.data(), sql.size()) != 0)
@@ -127,6 +129,17 @@ std::string TestDatabase::cell(const std::string& sql) {
   if (rows.empty() || rows[0].empty() || !rows[0][0]) return "<null>";
   return *rows[0][0];
 }
+
+struct TestSession::Link {
+  Link(const ServerAddress& s, const std::string& db) : connection(s, db) {}
+  Connection connection;
+};
+
+TestSession::TestSession(const TestDatabase& db) : link_(std::make_unique<Link>(db.address(), db.name())) {}
+
+TestSession::~TestSession() = default;
+
+std::vector<Row> TestSession::exec(const std::string& sql) { return link_->connection.run(sql); }
 
 TempDir::TempDir() {
   std::string base = env("BREVANTH_TEST_TMP");

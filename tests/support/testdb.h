@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,22 @@ class TestDatabase {
 
  private:
   std::string name_;
+};
+
+// One link to a database kept open until the object goes, for what lasts as
+// long as a session: a table lock, an open transaction.
+class TestSession {
+ public:
+  explicit TestSession(const TestDatabase& db);
+  ~TestSession();
+  TestSession(const TestSession&) = delete;
+  TestSession& operator=(const TestSession&) = delete;
+  // As TestDatabase::exec, on this session.
+  std::vector<Row> exec(const std::string& sql);
+
+ private:
+  struct Link;
+  std::unique_ptr<Link> link_;
 };
 
 // A fresh folder under BREVANTH_TEST_TMP (or the system's temporary folder),
