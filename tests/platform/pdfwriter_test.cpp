@@ -59,6 +59,20 @@ TEST(PdfWriterPixelsTest, APageShowsThePixelsOfItsImage) {
          i.Canvas().Rectangle(i.Width() - 1, i.Height() - 1, i.Width(), i.Height());
        }},
       {"white page", 240, 360, "57.6 x 86.4", [](TBitmapImage&) {}},
+      {"noise", 240, 360, "57.6 x 86.4",
+       [](TBitmapImage& i) {
+         // Pixels that never repeat their neighbour, then runs of every
+         // length up to a row.
+         PixelRows noise{240, 180, std::string(240 * 180 * 3, '\0')};
+         uint32_t seed = 12345;
+         for (char& c : noise.rgb) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 24);
+         i.Canvas().StretchDraw(TRect{0, 0, 240, 180}, noise);
+         for (int y = 180; y < 360; ++y) {
+           i.Canvas().Pen.Color = static_cast<TColor>(y * 0x010203);
+           i.Canvas().MoveTo(0, y);
+           i.Canvas().LineTo(y - 120, y);
+         }
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
