@@ -9,7 +9,8 @@
 // ratio (wall-clock, and this thread's processor time, the steadier figure
 // on a shared machine) and the goal. BM_OrderJobPdfVsJpeg runs the whole
 // order print of a file of one and of three pages, "jpeg" against "pdf"
-// (drawing included, so its ratio is the smaller; no goal of its own).
+// (drawing the pages included, which costs both the same; no goal of its
+// own).
 #include <time.h>
 
 #include <chrono>
