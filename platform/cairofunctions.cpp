@@ -1,7 +1,6 @@
 // The cairo functions the platform's drawing uses, passed on to the library
 // loaded at the first of them (platform/lazylibrary.h). A library that
 // cannot be loaded raises std::runtime_error from the call.
-#include <cairo/cairo-pdf.h>
 #include <cairo/cairo.h>
 
 #include "platform/lazylibrary.h"
@@ -73,11 +72,6 @@ void cairo_font_options_set_antialias(cairo_font_options_t* options, cairo_antia
   real(options, antialias);
 }
 
-cairo_pattern_t* cairo_get_source(cairo_t* cr) {
-  BREVANTH_CAIRO(cairo_get_source);
-  return real(cr);
-}
-
 cairo_surface_t* cairo_image_surface_create(cairo_format_t format, int width, int height) {
   BREVANTH_CAIRO(cairo_image_surface_create);
   return real(format, width, height);
@@ -126,21 +120,6 @@ void cairo_new_path(cairo_t* cr) {
 void cairo_paint(cairo_t* cr) {
   BREVANTH_CAIRO(cairo_paint);
   real(cr);
-}
-
-void cairo_pattern_set_filter(cairo_pattern_t* pattern, cairo_filter_t filter) {
-  BREVANTH_CAIRO(cairo_pattern_set_filter);
-  real(pattern, filter);
-}
-
-cairo_surface_t* cairo_pdf_surface_create_for_stream(cairo_write_func_t write_func, void* closure, double width_in_points, double height_in_points) {
-  BREVANTH_CAIRO(cairo_pdf_surface_create_for_stream);
-  return real(write_func, closure, width_in_points, height_in_points);
-}
-
-void cairo_pdf_surface_set_size(cairo_surface_t* surface, double width_in_points, double height_in_points) {
-  BREVANTH_CAIRO(cairo_pdf_surface_set_size);
-  real(surface, width_in_points, height_in_points);
 }
 
 void cairo_restore(cairo_t* cr) {
@@ -203,11 +182,6 @@ void cairo_set_source_surface(cairo_t* cr, cairo_surface_t* surface, double x, d
   real(cr, surface, x, y);
 }
 
-void cairo_show_page(cairo_t* cr) {
-  BREVANTH_CAIRO(cairo_show_page);
-  real(cr);
-}
-
 void cairo_show_text(cairo_t* cr, const char* utf8) {
   BREVANTH_CAIRO(cairo_show_text);
   real(cr, utf8);
@@ -230,11 +204,6 @@ void cairo_stroke(cairo_t* cr) {
 
 void cairo_surface_destroy(cairo_surface_t* surface) {
   BREVANTH_CAIRO(cairo_surface_destroy);
-  real(surface);
-}
-
-void cairo_surface_finish(cairo_surface_t* surface) {
-  BREVANTH_CAIRO(cairo_surface_finish);
   real(surface);
 }
 

@@ -286,18 +286,23 @@ TColor TBitmapImage::Pixel(int x, int y) const {
 }
 
 std::string TBitmapImage::RGBRows() const {
-  surface_->begin();
-  std::string out;
-  out.reserve(size_t(width_) * height_ * 3);
-  for (int y = 0; y < height_; ++y) {
-    const uint32_t* row = surface_->row(y);
-    for (int x = 0; x < width_; ++x) {
-      out.push_back(static_cast<char>((row[x] >> 16) & 0xFF));
-      out.push_back(static_cast<char>((row[x] >> 8) & 0xFF));
-      out.push_back(static_cast<char>(row[x] & 0xFF));
-    }
-  }
+  const size_t rowbytes = size_t(width_) * 3;
+  std::string out(rowbytes * height_, '\0');
+  unsigned char* data = reinterpret_cast<unsigned char*>(out.data());
+  for (int y = 0; y < height_; ++y) RGBRow(y, {data + y * rowbytes, rowbytes});
   return out;
+}
+
+void TBitmapImage::RGBRow(int y, std::span<unsigned char> out) const {
+  if (y < 0 || y >= height_ || out.size() < size_t(width_) * 3) return;
+  surface_->begin();
+  const uint32_t* row = surface_->row(y);
+  unsigned char* to = out.data();
+  for (int x = 0; x < width_; ++x, to += 3) {
+    to[0] = static_cast<unsigned char>(row[x] >> 16);
+    to[1] = static_cast<unsigned char>(row[x] >> 8);
+    to[2] = static_cast<unsigned char>(row[x]);
+  }
 }
 
 }  // namespace brevanth

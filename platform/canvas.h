@@ -125,6 +125,10 @@ class TBitmapImage {
   TColor Pixel(int x, int y) const;
   // The pixels as rows of red, green and blue bytes, top row first.
   std::string RGBRows() const;
+  // Row y's pixels as red, green and blue bytes into the first 3 x Width()
+  // bytes of `out` (nothing when it is shorter or the row is outside), so
+  // a writer can take a large picture a row at a time.
+  void RGBRow(int y, std::span<unsigned char> out) const;
 
  private:
   int width_, height_;

@@ -1,10 +1,13 @@
-// TPdfWriter: a PDF document made of page images, through cairo.
+// TPdfWriter: a PDF document made of page images.
 //
 // Each page is a picture stretched over a page of the given size in points
-// (1/72 inch), so a 300 dpi image of an A4 sheet becomes an A4 page. Pages
-// are compressed into the document as they are added; the picture is not
-// kept. The document is written whole through WriteFileAtomic or handed
-// over as bytes. Failures answer false with a message; nothing throws.
+// (1/72 inch), so a 300 dpi image of an A4 sheet becomes an A4 page. The
+// picture goes in losslessly (its red, green and blue samples run-length
+// encoded and deflated), so the page shows exactly the pixels drawn. Pages
+// are compressed into the document as they are added, a row at a time; the
+// picture is not kept. The document is written whole
+// through WriteFileAtomic or handed over as bytes. Failures answer false
+// with a message; nothing throws.
 #pragma once
 
 #include <memory>

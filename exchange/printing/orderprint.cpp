@@ -48,9 +48,16 @@ void logsaved(StringList& log, const std::string& step, const tlayoutdefn& e) {
                 booltotruefalse(p.Printing()) + " " + p.Title);
 }
 
+// The page line's shape scale and orientation.
+struct tpageline {
+  double scale = 0;
+  bool portrait = false;
+};
+
 // The first page of a run: the printer the layout names, its paper, the
-// printer asked for, copies, then the printer job.
-void openprinter(tjob& job, tlayoutdefn& e, bool& printeropened, StringList& log,
+// printer asked for, copies, then the printer job, whose page is the one
+// laid out.
+void openprinter(tjob& job, tlayoutdefn& e, const tpageline& line, bool& printeropened, StringList& log,
                  saveorderprintdefn& settings) {
   TPrinter& p = Printer();
   tlayoutbasicdefn& d = e.layoutdefaults;
@@ -98,8 +105,7 @@ void openprinter(tjob& job, tlayoutdefn& e, bool& printeropened, StringList& log
   try {
     p.BeginDoc();
     log.push_back("(B)Printer begin");
-    d.width = p.PageWidth();
-    d.height = p.PageHeight();
+    measureprinterpage(d, line.scale, line.portrait);
   } catch (const EPrinter& x) {
     log.push_back(std::string("(B) Printer begin failed: ") + x.what());
   }
@@ -110,12 +116,12 @@ void openprinter(tjob& job, tlayoutdefn& e, bool& printeropened, StringList& log
 }
 
 // The page line, the orientation of a job's first page and the shape scale.
-void setuppage(tjob& job, tlayoutdefn& e, bool printeropened, bool pdf, bool& jpeg, StringList& log) {
+tpageline setuppage(tjob& job, tlayoutdefn& e, bool printeropened, bool pdf, bool& jpeg, StringList& log) {
   TPrinter& p = Printer();
   tlayoutbasicdefn& d = e.layoutdefaults;
-  double scale = 0;
-  bool portrait = false;
-  if (!job.defs.lines.empty()) portrait = readpageline(job.defs.lines[0], 9, d, scale);
+  tpageline line;
+  if (!job.defs.lines.empty()) line.portrait = readpageline(job.defs.lines[0], 9, d, line.scale);
+  const bool portrait = line.portrait;
   if (job.copies > 0) d.copies = std::to_string(job.copies);
   jpeg = !pdf && (asciiequalnocase(d.printer, "JPEG") || posignorecase("jpeg", job.options) > 0);
   d.thislayoutname = getfilenamenoext(job.defs.path);
@@ -134,7 +140,8 @@ void setuppage(tjob& job, tlayoutdefn& e, bool printeropened, bool pdf, bool& jp
       }
     }
   }
-  setpageshapescale(d, scale, portrait, pdf || jpeg ? d.width : p.PageWidth(), p.PageHeight());
+  setpageshapescale(d, line.scale, portrait, pdf || jpeg ? d.width : p.PageWidth(), p.PageHeight());
+  return line;
 }
 
 void printpage(tjob& job, torderpage& page, bool& printeropened, StringList& log, saveorderprintdefn& settings) {
@@ -156,14 +163,14 @@ void printpage(tjob& job, torderpage& page, bool& printeropened, StringList& log
   }
   if (job.defs.linestep != 0) d.pricedrop = job.defs.linestep;
   bool jpeg = false;
-  setuppage(job, e, printeropened, pdf, jpeg, log);
+  const tpageline line = setuppage(job, e, printeropened, pdf, jpeg, log);
   std::unique_ptr<TBitmapImage> image;
   if (pdf || jpeg) {
     image = job.output.newimage(pdf, d);
   } else if (printeropened && p.Printing()) {
     p.NewPage();
   } else {
-    openprinter(job, e, printeropened, log, settings);
+    openprinter(job, e, line, printeropened, log, settings);
   }
   page.credit = strtofloatsafe(page.value("TotalNett")) < 0;
   page.calcfields = &job.defs.calcfields;

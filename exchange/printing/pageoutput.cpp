@@ -37,6 +37,13 @@ std::vector<std::pair<int, std::string>> matchingprinters(std::string_view text)
   return found;
 }
 
+void measureprinterpage(tlayoutbasicdefn& d, double scale, bool portrait) {
+  TPrinter& p = Printer();
+  d.width = p.PageWidth();
+  d.height = p.PageHeight();
+  setpageshapescale(d, scale, portrait, d.width, d.height);
+}
+
 std::string replaceextension(std::string_view path, std::string_view extension) {
   std::filesystem::path p(path);
   p.replace_extension(extension);

@@ -25,6 +25,13 @@ class TPdfWriter;
 // (ignoring case), in list order: the last one is the one a run keeps.
 std::vector<std::pair<int, std::string>> matchingprinters(std::string_view text);
 
+// The printer's page as the drawing area, with the shape scale for it
+// (the page line's `scale` and orientation). Read once the printer job has
+// begun: the queue the layout names, the layout's paper and the orientation
+// are the job's only then, and every page is laid out for the paper it
+// prints on.
+void measureprinterpage(tlayoutbasicdefn& d, double scale, bool portrait);
+
 // The path with its extension replaced (or added).
 std::string replaceextension(std::string_view path, std::string_view extension);
 

@@ -113,6 +113,8 @@ void printpopage(tpojob& job, const StringList& page, bool& printeropened, Strin
   if (pdf || jpeg) image = job.output.newimage(pdf, d);
   else if (printeropened && p.Printing()) p.NewPage();
   else openpoprinter(job, e, printeropened, log);
+  // The first page took the queue's paper above; the job has the layout's.
+  if (!image && p.Printing()) measureprinterpage(d, scale, portrait);
   const auto fill = [&page](tlayoutdefn& el, std::string& items) { return fillpopreview(el, page, items); };
   TCanvas* canvas = image ? &image->Canvas() : printeropened && p.Printing() ? &p.Canvas() : nullptr;
   if (canvas) drawlayoutelements(job.defs.lines, e, *canvas, d.pricedrop, fill);

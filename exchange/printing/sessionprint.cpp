@@ -73,17 +73,15 @@ void printorder(tQVRDatadefn& session, bool& printeropened, bool createmode) {
       if (!printeropened)
         p.SetOrientation(portrait ? TPrinterOrientation::poPortrait : TPrinterOrientation::poLandscape);
     }
-    // The drawing area is the page as the job prints it, so it is read
-    // once the orientation is set.
-    d.width = p.PageWidth();
-    d.height = p.PageHeight();
-    if (!lines.empty()) setpageshapescale(d, scale, portrait, p.PageWidth(), p.PageHeight());
     if (printeropened && p.Printing()) {
       p.NewPage();
     } else {
       beginjob(session, p, d.printer);
       printeropened = true;
     }
+    // The drawing area is the page as the job prints it: the queue the
+    // layout names and the orientation are the job's once it has begun.
+    measureprinterpage(d, scale, portrait);
     StringList data, expanded;
     makejobdatalist(session, data, false);
     expandjobdatalist(data, expanded);

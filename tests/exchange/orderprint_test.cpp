@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "exchange/printing/orderpreview.h"
+#include "lenscalc/shapes/radiilist.h"
 #include "platform/jpegfile.h"
+#include "tests/exchange/pageink.h"
 #include "tests/platform/privatecups.h"
 #include "tests/support/testdb.h"
 
@@ -153,6 +155,37 @@ TEST_F(OrderPrintTest, APrinterJobHasThePagesPaperAndCopiesOfTheLayout) {
   const std::string info = test::programoutput({"pdfinfo", out.string()});
   EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "6") << info;  // three pages, twice
   EXPECT_NE(test::pdfinfovalue(info, "Page size").find("(A5)"), std::string::npos) << info;
+}
+
+// The queue starts on Letter, the layout asks for A4: the lens shapes,
+// scaled by the page's width, come out the same size on the first page as
+// on the second.
+TEST_F(OrderPrintTest, TheFirstPageIsScaledForThePaperItPrintsOn) {
+  test::PrivateCups& cups = test::PrivateCups::instance();
+  if (!cups.available()) GTEST_SKIP() << cups.why();
+  const auto out = cups.folder() / "out" / "shapes.pdf";
+  ASSERT_TRUE(cups.addqueue("Shapes_Letter", "Shapes", out));
+  Printer().Refresh();
+  layout = dir.write("shapes.layoutdefs", "1:Arial:Courier:0:1:Shapes_Letter:A4::1:0\nE1=2:<SHAPE>::10:10:0:0::8\n")
+               .string();
+  tradiilist shape;
+  for (int i = 0; i < 400; ++i) shape.addradiilist(i * 360.0 / 400, 2400 + (i * 7919 % 200));
+  shape.findabed();
+  const std::string lines = "RADII=" + shape.makeradiistr(true) + "\nFRAMEDBL=1800\n";
+  printfile = dir.write("shapes.txt", lines + "<NEWPAGE>\n" + lines).string();
+  bool opened = false;
+  printorderjob(printfile, opened, log, settings, options(""));
+  ASSERT_TRUE(opened) << ::testing::PrintToString(log);
+  end_printOrder(opened, settings, log);
+  ASSERT_TRUE(test::PrivateCups::waitforoutput(out));
+  // The shapes' outlines are light: every pixel that is not white counts.
+  const test::PageInk first = test::pdfpageink(out.string(), 1, 150, 250);
+  const test::PageInk second = test::pdfpageink(out.string(), 2, 150, 250);
+  ASSERT_GT(first.ink.count, 0);
+  ASSERT_GT(second.ink.count, 0);
+  EXPECT_NEAR(first.ink.right - first.ink.left, second.ink.right - second.ink.left, 1);
+  EXPECT_NEAR(first.ink.bottom - first.ink.top, second.ink.bottom - second.ink.top, 1);
+  EXPECT_NEAR(first.width, 1240, 2);  // A4 at 150 dpi
 }
 
 }  // namespace

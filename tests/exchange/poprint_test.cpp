@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/printing/layoutdefn.h"
+#include "tests/exchange/pageink.h"
 #include "tests/platform/privatecups.h"
 #include "tests/support/testdb.h"
 
@@ -88,6 +89,49 @@ TEST_F(POPrintTest, ALayoutPrinterTextSelectsTheQueueHoldingIt) {
   ASSERT_TRUE(test::PrivateCups::waitforoutput(out));
   const std::string info = test::programoutput({"pdfinfo", out.string()});
   EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "2") << info;
+}
+
+// A queue whose own paper is not the layout's: the layout's paper is set
+// when the job begins, and every page, the first too, is laid out for it.
+TEST(POPrintPaperTest, EveryPageIsLaidOutForThePaperItPrintsOn) {
+  test::PrivateCups& cups = test::PrivateCups::instance();
+  if (!cups.available()) GTEST_SKIP() << cups.why();
+  struct Case {
+    const char* queue;
+    const char* queuemedia;  // empty: Letter
+    const char* layoutpaper;
+    int width, height;  // the layout's paper at 150 dpi
+  };
+  const Case cases[] = {{"PO_Letter", "", "A4", 1240, 1754},
+                        {"PO_A4", "iso_a4_210x297mm", "Letter", 1275, 1650}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.queue) + ", layout " + c.layoutpaper);
+    printposettings().clear();
+    test::TempDir dir;
+    const std::string queue = c.queue;
+    const auto out = cups.folder() / "out" / (queue + ".pdf");
+    ASSERT_TRUE(cups.addqueue(queue, "Purchase orders", out, c.queuemedia)) << cups.why();
+    Printer().Refresh();
+    // A box from 5 to 95 % of the page, 8 pixels wide, on both pages.
+    const std::string layout =
+        dir.write("purchase.layoutdefs", "1:Arial:Courier:0:1:" + queue + ":" + c.layoutpaper +
+                                             "::1\nE1=0:::5:5:95:95::8\n")
+            .string();
+    const std::string printfile = dir.write("__TMPPO.txt", "Ponum=1\n<NEWPAGE>\nPonum=2\n").string();
+    bool opened = false;
+    StringList log;
+    printpojob(printfile, opened, log, layout);
+    ASSERT_TRUE(opened) << ::testing::PrintToString(log);
+    endpoprintdoc(opened);
+    ASSERT_TRUE(test::PrivateCups::waitforoutput(out));
+    for (int page = 1; page <= 2; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const test::PageInk ink = test::pdfpageink(out.string(), page);
+      EXPECT_NEAR(ink.width, c.width, 2);
+      EXPECT_NEAR(ink.height, c.height, 2);
+      EXPECT_TRUE(test::inkspans(ink, 5, 95, 0.6));
+    }
+  }
 }
 
 }  // namespace

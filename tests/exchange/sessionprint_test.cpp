@@ -120,6 +120,27 @@ TEST_F(SessionPrintTest, TwoOrdersMakeOneTwoPageJob) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
+TEST_F(SessionPrintTest, ThePageIsLaidOutForTheQueueTheLayoutNames) {
+  // The queue selected before is on A4; the layout's queue, on Letter, is
+  // the one the job prints on, so its page is the one laid out.
+  ASSERT_TRUE(cups_->addqueue("Counter_A4", "Counter", cups_->folder() / "out" / "counter.pdf",
+                              "iso_a4_210x297mm"));
+  Printer().Refresh();
+  const auto& queues = Printer().Printers();
+  const auto counter = std::find(queues.begin(), queues.end(), "Counter_A4");
+  Printer().SetPrinterIndex(static_cast<int>(counter - queues.begin()));
+  session_->layoutdefnlist = {"1:Arial:Courier:0:1:laser", "E1=0:::5:5:95:95::8"};
+  bool opened = false;
+  printorder(*session_, opened, false);
+  ASSERT_TRUE(opened) << ::testing::PrintToString(*session_->QVRLoglist);
+  EXPECT_EQ(Printer().PrinterName(), "Session_Laser");
+  closeprint(*session_);
+  ASSERT_TRUE(test::PrivateCups::waitforoutput(out_));
+  const test::PageInk ink = test::pdfpageink(out_.string(), 1);
+  EXPECT_NEAR(ink.width, 1275, 2);  // Letter at 150 dpi
+  EXPECT_TRUE(test::inkspans(ink, 5, 95, 0.6));
+}
+
 TEST_F(SessionPrintTest, AnEmptyLayoutPrintsABlankPage) {
   // No layout, no printer named: the job goes to the selected one.
   const auto& queues = Printer().Printers();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <span>
+#include <string>
 #include <filesystem>
 
 #include "platform/canvas.h"
@@ -32,6 +36,25 @@ TEST(Canvas, LinesCoverTheirStartButNotTheirEnd) {
     EXPECT_EQ(t.PenPos.X, c.to.X);
     EXPECT_EQ(t.PenPos.Y, c.to.Y);
   }
+}
+
+TEST(Canvas, PixelsComeAsRowsOfRedGreenAndBlue) {
+  TBitmapImage image(3, 2);
+  image.Canvas().Pen.Color = 0x332211;  // red 0x11, green 0x22, blue 0x33
+  image.Canvas().MoveTo(1, 1);
+  image.Canvas().LineTo(3, 1);
+  const std::string white(3, '\xff'), colour("\x11\x22\x33");
+  EXPECT_EQ(image.RGBRows(), white + white + white + white + colour + colour);
+  unsigned char row[10];
+  std::fill(std::begin(row), std::end(row), 7);
+  image.RGBRow(1, row);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(row), 10), white + colour + colour + "\x07");
+  // A row outside the picture, or too short a buffer, is left alone.
+  std::fill(std::begin(row), std::end(row), 7);
+  image.RGBRow(2, row);
+  image.RGBRow(-1, row);
+  image.RGBRow(0, std::span<unsigned char>(row, 8));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(row), 10), std::string(10, '\x07'));
 }
 
 TEST(Canvas, RectanglePolygonAndTextUsePenBrushAndFont) {

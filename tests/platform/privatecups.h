@@ -67,14 +67,17 @@ class PrivateCups {
     std::filesystem::path path_;
   };
 
-  // Adds an enabled queue that prints into `output`; false with a message
-  // in why() when lpadmin refuses.
+  // Adds an enabled queue that prints into `output`, with the default
+  // paper `media` (a PWG media name, "iso_a4_210x297mm") when given, else
+  // Letter; false with a message in why() when lpadmin refuses.
   bool addqueue(const std::string& name, const std::string& description,
-                const std::filesystem::path& output) {
+                const std::filesystem::path& output, const std::string& media = "") {
     int status = -1;
     programoutput({"lpadmin", "-p", name, "-D", description, "-E", "-v", "file://" + output.string(),
                    "-P", kPpd},
                   &status);
+    if (status == 0 && !media.empty())
+      programoutput({"lpadmin", "-p", name, "-o", "media-default=" + media}, &status);
     if (status != 0) why_ = "lpadmin could not add " + name;
     return status == 0;
   }
