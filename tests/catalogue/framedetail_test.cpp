@@ -228,6 +228,41 @@ TEST_F(FrameShapeTest, AbedNameBuildsTheShapeWhenThereAreNoRadii) {
   EXPECT_EQ(frameshapedetaildefn::maketitlestring(';'), "Code;Eye;DBL;ActDBL;Radii");
 }
 
+// A blank radii field beside an ABED name is a shape without points, not
+// the ABED shape; written back, it stays one.
+TEST_F(FrameShapeTest, BlankRadiiBesideAnAbedNameReadBack) {
+  struct Case {
+    const char* line;
+    const char* written;
+  };
+  const Case cases[] = {{"SH1,50,18,,   ,ABED50404518", "SH1,50,18,,   ,ABED50404518"},
+                        {"SH1,50,18,, ,ABED50404518", "SH1,50,18,,  ,ABED50404518"},
+                        {"SH1,50,18,,\" \",abed50404518", "SH1,50,18,,  ,abed50404518"},
+                        {"SH1,50,18,,  ,Abed", "SH1,50,18,,  ,Abed"},
+                        {"SH1,50,18,,  ,shape1", "SH1,50,18,,,shape1"}};
+  frameshapedetaildefn s, back;
+  for (const Case& c : cases) {
+    s.frameshapedecode(c.line);
+    EXPECT_EQ(s.inradiilist.count(), 0) << c.line;
+    EXPECT_EQ(s.frameshapeencode(), c.written) << c.line;
+    back.frameshapedecode(c.written);
+    EXPECT_EQ(back.inradiilist.count(), 0) << c.written;
+    EXPECT_EQ(back.frameshapeencode(), c.written) << c.written;
+  }
+  // A shape emptied by a caller beside an ABED name likewise.
+  s.clear();
+  s.incode = "SH2";
+  s.inoma = "ABED50404518";
+  EXPECT_EQ(s.frameshapeencode(), "SH2,,,,  ,ABED50404518");
+
+  // An empty radii field still reads as the ABED shape, and is written as
+  // its radii, which read back to the same points.
+  s.frameshapedecode("SH3,50,18,,,ABED50404518");
+  ASSERT_EQ(s.inradiilist.count(), 128);
+  back.frameshapedecode(s.frameshapeencode());
+  EXPECT_EQ(back.inradiilist.radiilist, s.inradiilist.radiilist);
+}
+
 TEST_F(FrameShapeTest, TraceFileNames) {
   frameshapedetaildefn s;
   struct Case {
