@@ -29,9 +29,14 @@ std::string typename_(const std::string& typetext) {
   return upper;
 }
 
-std::string typecode(const std::string& name) {
+// The type field of a record: the code of a built-in name, else the name as
+// held. A name that would not read back as itself (the empty name of a type
+// number outside the table, which would read as Plastic, or an extra type's
+// description) is written as the field was read, when that reads back to it.
+std::string typecode(const std::string& name, const std::string& asread) {
   for (int t = 0; t < kBuiltinTypes; ++t)
     if (name == frametypetostr(t)) return frametypetocode(t);
+  if (typename_(name) != name && typename_(asread) == name) return asread;
   return name;
 }
 
@@ -104,7 +109,7 @@ std::string framedetaildefn::frameencode() const {
                      indbl,
                      incolourcode,
                      incolourdescrip,
-                     typecode(inframetype),
+                     typecode(inframetype, inorigframetype),
                      instdshape,
                      indepth,
                      flagtext(insupplied),

@@ -8,9 +8,11 @@
 //
 // The type field holds a two-letter code (MT, PL, PC, PS, MS, RL, AT, NS,
 // ND) or a frame type number, and reads as its name ("Metal"); the name is
-// written back as its code and any other text as held. `inorigframetype`
-// keeps the field as read and `inbrand` is worked out from the brand or the
-// description; neither is written. The OPC is written in double quotes.
+// written back as its code and any other text as held, except a name that
+// would not read back as itself (a number outside the type table reads as no
+// name, an extra type as its description): that is written as the field was
+// read. `inorigframetype` keeps the field as read and `inbrand` is worked
+// out from the brand or the description; neither is written otherwise. The OPC is written in double quotes.
 // Status codes: "" live, E as entered, O out of stock, D discontinued,
 // X deleted. Nothing fails; clear() is the decode of an empty line.
 #pragma once

@@ -56,7 +56,15 @@ void frameshapedetaildefn::frameshapedecode(std::string_view line) {
 }
 
 std::string frameshapedetaildefn::frameshapeencode() {
-  inradiistr = inradiilist.makeradiistr(true);
+  std::string radii = inradiilist.makeradiistr(true);
+  if (radii.empty() && !simpledecode && sameprefixignorecase(inoma, "ABED")) {
+    // An empty radii field beside an ABED name reads as the shape the name
+    // codes; a shape without points keeps a blank field, which reads back as
+    // none. One blank would be written as an empty field, so two at least.
+    const bool blank = trimstr(inradiistr).empty() && inradiistr.size() > 1;
+    radii = blank ? inradiistr : std::string(2, ' ');
+  }
+  inradiistr = radii;
   std::string line =
       joinfields({trimstr(incode), ineye, indbl, inactdbl, inradiistr}, cataloguedelimiters.frameshape);
   if (!inoma.empty()) appenddelimitedfield(line, inoma, cataloguedelimiters.frameshape);

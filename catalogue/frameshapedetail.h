@@ -9,7 +9,9 @@
 // `inradiilist`, from the radii, or builds it from an ABED name when there
 // are no radii; with `simpledecode` only the texts are read and the shape is
 // left alone. Encoding writes the radii again from the shape, in its delta
-// form. Nothing fails.
+// form; a shape without points beside an ABED name gets a blank radii field
+// (the blanks as read, or two), so that it does not read back as the ABED
+// shape. Nothing fails.
 #pragma once
 
 #include <string>

@@ -34,6 +34,24 @@ void orderpair(std::string& low, std::string& upp) {
   upp = hundredthstofiletext(l);
 }
 
+// The older form of a first addition range: 0 in its lower column and its
+// lower end in the second range's upper column.
+bool olderaddform(const std::string& low1, const std::string& upp1, const std::string& low2,
+                  const std::string& upp2) {
+  return (low1 == "0.00" || low1 == "0") && low2.empty() && !upp1.empty() && !upp2.empty();
+}
+
+// The four addition texts as a line's fields give them: the older form
+// made one range, then each pair ordered.
+void readadditions(std::string& low1, std::string& upp1, std::string& low2, std::string& upp2) {
+  if (olderaddform(low1, upp1, low2, upp2)) {
+    low1 = upp2;
+    upp2.clear();
+  }
+  orderpair(low1, upp1);
+  orderpair(low2, upp2);
+}
+
 std::string pfdtext(const rangesdetaildefn& r) {
   if (r.inrangetype == "S") return r.inbotheyes ? "1" : "0";
   if (r.indesigndecentre) return "2";
@@ -79,15 +97,7 @@ void rangesdetaildefn::rangesdecode(std::string_view line) {
   inuppadd1 = trimstr(f[4]);
   inlowadd2 = trimstr(f[5]);
   inuppadd2 = trimstr(f[6]);
-  // A first range written as 0 with its lower end in the second range's
-  // upper column is one range.
-  if ((inlowadd1 == "0.00" || inlowadd1 == "0") && inlowadd2.empty() && !inuppadd1.empty() &&
-      !inuppadd2.empty()) {
-    inlowadd1 = inuppadd2;
-    inuppadd2.clear();
-  }
-  orderpair(inlowadd1, inuppadd1);
-  orderpair(inlowadd2, inuppadd2);
+  readadditions(inlowadd1, inuppadd1, inlowadd2, inuppadd2);
   infitth = trimstr(f[7]);
   infittv = trimstr(f[8]);
   ininset = trimstr(f[9]);
@@ -112,10 +122,22 @@ void rangesdetaildefn::simplerangesdecode(std::string_view line) {
 }
 
 std::string rangesdetaildefn::rangesencode() const {
-  return joinfields({trimstr(incode), trimstr(india), trimstr(inrangetype), trimstr(inlowadd1),
-                     trimstr(inuppadd1), trimstr(inlowadd2), trimstr(inuppadd2), trimstr(infitth),
-                     trimstr(infittv), trimstr(ininset), trimstr(inprism), trimstr(inrangestr),
-                     pfdtext(*this), trimstr(insupplier), inpowerstep},
+  std::string low1 = trimstr(inlowadd1), upp1 = trimstr(inuppadd1);
+  const std::string low2 = trimstr(inlowadd2), upp2 = trimstr(inuppadd2);
+  if (olderaddform(low1, upp1, low2, upp2)) {
+    // A first range from 0 (read from a pair with one end empty) beside a
+    // second range of only an upper end would read back as the older form.
+    // Its upper end alone, in the lower column, reads back as this pair.
+    std::string l1 = upp1, u1, l2 = low2, u2 = upp2;
+    readadditions(l1, u1, l2, u2);
+    if (l1 == low1 && u1 == upp1 && l2 == low2 && u2 == upp2) {
+      low1 = upp1;
+      upp1.clear();
+    }
+  }
+  return joinfields({trimstr(incode), trimstr(india), trimstr(inrangetype), low1, upp1, low2, upp2,
+                     trimstr(infitth), trimstr(infittv), trimstr(ininset), trimstr(inprism),
+                     trimstr(inrangestr), pfdtext(*this), trimstr(insupplier), inpowerstep},
                     cataloguedelimiters.range);
 }
 

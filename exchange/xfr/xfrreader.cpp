@@ -207,7 +207,9 @@ void computeprism(StringList& list, const std::string& e, int eye) {
     return;
   int h = 0, vv = 0;
   std::string hword, vword;
-  splitprismhv(eye, strtohundredths(dotdecimal(valueof(list, hname))), strtohundredths(v),
+  // The V column is read as hundredths like every signed column ("  9000"
+  // is 90.00), but it holds the base angle in degrees.
+  splitprismhv(eye, strtohundredths(dotdecimal(valueof(list, hname))), strtointrounded(v),
                h, vv, hword, vword, 5);
   setvalue(list, hname, h != 0 ? dotdecimal(hundredthstostr(h)) : " ");
   setvalue(list, hname + "DIR", h != 0 ? hword : " ");

@@ -52,6 +52,17 @@ TDateTime wendrakedate(std::string_view field, TDateTime fallback) {
 
 }  // namespace
 
+std::string maketrackline(const StringList& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    // An empty first field is written as two double quotes, as before, so a
+    // line never starts with its separator.
+    line += i == 0 && fields[i].empty() ? std::string("\"\"") : safedelimitedfield(fields[i], ',');
+  }
+  return line;
+}
+
 ttrackreference splittrackreference(std::string_view field0) {
   ttrackreference r;
   size_t at = field0.find(';');
@@ -122,8 +133,9 @@ StringList convertwendraketrack(const StringList& lines, std::string_view accoun
       }
     }
     const TDateTime due = wendrakedate(f[7], now) + 3.0;  // 72 hours
-    out.push_back(joindelimited({f[4], f[1], letter, datetoddmmyyyy(due), jobstatusmess(status),
-                            datetoddmmyy(wendrakedate(f[8], Today())), timeorlocal(f[9], now), "N", "N"}, ','));
+    out.push_back(maketrackline({f[4], f[1], letter, datetoddmmyyyy(due), jobstatusmess(status),
+                                 datetoddmmyy(wendrakedate(f[8], Today())), timeorlocal(f[9], now), "N",
+                                 "N"}));
   }
   return out;
 }
@@ -150,7 +162,7 @@ bool convertostreltrack(const StringList& lines, TDateTime now, StringList& conv
     else if (f[4] == "Order cancelled")
       letter = "!";
     const std::string date = datetoddmmyyyy(d);
-    converted.push_back(joindelimited({f[3], f[1], letter, date, f[4], date, timeorlocal(f[6], now), "N", "N"}, ','));
+    converted.push_back(maketrackline({f[3], f[1], letter, date, f[4], date, timeorlocal(f[6], now), "N", "N"}));
   }
   return true;
 }
@@ -161,7 +173,7 @@ StringList trackquerylines(const StringList& errorlines, std::string_view queryt
   for (const std::string& line : errorlines) {
     splitstrict(',', line, f);
     f.resize(std::max<size_t>(f.size(), 3));
-    out.push_back(joindelimited({f[0], "", "0", f[1], std::string(querytext), f[1], f[2], "N", "N"}, ','));
+    out.push_back(maketrackline({f[0], "", "0", f[1], std::string(querytext), f[1], f[2], "N", "N"}));
   }
   return out;
 }

@@ -5,8 +5,8 @@
 //
 // A tracking line: reference, lab reference, status letter, date, status
 // text, date ddmmyy, time hhmmss, two flags. Lines are read with the
-// delimited-text rule (","); the converters write them with "," as well, so
-// what they write reads back field for field.
+// delimited-text rule (","); the converters and the query lines write them
+// through maketrackline, so what they write reads back field for field.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,12 @@ struct ttrackreference {
   int32_t fallbackjob = 0;
 };
 ttrackreference splittrackreference(std::string_view field0);
+
+// One tracking line of the fields, each in the form the delimited-text rule
+// reads back as the same text (safedelimitedfield with ","). A line break
+// becomes a blank; a field holding a double quote before a comma has no
+// such form and is written with single quotes for its double quotes.
+std::string maketrackline(const StringList& fields);
 
 // A tracking date as yymmdd: "dd/mm/yy", "ddmmyy", "ddmmyyyy" (eight digits,
 // as the converters write it), anything else read as "dd/mm/yyyy". Empty

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/frameshapedetail.h"
+#include "orderdb/vocabularies.h"
 #include "tests/catalogue/catalogfixture.h"
 
 namespace brevanth {
@@ -46,7 +47,8 @@ TEST_F(FrameDetailTest, FrameTypeCodesNumbersAndNames) {
   const Case cases[] = {
       {"mt", "Metal", "MT"}, {"7", "Metal Safety", "MS"}, {"Metal", "METAL", "METAL"},
       {"", "Plastic", "PL"}, {"RL", "Rimless", "RL"},     {"at", "Thick Rimless", "AT"},
-      {"99", "", ""},        {"xx", "XX", "XX"}};
+      {"99", "", "99"},      {"xx", "XX", "XX"},          {" 9", "", " 9"},
+      {"100", "", "100"},    {"-2", "", "-2"}};
   framedetaildefn f;
   for (const Case& c : cases) {
     f.framedecode(line({{6, c.field}}));
@@ -57,6 +59,28 @@ TEST_F(FrameDetailTest, FrameTypeCodesNumbersAndNames) {
     EXPECT_EQ(getlistitem(fields, 6), c.written) << c.field;
     EXPECT_EQ(f.inframetype, c.name) << c.field;  // encoding leaves the record alone
   }
+}
+
+// A type number outside the table and an extra type read as a name that
+// is not the code's: the line written reads back as the same type.
+TEST_F(FrameDetailTest, TypeNumbersWithoutCodeReadBack) {
+  const StringList codes = {"WD", "HN"};
+  const StringList descrips = {"Wood", "Horn"};
+  setextraframelists(&codes, &descrips);
+  struct Case {
+    const char* field;
+    const char* name;
+  };
+  const Case cases[] = {{"99", ""}, {"101", "Horn"}, {"100", "Wood"}, {"102", ""}, {"PC", "Plastic Cold"}};
+  framedetaildefn f, back;
+  for (const Case& c : cases) {
+    f.framedecode(line({{6, c.field}}));
+    EXPECT_EQ(f.inframetype, c.name) << c.field;
+    back.framedecode(f.frameencode());
+    EXPECT_EQ(back.inframetype, c.name) << c.field;
+    EXPECT_EQ(back.frameencode(), f.frameencode()) << c.field;
+  }
+  setextraframelists(nullptr, nullptr);
 }
 
 TEST_F(FrameDetailTest, FlagFields) {
@@ -202,6 +226,41 @@ TEST_F(FrameShapeTest, AbedNameBuildsTheShapeWhenThereAreNoRadii) {
   EXPECT_EQ(s.inradiilist.count(), 0);
   EXPECT_EQ(s.frameshapeencode(), " ,,,,");
   EXPECT_EQ(frameshapedetaildefn::maketitlestring(';'), "Code;Eye;DBL;ActDBL;Radii");
+}
+
+// A blank radii field beside an ABED name is a shape without points, not
+// the ABED shape; written back, it stays one.
+TEST_F(FrameShapeTest, BlankRadiiBesideAnAbedNameReadBack) {
+  struct Case {
+    const char* line;
+    const char* written;
+  };
+  const Case cases[] = {{"SH1,50,18,,   ,ABED50404518", "SH1,50,18,,   ,ABED50404518"},
+                        {"SH1,50,18,, ,ABED50404518", "SH1,50,18,,  ,ABED50404518"},
+                        {"SH1,50,18,,\" \",abed50404518", "SH1,50,18,,  ,abed50404518"},
+                        {"SH1,50,18,,  ,Abed", "SH1,50,18,,  ,Abed"},
+                        {"SH1,50,18,,  ,shape1", "SH1,50,18,,,shape1"}};
+  frameshapedetaildefn s, back;
+  for (const Case& c : cases) {
+    s.frameshapedecode(c.line);
+    EXPECT_EQ(s.inradiilist.count(), 0) << c.line;
+    EXPECT_EQ(s.frameshapeencode(), c.written) << c.line;
+    back.frameshapedecode(c.written);
+    EXPECT_EQ(back.inradiilist.count(), 0) << c.written;
+    EXPECT_EQ(back.frameshapeencode(), c.written) << c.written;
+  }
+  // A shape emptied by a caller beside an ABED name likewise.
+  s.clear();
+  s.incode = "SH2";
+  s.inoma = "ABED50404518";
+  EXPECT_EQ(s.frameshapeencode(), "SH2,,,,  ,ABED50404518");
+
+  // An empty radii field still reads as the ABED shape, and is written as
+  // its radii, which read back to the same points.
+  s.frameshapedecode("SH3,50,18,,,ABED50404518");
+  ASSERT_EQ(s.inradiilist.count(), 128);
+  back.frameshapedecode(s.frameshapeencode());
+  EXPECT_EQ(back.inradiilist.radiilist, s.inradiilist.radiilist);
 }
 
 TEST_F(FrameShapeTest, TraceFileNames) {

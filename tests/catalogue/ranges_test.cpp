@@ -32,6 +32,43 @@ TEST_F(RangesTest, AdditionPairsAreRepairedAndOrdered) {
   }
 }
 
+// A pair read with one end empty gives 0.00 and its other end; written
+// back, it reads as the same four additions, and a file of the older form
+// (0 and the lower end in the second range's upper column) still reads as
+// one range.
+TEST_F(RangesTest, AdditionPairsReadBackAsWritten) {
+  struct Case {
+    const char* adds;  // fields 3 to 6
+    const char* low1;
+    const char* upp1;
+    const char* low2;
+    const char* upp2;
+  };
+  const Case cases[] = {{"2.50,,,1.00", "0.00", "2.50", "", "1.00"},
+                        {"2.50,0,,1.00", "0.00", "2.50", "", "1.00"},
+                        {"2.50,,,0", "0.00", "2.50", "", "0"},
+                        {",2.50,,1.00", "", "2.50", "", "1.00"},
+                        {"2.50,,3.00,", "0.00", "2.50", "0.00", "3.00"},
+                        {"2.50,,,-1.00", "0.00", "2.50", "-1.00", "0.00"},
+                        {"0.00,2.50,,1.00", "1.00", "2.50", "", ""},
+                        {"0,2.50,,1.00", "1.00", "2.50", "", ""}};
+  rangesdetaildefn r, back;
+  for (const Case& c : cases) {
+    r.rangesdecode(std::string("P1,70,S,") + c.adds);
+    EXPECT_EQ(r.inlowadd1, c.low1) << c.adds;
+    EXPECT_EQ(r.inuppadd1, c.upp1) << c.adds;
+    EXPECT_EQ(r.inlowadd2, c.low2) << c.adds;
+    EXPECT_EQ(r.inuppadd2, c.upp2) << c.adds;
+    const std::string written = r.rangesencode();
+    back.rangesdecode(written);
+    EXPECT_EQ(back.inlowadd1, c.low1) << written;
+    EXPECT_EQ(back.inuppadd1, c.upp1) << written;
+    EXPECT_EQ(back.inlowadd2, c.low2) << written;
+    EXPECT_EQ(back.inuppadd2, c.upp2) << written;
+    EXPECT_EQ(back.rangesencode(), written);
+  }
+}
+
 TEST_F(RangesTest, DecentrationMode) {
   struct Case {
     const char* type;

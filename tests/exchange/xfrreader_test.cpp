@@ -69,6 +69,53 @@ TEST(XfrReader, FileFromAnotherSystem) {
   EXPECT_FALSE(findnamevalue(nv, "LUV", luv)) << "a full-width case code is no UV code";
 }
 
+// An outside system may send a prism as its amount in the H column and its
+// base angle in degrees in the V column, both signed columns in hundredths,
+// with the two base letters blank.
+TEST(XfrReader, PrismGivenAsAmountAndBaseAngle) {
+  struct Case {
+    char eye;
+    const char* amount;  // columns 130-135
+    const char* angle;   // columns 137-142
+    const char* h;
+    const char* hdir;
+    const char* v;
+    const char* vdir;
+  };
+  const Case cases[] = {
+      {'R', "   200", "     0", "2.00", "IN", " ", " "},
+      {'R', "   200", "  9000", " ", " ", "2.00", "UP"},
+      {'R', "   200", " 18000", "2.00", "OUT", " ", " "},
+      {'R', "   200", " 27000", " ", " ", "2.00", "DOWN"},
+      {'R', "   200", " -9000", " ", " ", "2.00", "DOWN"},
+      {'R', "   300", "  4500", "2.10", "IN", "2.10", "UP"},
+      {'R', "   300", " 13500", "2.10", "OUT", "2.10", "UP"},
+      {'R', "   150", "  8950", " ", " ", "1.50", "UP"},
+      {'L', "   200", "     0", "2.00", "OUT", " ", " "},
+      {'L', "   200", "  9000", " ", " ", "2.00", "UP"},
+      {'L', "   200", " 18000", "2.00", "IN", " ", " "},
+      {'L', "   200", " 27000", " ", " ", "2.00", "DOWN"},
+      {'L', "   300", "  4500", "2.10", "OUT", "2.10", "UP"},
+      {'L', "   300", " 31500", "2.10", "OUT", "2.10", "DOWN"},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string e(1, c.eye);
+    const std::string file =
+        Line("P00007", 'S').at(8, "011226").at(14, "CUS9  ").at(29, "G").text + "\r\n" +
+        Line("P00007", c.eye).at(8, "  1").at(11, "SV1").at(130, c.amount).at(136, " ")
+            .at(137, c.angle).at(143, " ").at(186, "1").text + "\r\n";
+    auto path = dir.write("prism.xfr", file);
+    StringList nv;
+    ASSERT_TRUE(xfrtonamevalues(path.string(), nv));
+    const std::string label = e + " " + c.amount + " at " + c.angle;
+    EXPECT_EQ(value(nv, (e + "HPRISM").c_str()), c.h) << label;
+    EXPECT_EQ(value(nv, (e + "HPRISMDIR").c_str()), c.hdir) << label;
+    EXPECT_EQ(value(nv, (e + "VPRISM").c_str()), c.v) << label;
+    EXPECT_EQ(value(nv, (e + "VPRISMDIR").c_str()), c.vdir) << label;
+  }
+}
+
 TEST(XfrReader, ShortUvCodeStaysAndGivesCase) {
   test::TempDir dir;
   auto path = dir.write("in.xfr", otherfile("WANT12345 x", "UV2"));

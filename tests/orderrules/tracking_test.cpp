@@ -4,7 +4,10 @@
 
 #include "orderrules/jobs/trackinglines.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,105 @@ TEST(TrackingLines, QueryLinesFromTheErrorFile) {
   EXPECT_EQ(trackquerylines({"R1,15/01/24,Frame missing", "R2", "\"R,3\",16/01/24"}, "Query"),
             (StringList{"R1,,0,15/01/24,Query,15/01/24,Frame missing,N,N", "R2,,0,,Query,,,N,N",
                         "\"R,3\",,0,16/01/24,Query,16/01/24,,N,N"}));
+}
+
+// A field in the form splitstrict reads back (the error file and the two
+// laboratories' tab-delimited files are read so).
+std::string strictfield(const std::string& value) {
+  std::string out = "\"";
+  for (char c : value) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+StringList trackfields(const std::string& line) {
+  StringList f;
+  splitdelimited(line, f, ',');
+  f.resize(std::max<size_t>(f.size(), 9));
+  return f;
+}
+
+TEST(TrackingLines, FieldsHoldingDoubleQuotesReadBack) {
+  const TDateTime now = EncodeDate(2024, 3, 1) + EncodeTime(9, 30, 0, 0);
+  const std::string ref = "\"R4", lab = "LAB \"9\"", text = "\"Held\"", both = "\"\"";
+
+  const StringList query = trackquerylines({strictfield(ref) + ",15/01/24," + strictfield(text)}, "Query");
+  ASSERT_EQ(query.size(), 1u);
+  EXPECT_EQ(trackfields(query[0]),
+            (StringList{ref, "", "0", "15/01/24", "Query", "15/01/24", text, "N", "N"}))
+      << query[0];
+
+  const StringList wendrake = convertwendraketrack(
+      {tabs({"x", strictfield(lab), "x", "acc1", strictfield(ref), "x", "S", "D24011512", "D24011608",
+             "10:20:30", "x", "x"})},
+      "acc1", now);
+  ASSERT_EQ(wendrake.size(), 1u);
+  EXPECT_EQ(trackfields(wendrake[0]),
+            (StringList{ref, lab, "Z", "18012024", "Veza", "160124", "102030", "N", "N"}))
+      << wendrake[0];
+
+  StringList ostrel;
+  std::string error;
+  ASSERT_TRUE(convertostreltrack(
+      {"h1", "h2", tabs({"x", strictfield(both), "x", strictfield(ref), strictfield(text), "x", "11:12:13", "2024-01-15"})},
+      now, ostrel, error));
+  ASSERT_EQ(ostrel.size(), 1u);
+  EXPECT_EQ(trackfields(ostrel[0]),
+            (StringList{ref, both, "P", "15012024", text, "15012024", "111213", "N", "N"}))
+      << ostrel[0];
+
+  // A double quote before a comma has no form the rule reads back: the
+  // fields stay in place and that quote is written as a single one.
+  const StringList odd = trackquerylines({strictfield("5\", left") + "," + strictfield("x,\"y\"")}, "Query");
+  ASSERT_EQ(odd.size(), 1u);
+  EXPECT_EQ(trackfields(odd[0]),
+            (StringList{"5', left", "", "0", "x,\"y\"", "Query", "x,\"y\"", "", "N", "N"}))
+      << odd[0];
+}
+
+// Random tracking lines through the writer and the reader give their fields
+// back. The texts are made of the characters that matter to the line form,
+// letters and a non-ASCII one. A value whose first double quote comes before
+// a comma may have no form the rule reads back: it then reads back with
+// single quotes for its double quotes; every other value reads back as it is.
+TEST(TrackingLines, RandomLinesReadBackFieldForField) {
+  const std::vector<std::string> pieces = {"a", "Z", "7", ",", "\"", " ", ";", "-", "/", ":", "\xC3\xA9"};
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<size_t> length(0, 8), pick(0, pieces.size() - 1), count(4, 9);
+  auto text = [&] {
+    std::string t;
+    for (size_t i = length(random); i > 0; --i) t += pieces[pick(random)];
+    return t;
+  };
+  auto readsback = [](const std::string& value, const std::string& got) {
+    if (got == value) return true;
+    const size_t comma = value.rfind(',');
+    if (comma == std::string::npos || value.find('"') > comma) return false;
+    std::string single = value;
+    std::replace(single.begin(), single.end(), '"', '\'');
+    return got == single;
+  };
+  for (int n = 0; n < 3000; ++n) {
+    StringList fields(count(random));
+    for (std::string& f : fields) f = text();
+    fields.back() = "N";  // a line's last field is never empty (trailing empties are not kept)
+    const std::string line = maketrackline(fields);
+    StringList back;
+    splitdelimited(line, back, ',');
+    ASSERT_EQ(back.size(), fields.size()) << line;
+    for (size_t i = 0; i < fields.size(); ++i)
+      ASSERT_TRUE(readsback(fields[i], back[i])) << line << " field " << i << ": " << back[i];
+
+    // The query lines take their fields from an error line read strictly.
+    const std::string f0 = text(), f1 = text(), f2 = text();
+    const StringList query = trackquerylines({strictfield(f0) + "," + strictfield(f1) + "," + strictfield(f2)}, "Q");
+    const StringList got = trackfields(query[0]);
+    ASSERT_EQ(got.size(), 9u) << query[0];
+    const StringList fixed = {got[1], got[2], got[4], got[7], got[8]};
+    ASSERT_EQ(fixed, (StringList{"", "0", "Q", "N", "N"})) << query[0];
+    ASSERT_TRUE(readsback(f0, got[0]) && readsback(f1, got[3]) && readsback(f1, got[5]) &&
+                readsback(f2, got[6]))
+        << query[0];
+  }
 }
 
 // A session and the database module over the test database, with the
