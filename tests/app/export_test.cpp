@@ -1,11 +1,13 @@
 // The daily export from end to end: the built program against the real server.
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -558,8 +560,9 @@ TEST_F(ExportTest, WhereTheLocalFolderLeadsIsSaidAndTheFilesFolderStandsInAloud)
 TEST_F(ExportTest, ARunThatWaitedForTheServerEndsAsWhatItDid) {
   db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
            "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
-  for (const bool released : {true, false}) {
-    SCOPED_TRACE(released ? "released at the selection" : "never released");
+  enum class Release { duringsetup, atselection, never };
+  for (const Release release : {Release::duringsetup, Release::atselection, Release::never}) {
+    SCOPED_TRACE(static_cast<int>(release));
     TempDir dir;
     ExportSandbox box(dir.path());
     box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
@@ -569,19 +572,36 @@ TEST_F(ExportTest, ARunThatWaitedForTheServerEndsAsWhatItDid) {
                       db_.address().user + "\r\nREADTIMEOUT=1\r\n");
     TestSession lock(db_);
     lock.exec("LOCK TABLES orders WRITE");
+    // The program starts its run a second after it starts; its set-up then
+    // spends at least nine one-second reads on the locked table, so a lock
+    // gone four seconds in goes during the set-up.
+    std::thread setupunlock;
+    if (release == Release::duringsetup)
+      setupunlock = std::thread([&lock] {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        lock.exec("UNLOCK TABLES");
+      });
     bool unlocked = false;
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()}, "", [&](const std::string& output) {
       // The set-up has given up by the time the day's request is shown.
-      if (released && !unlocked && output.find(kRequest) != std::string::npos) {
+      if (release == Release::atselection && !unlocked && output.find(kRequest) != std::string::npos) {
         lock.exec("UNLOCK TABLES");
         unlocked = true;
       }
     });
+    if (setupunlock.joinable()) setupunlock.join();
     const std::vector<std::string> memo = memotexts(r);
-    ASSERT_GE(memo.size(), 5u) << r.output;
-    EXPECT_EQ(memo[3], kRequest);
-    if (released) {
+    ASSERT_GE(memo.size(), 6u) << r.output;
+    if (release == Release::duringsetup) {
       EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_EQ(memo[2].rfind("The order database opened after ", 0), 0u) << memo[2];
+      EXPECT_NE(memo[2].find("read time-out of 1 s"), std::string::npos) << memo[2];
+      EXPECT_EQ(memo[4], kRequest);
+      EXPECT_EQ(memo.back(), "Closing");
+      EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
+    } else if (release == Release::atselection) {
+      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_EQ(memo[3], kRequest);
       EXPECT_EQ(memo[4].rfind("The order database did not open at the set-up (9 failed tries in ", 0), 0u) << memo[4];
       EXPECT_NE(memo[4].find("read time-out of 1 s"), std::string::npos) << memo[4];
       EXPECT_NE(memo[4].find("); the day's selection ran once it answered again"), std::string::npos) << memo[4];
@@ -589,6 +609,7 @@ TEST_F(ExportTest, ARunThatWaitedForTheServerEndsAsWhatItDid) {
       EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
     } else {
       EXPECT_EQ(r.status, 1) << r.output;
+      EXPECT_EQ(memo[3], kRequest);
       EXPECT_EQ(memo.back().rfind("Failed: the order database could not be opened (", 0), 0u) << memo.back();
       EXPECT_FALSE(std::filesystem::exists(box.completed()));
     }
