@@ -162,15 +162,19 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
   const CURLcode rc = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
   if (collector.idle) {
+    reply.failure = HttpFailure::timedout;
     reply.error = fmt::format("Timeout was reached (nothing received for {} ms)", options.readtimeoutms);
     return reply;
   }
   if (rc != CURLE_OK) {
+    if (rc == CURLE_OPERATION_TIMEDOUT) reply.failure = HttpFailure::timedout;
+    if (rc == CURLE_COULDNT_CONNECT) reply.failure = HttpFailure::couldnotconnect;
     reply.error = curl_easy_strerror(rc);
     if (errbuf[0]) reply.error += fmt::format(" ({})", errbuf);
     return reply;
   }
   reply.replied = true;
+  reply.failure = HttpFailure::none;
   return reply;
 }
 

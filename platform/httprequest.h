@@ -46,9 +46,19 @@ struct HttpRequest {
   std::function<void(int64_t total, int64_t done)> progress;
 };
 
+// Why no reply arrived, from libcurl's result code rather than its English
+// text, whose wording is libcurl's to change.
+enum class HttpFailure {
+  none,            // a whole reply arrived
+  timedout,        // the peer fell silent: a time-out of the connect or the read
+  couldnotconnect, // the connection was refused or could not be made
+  other            // anything else, also a request refused before sending
+};
+
 struct HttpReply {
   bool refused = false;   // not attempted: the request itself is unsafe or malformed
   bool replied = false;   // a whole reply arrived
+  HttpFailure failure = HttpFailure::other;  // none once a reply arrived
   long status = 0;        // 0 when no reply arrived
   std::string statusline; // "HTTP/1.1 200 OK" of the last reply (after redirects)
   std::vector<std::string> headers;  // its header lines as they came, without line ends

@@ -1,11 +1,14 @@
 // The records exchanged with the ERP's web services: the six pages' records
 // (sales, purchase and transfer orders with their lines, customers,
-// inventory levels, integration events) and the enumerations they use.
+// inventory levels, integration events), the enumerations they use, and
+// each page's filter (a field of the page's field enumeration and the
+// ERP's criteria text) with the lists its ReadMultiple takes and gives.
 //
 // Each record lists its fields in wire order through `visit`, so one writer
 // and one reader (integrations/erp/erpxml.h) serve every record. Enumeration
 // values go on the wire under their own names ("_blank_" for the empty
-// option). An order header owns its lines.
+// option), except where a name is not a C++ name (`Name_` is "Name"). An
+// order header owns its lines.
 #pragma once
 
 #include <memory>
@@ -31,6 +34,83 @@ enum class Event_Type2 {
   Stock_Change
 };
 
+// The fields a page's filter may name.
+enum class SalesOrderImport_Fields {
+  Document_Type,
+  No,
+  Document_Date,
+  Sell_to_Customer_No,
+  Bill_to_Customer_No,
+  External_Document_No,
+  Your_Reference,
+  Release,
+  Order_Priority,
+  Sell_To_Phone_No,
+  Sell_To_Email,
+  Posting_Date,
+  Order_Date,
+  Due_Date,
+  On_Hold,
+  Reason_Code,
+  Currency_Code,
+  Location_Code
+};
+enum class PurchaseOrderImport_Fields {
+  No,
+  Document_Date,
+  Buy_from_Vendor_No,
+  Pay_to_Vendor_No,
+  Vendor_Invoice_No,
+  Release,
+  Posting_Date,
+  Order_Date,
+  Due_Date,
+  On_Hold,
+  Reason_Code,
+  Location_Code
+};
+enum class TransferOrders_Fields {
+  No,
+  Transfer_from_Code,
+  Transfer_to_Code,
+  In_Transit_Code,
+  External_Document_No,
+  Release,
+  Posting_Date
+};
+enum class CustomerIntegration_Fields {
+  No,
+  Name_,
+  Address,
+  Address_2,
+  City,
+  County,
+  Country_Region_Code,
+  Post_Code,
+  Contact,
+  E_Mail,
+  Phone_No,
+  Bill_to_Customer_No,
+  Currency_Code,
+  Blocked,
+  Credit_Limit_LCY,
+  CreditOk,
+  AssignedDeliveryBoxNo
+};
+enum class InventoryLevels_Fields { No, Inventory, Available, Location_Filter, Date_Filter };
+enum class IntegrationEvents_Fields {
+  Event_ID,
+  Event_Type,
+  Event_Date_Time,
+  Reason_Code,
+  Record_No,
+  Line_No,
+  Event_Data_1,
+  Event_Data_2,
+  Event_Data_3,
+  Acknowledged
+};
+
 // The wire names of an enumeration's values, in order.
 struct TErpEnumNames {
   const char* const* names;
@@ -41,6 +121,20 @@ TErpEnumNames erpenumnames(Document_Type);
 TErpEnumNames erpenumnames(Document_Type_1);
 TErpEnumNames erpenumnames(Blocked2);
 TErpEnumNames erpenumnames(Event_Type2);
+TErpEnumNames erpenumnames(SalesOrderImport_Fields);
+TErpEnumNames erpenumnames(PurchaseOrderImport_Fields);
+TErpEnumNames erpenumnames(TransferOrders_Fields);
+TErpEnumNames erpenumnames(CustomerIntegration_Fields);
+TErpEnumNames erpenumnames(InventoryLevels_Fields);
+TErpEnumNames erpenumnames(IntegrationEvents_Fields);
+
+// The wire name of one value ("" for a value outside the enumeration).
+template <class E>
+const char* erpenumname(E value) {
+  const TErpEnumNames names = erpenumnames(value);
+  const int at = static_cast<int>(value);
+  return at >= 0 && at < names.count ? names.names[at] : "";
+}
 
 struct KVW_Sales_Order_Line_Endpoint {
   static constexpr const char* kWireName = "KVW_Sales_Order_Line_Endpoint";
@@ -265,11 +359,44 @@ struct IntegrationEvents {
   }
 };
 
-// One condition of a ReadMultiple: a page field (by its wire name, e.g.
-// "Sell_to_Customer_No") and the ERP's filter text.
+// One condition of a ReadMultiple as it goes on the wire: a page field by
+// its wire name (e.g. "Sell_to_Customer_No") and the ERP's filter text.
 struct TErpFilter {
   std::string Field;
   std::string Criteria;
 };
+
+// One condition of a page's ReadMultiple, its field one of the page's
+// (`F` is the page's field enumeration); "a|b" in the criteria asks for
+// either value.
+template <class F>
+struct TErpPageFilter {
+  F Field{};
+  std::string Criteria;
+
+  TErpFilter wire() const { return {erpenumname(Field), Criteria}; }
+};
+
+using SalesOrderImport_Filter = TErpPageFilter<SalesOrderImport_Fields>;
+using PurchaseOrderImport_Filter = TErpPageFilter<PurchaseOrderImport_Fields>;
+using TransferOrders_Filter = TErpPageFilter<TransferOrders_Fields>;
+using CustomerIntegration_Filter = TErpPageFilter<CustomerIntegration_Fields>;
+using InventoryLevels_Filter = TErpPageFilter<InventoryLevels_Fields>;
+using IntegrationEvents_Filter = TErpPageFilter<IntegrationEvents_Fields>;
+
+using Array_Of_SalesOrderImport_Filter = std::vector<SalesOrderImport_Filter>;
+using Array_Of_PurchaseOrderImport_Filter = std::vector<PurchaseOrderImport_Filter>;
+using Array_Of_TransferOrders_Filter = std::vector<TransferOrders_Filter>;
+using Array_Of_CustomerIntegration_Filter = std::vector<CustomerIntegration_Filter>;
+using Array_Of_InventoryLevels_Filter = std::vector<InventoryLevels_Filter>;
+using Array_Of_IntegrationEvents_Filter = std::vector<IntegrationEvents_Filter>;
+
+// What ReadMultiple gives and CreateMultiple and UpdateMultiple take.
+using SalesOrderImport_List = std::vector<SalesOrderImport>;
+using PurchaseOrderImport_List = std::vector<PurchaseOrderImport>;
+using TransferOrders_List = std::vector<TransferOrders>;
+using CustomerIntegration_List = std::vector<CustomerIntegration>;
+using InventoryLevels_List = std::vector<InventoryLevels>;
+using IntegrationEvents_List = std::vector<IntegrationEvents>;
 
 }  // namespace brevanth

@@ -1,130 +1,222 @@
-// The operations of the ERP's pages and of its order-functions codeunit,
-// typed over the records of integrations/erp/erpmessages.h.
+// The ERP's seven ports, typed, and the factories that give them: the six
+// pages (sales, purchase and transfer orders, customers, inventory levels,
+// integration events) and the order-functions codeunit, each with its
+// operations in the ERP's order, over the records, filters and lists of
+// integrations/erp/erpmessages.h.
+//
+// A factory points a transport at the port: in URL mode the address is the
+// service's; in WSDL mode it is where the ERP's service description lies,
+// and the port's address is read from it at the first call under the
+// port's service and port names. There is no built-in address: an empty
+// one gives no port and an error. A port made without a transport makes
+// and owns one (set its account through `transport()`); one given stays
+// the caller's and must outlive the port.
 //
 // Every operation returns false with `error` set when the call failed (see
 // integrations/erp/erpservice.h for the wording) and never throws. Create
 // and Update give the record back as the ERP stored it (its Key, numbers
-// and lines filled in).
+// and lines filled in); CreateMultiple and UpdateMultiple give nothing
+// back.
 #pragma once
 
-#include <fmt/core.h>
-
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "integrations/erp/erpservice.h"
-#include "integrations/erp/erpxml.h"
+#include "integrations/erp/erpcalls.h"
 
 namespace brevanth {
 
-using TErpArgs = std::vector<std::pair<std::string, std::string>>;
+// What every port holds: its definition and its transport.
+class TErpPort {
+ public:
+  TErpPort(const TErpPortDefn& defn, TErpTransport* transport);
+  TErpPort(const TErpPort&) = delete;
+  TErpPort& operator=(const TErpPort&) = delete;
 
-// Appends each argument as an element of its name holding its text.
-void writeerpargs(pugi::xml_node request, const TErpArgs& args);
+  const TErpPortDefn& defn() const { return *defn_; }
+  TErpTransport& transport() { return *transport_; }
 
-// A call whose answer, if any, is the text of its result's one value
-// (`returnname`: "return_value" for the codeunit, "<op>_Result" values of
-// the pages); `value` is empty when none came.
-bool ErpCallText(const TErpService& service, const TErpPortDefn& port, const std::string& operation,
-                 const TErpArgs& args, const std::string& returnname, std::string& value, std::string& error);
+ protected:
+  const TErpPortDefn* defn_;
+  std::unique_ptr<TErpTransport> owned_;
+  TErpTransport* transport_;  // owned_, or the caller's
+};
 
-// Create or Update of one record; the record is refilled from the answer.
-template <class R>
-bool ErpPageWrite(const TErpService& service, const TErpPortDefn& port, const std::string& operation, R& record,
-                  std::string& error) {
-  TErpReply reply = service.Invoke(port, operation, [&](pugi::xml_node request) { writeerprecord(request, record); });
-  if (!reply.ok) {
-    error = reply.error;
-    return false;
+// How a page's Read finds its record.
+enum class terpreadkey { No, Document_Type_and_No, Event_ID };
+
+// What sets one page apart from the others.
+struct SalesOrderImport_Page {
+  using Record = SalesOrderImport;
+  using Fields = SalesOrderImport_Fields;
+  static constexpr terpreadkey kReadKey = terpreadkey::Document_Type_and_No;
+  static constexpr bool kLines = true;
+  static const TErpPortDefn& defn() { return SalesOrderImport_PortDefn; }
+};
+struct PurchaseOrderImport_Page {
+  using Record = PurchaseOrderImport;
+  using Fields = PurchaseOrderImport_Fields;
+  static constexpr terpreadkey kReadKey = terpreadkey::No;
+  static constexpr bool kLines = true;
+  static const TErpPortDefn& defn() { return PurchaseOrderImport_PortDefn; }
+};
+struct TransferOrders_Page {
+  using Record = TransferOrders;
+  using Fields = TransferOrders_Fields;
+  static constexpr terpreadkey kReadKey = terpreadkey::No;
+  static constexpr bool kLines = true;
+  static const TErpPortDefn& defn() { return TransferOrders_PortDefn; }
+};
+struct CustomerIntegration_Page {
+  using Record = CustomerIntegration;
+  using Fields = CustomerIntegration_Fields;
+  static constexpr terpreadkey kReadKey = terpreadkey::No;
+  static constexpr bool kLines = false;
+  static const TErpPortDefn& defn() { return CustomerIntegration_PortDefn; }
+};
+struct InventoryLevels_Page {
+  using Record = InventoryLevels;
+  using Fields = InventoryLevels_Fields;
+  static constexpr terpreadkey kReadKey = terpreadkey::No;
+  static constexpr bool kLines = false;
+  static const TErpPortDefn& defn() { return InventoryLevels_PortDefn; }
+};
+struct IntegrationEvents_Page {
+  using Record = IntegrationEvents;
+  using Fields = IntegrationEvents_Fields;
+  static constexpr terpreadkey kReadKey = terpreadkey::Event_ID;
+  static constexpr bool kLines = false;
+  static const TErpPortDefn& defn() { return IntegrationEvents_PortDefn; }
+};
+
+// A page's port. Read_ takes the page's own key; Delete_Lines is there
+// only on the order pages. A read that finds nothing succeeds with a null
+// `result`.
+template <class P>
+class TErpPagePort : public TErpPort {
+ public:
+  using Record = typename P::Record;
+  using Filter = TErpPageFilter<typename P::Fields>;
+  using List = std::vector<Record>;
+
+  explicit TErpPagePort(TErpTransport* transport) : TErpPort(P::defn(), transport) {}
+
+  bool Read_(const std::string& Document_Type, const std::string& No, std::unique_ptr<Record>& result,
+             std::string& error)
+    requires(P::kReadKey == terpreadkey::Document_Type_and_No)
+  {
+    return read("Read", {{"Document_Type", Document_Type}, {"No", No}}, result, error);
   }
-  pugi::xml_node stored = erpchild(reply.result, R::kWireName);
-  if (!stored) return true;
-  R filled;
-  if (!readerprecord(stored, filled, error)) {
-    error = fmt::format("{}.{}: {}", port.name, operation, error);
-    return false;
+  bool Read_(int Event_ID, std::unique_ptr<Record>& result, std::string& error)
+    requires(P::kReadKey == terpreadkey::Event_ID)
+  {
+    return read("Read", {{"Event_ID", std::to_string(Event_ID)}}, result, error);
   }
-  record = std::move(filled);
-  return true;
-}
-
-template <class R>
-bool ErpCreate(const TErpService& service, const TErpPortDefn& port, R& record, std::string& error) {
-  return ErpPageWrite(service, port, "Create", record, error);
-}
-template <class R>
-bool ErpUpdate(const TErpService& service, const TErpPortDefn& port, R& record, std::string& error) {
-  return ErpPageWrite(service, port, "Update", record, error);
-}
-
-// Read (`keys`: sales "Document_Type" and "No"; events "Event_ID"; others
-// "No"). `found` is false when the ERP has no such record.
-template <class R>
-bool ErpRead(const TErpService& service, const TErpPortDefn& port, const TErpArgs& keys, R& record, bool& found,
-             std::string& error) {
-  found = false;
-  TErpReply reply = service.Invoke(port, "Read", [&](pugi::xml_node request) { writeerpargs(request, keys); });
-  if (!reply.ok) {
-    error = reply.error;
-    return false;
+  bool Read_(const std::string& No, std::unique_ptr<Record>& result, std::string& error)
+    requires(P::kReadKey == terpreadkey::No)
+  {
+    return read("Read", {{"No", No}}, result, error);
   }
-  pugi::xml_node stored = erpchild(reply.result, R::kWireName);
-  if (!stored) return true;
-  R filled;
-  if (!readerprecord(stored, filled, error)) return false;
-  record = std::move(filled);
-  found = true;
-  return true;
-}
-
-// ReadMultiple: the records matching every filter, at most `setsize`
-// (0: all) after `bookmarkkey` (empty: from the start).
-template <class R>
-bool ErpReadMultiple(const TErpService& service, const TErpPortDefn& port, const std::vector<TErpFilter>& filters,
-                     const std::string& bookmarkkey, int setsize, std::vector<R>& records, std::string& error) {
-  records.clear();
-  TErpReply reply = service.Invoke(port, "ReadMultiple", [&](pugi::xml_node request) {
-    for (const TErpFilter& f : filters) {
-      pugi::xml_node node = request.append_child("filter");
-      node.append_child("Field").text().set(f.Field.c_str());
-      node.append_child("Criteria").text().set(f.Criteria.c_str());
-    }
-    if (!bookmarkkey.empty()) request.append_child("bookmarkKey").text().set(bookmarkkey.c_str());
-    request.append_child("setSize").text().set(setsize);
-  });
-  if (!reply.ok) {
-    error = reply.error;
-    return false;
+  bool ReadByRecId(const std::string& recId, std::unique_ptr<Record>& result, std::string& error) {
+    return read("ReadByRecId", {{"recId", recId}}, result, error);
   }
-  pugi::xml_node list = erpchild(reply.result, "ReadMultiple_Result");
-  for (pugi::xml_node n = list.first_child(); n; n = n.next_sibling()) {
-    if (n.type() != pugi::node_element || erplocalname(n) != R::kWireName) continue;
-    R record;
-    if (!readerprecord(n, record, error)) return false;
-    records.push_back(std::move(record));
+  // The records matching every filter, at most `setSize` (0: all) after
+  // the record of `bookmarkKey` (empty: from the start).
+  bool ReadMultiple(const std::vector<Filter>& filter, const std::string& bookmarkKey, int setSize, List& result,
+                    std::string& error) {
+    std::vector<TErpFilter> wire;
+    for (const Filter& f : filter) wire.push_back(f.wire());
+    return ErpReadMultiple(*transport_, *defn_, wire, bookmarkKey, setSize, result, error);
   }
-  return true;
-}
+  // Whether the record was changed since `Key` was given out.
+  bool IsUpdated(const std::string& Key, bool& result, std::string& error) {
+    return ErpCallBool(*transport_, *defn_, "IsUpdated", {{"Key", Key}}, "IsUpdated_Result", result, error);
+  }
+  bool GetRecIdFromKey(const std::string& Key, std::string& result, std::string& error) {
+    return ErpCallText(*transport_, *defn_, "GetRecIdFromKey", {{"Key", Key}}, "GetRecIdFromKey_Result", result,
+                       error);
+  }
+  bool Create(Record& record, std::string& error) { return ErpPageWrite(*transport_, *defn_, "Create", record, error); }
+  bool CreateMultiple(const List& records, std::string& error) {
+    return ErpWriteMultiple(*transport_, *defn_, "CreateMultiple", records, error);
+  }
+  bool Update(Record& record, std::string& error) { return ErpPageWrite(*transport_, *defn_, "Update", record, error); }
+  bool UpdateMultiple(const List& records, std::string& error) {
+    return ErpWriteMultiple(*transport_, *defn_, "UpdateMultiple", records, error);
+  }
+  // `result`: whether the ERP deleted the record (or the line).
+  bool Delete(const std::string& Key, bool& result, std::string& error) {
+    return ErpCallBool(*transport_, *defn_, "Delete", {{"Key", Key}}, "Delete_Result", result, error);
+  }
+  bool Delete_Lines(const std::string& Lines_Key, bool& result, std::string& error)
+    requires(P::kLines)
+  {
+    return ErpCallBool(*transport_, *defn_, "Delete_Lines", {{"Lines_Key", Lines_Key}}, "Delete_Lines_Result",
+                       result, error);
+  }
 
-// UpdateMultiple: every record in one call, under the list's name
-// ("<Page>_List"); the records are not refilled.
-template <class R>
-bool ErpUpdateMultiple(const TErpService& service, const TErpPortDefn& port, const std::vector<R>& records,
-                       std::string& error) {
-  const std::string listname = std::string(R::kWireName) + "_List";
-  TErpReply reply = service.Invoke(port, "UpdateMultiple", [&](pugi::xml_node request) {
-    pugi::xml_node list = request.append_child(listname.c_str());
-    for (const R& record : records) writeerprecord(list, record);
-  });
-  if (!reply.ok) error = reply.error;
-  return reply.ok;
-}
+ private:
+  bool read(const std::string& operation, const TErpArgs& keys, std::unique_ptr<Record>& result,
+            std::string& error) {
+    result.reset();
+    auto record = std::make_unique<Record>();
+    bool found = false;
+    if (!ErpRead(*transport_, *defn_, operation, keys, *record, found, error)) return false;
+    if (found) result = std::move(record);
+    return true;
+  }
+};
 
-// Delete by Key, or Delete_Lines by a line's Key; `deleted` is the ERP's answer.
-bool ErpDelete(const TErpService& service, const TErpPortDefn& port, const std::string& key, bool& deleted,
-               std::string& error);
-bool ErpDeleteLines(const TErpService& service, const TErpPortDefn& port, const std::string& lineskey,
-                    bool& deleted, std::string& error);
+using SalesOrderImport_Port = TErpPagePort<SalesOrderImport_Page>;
+using PurchaseOrderImport_Port = TErpPagePort<PurchaseOrderImport_Page>;
+using TransferOrders_Port = TErpPagePort<TransferOrders_Page>;
+using CustomerIntegration_Port = TErpPagePort<CustomerIntegration_Page>;
+using InventoryLevels_Port = TErpPagePort<InventoryLevels_Page>;
+using IntegrationEvents_Port = TErpPagePort<IntegrationEvents_Page>;
+
+// The order-functions codeunit. Its amounts are decimal texts with ".".
+class OrderIntegrationFunctions_Port : public TErpPort {
+ public:
+  explicit OrderIntegrationFunctions_Port(TErpTransport* transport)
+      : TErpPort(OrderIntegrationFunctions_PortDefn, transport) {}
+
+  // `result`: whether the customer's credit bears the order.
+  bool CheckCredit(const std::string& customerNo, const TErpDecimal& orderAmount, bool& result, std::string& error);
+  bool CompleteSalesCreditMemo(const std::string& creditMemoNumber, std::string& error);
+  bool CompleteSalesDocument(const std::string& documentType, const std::string& documentNumber,
+                             std::string& error);
+  bool CompleteSalesOrder(const std::string& sONumber, std::string& error);
+  bool GetDespatchBinForCustomer(const std::string& customerNo, std::string& result, std::string& error);
+  bool ReceiptPurchaseOrder(const std::string& pONumber, std::string& error);
+  bool ReceiptTransferOrder(const std::string& tONumber, std::string& error);
+  bool TransferStockToLab(const std::string& itemNo, int quantity, const std::string& extDocNo, std::string& error);
+  bool WriteOffReceiptLine(const std::string& purchaseOrderNo, int lineNo, std::string& error);
+
+ private:
+  bool call(const std::string& operation, const TErpArgs& args, std::string& error);
+};
+
+// The factories: `usewsdl` false, `address` is the service's address;
+// true, it is the WSDL's. `transport` null: the port makes its own. Null
+// with `error` set when `address` is empty.
+std::unique_ptr<SalesOrderImport_Port> GetSalesOrderImport_Port(bool usewsdl, const std::string& address,
+                                                                TErpTransport* transport, std::string& error);
+std::unique_ptr<InventoryLevels_Port> GetInventoryLevels_Port(bool usewsdl, const std::string& address,
+                                                              TErpTransport* transport, std::string& error);
+std::unique_ptr<CustomerIntegration_Port> GetCustomerIntegration_Port(bool usewsdl, const std::string& address,
+                                                                      TErpTransport* transport,
+                                                                      std::string& error);
+std::unique_ptr<PurchaseOrderImport_Port> GetPurchaseOrderImport_Port(bool usewsdl, const std::string& address,
+                                                                      TErpTransport* transport,
+                                                                      std::string& error);
+std::unique_ptr<TransferOrders_Port> GetTransferOrders_Port(bool usewsdl, const std::string& address,
+                                                            TErpTransport* transport, std::string& error);
+std::unique_ptr<OrderIntegrationFunctions_Port> GetOrderIntegrationFunctions_Port(bool usewsdl,
+                                                                                  const std::string& address,
+                                                                                  TErpTransport* transport,
+                                                                                  std::string& error);
+std::unique_ptr<IntegrationEvents_Port> GetIntegrationEvents_Port(bool usewsdl, const std::string& address,
+                                                                  TErpTransport* transport, std::string& error);
 
 }  // namespace brevanth

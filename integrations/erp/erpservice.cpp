@@ -9,25 +9,27 @@
 
 namespace brevanth {
 
-const TErpPortDefn SalesOrderImport_Port{"SalesOrderImport_Port",
-                                         "urn:microsoft-dynamics-schemas/page/salesorderimport",
-                                         "Page/SalesOrderImport"};
-const TErpPortDefn InventoryLevels_Port{"InventoryLevels_Port", "urn:microsoft-dynamics-schemas/page/inventorylevels",
-                                        "Page/InventoryLevels"};
-const TErpPortDefn CustomerIntegration_Port{"CustomerIntegration_Port",
-                                            "urn:microsoft-dynamics-schemas/page/customerintegration",
-                                            "Page/CustomerIntegration"};
-const TErpPortDefn PurchaseOrderImport_Port{"PurchaseOrderImport_Port",
-                                            "urn:microsoft-dynamics-schemas/page/purchaseorderimport",
-                                            "Page/PurchaseOrderImport"};
-const TErpPortDefn TransferOrders_Port{"TransferOrders_Port", "urn:microsoft-dynamics-schemas/page/transferorders",
-                                       "Page/TransferOrders"};
-const TErpPortDefn OrderIntegrationFunctions_Port{
-    "OrderIntegrationFunctions_Port", "urn:microsoft-dynamics-schemas/codeunit/OrderIntegrationFunctions",
-    "Codeunit/OrderIntegrationFunctions"};
-const TErpPortDefn IntegrationEvents_Port{"IntegrationEvents_Port",
-                                          "urn:microsoft-dynamics-schemas/page/integrationevents",
-                                          "Page/IntegrationEvents"};
+const TErpPortDefn SalesOrderImport_PortDefn{"SalesOrderImport_Port", "SalesOrderImport_Service",
+                                             "urn:microsoft-dynamics-schemas/page/salesorderimport",
+                                             "Page/SalesOrderImport"};
+const TErpPortDefn InventoryLevels_PortDefn{"InventoryLevels_Port", "InventoryLevels_Service",
+                                            "urn:microsoft-dynamics-schemas/page/inventorylevels",
+                                            "Page/InventoryLevels"};
+const TErpPortDefn CustomerIntegration_PortDefn{"CustomerIntegration_Port", "CustomerIntegration_Service",
+                                                "urn:microsoft-dynamics-schemas/page/customerintegration",
+                                                "Page/CustomerIntegration"};
+const TErpPortDefn PurchaseOrderImport_PortDefn{"PurchaseOrderImport_Port", "PurchaseOrderImport_Service",
+                                                "urn:microsoft-dynamics-schemas/page/purchaseorderimport",
+                                                "Page/PurchaseOrderImport"};
+const TErpPortDefn TransferOrders_PortDefn{"TransferOrders_Port", "TransferOrders_Service",
+                                           "urn:microsoft-dynamics-schemas/page/transferorders",
+                                           "Page/TransferOrders"};
+const TErpPortDefn OrderIntegrationFunctions_PortDefn{
+    "OrderIntegrationFunctions_Port", "OrderIntegrationFunctions",
+    "urn:microsoft-dynamics-schemas/codeunit/OrderIntegrationFunctions", "Codeunit/OrderIntegrationFunctions"};
+const TErpPortDefn IntegrationEvents_PortDefn{"IntegrationEvents_Port", "IntegrationEvents_Service",
+                                              "urn:microsoft-dynamics-schemas/page/integrationevents",
+                                              "Page/IntegrationEvents"};
 
 namespace {
 
@@ -35,15 +37,6 @@ using xmlnodes::firstelement;
 using xmlnodes::textof;
 
 constexpr const char* kEnvelopeNs = "http://schemas.xmlsoap.org/soap/envelope/";
-
-// What a transfer that brought no reply means to the ERP link's cause rule.
-std::string transporterror(const HttpReply& reply, const std::string& url) {
-  if (reply.refused) return reply.error;  // an unsafe request, never sent
-  if (reply.error.rfind("Timeout was reached", 0) == 0) return fmt::format("Timed Out ({}: {})", url, reply.error);
-  if (reply.error.rfind("Couldn't connect", 0) == 0)
-    return fmt::format("Service unavailable ({}: {})", url, reply.error);
-  return fmt::format("{}: {}", url, reply.error);
-}
 
 std::string statuserror(long status, const std::string& statusline) {
   switch (status) {
@@ -58,11 +51,71 @@ std::string statuserror(long status, const std::string& statusline) {
 
 }  // namespace
 
-std::string TErpService::PortUrl(const TErpPortDefn& port) const {
+std::string ErpPortUrl(const std::string& wsaddr, const std::string& page, const TErpPortDefn& port) {
   if (wsaddr.empty()) return "";
-  std::string path = pagepath.empty() ? port.path : pagepath;
+  std::string path = page.empty() ? port.path : page;
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
   return wsaddr.back() == '/' ? wsaddr + path : wsaddr + "/" + path;
+}
+
+std::string ErpTransportError(const HttpReply& reply, const std::string& url) {
+  if (reply.refused) return reply.error;  // an unsafe request, never sent
+  switch (reply.failure) {
+    case HttpFailure::timedout: return fmt::format("Timed Out ({}: {})", url, reply.error);
+    case HttpFailure::couldnotconnect: return fmt::format("Service unavailable ({}: {})", url, reply.error);
+    default: return fmt::format("{}: {}", url, reply.error);
+  }
+}
+
+bool ErpWsdlAddress(const std::string& wsdl, const std::string& service, const std::string& port,
+                    std::string& address, std::string& error) {
+  address.clear();
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(wsdl.data(), wsdl.size());
+  pugi::xml_node definitions = parsed ? firstelement(doc) : pugi::xml_node();
+  if (erplocalname(definitions) != "definitions") {
+    error = parsed ? "it is not a WSDL document" : fmt::format("it is not XML: {}", parsed.description());
+    return false;
+  }
+  for (pugi::xml_node s = definitions.first_child(); s; s = s.next_sibling()) {
+    if (s.type() != pugi::node_element || erplocalname(s) != "service" || service != s.attribute("name").value())
+      continue;
+    for (pugi::xml_node p = s.first_child(); p; p = p.next_sibling()) {
+      if (p.type() != pugi::node_element || erplocalname(p) != "port" || port != p.attribute("name").value())
+        continue;
+      address = erpchild(p, "address").attribute("location").value();
+      if (address.empty()) error = fmt::format("the port \"{}\" of the service \"{}\" has no address", port, service);
+      return !address.empty();
+    }
+    error = fmt::format("the service \"{}\" has no port \"{}\"", service, port);
+    return false;
+  }
+  error = fmt::format("it describes no service \"{}\"", service);
+  return false;
+}
+
+bool TErpTransport::resolve(std::string& error) {
+  if (!URL.empty()) return true;
+  if (WSDLLocation.empty()) {
+    error = "no ERP web-service address";
+    return false;
+  }
+  HttpRequest request;
+  request.url = WSDLLocation;
+  request.username = UserName;
+  request.password = Password;
+  const HttpReply reply = HttpSend(request, options);
+  std::string why;
+  if (!reply.replied) {
+    why = ErpTransportError(reply, WSDLLocation);
+  } else if (reply.status != 200) {
+    why = statuserror(reply.status, reply.statusline);
+  } else if (ErpWsdlAddress(reply.body, Service, Port, URL, why)) {
+    return true;
+  }
+  // Worded so the cause rule takes it for an availability problem.
+  error = fmt::format("Unable to load WSDL File {}: {}", WSDLLocation, why);
+  return false;
 }
 
 std::string ErpEnvelope(const TErpPortDefn& port, const std::string& operation,
@@ -79,14 +132,15 @@ std::string ErpEnvelope(const TErpPortDefn& port, const std::string& operation,
   return xmldocumenttext(doc, "", pugi::format_raw, repairs);
 }
 
-TErpReply TErpService::Invoke(const TErpPortDefn& port, const std::string& operation,
-                              const std::function<void(pugi::xml_node request)>& args) const {
+TErpReply TErpTransport::Invoke(const TErpPortDefn& port, const std::string& operation,
+                                const std::function<void(pugi::xml_node request)>& args) {
   TErpReply result;
-  const std::string url = PortUrl(port);
-  if (url.empty()) {
-    result.error = fmt::format("{}.{}: no ERP web-service address", port.name, operation);
+  std::string why;
+  if (!resolve(why)) {
+    result.error = fmt::format("{}.{}: {}", port.name, operation, why);
     return result;
   }
+  const std::string& url = URL;
   HttpRequest request;
   request.url = url;
   request.post = true;
@@ -95,12 +149,12 @@ TErpReply TErpService::Invoke(const TErpPortDefn& port, const std::string& opera
   if (repairs.count != 0 && lognote) lognote(fmt::format("{}.{}: {}", port.name, operation, repairs.note()));
   request.contenttype = "text/xml; charset=utf-8";
   request.headers.push_back(fmt::format("SOAPAction: \"{}:{}\"", port.ns, operation));
-  request.username = wsuser;
-  request.password = wspassword;
+  request.username = UserName;
+  request.password = Password;
   const HttpReply reply = HttpSend(request, options);
   result.status = reply.status;
   if (!reply.replied) {
-    result.error = transporterror(reply, url);
+    result.error = ErpTransportError(reply, url);
     return result;
   }
   result.doc = std::make_unique<pugi::xml_document>();

@@ -1,17 +1,20 @@
 // The ERP's seven web services and one call to them: SOAP 1.1,
 // document/literal, over HTTPS with basic authentication.
 //
-// A port is known by its namespace and its path behind the company's
-// web-service base address. A call posts one envelope whose body is the
-// operation's element in the port's namespace, with the SOAPAction
-// "<namespace>:<operation>". Nothing is thrown: a transport failure, an HTTP
-// error or a SOAP fault comes back as the reply's error text, worded so the
-// ERP link can tell them apart: "Timed Out ..." when the service fell
-// silent, "Service unavailable ..." when it refused the connection or
-// answered 503, the faultstring for a SOAP fault. The password travels only
-// over https and never appears in an error text. The envelope is always
-// XML 1.0 (platform/xmltext.h): what a value held that XML 1.0 cannot carry
-// is replaced, and `lognote` is told so.
+// A port is known by its namespace, its service and port names and its
+// path behind the company's web-service base address. A call goes through
+// the port's transport, which knows the address and the account: it posts
+// one envelope whose body is the operation's element in the port's
+// namespace, with the SOAPAction "<namespace>:<operation>". Nothing is
+// thrown: a transport failure, an HTTP error or a SOAP fault comes back as
+// the reply's error text, worded so the ERP link can tell them apart:
+// "Timed Out ..." when the service fell silent, "Service unavailable ..."
+// when it refused the connection or answered 503, the faultstring for a
+// SOAP fault, "Unable to load WSDL File ..." when the service description
+// could not be fetched. The password travels only over https and never
+// appears in an error text. The envelope is always XML 1.0
+// (platform/xmltext.h): what a value held that XML 1.0 cannot carry is
+// replaced, and the transport's `lognote` is told so.
 #pragma once
 
 #include <pugixml.hpp>
@@ -21,24 +24,31 @@
 #include <string>
 
 #include "platform/httpoptions.h"
+#include "platform/httprequest.h"
 
 namespace brevanth {
 
 struct TXmlRepairs;
 
 struct TErpPortDefn {
-  const char* name;  // e.g. "SalesOrderImport_Port"
+  const char* name;     // the port, e.g. "SalesOrderImport_Port"
+  const char* service;  // its service in the ERP's WSDL, e.g. "SalesOrderImport_Service"
   const char* ns;
   const char* path;  // behind the base address, e.g. "Page/SalesOrderImport"
 };
 
-extern const TErpPortDefn SalesOrderImport_Port;
-extern const TErpPortDefn InventoryLevels_Port;
-extern const TErpPortDefn CustomerIntegration_Port;
-extern const TErpPortDefn PurchaseOrderImport_Port;
-extern const TErpPortDefn TransferOrders_Port;
-extern const TErpPortDefn OrderIntegrationFunctions_Port;
-extern const TErpPortDefn IntegrationEvents_Port;
+extern const TErpPortDefn SalesOrderImport_PortDefn;
+extern const TErpPortDefn InventoryLevels_PortDefn;
+extern const TErpPortDefn CustomerIntegration_PortDefn;
+extern const TErpPortDefn PurchaseOrderImport_PortDefn;
+extern const TErpPortDefn TransferOrders_PortDefn;
+extern const TErpPortDefn OrderIntegrationFunctions_PortDefn;
+extern const TErpPortDefn IntegrationEvents_PortDefn;
+
+// The address of a port behind the base address `wsaddr` (one "/" between
+// them): `page` when the laboratory set one, else the port's own path.
+// Empty when `wsaddr` is.
+std::string ErpPortUrl(const std::string& wsaddr, const std::string& page, const TErpPortDefn& port);
 
 struct TErpReply {
   bool ok = false;
@@ -49,31 +59,45 @@ struct TErpReply {
   pugi::xml_node result;  // the "<operation>_Result" element when ok
 };
 
-class TErpService {
+// Where a port's calls go and as whom. In URL mode `URL` is the service's
+// address. In WSDL mode `URL` starts empty and `WSDLLocation` names the
+// service description: the first call fetches it (with the same account)
+// and takes the address it gives for the port `Port` of the service
+// `Service`.
+class TErpTransport {
  public:
-  // The company's web-service base address; the port's path is appended
-  // (with one "/" between them).
-  std::string wsaddr;
-  std::string wsuser;
-  std::string wspassword;
-  // The path behind `wsaddr` that the laboratory set for this call's page
-  // or codeunit; empty: the port's own path.
-  std::string pagepath;
+  std::string URL;
+  std::string WSDLLocation;
+  std::string Service;
+  std::string Port;
+  std::string UserName;
+  std::string Password;
   HttpOptions options;
   // Told when a request's values held characters XML 1.0 cannot carry.
   std::function<void(const std::string&)> lognote;
 
-  // The address of a port: empty when `wsaddr` is.
-  std::string PortUrl(const TErpPortDefn& port) const;
-
   // Calls `operation` of `port`; `args` fills the request element.
   TErpReply Invoke(const TErpPortDefn& port, const std::string& operation,
-                   const std::function<void(pugi::xml_node request)>& args) const;
+                   const std::function<void(pugi::xml_node request)>& args);
+
+ private:
+  bool resolve(std::string& error);
 };
 
 // The envelope of one call (also what the tests compare against); what was
 // replaced goes to `repairs`.
 std::string ErpEnvelope(const TErpPortDefn& port, const std::string& operation,
                         const std::function<void(pugi::xml_node request)>& args, TXmlRepairs* repairs = nullptr);
+
+// What a transfer to `url` that brought no reply means to the ERP link's
+// cause rule, judged by the failure's kind: "Timed Out (...)" for silence,
+// "Service unavailable (...)" for a connection that could not be made, the
+// transfer's own text otherwise.
+std::string ErpTransportError(const HttpReply& reply, const std::string& url);
+
+// The address a WSDL document gives for the port `port` of the service
+// `service`; false with `error` set when it names no such port or address.
+bool ErpWsdlAddress(const std::string& wsdl, const std::string& service, const std::string& port,
+                    std::string& address, std::string& error);
 
 }  // namespace brevanth

@@ -27,7 +27,7 @@ class TErpXmlWriter {
   void operator()(const char* name, const TErpField<TErpDateTime>& f);
   template <class E>
   void operator()(const char* name, const TErpField<E>& f) {
-    if (f.specified()) text(name, enumname(erpenumnames(E{}), static_cast<int>(f.get())));
+    if (f.specified()) text(name, erpenumname(f.get()));
   }
   template <class L>
   void operator()(const char* name, const std::vector<std::unique_ptr<L>>& lines) {
@@ -37,7 +37,6 @@ class TErpXmlWriter {
   }
 
  private:
-  static std::string enumname(TErpEnumNames names, int value);
   void text(const char* name, const std::string& value);
   pugi::xml_node parent_;
 };

@@ -100,17 +100,15 @@ void tzydynamicsobj::HTTPReqRespError(const std::string& responsebody) {
   LastErrorCause = getxmltagvalue("faultstring", responsebody);
 }
 
-bool tzydynamicsobj::makeservice(const std::string& page, TErpService& service, std::string& message) {
+bool tzydynamicsobj::maketransport(TErpTransport& transport, std::string& message) {
   if (wsaddr.empty()) {
     message = kErpNoAddressMessage;
     return false;
   }
-  service.wsaddr = wsaddr;
-  service.wsuser = wsuser;
-  service.wspassword = wspassword;
-  service.pagepath = page;
-  service.options = httpoptions;
-  service.lognote = [this](const std::string& s) { wslog(s); };
+  transport.UserName = wsuser;
+  transport.Password = wspassword;
+  transport.options = httpoptions;
+  transport.lognote = [this](const std::string& s) { wslog(s); };
   return true;
 }
 
@@ -132,24 +130,24 @@ std::string tzydynamicsobj::logfailure(terpfailurelines lines, const std::string
 
 // --- order functions ---
 
-bool tzydynamicsobj::actioncall(const std::string& opening, const std::string& operation, const TErpArgs& args,
-                                terpfailurelines lines, std::string& value, std::string& cause,
-                                std::string& message) {
+bool tzydynamicsobj::actioncall(const std::string& opening, terpfailurelines lines, const TErpAction& call,
+                                std::string& cause, std::string& message) {
   wslog(opening);
-  value.clear();
-  TErpService service;
-  if (makeservice(Config.Actionspage, service, message) &&
-      ErpCallText(service, OrderIntegrationFunctions_Port, operation, args, "return_value", value, message))
-    return true;
+  TErpTransport transport;
+  if (maketransport(transport, message)) {
+    auto port = GetOrderIntegrationFunctions_Port(
+        false, portaddress(Config.Actionspage, OrderIntegrationFunctions_PortDefn), &transport, message);
+    if (port && call(*port, message)) return true;
+  }
   cause = logfailure(lines, "", message);
   return false;
 }
 
-std::string tzydynamicsobj::simpleaction(const std::string& opening, const std::string& operation,
-                                         const TErpArgs& args, const std::string& function,
-                                         const std::string& jobfield, terpfailurelines lines) {
-  std::string value, cause, message;
-  if (!actioncall(opening, operation, args, lines, value, cause, message)) {
+std::string tzydynamicsobj::simpleaction(const std::string& opening, const TErpAction& call,
+                                         const std::string& function, const std::string& jobfield,
+                                         terpfailurelines lines) {
+  std::string cause, message;
+  if (!actioncall(opening, lines, call, cause, message)) {
     createresponse(function, jobfield, actioncode_error, cause);
     return message;
   }
@@ -158,14 +156,16 @@ std::string tzydynamicsobj::simpleaction(const std::string& opening, const std::
 }
 
 std::string tzydynamicsobj::get_DeliveryBox(const std::string& acusno) {
-  std::string value, cause, message;
-  if (!actioncall("Get Delivery Box " + acusno, "GetDespatchBinForCustomer", {{"customerNo", acusno}},
-                  terpfailurelines::wsanduser, value, cause, message)) {
+  std::string bin, cause, message;
+  const auto call = [&](OrderIntegrationFunctions_Port& port, std::string& error) {
+    return port.GetDespatchBinForCustomer(acusno, bin, error);
+  };
+  if (!actioncall("Get Delivery Box " + acusno, terpfailurelines::wsanduser, call, cause, message)) {
     createresponse("Box", acusno, actioncode_error, cause);
     return "";
   }
-  createresponse("Box", acusno, actioncode_success, value);
-  return value;
+  createresponse("Box", acusno, actioncode_success, bin);
+  return bin;
 }
 
 bool tzydynamicsobj::get_CreditStatus(const std::string& acusno, double orderval, bool amendmode) {
@@ -173,39 +173,46 @@ bool tzydynamicsobj::get_CreditStatus(const std::string& acusno, double orderval
     wslog("Get Credit Status " + acusno);
     return true;
   }
-  std::string value, cause, message;
-  if (!actioncall("Get Credit Status " + acusno, "CheckCredit",
-                  {{"customerNo", acusno}, {"orderAmount", dotdecimal(amounttostr(orderval))}},
-                  terpfailurelines::wsanduser, value, cause, message)) {
+  bool creditok = false;
+  std::string cause, message;
+  const auto call = [&](OrderIntegrationFunctions_Port& port, std::string& error) {
+    return port.CheckCredit(acusno, TErpDecimal{dotdecimal(amounttostr(orderval))}, creditok, error);
+  };
+  if (!actioncall("Get Credit Status " + acusno, terpfailurelines::wsanduser, call, cause, message)) {
     createresponse("Credit Status", acusno,
                    asciicontainsnocase(cause, "Contact Cred") ? actioncode_onhold : actioncode_error, cause);
     return true;
   }
-  return strtoboolsafe(value);
+  return creditok;
 }
 
 std::string tzydynamicsobj::set_Completed(const std::string& ERPSOnum, bool usecreditmethod) {
-  if (usecreditmethod && asciistartsnocase(ERPSOnum, "SC"))
-    return simpleaction("Set SO Completed " + ERPSOnum, "CompleteSalesCreditMemo", {{"creditMemoNumber", ERPSOnum}},
-                        "Completed", ERPSOnum, terpfailurelines::wsonly);
-  return simpleaction("Set SO Completed " + ERPSOnum, "CompleteSalesOrder", {{"sONumber", ERPSOnum}}, "Completed",
-                      ERPSOnum, terpfailurelines::wsonly);
+  const bool creditmemo = usecreditmethod && asciistartsnocase(ERPSOnum, "SC");
+  const auto call = [&](OrderIntegrationFunctions_Port& port, std::string& error) {
+    return creditmemo ? port.CompleteSalesCreditMemo(ERPSOnum, error) : port.CompleteSalesOrder(ERPSOnum, error);
+  };
+  return simpleaction("Set SO Completed " + ERPSOnum, call, "Completed", ERPSOnum, terpfailurelines::wsonly);
 }
 
 std::string tzydynamicsobj::set_POReceived(const std::string& ERPPOnum) {
-  return simpleaction("Set PO Received " + ERPPOnum, "ReceiptPurchaseOrder", {{"pONumber", ERPPOnum}},
-                      "PO received", ERPPOnum, terpfailurelines::wsanduser);
+  const auto call = [&](OrderIntegrationFunctions_Port& port, std::string& error) {
+    return port.ReceiptPurchaseOrder(ERPPOnum, error);
+  };
+  return simpleaction("Set PO Received " + ERPPOnum, call, "PO received", ERPPOnum, terpfailurelines::wsanduser);
 }
 
 std::string tzydynamicsobj::set_POScrap(const std::string& ERPPOnum, int ERPPOlinenum) {
-  return simpleaction("Set PO Scrap " + ERPPOnum, "WriteOffReceiptLine",
-                      {{"purchaseOrderNo", ERPPOnum}, {"lineNo", inttostrsafe(ERPPOlinenum)}}, "PO Scrap", ERPPOnum,
-                      terpfailurelines::wsanduser);
+  const auto call = [&](OrderIntegrationFunctions_Port& port, std::string& error) {
+    return port.WriteOffReceiptLine(ERPPOnum, ERPPOlinenum, error);
+  };
+  return simpleaction("Set PO Scrap " + ERPPOnum, call, "PO Scrap", ERPPOnum, terpfailurelines::wsanduser);
 }
 
 std::string tzydynamicsobj::set_TFReceived(const std::string& ERPTFNum) {
-  return simpleaction("Set TF Received " + ERPTFNum, "ReceiptTransferOrder", {{"tONumber", ERPTFNum}},
-                      "TF received", ERPTFNum, terpfailurelines::wsanduser);
+  const auto call = [&](OrderIntegrationFunctions_Port& port, std::string& error) {
+    return port.ReceiptTransferOrder(ERPTFNum, error);
+  };
+  return simpleaction("Set TF Received " + ERPTFNum, call, "TF received", ERPTFNum, terpfailurelines::wsanduser);
 }
 
 }  // namespace brevanth

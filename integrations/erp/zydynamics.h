@@ -15,6 +15,7 @@
 // setting "ERPDynamicsWS". One thread; calls on one object must not overlap.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "foundation/delimited.h"
@@ -125,9 +126,15 @@ class tzydynamicsobj {
   void sethttperrorhandler() {}
 
   // --- helpers of every call, also for the order documents ---
-  // The service for one call on `page` (a path behind wsaddr), logging into
-  // `loglist`. False with `message` set when no address is configured.
-  bool makeservice(const std::string& page, TErpService& service, std::string& message);
+  // The transport of one call, with the link's account and HTTP options,
+  // logging into `loglist`. False with `message` set when no address is
+  // configured.
+  bool maketransport(TErpTransport& transport, std::string& message);
+  // The address of `port` on `page`, a path behind wsaddr (empty: the
+  // port's own path).
+  std::string portaddress(const std::string& page, const TErpPortDefn& port) const {
+    return ErpPortUrl(wsaddr, page, port);
+  }
   // The cause of a failure's message; `flag` is the service-fault flag.
   std::string failurecause(const std::string& message, bool& flag) const;
   // Logs a failure: the address lines, then `step`, the message, the flag
@@ -136,12 +143,14 @@ class tzydynamicsobj {
   std::string logfailure(terpfailurelines lines, const std::string& step, const std::string& message);
 
  private:
-  // One codeunit call with its opening line, failure lines and response;
-  // true when the call succeeded, `value` its return_value.
-  bool actioncall(const std::string& opening, const std::string& operation, const TErpArgs& args,
-                  terpfailurelines lines, std::string& value, std::string& cause, std::string& message);
-  std::string simpleaction(const std::string& opening, const std::string& operation, const TErpArgs& args,
-                           const std::string& function, const std::string& jobfield, terpfailurelines lines);
+  using TErpAction = std::function<bool(OrderIntegrationFunctions_Port& port, std::string& message)>;
+  // One codeunit call on Config.Actionspage with its opening line and
+  // failure lines; false with `cause` and `message` set when it failed.
+  bool actioncall(const std::string& opening, terpfailurelines lines, const TErpAction& call, std::string& cause,
+                  std::string& message);
+  // A call without an answer, with its response: "" or the failure's message.
+  std::string simpleaction(const std::string& opening, const TErpAction& call, const std::string& function,
+                           const std::string& jobfield, terpfailurelines lines);
 };
 
 // The text of an empty address's failure, naming its setting.

@@ -1,5 +1,5 @@
 // tzydynamicsobj: the customer, stock-level and integration-event queries.
-#include <vector>
+#include <memory>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -78,17 +78,20 @@ bool tzydynamicsobj::get_Customer(const StringList& passlist, StringList& custom
   customerdata.clear();
   wslog("Get Customers");
   errmess.clear();
-  TErpService service;
+  TErpTransport transport;
   std::string message;
-  if (!makeservice(wspage, service, message)) {
+  std::unique_ptr<CustomerIntegration_Port> port;
+  if (maketransport(transport, message))
+    port = GetCustomerIntegration_Port(false, portaddress(wspage, CustomerIntegration_PortDefn), &transport, message);
+  if (!port) {
     createresponse("Customer", "Get Customer", actioncode_error,
                    logfailure(terpfailurelines::wsanduser, "4", message));
     return false;
   }
   const std::string criteria = joindelimited(passlist, '|');
-  std::vector<CustomerIntegration> customers;
+  CustomerIntegration_List customers;
   if (!criteria.empty() &&
-      !ErpReadMultiple(service, CustomerIntegration_Port, {{"No", criteria}}, "", 0, customers, message)) {
+      !port->ReadMultiple({{CustomerIntegration_Fields::No, criteria}}, "", 0, customers, message)) {
     errmess = message;
     createresponse("Customer", firstline(passlist), actioncode_error,
                    logfailure(terpfailurelines::wsanduser, "D", message));
@@ -108,17 +111,20 @@ bool tzydynamicsobj::get_Levels(const StringList& passlist, StringList& levelsda
   availdata.clear();
   if (passlist.empty()) return false;
   wslog("Get Levels");
-  TErpService service;
+  TErpTransport transport;
   std::string message;
-  if (!makeservice(wspage, service, message)) {
+  std::unique_ptr<InventoryLevels_Port> port;
+  if (maketransport(transport, message))
+    port = GetInventoryLevels_Port(false, portaddress(wspage, InventoryLevels_PortDefn), &transport, message);
+  if (!port) {
     wslog("4 " + message);
     createresponse("Levels", firstline(passlist), actioncode_error, message);
     return false;
   }
-  std::vector<InventoryLevels> levels;
-  if (!ErpReadMultiple(service, InventoryLevels_Port,
-                       {{"No", joindelimited(passlist, '|')}, {"Location_Filter", "NORDA-MAIN"}}, "", 0, levels,
-                       message)) {
+  InventoryLevels_List levels;
+  if (!port->ReadMultiple({{InventoryLevels_Fields::No, joindelimited(passlist, '|')},
+                           {InventoryLevels_Fields::Location_Filter, "NORDA-MAIN"}},
+                          "", 0, levels, message)) {
     createresponse("Levels", firstline(passlist), actioncode_error,
                    logfailure(terpfailurelines::wsanduser, "D", message));
     return false;
@@ -141,11 +147,14 @@ bool tzydynamicsobj::get_newEvents(StringList& eventsdata) {
   Lasteventtime = now;
   wslog("Get Events");
   errmess.clear();
-  TErpService service;
+  TErpTransport transport;
   std::string message;
-  std::vector<IntegrationEvents> events;
-  if (!makeservice(Config.EventsPage, service, message) ||
-      !ErpReadMultiple(service, IntegrationEvents_Port, {{"Acknowledged", "false"}}, "", 0, events, message)) {
+  std::unique_ptr<IntegrationEvents_Port> port;
+  if (maketransport(transport, message))
+    port = GetIntegrationEvents_Port(false, portaddress(Config.EventsPage, IntegrationEvents_PortDefn), &transport,
+                                     message);
+  IntegrationEvents_List events;
+  if (!port || !port->ReadMultiple({{IntegrationEvents_Fields::Acknowledged, "false"}}, "", 0, events, message)) {
     createresponse("Event", "Get New Events", actioncode_error,
                    logfailure(terpfailurelines::wsanduser, "D", message));
     return false;
@@ -156,7 +165,7 @@ bool tzydynamicsobj::get_newEvents(StringList& eventsdata) {
     createresponse("Event", "Reset Acknowledged status", actioncode_success, line);
     e.Acknowledged.set(true);
   }
-  if (!events.empty() && !ErpUpdateMultiple(service, IntegrationEvents_Port, events, message)) {
+  if (!events.empty() && !port->UpdateMultiple(events, message)) {
     createresponse("Event", "Get New Events2", actioncode_error,
                    logfailure(terpfailurelines::wsanduser, "D", message));
     return false;

@@ -149,9 +149,12 @@ bool tzyerpdocuments::create_SO_dynamics(StringList& datalist) {
   qvr->inp.jobnum = o.jobnum;
   splitdelimited(listvalue(datalist, "Prices"), l.priceslist, '|');
   l.wslog("Make Dynamics " + o.jobnum);
-  TErpService service;
+  TErpTransport transport;
   std::string message;
-  if (!l.makeservice(l.wspage, service, message)) {
+  std::unique_ptr<SalesOrderImport_Port> port;
+  if (l.maketransport(transport, message))
+    port = GetSalesOrderImport_Port(false, l.portaddress(l.wspage, SalesOrderImport_PortDefn), &transport, message);
+  if (!port) {
     l.createresponse("Sale", o.jobnum, actioncode_error, message);
     l.wslog("4 " + message);
     return false;
@@ -186,9 +189,9 @@ bool tzyerpdocuments::create_SO_dynamics(StringList& datalist) {
   if (!erp.empty() && asciistartsnocase(erp, "SO")) {
     order.No.set(erp);
     order.Key.set(listvalue(datalist, "ERPKEY"));
-    made = ErpUpdate(service, SalesOrderImport_Port, order, message);
+    made = port->Update(order, message);
   } else {
-    made = ErpCreate(service, SalesOrderImport_Port, order, message);
+    made = port->Create(order, message);
   }
   bool done = made;
   if (!made) {
@@ -197,14 +200,14 @@ bool tzyerpdocuments::create_SO_dynamics(StringList& datalist) {
   } else {
     if (!order.On_Hold.get().empty()) l.createresponse("Sale", o.jobnum, actioncode_onhold, order.On_Hold.get());
     saleslines(o, l.priceslist, datalist, order);
-    if (!ErpUpdate(service, SalesOrderImport_Port, order, message)) {
+    if (!port->Update(order, message)) {
       l.errmess = message;
       l.createresponse("Sale", o.jobnum, actioncode_error,
                        "Update: " + l.logfailure(terpfailurelines::none, "H", message));
       done = false;
     }
     order.Release.set(true);
-    if (done && !order.No.get().empty() && !ErpUpdate(service, SalesOrderImport_Port, order, message)) {
+    if (done && !order.No.get().empty() && !port->Update(order, message)) {
       l.errmess = message;
       bool flag = false;
       const std::string cause = l.failurecause(message, flag);
@@ -233,9 +236,12 @@ bool tzyerpdocuments::release_SO_dynamics(StringList& datalist) {
   tzydynamicsobj& l = link;
   const std::string jobnum = jobnumberof(datalist);
   l.wslog("Release Dynamics " + (qvr ? qvr->inp.jobnum : jobnum));
-  TErpService service;
+  TErpTransport transport;
   std::string message;
-  if (!l.makeservice(l.wspage, service, message)) {
+  std::unique_ptr<SalesOrderImport_Port> port;
+  if (l.maketransport(transport, message))
+    port = GetSalesOrderImport_Port(false, l.portaddress(l.wspage, SalesOrderImport_PortDefn), &transport, message);
+  if (!port) {
     l.createresponse("Release", jobnum, actioncode_error, message);
     l.wslog("4 " + message);
     return false;
@@ -245,7 +251,7 @@ bool tzyerpdocuments::release_SO_dynamics(StringList& datalist) {
   order.No.set(erp);
   order.Key.set(listvalue(datalist, "ERPKEY"));
   order.Release.set(true);
-  if (ErpUpdate(service, SalesOrderImport_Port, order, message)) {
+  if (port->Update(order, message)) {
     l.createresponse("Release", jobnum, actioncode_success, erp + "|");
     return true;
   }
@@ -307,9 +313,13 @@ bool tzyerpdocuments::create_PO_dynamics(StringList& datalist) {
   qvr->inp.jobnum = jobnum;
   splitdelimited(listvalue(datalist, "Prices"), l.priceslist, '|');
   l.wslog("Make Dynamics PO " + jobnum);
-  TErpService service;
+  TErpTransport transport;
   std::string message;
-  if (!l.makeservice(l.wspage, service, message)) {
+  std::unique_ptr<PurchaseOrderImport_Port> port;
+  if (l.maketransport(transport, message))
+    port = GetPurchaseOrderImport_Port(false, l.portaddress(l.wspage, PurchaseOrderImport_PortDefn), &transport,
+                                       message);
+  if (!port) {
     l.createresponse("Purchase", jobnum, actioncode_error, message);
     l.wslog("4 " + message);
     return false;
@@ -329,9 +339,9 @@ bool tzyerpdocuments::create_PO_dynamics(StringList& datalist) {
   bool made = false;
   if (asciistartsnocase(erp, "PO")) {
     order.No.set(erp);
-    made = ErpUpdate(service, PurchaseOrderImport_Port, order, message);
+    made = port->Update(order, message);
   } else {
-    made = ErpCreate(service, PurchaseOrderImport_Port, order, message);
+    made = port->Create(order, message);
   }
   if (!made) {
     l.errmess = message;
@@ -340,14 +350,14 @@ bool tzyerpdocuments::create_PO_dynamics(StringList& datalist) {
   }
   bool done = true;
   purchaselines(l.priceslist, jobnum, listvalue(datalist, "Refer"), order);
-  if (!ErpUpdate(service, PurchaseOrderImport_Port, order, message)) {
+  if (!port->Update(order, message)) {
     l.errmess = message;
     l.createresponse("Purchase", jobnum, actioncode_error,
                      order.No.get() + "|Update: " + l.logfailure(terpfailurelines::none, "H", message));
     done = false;
   }
   order.Release.set(true);
-  if (done && !order.No.get().empty() && !ErpUpdate(service, PurchaseOrderImport_Port, order, message)) {
+  if (done && !order.No.get().empty() && !port->Update(order, message)) {
     l.errmess = message;
     l.createresponse("Purchase", jobnum, actioncode_error,
                      order.No.get() + "|Release: " + l.logfailure(terpfailurelines::none, "X", message));
@@ -369,10 +379,13 @@ std::string tzyerpdocuments::create_TF_dynamics3(const std::string& jobnum, cons
                                                  const std::string& frameopc) {
   tzydynamicsobj& l = link;
   l.wslog("Set TF " + jobnum);
-  TErpService service;
+  TErpTransport transport;
   std::string failure;
   TransferOrders order;
-  if (l.makeservice(l.Config.TFPage, service, failure)) {
+  std::unique_ptr<TransferOrders_Port> port;
+  if (l.maketransport(transport, failure))
+    port = GetTransferOrders_Port(false, l.portaddress(l.Config.TFPage, TransferOrders_PortDefn), &transport, failure);
+  if (port) {
     order.Transfer_from_Code.set(frameopc.empty() ? kMainWarehouse : kFrameWarehouse);
     order.Transfer_to_Code.set(kLab);
     order.In_Transit_Code.set("INTRANSIT");
@@ -380,9 +393,9 @@ std::string tzyerpdocuments::create_TF_dynamics3(const std::string& jobnum, cons
     bool made = false;
     if (!erpnum.empty()) {
       order.No.set(erpnum);
-      made = ErpUpdate(service, TransferOrders_Port, order, failure);
+      made = port->Update(order, failure);
     } else {
-      made = ErpCreate(service, TransferOrders_Port, order, failure);
+      made = port->Create(order, failure);
     }
     if (made) {
       auto add = [&](const std::string& item, int quantity) {
@@ -400,9 +413,9 @@ std::string tzyerpdocuments::create_TF_dynamics3(const std::string& jobnum, cons
         add(rightopccode, 2);
       }
       if (!frameopc.empty()) add(frameopc, 1);
-      if (ErpUpdate(service, TransferOrders_Port, order, failure)) {
+      if (port->Update(order, failure)) {
         order.Release.set(true);
-        ErpUpdate(service, TransferOrders_Port, order, failure);
+        port->Update(order, failure);
       }
     }
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/processes.h"
-#include "integrations/erp/erpports.h"
+#include "integrations/erp/erpcalls.h"
 #include "platform/base64.h"
 #include "platform/datetime.h"
 #include "tests/platform/localhttpserver.h"
@@ -32,17 +32,22 @@ std::string answer(const std::string& inner) {
 class ErpServiceTest : public ::testing::Test {
  protected:
   ErpServiceTest() {
-    service.wsaddr = server.url("/ws/Lab/");
-    service.wsuser = "labuser";
-    service.wspassword = "s3cret:pw";
-    service.options.cafile = certificate.pem;
-    service.options.readtimeoutms = 5000;
+    transport.UserName = "labuser";
+    transport.Password = "s3cret:pw";
+    transport.options.cafile = certificate.pem;
+    transport.options.readtimeoutms = 5000;
+  }
+  // The transport pointed at `port` behind the base address.
+  TErpTransport& at(const TErpPortDefn& port) {
+    transport.URL = ErpPortUrl(wsaddr, "", port);
+    return transport;
   }
 
   test::TempDir dir;
   test::TestCertificate certificate{dir.path() / "ca.pem"};
   LocalHttpServer server{certificate};
-  TErpService service;
+  std::string wsaddr = server.url("/ws/Lab/");
+  TErpTransport transport;
 };
 
 TEST_F(ErpServiceTest, CreateSendsOnlySetFieldsInOrderAndReadsTheStoredOrder) {
@@ -68,7 +73,7 @@ TEST_F(ErpServiceTest, CreateSendsOnlySetFieldsInOrderAndReadsTheStoredOrder) {
   order.Lines.push_back(std::move(line));
 
   std::string error;
-  ASSERT_TRUE(ErpCreate(service, SalesOrderImport_Port, order, error)) << error;
+  ASSERT_TRUE(ErpCreate(at(SalesOrderImport_PortDefn), SalesOrderImport_PortDefn, order, error)) << error;
 
   const auto received = server.received();
   ASSERT_EQ(received.size(), 1u);
@@ -96,12 +101,12 @@ TEST_F(ErpServiceTest, TheEnvelopeIsXml10AndWhatItCouldNotCarryIsNoted) {
   server.on("/ws/Lab/Page/SalesOrderImport",
             {answer("<Create_Result xmlns=\"urn:microsoft-dynamics-schemas/page/salesorderimport\"/>"), 0});
   std::vector<std::string> notes;
-  service.lognote = [&](const std::string& note) { notes.push_back(note); };
+  transport.lognote = [&](const std::string& note) { notes.push_back(note); };
   SalesOrderImport order;
   order.Sell_to_Customer_No.set("C\x01");
   order.Your_Reference.set("Smith\r\nJones");
   std::string error;
-  ASSERT_TRUE(ErpCreate(service, SalesOrderImport_Port, order, error)) << error;
+  ASSERT_TRUE(ErpCreate(at(SalesOrderImport_PortDefn), SalesOrderImport_PortDefn, order, error)) << error;
   ASSERT_EQ(server.received().size(), 1u);
   const std::string body = server.received()[0].body;
   EXPECT_EQ(test::xml10problem(body), "") << body;
@@ -115,7 +120,7 @@ TEST_F(ErpServiceTest, TheEnvelopeIsXml10AndWhatItCouldNotCarryIsNoted) {
   // A request that needs nothing replaced notes nothing.
   order = SalesOrderImport();
   order.Sell_to_Customer_No.set("C1");
-  ASSERT_TRUE(ErpCreate(service, SalesOrderImport_Port, order, error)) << error;
+  ASSERT_TRUE(ErpCreate(at(SalesOrderImport_PortDefn), SalesOrderImport_PortDefn, order, error)) << error;
   EXPECT_EQ(notes.size(), 1u);
 }
 
@@ -131,7 +136,7 @@ TEST_F(ErpServiceTest, ReadMultipleSendsFiltersAndReadsEventTypesByName) {
              0});
   std::vector<IntegrationEvents> events;
   std::string error;
-  ASSERT_TRUE(ErpReadMultiple(service, IntegrationEvents_Port, {{"Acknowledged", "false"}}, "", 50, events, error))
+  ASSERT_TRUE(ErpReadMultiple(at(IntegrationEvents_PortDefn), IntegrationEvents_PortDefn, {{"Acknowledged", "false"}}, "", 50, events, error))
       << error;
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received()[0].body,
@@ -154,7 +159,7 @@ TEST_F(ErpServiceTest, CodeunitCallsAnswerUnderReturnValue) {
                     "<return_value>false</return_value></CheckCredit_Result>"),
              0});
   std::string value, error;
-  ASSERT_TRUE(ErpCallText(service, OrderIntegrationFunctions_Port, "CheckCredit",
+  ASSERT_TRUE(ErpCallText(at(OrderIntegrationFunctions_PortDefn), OrderIntegrationFunctions_PortDefn, "CheckCredit",
                           {{"customerNo", "C1"}, {"orderAmount", "120.00"}}, "return_value", value, error))
       << error;
   EXPECT_EQ(value, "false");
@@ -180,7 +185,7 @@ TEST_F(ErpServiceTest, AFaultGivesItsFaultstringAsAServiceFault) {
   CustomerIntegration customer;
   bool found = true, flag = false;
   std::string error;
-  EXPECT_FALSE(ErpRead(service, CustomerIntegration_Port, {{"No", "C9"}}, customer, found, error));
+  EXPECT_FALSE(ErpRead(at(CustomerIntegration_PortDefn), CustomerIntegration_PortDefn, "Read", {{"No", "C9"}}, customer, found, error));
   EXPECT_FALSE(found);
   EXPECT_EQ(error, "The Customer does not exist.");
   EXPECT_TRUE(isservicefault(error, flag));
@@ -188,18 +193,18 @@ TEST_F(ErpServiceTest, AFaultGivesItsFaultstringAsAServiceFault) {
 
 // Transport failures are worded so the link's cause rule sees no service fault.
 TEST_F(ErpServiceTest, SilenceRefusalAndUnavailabilityAreTransportFailures) {
-  service.options.readtimeoutms = 800;
+  transport.options.readtimeoutms = 800;
   server.on("/ws/Lab/Page/InventoryLevels", {"", LocalHttpServer::kSilent});
   server.on("/ws/Lab/Page/TransferOrders",
             {LocalHttpServer::status(503, "Service Unavailable", "down for maintenance"), 0});
   bool flag = true;
   std::string value, error;
 
-  EXPECT_FALSE(ErpCallText(service, InventoryLevels_Port, "Read", {{"No", "L-1"}}, "Read_Result", value, error));
+  EXPECT_FALSE(ErpCallText(at(InventoryLevels_PortDefn), InventoryLevels_PortDefn, "Read", {{"No", "L-1"}}, "Read_Result", value, error));
   EXPECT_EQ(error.rfind("Timed Out", 0), 0u) << error;
   EXPECT_FALSE(isservicefault(error, flag));
 
-  EXPECT_FALSE(ErpCallText(service, TransferOrders_Port, "Read", {{"No", "T1"}}, "Read_Result", value, error));
+  EXPECT_FALSE(ErpCallText(at(TransferOrders_PortDefn), TransferOrders_PortDefn, "Read", {{"No", "T1"}}, "Read_Result", value, error));
   EXPECT_EQ(error, "Service unavailable (503)");
   EXPECT_FALSE(isservicefault(error, flag));
 
@@ -208,24 +213,24 @@ TEST_F(ErpServiceTest, SilenceRefusalAndUnavailabilityAreTransportFailures) {
     LocalHttpServer gone{certificate};
     port = gone.port();
   }
-  service.wsaddr = "https://127.0.0.1:" + std::to_string(port) + "/ws/Lab";
-  EXPECT_FALSE(ErpCallText(service, TransferOrders_Port, "Read", {{"No", "T1"}}, "Read_Result", value, error));
+  wsaddr = "https://127.0.0.1:" + std::to_string(port) + "/ws/Lab";
+  EXPECT_FALSE(ErpCallText(at(TransferOrders_PortDefn), TransferOrders_PortDefn, "Read", {{"No", "T1"}}, "Read_Result", value, error));
   EXPECT_EQ(error.rfind("Service unavailable", 0), 0u) << error;
   EXPECT_FALSE(isservicefault(error, flag));
 }
 
 TEST_F(ErpServiceTest, ThePasswordNeverTravelsInClearAndNeverShowsInErrors) {
   LocalHttpServer plain;
-  service.wsaddr = plain.url("/ws/Lab");
+  wsaddr = plain.url("/ws/Lab");
   std::string value, error;
-  EXPECT_FALSE(ErpCallText(service, OrderIntegrationFunctions_Port, "GetDespatchBinForCustomer",
+  EXPECT_FALSE(ErpCallText(at(OrderIntegrationFunctions_PortDefn), OrderIntegrationFunctions_PortDefn, "GetDespatchBinForCustomer",
                            {{"customerNo", "C1"}}, "return_value", value, error));
   EXPECT_EQ(plain.connections(), 0);
   EXPECT_NE(error.find("https"), std::string::npos) << error;
   EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
 
-  service.wsaddr.clear();
-  EXPECT_FALSE(ErpCallText(service, OrderIntegrationFunctions_Port, "GetDespatchBinForCustomer",
+  wsaddr.clear();
+  EXPECT_FALSE(ErpCallText(at(OrderIntegrationFunctions_PortDefn), OrderIntegrationFunctions_PortDefn, "GetDespatchBinForCustomer",
                            {{"customerNo", "C1"}}, "return_value", value, error));
   EXPECT_NE(error.find("no ERP web-service address"), std::string::npos) << error;
 }
@@ -239,7 +244,7 @@ TEST_F(ErpServiceTest, AValueThatDoesNotReadIsReportedNotGuessed) {
   CustomerIntegration customer;
   bool found = true;
   std::string error;
-  EXPECT_FALSE(ErpRead(service, CustomerIntegration_Port, {{"No", "C1"}}, customer, found, error));
+  EXPECT_FALSE(ErpRead(at(CustomerIntegration_PortDefn), CustomerIntegration_PortDefn, "Read", {{"No", "C1"}}, customer, found, error));
   EXPECT_FALSE(found);
   EXPECT_NE(error.find("Blocked \"Everything\""), std::string::npos) << error;
 }

@@ -174,6 +174,46 @@ TEST(HttpRequest, TheWholeTransferEndsAtItsBound) {
   EXPECT_FALSE(r.replied);
 }
 
+// Callers tell a silent or unreachable peer from other failures by the
+// failure kind, whatever words libcurl gives it.
+TEST(HttpRequest, AFailureIsKnownByItsKindNotItsWording) {
+  LocalHttpServer server;
+  server.on("/slow", {"", LocalHttpServer::kSilent});
+  server.on("/page", {LocalHttpServer::ok("fine")});
+  int closedport = 0;
+  {
+    LocalHttpServer gone;
+    closedport = gone.port();
+  }
+  HttpOptions bounded;
+  bounded.totaltimeoutms = 500;
+  HttpOptions quiet;
+  quiet.readtimeoutms = 500;
+  struct Case {
+    const char* what;
+    std::string url;
+    HttpOptions options;
+    HttpFailure failure;
+  } cases[] = {
+      {"a reply", server.url("/page"), {}, HttpFailure::none},
+      {"an error status is a reply", server.url("/missing"), {}, HttpFailure::none},
+      {"silence past the read time-out", server.url("/slow"), quiet, HttpFailure::timedout},
+      {"silence past the whole bound", server.url("/slow"), bounded, HttpFailure::timedout},
+      {"a closed port", "http://127.0.0.1:" + std::to_string(closedport) + "/", {}, HttpFailure::couldnotconnect},
+      {"no such scheme", "ftp://127.0.0.1/", {}, HttpFailure::other},
+  };
+  for (const Case& c : cases) {
+    const HttpReply r = HttpSend(at(c.url), c.options);
+    EXPECT_EQ(r.failure, c.failure) << c.what << ": " << r.error;
+  }
+  HttpRequest account = at(server.url("/page"));
+  account.username = "u";
+  account.password = "p";
+  const HttpReply refused = HttpSend(account, {});
+  EXPECT_TRUE(refused.refused);
+  EXPECT_EQ(refused.failure, HttpFailure::other);
+}
+
 TEST(HttpRequest, ProgressReportsTheReplyAsItArrives) {
   LocalHttpServer server;
   const std::string body(100000, 'x');
