@@ -37,8 +37,8 @@ bool OrderIntegrationFunctions_Port::call(const std::string& operation, const TE
 
 bool OrderIntegrationFunctions_Port::CheckCredit(const std::string& customerNo, const TErpDecimal& orderAmount,
                                                  bool& result, std::string& error) {
-  return ErpCallBool(*transport_, *defn_, "CheckCredit", {{"customerNo", customerNo}, {"orderAmount", orderAmount.text}},
-                     "return_value", result, error);
+  return ErpCallBool(*transport_, *defn_, "CheckCredit",
+                     {{"customerNo", customerNo}, {"orderAmount", orderAmount.text}}, "return_value", result, error);
 }
 
 bool OrderIntegrationFunctions_Port::CompleteSalesCreditMemo(const std::string& creditMemoNumber,
@@ -71,8 +71,8 @@ bool OrderIntegrationFunctions_Port::ReceiptTransferOrder(const std::string& tON
 
 bool OrderIntegrationFunctions_Port::TransferStockToLab(const std::string& itemNo, int quantity,
                                                         const std::string& extDocNo, std::string& error) {
-  return call("TransferStockToLab", {{"itemNo", itemNo}, {"quantity", std::to_string(quantity)}, {"extDocNo", extDocNo}},
-              error);
+  return call("TransferStockToLab",
+              {{"itemNo", itemNo}, {"quantity", std::to_string(quantity)}, {"extDocNo", extDocNo}}, error);
 }
 
 bool OrderIntegrationFunctions_Port::WriteOffReceiptLine(const std::string& purchaseOrderNo, int lineNo,

@@ -136,7 +136,8 @@ TEST_F(ErpServiceTest, ReadMultipleSendsFiltersAndReadsEventTypesByName) {
              0});
   std::vector<IntegrationEvents> events;
   std::string error;
-  ASSERT_TRUE(ErpReadMultiple(at(IntegrationEvents_PortDefn), IntegrationEvents_PortDefn, {{"Acknowledged", "false"}}, "", 50, events, error))
+  ASSERT_TRUE(ErpReadMultiple(at(IntegrationEvents_PortDefn), IntegrationEvents_PortDefn, {{"Acknowledged", "false"}},
+                              "", 50, events, error))
       << error;
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received()[0].body,
@@ -185,7 +186,8 @@ TEST_F(ErpServiceTest, AFaultGivesItsFaultstringAsAServiceFault) {
   CustomerIntegration customer;
   bool found = true, flag = false;
   std::string error;
-  EXPECT_FALSE(ErpRead(at(CustomerIntegration_PortDefn), CustomerIntegration_PortDefn, "Read", {{"No", "C9"}}, customer, found, error));
+  EXPECT_FALSE(ErpRead(at(CustomerIntegration_PortDefn), CustomerIntegration_PortDefn, "Read", {{"No", "C9"}}, customer,
+                       found, error));
   EXPECT_FALSE(found);
   EXPECT_EQ(error, "The Customer does not exist.");
   EXPECT_TRUE(isservicefault(error, flag));
@@ -200,11 +202,13 @@ TEST_F(ErpServiceTest, SilenceRefusalAndUnavailabilityAreTransportFailures) {
   bool flag = true;
   std::string value, error;
 
-  EXPECT_FALSE(ErpCallText(at(InventoryLevels_PortDefn), InventoryLevels_PortDefn, "Read", {{"No", "L-1"}}, "Read_Result", value, error));
+  EXPECT_FALSE(ErpCallText(at(InventoryLevels_PortDefn), InventoryLevels_PortDefn, "Read", {{"No", "L-1"}},
+                           "Read_Result", value, error));
   EXPECT_EQ(error.rfind("Timed Out", 0), 0u) << error;
   EXPECT_FALSE(isservicefault(error, flag));
 
-  EXPECT_FALSE(ErpCallText(at(TransferOrders_PortDefn), TransferOrders_PortDefn, "Read", {{"No", "T1"}}, "Read_Result", value, error));
+  EXPECT_FALSE(ErpCallText(at(TransferOrders_PortDefn), TransferOrders_PortDefn, "Read", {{"No", "T1"}}, "Read_Result",
+                           value, error));
   EXPECT_EQ(error, "Service unavailable (503)");
   EXPECT_FALSE(isservicefault(error, flag));
 
@@ -214,7 +218,8 @@ TEST_F(ErpServiceTest, SilenceRefusalAndUnavailabilityAreTransportFailures) {
     port = gone.port();
   }
   wsaddr = "https://127.0.0.1:" + std::to_string(port) + "/ws/Lab";
-  EXPECT_FALSE(ErpCallText(at(TransferOrders_PortDefn), TransferOrders_PortDefn, "Read", {{"No", "T1"}}, "Read_Result", value, error));
+  EXPECT_FALSE(ErpCallText(at(TransferOrders_PortDefn), TransferOrders_PortDefn, "Read", {{"No", "T1"}}, "Read_Result",
+                           value, error));
   EXPECT_EQ(error.rfind("Service unavailable", 0), 0u) << error;
   EXPECT_FALSE(isservicefault(error, flag));
 }
@@ -223,15 +228,15 @@ TEST_F(ErpServiceTest, ThePasswordNeverTravelsInClearAndNeverShowsInErrors) {
   LocalHttpServer plain;
   wsaddr = plain.url("/ws/Lab");
   std::string value, error;
-  EXPECT_FALSE(ErpCallText(at(OrderIntegrationFunctions_PortDefn), OrderIntegrationFunctions_PortDefn, "GetDespatchBinForCustomer",
-                           {{"customerNo", "C1"}}, "return_value", value, error));
+  EXPECT_FALSE(ErpCallText(at(OrderIntegrationFunctions_PortDefn), OrderIntegrationFunctions_PortDefn,
+                           "GetDespatchBinForCustomer", {{"customerNo", "C1"}}, "return_value", value, error));
   EXPECT_EQ(plain.connections(), 0);
   EXPECT_NE(error.find("https"), std::string::npos) << error;
   EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
 
   wsaddr.clear();
-  EXPECT_FALSE(ErpCallText(at(OrderIntegrationFunctions_PortDefn), OrderIntegrationFunctions_PortDefn, "GetDespatchBinForCustomer",
-                           {{"customerNo", "C1"}}, "return_value", value, error));
+  EXPECT_FALSE(ErpCallText(at(OrderIntegrationFunctions_PortDefn), OrderIntegrationFunctions_PortDefn,
+                           "GetDespatchBinForCustomer", {{"customerNo", "C1"}}, "return_value", value, error));
   EXPECT_NE(error.find("no ERP web-service address"), std::string::npos) << error;
 }
 
@@ -244,9 +249,20 @@ TEST_F(ErpServiceTest, AValueThatDoesNotReadIsReportedNotGuessed) {
   CustomerIntegration customer;
   bool found = true;
   std::string error;
-  EXPECT_FALSE(ErpRead(at(CustomerIntegration_PortDefn), CustomerIntegration_PortDefn, "Read", {{"No", "C1"}}, customer, found, error));
+  EXPECT_FALSE(ErpRead(at(CustomerIntegration_PortDefn), CustomerIntegration_PortDefn, "Read", {{"No", "C1"}},
+                       customer, found, error));
   EXPECT_FALSE(found);
   EXPECT_NE(error.find("Blocked \"Everything\""), std::string::npos) << error;
+
+  server.on("/ws/Lab/Page/CustomerIntegration",
+            {answer("<IsUpdated_Result xmlns=\"urn:microsoft-dynamics-schemas/page/customerintegration\">"
+                    "<IsUpdated_Result>perhaps</IsUpdated_Result></IsUpdated_Result>"),
+             0});
+  bool updated = true;
+  EXPECT_FALSE(ErpCallBool(at(CustomerIntegration_PortDefn), CustomerIntegration_PortDefn, "IsUpdated",
+                           {{"Key", "CUS;C1"}}, "IsUpdated_Result", updated, error));
+  EXPECT_FALSE(updated);
+  EXPECT_NE(error.find("IsUpdated_Result \"perhaps\" does not read"), std::string::npos) << error;
 }
 
 }  // namespace
