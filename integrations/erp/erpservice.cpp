@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include "integrations/erp/erpxml.h"
+#include "platform/httpdownload.h"
 #include "platform/httprequest.h"
 #include "platform/xmltext.h"
 
@@ -58,8 +59,9 @@ std::string ErpPortUrl(const std::string& wsaddr, const std::string& page, const
   return wsaddr.back() == '/' ? wsaddr + path : wsaddr + "/" + path;
 }
 
-std::string ErpTransportError(const HttpReply& reply, const std::string& url) {
+std::string ErpTransportError(const HttpReply& reply, const std::string& address) {
   if (reply.refused) return reply.error;  // an unsafe request, never sent
+  const std::string url = MaskUrlCredentials(address);
   switch (reply.failure) {
     case HttpFailure::timedout: return fmt::format("Timed Out ({}: {})", url, reply.error);
     case HttpFailure::couldnotconnect: return fmt::format("Service unavailable ({}: {})", url, reply.error);
@@ -114,7 +116,7 @@ bool TErpTransport::resolve(std::string& error) {
     return true;
   }
   // Worded so the cause rule takes it for an availability problem.
-  error = fmt::format("Unable to load WSDL File {}: {}", WSDLLocation, why);
+  error = fmt::format("Unable to load WSDL File {}: {}", MaskUrlCredentials(WSDLLocation), why);
   return false;
 }
 

@@ -89,11 +89,12 @@ class TErpTransport {
 std::string ErpEnvelope(const TErpPortDefn& port, const std::string& operation,
                         const std::function<void(pugi::xml_node request)>& args, TXmlRepairs* repairs = nullptr);
 
-// What a transfer to `url` that brought no reply means to the ERP link's
-// cause rule, judged by the failure's kind: "Timed Out (...)" for silence,
-// "Service unavailable (...)" for a connection that could not be made, the
-// transfer's own text otherwise.
-std::string ErpTransportError(const HttpReply& reply, const std::string& url);
+// What a transfer to `address` that brought no reply means to the ERP
+// link's cause rule, judged by the failure's kind: "Timed Out (...)" for
+// silence, "Service unavailable (...)" for a connection that could not be
+// made, the transfer's own text otherwise. A password in the address is
+// shown as "***".
+std::string ErpTransportError(const HttpReply& reply, const std::string& address);
 
 // The address a WSDL document gives for the port `port` of the service
 // `service`; false with `error` set when it names no such port or address.

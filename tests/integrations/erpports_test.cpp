@@ -669,6 +669,13 @@ TEST(ErpTransportFailures, AreClassifiedByTheirKindNotTheirWording) {
     EXPECT_EQ(ErpTransportError(reply, "U").rfind(c.wanted, 0), 0u)
         << c.text << " -> " << ErpTransportError(reply, "U");
   }
+  // A password written into the address never shows.
+  HttpReply silent;
+  silent.failure = HttpFailure::timedout;
+  silent.error = "Timeout was reached";
+  EXPECT_EQ(ErpTransportError(silent, "https://lab:s3cret@erp.example/ws"),
+            "Timed Out (https://lab:***@erp.example/ws: Timeout was reached)");
+
   HttpReply refused;
   refused.refused = true;
   refused.error = "U refused: an account is never sent over an unencrypted connection";
