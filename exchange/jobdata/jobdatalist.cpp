@@ -1,6 +1,7 @@
 #include "exchange/jobdata/jobdatalist.h"
 
 #include "foundation/conversions.h"
+#include "foundation/encodings.h"
 #include "foundation/folders.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
@@ -284,20 +285,22 @@ void writetrace(tQVRDatadefn& session, jobdatawriter& w) {
   if (!tracedata && dbl != 0) w.add("ODBL", dotdecimal(hundredthstostr(dbl)));
 }
 
+// The names, streets, town and company are read with their escapes undone,
+// so their backslashes are written escaped.
 void writeaddress(jobdatawriter& w, std::string_view prefix, const Addressdefn& a) {
   const std::string p(prefix);
   w.add(p + "Title", a.Title);
-  w.add(p + "FirstName", a.FirstName);
-  w.add(p + "LastName", a.LastName);
-  w.add(p + "Street1", a.StreetName1);
-  w.add(p + "Street2", a.StreetName2);
-  w.add(p + "Town", a.Town);
+  w.add(p + "FirstName", escapebackslashes(a.FirstName));
+  w.add(p + "LastName", escapebackslashes(a.LastName));
+  w.add(p + "Street1", escapebackslashes(a.StreetName1));
+  w.add(p + "Street2", escapebackslashes(a.StreetName2));
+  w.add(p + "Town", escapebackslashes(a.Town));
   w.add(p + "County", a.County);
   w.add(p + "Country", a.Country);
   w.add(p + "Postcode", a.PostCode);
   w.add(p + "Note", a.DelInstructions);
   w.add(p + "Tel", a.Telephone);
-  w.add(p + "Company", a.Company);
+  w.add(p + "Company", escapebackslashes(a.Company));
 }
 
 void writetail(tQVRDatadefn& session, jobdatawriter& w) {
@@ -329,7 +332,12 @@ void writeprivate(tInputdefn& i, StringList& list, bool KeepPrivate) {
 
 }  // namespace
 
-std::string jobdatapart(std::string_view text) { return safedelimitedfield(text, ';'); }
+// The reader trims the whole value before it splits it and then each part,
+// so a part keeps no blanks at its ends: a blank before a double quote
+// would otherwise be lost and the quote open a field.
+std::string jobdatapart(std::string_view text) {
+  return safedelimitedfield(trimstr(linebreakstoblanks(text)), ';');
+}
 
 void makejobdatalist(tQVRDatadefn& session, StringList& list, bool KeepPrivate) {
   list.clear();
