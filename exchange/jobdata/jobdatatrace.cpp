@@ -16,6 +16,8 @@ namespace brevanth {
 
 namespace {
 
+namespace k = jobdatakey;
+
 // A traced DBL outside (0, 30.00 mm] is a tracer's error, not a bridge.
 constexpr int32_t kMaxTraceDbl = 3000;
 
@@ -32,8 +34,8 @@ constexpr int kStandardShapeMaxPoints = 100;
 }  // namespace
 
 void tjobdatadecoder::trace() {
-  i_.tracefilename = getfilenamepart(value("Tracefilename"));
-  tracetext_ = strtoansistring(rawvalue("Tracedata"));
+  i_.tracefilename = getfilenamepart(value(k::Tracefilename));
+  tracetext_ = strtoansistring(rawvalue(k::Tracedata.name));
   if (ordertype_ == 11 && tracetext_.empty())
     s_.addsessionlog("Tracedata not found for remote edged job " + i_.cusno + " " + i_.jobreference + " " +
                      i_.tracefilename);
@@ -42,8 +44,8 @@ void tjobdatadecoder::trace() {
   } else if (!i_.tracefilename.empty()) {
     tracefromfile();
   }
-  i_.externaltraceflag = value("TD");
-  if (i_.externaltraceflag == "1" && tracedbl_ == 0) tracedbl_ = strtohundredths(value("ODBL"));
+  read(k::TD);
+  if (i_.externaltraceflag == "1" && tracedbl_ == 0) tracedbl_ = strtohundredths(value(k::ODBL));
 }
 
 void tjobdatadecoder::tracefromtext() {
@@ -70,8 +72,9 @@ void tjobdatadecoder::tracefromtext() {
   shape.findabed();
   i_.framea = wholemillimetres(shape.a);
   i_.frameb = wholemillimetres(shape.b);
-  std::string framedbl = value("DBL");
-  if (strtohundredths(framedbl) == 0) framedbl = value("FRAMEDBL");
+  // The library frame's DBL, else the frame's.
+  std::string framedbl = value(k::Dbl);
+  if (strtohundredths(framedbl) == 0) framedbl = value(k::FrameDBL);
   if (tracedbl_ > 0) {
     i_.framedbl = wholemillimetres(tracedbl_);
   } else {
@@ -151,23 +154,14 @@ void tjobdatadecoder::bevelfromtrace() {
 }
 
 void tjobdatadecoder::addresses() {
-  auto read = [this](std::string_view prefix, Addressdefn& a) {
-    const std::string p(prefix);
-    a.Title = value(p + "Title");
-    a.FirstName = mysqlunescape(value(p + "FirstName"));
-    a.LastName = mysqlunescape(value(p + "LastName"));
-    a.StreetName1 = mysqlunescape(value(p + "Street1"));
-    a.StreetName2 = mysqlunescape(value(p + "Street2"));
-    a.Town = mysqlunescape(value(p + "Town"));
-    a.County = value(p + "County");
-    a.Country = value(p + "Country");
-    a.PostCode = value(p + "Postcode");
-    a.DelInstructions = value(p + "Note");
-    a.Telephone = value(p + "Tel");
-    a.Company = mysqlunescape(value(p + "Company"));
+  auto readaddress = [this](std::string_view prefix, Addressdefn& a) {
+    for (const taddresskey& key : addresskeys) {
+      const std::string v = value(std::string(prefix) + std::string(key.suffix));
+      a.*key.field = key.escaped ? mysqlunescape(v) : v;
+    }
   };
-  read("Del", s_.DelAddress);
-  read("Inv", s_.InvAddress);
+  readaddress(DeliveryAddressPrefix, s_.DelAddress);
+  readaddress(InvoiceAddressPrefix, s_.InvAddress);
 }
 
 }  // namespace brevanth
