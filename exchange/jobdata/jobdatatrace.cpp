@@ -1,8 +1,10 @@
-// The job data list reader's trace, shape and address steps.
+// The job data list reader's trace, shape and address steps, and the
+// address lines as the readers take them.
 #include <string>
 
 #include "catalogue/dataobj.h"
 #include "exchange/jobdata/jobdatadecoder.h"
+#include "exchange/jobdata/jobdatareader.h"
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
 #include "foundation/folders.h"
@@ -10,6 +12,7 @@
 #include "lenscalc/vca/omafile.h"
 #include "orderrules/input/boxlengths.h"
 #include "orderrules/session/qvrdatadefn.h"
+#include "platform/asciicase.h"
 #include "platform/paths.h"
 
 namespace brevanth {
@@ -162,6 +165,19 @@ void tjobdatadecoder::addresses() {
   };
   readaddress(DeliveryAddressPrefix, s_.DelAddress);
   readaddress(InvoiceAddressPrefix, s_.InvAddress);
+}
+
+std::string jobdatalineasread(std::string_view line) {
+  const size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return std::string(line);
+  const std::string_view name = line.substr(0, eq);
+  for (std::string_view prefix : {DeliveryAddressPrefix, InvoiceAddressPrefix}) {
+    if (name.size() <= prefix.size() || !asciiequalnocase(name.substr(0, prefix.size()), prefix)) continue;
+    for (const taddresskey& key : addresskeys)
+      if (key.escaped && asciiequalnocase(name.substr(prefix.size()), key.suffix))
+        return std::string(name) + "=" + linebreakstoblanks(mysqlunescape(line.substr(eq + 1)));
+  }
+  return std::string(line);
 }
 
 }  // namespace brevanth

@@ -302,5 +302,23 @@ TEST_F(JobDataReaderTest, PerEyePartsWithBlanksAtTheirEndsReadBack) {
   }
 }
 
+// Shown as it stands, a line gives its value as the readers take it: only
+// the escaped address fields change, and stay one line.
+TEST_F(JobDataReaderTest, LinesAsReadUndoOnlyTheAddressEscapes) {
+  const struct {
+    const char *line, *shown;
+  } cases[] = {
+      {"DelStreet1=Unit 4\\\\5", "DelStreet1=Unit 4\\5"},
+      {"invcompany=A\\\\B \\'Ltd\\'", "invcompany=A\\B 'Ltd'"},
+      {"DelTown=C:\\new", "DelTown=C: ew"},
+      {"DelTitle=Dr\\\\x", "DelTitle=Dr\\\\x"},
+      {"DelStreet1X=a\\\\b", "DelStreet1X=a\\\\b"},
+      {"Del=a\\\\b", "Del=a\\\\b"},
+      {"Lensdesc=\"a;b\";c\\\\d", "Lensdesc=\"a;b\";c\\\\d"},
+      {"no name \\\\ here", "no name \\\\ here"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jobdatalineasread(c.line), c.shown) << c.line;
+}
+
 }  // namespace
 }  // namespace brevanth
