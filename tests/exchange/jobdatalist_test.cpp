@@ -207,29 +207,31 @@ TEST_F(JobDataListTest, RandomTextsReadBackAsWritten) {
       &tInputdefn::ignoreflags, &tInputdefn::WantedDate, &tInputdefn::Shipto, &tInputdefn::Shipby,
       &tInputdefn::PassThroughData, &tInputdefn::PricesDataStr, &tInputdefn::LockReason};
   const std::pair<ttext, ttext> pereye[] = {
-      {&tInputdefn::rlenscode, &tInputdefn::llenscode},           {&tInputdefn::rlensdescrip, &tInputdefn::llensdescrip},
-      {&tInputdefn::rcoatcode, &tInputdefn::lcoatcode},           {&tInputdefn::rcoatdescrip, &tInputdefn::lcoatdescrip},
-      {&tInputdefn::rcoatform, &tInputdefn::lcoatform},           {&tInputdefn::rtintcode, &tInputdefn::ltintcode},
-      {&tInputdefn::rtintdescrip, &tInputdefn::ltintdescrip},     {&tInputdefn::rusertintdescrip, &tInputdefn::lusertintdescrip},
-      {&tInputdefn::ruvcode, &tInputdefn::luvcode},               {&tInputdefn::ruvdescrip, &tInputdefn::luvdescrip},
-      {&tInputdefn::rvertdia, &tInputdefn::lvertdia},             {&tInputdefn::ropticaldia, &tInputdefn::lopticaldia},
-      {&tInputdefn::rsph, &tInputdefn::lsph},                     {&tInputdefn::rcyl, &tInputdefn::lcyl},
-      {&tInputdefn::raxis, &tInputdefn::laxis},                   {&tInputdefn::radd, &tInputdefn::ladd},
-      {&tInputdefn::rdecbyprism, &tInputdefn::ldecbyprism},       {&tInputdefn::rpd, &tInputdefn::lpd},
-      {&tInputdefn::rnearpd, &tInputdefn::lnearpd},               {&tInputdefn::rorderpd, &tInputdefn::lorderpd},
-      {&tInputdefn::rht, &tInputdefn::lht},                       {&tInputdefn::rboxht, &tInputdefn::lboxht},
-      {&tInputdefn::rocht, &tInputdefn::locht},                   {&tInputdefn::rcent, &tInputdefn::lcent},
-      {&tInputdefn::redge, &tInputdefn::ledge},                   {&tInputdefn::rbase, &tInputdefn::lbase},
-      {&tInputdefn::r_estcentre, &tInputdefn::l_estcentre},       {&tInputdefn::r_estthinedge, &tInputdefn::l_estthinedge},
-      {&tInputdefn::rcorridor, &tInputdefn::lcorridor},           {&tInputdefn::rlifestyle, &tInputdefn::llifestyle},
-      {&tInputdefn::Rsupplier, &tInputdefn::Lsupplier},           {&tInputdefn::rcatsupp, &tInputdefn::lcatsupp},
-      {&tInputdefn::RCalcEnginecode, &tInputdefn::LCalcenginecode}, {&tInputdefn::rputaway, &tInputdefn::lputaway},
-      {&tInputdefn::rlensqty, &tInputdefn::llensqty}};
+      {&tInputdefn::rlenscode, &tInputdefn::llenscode}, {&tInputdefn::rlensdescrip, &tInputdefn::llensdescrip},
+      {&tInputdefn::rcoatcode, &tInputdefn::lcoatcode}, {&tInputdefn::rcoatdescrip, &tInputdefn::lcoatdescrip},
+      {&tInputdefn::rcoatform, &tInputdefn::lcoatform}, {&tInputdefn::rtintcode, &tInputdefn::ltintcode},
+      {&tInputdefn::rtintdescrip, &tInputdefn::ltintdescrip},
+      {&tInputdefn::rusertintdescrip, &tInputdefn::lusertintdescrip},
+      {&tInputdefn::ruvcode, &tInputdefn::luvcode}, {&tInputdefn::ruvdescrip, &tInputdefn::luvdescrip},
+      {&tInputdefn::rvertdia, &tInputdefn::lvertdia}, {&tInputdefn::ropticaldia, &tInputdefn::lopticaldia},
+      {&tInputdefn::rsph, &tInputdefn::lsph}, {&tInputdefn::rcyl, &tInputdefn::lcyl},
+      {&tInputdefn::raxis, &tInputdefn::laxis}, {&tInputdefn::radd, &tInputdefn::ladd},
+      {&tInputdefn::rdecbyprism, &tInputdefn::ldecbyprism}, {&tInputdefn::rpd, &tInputdefn::lpd},
+      {&tInputdefn::rnearpd, &tInputdefn::lnearpd}, {&tInputdefn::rorderpd, &tInputdefn::lorderpd},
+      {&tInputdefn::rht, &tInputdefn::lht}, {&tInputdefn::rboxht, &tInputdefn::lboxht},
+      {&tInputdefn::rocht, &tInputdefn::locht}, {&tInputdefn::rcent, &tInputdefn::lcent},
+      {&tInputdefn::redge, &tInputdefn::ledge}, {&tInputdefn::rbase, &tInputdefn::lbase},
+      {&tInputdefn::r_estcentre, &tInputdefn::l_estcentre},
+      {&tInputdefn::r_estthinedge, &tInputdefn::l_estthinedge},
+      {&tInputdefn::rcorridor, &tInputdefn::lcorridor}, {&tInputdefn::rlifestyle, &tInputdefn::llifestyle},
+      {&tInputdefn::Rsupplier, &tInputdefn::Lsupplier}, {&tInputdefn::rcatsupp, &tInputdefn::lcatsupp},
+      {&tInputdefn::RCalcEnginecode, &tInputdefn::LCalcenginecode},
+      {&tInputdefn::rputaway, &tInputdefn::lputaway}, {&tInputdefn::rlensqty, &tInputdefn::llensqty}};
   using taddress = std::string Addressdefn::*;
-  const taddress address[] = {&Addressdefn::Title,     &Addressdefn::FirstName,   &Addressdefn::LastName,
-                              &Addressdefn::StreetName1, &Addressdefn::StreetName2, &Addressdefn::Town,
-                              &Addressdefn::County,    &Addressdefn::Country,     &Addressdefn::PostCode,
-                              &Addressdefn::DelInstructions, &Addressdefn::Telephone, &Addressdefn::Company};
+  const taddress address[] = {&Addressdefn::Title,       &Addressdefn::FirstName,       &Addressdefn::LastName,
+                              &Addressdefn::StreetName1, &Addressdefn::StreetName2,     &Addressdefn::Town,
+                              &Addressdefn::County,      &Addressdefn::Country,         &Addressdefn::PostCode,
+                              &Addressdefn::Company,     &Addressdefn::DelInstructions, &Addressdefn::Telephone};
 
   test::RandomTexts random(2024);
   auto other = test::ordersession(lab_);
