@@ -236,16 +236,21 @@ void splitstrict(char separator, std::string_view text, StringList& list) {
 
 namespace {
 
-// The one rule of both appenders; only the empty first field differs.
-void append_field(std::string& line, std::string_view value, char separator, bool blankfirst) {
-  std::string v = value == " " ? std::string() : std::string(value);
-  if (has(v, separator)) v = '"' + v + '"';
+// The one rule of the appenders, for a field already in the form it is
+// written in; only the empty first field differs.
+void join_field(std::string& line, const std::string& v, char separator, bool blankfirst) {
   if (!line.empty()) {
     line += separator;
     line += v;
   } else {
     line = v.empty() && blankfirst ? " " : v;
   }
+}
+
+void append_field(std::string& line, std::string_view value, char separator, bool blankfirst) {
+  std::string v = value == " " ? std::string() : std::string(value);
+  if (has(v, separator)) v = '"' + v + '"';
+  join_field(line, v, separator, blankfirst);
 }
 
 }  // namespace
@@ -271,6 +276,12 @@ std::string safedelimitedfield(std::string_view value, char separator) {
   if (readsbackas('"' + v + '"', v, separator)) return '"' + v + '"';
   std::replace(v.begin(), v.end(), '"', '\'');
   return readsbackas(v, v, separator) ? v : '"' + v + '"';
+}
+
+void appendsafedelimitedfield(std::string& line, std::string_view value, char separator) {
+  std::string v = safedelimitedfield(value, separator);
+  if (v == " ") v.clear();
+  join_field(line, v, separator, true);
 }
 
 void appendcsvfield(std::string& line, std::string_view value) {

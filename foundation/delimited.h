@@ -48,6 +48,9 @@ void appenddelimitedfield(std::string& line, std::string_view value, char separa
 // quotes. A value holding the separator and a double quote has no such
 // form: its double quotes become single quotes (and it is quoted).
 std::string safedelimitedfield(std::string_view value, char separator);
+// appenddelimitedfield of the value's safedelimitedfield form: the field
+// splits off as the value (a blank alone, as ever, as an empty field).
+void appendsafedelimitedfield(std::string& line, std::string_view value, char separator);
 // appenddelimitedfield with qvrlib().defaultfielddelimiter.
 void appendcsvfield(std::string& line, std::string_view value);
 // The value quoted at whichever end lacks a quote ("" when empty), appended

@@ -162,4 +162,14 @@ std::string mysqlunescape(std::string_view text) {
   return out;
 }
 
+std::string escapebackslashes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace brevanth

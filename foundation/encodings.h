@@ -59,4 +59,9 @@ std::string mysqllikeescape(std::string_view text);
 // stays.
 std::string mysqlunescape(std::string_view text);
 
+// Every backslash doubled, every other character as it is: a form that
+// mysqlunescape gives back as the text itself, for stored texts whose
+// readers undo escapes but whose other characters need none.
+std::string escapebackslashes(std::string_view text);
+
 }  // namespace brevanth

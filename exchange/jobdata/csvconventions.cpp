@@ -55,7 +55,7 @@ tpointdecimals::tpointdecimals() : saved_(ProcessFormatSettings().DecimalSeparat
 tpointdecimals::~tpointdecimals() { ProcessFormatSettings().DecimalSeparator = saved_; }
 
 void appendcsvorderfield(std::string& line, std::string_view value) {
-  appenddelimitedfield(line, linebreakstoblanks(value), ',');
+  appendsafedelimitedfield(line, value, ',');
 }
 
 std::string csvtwodecimals(std::string_view text) {

@@ -2,8 +2,10 @@
 // fields joined by ",", "." as the decimal separator while a line is built,
 // and the number forms the columns use.
 //
-// A field holding "," is put in double quotes; an empty field stays empty;
-// a line break in a value becomes one blank, so no value can add a line.
+// A field reads back as the value it was made from (safedelimitedfield): it
+// is put in double quotes where it holds "," or its own double quotes would
+// read otherwise, a line break in it becomes one blank, so no value can add
+// a line or a column; an empty field stays empty.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // The decoder behind the job data list readers (jobdatareader.h), shared by
-// its two source files: the look-up over the list, the per-eye reads with
-// the eye-wanted flags, and the values held aside until the end.
+// its two source files: the look-up over the list, the reads of a key into
+// its field (jobdatakeys.h), the per-eye reads with the eye-wanted flags,
+// and the values held aside until the end.
 //
 // One decoder reads one list once. It is internal to the readers.
 #pragma once
@@ -12,6 +13,7 @@
 #include <unordered_map>
 
 #include "foundation/delimited.h"
+#include "orderrules/input/jobdatakeys.h"
 #include "orderrules/input/orderfieldreads.h"
 
 namespace brevanth {
@@ -28,21 +30,39 @@ class tjobdatadecoder {
 
  private:
   // --- look-up ---
-  // The trimmed value of the first line of that key; empty when none.
-  std::string value(std::string_view key) const;
+  // The trimmed value of the first line of that name; empty when none.
+  std::string value(std::string_view name) const;
+  template <class Field>
+  std::string value(const tjobdatakey<Field>& key) const {
+    return value(key.name);
+  }
   // The same untrimmed.
-  std::string rawvalue(std::string_view key) const;
-  bool isone(std::string_view key) const { return value(key) == "1"; }
+  std::string rawvalue(std::string_view name) const;
   // The trimmed parts of a per-eye value; an eye that is not wanted reads
   // empty.
-  void eye(std::string_view key, std::string& right, std::string& left) const;
-  void eyeint(std::string_view key, int& right, int& left) const;
-  void eye(std::string_view key, std::array<std::string, 2>& parts) const { eye(key, parts[0], parts[1]); }
+  void eye(std::string_view name, std::string& right, std::string& left) const;
+  // The parts of a per-eye key held aside as texts.
+  template <class Field>
+  void eye(const tjobdatakey<Field>& key, std::array<std::string, 2>& parts) const {
+    eye(key.name, parts[0], parts[1]);
+  }
   // value() and eye() for the shared groups of fields.
   tvalueread valueread() const;
   teyeread eyeread() const;
   // The first part of a per-eye value, whatever the eye flags.
-  std::string firstpart(std::string_view key) const;
+  std::string firstpart(std::string_view name) const;
+
+  // A key read into its field: a text as it stands, a number by
+  // strtointsafe (0 when empty or not a number), a flag set by its "on"
+  // text, per-eye values through eye(), a flag of both eyes from the first
+  // part alone.
+  void read(const ttextkey& key);
+  void read(const tnumberkey& key);
+  void read(const tflagkey& key);
+  void read(const tcasekey& key);
+  void read(const teyetextkey& key);
+  void read(const teyenumberkey& key);
+  void read(const teyeflagkey& key);
 
   // --- the full reader's steps (jobdatareader.cpp) ---
   void header();

@@ -1,14 +1,18 @@
 #include "exchange/jobdata/jobdatalist.h"
 
 #include "foundation/conversions.h"
+#include "foundation/encodings.h"
 #include "foundation/folders.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
+#include "orderrules/input/jobdatakeys.h"
 #include "orderrules/session/qvrdatadefn.h"
 
 namespace brevanth {
 
 namespace {
+
+namespace k = jobdatakey;
 
 // Standard shapes travel as 36 radii; no shape travels with more than 128.
 constexpr int kStandardShapePoints = 36;
@@ -20,64 +24,80 @@ std::string onechar(char c) {
   return s;
 }
 
-// The lines of one list while they are written.
+// The lines of one list while they are written, each key's value taken
+// from its field of the order (jobdatakeys.h).
 class jobdatawriter {
  public:
-  jobdatawriter(StringList& list, bool right, bool left) : list_(list), right_(right), left_(left) {}
+  jobdatawriter(StringList& list, const tInputdefn& inp, bool right, bool left)
+      : list_(list), i_(inp), right_(right), left_(left) {}
 
-  void add(std::string_view key, std::string_view value) {
+  void put(const ttextkey& key) { add(key, i_.*key.field); }
+  void put(const tnumberkey& key) { add(key, std::to_string(i_.*key.field)); }
+  void put(const tflagkey& key) {
+    if (i_.*key.field.flag) add(key, key.field.on);
+  }
+  void put(const tcasekey& key) { add(key, i_.fcase[key.field.index]); }
+  void put(const teyetextkey& key) { rl(key, i_.*key.field.right, i_.*key.field.left); }
+  void put(const teyenumberkey& key) {
+    rl(key, std::to_string(i_.*key.field.right), std::to_string(i_.*key.field.left));
+  }
+  void put(const teyecharkey& key) { rl(key, onechar(i_.*key.field.right), onechar(i_.*key.field.left)); }
+  void put(const teyeflagkey& key) {
+    if (i_.*key.field.right || i_.*key.field.left) add(key, "1");
+  }
+  // A key written from another value than its field.
+  template <class Field>
+  void add(const tjobdatakey<Field>& key, std::string_view value) {
+    addline(key.name, value);
+  }
+  // A line whose name is made of a key's (the numbered wholesale lines, the
+  // address fields).
+  void addline(std::string_view name, std::string_view value) {
     if (value.empty() || (value.size() == 1 && value[0] == '\0')) return;
-    list_.push_back(std::string(key) + "=" + linebreakstoblanks(value));
+    list_.push_back(std::string(name) + "=" + linebreakstoblanks(value));
   }
-  void flag(std::string_view key, bool on) {
-    if (on) add(key, "1");
-  }
-  void integer(std::string_view key, int value) { add(key, std::to_string(value)); }
+
+ private:
   // A per-eye line; the part of an eye that is not entered is dropped.
-  void rl(std::string_view key, std::string_view right, std::string_view left) {
+  template <class Field>
+  void rl(const tjobdatakey<Field>& key, std::string_view right, std::string_view left) {
     const std::string r = right_ ? part(right) : std::string();
     const std::string l = left_ ? part(left) : std::string();
     if (r.empty() && l.empty()) return;
     add(key, r + ";" + l);
   }
-  void rlint(std::string_view key, int right, int left) {
-    rl(key, std::to_string(right), std::to_string(left));
-  }
-  void rlchar(std::string_view key, char right, char left) { rl(key, onechar(right), onechar(left)); }
-
- private:
   static std::string part(std::string_view text) {
     if (text.size() == 1 && text[0] == '\0') return std::string();
     return jobdatapart(text);
   }
   StringList& list_;
+  const tInputdefn& i_;
   bool right_, left_;
 };
 
 void writeheader(tQVRDatadefn& session, jobdatawriter& w) {
-  tInputdefn& i = session.inp;
+  const tInputdefn& i = session.inp;
   const usersessiondefn& u = *session.Usersessiondata;
-  w.add("USER", i.cusno);
-  w.add("LAB", u.Labname);
-  w.add("CustAccount", u.UserLabreference != i.cusno ? u.UserLabreference : i.CustAccount);
-  w.add("refer", i.jobreference);
-  w.add("Custreference", i.CustReference);
-  w.add("tray", i.jobtray);
-  w.add("OT", i.ordertypecode);
-  w.add("OP", i.EntryOperator);
-  if (i.ordertypecode != "51") w.add("VN", i.VersionID);
-  w.add("SAL", i.Salesman);
-  w.add("Discount", i.overdisc);
+  w.put(k::USER);
+  w.add(k::LAB, u.Labname);
+  w.add(k::CustAccount, u.UserLabreference != i.cusno ? u.UserLabreference : i.CustAccount);
+  w.put(k::refer);
+  w.put(k::Custreference);
+  w.put(k::tray);
+  w.put(k::OT);
+  w.put(k::OP);
+  if (i.ordertypecode != "51") w.put(k::VN);
+  w.put(k::SAL);
+  w.put(k::Discount);
 }
 
 void writewholesale(const tQVRDatadefn& session, jobdatawriter& w) {
-  const tInputdefn& i = session.inp;
-  w.add("Con", i.Consignmentcode);
-  w.add("Source", i.Salessource);
-  if (i.orderinstock) w.add("DDS", "0");
-  w.flag("Prs", i.pairs);
+  w.put(k::Con);
+  w.put(k::Source);
+  w.put(k::DDS);
+  w.put(k::Prs);
   for (size_t n = 0; n < session.wholesalelist.size(); ++n)
-    w.add("W" + std::to_string(n), session.wholesalelist[n]);
+    w.addline(std::string(k::W.name) + std::to_string(n), session.wholesalelist[n]);
 }
 
 // The delta radii text of the order's shape: a standard shape as 36 radii,
@@ -95,50 +115,28 @@ std::string radiitext(const tQVRDatadefn& session) {
 
 void writeframe(tQVRDatadefn& session, jobdatawriter& w) {
   tInputdefn& i = session.inp;
-  w.add("FrameA", i.framea);
-  w.add("FrameB", i.frameb);
-  w.add("FrameDBL", i.framedbl);
-  w.add("Shapesource", i.shapesource);
-  if (i.Shapeselected != 0 || i.shapesource != "3") w.integer("Shapeno", i.Shapeselected);
-  if (i.shapesource == "5") w.add("ED", i.frameed);
-  w.add("FrameAction", i.frameactioncode);
-  w.add("Frametype", i.frametype);
-  w.integer("Ftypecode", i.frametypecode);
-  if (session.inpshapelist && session.inpshapelist->count() >= 1) w.add("Radii", radiitext(session));
-  w.add("Polish", i.polish);
-  w.add("OMA", i.forceoma);
-  w.add("Bevel", i.bevelcode);
-  w.add("BZ", i.QVRbevelcode);
-  w.add("BM", i.bevelmm);
-  w.add("BP", i.bevelpc);
-  w.add("BC", i.bevelcurve);
-  w.add("BI", std::string(i.bevelincline ? "1" : "") + (i.bevelstep ? "2" : "") + (i.bevelT ? "3" : ""));
-  w.add("CHF", i.chamferfront);
-  w.add("CHB", i.chamferback);
-  w.add("FPL", i.fittingplace);
-  w.add("MEI", i.advglaze);
-  w.add("SQ", i.squeezein);
-  w.add("GC", i.glazecell);
-  w.add("GWidth", i.gwidth);
-  w.add("GDepth", i.gdepth);
-  w.add("Form", i.labsupplyformcode);
-  w.flag("URG", i.urgentrequest);
-  w.flag("Nothin", i.withoutprismthinning);
-  w.flag("K/E", i.Knifeedge);
-  w.flag("F/B", i.Flatterbase);
-  w.add("CN", i.CourierNo);
-  w.add("P2", i.SecondPair);
-  if (i.ExpressDelivery) w.add("XP", i.ExpressDeliverycode.empty() ? "1" : i.ExpressDeliverycode);
-  w.add("XW", i.ExtendedWarranty);
-  w.add("PV", i.Promovoucher);
-  w.add("PR", i.Promovalue);
+  w.put(k::FrameA);
+  w.put(k::FrameB);
+  w.put(k::FrameDBL);
+  w.put(k::Shapesource);
+  if (i.Shapeselected != 0 || i.shapesource != "3") w.put(k::Shapeno);
+  if (i.shapesource == "5") w.put(k::ED);
+  w.put(k::FrameAction);
+  w.put(k::Frametype);
+  w.put(k::Ftypecode);
+  if (session.inpshapelist && session.inpshapelist->count() >= 1) w.add(k::Radii, radiitext(session));
+  for (const ttextkey& key : {k::Polish, k::OMA, k::Bevel, k::BZ, k::BM, k::BP, k::BC}) w.put(key);
+  w.add(k::BI, std::string(i.bevelincline ? "1" : "") + (i.bevelstep ? "2" : "") + (i.bevelT ? "3" : ""));
+  for (const ttextkey& key : {k::CHF, k::CHB, k::FPL, k::MEI, k::SQ, k::GC, k::GWidth, k::GDepth, k::Form})
+    w.put(key);
+  for (const tflagkey& key : {k::URG, k::Nothin, k::KE, k::FB}) w.put(key);
+  w.put(k::CN);
+  w.put(k::P2);
+  if (i.ExpressDelivery) w.add(k::XP, i.ExpressDeliverycode.empty() ? "1" : i.ExpressDeliverycode);
+  for (const ttextkey& key : {k::XW, k::PV, k::PR}) w.put(key);
   if (!i.framename.empty()) i.sendinframe = i.framename;
-  w.add("Sendinframe", i.sendinframe);
-  w.add("LibFramecode", i.libframecode);
-  w.add("LibFramedescrip", i.libframedescrip);
-  w.add("LibFrameOPC", i.LibFrameOPC);
-  w.add("Eye", i.libframeeye);
-  w.add("Dbl", i.libframedbl);
+  for (const ttextkey& key : {k::Sendinframe, k::LibFramecode, k::LibFramedescrip, k::LibFrameOPC, k::Eye, k::Dbl})
+    w.put(key);
   // The library frame's sizes default to the ordered ones for the readers
   // that follow; the lines above keep what the order said.
   if (strtofloatsafe(i.libframeeye) == 0 && strtointrounded(i.framea) != 0)
@@ -147,116 +145,69 @@ void writeframe(tQVRDatadefn& session, jobdatawriter& w) {
     i.libframedbl = std::to_string(strtointrounded(i.framedbl));
 }
 
-void writeframeextras(const tQVRDatadefn& session, jobdatawriter& w) {
-  const tInputdefn& i = session.inp;
-  w.add("Colourcode", i.libframecolourcode);
-  w.add("Colourdescrip", i.libframecolourdescrip);
-  w.add("LFR", i.libframeretail);
-  w.flag("FrameWait", i.Waitingforframe);
-  w.flag("GenFrm", i.GenericFrame);
-  w.add("Case", i.fcase[0]);
-  w.add("Cth", i.fcase[1]);
-  w.add("Cln", i.fcase[2]);
-  w.add("Trf", i.Trafficcode);
-  w.rl("PAL", i.rputaway, i.lputaway);
-  w.add("PAF", i.fputaway);
+void writeframeextras(jobdatawriter& w) {
+  w.put(k::Colourcode);
+  w.put(k::Colourdescrip);
+  w.put(k::LFR);
+  w.put(k::FrameWait);
+  w.put(k::GenFrm);
+  for (const tcasekey& key : {k::Case, k::Cth, k::Cln}) w.put(key);
+  w.put(k::Trf);
+  w.put(k::PAL);
+  w.put(k::PAF);
 }
 
 void writelenses(const tQVRDatadefn& session, jobdatawriter& w) {
   const tInputdefn& i = session.inp;
   const bool powers = i.rightentered() || i.leftentered();
-  w.rl("LQty", i.rlensqty, i.llensqty);
-  if (i.rboxes != 0 || i.lboxes != 0) w.rlint("LBox", i.rboxes, i.lboxes);
-  w.rl("Lens", i.rlenscode, i.llenscode);
-  w.rl("Lensdesc", i.rlensdescrip, i.llensdescrip);
-  if (powers) w.rlint("Lensform", i.rlensform, i.llensform);
-  if (powers) w.rlint("Lensindex", i.rrefindex, i.lrefindex);
-  w.rlchar("Lensmat", i.rlensmat, i.llensmat);
-  w.rl("Coat", i.rcoatcode, i.lcoatcode);
-  w.rl("Coatdesc", i.rcoatdescrip, i.lcoatdescrip);
-  w.rl("CF", i.rcoatform, i.lcoatform);
-  w.rl("Tint", i.rtintcode, i.ltintcode);
-  w.rl("Tintdesc", i.rtintdescrip, i.ltintdescrip);
-  if (i.rusertintdescrip != i.rtintdescrip || i.lusertintdescrip != i.ltintdescrip)
-    w.rl("Reqtintdesc", i.rusertintdescrip, i.lusertintdescrip);
-  w.rl("UV", i.ruvcode, i.luvcode);
-  w.rl("UVDesc", i.ruvdescrip, i.luvdescrip);
-  w.flag("Grad", i.rgradtint || i.lgradtint);
-  w.rl("Dia", i.rphysicaldia, i.lphysicaldia);
-  w.rl("Ver", i.rvertdia, i.lvertdia);
-  w.rl("Opt", i.ropticaldia, i.lopticaldia);
-  if (i.rcatdia != 0 || i.lcatdia != 0) w.rlint("Cat", i.rcatdia, i.lcatdia);
-  if (i.rfindia != 0 || i.lfindia != 0) w.rlint("Fin", i.rfindia, i.lfindia);
+  w.put(k::LQty);
+  if (i.rboxes != 0 || i.lboxes != 0) w.put(k::LBox);
+  w.put(k::Lens);
+  w.put(k::Lensdesc);
+  if (powers) w.put(k::Lensform);
+  if (powers) w.put(k::Lensindex);
+  w.put(k::Lensmat);
+  for (const teyetextkey& key : {k::Coat, k::Coatdesc, k::CF, k::Tint, k::Tintdesc}) w.put(key);
+  if (i.rusertintdescrip != i.rtintdescrip || i.lusertintdescrip != i.ltintdescrip) w.put(k::Reqtintdesc);
+  w.put(k::UV);
+  w.put(k::UVDesc);
+  w.put(k::Grad);
+  for (const teyetextkey& key : {k::Dia, k::Ver, k::Opt}) w.put(key);
+  if (i.rcatdia != 0 || i.lcatdia != 0) w.put(k::Cat);
+  if (i.rfindia != 0 || i.lfindia != 0) w.put(k::Fin);
 }
 
 void writeprescription(const tQVRDatadefn& session, jobdatawriter& w) {
   const tInputdefn& i = session.inp;
-  w.rl("Sph", i.rsph, i.lsph);
-  w.rl("Cyl", i.rcyl, i.lcyl);
-  w.rl("Axis", i.raxis, i.laxis);
-  w.rl("Add", i.radd, i.ladd);
-  w.rl("HPrism", i.rhprism, i.lhprism);
-  w.rl("HPrismdir", i.rhprismdir, i.lhprismdir);
-  w.rl("VPrism", i.rvprism, i.lvprism);
-  w.rl("VPrismdir", i.rvprismdir, i.lvprismdir);
-  w.rl("SPrism", i.rsprism, i.lsprism);
-  w.rl("SPbase", i.rsprismbase, i.lsprismbase);
-  w.rl("decbypsm", i.rdecbyprism, i.ldecbyprism);
-  w.rl("pd", i.rpd, i.lpd);
-  w.rl("Nearpd", i.rnearpd, i.lnearpd);
-  w.rl("OrdPD", i.rorderpd, i.lorderpd);
-  w.rl("DBP", i.rdecbyprism, i.ldecbyprism);
-  w.rl("Height", i.rht, i.lht);
-  if (!i.rht.empty() || !i.lht.empty()) w.rlint("Htdir", i.rhtdircode, i.lhtdircode);
-  w.rl("Boxht", i.rboxht, i.lboxht);
-  w.rl("OCht", i.rocht, i.locht);
-  if (!i.rocht.empty() || !i.locht.empty()) w.rlint("OChtdir", i.rochtdircode, i.lochtdircode);
-  w.rl("Cent", i.rcent, i.lcent);
-  w.rl("Edge", i.redge, i.ledge);
-  w.rl("Base", i.rbase, i.lbase);
-  w.rl("EstCent", i.r_estcentre, i.l_estcentre);
-  w.rl("EstEdge", i.r_estthinedge, i.l_estthinedge);
-  w.rl("Corr", i.rcorridor, i.lcorridor);
-  w.flag("CM", i.corridorinput);
-  w.rl("LFS", i.rlifestyle, i.llifestyle);
-  w.rl("Sup", i.Rsupplier, i.Lsupplier);
-  if (i.rightentered() || i.leftentered()) w.rlint("Form2", i.rlabsupplyformcode, i.llabsupplyformcode);
+  for (const teyetextkey& key : {k::Sph, k::Cyl, k::Axis, k::Add, k::HPrism, k::HPrismdir, k::VPrism,
+                                 k::VPrismdir, k::SPrism, k::SPbase, k::decbypsm, k::pd, k::Nearpd, k::OrdPD,
+                                 k::DBP, k::Height})
+    w.put(key);
+  if (!i.rht.empty() || !i.lht.empty()) w.put(k::Htdir);
+  w.put(k::Boxht);
+  w.put(k::OCht);
+  if (!i.rocht.empty() || !i.locht.empty()) w.put(k::OChtdir);
+  for (const teyetextkey& key : {k::Cent, k::Edge, k::Base, k::EstCent, k::EstEdge, k::Corr}) w.put(key);
+  w.put(k::CM);
+  w.put(k::LFS);
+  w.put(k::Sup);
+  if (i.rightentered() || i.leftentered()) w.put(k::Form2);
 }
 
 void writeextras(const tQVRDatadefn& session, jobdatawriter& w) {
   const tInputdefn& i = session.inp;
-  w.add("Room", i.HotelRoom);
-  w.add("PW", i.Putaway);
-  w.add("SPC", i.Suppliercode);
-  w.flag("NORC", i.NoRangecheck);
-  w.flag("FDIA", i.forcedia);
-  if (i.ExternalJobnum != 0) w.integer("ExternalJobNum", i.ExternalJobnum);
-  w.add("Rmk", i.RemakeCode);
-  w.add("Sell", i.reqsell);
-  w.add("Cost", i.reqcost);
-  w.add("Rtl", i.retailsell);
-  w.add("Mark", i.Markingstr);
-  w.add("CC", i.Carecard);
-  w.add("SE", i.SupplierEngraving);
-  w.add("FFData", i.freeformanswerstr);
-  w.add("Kit", i.Kitting);
-  w.rl("Clc", i.RCalcEnginecode, i.LCalcenginecode);
-  w.add("CMP", i.CompStr);
-  w.add("FFError", i.freeformerror);
-  w.add("TrialData", i.trialframeanswerstr);
-  w.add("TrialError", i.trialframeerror);
-  w.add("Auth", i.Authorisation);
-  w.add("CustCD", i.CustCD);
-  w.add("ADL", i.Frontlensorderdata);
-  w.rl("RCS", i.rcatsupp, i.lcatsupp);
-  w.add("XYZ", i.XYZfile);
-  w.flag("OAG", i.OrderasGlazed);
-  w.flag("STA", i.StoreAssembly);
-  w.flag("PRO", i.PriorityOrder);
-  w.flag("AOS", i.AutoOrdering);
-  w.add("GMS", i.Guidancemessage);
-  w.add("PMS", i.Prodmessage);
-  w.add("IGN", i.ignoreflags);
+  for (const ttextkey& key : {k::Room, k::PW, k::SPC}) w.put(key);
+  w.put(k::NORC);
+  w.put(k::FDIA);
+  if (i.ExternalJobnum != 0) w.put(k::ExternalJobNum);
+  for (const ttextkey& key : {k::Rmk, k::Sell, k::Cost, k::Rtl, k::Mark, k::CC, k::SE, k::FFData, k::Kit}) w.put(key);
+  w.put(k::Clc);
+  for (const ttextkey& key : {k::CMP, k::FFError, k::TrialData, k::TrialError, k::Auth, k::CustCD, k::ADL})
+    w.put(key);
+  w.put(k::RCS);
+  w.put(k::XYZ);
+  for (const tflagkey& key : {k::OAG, k::STA, k::PRO, k::AOS}) w.put(key);
+  for (const ttextkey& key : {k::GMS, k::PMS, k::IGN}) w.put(key);
 }
 
 // A traced order carries its record: shape source 2, a library frame with
@@ -275,51 +226,36 @@ void writetrace(tQVRDatadefn& session, jobdatawriter& w) {
     if (i.externaltraceflag.empty() && session.omafile) {
       session.omafile->encodebase64();
       tracedata = !session.omafile->omastrasbase64.empty();
-      w.add("Tracedata", session.omafile->omastrasbase64);
+      w.add(k::Tracedata, session.omafile->omastrasbase64);
     }
-    w.add("Tracefilename", getfilenamepart(i.tracefilename));
+    w.add(k::Tracefilename, getfilenamepart(i.tracefilename));
   }
-  w.add("TD", i.externaltraceflag);
+  w.put(k::TD);
   const int dbl = session.inpshapelist ? session.inpshapelist->dbl : 0;
-  if (!tracedata && dbl != 0) w.add("ODBL", dotdecimal(hundredthstostr(dbl)));
+  if (!tracedata && dbl != 0) w.add(k::ODBL, dotdecimal(hundredthstostr(dbl)));
 }
 
 void writeaddress(jobdatawriter& w, std::string_view prefix, const Addressdefn& a) {
-  const std::string p(prefix);
-  w.add(p + "Title", a.Title);
-  w.add(p + "FirstName", a.FirstName);
-  w.add(p + "LastName", a.LastName);
-  w.add(p + "Street1", a.StreetName1);
-  w.add(p + "Street2", a.StreetName2);
-  w.add(p + "Town", a.Town);
-  w.add(p + "County", a.County);
-  w.add(p + "Country", a.Country);
-  w.add(p + "Postcode", a.PostCode);
-  w.add(p + "Note", a.DelInstructions);
-  w.add(p + "Tel", a.Telephone);
-  w.add(p + "Company", a.Company);
+  for (const taddresskey& key : addresskeys) {
+    const std::string& value = a.*key.field;
+    w.addline(std::string(prefix) + std::string(key.suffix), key.escaped ? escapebackslashes(value) : value);
+  }
 }
 
 void writetail(tQVRDatadefn& session, jobdatawriter& w) {
-  const tInputdefn& i = session.inp;
-  w.add("Want", i.WantedDate);
-  w.add("Ship", i.Shipto);
-  w.add("SB", i.Shipby);
-  w.add("Comment", i.specins);
-  w.add("Sundries", i.sundries);
-  w.add("PassThroughData", i.PassThroughData);
-  w.add("PricesData", i.PricesDataStr);
-  w.add("LoginUser", session.Usersessiondata->LoginUser);
-  w.add("Lock", i.LockReason);
-  writeaddress(w, "Del", session.DelAddress);
-  writeaddress(w, "Inv", session.InvAddress);
+  for (const ttextkey& key : {k::Want, k::Ship, k::SB, k::Comment, k::Sundries, k::PassThroughData, k::PricesData})
+    w.put(key);
+  w.add(k::LoginUser, session.Usersessiondata->LoginUser);
+  w.put(k::Lock);
+  writeaddress(w, DeliveryAddressPrefix, session.DelAddress);
+  writeaddress(w, InvoiceAddressPrefix, session.InvAddress);
 }
 
 void writeprivate(tInputdefn& i, StringList& list, bool KeepPrivate) {
   if (i.privatedatastr.empty()) return;
   std::erase_if(i.privatedatastr, [](char c) { return c == '\r' || c == '\n'; });
   if (KeepPrivate) {
-    list.push_back("PrivateData=" + i.privatedatastr);
+    list.push_back(std::string(k::PrivateData.name) + "=" + i.privatedatastr);
     return;
   }
   StringList fields;
@@ -329,19 +265,24 @@ void writeprivate(tInputdefn& i, StringList& list, bool KeepPrivate) {
 
 }  // namespace
 
-std::string jobdatapart(std::string_view text) { return safedelimitedfield(text, ';'); }
+// The reader trims the whole value before it splits it and then each part,
+// so a part keeps no blanks at its ends: a blank before a double quote
+// would otherwise be lost and the quote open a field.
+std::string jobdatapart(std::string_view text) {
+  return safedelimitedfield(trimstr(linebreakstoblanks(text)), ';');
+}
 
 void makejobdatalist(tQVRDatadefn& session, StringList& list, bool KeepPrivate) {
   list.clear();
   tInputdefn& i = session.inp;
-  jobdatawriter w(list, session.rightentered(), session.leftentered());
+  jobdatawriter w(list, i, session.rightentered(), session.leftentered());
   if (i.cusno.empty()) i.cusno = session.Usersessiondata->UserAccount;
   writeheader(session, w);
   if (i.ordertypecode == "31") {
     writewholesale(session, w);
   } else {
     writeframe(session, w);
-    writeframeextras(session, w);
+    writeframeextras(w);
     writelenses(session, w);
     writeprescription(session, w);
     writeextras(session, w);

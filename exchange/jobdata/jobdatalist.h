@@ -8,14 +8,18 @@
 // part; the part of an eye that is not entered (no lens code, sphere or
 // cylinder) is left empty, and a line whose parts are both empty is left
 // out. Values are written as the order input record holds them (texts as
-// typed, integers as decimal texts, flags as "1" and only when set).
+// typed, integers as decimal texts, flags as "1" and only when set), in the
+// form the readers give back as that value: the names, streets, town and
+// company of an address, which the readers unescape, with every backslash
+// doubled.
 //
 // A value is never read back as structure: a line break in it becomes one
-// blank, and a per-eye part that holds ";" (or whose double quotes would
-// read otherwise) is put in double quotes, its own double quotes becoming
-// single quotes only where no quoting could carry them. Private data is
-// the exception the format has always made: its "|"-separated fields become
-// lines of their own (unless `KeepPrivate`), with its line breaks removed.
+// blank, and a per-eye part, without the blanks at its ends that the reader
+// drops, is put in double quotes where it holds ";" (or its double quotes
+// would read otherwise), its own double quotes becoming single quotes only
+// where no quoting could carry them. Private data is the exception the
+// format has always made: its "|"-separated fields become lines of their
+// own (unless `KeepPrivate`), with its line breaks removed.
 //
 // The reader is jobdatareader.h.
 #pragma once
@@ -38,9 +42,9 @@ class tQVRDatadefn;
 // instead of a line per field. Never fails.
 void makejobdatalist(tQVRDatadefn& session, StringList& list, bool KeepPrivate);
 
-// The form of one per-eye part in a job data list line: the text itself
-// when it reads back unchanged, else quoted as the reader allows (see
-// above).
+// The form of one per-eye part in a job data list line: the trimmed text
+// itself when it reads back unchanged, else quoted as the reader allows
+// (see above).
 std::string jobdatapart(std::string_view part);
 
 }  // namespace brevanth

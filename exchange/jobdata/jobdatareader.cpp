@@ -15,6 +15,8 @@ namespace brevanth {
 
 namespace {
 
+namespace k = jobdatakey;
+
 // The marking a lens description gives: from its first double quote up to a
 // ")", a second double quote or the second-last character, without the
 // blanks, quotes and "(" around it; empty without a double quote.
@@ -72,53 +74,60 @@ tjobdatadecoder::tjobdatadecoder(tQVRDatadefn& session, const StringList& list)
   }
 }
 
-std::string tjobdatadecoder::rawvalue(std::string_view key) const {
-  const auto found = lines_.find(asciiuppercase(key));
+std::string tjobdatadecoder::rawvalue(std::string_view name) const {
+  const auto found = lines_.find(asciiuppercase(name));
   if (found == lines_.end()) return std::string();
   return getvaluepartraw(*found->second);
 }
 
-std::string tjobdatadecoder::value(std::string_view key) const { return trimstr(rawvalue(key)); }
+std::string tjobdatadecoder::value(std::string_view name) const { return trimstr(rawvalue(name)); }
 
-void tjobdatadecoder::eye(std::string_view key, std::string& right, std::string& left) const {
+void tjobdatadecoder::eye(std::string_view name, std::string& right, std::string& left) const {
   StringList parts;
-  splitdelimited(value(key), parts, ';');
+  splitdelimited(value(name), parts, ';');
   right = rightwanted_ && !parts.empty() ? trimstr(parts[0]) : std::string();
   left = leftwanted_ && parts.size() > 1 ? trimstr(parts[1]) : std::string();
 }
 
-void tjobdatadecoder::eyeint(std::string_view key, int& right, int& left) const {
-  std::string r, l;
-  eye(key, r, l);
-  right = strtointsafe(r);
-  left = strtointsafe(l);
-}
-
 teyeread tjobdatadecoder::eyeread() const {
-  return [this](std::string_view key, std::string& right, std::string& left) { eye(key, right, left); };
+  return [this](std::string_view name, std::string& right, std::string& left) { eye(name, right, left); };
 }
 
 tvalueread tjobdatadecoder::valueread() const {
-  return [this](std::string_view key) { return value(key); };
+  return [this](std::string_view name) { return value(name); };
 }
 
-std::string tjobdatadecoder::firstpart(std::string_view key) const {
+std::string tjobdatadecoder::firstpart(std::string_view name) const {
   StringList parts;
-  splitdelimited(value(key), parts, ';');
+  splitdelimited(value(name), parts, ';');
   return parts.empty() ? std::string() : trimstr(parts[0]);
 }
 
+void tjobdatadecoder::read(const ttextkey& key) { i_.*key.field = value(key); }
+
+void tjobdatadecoder::read(const tnumberkey& key) { i_.*key.field = strtointsafe(value(key)); }
+
+void tjobdatadecoder::read(const tflagkey& key) { i_.*key.field.flag = value(key) == key.field.on; }
+
+void tjobdatadecoder::read(const tcasekey& key) { i_.fcase[key.field.index] = value(key); }
+
+void tjobdatadecoder::read(const teyetextkey& key) { eye(key.name, i_.*key.field.right, i_.*key.field.left); }
+
+void tjobdatadecoder::read(const teyenumberkey& key) {
+  std::string r, l;
+  eye(key.name, r, l);
+  i_.*key.field.right = strtointsafe(r);
+  i_.*key.field.left = strtointsafe(l);
+}
+
+void tjobdatadecoder::read(const teyeflagkey& key) {
+  i_.*key.field.right = i_.*key.field.left = firstpart(key.name) == "1";
+}
+
 void tjobdatadecoder::header() {
-  i_.cusno = value("USER");
-  i_.jobreference = value("refer");
-  i_.CustReference = value("CustReference");
-  i_.CustAccount = value("CustAccount");
-  i_.jobtray = value("Tray");
-  i_.ordertypecode = value("OT");
-  i_.overdisc = value("Discount");
-  i_.Shipto = value("Ship");
-  i_.Shipby = value("SB");
-  i_.WantedDate = value("Want");
+  for (const ttextkey& key : {k::USER, k::refer, k::Custreference, k::CustAccount, k::tray, k::OT, k::Discount,
+                              k::Ship, k::SB, k::Want})
+    read(key);
   ordertype_ = strtointsafe(i_.ordertypecode);
   if (ordertype_ == 2) ordertype_ = 11;
   if (ordertype_ == 3) ordertype_ = 21;
@@ -128,7 +137,7 @@ void tjobdatadecoder::wholesale(bool skipfirsttwo) {
   StringList& lines = s_.wholesalelist;
   lines.clear();
   for (int n = 0;; ++n) {
-    const std::string line = value("W" + std::to_string(n));
+    const std::string line = value(std::string(k::W.name) + std::to_string(n));
     if (!line.empty()) {
       lines.push_back(line);
     } else if (!skipfirsttwo || n > 1) {
@@ -138,27 +147,23 @@ void tjobdatadecoder::wholesale(bool skipfirsttwo) {
 }
 
 void tjobdatadecoder::frame() {
-  i_.framea = value("FrameA");
-  i_.frameb = value("FrameB");
-  i_.framedbl = value("FrameDBL");
-  i_.shapesource = value("Shapesource");
-  i_.frameactioncode = value("FrameAction");
-  i_.frametype = value("Frametype");
-  shapeno_ = value("Shapeno");
-  ftypecode_ = value("Ftypecode");
-  i_.Waitingforframe = isone("FrameWait");
-  i_.labsupplyformcode = value("Form");
+  for (const ttextkey& key : {k::FrameA, k::FrameB, k::FrameDBL, k::Shapesource, k::FrameAction, k::Frametype})
+    read(key);
+  shapeno_ = value(k::Shapeno);
+  ftypecode_ = value(k::Ftypecode);
+  read(k::FrameWait);
+  read(k::Form);
 }
 
 void tjobdatadecoder::glazing() {
-  radii_ = value("Radii");
+  radii_ = value(k::Radii);
   readglazingfields(i_, valueread(), true);
 }
 
 void tjobdatadecoder::framename() {
-  i_.sendinframe = value("Sendinframe");
-  i_.libframecode = value("Libframecode");
-  i_.libframedescrip = value("Libframedescrip");
+  read(k::Sendinframe);
+  read(k::LibFramecode);
+  read(k::LibFramedescrip);
   if (!i_.libframedescrip.empty()) {
     i_.framename = i_.libframedescrip;
     i_.sendinframe.clear();
@@ -172,31 +177,25 @@ void tjobdatadecoder::framename() {
 }
 
 void tjobdatadecoder::libraryframe() {
-  i_.LibFrameOPC = value("LibFrameOPC");
-  i_.libframeeye = value("Eye");
-  i_.libframedbl = value("Dbl");
-  i_.libframecolourcode = value("Colourcode");
-  i_.libframecolourdescrip = value("Colourdescrip");
+  for (const ttextkey& key : {k::LibFrameOPC, k::Eye, k::Dbl, k::Colourcode, k::Colourdescrip}) read(key);
   if (i_.libframedescrip.empty() && !i_.libframecode.empty())
     i_.libframedescrip = i_.libframecode + " " + i_.libframecolourdescrip + " " + i_.libframeeye + "x" +
                          i_.libframedbl + " " + i_.libframecolourcode;
 }
 
 void tjobdatadecoder::frameextras() {
-  i_.libframeretail = value("LFR");
-  i_.fcase[0] = value("Case");
-  i_.fcase[1] = value("Cth");
-  i_.fcase[2] = value("Cln");
-  i_.Trafficcode = value("Trf");
-  eye("PAL", i_.rputaway, i_.lputaway);
-  i_.fputaway = value("PAF");
-  i_.GenericFrame = isone("GenFrm");
+  read(k::LFR);
+  for (const tcasekey& key : {k::Case, k::Cth, k::Cln}) read(key);
+  read(k::Trf);
+  read(k::PAL);
+  read(k::PAF);
+  read(k::GenFrm);
 }
 
 void tjobdatadecoder::lenscodes() {
-  eye("Lens", i_.rlenscode, i_.llenscode);
-  eye("Lensdesc", i_.rlensdescrip, i_.llensdescrip);
-  if (i_.rlensdescrip.empty() && i_.llensdescrip.empty()) eye("Lensdescrip", i_.rlensdescrip, i_.llensdescrip);
+  read(k::Lens);
+  read(k::Lensdesc);
+  if (i_.rlensdescrip.empty() && i_.llensdescrip.empty()) read(k::Lensdescrip);
 }
 
 void tjobdatadecoder::lenses() {
@@ -213,29 +212,28 @@ void tjobdatadecoder::treatments(bool codedefaults) {
   auto withdefault = [codedefaults](std::string& descrip, const std::string& code) {
     if (codedefaults && descrip.empty()) descrip = code;
   };
-  eye("Coat", i_.rcoatcode, i_.lcoatcode);
-  eye("Coatdesc", i_.rcoatdescrip, i_.lcoatdescrip);
+  read(k::Coat);
+  read(k::Coatdesc);
   withdefault(i_.rcoatdescrip, i_.rcoatcode);
   withdefault(i_.lcoatdescrip, i_.lcoatcode);
-  eye("CF", i_.rcoatform, i_.lcoatform);
-  eye("Tint", i_.rtintcode, i_.ltintcode);
-  eye("Tintdesc", i_.rtintdescrip, i_.ltintdescrip);
+  read(k::CF);
+  read(k::Tint);
+  read(k::Tintdesc);
   withdefault(i_.rtintdescrip, i_.rtintcode);
   withdefault(i_.ltintdescrip, i_.ltintcode);
-  eye("Reqtintdesc", i_.rusertintdescrip, i_.lusertintdescrip);
-  if (i_.rusertintdescrip.empty() && i_.lusertintdescrip.empty())
-    eye("Usertintdesc", i_.rusertintdescrip, i_.lusertintdescrip);
+  read(k::Reqtintdesc);
+  if (i_.rusertintdescrip.empty() && i_.lusertintdescrip.empty()) read(k::Usertintdesc);
   if (i_.rusertintdescrip.empty()) i_.rusertintdescrip = i_.rtintdescrip;
   if (i_.lusertintdescrip.empty()) i_.lusertintdescrip = i_.ltintdescrip;
-  eye("UV", i_.ruvcode, i_.luvcode);
-  eye("UVDesc", i_.ruvdescrip, i_.luvdescrip);
+  read(k::UV);
+  read(k::UVDesc);
   withdefault(i_.ruvdescrip, i_.ruvcode);
   withdefault(i_.luvdescrip, i_.luvcode);
 }
 
 void tjobdatadecoder::treatmentflags() {
-  i_.rgradtint = i_.lgradtint = firstpart("Grad") == "1";
-  i_.rinclusivearcoat = i_.linclusivearcoat = firstpart("AR") == "1";
+  read(k::Grad);
+  read(k::AR);
   if (!s_.nullcode(i_.rcoatcode)) i_.rinclusivearcoat = false;
   if (i_.rcoatcode == i_.lcoatcode) {
     i_.linclusivearcoat = i_.rinclusivearcoat;
@@ -256,10 +254,10 @@ void tjobdatadecoder::diameters() {
     i_.lvertdia.clear();
     i_.lopticaldia.clear();
   }
-  eyeint("Cat", i_.rcatdia, i_.lcatdia);
-  eyeint("Fin", i_.rfindia, i_.lfindia);
-  eye("LQty", i_.rlensqty, i_.llensqty);
-  eyeint("LBox", i_.rboxes, i_.lboxes);
+  read(k::Cat);
+  read(k::Fin);
+  read(k::LQty);
+  read(k::LBox);
 }
 
 void tjobdatadecoder::prescription() {
@@ -270,7 +268,7 @@ void tjobdatadecoder::prescription() {
 void tjobdatadecoder::prismandpd() {
   readeyesingleprism(i_, eyeread());
   i_.checksingleprism();
-  eye("decbypsm", i_.rdecbyprism, i_.ldecbyprism);
+  read(k::decbypsm);
   readeyepds(i_, eyeread());
 }
 
@@ -284,16 +282,16 @@ void tjobdatadecoder::centration() {
 }
 
 void tjobdatadecoder::heights() {
-  eye("height", i_.rht, i_.lht);
-  eye("Boxht", i_.rboxht, i_.lboxht);
-  eye("OCht", i_.rocht, i_.locht);
-  eye("Htdir", htdir_);
+  read(k::Height);
+  read(k::Boxht);
+  read(k::OCht);
+  eye(k::Htdir, htdir_);
   std::string* const heights[2] = {&i_.rht, &i_.lht};
   std::string* const boxheights[2] = {&i_.rboxht, &i_.lboxht};
   int* const htdircodes[2] = {&i_.rhtdircode, &i_.lhtdircode};
   std::string* const ocheights[2] = {&i_.rocht, &i_.locht};
   int* const ochtdircodes[2] = {&i_.rochtdircode, &i_.lochtdircode};
-  eye("OCHtdir", ochtdir_);
+  eye(k::OChtdir, ochtdir_);
   for (int e = 0; e < 2; ++e) {
     if (!htdir_[e].empty()) *htdircodes[e] = strtointsafe(htdir_[e]);
     // No height is a height of 0 on the box centre line.
@@ -315,11 +313,11 @@ void tjobdatadecoder::heights() {
 }
 
 void tjobdatadecoder::centrationflags() {
-  i_.corridorinput = isone("CM");
-  i_.urgentrequest = isone("URG");
+  read(k::CM);
+  read(k::URG);
   readorderoptions(i_, valueread());
   i_.ExpressDelivery = !i_.ExpressDeliverycode.empty() && i_.ExpressDeliverycode != "0";
-  i_.specins = value("Comment");
+  read(k::Comment);
   // "CalcCent" in a comment asks for the centres to be worked out again.
   if (asciicontainsnocase(i_.specins, "CalcCent")) {
     i_.rcent.clear();
@@ -329,33 +327,20 @@ void tjobdatadecoder::centrationflags() {
 }
 
 void tjobdatadecoder::suppliers() {
-  eye("Sup", i_.Rsupplier, i_.Lsupplier);
-  eye("RCS", i_.rcatsupp, i_.lcatsupp);
-  i_.sundries = value("Sundries");
-  i_.RemakeCode = value("Rmk");
-  i_.reqsell = value("Sell");
-  i_.reqcost = value("Cost");
-  i_.retailsell = value("Rtl");
+  read(k::Sup);
+  read(k::RCS);
+  for (const ttextkey& key : {k::Sundries, k::Rmk, k::Sell, k::Cost, k::Rtl}) read(key);
 }
 
 void tjobdatadecoder::extras() {
-  i_.Markingstr = value("Mark");
+  read(k::Mark);
   if (i_.Markingstr.empty())
     i_.Markingstr = markingfromdescription(!i_.rlensdescrip.empty() ? i_.rlensdescrip : i_.llensdescrip);
-  i_.Carecard = value("CC");
-  i_.SupplierEngraving = value("SE");
-  i_.freeformanswerstr = value("FFData");
-  i_.freeformerror = value("FFError");
-  i_.Kitting = value("Kit");
-  eye("Clc", i_.RCalcEnginecode, i_.LCalcenginecode);
-  i_.CompStr = value("CMP");
-  i_.trialframeanswerstr = value("TrialData");
-  i_.trialframeerror = value("TrialError");
-  i_.Authorisation = value("Auth");
-  i_.CustCD = value("CustCD");
-  i_.PassThroughData = value("PassThroughData");
-  i_.Frontlensorderdata = value("FrontlensorderData");
-  i_.PricesDataStr = value("PricesData");
+  for (const ttextkey& key : {k::CC, k::SE, k::FFData, k::FFError, k::Kit}) read(key);
+  read(k::Clc);
+  for (const ttextkey& key : {k::CMP, k::TrialData, k::TrialError, k::Auth, k::CustCD, k::PassThroughData,
+                              k::FrontlensorderData, k::PricesData})
+    read(key);
 }
 
 void tjobdatadecoder::settle() {
@@ -374,33 +359,29 @@ void tjobdatadecoder::settle() {
   if (!lensform_[1].empty()) i_.llensform = strtointsafe(lensform_[1]);
   if (!lensindex_[0].empty()) i_.rrefindex = strtointsafe(lensindex_[0]);
   if (!lensindex_[1].empty()) i_.lrefindex = strtointsafe(lensindex_[1]);
-  i_.Shipby = value("SB");
-  i_.StoreAssembly = i_.OrderasGlazed = isone("STA");
-  i_.PriorityOrder = isone("PRO");
-  i_.AutoOrdering = isone("AOS");
-  i_.Guidancemessage = value("GMS");
-  i_.Prodmessage = value("PMS");
-  i_.ignoreflags = value("IGN");
-  i_.privatedatastr = value("privatedata");
+  read(k::SB);
+  read(k::STA);
+  i_.OrderasGlazed = i_.StoreAssembly;
+  read(k::PRO);
+  read(k::AOS);
+  for (const ttextkey& key : {k::GMS, k::PMS, k::IGN, k::PrivateData}) read(key);
 }
 
 void tjobdatadecoder::people() {
-  i_.EntryOperator = value("OP");
-  i_.VersionID = value("VN");
+  read(k::OP);
+  read(k::VN);
   if (s_.reportmode) return;
-  i_.LoginUser = value("LoginUser");
-  i_.LockReason = value("Lock");
-  i_.Salesman = value("SAL");
+  for (const ttextkey& key : {k::LoginUser, k::Lock, k::SAL}) read(key);
   addresses();
 }
 
 void tjobdatadecoder::readfull() {
   header();
   if (ordertype_ == 31) {
-    i_.Salessource = value("Source");
-    i_.Consignmentcode = value("Con");
-    i_.orderinstock = value("DDS") == "0";
-    i_.pairs = isone("Prs");
+    read(k::Source);
+    read(k::Con);
+    read(k::DDS);
+    read(k::Prs);
     wholesale(true);
     return;
   }
@@ -411,9 +392,9 @@ void tjobdatadecoder::readfull() {
   libraryframe();
   frameextras();
   lenses();
-  eye("Lensform", lensform_);
-  eye("Lensindex", lensindex_);
-  eye("Lensmat", lensmat_);
+  eye(k::Lensform, lensform_);
+  eye(k::Lensindex, lensindex_);
+  eye(k::Lensmat, lensmat_);
   treatments(true);
   treatmentflags();
   diameters();
@@ -433,25 +414,11 @@ void tjobdatadecoder::readfull() {
 }
 
 void tjobdatadecoder::basicframe() {
-  i_.framea = value("FrameA");
-  i_.frameb = value("FrameB");
-  i_.framedbl = value("FrameDBL");
-  i_.shapesource = value("Shapesource");
-  i_.frameactioncode = value("FrameAction");
-  i_.frametype = value("Frametype");
-  i_.labsupplyformcode = value("Form");
-  i_.sendinframe = value("Sendinframe");
-  i_.libframecode = value("Libframecode");
-  i_.LibFrameOPC = value("LibFrameOPC");
-  i_.libframedescrip = value("Libframedescrip");
-  i_.libframeeye = value("Eye");
-  i_.libframedbl = value("Dbl");
-  i_.libframecolourcode = value("Colourcode");
-  i_.libframecolourdescrip = value("Colourdescrip");
-  i_.libframeretail = value("LFR");
-  i_.fcase[0] = value("Case");
-  i_.fcase[1] = value("Cth");
-  i_.fcase[2] = value("Cln");
+  for (const ttextkey& key : {k::FrameA, k::FrameB, k::FrameDBL, k::Shapesource, k::FrameAction, k::Frametype,
+                              k::Form, k::Sendinframe, k::LibFramecode, k::LibFrameOPC, k::LibFramedescrip, k::Eye,
+                              k::Dbl, k::Colourcode, k::Colourdescrip, k::LFR})
+    read(key);
+  for (const tcasekey& key : {k::Case, k::Cth, k::Cln}) read(key);
   lenscodes();
   treatments(false);
 }
@@ -459,34 +426,26 @@ void tjobdatadecoder::basicframe() {
 void tjobdatadecoder::basicrx() {
   prescription();
   prismandpd();
-  eye("height", i_.rht, i_.lht);
-  eye("Htdir", htdir_);
+  read(k::Height);
+  eye(k::Htdir, htdir_);
   if (!htdir_[0].empty()) i_.rhtdircode = strtointsafe(htdir_[0]);
   if (!htdir_[1].empty()) i_.lhtdircode = strtointsafe(htdir_[1]);
 }
 
 void tjobdatadecoder::readbasic(bool rxmode) {
-  i_.cusno = value("USER");
-  i_.jobreference = value("refer");
-  i_.CustReference = value("CustReference");
-  i_.CustAccount = value("CustAccount");
-  i_.jobtray = value("Tray");
-  i_.ordertypecode = value("OT");
-  i_.Shipto = value("Ship");
-  i_.WantedDate = value("Want");
+  for (const ttextkey& key : {k::USER, k::refer, k::Custreference, k::CustAccount, k::tray, k::OT, k::Ship, k::Want})
+    read(key);
   if (i_.ordertypecode == "31") {
     wholesale(false);
     return;
   }
   basicframe();
   if (rxmode) basicrx();
-  i_.sundries = value("Sundries");
-  i_.RemakeCode = value("Rmk");
-  ftypecode_ = value("Ftypecode");
+  read(k::Sundries);
+  read(k::Rmk);
+  ftypecode_ = value(k::Ftypecode);
   if (!ftypecode_.empty()) i_.frametypecode = strtointsafe(ftypecode_);
-  i_.EntryOperator = value("OP");
-  i_.VersionID = value("VN");
-  i_.Salesman = value("SAL");
+  for (const ttextkey& key : {k::OP, k::VN, k::SAL}) read(key);
 }
 
 void readjobdatalist(tQVRDatadefn& session, const StringList& list) {

@@ -17,6 +17,7 @@
 // logged in the session log while decoding goes on.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "foundation/delimited.h"
@@ -39,5 +40,11 @@ void readbasicjobdatalist(tQVRDatadefn& session, const StringList& list, bool rx
 // readjobdatalist of a list kept as one text (lines at CR LF, LF or CR), as
 // the order and jobs tables keep it.
 void makenewinprec(tQVRDatadefn& session, std::string_view text);
+
+// A line of a list with its value as the readers give it, for a list shown
+// as it stands (print files, printed orders): the escapes of an address's
+// names, streets, town and company undone, with line breaks as blanks so
+// that the line stays one. Any other line comes back as it is.
+std::string jobdatalineasread(std::string_view line);
 
 }  // namespace brevanth

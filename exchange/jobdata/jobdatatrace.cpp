@@ -1,8 +1,10 @@
-// The job data list reader's trace, shape and address steps.
+// The job data list reader's trace, shape and address steps, and the
+// address lines as the readers take them.
 #include <string>
 
 #include "catalogue/dataobj.h"
 #include "exchange/jobdata/jobdatadecoder.h"
+#include "exchange/jobdata/jobdatareader.h"
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
 #include "foundation/folders.h"
@@ -10,11 +12,14 @@
 #include "lenscalc/vca/omafile.h"
 #include "orderrules/input/boxlengths.h"
 #include "orderrules/session/qvrdatadefn.h"
+#include "platform/asciicase.h"
 #include "platform/paths.h"
 
 namespace brevanth {
 
 namespace {
+
+namespace k = jobdatakey;
 
 // A traced DBL outside (0, 30.00 mm] is a tracer's error, not a bridge.
 constexpr int32_t kMaxTraceDbl = 3000;
@@ -32,8 +37,8 @@ constexpr int kStandardShapeMaxPoints = 100;
 }  // namespace
 
 void tjobdatadecoder::trace() {
-  i_.tracefilename = getfilenamepart(value("Tracefilename"));
-  tracetext_ = strtoansistring(rawvalue("Tracedata"));
+  i_.tracefilename = getfilenamepart(value(k::Tracefilename));
+  tracetext_ = strtoansistring(rawvalue(k::Tracedata.name));
   if (ordertype_ == 11 && tracetext_.empty())
     s_.addsessionlog("Tracedata not found for remote edged job " + i_.cusno + " " + i_.jobreference + " " +
                      i_.tracefilename);
@@ -42,8 +47,8 @@ void tjobdatadecoder::trace() {
   } else if (!i_.tracefilename.empty()) {
     tracefromfile();
   }
-  i_.externaltraceflag = value("TD");
-  if (i_.externaltraceflag == "1" && tracedbl_ == 0) tracedbl_ = strtohundredths(value("ODBL"));
+  read(k::TD);
+  if (i_.externaltraceflag == "1" && tracedbl_ == 0) tracedbl_ = strtohundredths(value(k::ODBL));
 }
 
 void tjobdatadecoder::tracefromtext() {
@@ -70,8 +75,9 @@ void tjobdatadecoder::tracefromtext() {
   shape.findabed();
   i_.framea = wholemillimetres(shape.a);
   i_.frameb = wholemillimetres(shape.b);
-  std::string framedbl = value("DBL");
-  if (strtohundredths(framedbl) == 0) framedbl = value("FRAMEDBL");
+  // The library frame's DBL, else the frame's.
+  std::string framedbl = value(k::Dbl);
+  if (strtohundredths(framedbl) == 0) framedbl = value(k::FrameDBL);
   if (tracedbl_ > 0) {
     i_.framedbl = wholemillimetres(tracedbl_);
   } else {
@@ -151,23 +157,27 @@ void tjobdatadecoder::bevelfromtrace() {
 }
 
 void tjobdatadecoder::addresses() {
-  auto read = [this](std::string_view prefix, Addressdefn& a) {
-    const std::string p(prefix);
-    a.Title = value(p + "Title");
-    a.FirstName = mysqlunescape(value(p + "FirstName"));
-    a.LastName = mysqlunescape(value(p + "LastName"));
-    a.StreetName1 = mysqlunescape(value(p + "Street1"));
-    a.StreetName2 = mysqlunescape(value(p + "Street2"));
-    a.Town = mysqlunescape(value(p + "Town"));
-    a.County = value(p + "County");
-    a.Country = value(p + "Country");
-    a.PostCode = value(p + "Postcode");
-    a.DelInstructions = value(p + "Note");
-    a.Telephone = value(p + "Tel");
-    a.Company = mysqlunescape(value(p + "Company"));
+  auto readaddress = [this](std::string_view prefix, Addressdefn& a) {
+    for (const taddresskey& key : addresskeys) {
+      const std::string v = value(std::string(prefix) + std::string(key.suffix));
+      a.*key.field = key.escaped ? mysqlunescape(v) : v;
+    }
   };
-  read("Del", s_.DelAddress);
-  read("Inv", s_.InvAddress);
+  readaddress(DeliveryAddressPrefix, s_.DelAddress);
+  readaddress(InvoiceAddressPrefix, s_.InvAddress);
+}
+
+std::string jobdatalineasread(std::string_view line) {
+  const size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return std::string(line);
+  const std::string_view name = line.substr(0, eq);
+  for (std::string_view prefix : {DeliveryAddressPrefix, InvoiceAddressPrefix}) {
+    if (name.size() <= prefix.size() || !asciiequalnocase(name.substr(0, prefix.size()), prefix)) continue;
+    for (const taddresskey& key : addresskeys)
+      if (key.escaped && asciiequalnocase(name.substr(prefix.size()), key.suffix))
+        return std::string(name) + "=" + linebreakstoblanks(mysqlunescape(line.substr(eq + 1)));
+  }
+  return std::string(line);
 }
 
 }  // namespace brevanth

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "catalogue/wholesaleline.h"
+#include "exchange/jobdata/jobdatareader.h"
 #include "foundation/conversions.h"
 #include "foundation/countries.h"
 #include "foundation/datetexts.h"
@@ -320,7 +321,7 @@ void makejobprintdata(const std::string& filename, tdborderrec orderrec, tdbjobs
     }
   }
   tprintrun run{orderrec, jobsrec, labconfigrec, customerrec, extralist, {}, {}, {}, 1};
-  foreachline(jobsrec.JobData, [&](std::string_view line) { run.jobdata.emplace_back(line); });
+  foreachline(jobsrec.JobData, [&](std::string_view line) { run.jobdata.push_back(jobdatalineasread(line)); });
   adjustjobprintlist(run.jobdata, orderrec, labconfigrec, messages);
   for (const std::string& line : run.jobdata)
     if (posignorecase("Total", line) != 1) run.jobblock.push_back(line);

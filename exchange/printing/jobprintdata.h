@@ -1,9 +1,10 @@
 // The job print file: the values of one job as name=value lines, split into
 // pages by "<NEWPAGE>" lines, that the order layouts print.
 //
-// Every page starts with the job's data list (its totals left out; page 1
-// adds the job extras: transposed powers, route, insets, trays, the short
-// job number, the EDI comment and compensated results) and closes with the
+// Every page starts with the job's data list (its values as its readers
+// give them, jobdatalineasread, and its totals left out; page 1 adds the
+// job extras: transposed powers, route, insets, trays, the short job
+// number, the EDI comment and compensated results) and closes with the
 // price columns ("|"-joined, one item per price line, list, discount and
 // nett included as Pricelist, Pricedisc and Pricenett), the wholesale
 // columns, the customer's and laboratory's blocks and the caller's extra

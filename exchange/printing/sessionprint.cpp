@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "exchange/jobdata/jobdatalist.h"
+#include "exchange/jobdata/jobdatareader.h"
 #include "exchange/printing/layoutdefn.h"
 #include "exchange/printing/layoutfiles.h"
 #include "exchange/printing/pageoutput.h"
@@ -84,6 +85,7 @@ void printorder(tQVRDatadefn& session, bool& printeropened, bool createmode) {
     measureprinterpage(d, scale, portrait);
     StringList data, expanded;
     makejobdatalist(session, data, false);
+    for (std::string& line : data) line = jobdatalineasread(line);
     expandjobdatalist(data, expanded);
     if (createmode) {
       StringList names;

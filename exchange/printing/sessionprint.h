@@ -6,7 +6,8 @@
 // false) selects the printer the layout names and starts the job, each
 // later call starts a new page, and closeprint ends the job. Whole tags
 // <NAME> show the order's value of NAME (per-eye values split into RNAME
-// and LNAME), or the tag itself when the order has no such value. The
+// and LNAME; values as the list's readers give them, jobdatalineasread),
+// or the tag itself when the order has no such value. The
 // drawing area is the page in the job's orientation. Errors end the call
 // with a session log line.
 #pragma once

@@ -2,81 +2,72 @@
 
 #include "foundation/conversions.h"
 #include "orderdb/vocabularies.h"
+#include "orderrules/input/jobdatakeys.h"
 
 namespace brevanth {
 
+namespace {
+
+namespace k = jobdatakey;
+
+void readtext(tInputdefn& inp, const ttextkey& key, const tvalueread& value) { inp.*key.field = value(key.name); }
+
+bool readflag(const tflagkey& key, const tvalueread& value) { return value(key.name) == key.field.on; }
+
+void readeye(tInputdefn& inp, const teyetextkey& key, const teyeread& eye) {
+  eye(key.name, inp.*key.field.right, inp.*key.field.left);
+}
+
+}  // namespace
+
 void readglazingfields(tInputdefn& inp, const tvalueread& value, bool bevelflagswithbevel) {
-  inp.polish = value("Polish");
-  inp.forceoma = value("OMA");
-  inp.QVRbevelcode = value("BZ");
-  inp.bevelcode = value("Bevel");
+  for (const ttextkey& key : {k::Polish, k::OMA, k::BZ, k::Bevel}) readtext(inp, key, value);
   if (inp.bevelcode.empty() && !inp.QVRbevelcode.empty())
     inp.bevelcode = convertqvrbevelcode(inp.QVRbevelcode);
   const bool bevel = !inp.bevelcode.empty();
-  inp.bevelmm = bevel ? value("BM") : std::string();
-  inp.bevelpc = bevel ? value("BP") : std::string();
-  inp.bevelcurve = bevel ? value("BC") : std::string();
+  for (const ttextkey& key : {k::BM, k::BP, k::BC}) {
+    if (bevel) {
+      readtext(inp, key, value);
+    } else {
+      (inp.*key.field).clear();
+    }
+  }
   if (bevel || !bevelflagswithbevel) {
-    const std::string bi = value("BI");
+    const std::string bi = value(k::BI.name);
     inp.bevelincline = bi.find('1') != std::string::npos;
     inp.bevelstep = bi.find('2') != std::string::npos;
     inp.bevelT = bi.find('3') != std::string::npos;
   }
-  inp.chamferfront = value("CHF");
-  inp.chamferback = value("CHB");
-  inp.fittingplace = value("FPL");
-  inp.advglaze = value("MEI");
-  inp.squeezein = value("SQ");
-  inp.glazecell = value("GC");
-  inp.gwidth = value("GWidth");
-  inp.gdepth = value("GDepth");
+  for (const ttextkey& key : {k::CHF, k::CHB, k::FPL, k::MEI, k::SQ, k::GC, k::GWidth, k::GDepth})
+    readtext(inp, key, value);
 }
 
 void readorderoptions(tInputdefn& inp, const tvalueread& value) {
-  inp.withoutprismthinning = value("NoThin") == "1";
-  inp.Knifeedge = value("K/E") == "1";
-  inp.Flatterbase = value("F/B") == "1";
-  inp.ExpressDeliverycode = value("XP");
-  inp.ExtendedWarranty = value("XW");
-  inp.SecondPair = value("P2");
-  inp.CourierNo = value("CN");
-  inp.Promovoucher = value("PV");
-  inp.Promovalue = value("PR");
+  for (const tflagkey& key : {k::Nothin, k::KE, k::FB}) inp.*key.field.flag = readflag(key, value);
+  for (const ttextkey& key : {k::XP, k::XW, k::P2, k::CN, k::PV, k::PR}) readtext(inp, key, value);
 }
 
 void readeyediameters(tInputdefn& inp, const teyeread& eye) {
-  eye("dia", inp.rphysicaldia, inp.lphysicaldia);
-  eye("ver", inp.rvertdia, inp.lvertdia);
-  eye("opt", inp.ropticaldia, inp.lopticaldia);
+  for (const teyetextkey& key : {k::Dia, k::Ver, k::Opt}) readeye(inp, key, eye);
 }
 
 void readeyepowers(tInputdefn& inp, const teyeread& eye) {
-  eye("sph", inp.rsph, inp.lsph);
-  eye("cyl", inp.rcyl, inp.lcyl);
-  eye("axis", inp.raxis, inp.laxis);
-  eye("add", inp.radd, inp.ladd);
-  eye("hprism", inp.rhprism, inp.lhprism);
-  eye("hprismdir", inp.rhprismdir, inp.lhprismdir);
-  eye("vprism", inp.rvprism, inp.lvprism);
-  eye("vprismdir", inp.rvprismdir, inp.lvprismdir);
+  for (const teyetextkey& key : {k::Sph, k::Cyl, k::Axis, k::Add, k::HPrism, k::HPrismdir, k::VPrism, k::VPrismdir})
+    readeye(inp, key, eye);
 }
 
 void readeyesingleprism(tInputdefn& inp, const teyeread& eye) {
-  eye("sprism", inp.rsprism, inp.lsprism);
-  eye("spbase", inp.rsprismbase, inp.lsprismbase);
+  for (const teyetextkey& key : {k::SPrism, k::SPbase}) readeye(inp, key, eye);
 }
 
 void readeyepds(tInputdefn& inp, const teyeread& eye) {
-  eye("pd", inp.rpd, inp.lpd);
-  eye("Nearpd", inp.rnearpd, inp.lnearpd);
-  eye("OrdPD", inp.rorderpd, inp.lorderpd);
-  eye("DBP", inp.rdecbyprism, inp.ldecbyprism);
+  for (const teyetextkey& key : {k::pd, k::Nearpd, k::OrdPD, k::DBP}) readeye(inp, key, eye);
 }
 
 void readeyeocheights(tInputdefn& inp, const teyeread& eye, std::string& rdir, std::string& ldir) {
-  eye("OCht", inp.rocht, inp.locht);
+  readeye(inp, k::OCht, eye);
   if (!inp.rocht.empty() || !inp.locht.empty()) {
-    eye("OCHtdir", rdir, ldir);
+    eye(k::OChtdir.name, rdir, ldir);
     inp.rochtdircode = strtointsafe(rdir);
     inp.lochtdircode = strtointsafe(ldir);
   } else {
@@ -86,17 +77,12 @@ void readeyeocheights(tInputdefn& inp, const teyeread& eye, std::string& rdir, s
 }
 
 void readeyethickness(tInputdefn& inp, const teyeread& eye) {
-  eye("Cent", inp.rcent, inp.lcent);
-  eye("Edge", inp.redge, inp.ledge);
-  eye("Base", inp.rbase, inp.lbase);
-  eye("EstCent", inp.r_estcentre, inp.l_estcentre);
-  eye("EstEdge", inp.r_estthinedge, inp.l_estthinedge);
+  for (const teyetextkey& key : {k::Cent, k::Edge, k::Base, k::EstCent, k::EstEdge}) readeye(inp, key, eye);
   std::string r, l;
-  eye("Form2", r, l);
+  eye(k::Form2.name, r, l);
   inp.rlabsupplyformcode = strtointsafe(r);
   inp.llabsupplyformcode = strtointsafe(l);
-  eye("LFS", inp.rlifestyle, inp.llifestyle);
-  eye("Corr", inp.rcorridor, inp.lcorridor);
+  for (const teyetextkey& key : {k::LFS, k::Corr}) readeye(inp, key, eye);
 }
 
 }  // namespace brevanth

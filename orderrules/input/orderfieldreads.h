@@ -2,7 +2,8 @@
 // order reader shares: the parameter-list intake, the session's own intake
 // and the job data list reader. Each reader brings its own read of one
 // value (its look-up, decoding, trimming, eye flags and what an absent key
-// leaves); a group fixes which key fills which field. Keys are found
+// leaves); a group fixes which keys it reads, each key with its field as
+// the job data list's table gives them (jobdatakeys.h). Keys are found
 // without regard to case by every reader.
 #pragma once
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "exchange/jobdata/csvconventions.h"
 #include "exchange/jobdata/generalcsv.h"
 #include "exchange/jobdata/labcsv.h"
 #include "exchange/jobdata/vcalabellist.h"
@@ -11,6 +13,7 @@
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
 #include "tests/exchange/orderfixture.h"
+#include "tests/exchange/randomtexts.h"
 
 namespace brevanth {
 namespace {
@@ -261,6 +264,143 @@ TEST_F(CsvLinesTest, LaboratoryLineEdges) {
   EXPECT_EQ(field(line, 9), "none/1600");
   makeVuecsv(*session_, line, "S", "", "", "J");
   EXPECT_EQ(field(line, 32), "Brown 20%");
+}
+
+// A value beginning with a double quote would run to the end of the line:
+// each line keeps its columns, and the value reads back as written.
+TEST_F(CsvLinesTest, AValueBeginningWithAQuoteKeepsTheColumns) {
+  using tmaker = std::function<std::string(tQVRDatadefn&)>;
+  const tmaker general = [this](tQVRDatadefn& s) {
+    std::string right, left;
+    makegeneralcsv(s, right, left, "S", nullptr, nullptr, mapping_, 8);
+    return right;
+  };
+  const tmaker anglo = [this](tQVRDatadefn& s) {
+    std::string right, left;
+    makeanglocsv(s, right, left, "J1", mapping_, "Anglo");
+    return right;
+  };
+  const tmaker conant = [this](tQVRDatadefn& s) {
+    std::string line;
+    makeconantcsv(s, line, "S", mapping_, "", "P", true);
+    return line;
+  };
+  const tmaker conant2 = [this](tQVRDatadefn& s) {
+    std::string line;
+    makeconant2csv(s, line, "S", mapping_, "", "P", true);
+    return line;
+  };
+  const tmaker universe = [this](tQVRDatadefn& s) {
+    std::string line;
+    makeUniversecsv(s, line, "S", mapping_, "", "P", true);
+    return line;
+  };
+  const tmaker wanxin = [this](tQVRDatadefn& s) {
+    std::string line;
+    makeWanxincsv(s, line, "S", mapping_, "", "P", true);
+    return line;
+  };
+  const tmaker vue = [this](tQVRDatadefn& s) {
+    std::string line;
+    makeVuecsv(s, line, "S", mapping_, "", "J1");
+    return line;
+  };
+  const struct {
+    const char* name;
+    tmaker make;
+    std::string tInputdefn::*field;
+    size_t column;
+  } cases[] = {
+      {"general", general, &tInputdefn::CustReference, 3},
+      {"Anglo", anglo, &tInputdefn::rlensdescrip, 2},
+      {"Conant", conant, &tInputdefn::jobreference, 0},
+      {"Conant2", conant2, &tInputdefn::jobreference, 0},
+      {"Universe", universe, &tInputdefn::jobreference, 2},
+      {"Wanxin", wanxin, &tInputdefn::CustReference, 1},
+      {"Vue", vue, &tInputdefn::CustReference, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringList fields[2];
+    for (int quoted = 0; quoted < 2; ++quoted) {
+      session_ = test::ordersession(lab_);
+      test::glazedorder(*session_);
+      session_->inp.cusno = "";
+      session_->inp.*c.field = quoted ? "\"Smith" : "Smith";
+      splitdelimited(c.make(*session_), fields[quoted], ',');
+    }
+    ASSERT_GT(fields[0].size(), c.column);
+    EXPECT_EQ(fields[0][c.column], "Smith");
+    EXPECT_EQ(fields[1].size(), fields[0].size());
+    EXPECT_EQ(getlistitem(fields[1], static_cast<int>(c.column)), "\"Smith");
+  }
+  // The line of the report: five fields, the second as written.
+  std::string line;
+  for (const char* v : {"ACC1", "\"Smith", "REF-9", "1.50", "-0.75"}) appendcsvorderfield(line, v);
+  StringList fields;
+  splitdelimited(line, fields, ',');
+  EXPECT_EQ(fields, (StringList{"ACC1", "\"Smith", "REF-9", "1.50", "-0.75"}));
+}
+
+// Fields of random texts read back as written: line breaks as blanks, a
+// blank alone as empty, and double quotes as single ones only in a value
+// that holds a comma too and cannot be quoted.
+TEST_F(CsvLinesTest, RandomFieldsReadBackAsWritten) {
+  test::RandomTexts random(4711);
+  for (int n = 0; n < 3000; ++n) {
+    StringList values;
+    for (int k = 0; k < 6; ++k) values.push_back(random.any());
+    std::string line;
+    appendcsvorderfield(line, "ACC1");
+    for (const std::string& v : values) appendcsvorderfield(line, v);
+    appendcsvorderfield(line, "END");
+    StringList fields;
+    splitdelimited(line, fields, ',');
+    ASSERT_EQ(fields.size(), values.size() + 2) << line;
+    EXPECT_EQ(fields.front(), "ACC1");
+    EXPECT_EQ(fields.back(), "END");
+    for (size_t k = 0; k < values.size(); ++k) {
+      std::string want = test::asblanks(values[k]);
+      if (want == " ") want.clear();
+      const std::string& got = fields[k + 1];
+      EXPECT_TRUE(got == want || test::asquotesreplaced(got, want, ','))
+          << "value [" << values[k] << "] read back as [" << got << "] from " << line;
+    }
+  }
+}
+
+// The general line with random texts in its reference, comment and account
+// columns keeps its columns, and each reads back as written.
+TEST_F(CsvLinesTest, GeneralLineOfRandomTextsReadsBack) {
+  test::RandomTexts random(815);
+  for (int n = 0; n < 300; ++n) {
+    session_ = test::ordersession(lab_);
+    test::uncutorder(*session_);
+    tInputdefn& i = session_->inp;
+    const std::string reference = random.filled(), comment = random.any(), account = random.filled();
+    i.CustReference = reference;
+    i.specins = comment;
+    i.cusno = account;
+    i.ruvdescrip = "UV400";
+    tcsvformatdefn& format = sessioncsvformat(*session_);
+    format.includecomments = true;
+    format.stopatuv = true;
+    std::string right, left;
+    makegeneralcsv(*session_, right, left, "SUPP1", nullptr, nullptr, mapping_, 8);
+    StringList fields;
+    splitdelimited(right, fields, ',');
+    ASSERT_EQ(fields.size(), 52u) << right;
+    const auto check = [&](size_t column, const std::string& value, const std::string& prefix) {
+      std::string want = prefix + test::asblanks(value);
+      if (want == " ") want.clear();
+      EXPECT_TRUE(fields[column] == want || test::asquotesreplaced(fields[column], want, ','))
+          << "column " << column << ": [" << value << "] read back as [" << fields[column] << "] from " << right;
+    };
+    check(3, reference, "");
+    check(43, comment, "");
+    check(47, account, "A/C=");
+    EXPECT_EQ(fields.back(), "UV400");
+  }
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "exchange/jobdata/jobdatareader.h"
 #include "tests/exchange/jobdatagolden.h"
 #include "tests/exchange/orderfixture.h"
+#include "tests/exchange/randomtexts.h"
 
 namespace brevanth {
 namespace {
@@ -172,6 +174,100 @@ TEST_F(JobDataListTest, WritingFillsTheAccountAndTheLibraryFrameSizes) {
   EXPECT_EQ(inp().libframeeye, "52");
   EXPECT_EQ(inp().libframedbl, "18");
   EXPECT_EQ(inp().sendinframe, "Acme Classic 52");
+}
+
+// Random texts in the order's texts, both eyes' texts and both addresses,
+// written, kept as one text as the tables keep it and read back: each value
+// is what was written, its line breaks as blanks and its ends trimmed (a
+// per-eye part holding ";" and a double quote that no quoting carries has
+// its double quotes as single ones). Fields the readers settle after
+// reading (prisms with directions in degrees, diameters rounding to 0, the
+// frame name) are left to their own tests.
+TEST_F(JobDataListTest, RandomTextsReadBackAsWritten) {
+  using ttext = std::string tInputdefn::*;
+  const ttext single[] = {
+      &tInputdefn::cusno, &tInputdefn::jobreference, &tInputdefn::CustReference, &tInputdefn::jobtray,
+      &tInputdefn::overdisc, &tInputdefn::EntryOperator, &tInputdefn::VersionID, &tInputdefn::Salesman,
+      &tInputdefn::framea, &tInputdefn::frameb, &tInputdefn::framedbl, &tInputdefn::frameactioncode,
+      &tInputdefn::frametype, &tInputdefn::labsupplyformcode, &tInputdefn::polish, &tInputdefn::forceoma,
+      &tInputdefn::bevelcode, &tInputdefn::QVRbevelcode, &tInputdefn::bevelmm, &tInputdefn::bevelpc,
+      &tInputdefn::bevelcurve, &tInputdefn::chamferfront, &tInputdefn::chamferback, &tInputdefn::fittingplace,
+      &tInputdefn::advglaze, &tInputdefn::squeezein, &tInputdefn::glazecell, &tInputdefn::gwidth,
+      &tInputdefn::gdepth, &tInputdefn::CourierNo, &tInputdefn::SecondPair, &tInputdefn::ExpressDeliverycode,
+      &tInputdefn::ExtendedWarranty, &tInputdefn::Promovoucher, &tInputdefn::Promovalue,
+      &tInputdefn::libframecode, &tInputdefn::libframedescrip, &tInputdefn::LibFrameOPC,
+      &tInputdefn::libframeeye, &tInputdefn::libframedbl, &tInputdefn::libframecolourcode,
+      &tInputdefn::libframecolourdescrip, &tInputdefn::libframeretail, &tInputdefn::Trafficcode,
+      &tInputdefn::fputaway, &tInputdefn::specins, &tInputdefn::sundries, &tInputdefn::RemakeCode,
+      &tInputdefn::reqsell, &tInputdefn::reqcost, &tInputdefn::retailsell, &tInputdefn::Markingstr,
+      &tInputdefn::Carecard, &tInputdefn::SupplierEngraving, &tInputdefn::freeformanswerstr,
+      &tInputdefn::Kitting, &tInputdefn::CompStr, &tInputdefn::freeformerror, &tInputdefn::trialframeanswerstr,
+      &tInputdefn::trialframeerror, &tInputdefn::Authorisation, &tInputdefn::CustCD,
+      &tInputdefn::externaltraceflag, &tInputdefn::Guidancemessage, &tInputdefn::Prodmessage,
+      &tInputdefn::ignoreflags, &tInputdefn::WantedDate, &tInputdefn::Shipto, &tInputdefn::Shipby,
+      &tInputdefn::PassThroughData, &tInputdefn::PricesDataStr, &tInputdefn::LockReason};
+  const std::pair<ttext, ttext> pereye[] = {
+      {&tInputdefn::rlenscode, &tInputdefn::llenscode}, {&tInputdefn::rlensdescrip, &tInputdefn::llensdescrip},
+      {&tInputdefn::rcoatcode, &tInputdefn::lcoatcode}, {&tInputdefn::rcoatdescrip, &tInputdefn::lcoatdescrip},
+      {&tInputdefn::rcoatform, &tInputdefn::lcoatform}, {&tInputdefn::rtintcode, &tInputdefn::ltintcode},
+      {&tInputdefn::rtintdescrip, &tInputdefn::ltintdescrip},
+      {&tInputdefn::rusertintdescrip, &tInputdefn::lusertintdescrip},
+      {&tInputdefn::ruvcode, &tInputdefn::luvcode}, {&tInputdefn::ruvdescrip, &tInputdefn::luvdescrip},
+      {&tInputdefn::rvertdia, &tInputdefn::lvertdia}, {&tInputdefn::ropticaldia, &tInputdefn::lopticaldia},
+      {&tInputdefn::rsph, &tInputdefn::lsph}, {&tInputdefn::rcyl, &tInputdefn::lcyl},
+      {&tInputdefn::raxis, &tInputdefn::laxis}, {&tInputdefn::radd, &tInputdefn::ladd},
+      {&tInputdefn::rdecbyprism, &tInputdefn::ldecbyprism}, {&tInputdefn::rpd, &tInputdefn::lpd},
+      {&tInputdefn::rnearpd, &tInputdefn::lnearpd}, {&tInputdefn::rorderpd, &tInputdefn::lorderpd},
+      {&tInputdefn::rht, &tInputdefn::lht}, {&tInputdefn::rboxht, &tInputdefn::lboxht},
+      {&tInputdefn::rocht, &tInputdefn::locht}, {&tInputdefn::rcent, &tInputdefn::lcent},
+      {&tInputdefn::redge, &tInputdefn::ledge}, {&tInputdefn::rbase, &tInputdefn::lbase},
+      {&tInputdefn::r_estcentre, &tInputdefn::l_estcentre},
+      {&tInputdefn::r_estthinedge, &tInputdefn::l_estthinedge},
+      {&tInputdefn::rcorridor, &tInputdefn::lcorridor}, {&tInputdefn::rlifestyle, &tInputdefn::llifestyle},
+      {&tInputdefn::Rsupplier, &tInputdefn::Lsupplier}, {&tInputdefn::rcatsupp, &tInputdefn::lcatsupp},
+      {&tInputdefn::RCalcEnginecode, &tInputdefn::LCalcenginecode},
+      {&tInputdefn::rputaway, &tInputdefn::lputaway}, {&tInputdefn::rlensqty, &tInputdefn::llensqty}};
+  using taddress = std::string Addressdefn::*;
+  const taddress address[] = {&Addressdefn::Title,       &Addressdefn::FirstName,       &Addressdefn::LastName,
+                              &Addressdefn::StreetName1, &Addressdefn::StreetName2,     &Addressdefn::Town,
+                              &Addressdefn::County,      &Addressdefn::Country,         &Addressdefn::PostCode,
+                              &Addressdefn::Company,     &Addressdefn::DelInstructions, &Addressdefn::Telephone};
+
+  test::RandomTexts random(2024);
+  auto other = test::ordersession(lab_);
+  for (int n = 0; n < 150; ++n) {
+    test::uncutorder(*session_);
+    tInputdefn& i = inp();
+    for (ttext f : single) i.*f = random.filled();
+    for (std::string& c : i.fcase) c = random.filled();
+    i.ExpressDelivery = true;
+    i.rphysicaldia = i.lphysicaldia = "70";
+    for (const auto& [r, l] : pereye) {
+      i.*r = random.filled();
+      i.*l = random.filled();
+    }
+    for (Addressdefn* a : {&session_->DelAddress, &session_->InvAddress})
+      for (taddress f : address) (*a).*f = random.filled();
+    const tInputdefn written = i;
+    const Addressdefn del = session_->DelAddress, inv = session_->InvAddress;
+
+    std::string text;
+    for (const std::string& line : write()) text += line + "\r\n";
+    makenewinprec(*other, text);
+    const tInputdefn& got = other->inp;
+    for (ttext f : single) EXPECT_EQ(got.*f, test::astrimmed(written.*f)) << "[" << written.*f << "] in\n" << text;
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(got.fcase[k], test::astrimmed(written.fcase[k]));
+    for (const auto& [r, l] : pereye)
+      for (ttext f : {r, l}) {
+        const std::string want = test::astrimmed(written.*f);
+        EXPECT_TRUE(got.*f == want || test::asquotesreplaced(got.*f, want, ';'))
+            << "[" << written.*f << "] read back as [" << got.*f << "] in\n" << text;
+      }
+    for (const auto& [from, to] : {std::pair{&del, &other->DelAddress}, std::pair{&inv, &other->InvAddress}})
+      for (taddress f : address)
+        EXPECT_EQ((*to).*f, test::astrimmed((*from).*f)) << "[" << (*from).*f << "] in\n" << text;
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "exchange/jobdata/jobdatalist.h"
+#include "foundation/conversions.h"
 #include "orderdb/vocabularies.h"
 #include "tests/exchange/orderfixture.h"
 
@@ -235,6 +236,88 @@ TEST_F(JobDataReaderTest, OneTextListReadsWithAnyLineBreaks) {
   EXPECT_EQ(session_->inp.jobreference, "A1");
   EXPECT_EQ(session_->inp.jobtray, "T9");
   EXPECT_EQ(session_->inp.cusno, "acme2");
+}
+
+// The names, streets, town and company of an address are the values the
+// readers unescape: whatever the writer wrote of them reads back as it was.
+TEST_F(JobDataReaderTest, AddressesReadBackAsWritten) {
+  const char* const values[] = {"Unit 4\\5",        "C:\\new",          "O'Brien",   "Flat 2\\",
+                                "\\\\server\\share", "Zoë \"Zed\" Ñandú", "a\\tb\\\\c", "100%\\_off"};
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    test::uncutorder(*session_);
+    for (Addressdefn* a : {&session_->DelAddress, &session_->InvAddress}) {
+      a->Title = a->FirstName = a->LastName = a->StreetName1 = a->StreetName2 = a->Town = value;
+      a->County = a->Country = a->PostCode = a->DelInstructions = a->Telephone = a->Company = value;
+    }
+    StringList list;
+    makejobdatalist(*session_, list, false);
+    auto other = test::ordersession(lab_);
+    readjobdatalist(*other, list);
+    for (const Addressdefn* a : {&other->DelAddress, &other->InvAddress})
+      for (const std::string* field : {&a->Title, &a->FirstName, &a->LastName, &a->StreetName1, &a->StreetName2,
+                                       &a->Town, &a->County, &a->Country, &a->PostCode, &a->DelInstructions,
+                                       &a->Telephone, &a->Company})
+        EXPECT_EQ(*field, value);
+  }
+}
+
+// Lists stored before read as they did: an escape in a name, street, town
+// or company is undone, a value without one stands, and the other address
+// fields are never unescaped.
+TEST_F(JobDataReaderTest, StoredAddressesReadAsBefore) {
+  read({"OT=1", "DelFirstName=O\\'Brien", "DelStreet1=4 High Street", "DelTown=Leeds\\", "InvCompany=A\\\\B Ltd",
+        "DelTitle=Dr\\x", "InvNote=Ring\\n twice"});
+  EXPECT_EQ(session_->DelAddress.FirstName, "O'Brien");
+  EXPECT_EQ(session_->DelAddress.StreetName1, "4 High Street");
+  EXPECT_EQ(session_->DelAddress.Town, "Leeds\\");
+  EXPECT_EQ(session_->InvAddress.Company, "A\\B Ltd");
+  EXPECT_EQ(session_->DelAddress.Title, "Dr\\x");
+  EXPECT_EQ(session_->InvAddress.DelInstructions, "Ring\\n twice");
+}
+
+// The reader trims a per-eye value before it splits it: a part with blanks
+// at its ends still reads back as its text, quotes and all.
+TEST_F(JobDataReaderTest, PerEyePartsWithBlanksAtTheirEndsReadBack) {
+  const struct {
+    const char *right, *left;
+  } cases[] = {
+      {" \"Brand\" 1.6", "\"Brand\" "},
+      {"  a;\"b\"  ", " \"c\" "},
+      {"\r\n\"q", "\"r\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.right) + "|" + c.left);
+    test::uncutorder(*session_);
+    session_->inp.rlensdescrip = c.right;
+    session_->inp.llensdescrip = c.left;
+    StringList list;
+    makejobdatalist(*session_, list, false);
+    auto other = test::ordersession(lab_);
+    readjobdatalist(*other, list);
+    EXPECT_EQ(other->inp.rlensdescrip, trimstr(linebreakstoblanks(c.right)));
+    EXPECT_EQ(other->inp.llensdescrip, trimstr(linebreakstoblanks(c.left)));
+    EXPECT_EQ(other->inp.rlenscode, "SV15");
+    EXPECT_EQ(other->inp.llenscode, "SV15");
+  }
+}
+
+// Shown as it stands, a line gives its value as the readers take it: only
+// the escaped address fields change, and stay one line.
+TEST_F(JobDataReaderTest, LinesAsReadUndoOnlyTheAddressEscapes) {
+  const struct {
+    const char *line, *shown;
+  } cases[] = {
+      {"DelStreet1=Unit 4\\\\5", "DelStreet1=Unit 4\\5"},
+      {"invcompany=A\\\\B \\'Ltd\\'", "invcompany=A\\B 'Ltd'"},
+      {"DelTown=C:\\new", "DelTown=C: ew"},
+      {"DelTitle=Dr\\\\x", "DelTitle=Dr\\\\x"},
+      {"DelStreet1X=a\\\\b", "DelStreet1X=a\\\\b"},
+      {"Del=a\\\\b", "Del=a\\\\b"},
+      {"Lensdesc=\"a;b\";c\\\\d", "Lensdesc=\"a;b\";c\\\\d"},
+      {"no name \\\\ here", "no name \\\\ here"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jobdatalineasread(c.line), c.shown) << c.line;
 }
 
 }  // namespace

@@ -156,5 +156,18 @@ TEST(JobPrintDataTest, GlazingTracesAreLookedUpByPlainNamesOnly) {
                                             f.lab.glazingfolder + "T7.vca"}));
 }
 
+// The job's address lines print as the list's readers give them: a name or
+// street written with its backslashes escaped, or escaped by an earlier
+// program, shows as the order has it; other lines stand as stored.
+TEST(JobPrintDataTest, AddressLinesPrintAsTheReadersGiveThem) {
+  Fixture f;
+  f.jobs.JobData = "refer=A\\\\B\r\nDelStreet1=Unit 4\\\\5\r\nDelFirstName=O\\'Brien\r\nDelTitle=Dr\\\\x\r\n";
+  const StringList lines = f.lines(10);
+  EXPECT_TRUE(has(lines, "DelStreet1=Unit 4\\5")) << joined(lines);
+  EXPECT_TRUE(has(lines, "DelFirstName=O'Brien")) << joined(lines);
+  EXPECT_TRUE(has(lines, "DelTitle=Dr\\\\x")) << joined(lines);
+  EXPECT_TRUE(has(lines, "refer=A\\\\B")) << joined(lines);
+}
+
 }  // namespace
 }  // namespace brevanth

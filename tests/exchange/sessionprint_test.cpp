@@ -171,5 +171,16 @@ TEST_F(SessionPrintTest, AFailureEndsTheCallWithALogLine) {
   EXPECT_TRUE(barcodes(1).empty());
 }
 
+TEST_F(SessionPrintTest, AnAddressPrintsAsTheOrderHasIt) {
+  session_->layoutdefnlist = {"1:Arial:Courier:0:1:laser", "E1=2:<DelStreet1>::10:10:0:0:SBF_Code128:20"};
+  session_->DelAddress.StreetName1 = "Unit 4\\5";
+  bool opened = false;
+  printorder(*session_, opened, false);
+  ASSERT_TRUE(opened) << ::testing::PrintToString(*session_->QVRLoglist);
+  closeprint(*session_);
+  ASSERT_TRUE(test::PrivateCups::waitforoutput(out_));
+  EXPECT_EQ(barcodes(1), StringList{"Unit 4\\5"});
+}
+
 }  // namespace
 }  // namespace brevanth

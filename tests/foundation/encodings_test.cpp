@@ -124,6 +124,13 @@ TEST(MysqlUnescape, Table) {
     EXPECT_EQ(mysqlunescape(mysqlescape(text)), text);
 }
 
+TEST(EscapeBackslashes, OnlyBackslashesAreEscapedAndUnescapingGivesTheTextBack) {
+  EXPECT_EQ(escapebackslashes("Unit 4\\5"), "Unit 4\\\\5");
+  EXPECT_EQ(escapebackslashes("O'Brien \"Jr\" 50%"), "O'Brien \"Jr\" 50%");
+  for (std::string text : {"C:\\new"s, "ends\\"s, "\\\\server"s, "\\0\\n\\Z"s, "a\0\n'\"%_b"s, ""s})
+    EXPECT_EQ(mysqlunescape(escapebackslashes(text)), text) << text;
+}
+
 // Texts that exercise every escape, and UTF-8 of every length.
 const std::string kServerTexts[] = {
     "O'Brien", "say \"hi\"", "C:\\temp\\new", "a\0b"s, "l1\nl2\r\n", "ctrl\x1A-z",
