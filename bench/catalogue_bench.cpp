@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/stepclock.h"
 #include "catalogue/dataobj.h"
 #include "foundation/delimited.h"
 #include "foundation/keyindex.h"
@@ -64,34 +65,6 @@ lensfile& file(int lines) {
   }
   return *f;
 }
-
-// Wall-clock and this thread's processor time of one step, in seconds.
-struct steptime {
-  double wall = 0, cpu = 0;
-  steptime& operator+=(const steptime& o) {
-    wall += o.wall;
-    cpu += o.cpu;
-    return *this;
-  }
-};
-
-double threadcpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-class stepclock {
- public:
-  steptime elapsed() const {
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
-            threadcpu() - cpu_};
-  }
-
- private:
-  std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
-  double cpu_ = threadcpu();
-};
 
 // The baseline: the file read in pieces of 256 KiB, as the load reads it,
 // and split at line ends into a fresh list, as the load's own list is fresh;

@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/stepclock.h"
 #include "exchange/printing/layoutdefn.h"
 #include "exchange/printing/layoutfiles.h"
 #include "exchange/printing/orderpreview.h"
@@ -34,34 +35,6 @@
 
 namespace brevanth {
 namespace {
-
-// Wall-clock and this thread's processor time of one step, in seconds.
-struct steptime {
-  double wall = 0, cpu = 0;
-  steptime& operator+=(const steptime& o) {
-    wall += o.wall;
-    cpu += o.cpu;
-    return *this;
-  }
-};
-
-double threadcpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-class stepclock {
- public:
-  steptime elapsed() const {
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
-            threadcpu() - cpu_};
-  }
-
- private:
-  std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
-  double cpu_ = threadcpu();
-};
 
 // An order sheet as laboratories lay them out: a framed head with the job
 // number large and as a barcode, two columns of per-eye values, the lens

@@ -333,11 +333,8 @@ TEST_F(ExportTest, AnUnusedLibraryNameNeverFailsTheRun) {
     SCOPED_TRACE(library.substr(0, 8));
     TempDir dir;
     ExportSandbox box(dir.path());
-    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
-    box.writefile(box.filesfolder() / "Labconfig.data",
-                  "[DATABASE]\r\nDATABASENAME=" + db_.name() + "\r\nHOSTNAME=" + db_.address().host +
-                      "\r\nMYSQLPORT=" + std::to_string(db_.address().port) + "\r\nUSERNAME=" +
-                      db_.address().user + "\r\nLIBRARYNAME=" + library + "\r\nVENDORLIB=" + library + "\r\n");
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "",
+                  "LIBRARYNAME=" + library + "\r\nVENDORLIB=" + library + "\r\n");
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
@@ -565,11 +562,7 @@ TEST_F(ExportTest, ARunThatWaitedForTheServerEndsAsWhatItDid) {
     SCOPED_TRACE(static_cast<int>(release));
     TempDir dir;
     ExportSandbox box(dir.path());
-    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
-    box.writefile(box.filesfolder() / "Labconfig.data",
-                  "[DATABASE]\r\nDATABASENAME=" + db_.name() + "\r\nHOSTNAME=" + db_.address().host +
-                      "\r\nMYSQLPORT=" + std::to_string(db_.address().port) + "\r\nUSERNAME=" +
-                      db_.address().user + "\r\nREADTIMEOUT=1\r\n");
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "", "READTIMEOUT=1\r\n");
     TestSession lock(db_);
     lock.exec("LOCK TABLES orders WRITE");
     // The program starts its run a second after it starts; its set-up then

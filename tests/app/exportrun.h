@@ -88,13 +88,14 @@ class ExportSandbox {
     if (!out) throw std::runtime_error("cannot write " + path.string());
   }
 
-  // The laboratory configuration for a MySQL server at host:port.
+  // The laboratory configuration for a MySQL server at host:port; `extra`
+  // holds more lines of its [DATABASE] section, each ended by CR LF.
   void configure(const std::string& database, const std::string& host, unsigned port,
-                 const std::string& user, const std::string& passwordhex) const {
+                 const std::string& user, const std::string& passwordhex, const std::string& extra = "") const {
     writefile(filesfolder() / "Labconfig.data",
               "[DATABASE]\r\nDATABASENAME=" + database + "\r\nHOSTNAME=" + host +
                   "\r\nMYSQLPORT=" + std::to_string(port) + "\r\nUSERNAME=" + user +
-                  "\r\nUSERPASSWORD=" + passwordhex + "\r\n");
+                  "\r\nUSERPASSWORD=" + passwordhex + "\r\n" + extra);
     writefile(root_ / "local" / "Tarvemond" / "brevanth.ini",
               "[Data]\r\nFolder=" + datafolder().string() + "/\r\n");
   }

@@ -1,0 +1,41 @@
+// Timing one step of a benchmark by wall clock and by the processor time of
+// the calling thread, so that a figure on a busy machine can be told from
+// the work's own cost.
+#pragma once
+
+#include <time.h>
+
+#include <chrono>
+
+namespace brevanth {
+
+// Wall-clock and this thread's processor time of one step, in seconds.
+struct steptime {
+  double wall = 0, cpu = 0;
+  steptime& operator+=(const steptime& o) {
+    wall += o.wall;
+    cpu += o.cpu;
+    return *this;
+  }
+};
+
+inline double threadcpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Started when made; elapsed() is the step so far.
+class stepclock {
+ public:
+  steptime elapsed() const {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
+            threadcpu() - cpu_};
+  }
+
+ private:
+  std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
+  double cpu_ = threadcpu();
+};
+
+}  // namespace brevanth
