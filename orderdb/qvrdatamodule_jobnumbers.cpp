@@ -18,6 +18,7 @@
 #include "foundation/randomwait.h"
 #include "orderdb/qvrdatamodule.h"
 #include "platform/db/dbx.h"
+#include "platform/db/transactionscope.h"
 #include "platform/db/zeos.h"
 
 namespace brevanth {
@@ -27,45 +28,9 @@ namespace {
 constexpr const char* kCounterKey = "NextNum";
 constexpr int kAllocationTries = 4;
 
-// One transaction on the module's connection, or a savepoint inside the
-// caller's; rolled back unless committed.
-class countertransaction {
- public:
-  explicit countertransaction(TCustomConnection& con) : con_(con), own_(!con.InTransaction()) {
-    if (own_)
-      con_.StartTransaction();
-    else
-      con_.ExecuteDirect("SAVEPOINT brevanth_jobnumber");
-  }
-  ~countertransaction() {
-    if (committed_) return;
-    try {
-      if (own_) {
-        con_.Rollback();
-      } else {
-        con_.ExecuteDirect("ROLLBACK TO SAVEPOINT brevanth_jobnumber");
-        con_.ExecuteDirect("RELEASE SAVEPOINT brevanth_jobnumber");
-      }
-    } catch (const std::exception&) {
-      // A lost connection has dropped the transaction already.
-    }
-  }
-  countertransaction(const countertransaction&) = delete;
-  countertransaction& operator=(const countertransaction&) = delete;
-
-  void commit() {
-    if (own_)
-      con_.Commit();
-    else
-      con_.ExecuteDirect("RELEASE SAVEPOINT brevanth_jobnumber");
-    committed_ = true;
-  }
-
- private:
-  TCustomConnection& con_;
-  bool own_;
-  bool committed_ = false;
-};
+// Each allocation is one transaction on the module's connection, or this
+// savepoint inside the caller's.
+constexpr const char* kCounterSavepoint = "brevanth_jobnumber";
 
 }  // namespace
 
@@ -137,7 +102,7 @@ int64_t TQVRDataModule::findnextautonum(const std::string& puserAccount, const s
   const int64_t current = DBOrder ? DBOrder->orderrec.AutoJobnum : 0;
   for (int attempt = 1; attempt <= kAllocationTries; ++attempt) {
     try {
-      countertransaction transaction(activeconnection());
+      TTransactionScope transaction(activeconnection(), kCounterSavepoint);
       const std::optional<std::string> row = lockcounterrow(kCounterKey);
       const int64_t counter = row ? strtoint64safe(*row) : 0;
       int64_t result = 0;
@@ -162,7 +127,7 @@ int64_t TQVRDataModule::findnextautonum(const std::string& puserAccount, const s
         }
       }
       writecounterrow(kCounterKey, row.has_value(), int64tostrsafe(result));
-      transaction.commit();
+      transaction.Commit();
       return result;
     } catch (const std::exception& e) {
       reporterror(std::string(e.what()) + " setting next num");
@@ -176,10 +141,10 @@ int64_t TQVRDataModule::findnextautonum(const std::string& puserAccount, const s
 
 bool TQVRDataModule::Updatenextautonum(int64_t x) {
   try {
-    countertransaction transaction(activeconnection());
+    TTransactionScope transaction(activeconnection(), kCounterSavepoint);
     const std::optional<std::string> row = lockcounterrow(kCounterKey);
     writecounterrow(kCounterKey, row.has_value(), int64tostrsafe(x));
-    transaction.commit();
+    transaction.Commit();
     return true;
   } catch (const std::exception& e) {
     reporterror(std::string("Updatenextautonum:") + e.what());
@@ -198,11 +163,11 @@ int64_t TQVRDataModule::takecounter(const std::string& key, const std::string& f
                                     const tcounterrule& rule) {
   for (int attempt = 1; attempt <= kAllocationTries; ++attempt) {
     try {
-      countertransaction transaction(activeconnection());
+      TTransactionScope transaction(activeconnection(), kCounterSavepoint);
       const std::optional<std::string> row = lockcounterrow(key);
       const tcountertake take = rule(row ? std::optional<int64_t>(strtoint64safe(*row)) : std::nullopt);
       writecounterrow(key, row.has_value(), int64tostrsafe(take.stored));
-      transaction.commit();
+      transaction.Commit();
       return take.handed;
     } catch (const std::exception& e) {
       reporterror(std::string(e.what()) + failurenote);
@@ -219,16 +184,16 @@ bool TQVRDataModule::startcounterday(const std::string& key, const std::string& 
   oldday.clear();
   for (int attempt = 1; attempt <= kAllocationTries; ++attempt) {
     try {
-      countertransaction transaction(activeconnection());
+      TTransactionScope transaction(activeconnection(), kCounterSavepoint);
       const std::optional<std::string> dayrow = lockcounterrow(daykey);
       if (dayrow && *dayrow == day) {
-        transaction.commit();
+        transaction.Commit();
         return false;
       }
       const std::optional<std::string> counter = lockcounterrow(key);
       writecounterrow(daykey, dayrow.has_value(), day);
       writecounterrow(key, counter.has_value(), startvalue);
-      transaction.commit();
+      transaction.Commit();
       oldday = dayrow.value_or(std::string());
       return true;
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/detail/values.h"
 #include "platform/db/query.h"
+#include "platform/db/transactionscope.h"
 #include "platform/db/zeos.h"
 
 namespace brevanth {
@@ -104,53 +105,6 @@ void TClientDataSet::ApplyRow(const TDeltaRecord& d, const std::string& table, b
   }
 }
 
-namespace {
-
-// The apply's own unit of work: a transaction of its own, or a savepoint
-// inside the caller's transaction, so that undoing it never undoes what the
-// caller did before. Unless committed it is rolled back when it goes, on a
-// refusal and on any exception alike; the savepoint never outlives it.
-class ApplyScope {
- public:
-  explicit ApplyScope(TCustomConnection& con) : con_(con), own_(!con.InTransaction()) {
-    if (own_) con_.StartTransaction();
-    else con_.ExecuteDirect("SAVEPOINT brevanth_apply");
-    open_ = true;
-  }
-  ~ApplyScope() {
-    if (!open_) return;
-    try {
-      Rollback();
-    } catch (...) {
-      // The link is gone or the server dropped the transaction: nothing of it stays anyway.
-    }
-  }
-  ApplyScope(const ApplyScope&) = delete;
-  ApplyScope& operator=(const ApplyScope&) = delete;
-
-  void Commit() {
-    open_ = false;
-    if (own_) con_.Commit();
-    else con_.ExecuteDirect("RELEASE SAVEPOINT brevanth_apply");
-  }
-  void Rollback() {
-    open_ = false;
-    if (own_) {
-      con_.Rollback();
-      return;
-    }
-    con_.ExecuteDirect("ROLLBACK TO SAVEPOINT brevanth_apply");
-    con_.ExecuteDirect("RELEASE SAVEPOINT brevanth_apply");
-  }
-
- private:
-  TCustomConnection& con_;
-  bool own_;
-  bool open_ = false;
-};
-
-}  // namespace
-
 // The applied rows become the loaded state. A row that got its
 // AUTO_INCREMENT value no longer sorts as a NULL key.
 bool TClientDataSet::SettleApplied(const std::vector<uint32_t>& slots, const std::vector<TDeltaRecord>& delta,
@@ -247,7 +201,9 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
 
   bool rolledBack = false;
   try {
-    ApplyScope scope(con);
+    // A transaction of its own or a savepoint inside the caller's: undone
+    // on a refusal and on any exception alike.
+    TTransactionScope scope(con, "brevanth_apply");
     for (size_t i = 0; i < delta.size(); ++i) {
       bool applied = false;
       if (provider_->BeforeUpdateRecord) provider_->BeforeUpdateRecord(*provider_, delta, i, applied);
