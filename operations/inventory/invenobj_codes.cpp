@@ -294,14 +294,13 @@ std::string tInvenObj::buildsfmanuf() {
   SFManuflist = std::make_unique<tnamevaluelist>();
   SFWorklist = std::make_unique<tnamevaluelist>();
   try {
-    std::vector<std::string> codes, values;
-    if (findmatchingnamevalue(zysettingsobj(), "S-FManuf", &codes, &values)) {
-      for (size_t i = 0; i < codes.size() && i < values.size(); ++i) {
-        const std::string m = uppercasestr(values[i]);
-        SFManuflist->setnamevalue(codes[i], m);
-        SFWorklist->setnamevalue(uppercasestr(codes[i] + values[i]), m);
-      }
-    }
+    // The walk answers false whatever it finds; its lines are "lens
+    // code=manufacturer".
+    std::vector<std::string> lines, reversed;
+    findmatchingnamevalue(zysettingsobj(), "S-FManuf", &lines, &reversed);
+    SFManuflist->upcasevalues = true;
+    SFManuflist->importlist(&lines);
+    for (const auto& [lens, manuf] : SFManuflist->dict) SFWorklist->setnamevalue(uppercasestr(lens + manuf), manuf);
   } catch (const std::exception&) {
     SFManuflist->clear();
     SFWorklist->clear();

@@ -13,6 +13,7 @@
 #include "foundation/folders.h"
 #include "operations/inventory/invenobj.h"
 #include "recordtables/tables/inventoryheader.h"
+#include "recordtables/tables/settings.h"
 #include "recordtables/zydataapp.h"
 #include "tests/operations/inventoryfixture.h"
 #include "tests/platform/programoutput.h"
@@ -53,6 +54,23 @@ TEST_F(OPCFiles, CreateOPCCodesWritesTheWorkFileTheExportAndTheRangeFiles) {
   EXPECT_FALSE(fs::exists(files_.path() / "masterdata/old_stale.opccodes"));
   EXPECT_EQ(master("0000000111_0000000222.opccodes"),
             "0000000111=ABC,65,1.00,0.50,F\r\n0000000222=ABC,70,-2.00,0.25,F\r\n");
+}
+
+// The settings "S-FManuf<lens code>" name the manufacturer whose code ends
+// a semi-finished product code; the files carry the lens code without it.
+TEST_F(OPCFiles, SemiFinishedCodesLoseTheirManufacturer) {
+  ASSERT_TRUE(zysettingsobj()->setid("S-FManufXYZ", "q"));
+  EXPECT_EQ(inv().GetSFManuf("XYZ"), "Q");
+  EXPECT_EQ(inv().GetSFManuf("ABC"), "");
+  std::string lens;
+  EXPECT_EQ(inv().SplitSFintoLensManuf("XYZQ", lens), "Q");
+  EXPECT_EQ(lens, "XYZ");
+  EXPECT_EQ(inv().InvencodefromSubdescrip("S", "XYZ", "70 +04.00 +02.00 R"), "S-XYZQ70+04.00+02.00R");
+  files_.write("masterdata/lenses.csv", "Code,Material,Colour,Style,Design,Description\nXYZ,1,2,3,4,Blank XYZ\n");
+  db_.exec("INSERT INTO inv_opc (OPC, Form, Keyval, Source) VALUES ('7', 'S', 'S-XYZQ70+04.00+02.00R', '')");
+  inv().createopccodes();
+  EXPECT_EQ(exported(), "\"7\",XYZ,Blank XYZ,70,\"+04.00\",\"+02.00\",R\r\n");
+  EXPECT_EQ(master("0000000007_0000000007.opccodes"), "0000000007=XYZ,70,4.00,2.00,R\r\n");
 }
 
 TEST_F(OPCFiles, WithoutLensRecordsOnlyTheWorkFileIsWritten) {
