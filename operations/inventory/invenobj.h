@@ -10,13 +10,15 @@
 // Every stock movement is one inv_tx row under a transaction number (the
 // caller passes 0 and gets a new number from the main database's counter
 // row "NextInvennum", taken under that row's lock so programs never share
-// one) and one change of the item row. Level changes are made under the
-// server lock of inv_header on the row as the server holds it (read again
-// first), so two programs moving the same item lose no movement; the
-// 5-minute header cache serves look-ups only. A number that cannot be taken
-// writes nothing. A transaction row that is not written adds a line to
-// Txerrlog, appended to the day's "inv_txerr.log" in "logs" of the files
-// folder when the object goes.
+// one) and one change of the item row (or of the consignment row). Level
+// changes are made under the server lock of inv_header on the row as the
+// server holds it (read again first), so two programs moving the same item
+// lose no movement; the 5-minute header cache serves look-ups only, and the
+// row read under the lock takes its place in it. A movement's row, its item
+// and its consignment row are written in one transaction: all of them, or
+// none when one cannot be written or no number can be taken. A movement not
+// made adds a line to Txerrlog, appended to the day's "inv_txerr.log" in
+// "logs" of the files folder when the object goes.
 //
 // Queries take values and bind or escape them; no caller text becomes SQL.
 // Operations never raise: they answer a Boolean or a value and leave their
@@ -36,8 +38,8 @@
 
 namespace brevanth {
 
-class consignmentdefn;
 class opcdatadefn;
+class stocklock;
 class tactivefinlens;
 class tconsignmentconfig;
 class tframeopc;
@@ -56,6 +58,28 @@ struct invencodeparts {
   std::string code, dia, sph, cyl;
 };
 
+// The action ids of AddTxcode, each named after the operation it runs; the
+// count and the issue each have two.
+enum invenaction : int32_t {
+  ActionStockcount = 6,
+  ActionStockcount2 = 7,
+  ActionStockreceipt = 8,
+  ActionStockcost = 9,
+  ActionAddOPCRecord = 10,
+  ActionTriggerlevel = 11,
+  ActionBin = 12,
+  ActionStockissue = 13,
+  ActionMaxlevel = 16,
+  ActionPicklevel = 19,
+  ActionOverstocklevel = 20,
+  ActionOverstockbin = 21,
+  ActionAveragestockcost = 26,
+  ActionTransfertoOverstock = 27,
+  ActionTransfertoPick = 28,
+  ActionStockorder = 51,
+  ActionStockissue2 = 101,
+};
+
 class tInvenObj : public tzybusinessobject {
  public:
   explicit tInvenObj(zydataapp* owner);  // create
@@ -67,6 +91,11 @@ class tInvenObj : public tzybusinessobject {
   void opengroup(const std::string& userid) override { OpenInventory(userid); }
   bool groupopened() const override { return InventoryOpened; }
   void closegroup() override { CloseInventory(); }
+
+  // The match length of readinvenheader that callers pass: the leading
+  // characters of an item code that select the rows loaded with it (its
+  // family).
+  static constexpr int32_t kFamilyMatch = 5;
 
   bool InvHeader = false, InvTx = false, InvOPC = false, InvOPC2 = false;
   bool InventoryOpened = false;
@@ -296,27 +325,38 @@ class tInvenObj : public tzybusinessobject {
   void writetxerrlog();
   bool runheadersql(const std::string& sql, bool open);
   // invenobj_tx.cpp: the common steps of a movement.
-  friend class stockmovement;
   void maketxcurrent(const std::string& code, int32_t matchlength);
   bool ensuretxnum(int64_t& txnum);
-  void addtxerror(const std::string& errorcode);
+  void addtxerror(const std::string& line);
+  // The end of a movement's error line: the operation's error code, the
+  // item code, the type letter, the number, the quantity, the new level and
+  // the reference, each after a blank.
+  static std::string txerrortail(const std::string& errorcode, const std::string& prodcode, char32_t txtype,
+                                 int64_t txnum, int32_t qty, int32_t newlevel, const std::string& reference);
   // The transaction row of the current item (type, quantity, new level,
   // cost, supplier, reference; DateTime empty for the table's stamp) added;
   // false (and the error line) when it was not written.
   bool writetx(int64_t txnum, const std::string& prodcode, char32_t txtype, int32_t qty, int32_t newlevel,
                double cost, const std::string& supplier, const std::string& reference, const std::string& stamp,
                const std::string& errorcode);
-  void countheld(int64_t& txnum, const std::string& code, int32_t count, std::string reference,
+  // `write` (the write of an item or consignment row) run; false, with the
+  // error line "<table> write: <why><errortail>", when the row was not
+  // written.
+  bool writerow(const std::string& table, const std::function<bool()>& write, const std::string& errortail);
+  // The item row as the header's d holds it written back.
+  bool writeheldrow(const std::string& errortail);
+  // The item row written back (when `writeitem`) and the movement
+  // committed; false, with the error line ending in `errortail`, when
+  // either fails: the movement is then undone whole.
+  bool commitmovement(stocklock& held, bool writeitem, const std::string& errortail);
+  // The count on the item row held in the header's d; false when it was
+  // not made.
+  bool countheld(int64_t& txnum, const std::string& code, int32_t count, std::string reference,
                  std::string supplier);
-  // The consignment row of (consignment, code) as the server holds it,
-  // passed to `change` under the consignment table's server lock and
-  // written back when `change` answers true; false when there is no such
-  // row or it could not be held.
-  bool consignmentheld(const std::string& consignment, const std::string& code,
-                       const std::function<bool(consignmentdefn&)>& change);
-  // The header row changed by `change` under the header lock; false when
-  // the row could not be held.
-  bool changeheld(const std::string& code, const std::string& errorcode, const std::function<void()>& change);
+  // The header row changed by `change` under the header lock, committed
+  // when `change` answers true and undone otherwise; false when the row
+  // could not be held or the change was not committed.
+  bool changeheld(const std::string& code, const std::string& errorcode, const std::function<bool()>& change);
   void simpletx(int64_t& txnum, const std::string& code, char32_t txtype, int32_t qty, double cost,
                 const std::string& reference, const std::string& supplier, bool stampnow, int32_t matchlength,
                 const std::string& errorcode);

@@ -17,6 +17,13 @@ namespace {
 
 // A lens item code ends in a diameter and two powers: 14 characters.
 constexpr size_t kLensTail = 14;
+// From this match length on, the item is not looked for among the loaded
+// rows: its rows are loaded again.
+constexpr int32_t kNoLookupMatch = 13;
+// After this many loads of item rows the object pauses, so a long run of
+// them leaves the server room for other programs.
+constexpr int32_t kLoadsBeforePause = 10;
+constexpr auto kLoadPause = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -28,7 +35,7 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
   bool found = false;
   if (sametextignorecase(h.d.code, invencode) && recentlyread()) {
     found = true;
-  } else if (tomatchlength < 13) {
+  } else if (tomatchlength < kNoLookupMatch) {
     if (h.numberofrecords() > 1 && recentlyread()) found = h.findkey(uppercasestr(invencode));
     if (!found) {
       h.d.code = invencode;
@@ -38,8 +45,8 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
   if (!found) {
     if (h.UpdatesPending() && !IgnorePendingUpdates) h.forceflush();
     h.loadit(Utf8Left(invencode, static_cast<size_t>(std::max(tomatchlength, 0))));
-    if (++loadcount > 10) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (++loadcount > kLoadsBeforePause) {
+      std::this_thread::sleep_for(kLoadPause);
       loadcount = 0;
     }
     h.d.code = invencode;

@@ -2,9 +2,11 @@
 // transfers between the two bins, and trigger and maximum levels.
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
+#include "operations/inventory/consignmentlock.h"
 #include "operations/inventory/invenobj.h"
 #include "operations/inventory/stocklock.h"
 #include "platform/asciicase.h"
@@ -18,16 +20,15 @@
 namespace brevanth {
 
 bool tInvenObj::changeheld(const std::string& code, const std::string& errorcode,
-                           const std::function<void()>& change) {
+                           const std::function<bool()>& change) {
   tzyinvheader* h = zyinvheaderobj();
   if (!h) return false;
-  stocklock held(*h, code);
+  stocklock held(*h, zyinvtxobj(), code);
   if (!held.ok()) {
     addtxerror(held.error() + " " + errorcode + " " + code);
     return false;
   }
-  change();
-  return true;
+  return change() && commitmovement(held, false, " " + errorcode + " " + code);
 }
 
 void tInvenObj::Setstockissue(int32_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
@@ -43,24 +44,26 @@ void tInvenObj::Setstockissue(int64_t& txnum, const std::string& code, int32_t q
   tzyinvtx* t = zyinvtxobj();
   if (!hp || !t) return;
   tzyinvheader& h = *hp;
-  maketxcurrent(code, 5);
-  stocklock held(h, code);
+  maketxcurrent(code, kFamilyMatch);
+  stocklock held(h, t, code);
   if (!held.ok()) {
-    addtxerror(held.error() + " IS " + code + " I " + int64tostrsafe(txnum) + " " + inttostrsafe(qty) + " 0 " +
-               reference);
+    addtxerror(held.error() + txerrortail("IS", code, U'I', txnum, qty, 0, reference));
     return;
   }
   int32_t level = h.d.currlevel;
-  bool consigned = false;
-  if (UsingConsignmentstock) {
-    consigned = true;
-    const bool found = consignmentheld(UseConsigncode, code, [&](consignmentdefn& row) {
-      level = row.level;
-      row.level -= qty;
-      return true;
-    });
-    if (!found) level = strtointsafe(passvalue);
+  const bool consigned = UsingConsignmentstock;
+  // The consignment row is held (and read again) until the movement is
+  // made; nothing is written to it before.
+  std::unique_ptr<consignmentlock> consignment;
+  tzyconsignment* c = consigned ? zyconsignmentobj() : nullptr;
+  if (c) {
+    consignment = std::make_unique<consignmentlock>(*c, UseConsigncode, code);
+    if (!consignment->ok()) {
+      addtxerror(consignment->error() + txerrortail("IS", UseConsigncode + "*" + code, U'I', txnum, qty, 0, reference));
+      return;
+    }
   }
+  if (consigned) level = consignment && consignment->found() ? c->d.level : strtointsafe(passvalue);
   const bool putback = qty < 0;
   if (putback && asciistartsnocase(reference, "Cancel") && h.d.ZeroCounted) h.d.ZeroCounted = false;
   if (putback && (h.d.ZeroCounted || (level == 0 && sametextignorecase(reference, "Short")))) {
@@ -83,29 +86,39 @@ void tInvenObj::Setstockissue(int64_t& txnum, const std::string& code, int32_t q
   }
   const std::string prodcode = consigned ? UseConsigncode + "*" + code : code;
   const std::string stamp = t->overridetime.empty() ? datetimetoyymmddhhmmss(Now()) : t->overridetime;
-  writetx(txnum, prodcode, U'I', qty, level - qty, h.d.Supplier1cost, trimstr(supplier) + "^" + bin, reference,
-          stamp, "IS");
+  const std::string tail = txerrortail("IS", prodcode, U'I', txnum, qty, level - qty, reference);
+  if (!writetx(txnum, prodcode, U'I', qty, level - qty, h.d.Supplier1cost, trimstr(supplier) + "^" + bin, reference,
+               stamp, "IS"))
+    return;
   if (consigned) {
+    if (consignment && consignment->found()) {
+      c->d.level -= qty;
+      if (!writerow("consignment", [&]() { return c->updatedata(); }, tail)) return;
+    }
+    if (consignment && !consignment->commit()) return addtxerror(consignment->error() + tail);
     // A put-back mark cleared above still reaches the item.
-    h.updatedata();
+    commitmovement(held, true, tail);
     return;
   }
   if (!bin.empty() && bin == h.d.Overstockbin) h.d.Overstocklevel -= qty;
   h.d.currlevel -= qty;
-  h.updatedata();
+  commitmovement(held, true, tail);
 }
 
 void tInvenObj::Setbin(const std::string& code, const std::string& bin, int64_t& txnum,
                        const std::string& reference) {
   tzyinvheader* h = zyinvheaderobj();
   if (!h || (bin.empty() && !sametextignorecase(h->d.code, code))) return;
-  maketxcurrent(code, 5);
+  maketxcurrent(code, kFamilyMatch);
   changeheld(code, "SB", [&]() {
+    if (!ensuretxnum(txnum)) {
+      addtxerror("no transaction number SB " + code + " B");
+      return false;
+    }
     const std::string old = h->d.Bin;
     h->d.Bin = bin;
-    h->updatedata();
-    if (!ensuretxnum(txnum)) return addtxerror("no transaction number SB " + code + " B");
-    writetx(txnum, code, U'B', 0, h->d.currlevel, h->d.Supplier1cost, old + " > " + bin, reference, "", "SB");
+    if (!writeheldrow(txerrortail("SB", code, U'B', txnum, 0, h->d.currlevel, reference))) return false;
+    return writetx(txnum, code, U'B', 0, h->d.currlevel, h->d.Supplier1cost, old + " > " + bin, reference, "", "SB");
   });
 }
 
@@ -113,14 +126,17 @@ void tInvenObj::Setoverstockbin(const std::string& code, const std::string& bin,
                                 const std::string& reference) {
   tzyinvheader* h = zyinvheaderobj();
   if (!h || (bin.empty() && !sametextignorecase(h->d.code, code))) return;
-  maketxcurrent(code, 5);
+  maketxcurrent(code, kFamilyMatch);
   changeheld(code, "OB", [&]() {
     const std::string old = h->d.Overstockbin;
-    if (old == bin) return;
+    if (old == bin) return true;
+    if (!ensuretxnum(txnum)) {
+      addtxerror("no transaction number OB " + code + " W");
+      return false;
+    }
     h->d.Overstockbin = bin;
-    h->updatedata();
-    if (!ensuretxnum(txnum)) return addtxerror("no transaction number OB " + code + " W");
-    writetx(txnum, code, U'W', 0, h->d.currlevel, h->d.Supplier1cost, old + " > " + bin, reference, "", "OB");
+    if (!writeheldrow(txerrortail("OB", code, U'W', txnum, 0, h->d.currlevel, reference))) return false;
+    return writetx(txnum, code, U'W', 0, h->d.currlevel, h->d.Supplier1cost, old + " > " + bin, reference, "", "OB");
   });
 }
 
@@ -138,10 +154,9 @@ void tInvenObj::Setoverstocklevel(int64_t& txnum, const std::string& code, int32
       h->d.currlevel = total;
       const std::string mark = std::string(asciistartsnocase(supplier, "@") ? "@" : "") + "~OS " + inttostrsafe(over) +
                                ">" + inttostrsafe(qty);
-      countheld(txnum, code, newtotal, reference, mark);
-    } else {
-      h->updatedata();
+      return countheld(txnum, code, newtotal, reference, mark);
     }
+    return writeheldrow(" SC " + code);
   });
 }
 
@@ -156,7 +171,7 @@ void tInvenObj::Setpicklevel(int64_t& txnum, const std::string& code, int32_t qt
     h->setpicklevel(qty);
     const int32_t newtotal = h->d.currlevel;
     h->d.currlevel = total;
-    countheld(txnum, code, newtotal, reference, "@PK " + inttostrsafe(pick) + ">" + inttostrsafe(qty));
+    return countheld(txnum, code, newtotal, reference, "@PK " + inttostrsafe(pick) + ">" + inttostrsafe(qty));
   });
 }
 
@@ -164,17 +179,21 @@ void tInvenObj::TransfertoOverstock(const std::string& code, const std::string& 
                                     const std::string& reference, const std::string& supplier) {
   tzyinvheader* h = zyinvheaderobj();
   if (!h || !isnumericstr(qtytext)) return;
-  maketxcurrent(code, 5);
+  maketxcurrent(code, kFamilyMatch);
   changeheld(code, "XO", [&]() {
     const int32_t moved = std::min(h->d.Picklevel, strtointrounded(qtytext));
-    if (moved <= 0) return;
+    if (moved <= 0) return true;
+    if (!ensuretxnum(txnum)) {
+      addtxerror("no transaction number XO " + code + " V");
+      return false;
+    }
     const int32_t before = h->d.Overstocklevel;
     h->d.Overstocklevel += moved;
     h->d.Picklevel -= moved;
-    h->updatedata();
-    if (!ensuretxnum(txnum)) return addtxerror("no transaction number XO " + code + " V");
-    writetx(txnum, code, U'V', strtointsafe(qtytext), h->d.currlevel, h->d.Supplier1cost, inttostrsafe(before),
-            reference, "", "XO");
+    if (!writeheldrow(txerrortail("XO", code, U'V', txnum, strtointsafe(qtytext), h->d.currlevel, reference)))
+      return false;
+    return writetx(txnum, code, U'V', strtointsafe(qtytext), h->d.currlevel, h->d.Supplier1cost, inttostrsafe(before),
+                   reference, "", "XO");
   });
 }
 
@@ -182,17 +201,21 @@ void tInvenObj::TransfertoPick(const std::string& code, const std::string& qtyte
                                const std::string& reference, const std::string& supplier) {
   tzyinvheader* h = zyinvheaderobj();
   if (!h || !isnumericstr(qtytext)) return;
-  maketxcurrent(code, 5);
+  maketxcurrent(code, kFamilyMatch);
   changeheld(code, "XP", [&]() {
     const int32_t moved = std::min(h->d.Overstocklevel, strtointrounded(qtytext));
-    if (moved <= 0) return;
+    if (moved <= 0) return true;
+    if (!ensuretxnum(txnum)) {
+      addtxerror("no transaction number XP " + code + " Q");
+      return false;
+    }
     const int32_t before = h->d.Picklevel;
     h->d.Overstocklevel -= moved;
     h->d.Picklevel += moved;
-    h->updatedata();
-    if (!ensuretxnum(txnum)) return addtxerror("no transaction number XP " + code + " Q");
-    writetx(txnum, code, U'Q', strtointsafe(qtytext), h->d.currlevel, h->d.Supplier1cost, inttostrsafe(before),
-            reference, "", "XP");
+    if (!writeheldrow(txerrortail("XP", code, U'Q', txnum, strtointsafe(qtytext), h->d.currlevel, reference)))
+      return false;
+    return writetx(txnum, code, U'Q', strtointsafe(qtytext), h->d.currlevel, h->d.Supplier1cost, inttostrsafe(before),
+                   reference, "", "XP");
   });
 }
 
@@ -200,7 +223,7 @@ void tInvenObj::TransferfromBin(const std::string& code, const std::string& qtyt
                                 int64_t& txnum, const std::string& reference, const std::string& supplier) {
   tzyinvheader* h = zyinvheaderobj();
   if (!h || !isnumericstr(qtytext)) return;
-  maketxcurrent(code, 5);
+  maketxcurrent(code, kFamilyMatch);
   if (h->d.Overstockbin.empty()) return;
   if (sametextignorecase(bin, h->d.Overstockbin))
     TransfertoOverstock(code, qtytext, txnum, reference, supplier);
@@ -211,31 +234,31 @@ void tInvenObj::TransferfromBin(const std::string& code, const std::string& qtyt
 void tInvenObj::Settriggerlevel(const std::string& code, const std::string& qtytext) {
   tzyinvheader* h = zyinvheaderobj();
   if (!h || qtytext.empty() || !isnumericorblank(qtytext)) return;
-  maketxcurrent(code, 5);
+  maketxcurrent(code, kFamilyMatch);
   changeheld(code, "TL", [&]() {
     h->d.triggerlevel = strtointsafe(qtytext);
-    h->updatedata();
+    return writeheldrow(" TL " + code);
   });
 }
 
 void tInvenObj::Setmaxlevel(const std::string& code, const std::string& qtytext) {
   tzyinvheader* h = zyinvheaderobj();
   if (!h || qtytext.empty() || !isnumericorblank(qtytext)) return;
-  maketxcurrent(code, 5);
+  maketxcurrent(code, kFamilyMatch);
   changeheld(code, "ML", [&]() {
     h->d.Maxlevel = strtointsafe(qtytext);
-    h->updatedata();
+    return writeheldrow(" ML " + code);
   });
 }
 
 void tInvenObj::Settriggerlevels(const std::string& code, int32_t minimum, int32_t maximum) {
   tzyinvheader* h = zyinvheaderobj();
   if (!h) return;
-  maketxcurrent(code, 5);
+  maketxcurrent(code, kFamilyMatch);
   changeheld(code, "TL", [&]() {
     h->d.triggerlevel = minimum;
     h->d.Maxlevel = maximum;
-    h->updatedata();
+    return writeheldrow(" TL " + code);
   });
 }
 

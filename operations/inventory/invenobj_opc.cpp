@@ -37,7 +37,7 @@ std::string itempattern(const std::string& code) {
 void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, char32_t form,
                              const std::string& prodcode, const std::string& proddescrip, const std::string& source) {
   tzyinvheader* h = zyinvheaderobj();
-  if (h && !sametextignorecase(h->d.code, code)) readinvenheader(prodcode, "", code, proddescrip, 5);
+  if (h && !sametextignorecase(h->d.code, code)) readinvenheader(prodcode, "", code, proddescrip, kFamilyMatch);
   if (InvOPC2obj && useOPC2) {
     tzyinvOPC& t = *InvOPC2obj;
     t.cleardata();
@@ -86,7 +86,7 @@ bool tInvenObj::putopcforsemifin(const std::string& opc, const std::string& prod
                                  const std::string& descrip) {
   std::string sub;
   const std::string code = MakeInvenSFcode(prodcode, dia, base, add, eye, sub);
-  readinvenheader("", sub, code, descrip, 5);
+  readinvenheader("", sub, code, descrip, kFamilyMatch);
   AddOPCRecord(code, opc, U'S', "", "", "");
   return true;
 }

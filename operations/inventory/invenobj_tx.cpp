@@ -44,6 +44,12 @@ void tInvenObj::addtxerror(const std::string& line) {
   Txerrlog.push_back(DateTimeToStr(Now()) + " " + getlocalip() + " " + line);
 }
 
+std::string tInvenObj::txerrortail(const std::string& errorcode, const std::string& prodcode, char32_t txtype,
+                                   int64_t txnum, int32_t qty, int32_t newlevel, const std::string& reference) {
+  return " " + errorcode + " " + prodcode + " " + zychartext(txtype) + " " + int64tostrsafe(txnum) + " " +
+         inttostrsafe(qty) + " " + inttostrsafe(newlevel) + " " + reference;
+}
+
 bool tInvenObj::writetx(int64_t txnum, const std::string& prodcode, char32_t txtype, int32_t qty, int32_t newlevel,
                         double cost, const std::string& supplier, const std::string& reference,
                         const std::string& stamp, const std::string& errorcode) {
@@ -78,10 +84,33 @@ bool tInvenObj::writetx(int64_t txnum, const std::string& prodcode, char32_t txt
       }
     }
   }
-  if (!written)
-    addtxerror(zylayererror() + " " + errorcode + " " + prodcode + " " + zychartext(txtype) + " " +
-               int64tostrsafe(txnum) + " " + inttostrsafe(qty) + " " + inttostrsafe(newlevel) + " " + reference);
+  if (!written) addtxerror(zylayererror() + txerrortail(errorcode, prodcode, txtype, txnum, qty, newlevel, reference));
   return written;
+}
+
+bool tInvenObj::writerow(const std::string& table, const std::function<bool()>& write,
+                         const std::string& errortail) {
+  std::string why;
+  try {
+    if (write()) return true;
+    why = zylayererror();
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  addtxerror(table + " write: " + why + errortail);
+  return false;
+}
+
+bool tInvenObj::writeheldrow(const std::string& errortail) {
+  tzyinvheader& h = *zyinvheaderobj();
+  return writerow("inv_header", [&]() { return h.updatedata(); }, errortail);
+}
+
+bool tInvenObj::commitmovement(stocklock& held, bool writeitem, const std::string& errortail) {
+  if (writeitem && !writeheldrow(errortail)) return false;
+  if (held.commit()) return true;
+  addtxerror(held.error() + errortail);
+  return false;
 }
 
 void tInvenObj::simpletx(int64_t& txnum, const std::string& code, char32_t txtype, int32_t qty, double cost,
@@ -95,10 +124,9 @@ void tInvenObj::simpletx(int64_t& txnum, const std::string& code, char32_t txtyp
     return;
   }
   tzyinvheader& h = *hp;
-  stocklock held(h, code);
+  stocklock held(h, zyinvtxobj(), code);
   if (!held.ok()) {
-    addtxerror(held.error() + " " + errorcode + " " + code + " " + zychartext(txtype) + " " +
-               int64tostrsafe(txnum) + " " + inttostrsafe(qty) + " 0 " + reference);
+    addtxerror(held.error() + txerrortail(errorcode, code, txtype, txnum, qty, 0, reference));
     return;
   }
   const int32_t level = h.d.currlevel;
@@ -127,19 +155,20 @@ void tInvenObj::simpletx(int64_t& txnum, const std::string& code, char32_t txtyp
     default:
       break;
   }
-  writetx(txnum, code, txtype, qty, newlevel, txcost, supplier, reference, setstamp ? datetimetoyymmddhhmmss(Now()) : std::string(),
-          errorcode);
-  h.updatedata();
+  if (!writetx(txnum, code, txtype, qty, newlevel, txcost, supplier, reference,
+               setstamp ? datetimetoyymmddhhmmss(Now()) : std::string(), errorcode))
+    return;
+  commitmovement(held, true, txerrortail(errorcode, code, txtype, txnum, qty, newlevel, reference));
 }
 
 void tInvenObj::Setstockreceipt(int64_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
                                 const std::string& supplier) {
-  simpletx(txnum, code, U'R', qty, 0, reference, supplier, false, 5, "RC");
+  simpletx(txnum, code, U'R', qty, 0, reference, supplier, false, kFamilyMatch, "RC");
 }
 
 void tInvenObj::Setstockadjust(int64_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
                                const std::string& supplier) {
-  simpletx(txnum, code, U'R', qty, 0, reference, supplier, false, 5, "ADJ");
+  simpletx(txnum, code, U'R', qty, 0, reference, supplier, false, kFamilyMatch, "ADJ");
 }
 
 void tInvenObj::Setstockreject(int64_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
@@ -149,17 +178,17 @@ void tInvenObj::Setstockreject(int64_t& txnum, const std::string& code, int32_t 
 
 void tInvenObj::Setstockorder(int64_t& txnum, const std::string& code, int32_t qty, const std::string& reference,
                               const std::string& supplier) {
-  simpletx(txnum, code, U'O', qty, 0, reference, supplier, true, 5, "OR");
+  simpletx(txnum, code, U'O', qty, 0, reference, supplier, true, kFamilyMatch, "OR");
 }
 
 void tInvenObj::Setstockcost(int64_t& txnum, const std::string& code, double cost, const std::string& reference,
                              const std::string& supplier) {
-  simpletx(txnum, code, U'P', 0, cost, reference, supplier, true, 5, "CO");
+  simpletx(txnum, code, U'P', 0, cost, reference, supplier, true, kFamilyMatch, "CO");
 }
 
 void tInvenObj::Setaveragestockcost(int64_t& txnum, const std::string& code, double cost,
                                     const std::string& reference, const std::string& supplier) {
-  simpletx(txnum, code, U'A', 0, cost, reference, supplier, true, 5, "AC");
+  simpletx(txnum, code, U'A', 0, cost, reference, supplier, true, kFamilyMatch, "AC");
 }
 
 void tInvenObj::Setstockcount(int64_t& txnum, const std::string& code, int32_t count, std::string reference,
@@ -169,23 +198,24 @@ void tInvenObj::Setstockcount(int64_t& txnum, const std::string& code, int32_t c
   if (!hp) return;
   maketxcurrent(code, matchlength);
   tzyinvheader& h = *hp;
-  stocklock held(h, code);
+  stocklock held(h, zyinvtxobj(), code);
   if (!held.ok()) {
-    addtxerror(held.error() + " SC " + code + " C " + int64tostrsafe(txnum) + " " + inttostrsafe(count) + " " +
-               inttostrsafe(count) + " " + reference);
+    addtxerror(held.error() + txerrortail("SC", code, U'C', txnum, count, count, reference));
     return;
   }
-  countheld(txnum, code, count, reference, supplier);
+  if (countheld(txnum, code, count, reference, supplier) &&
+      !commitmovement(held, false, txerrortail("SC", code, U'C', txnum, count, count, reference)))
+    stockchanged = false;
 }
 
 // The count of Setstockcount on the item row held in the header's d.
-void tInvenObj::countheld(int64_t& txnum, const std::string& code, int32_t count, std::string reference,
+bool tInvenObj::countheld(int64_t& txnum, const std::string& code, int32_t count, std::string reference,
                           std::string supplier) {
   tzyinvheader& h = *zyinvheaderobj();
-  if (h.d.currlevel == count && !asciistartsnocase(supplier, "@")) return;
+  if (h.d.currlevel == count && !asciistartsnocase(supplier, "@")) return true;
   if (!ensuretxnum(txnum)) {
     addtxerror("no transaction number SC " + code + " C");
-    return;
+    return false;
   }
   oldstock = h.d.currlevel;
   std::string field = inttostrsafe(oldstock);
@@ -202,12 +232,9 @@ void tInvenObj::countheld(int64_t& txnum, const std::string& code, int32_t count
   if (asciistartsnocase(supplier, "~")) note();
   if (asciistartsnocase(supplier, "@")) note();
   if (!noted && !supplier.empty() && !asciistartsnocase(reference, supplier)) reference = supplier + "|" + reference;
-  try {
-    writetx(txnum, code, U'C', count, count, h.d.Supplier1cost, field, reference, datetimetoyymmddhhmmss(Now()), "SC");
-    stockchanged = true;
-  } catch (const std::exception&) {
-    stockchanged = false;
-  }
+  if (!writetx(txnum, code, U'C', count, count, h.d.Supplier1cost, field, reference, datetimetoyymmddhhmmss(Now()),
+               "SC"))
+    return false;
   h.d.ZeroCounted = count == 0;
   h.d.Lastcounted = getyymmdd(Now());
   h.d.currlevel = count;
@@ -215,11 +242,9 @@ void tInvenObj::countheld(int64_t& txnum, const std::string& code, int32_t count
     h.d.Overstocklevel = 0;
   else if (count < h.d.Overstocklevel)
     h.d.Overstocklevel = count;
-  try {
-    h.updatedata();
-  } catch (const std::exception&) {
-    // The table layer has recorded the failure.
-  }
+  if (!writeheldrow(txerrortail("SC", code, U'C', txnum, count, count, reference))) return false;
+  stockchanged = true;
+  return true;
 }
 
 void tInvenObj::ClearUncounted(const std::string& startdate, const std::string& codeprefix) {
@@ -258,7 +283,7 @@ void tInvenObj::ClearUncounted(const std::string& startdate, const std::string& 
   std::sort(codes.begin(), codes.end());
   if (clearing) {
     int64_t txnum = 0;
-    for (const std::string& code : codes) Setstockcount(txnum, code, 0, "Clear Uncounted", "", 5);
+    for (const std::string& code : codes) Setstockcount(txnum, code, 0, "Clear Uncounted", "", kFamilyMatch);
   }
   savelisttofile(report, zyfilesfolder + "clearuncounted.csv");
 }
@@ -266,27 +291,29 @@ void tInvenObj::ClearUncounted(const std::string& startdate, const std::string& 
 void tInvenObj::AddTxcode(int64_t& txnum, const std::string& code, const std::string& subdescrip,
                           const std::string& value, const std::string& reference, const std::string& supplier,
                           int32_t actionid, const std::string& proddescrip, const std::string& passvalue) {
-  readinvenheader(ExtractProductcode(code), subdescrip, code, proddescrip, 5);
+  readinvenheader(ExtractProductcode(code), subdescrip, code, proddescrip, kFamilyMatch);
   switch (actionid) {
-    case 6:
-    case 7: Setstockcount(txnum, code, strtointsafe(value), reference, supplier, 5); break;
-    case 8: Setstockreceipt(txnum, code, strtointsafe(value), reference, supplier); break;
-    case 9: Setstockcost(txnum, code, strtofloatsafe(value), reference, supplier); break;
-    case 10:
+    case ActionStockcount:
+    case ActionStockcount2: Setstockcount(txnum, code, strtointsafe(value), reference, supplier, kFamilyMatch); break;
+    case ActionStockreceipt: Setstockreceipt(txnum, code, strtointsafe(value), reference, supplier); break;
+    case ActionStockcost: Setstockcost(txnum, code, strtofloatsafe(value), reference, supplier); break;
+    case ActionAddOPCRecord:
       AddOPCRecord(code, value, code.empty() ? U'\0' : static_cast<char32_t>(code[0]), "", proddescrip, "");
       break;
-    case 11: Settriggerlevel(code, value); break;
-    case 12: Setbin(code, value, txnum, reference); break;
-    case 13:
-    case 101: Setstockissue(txnum, code, strtointsafe(value), reference, supplier, passvalue); break;
-    case 16: Setmaxlevel(code, value); break;
-    case 19: Setpicklevel(txnum, code, strtointsafe(value), reference, supplier, 5); break;
-    case 20: Setoverstocklevel(txnum, code, strtointsafe(value), reference, supplier, 5); break;
-    case 21: Setoverstockbin(code, value, txnum, reference); break;
-    case 26: Setaveragestockcost(txnum, code, strtofloatsafe(value), reference, supplier); break;
-    case 27: TransfertoOverstock(code, value, txnum, reference, supplier); break;
-    case 28: TransfertoPick(code, value, txnum, reference, supplier); break;
-    case 51: Setstockorder(txnum, code, strtointsafe(value), reference, supplier); break;
+    case ActionTriggerlevel: Settriggerlevel(code, value); break;
+    case ActionBin: Setbin(code, value, txnum, reference); break;
+    case ActionStockissue:
+    case ActionStockissue2: Setstockissue(txnum, code, strtointsafe(value), reference, supplier, passvalue); break;
+    case ActionMaxlevel: Setmaxlevel(code, value); break;
+    case ActionPicklevel: Setpicklevel(txnum, code, strtointsafe(value), reference, supplier, kFamilyMatch); break;
+    case ActionOverstocklevel:
+      Setoverstocklevel(txnum, code, strtointsafe(value), reference, supplier, kFamilyMatch);
+      break;
+    case ActionOverstockbin: Setoverstockbin(code, value, txnum, reference); break;
+    case ActionAveragestockcost: Setaveragestockcost(txnum, code, strtofloatsafe(value), reference, supplier); break;
+    case ActionTransfertoOverstock: TransfertoOverstock(code, value, txnum, reference, supplier); break;
+    case ActionTransfertoPick: TransfertoPick(code, value, txnum, reference, supplier); break;
+    case ActionStockorder: Setstockorder(txnum, code, strtointsafe(value), reference, supplier); break;
     default: break;
   }
 }

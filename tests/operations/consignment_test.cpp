@@ -10,6 +10,7 @@
 #include "operations/inventory/consignmentconfig.h"
 #include "operations/inventory/frameopc.h"
 #include "operations/inventory/invenobj.h"
+#include "orderdb/qvrdatamodule.h"
 #include "platform/datetime.h"
 #include "recordtables/tables/consignment.h"
 #include "recordtables/tables/settings.h"
@@ -104,6 +105,66 @@ TEST_F(Consignment, IssuesFromConsignmentStockLeaveTheItemAlone) {
   // No consignment row: the level comes from the pass value.
   inv().Setstockissue(n, "L-ABC70+01.00+00.50", 1, "JOB2", "", "6");
   EXPECT_EQ(cell("SELECT NewLevel FROM inv_tx WHERE Reference = 'JOB2'"), "5");
+}
+
+// A consignment movement that is not made leaves the consignment row as it
+// was and writes no line.
+TEST_F(Consignment, AMovementNotMadeLeavesTheConsignmentRowAlone) {
+  struct Case {
+    const char* what;
+    const char* code;
+    bool zerocounted;
+    int level;
+    int qty;
+    const char* reference;
+    bool numbers;
+  };
+  const Case cases[] = {
+      {"a put-back into a zero-counted item", "L-ABC65+01.00+00.50", true, 4, -2, "JOB1", true},
+      {"a short pick put back at level 0", "L-ABC70+01.00+00.50", false, 0, -2, "Short", true},
+      {"an issue without a transaction number", "L-ABC75+01.00+00.50", false, 4, 1, "JOB2", false},
+  };
+  inv().UsingConsignmentstock = true;
+  inv().UseConsigncode = "X1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    item(c.code, 9, ", ZeroCounted", c.zerocounted ? ", '1'" : ", '0'");
+    ASSERT_TRUE(inv().consignmentadd(0, "X1", c.code, c.level, 1, "NEW"));
+    if (!c.numbers) QVRDataModule = nullptr;
+    int64_t n = 0;
+    inv().Setstockissue(n, c.code, c.qty, c.reference, "", "");
+    QVRDataModule = &conn_->module();
+    EXPECT_EQ(row(std::string("X1*") + c.code), std::to_string(c.level) + "/1");
+    EXPECT_EQ(level(c.code), "9");
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx"), "0");
+  }
+  // A change of level needs its line too.
+  QVRDataModule = nullptr;
+  EXPECT_TRUE(inv().consignmentadd(0, "X1", "L-ABC75+01.00+00.50", -1, 1, "OUT"));
+  QVRDataModule = &conn_->module();
+  EXPECT_EQ(row("X1*L-ABC75+01.00+00.50"), "4/1");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx"), "0");
+}
+
+// An issue from consignment stock writes the consignment row and its line
+// together: a line the server refuses leaves the row as it was.
+TEST_F(Consignment, AConsignmentRowMovesOnlyWithItsLine) {
+  const std::string code = "L-ABC65+01.00+00.50";
+  item(code, 9);
+  ASSERT_TRUE(inv().consignmentadd(0, "X1", code, 4, 1, "NEW"));
+  inv().UsingConsignmentstock = true;
+  inv().UseConsigncode = "X1";
+  db_.exec("CREATE TRIGGER refuse BEFORE INSERT ON inv_tx FOR EACH ROW SIGNAL SQLSTATE '45000' "
+           "SET MESSAGE_TEXT = 'refused'");
+  int64_t n = 0;
+  inv().Setstockissue(n, code, 1, "JOB1", "", "");
+  EXPECT_EQ(row("X1*" + code), "4/1");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx"), "0");
+  db_.exec("DROP TRIGGER refuse");
+  n = 0;
+  inv().Setstockissue(n, code, 1, "JOB2", "", "");
+  EXPECT_EQ(row("X1*" + code), "3/1");
+  EXPECT_EQ(cell("SELECT NewLevel FROM inv_tx WHERE Reference = 'JOB2'"), "3");
 }
 
 TEST_F(Consignment, ActiveFinishedLensesFromTheFileThenTheSettings) {

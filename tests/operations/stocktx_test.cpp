@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "foundation/cmdline.h"
@@ -124,10 +125,79 @@ TEST_F(InventoryTest, LevelChangesApplyToTheRowAsTheServerHoldsIt) {
 TEST_F(InventoryTest, DispatcherReadsItsValues) {
   item("ABC", 0);
   int64_t n = 0;
-  inv().AddTxcode(n, "L-ABC65+01.00+00.50", "65 +01.00 +00.50", "abc", "R", "", 8, "Lens", "");
+  inv().AddTxcode(n, "L-ABC65+01.00+00.50", "65 +01.00 +00.50", "abc", "R", "", ActionStockreceipt, "Lens", "");
   EXPECT_EQ(cell("SELECT CONCAT(TxType, Quantity, '/', NewLevel) FROM inv_tx"), "R0/0");
-  inv().AddTx(n, "ABC", "65", "1", "0.5", "4", "R", "", 6, "Lens");
+  inv().AddTx(n, "ABC", "65", "1", "0.5", "4", "R", "", ActionStockcount, "Lens");
   EXPECT_EQ(level("L-ABC65+01.00+00.50"), "4");
+}
+
+// Movements on the items of one family find each item among the rows
+// loaded with the first: the family is loaded once, and the loaded rows
+// hold the levels the movements left.
+TEST_F(InventoryTest, MovementsLoadTheirFamilyOnce) {
+  const StringList codes = {"L-ABC65+01.00+00.50", "L-ABC65+01.25+00.50", "L-ABC65+01.50+00.50",
+                            "L-ABC70+01.00+00.50", "L-ABC70+01.25+00.50", "L-ABC70+01.50+00.50"};
+  for (const std::string& code : codes) item(code, 10);
+  for (const std::string& code : codes) {
+    int64_t n = 0;
+    inv().Setstockreceipt(n, code, 1, "R", "");
+    EXPECT_EQ(level(code), "11");
+  }
+  EXPECT_EQ(inv().loadcount, 1);
+  EXPECT_EQ(zyinvheaderobj()->numberofrecords(), static_cast<int32_t>(codes.size()));
+  for (const std::string& code : codes) {
+    inv().readinvenheader("", "", code, "", tInvenObj::kFamilyMatch);
+    EXPECT_EQ(zyinvheaderobj()->d.currlevel, 11) << code;
+  }
+  EXPECT_EQ(inv().loadcount, 1);
+  EXPECT_TRUE(inv().Txerrlog.empty());
+}
+
+// A movement whose line or item row the server refuses changes nothing:
+// neither a line without its level change nor a level change without its
+// line is left, and the loaded row keeps the level the server holds.
+TEST_F(InventoryTest, AMovementWritesItsLineAndItsLevelOrNothing) {
+  struct Refusal {
+    const char* what;
+    const char* trigger;
+  };
+  const Refusal refusals[] = {
+      {"the item row refused", "BEFORE UPDATE ON inv_header"},
+      {"the line refused", "BEFORE INSERT ON inv_tx"},
+  };
+  const std::string code = "L-ABC65+01.00+00.50";
+  struct Movement {
+    const char* what;
+    std::function<void(int64_t&)> run;
+  };
+  const Movement movements[] = {
+      {"receipt", [&](int64_t& n) { inv().Setstockreceipt(n, code, 2, "M", ""); }},
+      {"issue", [&](int64_t& n) { inv().Setstockissue(n, code, 2, "M", "", ""); }},
+      {"count", [&](int64_t& n) { inv().Setstockcount(n, code, 3, "M", "", tInvenObj::kFamilyMatch); }},
+      {"bin", [&](int64_t& n) { inv().Setbin(code, "PK9", n, "M"); }},
+  };
+  item(code, 10, ", Bin", ", 'PK1'");
+  for (const Refusal& r : refusals) {
+    db_.exec(std::string("CREATE TRIGGER refuse ") + r.trigger +
+             " FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    for (const Movement& m : movements) {
+      SCOPED_TRACE(std::string(m.what) + ", " + r.what);
+      const size_t errors = inv().Txerrlog.size();
+      int64_t n = 0;
+      m.run(n);
+      EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx"), "0");
+      EXPECT_EQ(level(code), "10");
+      EXPECT_EQ(cell("SELECT Bin FROM inv_header WHERE Code = '" + code + "'"), "PK1");
+      EXPECT_EQ(inv().Txerrlog.size(), errors + 1);
+      EXPECT_EQ(zyinvheaderobj()->d.currlevel, 10);
+      EXPECT_EQ(zyinvheaderobj()->d.Bin, "PK1");
+    }
+    db_.exec("DROP TRIGGER refuse");
+  }
+  int64_t n = 0;
+  inv().Setstockreceipt(n, code, 1, "R", "");
+  EXPECT_EQ(level(code), "11");
+  EXPECT_EQ(cell("SELECT NewLevel FROM inv_tx"), "11");
 }
 
 TEST_F(InventoryTest, ClearUncountedReportsAndClearsOnlyWithUpdate) {

@@ -1,0 +1,78 @@
+#include "operations/inventory/consignmentlock.h"
+
+#include <exception>
+
+#include "foundation/conversions.h"
+#include "platform/db/transactionscope.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/tables/consignment.h"
+
+namespace brevanth {
+
+namespace {
+
+constexpr const char* kSavepoint = "brevanth_consignment";
+
+}  // namespace
+
+consignmentlock::consignmentlock(tzyconsignment& c, const std::string& consignment, const std::string& code)
+    : c_(c), lock_(c.mysqldb, "consignment") {
+  if (!lock_.held()) {
+    error_ = "consignment lock: " + lock_.error() + " " + consignment + "*" + code;
+    return;
+  }
+  // The row is read again even when the same query ran a moment ago.
+  const bool repeat = c.repeatlastsql;
+  c.repeatlastsql = true;
+  try {
+    c.forceflush();
+    c.cleardata();
+    c.d.consignment = consignment;
+    c.d.invencode = code;
+    // The loaded rows are now this one row: the next load reads again.
+    c.consignloaded.clear();
+    if (!c.runsql("select * from `consignment` where `Keyval` = " + zysqlliteral(c.makekey()))) {
+      error_ = "consignment read: " + zylayererror() + " " + consignment + "*" + code;
+    } else {
+      found_ = c.getself() && c.readdata() && sametextignorecase(c.d.consignment, consignment) &&
+               sametextignorecase(c.d.invencode, code);
+      TCustomConnection* link = c.mysqldb ? c.mysqldb->link() : nullptr;
+      if (link) {
+        unit_ = std::make_unique<TTransactionScope>(*link, kSavepoint);
+        ok_ = true;
+      } else {
+        error_ = "consignment: no connection";
+      }
+    }
+  } catch (const std::exception& e) {
+    error_ = std::string("consignment read: ") + e.what() + " " + consignment + "*" + code;
+  }
+  if (!ok_) found_ = false;
+  c.repeatlastsql = repeat;
+}
+
+consignmentlock::~consignmentlock() {
+  if (!ok_ || committed_) return;
+  try {
+    unit_.reset();
+    // What the movement left among the loaded rows is not the server's.
+    c_.cancelupdates();
+    c_.clearcds();
+  } catch (const std::exception&) {
+    // The next movement reads the row from the server again in any case.
+  }
+}
+
+bool consignmentlock::commit() {
+  if (!ok_) return false;
+  try {
+    unit_->Commit();
+    committed_ = true;
+    return true;
+  } catch (const std::exception& e) {
+    error_ = std::string("consignment commit: ") + e.what();
+    return false;
+  }
+}
+
+}  // namespace brevanth
