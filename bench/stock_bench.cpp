@@ -10,8 +10,10 @@
 //
 // One movement an iteration, timed alone (manual time), so the benchmark's
 // time is the mean movement. Counters, in ms: the median, the 10th and 90th
-// percentiles and the slowest movement; the movements that took over 50 ms;
-// the family's first movement (which loads the family), timed apart. A movement on
+// percentiles and the slowest movement; then the movements that took over
+// 50 ms, the movements that loaded their family again (each load counts
+// towards the 100 ms pause), and the family's first movement (which loads
+// the family), timed apart. A movement on
 // an item waits outside the timing until a second has passed since the
 // item's last one: a line's key holds its second.
 //
@@ -110,8 +112,10 @@ void runmovements(benchmark::State& state, Movement kind) {
     return;
   }
   tInvenObj& inv = family.inv();
+  int loads = 0;  // movements that loaded their family again
   auto move = [&](const std::string& code) {
     int64_t number = 0;
+    const int32_t loadsbefore = inv.loadcount;
     const Clock::time_point start = Clock::now();
     if (kind == Movement::receipt)
       inv.Setstockreceipt(number, code, 1, "BENCH", "ACME");
@@ -119,9 +123,11 @@ void runmovements(benchmark::State& state, Movement kind) {
       inv.Setstockissue(number, code, 1, "BENCH", "", "");
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     family.moved();
+    if (inv.loadcount != loadsbefore) ++loads;
     return seconds;
   };
   const double first = move(family.next());
+  loads = 0;
   std::vector<double> ms;
   for (auto _ : state) {
     const double seconds = move(family.next());
@@ -143,8 +149,9 @@ void runmovements(benchmark::State& state, Movement kind) {
   state.counters["max_ms"] = percentile(ms, 1.0);
   state.counters["over_50ms"] =
       static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 50; }));
+  state.counters["family_loads"] = loads;
   state.counters["first_ms"] = first * 1000;
-  state.SetLabel("goal: median at most 5 ms, none over 50 ms");
+  state.SetLabel("goal: median at most 5 ms, no family loads after the first");
 }
 
 void BM_StockReceipt(benchmark::State& state) { runmovements(state, Movement::receipt); }

@@ -34,17 +34,18 @@ tjarserverlock::tjarserverlock(tMysqlJardatabase* db, const std::string& name, i
 void tjarserverlock::take(const std::string& name, int32_t waitseconds) {
   // Some servers refuse lock names over 64 characters; a cut name can
   // only make two databases with a long common name wait for each other.
-  auto named = db_->newquery("SELECT LEFT(CONCAT(:name, '@', IFNULL(DATABASE(), '')), 64)");
-  named->ParamByName("name").SetAsString(name);
-  named->Open();
-  if (named->IsEmpty()) throw std::runtime_error("no name");
-  lockname_ = named->Fields(0).AsString();
-  auto get = db_->newquery("SELECT GET_LOCK(:name, :wait)");
-  get->ParamByName("name").SetAsString(lockname_);
+  // The name and the lock come in one statement: every stock movement
+  // takes a lock.
+  auto get = db_->newquery(
+      "SELECT GET_LOCK(lockname, :wait), lockname FROM "
+      "(SELECT LEFT(CONCAT(:name, '@', IFNULL(DATABASE(), '')), 64) AS lockname) AS named");
+  get->ParamByName("name").SetAsString(name);
   get->ParamByName("wait").SetAsInteger(waitseconds);
   get->Open();
+  if (get->IsEmpty()) throw std::runtime_error("no name");
+  lockname_ = get->Fields(1).AsString();
   // 1: taken; 0: another program held it for the whole wait; NULL: an error.
-  const bool taken = !get->IsEmpty() && !get->Fields(0).IsNull() && get->Fields(0).AsInteger() == 1;
+  const bool taken = !get->Fields(0).IsNull() && get->Fields(0).AsInteger() == 1;
   if (!taken) {
     error_ = "The server lock " + lockname_ + " was not free within " + std::to_string(waitseconds) + " s";
     return;
