@@ -14,11 +14,11 @@
 // changes are made under the server lock of inv_header on the row as the
 // server holds it (read again first), so two programs moving the same item
 // lose no movement; the 5-minute header cache serves look-ups only, and the
-// row read under the lock takes its place in it. A movement's row, its item
-// and its consignment row are written in one transaction: all of them, or
-// none when one cannot be written or no number can be taken. A movement not
-// made adds a line to Txerrlog, appended to the day's "inv_txerr.log" in
-// "logs" of the files folder when the object goes.
+// row read under the lock takes its place in it. A movement's inv_tx row,
+// its item row and its consignment row are written in one transaction: all
+// of them, or none when one cannot be written or no number can be taken. A
+// movement not made adds a line to Txerrlog, appended to the day's
+// "inv_txerr.log" in "logs" of the files folder when the object goes.
 //
 // Queries take values and bind or escape them; no caller text becomes SQL.
 // Operations never raise: they answer a Boolean or a value and leave their
