@@ -42,8 +42,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kStartLevel = 100000;
 constexpr auto kItemSpacing = std::chrono::milliseconds(1050);
 
-// The product default row "ABC" and `size` lens items of it, stored as
-// another program would have left them.
+// The product default row "ABC" and `size` lens items of it, stored as this
+// system leaves its rows (empty texts and zeros, no NULLs), so that a
+// movement writes only the columns it changes.
 class StockFamily {
  public:
   explicit StockFamily(int size) {
@@ -63,6 +64,13 @@ class StockFamily {
         sql += fmt::format("{}('{}', 'Lens ABC', {}, 2.5, 'PK1')", i == first ? "" : ",", codes_[i], kStartLevel);
       db_.exec(sql);
     }
+    db_.exec(
+        "UPDATE inv_header SET Category = '', PackSize = 0, PackUnit = 0, Available = 0, ReorderMethod = 0, "
+        "SafetyLevel = 0, TriggerLevel = 0, MinOrderQty = 0, Supplier1 = '', Supplier1LeadTime = 0, "
+        "Supplier1LastCost = 0, Supplier2 = '', Supplier2LeadTime = 0, Supplier2Cost = 0, Supplier2LastCost = 0, "
+        "Calc_AverageCost = 0, LastReorder = '', MaxTriggerx = 0, Cat1 = '', Cat2 = '', Cat3 = '', Cat4 = '', "
+        "Cat5 = '', Cat6 = '', Labnum = '', Created = '', OverstockLevel = 0, OverstockBin = '', ExpectDate = '', "
+        "ZeroCounted = '0', LastCounted = ''");
     last_.assign(codes_.size(), Clock::time_point());
   }
   ~StockFamily() {
