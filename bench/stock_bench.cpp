@@ -10,7 +10,9 @@
 //
 // One movement an iteration, timed alone (manual time), so the benchmark's
 // time is the mean movement. Counters, in ms: the median, the 10th and 90th
-// percentiles and the slowest movement; then the movements that took over
+// percentiles and the slowest movement, and the median of the program's own
+// processor time per movement (a busy machine shows in the wall clock, not
+// there); then the movements that took over
 // 50 ms, the movements that loaded their family again (each load counts
 // towards the 100 ms pause), and the family's first movement (which loads
 // the family), timed apart. A movement on
@@ -29,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "bench/stepclock.h"
 #include "operations/inventory/invenobj.h"
 #include "recordtables/jarsession.h"
 #include "tests/operations/inventoryfixture.h"
@@ -124,23 +127,24 @@ void runmovements(benchmark::State& state, Movement kind) {
   auto move = [&](const std::string& code) {
     int64_t number = 0;
     const int32_t loadsbefore = inv.loadcount;
-    const Clock::time_point start = Clock::now();
+    const stepclock clock;
     if (kind == Movement::receipt)
       inv.Setstockreceipt(number, code, 1, "BENCH", "ACME");
     else
       inv.Setstockissue(number, code, 1, "BENCH", "", "");
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const steptime step = clock.elapsed();
     family.moved();
     if (inv.loadcount != loadsbefore) ++loads;
-    return seconds;
+    return step;
   };
-  const double first = move(family.next());
+  const double first = move(family.next()).wall;
   loads = 0;
-  std::vector<double> ms;
+  std::vector<double> ms, cpums;
   for (auto _ : state) {
-    const double seconds = move(family.next());
-    state.SetIterationTime(seconds);
-    ms.push_back(seconds * 1000);
+    const steptime step = move(family.next());
+    state.SetIterationTime(step.wall);
+    ms.push_back(step.wall * 1000);
+    cpums.push_back(step.cpu * 1000);
   }
   if (!inv.Txerrlog.empty()) {
     state.SkipWithError(("a movement failed: " + inv.Txerrlog.front()).c_str());
@@ -155,6 +159,7 @@ void runmovements(benchmark::State& state, Movement kind) {
   state.counters["median_ms"] = percentile(ms, 0.5);
   state.counters["p90_ms"] = percentile(ms, 0.9);
   state.counters["max_ms"] = percentile(ms, 1.0);
+  state.counters["median_cpu_ms"] = percentile(cpums, 0.5);
   state.counters["over_50ms"] =
       static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 50; }));
   state.counters["family_loads"] = loads;
