@@ -3,7 +3,7 @@
 #include "catalogue/dataobj.h"
 #include "catalogue/treatdetail.h"
 #include "exchange/jobdata/csvconventions.h"
-#include "exchange/sessionexchangeobjs.h"
+#include "exchange/jobdata/csvformat.h"
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
 #include "lenscalc/engine/calcdefaults.h"
@@ -221,14 +221,13 @@ std::string generalline(tgeneralline& g, tordereye e, const tradiilist* shape) {
 
 }  // namespace
 
-void makegeneralcsv(tQVRDatadefn& session, std::string& rightstr, std::string& leftstr,
-                    std::string_view suppacc, const tradiilist* rightlist, const tradiilist* leftlist,
-                    std::string_view altname, int xpoints) {
+void makegeneralcsv(tQVRDatadefn& session, const tcsvformatdefn& format, std::string& rightstr,
+                    std::string& leftstr, std::string_view suppacc, const tradiilist* rightlist,
+                    const tradiilist* leftlist, std::string_view altname, int xpoints) {
   rightstr.clear();
   leftstr.clear();
   const tpointdecimals points;
   tInputdefn& i = session.inp;
-  const tcsvformatdefn& format = sessioncsvformat(session);
   const tcsvnamemap names(altname);
   tgeneralline g{session, format, names, session.getmess("None"), session.getmess("No treatment"),
                  std::string(), std::string(suppacc)};

@@ -12,11 +12,13 @@
 namespace brevanth {
 
 class tQVRDatadefn;
+class tcsvformatdefn;
 class tradiilist;
 
 // The general line (the most detailed format), built with "." as decimal
-// separator, laid out by the session's CSV format options
-// (sessioncsvformat). A right line when the right eye has a lens code or
+// separator, laid out by the CSV format options `format` (the session's own,
+// sessioncsvformat, through exchange/sessioncsv.h). A right line when the
+// right eye has a lens code or
 // description, a left line when the left has a description; otherwise
 // empty. `rightlist` and `leftlist` are the eyes' shapes (may be null),
 // resampled to `xpoints` radii for the shape column on copies. Changes the
@@ -25,9 +27,9 @@ class tradiilist;
 // code gets "HMC", an empty frame type name takes the code's name, an empty
 // cusno the CustAccount, the hard-coat flags are set from the treatment
 // catalogue, and a UV description of "No treatment" is cleared.
-void makegeneralcsv(tQVRDatadefn& session, std::string& rightstr, std::string& leftstr,
-                    std::string_view suppacc, const tradiilist* rightlist, const tradiilist* leftlist,
-                    std::string_view altname, int xpoints);
+void makegeneralcsv(tQVRDatadefn& session, const tcsvformatdefn& format, std::string& rightstr,
+                    std::string& leftstr, std::string_view suppacc, const tradiilist* rightlist,
+                    const tradiilist* leftlist, std::string_view altname, int xpoints);
 
 // The Anglo line of 25 columns per eye with a lens description ("Lenspro",
 // any case, as `suppacc` changes a few columns). Keeps the shown number

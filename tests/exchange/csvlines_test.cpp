@@ -7,6 +7,7 @@
 #include "exchange/jobdata/generalcsv.h"
 #include "exchange/jobdata/labcsv.h"
 #include "exchange/jobdata/vcalabellist.h"
+#include "exchange/sessioncsv.h"
 #include "exchange/sessionexchangeobjs.h"
 #include "foundation/datetexts.h"
 #include "foundation/qvrlib.h"
