@@ -38,11 +38,11 @@
 #include "operations/common/altlens.h"
 #include "operations/common/chase.h"
 #include "operations/common/engrave.h"
+#include "operations/common/eoriobj.h"
 #include "operations/common/featurediscount.h"
 #include "operations/common/glazingcells.h"
 #include "operations/common/kitting.h"
 #include "operations/common/previoustray.h"
-#include "operations/orders/eoriobj.h"
 #include "recordtables/customersettings.h"
 #include "recordtables/firmswitches.h"
 

@@ -1,7 +1,7 @@
 // The export-customs summary over real jobs and orders rows, customers and
 // settings on the test server and a small lens catalogue: areas, origins,
 // commodity look-ups, and the output columns of fixture jobs.
-#include "operations/orders/eoriobj.h"
+#include "operations/common/eoriobj.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

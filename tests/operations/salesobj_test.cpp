@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "operations/orders/salesobj.h"
+#include "operations/common/salesobj.h"
 #include "platform/ui.h"
 
 namespace brevanth {

@@ -1,4 +1,4 @@
-#include "operations/orders/salesobj.h"
+#include "operations/common/salesobj.h"
 
 #include <algorithm>
 

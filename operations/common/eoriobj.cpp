@@ -1,4 +1,4 @@
-#include "operations/orders/eoriobj.h"
+#include "operations/common/eoriobj.h"
 
 #include <algorithm>
 #include <cmath>

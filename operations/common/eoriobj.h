@@ -21,7 +21,7 @@
 
 #include "foundation/delimited.h"
 #include "foundation/namevaluelist.h"
-#include "operations/orders/salesobj.h"
+#include "operations/common/salesobj.h"
 
 namespace brevanth {
 
