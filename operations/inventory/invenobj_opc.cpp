@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "foundation/conversions.h"
+#include "operations/common/serverquery.h"
 #include "operations/inventory/invenobj.h"
-#include "operations/serverquery.h"
 #include "recordtables/listload.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/tables/opc.h"

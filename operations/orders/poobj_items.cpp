@@ -4,8 +4,8 @@
 
 #include "foundation/conversions.h"
 #include "foundation/namevaluelist.h"
+#include "operations/common/serverquery.h"
 #include "operations/orders/poobj.h"
-#include "operations/serverquery.h"
 #include "platform/asciicase.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/listload.h"

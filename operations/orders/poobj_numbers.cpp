@@ -6,8 +6,8 @@
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
+#include "operations/common/serverquery.h"
 #include "operations/orders/poobj.h"
-#include "operations/serverquery.h"
 #include "orderdb/qvrdatamodule.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"

@@ -7,7 +7,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
-#include "operations/opentable.h"
+#include "operations/common/opentable.h"
 #include "operations/orders/reasoncodes.h"
 #include "orderdb/vocabularies.h"
 #include "platform/asciicase.h"

@@ -4,8 +4,8 @@
 
 #include "foundation/conversions.h"
 #include "foundation/listfiles.h"
-#include "operations/opentable.h"
-#include "operations/serverquery.h"
+#include "operations/common/opentable.h"
+#include "operations/common/serverquery.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/sqlidentifier.h"

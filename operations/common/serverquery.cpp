@@ -1,4 +1,4 @@
-#include "operations/serverquery.h"
+#include "operations/common/serverquery.h"
 
 #include <exception>
 
