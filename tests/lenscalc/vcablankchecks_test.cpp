@@ -1,4 +1,4 @@
-#include "lenscalc/optics/vcablankchecks.h"
+#include "lenscalc/engine/vcablankchecks.h"
 
 #include <gtest/gtest.h>
 
