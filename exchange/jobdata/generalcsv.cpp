@@ -9,7 +9,7 @@
 #include "lenscalc/engine/calcdefaults.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/shapes/radiilist.h"
-#include "lenscalc/vca/vcacodes.h"
+#include "lenscalc/shapes/vcacodes.h"
 #include "orderdb/vocabularies.h"
 #include "orderrules/calc/macrodefn.h"
 #include "orderrules/input/boxlengths.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/conversions.h"
 #include "lenscalc/optics/optics.h"
-#include "lenscalc/vca/vcacodes.h"
+#include "lenscalc/shapes/vcacodes.h"
 #include "orderdb/vocabularies.h"
 #include "orderrules/session/qvrdatadefn.h"
 

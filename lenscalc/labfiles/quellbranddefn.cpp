@@ -3,7 +3,7 @@
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "foundation/rounding.h"
-#include "lenscalc/vca/vcavalues.h"
+#include "lenscalc/shapes/vcavalues.h"
 #include "platform/codepage.h"
 
 namespace brevanth {

@@ -8,9 +8,9 @@
 #include "lenscalc/output/drillline.h"
 #include "lenscalc/output/omaoutput.h"
 #include "lenscalc/output/omaoutputrewrites.h"
+#include "lenscalc/shapes/vcavalues.h"
 #include "lenscalc/vca/omafile.h"
 #include "lenscalc/vca/omatraces.h"
-#include "lenscalc/vca/vcavalues.h"
 #include "platform/asciicase.h"
 
 namespace brevanth {

@@ -7,7 +7,7 @@
 #include "foundation/delimited.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/output/drilllist.h"
-#include "lenscalc/vca/vcavalues.h"
+#include "lenscalc/shapes/vcavalues.h"
 
 namespace brevanth {
 

@@ -6,7 +6,7 @@
 #include "foundation/rounding.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/output/omaoutput.h"
-#include "lenscalc/vca/vcavalues.h"
+#include "lenscalc/shapes/vcavalues.h"
 #include "platform/codepage.h"
 
 namespace brevanth {

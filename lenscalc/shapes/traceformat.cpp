@@ -2,7 +2,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
-#include "lenscalc/vca/vcavalues.h"
+#include "lenscalc/shapes/vcavalues.h"
 
 namespace brevanth {
 

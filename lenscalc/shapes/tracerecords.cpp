@@ -10,9 +10,9 @@
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/shapes/tracecoding.h"
 #include "lenscalc/shapes/traceformat.h"
-#include "lenscalc/vca/vcacodes.h"
-#include "lenscalc/vca/vcarecordfile.h"
-#include "lenscalc/vca/vcavalues.h"
+#include "lenscalc/shapes/vcacodes.h"
+#include "lenscalc/shapes/vcarecordfile.h"
+#include "lenscalc/shapes/vcavalues.h"
 #include "platform/asciicase.h"
 
 namespace brevanth {

@@ -7,9 +7,9 @@
 #include "foundation/conversions.h"
 #include "foundation/rounding.h"
 #include "lenscalc/optics/optics.h"
+#include "lenscalc/shapes/vcavalues.h"
 #include "lenscalc/vca/omafile.h"
 #include "lenscalc/vca/omatraces.h"
-#include "lenscalc/vca/vcavalues.h"
 
 namespace brevanth {
 

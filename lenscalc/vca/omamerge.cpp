@@ -3,8 +3,8 @@
 #include <string>
 
 #include "foundation/conversions.h"
+#include "lenscalc/shapes/vcavalues.h"
 #include "lenscalc/vca/omafile.h"
-#include "lenscalc/vca/vcavalues.h"
 #include "platform/asciicase.h"
 
 namespace brevanth {

@@ -4,8 +4,8 @@
 
 #include "foundation/conversions.h"
 #include "lenscalc/output/drillline.h"
+#include "lenscalc/shapes/vcavalues.h"
 #include "lenscalc/vca/omafile.h"
-#include "lenscalc/vca/vcavalues.h"
 #include "platform/asciicase.h"
 
 namespace brevanth {

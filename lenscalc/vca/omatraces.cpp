@@ -1,6 +1,6 @@
 #include "lenscalc/vca/omatraces.h"
 
-#include "lenscalc/vca/vcarecordfile.h"
+#include "lenscalc/shapes/vcarecordfile.h"
 
 namespace brevanth {
 

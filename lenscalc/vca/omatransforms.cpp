@@ -6,9 +6,9 @@
 #include "foundation/conversions.h"
 #include "lenscalc/output/drilllist.h"
 #include "lenscalc/shapes/traceformat.h"
+#include "lenscalc/shapes/vcavalues.h"
 #include "lenscalc/vca/omafile.h"
 #include "lenscalc/vca/omatraces.h"
-#include "lenscalc/vca/vcavalues.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
 

@@ -1,4 +1,4 @@
-#include "lenscalc/vca/vcacodes.h"
+#include "lenscalc/shapes/vcacodes.h"
 
 #include <gtest/gtest.h>
 

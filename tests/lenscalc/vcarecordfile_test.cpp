@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lenscalc/vca/vcarecordfile.h"
+#include "lenscalc/shapes/vcarecordfile.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

@@ -1,4 +1,4 @@
-#include "lenscalc/vca/vcavalues.h"
+#include "lenscalc/shapes/vcavalues.h"
 
 #include "foundation/conversions.h"
 #include "platform/asciicase.h"

@@ -1,4 +1,4 @@
-#include "lenscalc/vca/vcarecordfile.h"
+#include "lenscalc/shapes/vcarecordfile.h"
 
 #include <filesystem>
 
