@@ -5,9 +5,9 @@
 #include <string>
 
 #include "foundation/conversions.h"
-#include "lenscalc/output/drillline.h"
 #include "lenscalc/output/omaoutput.h"
 #include "lenscalc/output/omaoutputrewrites.h"
+#include "lenscalc/shapes/drillline.h"
 #include "lenscalc/shapes/vcavalues.h"
 #include "lenscalc/vca/omafile.h"
 #include "lenscalc/vca/omatraces.h"

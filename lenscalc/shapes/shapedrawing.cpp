@@ -13,7 +13,7 @@
 #include "foundation/datetexts.h"
 #include "foundation/rounding.h"
 #include "lenscalc/optics/optics.h"
-#include "lenscalc/output/drillline.h"
+#include "lenscalc/shapes/drillline.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "platform/canvas.h"
 #include "platform/jpegfile.h"

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "foundation/conversions.h"
-#include "lenscalc/output/drillline.h"
+#include "lenscalc/shapes/drillline.h"
 #include "lenscalc/shapes/vcavalues.h"
 #include "lenscalc/vca/omafile.h"
 #include "platform/asciicase.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/conversions.h"
-#include "lenscalc/output/drilllist.h"
+#include "lenscalc/shapes/drilllist.h"
 #include "lenscalc/shapes/traceformat.h"
 #include "lenscalc/shapes/vcavalues.h"
 #include "lenscalc/vca/omafile.h"

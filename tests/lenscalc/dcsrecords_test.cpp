@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/conversions.h"
-#include "lenscalc/output/drillline.h"
+#include "lenscalc/shapes/drillline.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
 #include "tests/lenscalc/dcsrecords.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "lenscalc/output/drillline.h"
-#include "lenscalc/output/drilllist.h"
+#include "lenscalc/shapes/drillline.h"
+#include "lenscalc/shapes/drilllist.h"
 
 namespace brevanth {
 namespace {

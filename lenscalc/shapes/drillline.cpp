@@ -1,4 +1,4 @@
-#include "lenscalc/output/drillline.h"
+#include "lenscalc/shapes/drillline.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "lenscalc/optics/optics.h"
-#include "lenscalc/output/drilllist.h"
+#include "lenscalc/shapes/drilllist.h"
 #include "lenscalc/shapes/vcavalues.h"
 
 namespace brevanth {
