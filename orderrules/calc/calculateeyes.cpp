@@ -19,7 +19,7 @@
 #include "lenscalc/shapes/radiilist.h"
 #include "orderrules/calc/blankposition.h"
 #include "orderrules/input/inputrecord.h"
-#include "orderrules/session/messages.h"
+#include "orderrules/input/messages.h"
 #include "orderrules/session/sessionview.h"
 #include "orderrules/users/usersession.h"
 #include "platform/paths.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "orderrules/session/messages.h"
+#include "orderrules/input/messages.h"
 
 namespace brevanth {
 

@@ -21,7 +21,7 @@
 #include "foundation/delimited.h"
 #include "orderdb/calcresultsline.h"
 #include "orderdb/inputdefaults.h"
-#include "orderrules/session/messages.h"
+#include "orderrules/input/messages.h"
 
 namespace brevanth {
 

@@ -2,8 +2,8 @@
 // has them, and the process-wide order limits put back after a test.
 #pragma once
 
+#include "orderrules/input/messages.h"
 #include "orderrules/session/labconfiglimits.h"
-#include "orderrules/session/messages.h"
 
 namespace brevanth::test {
 

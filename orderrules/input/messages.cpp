@@ -1,4 +1,4 @@
-#include "orderrules/session/messages.h"
+#include "orderrules/input/messages.h"
 
 #include "foundation/language.h"
 
