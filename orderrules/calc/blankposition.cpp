@@ -15,7 +15,7 @@
 #include "lenscalc/engine/calcresults.h"
 #include "lenscalc/engine/durnevelcalc.h"
 #include "lenscalc/optics/optics.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 
 namespace brevanth {
 

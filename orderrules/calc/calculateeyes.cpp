@@ -21,7 +21,7 @@
 #include "orderrules/input/inputrecord.h"
 #include "orderrules/input/messages.h"
 #include "orderrules/session/sessionview.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "platform/paths.h"
 
 namespace brevanth {

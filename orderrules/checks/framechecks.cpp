@@ -5,7 +5,7 @@
 #include "orderdb/vocabularies.h"
 #include "orderrules/input/inputrecord.h"
 #include "orderrules/session/sessionview.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "platform/asciicase.h"
 
 namespace brevanth {

@@ -10,7 +10,7 @@
 #include "lenscalc/engine/calcdefaults.h"
 #include "lenscalc/optics/vcaoptics.h"
 #include "orderrules/input/inputrecord.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 
 namespace brevanth {
 

@@ -18,7 +18,7 @@
 #include "orderdb/vocabularies.h"
 #include "orderrules/input/boxlengths.h"
 #include "orderrules/intake/orderintake.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "platform/paths.h"
 #include "recordtables/sessionloghook.h"
 

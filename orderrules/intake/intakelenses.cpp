@@ -14,7 +14,7 @@
 #include "foundation/keyindex.h"
 #include "orderrules/intake/intakeeyefields.h"
 #include "orderrules/intake/orderintake.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 
 namespace brevanth {
 

@@ -7,7 +7,7 @@
 #include "foundation/conversions.h"
 #include "foundation/keyindex.h"
 #include "orderrules/intake/orderintake.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 
 namespace brevanth {
 

@@ -8,8 +8,8 @@
 #include "foundation/conversions.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "orderrules/input/orderfieldreads.h"
-#include "orderrules/users/userparams.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/input/userparams.h"
+#include "orderrules/session/usersession.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
 

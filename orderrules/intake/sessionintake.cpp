@@ -9,9 +9,9 @@
 #include "lenscalc/vca/omafile.h"
 #include "orderdb/vocabularies.h"
 #include "orderrules/input/orderfieldreads.h"
+#include "orderrules/input/userparams.h"
 #include "orderrules/intake/orderintake.h"
-#include "orderrules/users/userparams.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "platform/asciicase.h"
 
 namespace brevanth {

@@ -13,7 +13,7 @@
 #include "orderrules/intake/intakeeyefields.h"
 #include "orderrules/intake/orderintake.h"
 #include "orderrules/intake/sessionintake.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "platform/asciicase.h"
 
 namespace brevanth {

@@ -33,7 +33,7 @@
 #include "orderrules/session/sessionexchange.h"
 #include "orderrules/session/sessionslot.h"
 #include "orderrules/session/sessionview.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "platform/datetime.h"
 
 namespace brevanth {

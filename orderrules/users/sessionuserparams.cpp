@@ -1,8 +1,8 @@
 // The session's own user parameters: one value by name, and all of them as
 // a query string for the pages the session opens.
 #include "foundation/encodings.h"
+#include "orderrules/input/userparams.h"
 #include "orderrules/session/qvrdatadefn.h"
-#include "orderrules/users/userparams.h"
 
 namespace brevanth {
 

@@ -11,7 +11,7 @@
 #include "lenscalc/engine/calcresults.h"
 #include "lenscalc/engine/durnevelcalc.h"
 #include "lenscalc/shapes/radiilist.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

@@ -17,7 +17,7 @@
 #include "lenscalc/labfiles/frontcurvefile.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "orderrules/session/qvrdatadefn.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth::test {

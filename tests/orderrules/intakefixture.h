@@ -14,7 +14,7 @@
 #include "lenscalc/shapes/radiilist.h"
 #include "orderrules/input/inputrecord.h"
 #include "orderrules/intake/orderintake.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "tests/catalogue/catalogfixture.h"
 #include "tests/support/testdb.h"
 

@@ -6,7 +6,7 @@
 
 #include "catalogue/framedetail.h"
 #include "foundation/delimited.h"
-#include "orderrules/users/userparams.h"
+#include "orderrules/input/userparams.h"
 #include "platform/base64.h"
 #include "tests/lenscalc/dcsrecords.h"
 #include "tests/orderrules/intakefixture.h"

@@ -5,9 +5,9 @@
 
 #include "catalogue/dataobj.h"
 #include "lenscalc/shapes/radiilist.h"
+#include "orderrules/input/userparams.h"
 #include "orderrules/intake/orderintake.h"
 #include "orderrules/session/qvrdatadefn.h"
-#include "orderrules/users/userparams.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {

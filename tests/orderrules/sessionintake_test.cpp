@@ -13,7 +13,7 @@
 #include "catalogue/framedetail.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "orderrules/session/qvrdatadefn.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "tests/catalogue/catalogfixture.h"
 #include "tests/lenscalc/dcsrecords.h"
 #include "tests/support/testdb.h"

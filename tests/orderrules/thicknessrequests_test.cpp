@@ -4,7 +4,7 @@
 
 #include "lenscalc/engine/calcdefaults.h"
 #include "orderrules/input/inputrecord.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "tests/orderrules/inputfixture.h"
 
 namespace brevanth {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "foundation/cipher.h"
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 #include "tests/orderrules/sessionfixture.h"
 
 namespace brevanth {

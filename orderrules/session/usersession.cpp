@@ -1,11 +1,11 @@
-#include "orderrules/users/usersession.h"
+#include "orderrules/session/usersession.h"
 
 #include <fmt/format.h>
 
 #include "foundation/cipher.h"
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
-#include "orderrules/users/userparams.h"
+#include "orderrules/input/userparams.h"
 #include "platform/paths.h"
 
 namespace brevanth {

@@ -1,4 +1,4 @@
-#include "orderrules/users/userparams.h"
+#include "orderrules/input/userparams.h"
 
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
