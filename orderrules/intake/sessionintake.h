@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "orderrules/input/orderfieldreads.h"
-#include "orderrules/intake/intaketrace.h"
+#include "orderrules/session/intaketrace.h"
 #include "orderrules/session/qvrdatadefn.h"
 
 namespace brevanth {

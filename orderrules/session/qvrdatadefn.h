@@ -29,7 +29,7 @@
 #include "orderdb/sessionflags.h"
 #include "orderrules/input/inputrecord.h"
 #include "orderrules/input/messages.h"
-#include "orderrules/intake/intaketrace.h"
+#include "orderrules/session/intaketrace.h"
 #include "orderrules/session/sessionexchange.h"
 #include "orderrules/session/sessionslot.h"
 #include "orderrules/session/sessionview.h"

@@ -13,7 +13,7 @@
 #include "foundation/listfiles.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
-#include "orderrules/intake/intaketrace.h"
+#include "orderrules/session/intaketrace.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/base64.h"
 #include "tests/lenscalc/dcsrecords.h"
