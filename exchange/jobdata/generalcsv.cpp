@@ -11,8 +11,8 @@
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/shapes/vcacodes.h"
 #include "orderdb/vocabularies.h"
-#include "orderrules/calc/macrodefn.h"
 #include "orderrules/input/boxlengths.h"
+#include "orderrules/input/macrodefn.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 

@@ -8,7 +8,7 @@
 #include "lenscalc/vca/omafile.h"
 #include "orderdb/dborder.h"
 #include "orderdb/qvrdatamodule.h"
-#include "orderrules/calc/macrodefn.h"
+#include "orderrules/input/macrodefn.h"
 #include "orderrules/jobs/neworderhead.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"

@@ -6,7 +6,7 @@
 #include "foundation/folders.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
-#include "orderrules/calc/macrodefn.h"
+#include "orderrules/input/macrodefn.h"
 #include "orderrules/jobs/jobslist.h"
 #include "platform/paths.h"
 #include "recordtables/sessionloghook.h"

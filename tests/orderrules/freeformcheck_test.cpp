@@ -9,7 +9,7 @@
 
 #include "foundation/datetexts.h"
 #include "orderdb/qvrdatamodule.h"
-#include "orderrules/calc/macrodefn.h"
+#include "orderrules/input/macrodefn.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
 #include "platform/ui.h"

@@ -1,7 +1,7 @@
 // Freeform macro questions, answers and their check, over real macro INI
 // files in a folder of their own.
 
-#include "orderrules/calc/macrodefn.h"
+#include "orderrules/input/macrodefn.h"
 
 #include <gtest/gtest.h>
 

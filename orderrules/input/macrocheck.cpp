@@ -4,7 +4,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
-#include "orderrules/calc/macrodefn.h"
+#include "orderrules/input/macrodefn.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
 

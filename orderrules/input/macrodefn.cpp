@@ -1,5 +1,5 @@
 // Loading a freeform macro's questions from the macro INI file.
-#include "orderrules/calc/macrodefn.h"
+#include "orderrules/input/macrodefn.h"
 
 #include "foundation/conversions.h"
 #include "platform/asciicase.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "foundation/conversions.h"
-#include "orderrules/calc/macrodefn.h"
+#include "orderrules/input/macrodefn.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
