@@ -13,7 +13,7 @@
 #include "foundation/listfiles.h"
 #include "lenscalc/optics/optics.h"
 #include "orderdb/qvrdatamodule.h"
-#include "orderrules/jobs/jobstatus.h"
+#include "orderrules/session/jobstatus.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "orderdb/qvrdatamodule.h"
-#include "orderrules/jobs/jobslist.h"
+#include "orderrules/session/jobslist.h"
 #include "orderrules/session/qvrdatadefn.h"
 
 namespace brevanth {

@@ -5,7 +5,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
-#include "orderrules/jobs/jobstatus.h"
+#include "orderrules/session/jobstatus.h"
 
 namespace brevanth {
 

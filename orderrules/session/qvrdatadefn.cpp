@@ -7,7 +7,7 @@
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
 #include "orderrules/input/macrodefn.h"
-#include "orderrules/jobs/jobslist.h"
+#include "orderrules/session/jobslist.h"
 #include "platform/paths.h"
 #include "recordtables/sessionloghook.h"
 

@@ -1,7 +1,7 @@
 // The jobs list: both line layouts, look-ups, filters, sorting, lens code
 // counts, old-job noting and the purge against the test server.
 
-#include "orderrules/jobs/jobslist.h"
+#include "orderrules/session/jobslist.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
-#include "orderrules/jobs/jobslist.h"
+#include "orderrules/session/jobslist.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
 #include "tests/orderdb/orderdbfixture.h"

@@ -14,7 +14,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/listfiles.h"
-#include "orderrules/jobs/jobslist.h"
+#include "orderrules/session/jobslist.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
 #include "tests/orderdb/orderdbfixture.h"

@@ -1,11 +1,11 @@
-#include "orderrules/jobs/jobslist.h"
+#include "orderrules/session/jobslist.h"
 
 #include <algorithm>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "orderdb/qvrdatamodule.h"
-#include "orderrules/jobs/jobstatus.h"
+#include "orderrules/session/jobstatus.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"

@@ -1,4 +1,4 @@
-#include "orderrules/jobs/jobstatus.h"
+#include "orderrules/session/jobstatus.h"
 
 #include <iterator>
 
