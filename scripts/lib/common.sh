@@ -25,9 +25,13 @@ if [ -z "${BREVANTH_BENCH:-}" ]; then
 fi
 
 # ccache keys on paths below the checkout relative to it, so clones at other
-# paths (and the worktrees of one repository) share one cache.
+# paths (and the worktrees of one repository) share one cache. It keys on the
+# locale too (the compiler's messages follow it), so builds run in one fixed
+# locale: a build from an empty environment (CI's Quick start) and one from
+# a login shell then share the cache as well.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+buildlocale=(env -u LANG -u LC_CTYPE -u LC_MESSAGES LC_ALL=C.UTF-8)
 
 log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*" >&2; }
 die() { log "error: $*"; exit 1; }
@@ -79,12 +83,12 @@ build_tree() {
   if [ ! -f "$BUILD_DIR/build.ninja" ] || ! cached_as BREVANTH_SANITIZE "$BREVANTH_SANITIZE" \
      || { [ -n "$BREVANTH_WERROR" ] && ! cached_as BREVANTH_WERROR "$BREVANTH_WERROR"; } \
      || ! cached_as BREVANTH_BENCH "$BREVANTH_BENCH"; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    "${buildlocale[@]}" cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DBREVANTH_SANITIZE="$BREVANTH_SANITIZE" "${werror[@]}" \
       -DBREVANTH_BENCH="$BREVANTH_BENCH" >/dev/null \
       || die "cmake configure of $BUILD_DIR failed"
   fi
-  cmake --build "$BUILD_DIR" --parallel "$jobs" ${1:+--target "$@"} || die "build failed"
+  "${buildlocale[@]}" cmake --build "$BUILD_DIR" --parallel "$jobs" ${1:+--target "$@"} || die "build failed"
 }
 
 # build_quietly [TARGET...]: build_tree with every line of the build in
