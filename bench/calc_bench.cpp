@@ -4,11 +4,16 @@
 // centre settles, and the final edges; then the whole driver
 // (SimpleCalculate: checks, centre displacement, working prism, passes,
 // final edges, and with per-lens settings the knife-edge and oval rounds),
-// and the two pictures drawn and saved as JPEG. Reports the time per eye.
+// and the two pictures drawn and saved as JPEG. Then whole orders: both eyes
+// of each fixture order of tests/orderrules/calcorders.h through the per-eye
+// driver calculateeyes, each eye on a fresh engine, as the session's
+// calculation request runs them (no pictures). Reports the time per eye or
+// per order.
 //
 // Goals: a whole eye with its shape preparation (BM_OneEye) at most 0.5 ms;
-// the whole driver (BM_SimpleCalculate) at most 1 ms. Each prints its goal
-// beside its time (counter goal_us).
+// the whole driver (BM_SimpleCalculate) at most 1 ms; a whole order
+// (BM_CalculateEyes) at most 1 ms. Each prints its goal beside its time
+// (counter goal_us).
 //
 // Needs no database.
 #include <benchmark/benchmark.h>
@@ -26,22 +31,17 @@
 #include "lenscalc/engine/calcresults.h"
 #include "lenscalc/engine/durnevelcalc.h"
 #include "lenscalc/shapes/radiilist.h"
+#include "orderrules/calc/calculateeyes.h"
+#include "orderrules/session/qvrdatadefn.h"
+#include "tests/orderrules/calcorders.h"
+#include "tests/support/testdb.h"
 
 namespace brevanth {
 namespace {
 
-// A rounded-rectangle frame, 52 x 38 mm, traced with 400 even points.
 tradiilist traced400() {
   tradiilist shape;
-  for (int i = 0; i < 400; ++i) {
-    const double angle = i * 360.0 / 400.0;
-    const double t = angle * std::numbers::pi / 180.0;
-    const double c = std::cos(t), s = std::sin(t);
-    // Superellipse |x/a|^4 + |y/b|^4 = 1.
-    const double a = 2600, b = 1900;
-    const double r = 1.0 / std::pow(std::pow(std::abs(c) / a, 4) + std::pow(std::abs(s) / b, 4), 0.25);
-    shape.addradiilist(angle, static_cast<int32_t>(std::lround(r)));
-  }
+  test::settraced400(shape);
   return shape;
 }
 
@@ -140,27 +140,13 @@ void setdriverjob(Tcalcsi& e, const tradiilist& shape, const Eye& eye) {
   e.Radiilist->copyradii(&shape);
 }
 
-// Per-lens settings of a 70 mm semi-finished blank with a 0.50 mm knife allowance.
-Durnevelcalcdefn blanksettings() {
-  Durnevelcalcdefn s;
-  s.dataloaded = true;
-  s.ClearForceValues();
-  s.actualcurve = s.nominalcurve = 600;
-  for (auto& row : s.EdgeSubsChart) row.fill(80);
-  s.blankdia = 70;
-  s.KnifeAllowance = 50;
-  s.Mintrepandia = 5000;
-  s.Minellhwithprism = s.Minellhwithoutprism = 53;
-  return s;
-}
-
 // The whole driver on a new engine, as the per-eye driver runs it.
 void BM_SimpleCalculate(benchmark::State& state, Eye eye, bool settings) {
   const tradiilist shape = traced400();
-  Durnevelcalcdefn blank = blanksettings();
+  const std::unique_ptr<Durnevelcalcdefn> blank = test::knifeblanksettings();
   for (auto _ : state) {
     Tcalcsi e;
-    if (settings) e.Durneveldata = &blank;
+    if (settings) e.Durneveldata = blank.get();
     setdriverjob(e, shape, eye);
     benchmark::DoNotOptimize(e.SimpleCalculate(true));
     int passes = 0;
@@ -188,6 +174,48 @@ void BM_Pictures(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
+// A whole order: both eyes through the per-eye driver, each on an engine of
+// its own, as the session's calculation request runs it. The order's input
+// record and trace are put back before each run (the driver settles some of
+// their fields), outside the time.
+void BM_CalculateEyes(benchmark::State& state, test::calcorder order) {
+  test::TempDir dir;
+  test::writecalcfiles(dir);
+  const std::unique_ptr<tQVRDatadefn> session = test::makecalcsession(dir);
+  test::setcalcorder(*session, order);
+  const tInputdefn input = session->inp;
+  const tradiilist trace = *session->inpshapelist;
+  std::unique_ptr<tcalcresults> results;
+  auto run = [&] {
+    calculateeyes(session->inp, *session->inpshapelist, &session->inprangedatalist, *session,
+                  *results, false);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    session->inp = input;
+    *session->inpshapelist = trace;
+    results = test::makecalcresults(order);
+    state.ResumeTiming();
+    run();
+    benchmark::DoNotOptimize(results->lefteye->centstr);
+  }
+  // The passes of both eyes, counted in the logs of an engine pair supplied
+  // as a caller may.
+  session->inp = input;
+  *session->inpshapelist = trace;
+  results = test::makecalcresults(order);
+  results->rightcalc = std::make_unique<Tcalcsi>();
+  results->leftcalc = std::make_unique<Tcalcsi>();
+  run();
+  int passes = 0;
+  for (const Tcalcsi* e : {results->rightcalc.get(), results->leftcalc.get()})
+    for (const std::string& line : e->debuglog) passes += line.rfind("Pass ", 0) == 0;
+  if (results->righteye->centstr.empty() || results->lefteye->centstr.empty())
+    state.SkipWithError("an eye was not calculated");
+  state.counters["passes"] = passes;
+  state.counters["goal_us"] = 1000;
+}
+
 const Eye kMinusCylinder{-425, -175, 15, 0, '1', "Metal"};
 const Eye kPlusProgressive{350, -50, 90, 200, '4', "Plastic"};
 
@@ -204,6 +232,15 @@ BENCHMARK_CAPTURE(BM_SimpleCalculate, plus_blank_knife_oval, Eye{400, 0, 0, 0, '
                   true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pictures)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CalculateEyes, single_vision_order, test::calcorder::singlevision)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CalculateEyes, minus_cylinder_order, test::calcorder::minuscylinder)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CalculateEyes, progressive_400_point_trace_order,
+                  test::calcorder::progressive)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CalculateEyes, blank_knife_edge_oval_order, test::calcorder::blankknifeoval)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brevanth
