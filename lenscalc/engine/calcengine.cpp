@@ -29,7 +29,8 @@ Tcalcsi::Tcalcsi()
     : Radiilist(std::make_unique<tradiilist>()),
       Chartfiledata(std::make_unique<Chartfiledefn>()),
       CribShape(std::make_unique<tradiilist>()) {
-  initrxrec();
+  // As initrxrec leaves it: the record and the shape are new, hence clear,
+  // and the engine counts 360 shape points.
   initoldprog();
   if (globalfrontcurvefile) {
     frontcurvefile = std::make_unique<tfrontcurvefiledefn>();

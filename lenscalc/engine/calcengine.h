@@ -31,10 +31,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/delimited.h"
 #include "lenscalc/engine/drawmsusettings.h"
 #include "lenscalc/engine/rxrec.h"
+#include "lenscalc/engine/subsmemo.h"
 #include "platform/canvas.h"
 
 namespace brevanth {
@@ -168,6 +170,10 @@ class Tcalcsi {
   // the optical centre), degressive (by angle), executive (below the segment
   // line only; true when it applied).
   void adjustforvari(int32_t add, int32_t x, int32_t y);
+  // adjustforvari in its two steps: the direction of (x, y) from the design's
+  // centre, and the add share in that direction.
+  double variangle(int32_t x, int32_t y) const;
+  void addvarishare(int32_t add, double direction);
   void adjustfordegr(int32_t add, double angle);
   bool adjustforexec(int32_t add, int32_t y, int32_t blankv);
   // Fills the progressive add table.
@@ -235,6 +241,10 @@ class Tcalcsi {
   bool applyaddshare(int32_t x, int32_t y, double angle);
   int32_t prismsaving() const;
   void writedebuglog();
+
+  // The thickness pass's memory of each point, indexed as the pass counts
+  // them (1..362), for the passes after it.
+  std::vector<tsubspointmemo> subsmemo;
 };
 
 }  // namespace brevanth

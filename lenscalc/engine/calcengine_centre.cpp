@@ -3,6 +3,7 @@
 // centre is the lens's. The walk's log names the point that set the MSU
 // and the one that set the centre.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "lenscalc/engine/calcdefaults.h"
 #include "lenscalc/engine/calcengine.h"
 #include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/optics/vcaoptics.h"
 
@@ -154,6 +156,11 @@ class SubsPass {
     PointNotes notes;
   };
 
+  // Where the pass asks for the prism thickness of a point.
+  enum prismsite { kPrismAtPoint, kPrismAtCatalogue, kPrismAtCentre };
+  // Tcalcsi::prismat at the point, kept for the next pass.
+  int32_t prismat(const Point& p, prismsite site, int32_t dia);
+
   void setupframe();
   // The point's place from the optical centre and its MSU diameter; false
   // when the pass works out the MSU only.
@@ -174,6 +181,7 @@ void SubsPass::run() {
   r.msuangle = 0;
   r.maxcentsubangle = 0;
   setupframe();
+  if (e.subsmemo.size() < static_cast<size_t>(n) + 1) e.subsmemo.resize(static_cast<size_t>(n) + 1);
   for (int32_t u = 1; u <= n; ++u) {
     Point p;
     p.u = u;
@@ -188,6 +196,21 @@ void SubsPass::run() {
   r.f2 = r.power - r.front;
   r.exactb = r.Stdsph - r.front;
   r.exacta = r.exactb + r.Stdcyl;
+}
+
+int32_t SubsPass::prismat(const Point& p, prismsite site, int32_t dia) {
+  if (r.calcprism == 0) return e.prismat(p.relcos, dia);
+  tprismmemo& m = e.subsmemo[static_cast<size_t>(p.u)].prisms[site];
+  if (!m.set || m.prism != r.calcprism || m.radius != r.calcprismradius || m.dia != dia ||
+      std::bit_cast<uint64_t>(m.relcos) != std::bit_cast<uint64_t>(p.relcos)) {
+    m.set = true;
+    m.prism = r.calcprism;
+    m.radius = r.calcprismradius;
+    m.dia = dia;
+    m.relcos = p.relcos;
+    m.thickness = e.prismat(p.relcos, dia);
+  }
+  return m.thickness;
 }
 
 void SubsPass::setupframe() {
@@ -253,19 +276,36 @@ bool SubsPass::place(Point& p) {
   if (u == e.ShapePoints + 2) angle = 165;
   p.angle = angle;
   r.angle = angle;
-  p.cs = std::cos(angle * kDegree);
-  p.sn = std::sin(angle * kDegree);
+  p.cs = degcos(angle);
+  p.sn = degsin(angle);
   int32_t radius = e.findshaperadius(angle);
   if (p.extra) radius -= 150;
   p.radius = radius;
   r.radius = radius;
   r.shaperadius[u] = radius;
-  const int32_t X = roundtoint(p.cs * radius), Y = roundtoint(p.sn * radius);
-  r.x = X - r.hmove;
-  r.y = Y - r.vmove;
-  r.diasag = 2 * roundtoint(std::sqrt(double(r.x) * r.x + double(r.y) * r.y));
-  const int32_t whole = r.diasag / 100 * 100;
-  if (r.diasag - whole >= 1 && r.diasag - whole <= 3) r.diasag = whole;
+  tsubspointmemo& m = e.subsmemo[static_cast<size_t>(u)];
+  if (!m.placed || std::bit_cast<uint64_t>(m.angle) != std::bit_cast<uint64_t>(angle) ||
+      m.radius != radius || m.hmove != r.hmove || m.vmove != r.vmove) {
+    const int32_t X = roundtoint(p.cs * radius), Y = roundtoint(p.sn * radius);
+    const int32_t x = X - r.hmove, y = Y - r.vmove;
+    int32_t diasag = 2 * roundtoint(std::sqrt(double(x) * x + double(y) * y));
+    const int32_t whole = diasag / 100 * 100;
+    if (diasag - whole >= 1 && diasag - whole <= 3) diasag = whole;
+    m.placed = true;
+    m.angle = angle;
+    m.radius = radius;
+    m.hmove = r.hmove;
+    m.vmove = r.vmove;
+    m.X = X;
+    m.Y = Y;
+    m.x = x;
+    m.y = y;
+    m.diasag = diasag;
+  }
+  const int32_t X = m.X, Y = m.Y;
+  r.x = m.x;
+  r.y = m.y;
+  r.diasag = m.diasag;
   r.diamsu = r.diasag + 2 * A;
   if (!p.extra && r.diamsu > r.msu) {
     r.msu = r.diamsu;
@@ -291,7 +331,24 @@ void SubsPass::power(Point& p) {
   notes.startpower = r.startpower;
   notes.front = r.front;
 
-  if (e.applyaddshare(r.x, r.y, angle)) {
+  bool shared;
+  if (r.lensform == '4') {
+    // The progressive share as applyaddshare gives it, the point's direction
+    // kept between passes.
+    tsubspointmemo& m = e.subsmemo[static_cast<size_t>(p.u)];
+    const int32_t dy = r.y - r.blankv;
+    if (!m.directed || m.dx != r.x || m.dy != dy) {
+      m.directed = true;
+      m.dx = r.x;
+      m.dy = dy;
+      m.direction = e.variangle(r.x, r.y);
+    }
+    e.addvarishare(r.add, m.direction);
+    shared = true;
+  } else {
+    shared = e.applyaddshare(r.x, r.y, angle);
+  }
+  if (shared) {
     notes.addkind = r.lensform == '4' ? "Vari" : r.lensform == '5' ? "Degr" : "Exec";
     notes.addf1 = r.f1;
     notes.addpower = r.power;
@@ -305,8 +362,8 @@ void SubsPass::power(Point& p) {
   }
 
   p.relangle = e.prismrelangle(angle);
-  p.relcos = r.calcprism == 0 ? 0.0 : std::cos(p.relangle * kDegree);
-  r.prismsub = e.prismat(p.relcos, r.diasag);
+  p.relcos = r.calcprism == 0 ? 0.0 : degcos(p.relangle);
+  r.prismsub = prismat(p, kPrismAtPoint, r.diasag);
 
   p.P = r.power;
   if (r.lensform == '4' && r.power >= 0 && r.power <= 100 && angle >= 0 && angle <= 180) {
@@ -397,7 +454,7 @@ void SubsPass::catalogue(Point& p) {
   const int32_t C = r.catdia;
   const int32_t front = e.frontsagat(C);
   if (r.Lenticular) r.Carriersag = sagfrompower(r.carrier, C, kStdIndex, 100);
-  const int32_t catprism = e.prismat(p.relcos, C);
+  const int32_t catprism = prismat(p, kPrismAtCatalogue, C);
   r.catsubchange[p.u] = front + e.backsagat(C) + r.prismcentsub - catprism;
   r.thisCatEdge = e.findedge(p.P, C, r.refindex);
   r.thisCatCentSub = std::max(r.catsubchange[p.u] + r.thisCatEdge, p.K);
@@ -420,7 +477,7 @@ void SubsPass::centre(Point& p) {
   const int32_t D = r.diasag;
   r.frontsag = e.frontsagat(D);
   r.backsag = e.backsagat(D);
-  r.prismsub = e.prismat(p.relcos, D);
+  r.prismsub = prismat(p, kPrismAtCentre, D);
 
   if (e.UsingChart) {
     r.subchange[u] =

@@ -15,6 +15,7 @@
 #include "foundation/rounding.h"
 #include "lenscalc/engine/calcengine.h"
 #include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/shapes/radiilist.h"
 
@@ -76,11 +77,11 @@ int32_t KnifeOvalCheck::change(int32_t d, double angle, double shareangle) {
   r.power = cylinmeridian(r.Stdcyl, r.StdAxis, roundtoint(angle)) + r.Stdsph;
   r.f1 = r.front;
   r.f2 = r.power - r.f1;
-  const double cs = std::cos(shareangle * kDegree), sn = std::sin(shareangle * kDegree);
+  const double cs = degcos(shareangle), sn = degsin(shareangle);
   e.applyaddshare(roundtoint(cs * d / 2.0), roundtoint(sn * d / 2.0), shareangle);
   r.frontsag = e.frontsagat(d);
   r.backsag = e.backsagat(d);
-  r.prismsub = e.prismat(std::cos(e.prismrelangle(shareangle) * kDegree), d);
+  r.prismsub = e.prismat(degcos(e.prismrelangle(shareangle)), d);
   return r.frontsag + r.backsag + r.prismcentsub - r.prismsub;
 }
 
@@ -119,13 +120,13 @@ void KnifeOvalCheck::search(int32_t a, int32_t allowance) {
 }
 
 int32_t KnifeOvalCheck::ovalradius(double angle, int32_t w, int32_t h) {
-  const double x = std::cos(angle * kDegree) * w / 2.0, y = std::sin(angle * kDegree) * h / 2.0;
+  const double x = degcos(angle) * w / 2.0, y = degsin(angle) * h / 2.0;
   return roundtoint(std::sqrt(x * x + y * y));
 }
 
 int32_t KnifeOvalCheck::ovaldia(double angle, int32_t w, int32_t h) {
-  const double x = roundtoint(std::cos(angle * kDegree) * w);
-  const double y = roundtoint(std::sin(angle * kDegree) * h);
+  const double x = roundtoint(degcos(angle) * w);
+  const double y = roundtoint(degsin(angle) * h);
   return roundtoint(std::sqrt(x * x + y * y));
 }
 

@@ -9,6 +9,7 @@
 #include "lenscalc/engine/calcengine.h"
 #include "lenscalc/engine/durnevelcalc.h"
 #include "lenscalc/labfiles/chartfile.h"
+#include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/optics/vcaoptics.h"
 #include "lenscalc/shapes/radiilist.h"
@@ -71,7 +72,7 @@ void Tcalcsi::makeboxshape(int32_t a, int32_t b, int32_t c) {
   const double h = c != 0 ? c * 50.0 : a * 50.0 + 50.0;
   for (int32_t i = 0; i < ShapePoints; ++i) {
     const double angle = (i * 360.0 + 360.0) / ShapePoints;
-    const double cs = std::cos(angle * kDegree), sn = std::sin(angle * kDegree);
+    const double cs = degcos(angle), sn = degsin(angle);
     double radius = h;
     const double x = h * cs, y = h * sn;
     if (x > halfa) radius = halfa / cs;
@@ -121,8 +122,13 @@ int32_t Tcalcsi::addatangle(int32_t angle, int32_t add) const {
 }
 
 void Tcalcsi::adjustforvari(int32_t add, int32_t x, int32_t y) {
-  const double a = vectorangle(x, y - rxrec.blankv);
-  const int32_t s = roundtoint(addatangle(roundtoint(a), add) * Indexconversion);
+  addvarishare(add, variangle(x, y));
+}
+
+double Tcalcsi::variangle(int32_t x, int32_t y) const { return vectorangle(x, y - rxrec.blankv); }
+
+void Tcalcsi::addvarishare(int32_t add, double direction) {
+  const int32_t s = roundtoint(addatangle(roundtoint(direction), add) * Indexconversion);
   rxrec.f1 += s;
   rxrec.power += s;
 }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "orderdb/calcresultsline.h"
@@ -197,8 +198,13 @@ struct rxrecdefn {
   bool KeepOrigsubs = false;
   bool Revformula = false;
 
-  // Empties the texts and zeroes every other field.
-  void clear() { *this = rxrecdefn{}; }
+  // Empties the texts and zeroes every other field. Made anew in place: the
+  // record is large (the meshes), and a cleared copy assigned over it would
+  // be made and written twice.
+  void clear() {
+    std::destroy_at(this);
+    std::construct_at(this);
+  }
 };
 
 }  // namespace brevanth

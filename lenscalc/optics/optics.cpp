@@ -1,11 +1,13 @@
 #include "lenscalc/optics/optics.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "foundation/rounding.h"
+#include "lenscalc/optics/degreetrig.h"
 
 namespace brevanth {
 
@@ -23,8 +25,9 @@ bool isword(std::string_view upper, std::initializer_list<std::string_view> word
 
 }  // namespace
 
-int32_t sagfrompower(int32_t power, int32_t diameter, int32_t index, int32_t asphericpercent) {
-  if (power == 0) return 0;
+namespace {
+
+int32_t worksag(int32_t power, int32_t diameter, int32_t index, int32_t asphericpercent) {
   const double r = (index - 1000) / (power / 100.0);
   const double d = diameter / 100.0;
   double m = asphericpercent / 100.0;
@@ -37,6 +40,33 @@ int32_t sagfrompower(int32_t power, int32_t diameter, int32_t index, int32_t asp
   const double s = q < 0 ? 0.0 : std::sqrt(q);
   const double sag = power > 0 ? r - s : r + s;
   return roundtoint(sag * 100.0);
+}
+
+// The calculation asks for the same sags again and again (every pass over a
+// shape, every knife round): the last answers are kept per thread, each with
+// all four arguments it was worked out from, in a table of slots chosen by
+// the arguments. A slot holds power 0 until used, which is never looked up.
+struct sagslot {
+  int32_t power = 0, diameter = 0, index = 0, asphericpercent = 0;
+  int32_t sag = 0;
+};
+constexpr size_t kSagSlots = 2048;
+thread_local std::array<sagslot, kSagSlots> sagmemo;
+
+}  // namespace
+
+int32_t sagfrompower(int32_t power, int32_t diameter, int32_t index, int32_t asphericpercent) {
+  if (power == 0) return 0;
+  const uint32_t h = (static_cast<uint32_t>(power) * 0x9E3779B1u) ^
+                     (static_cast<uint32_t>(diameter) * 0x85EBCA77u) ^
+                     (static_cast<uint32_t>(index) * 0xC2B2AE3Du) ^
+                     static_cast<uint32_t>(asphericpercent);
+  sagslot& slot = sagmemo[(h ^ (h >> 15)) % kSagSlots];
+  if (slot.power == power && slot.diameter == diameter && slot.index == index &&
+      slot.asphericpercent == asphericpercent)
+    return slot.sag;
+  slot = {power, diameter, index, asphericpercent, worksag(power, diameter, index, asphericpercent)};
+  return slot.sag;
 }
 
 int32_t findlipdia(int32_t diameter, int32_t frontpower, int32_t add, int32_t angle,
@@ -81,7 +111,7 @@ void transposecyl(int32_t& sphere, int32_t& cylinder, int32_t& axis, char form) 
 
 int32_t cylinmeridian(int32_t cylinder, int32_t axis, int32_t meridian) {
   if (cylinder == 0) return 0;
-  const double s = std::sin((meridian - axis) * kDegree);
+  const double s = degsin(meridian - axis);
   return roundtoint(cylinder * s * s);
 }
 

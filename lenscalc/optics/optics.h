@@ -3,7 +3,8 @@
 // from decentration, prism arithmetic with IN/OUT/UP/DOWN base words, PD and
 // fitting-height conversions, and two small text helpers.
 //
-// Stateless. Units throughout: powers in 1/100 dioptre, prisms in 1/100
+// Stateless in effect: sagfrompower keeps its recent answers, per thread,
+// only to give the same ones again sooner. Units throughout: powers in 1/100 dioptre, prisms in 1/100
 // prism dioptre, lengths in 1/100 mm unless a routine says whole millimetres,
 // refractive index x 1000 (1498 is 1.498), angles in whole degrees, eye code
 // 0 right and 1 left. "Round" is to the nearest integer with halves to even

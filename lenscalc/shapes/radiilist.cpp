@@ -9,6 +9,7 @@
 #include "foundation/conversions.h"
 #include "foundation/qvrlib.h"
 #include "foundation/rounding.h"
+#include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/shapes/traceformat.h"
 
@@ -220,11 +221,10 @@ void tradiilist::makexylists() {
   ys.reserve(points().size());
   // x and y take their point's angle text.
   for (const radiipoint& p : points()) {
-    const double angle = torad(p.angle);
     xs.push_back(p);
-    tradiiitems::setvalue(xs.back(), fitfield(roundtoint(std::cos(angle) * p.value)));
+    tradiiitems::setvalue(xs.back(), fitfield(roundtoint(degcos(p.angle) * p.value)));
     ys.push_back(p);
-    tradiiitems::setvalue(ys.back(), fitfield(roundtoint(std::sin(angle) * p.value)));
+    tradiiitems::setvalue(ys.back(), fitfield(roundtoint(degsin(p.angle) * p.value)));
   }
 }
 

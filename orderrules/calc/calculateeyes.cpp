@@ -403,8 +403,9 @@ std::string calcframetypename(int frametypecode) {
 void calculateeyes(tInputdefn& inp, tradiilist& shape, StringList* rangelist,
                    tsessionview& session, tcalcresults& results, bool msucalc) {
   loadcalclanguage(session);
-  driverstate s{inp, shape, rangelist, session, results, msucalc, ExecutablePath().stem().string(),
-                {}, {}, {}, {}, {}};
+  // The running program keeps its name while it runs.
+  static const std::string programname = ExecutablePath().stem().string();
+  driverstate s{inp, shape, rangelist, session, results, msucalc, programname, {}, {}, {}, {}, {}};
   if (!globalfrontcurvefile) {
     globalfrontcurvefile = std::make_unique<tfrontcurvefiledefn>();
     globalfrontcurvefile->loadfromfile(session.filesfolder() + "basesel.ini");
