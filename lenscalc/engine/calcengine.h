@@ -31,7 +31,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "foundation/delimited.h"
 #include "lenscalc/engine/drawmsusettings.h"
@@ -170,10 +169,15 @@ class Tcalcsi {
   // the optical centre), degressive (by angle), executive (below the segment
   // line only; true when it applied).
   void adjustforvari(int32_t add, int32_t x, int32_t y);
-  // adjustforvari in its two steps: the direction of (x, y) from the design's
-  // centre, and the add share in that direction.
+  // adjustforvari in its steps: the direction of (x, y) from the design's
+  // centre, the add share in that direction (in the standard index), and
+  // the share added to `f1` and `power`.
   double variangle(int32_t x, int32_t y) const;
+  int32_t varishare(int32_t add, double direction) const;
   void addvarishare(int32_t add, double direction);
+  // The add constant of the progressive table: the per-lens one, else
+  // DefAddconstant; 0.7 for 0.
+  double addconstant() const;
   void adjustfordegr(int32_t add, double angle);
   bool adjustforexec(int32_t add, int32_t y, int32_t blankv);
   // Fills the progressive add table.
@@ -242,9 +246,8 @@ class Tcalcsi {
   int32_t prismsaving() const;
   void writedebuglog();
 
-  // The thickness pass's memory of each point, indexed as the pass counts
-  // them (1..362), for the passes after it.
-  std::vector<tsubspointmemo> subsmemo;
+  // The thickness pass's memory of each point, for the passes after it.
+  tsubsmemo subsmemo;
 };
 
 }  // namespace brevanth

@@ -15,12 +15,17 @@
 #include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/optics/vcaoptics.h"
+#include "lenscalc/shapes/radiilist.h"
 
 namespace brevanth {
 
 namespace {
 
 std::string tab(std::string line) { return "\t" + line; }
+
+// The same double to the bit (so -0 is not 0), as a kept value's argument
+// must be.
+bool same(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 // What one point of the pass has to say, kept as values so that its lines
 // are only written for the point that sets the centre.
@@ -142,6 +147,8 @@ class SubsPass {
 
   MsuNotes msunotes;
   PointNotes kept;
+  // The last back sag across the catalogue diameter.
+  tsagmemo catback;
   bool haskept = false;
 
   // One point of the walk.
@@ -160,6 +167,8 @@ class SubsPass {
   enum prismsite { kPrismAtPoint, kPrismAtCatalogue, kPrismAtCentre };
   // Tcalcsi::prismat at the point, kept for the next pass.
   int32_t prismat(const Point& p, prismsite site, int32_t dia);
+  // A sag at the standard index, kept for the next pass.
+  static int32_t sag(tsagmemo& m, int32_t power, int32_t dia, int32_t asph);
 
   void setupframe();
   // The point's place from the optical centre and its MSU diameter; false
@@ -181,7 +190,19 @@ void SubsPass::run() {
   r.msuangle = 0;
   r.maxcentsubangle = 0;
   setupframe();
-  if (e.subsmemo.size() < static_cast<size_t>(n) + 1) e.subsmemo.resize(static_cast<size_t>(n) + 1);
+  tsubsmemo& memo = e.subsmemo;
+  const size_t points = static_cast<size_t>(n) + 1;
+  if (memo.points.size() < points) memo.points.resize(points);
+  // Radii read from another shape are read again, and add shares from
+  // another progressive table worked out again.
+  if (!(memo.shape == e.Radiilist->radiilist)) {
+    memo.shape = e.Radiilist->radiilist;
+    for (tsubspointmemo& m : memo.points) m.hasradius = false;
+  }
+  if (memo.addpercent != e.oldprogrec.AddPerCent) {
+    memo.addpercent = e.oldprogrec.AddPerCent;
+    for (tsubspointmemo& m : memo.points) m.hasshare = false;
+  }
   for (int32_t u = 1; u <= n; ++u) {
     Point p;
     p.u = u;
@@ -200,9 +221,9 @@ void SubsPass::run() {
 
 int32_t SubsPass::prismat(const Point& p, prismsite site, int32_t dia) {
   if (r.calcprism == 0) return e.prismat(p.relcos, dia);
-  tprismmemo& m = e.subsmemo[static_cast<size_t>(p.u)].prisms[site];
+  tprismmemo& m = e.subsmemo.points[static_cast<size_t>(p.u)].prisms[site];
   if (!m.set || m.prism != r.calcprism || m.radius != r.calcprismradius || m.dia != dia ||
-      std::bit_cast<uint64_t>(m.relcos) != std::bit_cast<uint64_t>(p.relcos)) {
+      !same(m.relcos, p.relcos)) {
     m.set = true;
     m.prism = r.calcprism;
     m.radius = r.calcprismradius;
@@ -211,6 +232,17 @@ int32_t SubsPass::prismat(const Point& p, prismsite site, int32_t dia) {
     m.thickness = e.prismat(p.relcos, dia);
   }
   return m.thickness;
+}
+
+int32_t SubsPass::sag(tsagmemo& m, int32_t power, int32_t dia, int32_t asph) {
+  if (!m.set || m.power != power || m.dia != dia || m.asph != asph) {
+    m.set = true;
+    m.power = power;
+    m.dia = dia;
+    m.asph = asph;
+    m.sag = sagfrompower(power, dia, kStdIndex, asph);
+  }
+  return m.sag;
 }
 
 void SubsPass::setupframe() {
@@ -271,22 +303,28 @@ void SubsPass::setupframe() {
 bool SubsPass::place(Point& p) {
   const int32_t u = p.u;
   p.extra = u > e.ShapePoints;
-  double angle = double(u) * 360.0 / e.ShapePoints;
+  // u x 360 / 360 is u: the usual 360 points spare the division.
+  double angle = e.ShapePoints == 360 ? double(u) : double(u) * 360.0 / e.ShapePoints;
   if (u == e.ShapePoints + 1) angle = 15;
   if (u == e.ShapePoints + 2) angle = 165;
   p.angle = angle;
   r.angle = angle;
-  p.cs = degcos(angle);
-  p.sn = degsin(angle);
-  int32_t radius = e.findshaperadius(angle);
+  tsubspointmemo& m = e.subsmemo.points[static_cast<size_t>(u)];
+  if (!m.hasradius || !same(m.radiusangle, angle)) {
+    m.hasradius = true;
+    m.radiusangle = angle;
+    m.shaperadius = e.findshaperadius(angle);
+  }
+  int32_t radius = m.shaperadius;
   if (p.extra) radius -= 150;
   p.radius = radius;
   r.radius = radius;
   r.shaperadius[u] = radius;
-  tsubspointmemo& m = e.subsmemo[static_cast<size_t>(u)];
-  if (!m.placed || std::bit_cast<uint64_t>(m.angle) != std::bit_cast<uint64_t>(angle) ||
-      m.radius != radius || m.hmove != r.hmove || m.vmove != r.vmove) {
-    const int32_t X = roundtoint(p.cs * radius), Y = roundtoint(p.sn * radius);
+  if (!m.placed || !same(m.angle, angle) || m.radius != radius || m.hmove != r.hmove ||
+      m.vmove != r.vmove) {
+    m.cs = degcos(angle);
+    m.sn = degsin(angle);
+    const int32_t X = roundtoint(m.cs * radius), Y = roundtoint(m.sn * radius);
     const int32_t x = X - r.hmove, y = Y - r.vmove;
     int32_t diasag = 2 * roundtoint(std::sqrt(double(x) * x + double(y) * y));
     const int32_t whole = diasag / 100 * 100;
@@ -302,6 +340,8 @@ bool SubsPass::place(Point& p) {
     m.y = y;
     m.diasag = diasag;
   }
+  p.cs = m.cs;
+  p.sn = m.sn;
   const int32_t X = m.X, Y = m.Y;
   r.x = m.x;
   r.y = m.y;
@@ -334,8 +374,8 @@ void SubsPass::power(Point& p) {
   bool shared;
   if (r.lensform == '4') {
     // The progressive share as applyaddshare gives it, the point's direction
-    // kept between passes.
-    tsubspointmemo& m = e.subsmemo[static_cast<size_t>(p.u)];
+    // and share kept between passes.
+    tsubspointmemo& m = e.subsmemo.points[static_cast<size_t>(p.u)];
     const int32_t dy = r.y - r.blankv;
     if (!m.directed || m.dx != r.x || m.dy != dy) {
       m.directed = true;
@@ -343,7 +383,18 @@ void SubsPass::power(Point& p) {
       m.dy = dy;
       m.direction = e.variangle(r.x, r.y);
     }
-    e.addvarishare(r.add, m.direction);
+    const double constant = e.addconstant();
+    if (!m.hasshare || !same(m.sharedirection, m.direction) || m.shareadd != r.add ||
+        !same(m.shareconversion, e.Indexconversion) || !same(m.shareconstant, constant)) {
+      m.hasshare = true;
+      m.sharedirection = m.direction;
+      m.shareadd = r.add;
+      m.shareconversion = e.Indexconversion;
+      m.shareconstant = constant;
+      m.share = e.varishare(r.add, m.direction);
+    }
+    r.f1 += m.share;
+    r.power += m.share;
     shared = true;
   } else {
     shared = e.applyaddshare(r.x, r.y, angle);
@@ -452,10 +503,13 @@ void SubsPass::catalogue(Point& p) {
   if (r.TracedFrame && r.Fullrim) r.diasag -= F;
   if (r.catdia == 0) return;
   const int32_t C = r.catdia;
-  const int32_t front = e.frontsagat(C);
+  tsubspointmemo& m = e.subsmemo.points[static_cast<size_t>(p.u)];
+  // The front's power at a point is the same in every pass; the back's
+  // changes with the pass, and is mostly the neighbouring point's.
+  const int32_t front = r.Lenticular ? e.frontsagat(C) : sag(m.catfront, r.f1, C, r.Asphpercent);
   if (r.Lenticular) r.Carriersag = sagfrompower(r.carrier, C, kStdIndex, 100);
   const int32_t catprism = prismat(p, kPrismAtCatalogue, C);
-  r.catsubchange[p.u] = front + e.backsagat(C) + r.prismcentsub - catprism;
+  r.catsubchange[p.u] = front + sag(catback, r.f2, C, 100) + r.prismcentsub - catprism;
   r.thisCatEdge = e.findedge(p.P, C, r.refindex);
   r.thisCatCentSub = std::max(r.catsubchange[p.u] + r.thisCatEdge, p.K);
   if (r.thisCatCentSub > r.catcentsub) {
@@ -475,8 +529,10 @@ void SubsPass::centre(Point& p) {
   const int32_t u = p.u;
   const int32_t K = p.K;
   const int32_t D = r.diasag;
-  r.frontsag = e.frontsagat(D);
-  r.backsag = e.backsagat(D);
+  tsubspointmemo& m = e.subsmemo.points[static_cast<size_t>(u)];
+  // A lenticular front is made of three sags and sets the bowl's: worked out each time.
+  r.frontsag = r.Lenticular ? e.frontsagat(D) : sag(m.frontsag, r.f1, D, r.Asphpercent);
+  r.backsag = sag(m.backsag, r.f2, D, 100);
   r.prismsub = prismat(p, kPrismAtCentre, D);
 
   if (e.UsingChart) {

@@ -18,6 +18,14 @@ namespace brevanth {
 
 namespace {
 
+// Round(power / 25) in whole numbers. A quotient by 25 is never a half and
+// lies at least 0.02 from one, farther than the division in doubles can
+// stray, so this is the whole number the rounding of that division gives.
+int64_t roundedquarters(int32_t power) {
+  const int64_t p = int64_t{power} + 12;
+  return p >= 0 ? p / 25 : -((24 - p) / 25);
+}
+
 // Progressive add share by 15-degree sector 1..24 (sector k starts at k x 15 degrees).
 constexpr int32_t kAddPerCent[24] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 15,
                                      22, 35, 55, 70, 85, 95, 95, 85, 60, 35, 12, 5};
@@ -27,7 +35,7 @@ constexpr int32_t kAddPerCent[24] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 15,
 int32_t Tcalcsi::findedge(int32_t Power, int32_t Dia, int32_t R) const {
   if (Durneveldata) {
     const int32_t row = std::clamp((Dia - 5000) / 500, 0, 8);
-    const int32_t column = std::clamp(roundtoint(Power / 25.0) + 24, 0, 48);
+    const int64_t column = std::clamp<int64_t>(roundedquarters(Power) + 24, 0, 48);
     return Durneveldata->EdgeSubsChart[static_cast<size_t>(row)][static_cast<size_t>(column)];
   }
   if (Power < -9900 || Power > 9900) return 200;
@@ -115,10 +123,13 @@ int32_t Tcalcsi::addatangle(int32_t angle, int32_t add) const {
   const int32_t p = sector(k);
   const int32_t q = sector(k + 1);
   const int32_t e = roundtoint(p + (angle - 15.0 * k) / 15.0 * (q - p));
+  return roundtoint(addconstant() * e / 100.0 * add);
+}
+
+double Tcalcsi::addconstant() const {
   double c = DefAddconstant;
   if (Durneveldata) c = Durneveldata->add_constant / 100.0;
-  if (c == 0) c = 0.7;
-  return roundtoint(c * e / 100.0 * add);
+  return c == 0 ? 0.7 : c;
 }
 
 void Tcalcsi::adjustforvari(int32_t add, int32_t x, int32_t y) {
@@ -127,8 +138,12 @@ void Tcalcsi::adjustforvari(int32_t add, int32_t x, int32_t y) {
 
 double Tcalcsi::variangle(int32_t x, int32_t y) const { return vectorangle(x, y - rxrec.blankv); }
 
+int32_t Tcalcsi::varishare(int32_t add, double direction) const {
+  return roundtoint(addatangle(roundtoint(direction), add) * Indexconversion);
+}
+
 void Tcalcsi::addvarishare(int32_t add, double direction) {
-  const int32_t s = roundtoint(addatangle(roundtoint(direction), add) * Indexconversion);
+  const int32_t s = varishare(add, direction);
   rxrec.f1 += s;
   rxrec.power += s;
 }

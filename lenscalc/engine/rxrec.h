@@ -38,10 +38,40 @@ struct xyzdefn {
 };
 
 // 128 angles of 37 points; point j of angle k is element 37k + j.
+//
+// Only a job asked for meshes fills them, so the points take memory from the
+// first one written on: until then each reads as (0, 0, 0), and an engine
+// (which holds two meshes) stays small to make and to clear.
 struct twheeldefn {
   static constexpr int kAngles = 128;
   static constexpr int kRings = 37;
-  std::array<xyzdefn, kAngles * kRings> points{};
+
+  class pointlist {
+   public:
+    static constexpr size_t kSize = size_t(kAngles) * kRings;
+    pointlist() = default;
+    pointlist(const pointlist& o)
+        : stored_(o.stored_ ? std::make_unique<std::array<xyzdefn, kSize>>(*o.stored_) : nullptr) {}
+    pointlist& operator=(const pointlist& o) {
+      if (this != &o) *this = pointlist(o);
+      return *this;
+    }
+    pointlist(pointlist&&) noexcept = default;
+    pointlist& operator=(pointlist&&) noexcept = default;
+
+    static constexpr size_t size() { return kSize; }
+    const xyzdefn& operator[](size_t i) const { return stored_ ? (*stored_)[i] : kNone; }
+    // Writing access: the points are made (all zero) when there are none yet.
+    xyzdefn& operator[](size_t i) {
+      if (!stored_) stored_ = std::make_unique<std::array<xyzdefn, kSize>>();
+      return (*stored_)[i];
+    }
+
+   private:
+    static constexpr xyzdefn kNone{};
+    std::unique_ptr<std::array<xyzdefn, kSize>> stored_;
+  };
+  pointlist points;
 };
 
 // The other eye, as the prism-thinning check needs it.

@@ -9,35 +9,23 @@
 
 namespace brevanth {
 
+namespace degreetrig {
+
+wholedegrees table;
+
 namespace {
 
-constexpr int kLowest = -360;
-constexpr int kHighest = 720;
-
-struct wholedegrees {
-  std::array<double, kHighest - kLowest + 1> cos{}, sin{};
-  wholedegrees() {
-    for (int a = kLowest; a <= kHighest; ++a) {
-      const double angle = a;
-      cos[static_cast<size_t>(a - kLowest)] = std::cos(angle * kDegree);
-      sin[static_cast<size_t>(a - kLowest)] = std::sin(angle * kDegree);
-    }
+bool fill() {
+  for (int a = kLowest; a <= kHighest; ++a) {
+    const double angle = a;
+    table.cos[a - kLowest] = std::cos(angle * kDegree);
+    table.sin[a - kLowest] = std::sin(angle * kDegree);
   }
-};
-
-const wholedegrees& table() {
-  static const wholedegrees t;
-  return t;
+  table.filled = true;
+  return true;
 }
 
-// The table's index of a whole degree in range, else -1. Zero is left to the
-// library, which keeps the sign of -0 in its sine.
-int wholeindex(double angle) {
-  if (!(angle >= kLowest && angle <= kHighest)) return -1;
-  const int a = static_cast<int>(angle);
-  if (a != angle || a == 0) return -1;
-  return a - kLowest;
-}
+[[maybe_unused]] const bool filled = fill();
 
 // Other angles recur too (the points of a trace, whose shape is measured
 // again after each change): the last ones are kept per thread, each with the
@@ -64,14 +52,9 @@ const angleslot& worked(double angle) {
 
 }  // namespace
 
-double degcos(double angle) {
-  const int i = wholeindex(angle);
-  return i < 0 ? worked(angle).cos : table().cos[static_cast<size_t>(i)];
-}
+double workedcos(double angle) { return worked(angle).cos; }
+double workedsin(double angle) { return worked(angle).sin; }
 
-double degsin(double angle) {
-  const int i = wholeindex(angle);
-  return i < 0 ? worked(angle).sin : table().sin[static_cast<size_t>(i)];
-}
+}  // namespace degreetrig
 
 }  // namespace brevanth

@@ -65,8 +65,9 @@ int32_t sagfrompower(int32_t power, int32_t diameter, int32_t index, int32_t asp
   if (slot.power == power && slot.diameter == diameter && slot.index == index &&
       slot.asphericpercent == asphericpercent)
     return slot.sag;
-  slot = {power, diameter, index, asphericpercent, worksag(power, diameter, index, asphericpercent)};
-  return slot.sag;
+  const int32_t sag = worksag(power, diameter, index, asphericpercent);
+  slot = {power, diameter, index, asphericpercent, sag};
+  return sag;
 }
 
 int32_t findlipdia(int32_t diameter, int32_t frontpower, int32_t add, int32_t angle,

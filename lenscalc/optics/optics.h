@@ -4,11 +4,12 @@
 // fitting-height conversions, and two small text helpers.
 //
 // Stateless in effect: sagfrompower keeps its recent answers, per thread,
-// only to give the same ones again sooner. Units throughout: powers in 1/100 dioptre, prisms in 1/100
-// prism dioptre, lengths in 1/100 mm unless a routine says whole millimetres,
-// refractive index x 1000 (1498 is 1.498), angles in whole degrees, eye code
-// 0 right and 1 left. "Round" is to the nearest integer with halves to even
-// (foundation/rounding.h); halving an integer truncates toward zero.
+// only to give the same ones again sooner. Units throughout: powers in 1/100
+// dioptre, prisms in 1/100 prism dioptre, lengths in 1/100 mm unless a
+// routine says whole millimetres, refractive index x 1000 (1498 is 1.498),
+// angles in whole degrees, eye code 0 right and 1 left. "Round" is to the
+// nearest integer with halves to even (foundation/rounding.h); halving an
+// integer truncates toward zero.
 //
 // Prism base angles are seen from the front: IN is 0 for the right eye and
 // 180 for the left, OUT the other way round, UP 90 and DOWN 270 for both.

@@ -62,6 +62,9 @@ std::string tradiiitems::angletext(double angle) {
 
 double tradiiitems::itemangle(double angle) {
   if (!std::isfinite(angle) || angle == 0) return 0;
+  // A whole degree is written with three zero decimals and reads back as
+  // itself (a x 1000 and its division by 1000 are exact), the usual case.
+  if (std::abs(angle) < 1e9 && angle == std::trunc(angle)) return angle;
   const double scaled = angle * 1000;
   if (!(std::abs(scaled) < 1e15)) return readangle(angletext(angle));
   // The text rounds the exact binary value to thousandths, halves to even.

@@ -112,6 +112,8 @@ std::string tradiilist::combineangleradius(double angle, int32_t radius) {
 double tradiilist::torad(double degrees) { return degrees * kDegree; }
 
 double tradiilist::into360(double angle) {
+  // Already in range, as fmod would leave it.
+  if (angle >= 0 && angle < 360) return angle;
   // fmod, not repeated subtraction: a huge angle must not loop for ever.
   angle = std::fmod(angle, 360.0);
   if (angle < 0) angle += 360;

@@ -78,7 +78,10 @@ int32_t tradiilist::circ() {
 int32_t tradiilist::findradiusforangle(double angle) const {
   const int32_t n = count();
   if (n < 10) return 0;
-  const int64_t k = roundtoint(n * angle / 360);
+  // With a point a degree, the nearest to a whole degree is that degree's:
+  // 360 x a / 360 is a again, and the division is spared.
+  const bool wholedegree = n == 360 && angle >= -1e9 && angle <= 1e9 && angle == std::trunc(angle);
+  const int64_t k = wholedegree ? static_cast<int64_t>(angle) : roundtoint(n * angle / 360);
   if (k == n) {
     if (std::abs(extractangleelement(0)) < 0.1) return extractradiuselement(0);
   } else if (k >= 0 && k < n &&

@@ -220,6 +220,27 @@ TEST(CalcMesh, ForcedMeshesAreMadeWithTheFinalEdgesAndTracedToTheLogFolder) {
   EXPECT_EQ(trace[2 + 127], "   127    65");
 }
 
+// A record without meshes reads them as zeros; a copy of one with meshes has
+// meshes of its own; clearing the record clears them.
+TEST(CalcMesh, MeshesReadAsZerosUntilMadeAndGoWithTheirRecord) {
+  rxrecdefn r;
+  const rxrecdefn& view = r;
+  EXPECT_EQ(view.frontxyzdata.points.size(), size_t{128 * 37});
+  for (size_t i : {size_t{0}, size_t{100}, size_t{128 * 37 - 1}}) {
+    EXPECT_EQ(view.frontxyzdata.points[i].x, 0);
+    EXPECT_EQ(view.backxyzdata.points[i].z, 0);
+  }
+  r.frontxyzdata.points[37] = {1, 2, 3};
+  rxrecdefn copy = r;
+  copy.frontxyzdata.points[37].x = 9;
+  EXPECT_EQ(view.frontxyzdata.points[37].x, 1);
+  EXPECT_EQ(copy.frontxyzdata.points[37].y, 2);
+  EXPECT_EQ(copy.frontxyzdata.points[38].z, 0);
+  r.clear();
+  EXPECT_EQ(view.frontxyzdata.points[37].x, 0);
+  EXPECT_EQ(copy.frontxyzdata.points[37].x, 9);
+}
+
 TEST(CalcMesh, TheTraceGoesToTheFilesFoldersLogsByDefault) {
   Tcalcsi e;
   EXPECT_EQ(e.meshtracefile(), getfilesfolder() + "logs/xyzdebug.txt");

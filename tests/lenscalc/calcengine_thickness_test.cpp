@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
+#include "foundation/rounding.h"
 #include "lenscalc/engine/calcdefaults.h"
 #include "lenscalc/engine/calcengine.h"
 #include "lenscalc/engine/durnevelcalc.h"
@@ -115,6 +118,24 @@ TEST(CalcThickness, MinimumEdgeByPowerAndIndexOrFromTheLensChart) {
   EXPECT_EQ(e.findedge(-612, 6499, 1500), 200);  // 60 mm row, -6.00 D column
   EXPECT_EQ(e.findedge(1000, 12000, 1500), 848); // beyond the last row and column
   EXPECT_EQ(e.findedge(37, 4000, 1500), 25);     // 0.37 D takes the 0.25 D column
+}
+
+// The chart's column is the power rounded to a quarter dioptre, halves to
+// even, between -6.00 and +6.00 D.
+TEST(CalcThickness, LensChartColumnIsThePowerInQuarters) {
+  Durnevelcalcdefn lens;
+  for (int row = 0; row < 9; ++row)
+    for (int col = 0; col < 49; ++col) lens.EdgeSubsChart[row][col] = row * 100 + col;
+  Tcalcsi e;
+  e.Durneveldata = &lens;
+  std::vector<int32_t> powers;
+  for (int32_t p = -1000; p <= 1000; ++p) powers.push_back(p);
+  for (int32_t p : {INT32_MIN, INT32_MIN + 12, -2147483625, 2147483635, INT32_MAX - 12, INT32_MAX})
+    powers.push_back(p);
+  for (int32_t p : powers) {
+    const int32_t want = std::clamp(roundtoint(p / 25.0) + 24, 0, 48);
+    EXPECT_EQ(e.findedge(p, 5000, 1500), want) << p;
+  }
 }
 
 TEST(CalcThickness, DiametersJustOverAWholeMillimetreAreTakenAtIt) {

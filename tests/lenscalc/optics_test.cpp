@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace brevanth {
 namespace {
@@ -24,6 +26,31 @@ TEST(Optics, SagFromPowerFollowsTheCurveSignAndAsphericity) {
   for (const Case& c : cases)
     EXPECT_EQ(sagfrompower(c.power, c.diameter, c.index, c.asph), c.want)
         << c.power << " " << c.diameter << " " << c.asph;
+}
+
+// The calculation asks the same sags again and again, mixed with others: an
+// answer asked again is the one a thread asking for the first time gets.
+TEST(Optics, SagFromPowerAskedAgainGivesTheSameSag) {
+  struct Ask { int32_t power, diameter, index, asph; };
+  std::vector<Ask> asks;
+  for (int32_t power = -2000; power <= 2000; power += 37)
+    for (int32_t diameter = 3000; diameter <= 8000; diameter += 250)
+      for (int32_t index : {1498, 1600})
+        for (int32_t asph : {100, 80, 0}) asks.push_back({power, diameter, index, asph});
+  std::vector<int32_t> first;
+  std::thread([&] {
+    for (const Ask& a : asks) first.push_back(sagfrompower(a.power, a.diameter, a.index, a.asph));
+  }).join();
+  ASSERT_EQ(first.size(), asks.size());
+  size_t differ = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < asks.size(); ++i) {
+      const size_t k = round == 1 ? asks.size() - 1 - i : i;  // backwards once
+      const Ask& a = asks[k];
+      differ += sagfrompower(a.power, a.diameter, a.index, a.asph) != first[k];
+    }
+  }
+  EXPECT_EQ(differ, 0u);
 }
 
 TEST(Optics, FindLipDiaShrinksTheDiameterUntilTheLipSagFits) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,22 @@ TEST(RadiiListTest, ItemsAreTwelveCharactersOfAngleAndValue) {
   shape.addxlist(-2345);
   EXPECT_EQ(shape.xlist[0], "       -2345");
   EXPECT_EQ(tradiilist::extractradius(shape.xlist[0]), -2345);
+}
+
+// A point holds its angle as its item text reads back, whole degrees and
+// others alike.
+TEST(RadiiListTest, AnglesAreHeldAsTheirTextReads) {
+  std::vector<double> angles;
+  for (int a = -99; a <= 999; ++a) {
+    angles.push_back(a);
+    angles.push_back(a + 0.0005);
+    angles.push_back(a + 0.9);
+  }
+  for (double a : angles) {
+    const double held = tradiiitems::itemangle(a);
+    EXPECT_EQ(held, tradiiitems::readangle(tradiiitems::angletext(a))) << a;
+    EXPECT_EQ(std::signbit(held), std::signbit(a) && held != 0) << a;
+  }
 }
 
 TEST(RadiiListTest, AddNormalisesTheAngle) {
