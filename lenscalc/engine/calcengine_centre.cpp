@@ -27,8 +27,9 @@ std::string tab(std::string line) { return "\t" + line; }
 // must be.
 bool same(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
-// What one point of the pass has to say, kept as values so that its lines
-// are only written for the point that sets the centre.
+// What one point of the pass has to say until its centre is worked out,
+// kept as values so that its lines are only written for the point that sets
+// the centre. Small, since every point of every pass starts a fresh one.
 struct PointNotes {
   int32_t wholeangle = 0, power = 0, startpower = 0, front = 0;
   const char* addkind = nullptr;  // "Vari", "Degr", "Exec" when an add share applied
@@ -38,14 +39,17 @@ struct PointNotes {
   bool thinner = false;
   int32_t thinneredge = 0;
   bool optimised = false, outsiderequest = false;
-  int32_t requestedge = 0;
   bool framedge = false;
   int32_t framedgevalue = 0;
   bool askededge = false;
   int32_t askededgevalue = 0;
   bool durnevelmin = false;
   int32_t durnevelminvalue = 0;
-  // The point's centre, once it sets the lens centre.
+};
+
+// The notes of the point that sets the lens centre, with its centre's.
+struct CentreNotes : PointNotes {
+  int32_t requestedge = 0;
   double angle = 0, relangle = 0;
   int32_t diamsu = 0, reqdedge = 0, increase = 0, D = 0;
   int32_t frontsag = 0, f1 = 0, backsag = 0, f2 = 0, prismsub = 0, prismcentsub = 0;
@@ -74,7 +78,7 @@ StringList msulines(const MsuNotes& m) {
   };
 }
 
-StringList centrelines(const PointNotes& n) {
+StringList centrelines(const CentreNotes& n) {
   StringList lines;
   lines.push_back(tab("Thinnest edge at " + inttostrsafe(n.wholeangle)));
   lines.push_back(tab("Power here is " + hundredthstostr(n.power) + " (Startpower= " +
@@ -146,12 +150,13 @@ class SubsPass {
   bool lowindex = false;
 
   MsuNotes msunotes;
-  PointNotes kept;
+  CentreNotes kept;
   // The last back sag across the catalogue diameter.
   tsagmemo catback;
   bool haskept = false;
 
-  // One point of the walk.
+  // One point of the walk. Every step sets what it hands on before the next
+  // reads it; only the notes start afresh at each point.
   struct Point {
     int32_t u = 0;
     bool extra = false;  // one of the two rimless points
@@ -203,9 +208,10 @@ void SubsPass::run() {
     memo.addpercent = e.oldprogrec.AddPerCent;
     for (tsubspointmemo& m : memo.points) m.hasshare = false;
   }
+  Point p;
   for (int32_t u = 1; u <= n; ++u) {
-    Point p;
     p.u = u;
+    p.notes = PointNotes{};
     if (!place(p)) continue;
     power(p);
     edge(p);
@@ -567,7 +573,8 @@ void SubsPass::centre(Point& p) {
 
   r.centsub = c;
   r.maxcentsubangle = p.angle;
-  PointNotes& notes = p.notes;
+  CentreNotes& notes = kept;
+  static_cast<PointNotes&>(notes) = p.notes;
   notes.angle = p.angle;
   notes.relangle = p.relangle;
   notes.diamsu = r.diamsu;
@@ -589,7 +596,6 @@ void SubsPass::centre(Point& p) {
   notes.bowlrsag = r.Bowlrsag;
   notes.carrier = r.carrier;
   notes.carriersag = r.Carriersag;
-  kept = notes;
   haskept = true;
 }
 
