@@ -215,18 +215,29 @@ void tradiilist::loadpoints(const tradiilist& t) {
 
 void tradiilist::makexylists() {
   sortpoints();
+  const std::vector<radiipoint>& ps = points();
   std::vector<radiipoint>& xs = xlist.items_;
   std::vector<radiipoint>& ys = ylist.items_;
   xs.clear();
   ys.clear();
-  xs.reserve(points().size());
-  ys.reserve(points().size());
-  // x and y take their point's angle text.
-  for (const radiipoint& p : points()) {
-    xs.push_back(p);
-    tradiiitems::setvalue(xs.back(), fitfield(roundtoint(degcos(p.angle) * p.value)));
-    ys.push_back(p);
-    tradiiitems::setvalue(ys.back(), fitfield(roundtoint(degsin(p.angle) * p.value)));
+  xs.resize(ps.size());
+  ys.resize(ps.size());
+  // x and y take their point's angle text; a point read as numbers has no
+  // text of its own to copy.
+  for (size_t i = 0; i < ps.size(); ++i) {
+    const radiipoint& p = ps[i];
+    const int32_t x = fitfield(roundtoint(degcos(p.angle) * p.value));
+    const int32_t y = fitfield(roundtoint(degsin(p.angle) * p.value));
+    if (p.text.empty()) {
+      xs[i].angle = ys[i].angle = p.angle;
+      xs[i].value = x;
+      ys[i].value = y;
+    } else {
+      xs[i] = p;
+      tradiiitems::setvalue(xs[i], x);
+      ys[i] = p;
+      tradiiitems::setvalue(ys[i], y);
+    }
   }
 }
 
