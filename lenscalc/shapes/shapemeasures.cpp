@@ -2,6 +2,7 @@
 // minimum uncut diameter, nearest point, characteristic points.
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "foundation/conversions.h"
 #include "foundation/rounding.h"
@@ -80,13 +81,14 @@ int32_t tradiilist::findradiusforangle(double angle) const {
   if (n < 10) return 0;
   // With a point a degree, the nearest to a whole degree is that degree's:
   // 360 x a / 360 is a again, and the division is spared.
-  const bool wholedegree = n == 360 && angle >= -1e9 && angle <= 1e9 && angle == std::trunc(angle);
+  const bool wholedegree =
+      n == 360 && angle >= -1e9 && angle <= 1e9 && angle == std::trunc(angle);
   const int64_t k = wholedegree ? static_cast<int64_t>(angle) : roundtoint(n * angle / 360);
+  const std::vector<radiipoint>& ps = points();
   if (k == n) {
-    if (std::abs(extractangleelement(0)) < 0.1) return extractradiuselement(0);
-  } else if (k >= 0 && k < n &&
-             std::abs(extractangleelement(static_cast<int32_t>(k)) - angle) < 0.1) {
-    return extractradiuselement(static_cast<int32_t>(k));
+    if (std::abs(ps[0].angle) < 0.1) return ps[0].value;
+  } else if (k >= 0 && k < n && std::abs(ps[static_cast<size_t>(k)].angle - angle) < 0.1) {
+    return ps[static_cast<size_t>(k)].value;
   }
   if (n == 360) {
     if (angle == 360) angle = 0;
