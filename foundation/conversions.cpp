@@ -322,7 +322,42 @@ int32_t strtohundredths(std::string_view text) {
   return static_cast<int32_t>(r);
 }
 
+namespace {
+
+// Under 10^7 in size a count of hundredths has at most 7 digits, within the
+// 8 and 16 the fixed-point texts below keep, and its value over 100 scaled
+// back by 100 lies within 10^-8 of the whole count, nowhere near a half: the
+// text is the count's own digits with the separator before the last two,
+// which is written here without the general conversion.
+constexpr int32_t kPlainHundredths = 10000000;
+
+std::string plainhundredths(int32_t hundredths, char separator) {
+  uint32_t v = hundredths < 0 ? 0u - static_cast<uint32_t>(hundredths)
+                              : static_cast<uint32_t>(hundredths);
+  char text[16];
+  char* p = text + sizeof text;
+  *--p = static_cast<char>('0' + v % 10);
+  v /= 10;
+  *--p = static_cast<char>('0' + v % 10);
+  v /= 10;
+  *--p = separator;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (hundredths < 0) *--p = '-';
+  return std::string(p, text + sizeof text);
+}
+
+bool plain(int32_t hundredths) {
+  return hundredths > -kPlainHundredths && hundredths < kPlainHundredths;
+}
+
+}  // namespace
+
 std::string hundredthstostr(int32_t hundredths) {
+  if (plain(hundredths))
+    return plainhundredths(hundredths, ProcessFormatSettings().DecimalSeparator);
   // Divided in extended precision: the halves of the 8-digit rounding are
   // decided on that value.
   return fixedpointtext(static_cast<long double>(hundredths) / 100.0L, 2, 8,
@@ -350,6 +385,10 @@ std::string amounttostrpadded(double value) {
 }
 
 std::string hundredthstostrpadded(int32_t hundredths) {
+  if (plain(hundredths)) {
+    const char separator = qvrlib().sysformatsettings.DecimalSeparator;
+    return pad_left(plainhundredths(hundredths, separator), 6, ' ');
+  }
   return pad_left(floattostr2dp(hundredths / 100.0), 6, ' ');
 }
 

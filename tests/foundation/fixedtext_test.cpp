@@ -7,8 +7,12 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/conversions.h"
+#include "foundation/decimaltext.h"
+#include "foundation/qvrlib.h"
+#include "platform/formatsettings.h"
 #include "tests/foundation/defaultsettings.h"
 
 namespace brevanth {
@@ -49,6 +53,37 @@ TEST_F(FixedTextTest, TextsOverASweepStayAsTheyWere) {
   }
   for (int k = -3000; k <= 3000; ++k) d.add(floattostr2dp(k / 64.0 + k * 1e-7));
   EXPECT_EQ(d.h, 9305185910575973351ull);
+}
+
+// Counts of hundredths, small, around 10^7 and across the whole range, with
+// the decimal point, the decimal comma and the two settings apart: each text
+// is the general conversion's of the count over 100.
+TEST_F(FixedTextTest, HundredthsTextsAreTheGeneralConversions) {
+  std::vector<int32_t> counts;
+  for (int32_t h = -200000; h <= 200000; ++h) counts.push_back(h);
+  for (int32_t h = 9999000; h <= 10001000; ++h) {
+    counts.push_back(h);
+    counts.push_back(-h);
+  }
+  for (int64_t h = INT32_MIN; h <= INT32_MAX; h += 99991) counts.push_back(static_cast<int32_t>(h));
+  counts.push_back(INT32_MIN);
+  counts.push_back(INT32_MAX);
+  struct Separators { char process, system; };
+  for (Separators s : {Separators{'.', '.'}, Separators{',', ','}, Separators{',', '.'}}) {
+    ProcessFormatSettings().DecimalSeparator = s.system;
+    qvrlibstartup();
+    ProcessFormatSettings().DecimalSeparator = s.process;
+    size_t differ = 0;
+    for (int32_t h : counts) {
+      const long double value = static_cast<long double>(h) / 100.0L;
+      const std::string text = fixedpointtext(value, 2, 8, s.process);
+      std::string padded = floattostr2dp(h / 100.0);
+      if (padded.size() < 6) padded.insert(0, 6 - padded.size(), ' ');
+      differ += hundredthstostr(h) != text;
+      differ += hundredthstostrpadded(h) != padded;
+    }
+    EXPECT_EQ(differ, 0u) << s.process << s.system;
+  }
 }
 
 }  // namespace
