@@ -18,9 +18,7 @@
 // Needs no database.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <numbers>
 
 #include <unistd.h>
 
