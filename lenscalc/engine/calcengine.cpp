@@ -1,5 +1,7 @@
 #include "lenscalc/engine/calcengine.h"
 
+#include <atomic>
+
 #include "foundation/conversions.h"
 #include "foundation/rounding.h"
 #include "foundation/textfiles.h"
@@ -23,12 +25,18 @@ int32_t roundtostep(int32_t value, double step) {
 // Cut down to a multiple of 0.10 mm.
 int32_t cuttotenth(int32_t value) { return value / 10 * 10; }
 
+uint64_t nextserial() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
 Tcalcsi::Tcalcsi()
     : Radiilist(std::make_unique<tradiilist>()),
       Chartfiledata(std::make_unique<Chartfiledefn>()),
-      CribShape(std::make_unique<tradiilist>()) {
+      CribShape(std::make_unique<tradiilist>()),
+      serial(nextserial()) {
   // As initrxrec leaves it: the record and the shape are new, hence clear,
   // and the engine counts 360 shape points.
   initoldprog();

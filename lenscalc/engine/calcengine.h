@@ -35,7 +35,6 @@
 #include "foundation/delimited.h"
 #include "lenscalc/engine/drawmsusettings.h"
 #include "lenscalc/engine/rxrec.h"
-#include "lenscalc/engine/subsmemo.h"
 #include "platform/canvas.h"
 
 namespace brevanth {
@@ -246,8 +245,9 @@ class Tcalcsi {
   int32_t prismsaving() const;
   void writedebuglog();
 
-  // The thickness pass's memory of each point, for the passes after it.
-  tsubsmemo subsmemo;
+  // Tells this engine from every other made in the process, so the
+  // thickness pass's memory (kept per thread) starts empty for each.
+  const uint64_t serial;
 };
 
 }  // namespace brevanth

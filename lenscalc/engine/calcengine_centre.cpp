@@ -12,6 +12,7 @@
 #include "lenscalc/engine/calcdefaults.h"
 #include "lenscalc/engine/calcengine.h"
 #include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/engine/subsmemo.h"
 #include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/optics/vcaoptics.h"
@@ -22,6 +23,12 @@ namespace brevanth {
 namespace {
 
 std::string tab(std::string line) { return "\t" + line; }
+
+// The pass's memory of the thread.
+tsubsmemo& passmemo() {
+  thread_local tsubsmemo memo;
+  return memo;
+}
 
 // The same double to the bit (so -0 is not 0), as a kept value's argument
 // must be.
@@ -138,6 +145,7 @@ class SubsPass {
   Tcalcsi& e;
   rxrecdefn& r;
   const Durnevelcalcdefn* settings;
+  tsubsmemo& memo = passmemo();
 
   // The frame's figures, settled before the walk.
   int32_t F = 0;          // full-rim allowance
@@ -195,7 +203,10 @@ void SubsPass::run() {
   r.msuangle = 0;
   r.maxcentsubangle = 0;
   setupframe();
-  tsubsmemo& memo = e.subsmemo;
+  if (memo.engine != e.serial) {
+    memo.forget();
+    memo.engine = e.serial;
+  }
   const size_t points = static_cast<size_t>(n) + 1;
   if (memo.points.size() < points) memo.points.resize(points);
   // Radii read from another shape are read again, and add shares from
@@ -227,7 +238,7 @@ void SubsPass::run() {
 
 int32_t SubsPass::prismat(const Point& p, prismsite site, int32_t dia) {
   if (r.calcprism == 0) return e.prismat(p.relcos, dia);
-  tprismmemo& m = e.subsmemo.points[static_cast<size_t>(p.u)].prisms[site];
+  tprismmemo& m = memo.points[static_cast<size_t>(p.u)].prisms[site];
   if (!m.set || m.prism != r.calcprism || m.radius != r.calcprismradius || m.dia != dia ||
       !same(m.relcos, p.relcos)) {
     m.set = true;
@@ -315,7 +326,7 @@ bool SubsPass::place(Point& p) {
   if (u == e.ShapePoints + 2) angle = 165;
   p.angle = angle;
   r.angle = angle;
-  tsubspointmemo& m = e.subsmemo.points[static_cast<size_t>(u)];
+  tsubspointmemo& m = memo.points[static_cast<size_t>(u)];
   if (!m.hasradius || !same(m.radiusangle, angle)) {
     m.hasradius = true;
     m.radiusangle = angle;
@@ -381,7 +392,7 @@ void SubsPass::power(Point& p) {
   if (r.lensform == '4') {
     // The progressive share as applyaddshare gives it, the point's direction
     // and share kept between passes.
-    tsubspointmemo& m = e.subsmemo.points[static_cast<size_t>(p.u)];
+    tsubspointmemo& m = memo.points[static_cast<size_t>(p.u)];
     const int32_t dy = r.y - r.blankv;
     if (!m.directed || m.dx != r.x || m.dy != dy) {
       m.directed = true;
@@ -509,7 +520,7 @@ void SubsPass::catalogue(Point& p) {
   if (r.TracedFrame && r.Fullrim) r.diasag -= F;
   if (r.catdia == 0) return;
   const int32_t C = r.catdia;
-  tsubspointmemo& m = e.subsmemo.points[static_cast<size_t>(p.u)];
+  tsubspointmemo& m = memo.points[static_cast<size_t>(p.u)];
   // The front's power at a point is the same in every pass; the back's
   // changes with the pass, and is mostly the neighbouring point's.
   const int32_t front = r.Lenticular ? e.frontsagat(C) : sag(m.catfront, r.f1, C, r.Asphpercent);
@@ -535,7 +546,7 @@ void SubsPass::centre(Point& p) {
   const int32_t u = p.u;
   const int32_t K = p.K;
   const int32_t D = r.diasag;
-  tsubspointmemo& m = e.subsmemo.points[static_cast<size_t>(u)];
+  tsubspointmemo& m = memo.points[static_cast<size_t>(u)];
   // A lenticular front is made of three sags and sets the bowl's: worked out each time.
   r.frontsag = r.Lenticular ? e.frontsagat(D) : sag(m.frontsag, r.f1, D, r.Asphpercent);
   r.backsag = sag(m.backsag, r.f2, D, 100);

@@ -6,11 +6,15 @@
 // its place from the optical centre, for a progressive lens its direction
 // from the design's centre and the add share there, the working prism's
 // thickness where the pass asks for it, and the sags across the point's
-// diameter and the front sag across the catalogue diameter. Each
-// is kept with the arguments it was worked out from (the radii with the
-// shape's points, the add shares with the progressive table), and a pass
-// takes a kept value only for the same arguments, so a figure is always the
-// one the step would work out afresh.
+// diameter and the front sag across the catalogue diameter. Each is kept
+// with the arguments it was worked out from (the radii with the shape's
+// points, the add shares with the progressive table), and a pass takes a
+// kept value only for the same arguments, so a figure is always the one the
+// step would work out afresh.
+//
+// One memory serves each thread, so that no engine (one per eye) makes and
+// clears one of its own; it is emptied when another engine's pass begins,
+// so each engine starts as a new one would.
 #pragma once
 
 #include <array>
@@ -70,12 +74,23 @@ struct tsubspointmemo {
 };
 
 struct tsubsmemo {
+  // The engine whose passes filled it (its serial), 0 for none.
+  uint64_t engine = 0;
   // The points of the shape the radii were read from.
   tradiiitems shape;
   // The progressive table the add shares were worked out with.
   std::array<int32_t, 24> addpercent{};
   // Indexed as the pass counts its points (1..362).
   std::vector<tsubspointmemo> points;
+
+  // Empty again, its room kept: a value whose flag is off is never read.
+  void forget() {
+    for (tsubspointmemo& p : points) {
+      p.hasradius = p.placed = p.directed = p.hasshare = false;
+      for (tprismmemo& prism : p.prisms) prism.set = false;
+      p.frontsag.set = p.backsag.set = p.catfront.set = false;
+    }
+  }
 };
 
 }  // namespace brevanth
