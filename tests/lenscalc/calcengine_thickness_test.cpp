@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/rounding.h"
@@ -136,6 +138,89 @@ TEST(CalcThickness, LensChartColumnIsThePowerInQuarters) {
     const int32_t want = std::clamp(roundtoint(p / 25.0) + 24, 0, 48);
     EXPECT_EQ(e.findedge(p, 5000, 1500), want) << p;
   }
+}
+
+// The figures a pass leaves, and after the final edges those and the log.
+std::string passfigures(const Tcalcsi& e) {
+  const rxrecdefn& r = e.rxrec;
+  std::string text;
+  for (const Resultsdefn* a : {&r.subchange, &r.calcedge, &r.calccent, &r.mincent,
+                               &r.CalculatedMSU, &r.shaperadius, &r.catsubchange, &r.edgesub})
+    for (int32_t v : a->values) text += std::to_string(v) + " ";
+  for (int32_t v : {r.centsub, r.msu, r.catcentsub, r.thickedge, r.thinedge, r.CurveA})
+    text += std::to_string(v) + " ";
+  return text + "\n";
+}
+
+// Four passes of a job, then the final edges; with `changes`, the job is
+// moved onto a round shape before the second pass, its optical centre moved
+// before the third and its start power raised before the fourth.
+struct TurnJob {
+  static constexpr int kPasses = 4;
+  Tcalcsi e;
+  bool changes = false;
+  std::string seen;
+  void pass(int i) {
+    if (changes && i == 1) test::makecircle(e, 2400);
+    if (changes && i == 2) e.rxrec.hmove = -100;
+    if (changes && i == 3) e.rxrec.startpower += 25;
+    e.calculatesubs();
+    e.compensatefront();
+    seen += passfigures(e);
+    if (i == kPasses - 1) {
+      e.finaliseedges();
+      seen += passfigures(e);
+      for (const std::string& line : e.debuglog) seen += line + "\n";
+    }
+  }
+};
+
+// Engines taking turns on one thread, one of them changed between its
+// passes, each get the figures they get alone on a thread of their own:
+// what the pass keeps between passes is its own engine's and worked out for
+// the same arguments.
+TEST(CalcThickness, EnginesTakingTurnsGetTheFiguresTheyGetAlone) {
+  CalcJob progressive;
+  progressive.sph = 350;
+  progressive.form = '4';
+  progressive.add = 200;
+  progressive.circle = 0;
+  progressive.hmove = 250;
+  progressive.vmove = -300;
+  progressive.prism = 150;
+  progressive.prismbase = 270;
+  progressive.prismradius = 2000;
+  CalcJob cylinder;
+  cylinder.sph = -425;
+  cylinder.cyl = -175;
+  cylinder.axis = 15;
+  cylinder.index = 1600;
+  cylinder.frame = "Metal";
+  cylinder.eye = 1;
+  auto alone = [](const CalcJob& job, bool changes) {
+    std::string seen;
+    std::thread([&] {
+      TurnJob run;
+      run.changes = changes;
+      preparejob(run.e, job);
+      for (int i = 0; i < TurnJob::kPasses; ++i) run.pass(i);
+      seen = run.seen;
+    }).join();
+    return seen;
+  };
+  TurnJob a, b, c;
+  a.changes = true;
+  preparejob(a.e, progressive);
+  preparejob(b.e, cylinder);
+  preparejob(c.e, progressive);
+  for (int i = 0; i < TurnJob::kPasses; ++i) {
+    a.pass(i);
+    b.pass(i);
+    c.pass(i);
+  }
+  EXPECT_EQ(a.seen, alone(progressive, true));
+  EXPECT_EQ(b.seen, alone(cylinder, false));
+  EXPECT_EQ(c.seen, alone(progressive, false));
 }
 
 TEST(CalcThickness, DiametersJustOverAWholeMillimetreAreTakenAtIt) {
