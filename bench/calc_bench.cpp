@@ -13,7 +13,9 @@
 // Goals: a whole eye with its shape preparation (BM_OneEye) at most 0.5 ms;
 // the whole driver (BM_SimpleCalculate) at most 1 ms; a whole order
 // (BM_CalculateEyes) at most 1 ms. Each prints its goal beside its time
-// (counter goal_us).
+// (counter goal_us); the whole orders also their runs' spread (p10, median,
+// p90, slowest) and median processor time, so that a figure taken on a busy
+// machine can be told from the work's own cost.
 //
 // Needs no database.
 #include <benchmark/benchmark.h>
@@ -24,7 +26,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "bench/stepclock.h"
 #include "lenscalc/engine/calcengine.h"
 #include "lenscalc/engine/calcresults.h"
 #include "lenscalc/engine/durnevelcalc.h"
@@ -175,7 +179,8 @@ void BM_Pictures(benchmark::State& state) {
 // A whole order: both eyes through the per-eye driver, each on an engine of
 // its own, as the session's calculation request runs it. The order's input
 // record and trace are put back before each run (the driver settles some of
-// their fields), outside the time.
+// their fields), outside the time. Time is the mean wall clock of a run;
+// the counters give the runs' spread and median processor time (_us).
 void BM_CalculateEyes(benchmark::State& state, test::calcorder order) {
   test::TempDir dir;
   test::writecalcfiles(dir);
@@ -188,14 +193,18 @@ void BM_CalculateEyes(benchmark::State& state, test::calcorder order) {
     calculateeyes(session->inp, *session->inpshapelist, &session->inprangedatalist, *session,
                   *results, false);
   };
+  std::vector<double> us, cpuus;
   for (auto _ : state) {
-    state.PauseTiming();
     session->inp = input;
     *session->inpshapelist = trace;
     results = test::makecalcresults(order);
-    state.ResumeTiming();
+    const stepclock clock;
     run();
+    const steptime step = clock.elapsed();
     benchmark::DoNotOptimize(results->lefteye->centstr);
+    state.SetIterationTime(step.wall);
+    us.push_back(step.wall * 1e6);
+    cpuus.push_back(step.cpu * 1e6);
   }
   // The passes of both eyes, counted in the logs of an engine pair supplied
   // as a caller may.
@@ -211,7 +220,13 @@ void BM_CalculateEyes(benchmark::State& state, test::calcorder order) {
   if (results->righteye->centstr.empty() || results->lefteye->centstr.empty())
     state.SkipWithError("an eye was not calculated");
   state.counters["passes"] = passes;
+  state.counters["p10_us"] = percentile(us, 0.1);
+  state.counters["median_us"] = percentile(us, 0.5);
+  state.counters["p90_us"] = percentile(us, 0.9);
+  state.counters["max_us"] = percentile(us, 1.0);
+  state.counters["median_cpu_us"] = percentile(cpuus, 0.5);
   state.counters["goal_us"] = 1000;
+  state.SetLabel("goal: a whole order at most 1 ms");
 }
 
 const Eye kMinusCylinder{-425, -175, 15, 0, '1', "Metal"};
@@ -231,13 +246,17 @@ BENCHMARK_CAPTURE(BM_SimpleCalculate, plus_blank_knife_oval, Eye{400, 0, 0, 0, '
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pictures)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CalculateEyes, single_vision_order, test::calcorder::singlevision)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CalculateEyes, minus_cylinder_order, test::calcorder::minuscylinder)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CalculateEyes, progressive_400_point_trace_order,
                   test::calcorder::progressive)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CalculateEyes, blank_knife_edge_oval_order, test::calcorder::blankknifeoval)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Timing one step of a benchmark by wall clock and by the processor time of
 // the calling thread, so that a figure on a busy machine can be told from
-// the work's own cost.
+// the work's own cost; and the spread of the steps' figures.
 #pragma once
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace brevanth {
 
@@ -37,5 +39,13 @@ class stepclock {
   std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
   double cpu_ = threadcpu();
 };
+
+// The figure at share p (0 to 1) of the sorted figures, nearest by rank: 0.5
+// the median, 1 the largest; 0 for none.
+inline double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
 
 }  // namespace brevanth

@@ -108,12 +108,6 @@ class StockFamily {
   size_t current_ = 0;
 };
 
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
-
 enum class Movement { receipt, issue };
 
 void runmovements(benchmark::State& state, Movement kind) {
