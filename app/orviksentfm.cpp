@@ -15,6 +15,7 @@
 #include "foundation/cmdline.h"
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
+#include "foundation/fileops.h"
 #include "foundation/folders.h"
 #include "foundation/logwrites.h"
 #include "foundation/textfiles.h"
@@ -186,7 +187,7 @@ void TOrvikSentfm::describelocalfolder(const tlocalfolderchoice& local, const st
   std::string state;
   if (!inierror.empty()) {
     state = ": it cannot be read (" + inierror + ")";
-  } else if (!std::filesystem::exists(NativePath(ResolveNoCase(inifile)))) {
+  } else if (!fileexists(inifile)) {
     state = ": it is missing, so the hour files go to the files folder's Completed";
   } else if (!hasfolderkey) {
     state = ": it has no [Data] Folder, so the hour files go to the files folder's Completed";
