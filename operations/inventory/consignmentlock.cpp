@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/conversions.h"
+#include "operations/common/serverquery.h"
 #include "platform/db/transactionscope.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/consignment.h"
@@ -21,9 +22,6 @@ consignmentlock::consignmentlock(tzyconsignment& c, const std::string& consignme
     error_ = "consignment lock: " + lock_.error() + " " + consignment + "*" + code;
     return;
   }
-  // The row is read again even when the same query ran a moment ago.
-  const bool repeat = c.repeatlastsql;
-  c.repeatlastsql = true;
   try {
     c.forceflush();
     c.cleardata();
@@ -31,7 +29,7 @@ consignmentlock::consignmentlock(tzyconsignment& c, const std::string& consignme
     c.d.invencode = code;
     // The loaded rows are now this one row: the next load reads again.
     c.consignloaded.clear();
-    if (!c.runsql("select * from `consignment` where `Keyval` = " + zysqlliteral(c.makekey()))) {
+    if (!runonserver(c, "select * from `consignment` where `Keyval` = " + zysqlliteral(c.makekey()))) {
       error_ = "consignment read: " + zylayererror() + " " + consignment + "*" + code;
     } else {
       found_ = c.getself() && c.readdata() && sametextignorecase(c.d.consignment, consignment) &&
@@ -48,7 +46,6 @@ consignmentlock::consignmentlock(tzyconsignment& c, const std::string& consignme
     error_ = std::string("consignment read: ") + e.what() + " " + consignment + "*" + code;
   }
   if (!ok_) found_ = false;
-  c.repeatlastsql = repeat;
 }
 
 consignmentlock::~consignmentlock() {

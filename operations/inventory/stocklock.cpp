@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "operations/common/serverquery.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/query.h"
 #include "platform/db/transactionscope.h"
@@ -97,10 +98,7 @@ stocklock::stocklock(tzyinvheader& h, tmysqljartable* lines, const std::string& 
     held_ = *row;
     if (!placeserverrow(h, code, held_)) {
       // The loaded rows are of other columns: the item's row alone is loaded.
-      const bool repeat = h.repeatlastsql;
-      h.repeatlastsql = true;
-      const bool read = h.runsql(selectitem(code));
-      h.repeatlastsql = repeat;
+      const bool read = runonserver(h, selectitem(code));
       h.cleardata();
       h.d.code = code;
       if (!read || !h.getself()) {
