@@ -11,9 +11,6 @@
 // order print of a file of one and of three pages, "jpeg" against "pdf"
 // (drawing the pages included, which costs both the same; no goal of its
 // own).
-#include <time.h>
-
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
