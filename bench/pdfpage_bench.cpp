@@ -11,9 +11,6 @@
 // order print of a file of one and of three pages, "jpeg" against "pdf"
 // (drawing the pages included, which costs both the same; no goal of its
 // own).
-#include <time.h>
-
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -120,6 +117,17 @@ std::unique_ptr<TBitmapImage> drawnpage() {
   return image;
 }
 
+// The means per iteration of the JPEG and the PDF steps, and their ratios.
+void setpdfvsjpegcounters(benchmark::State& state, const steptime& jpegs, const steptime& pdfs) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["jpeg_ms"] = jpegs.wall / n * 1000;
+  state.counters["pdf_ms"] = pdfs.wall / n * 1000;
+  state.counters["jpeg_cpu_ms"] = jpegs.cpu / n * 1000;
+  state.counters["pdf_cpu_ms"] = pdfs.cpu / n * 1000;
+  state.counters["ratio"] = pdfs.wall / jpegs.wall;
+  state.counters["ratio_cpu"] = pdfs.cpu / jpegs.cpu;
+}
+
 void BM_PageImagePdfVsJpeg(benchmark::State& state) {
   const std::unique_ptr<TBitmapImage> image = drawnpage();
   test::TempDir dir;
@@ -143,13 +151,7 @@ void BM_PageImagePdfVsJpeg(benchmark::State& state) {
       pdfs += clock.elapsed();
     }
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["jpeg_ms"] = jpegs.wall / n * 1000;
-  state.counters["pdf_ms"] = pdfs.wall / n * 1000;
-  state.counters["jpeg_cpu_ms"] = jpegs.cpu / n * 1000;
-  state.counters["pdf_cpu_ms"] = pdfs.cpu / n * 1000;
-  state.counters["ratio"] = pdfs.wall / jpegs.wall;
-  state.counters["ratio_cpu"] = pdfs.cpu / jpegs.cpu;
+  setpdfvsjpegcounters(state, jpegs, pdfs);
   state.counters["ratio_goal"] = 1.5;
   state.counters["pdf_kb"] = static_cast<double>(std::filesystem::file_size(pdf)) / 1024;
   state.counters["jpeg_kb"] = static_cast<double>(std::filesystem::file_size(jpeg)) / 1024;
@@ -181,13 +183,7 @@ void BM_OrderJobPdfVsJpeg(benchmark::State& state) {
           std::filesystem::remove(entry.path());
     }
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["jpeg_ms"] = jpegs.wall / n * 1000;
-  state.counters["pdf_ms"] = pdfs.wall / n * 1000;
-  state.counters["jpeg_cpu_ms"] = jpegs.cpu / n * 1000;
-  state.counters["pdf_cpu_ms"] = pdfs.cpu / n * 1000;
-  state.counters["ratio"] = pdfs.wall / jpegs.wall;
-  state.counters["ratio_cpu"] = pdfs.cpu / jpegs.cpu;
+  setpdfvsjpegcounters(state, jpegs, pdfs);
 }
 BENCHMARK(BM_OrderJobPdfVsJpeg)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

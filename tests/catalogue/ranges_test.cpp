@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "catalogue/rangesdetail.h"
 #include "tests/catalogue/catalogfixture.h"
 
@@ -8,27 +10,33 @@ namespace {
 
 class RangesTest : public test::CatalogueTest {};
 
+// The addition fields of a line and the four additions they read as.
+struct AdditionCase {
+  const char* adds;  // fields 3 to 6
+  const char* low1;
+  const char* upp1;
+  const char* low2;
+  const char* upp2;
+};
+
+void expectadditions(const rangesdetaildefn& r, const AdditionCase& c, const std::string& where) {
+  EXPECT_EQ(r.inlowadd1, c.low1) << where;
+  EXPECT_EQ(r.inuppadd1, c.upp1) << where;
+  EXPECT_EQ(r.inlowadd2, c.low2) << where;
+  EXPECT_EQ(r.inuppadd2, c.upp2) << where;
+}
+
 TEST_F(RangesTest, AdditionPairsAreRepairedAndOrdered) {
-  struct Case {
-    const char* adds;  // fields 3 to 6
-    const char* low1;
-    const char* upp1;
-    const char* low2;
-    const char* upp2;
-  };
-  const Case cases[] = {{"0,2.50,,1.00", "1.00", "2.50", "", ""},
-                        {"3.00,1.00,,", "1.00", "3.00", "", ""},
-                        {"1.00,,,", "0.00", "1.00", "", ""},
-                        {"0.00,2.50,,", "0.00", "2.50", "", ""},
-                        {"1.00,2.00,3.00,2.50", "1.00", "2.00", "2.50", "3.00"},
-                        {",,,", "", "", "", ""}};
+  const AdditionCase cases[] = {{"0,2.50,,1.00", "1.00", "2.50", "", ""},
+                                {"3.00,1.00,,", "1.00", "3.00", "", ""},
+                                {"1.00,,,", "0.00", "1.00", "", ""},
+                                {"0.00,2.50,,", "0.00", "2.50", "", ""},
+                                {"1.00,2.00,3.00,2.50", "1.00", "2.00", "2.50", "3.00"},
+                                {",,,", "", "", "", ""}};
   rangesdetaildefn r;
-  for (const Case& c : cases) {
+  for (const AdditionCase& c : cases) {
     r.rangesdecode(std::string("P1,70,S,") + c.adds);
-    EXPECT_EQ(r.inlowadd1, c.low1) << c.adds;
-    EXPECT_EQ(r.inuppadd1, c.upp1) << c.adds;
-    EXPECT_EQ(r.inlowadd2, c.low2) << c.adds;
-    EXPECT_EQ(r.inuppadd2, c.upp2) << c.adds;
+    expectadditions(r, c, c.adds);
   }
 }
 
@@ -37,34 +45,21 @@ TEST_F(RangesTest, AdditionPairsAreRepairedAndOrdered) {
 // (0 and the lower end in the second range's upper column) still reads as
 // one range.
 TEST_F(RangesTest, AdditionPairsReadBackAsWritten) {
-  struct Case {
-    const char* adds;  // fields 3 to 6
-    const char* low1;
-    const char* upp1;
-    const char* low2;
-    const char* upp2;
-  };
-  const Case cases[] = {{"2.50,,,1.00", "0.00", "2.50", "", "1.00"},
-                        {"2.50,0,,1.00", "0.00", "2.50", "", "1.00"},
-                        {"2.50,,,0", "0.00", "2.50", "", "0"},
-                        {",2.50,,1.00", "", "2.50", "", "1.00"},
-                        {"2.50,,3.00,", "0.00", "2.50", "0.00", "3.00"},
-                        {"2.50,,,-1.00", "0.00", "2.50", "-1.00", "0.00"},
-                        {"0.00,2.50,,1.00", "1.00", "2.50", "", ""},
-                        {"0,2.50,,1.00", "1.00", "2.50", "", ""}};
+  const AdditionCase cases[] = {{"2.50,,,1.00", "0.00", "2.50", "", "1.00"},
+                                {"2.50,0,,1.00", "0.00", "2.50", "", "1.00"},
+                                {"2.50,,,0", "0.00", "2.50", "", "0"},
+                                {",2.50,,1.00", "", "2.50", "", "1.00"},
+                                {"2.50,,3.00,", "0.00", "2.50", "0.00", "3.00"},
+                                {"2.50,,,-1.00", "0.00", "2.50", "-1.00", "0.00"},
+                                {"0.00,2.50,,1.00", "1.00", "2.50", "", ""},
+                                {"0,2.50,,1.00", "1.00", "2.50", "", ""}};
   rangesdetaildefn r, back;
-  for (const Case& c : cases) {
+  for (const AdditionCase& c : cases) {
     r.rangesdecode(std::string("P1,70,S,") + c.adds);
-    EXPECT_EQ(r.inlowadd1, c.low1) << c.adds;
-    EXPECT_EQ(r.inuppadd1, c.upp1) << c.adds;
-    EXPECT_EQ(r.inlowadd2, c.low2) << c.adds;
-    EXPECT_EQ(r.inuppadd2, c.upp2) << c.adds;
+    expectadditions(r, c, c.adds);
     const std::string written = r.rangesencode();
     back.rangesdecode(written);
-    EXPECT_EQ(back.inlowadd1, c.low1) << written;
-    EXPECT_EQ(back.inuppadd1, c.upp1) << written;
-    EXPECT_EQ(back.inlowadd2, c.low2) << written;
-    EXPECT_EQ(back.inuppadd2, c.upp2) << written;
+    expectadditions(back, c, written);
     EXPECT_EQ(back.rangesencode(), written);
   }
 }

@@ -18,22 +18,25 @@ namespace brevanth::test {
 struct Ink {
   int left = -1, top = -1, right = -1, bottom = -1;
   int count = 0;
+
+  // Takes in one inked pixel; pixels come row by row, top row first.
+  void add(int x, int y) {
+    if (count++ == 0) {
+      left = right = x;
+      top = bottom = y;
+    }
+    left = std::min(left, x);
+    right = std::max(right, x);
+    bottom = y;
+  }
 };
 
 // The bounding box of the pixels that are not white.
 inline Ink inkbox(const TBitmapImage& image) {
   Ink ink;
   for (int y = 0; y < image.Height(); ++y)
-    for (int x = 0; x < image.Width(); ++x) {
-      if (image.Pixel(x, y) == clWhite) continue;
-      if (ink.count++ == 0) {
-        ink.left = ink.right = x;
-        ink.top = ink.bottom = y;
-      }
-      ink.left = std::min(ink.left, x);
-      ink.right = std::max(ink.right, x);
-      ink.bottom = y;
-    }
+    for (int x = 0; x < image.Width(); ++x)
+      if (image.Pixel(x, y) != clWhite) ink.add(x, y);
   return ink;
 }
 
@@ -54,14 +57,7 @@ inline PageInk pdfpageink(const std::string& pdf, int page, int dpi = 150, int b
       const size_t at = (size_t(y) * px.width + x) * 3;
       bool dark = false;
       for (int c = 0; c < 3; ++c) dark = dark || static_cast<unsigned char>(px.rgb[at + c]) < below;
-      if (!dark) continue;
-      if (ink.count++ == 0) {
-        ink.left = ink.right = x;
-        ink.top = ink.bottom = y;
-      }
-      ink.left = std::min(ink.left, x);
-      ink.right = std::max(ink.right, x);
-      ink.bottom = y;
+      if (dark) ink.add(x, y);
     }
   return found;
 }
