@@ -27,13 +27,9 @@ bool ErpCallBool(TErpTransport& transport, const TErpPortDefn& port, const std::
   value = false;
   std::string text;
   if (!ErpCallText(transport, port, operation, args, returnname, text, error)) return false;
-  if (text == "true" || text == "1") {
-    value = true;
-  } else if (!text.empty() && text != "false" && text != "0") {
-    error = fmt::format("{}.{}: {} \"{}\" does not read", port.name, operation, returnname, text);
-    return false;
-  }
-  return true;
+  if (text.empty() || readerpbool(text, value)) return true;  // no answer is false
+  error = fmt::format("{}.{}: {} \"{}\" does not read", port.name, operation, returnname, text);
+  return false;
 }
 
 }  // namespace brevanth

@@ -84,6 +84,13 @@ std::string erplocalname(pugi::xml_node node) { return std::string(xmlnodes::loc
 
 pugi::xml_node erpchild(pugi::xml_node parent, const std::string& local) { return xmlnodes::child(parent, local); }
 
+bool readerpbool(const std::string& text, bool& value) {
+  const bool yes = text == "true" || text == "1";
+  if (!yes && text != "false" && text != "0") return false;
+  value = yes;
+  return true;
+}
+
 void TErpXmlWriter::text(const char* name, const std::string& value) {
   pugi::xml_node node = parent_.append_child(name);
   if (!value.empty()) node.append_child(pugi::node_pcdata).set_value(value.c_str());
@@ -153,9 +160,9 @@ void TErpXmlReader::operator()(const char* name, TErpField<int>& f) {
 void TErpXmlReader::operator()(const char* name, TErpField<bool>& f) {
   std::string value;
   if (!find(name, value)) return;
-  if (value == "true" || value == "1") return f.set(true);
-  if (value == "false" || value == "0") return f.set(false);
-  bad(name, value);
+  bool b = false;
+  if (!readerpbool(value, b)) return bad(name, value);
+  f.set(b);
 }
 void TErpXmlReader::operator()(const char* name, TErpField<TErpDecimal>& f) {
   std::string value;

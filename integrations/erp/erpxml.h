@@ -97,6 +97,10 @@ bool readerprecord(pugi::xml_node element, R& record, std::string& error) {
   return error.empty();
 }
 
+// A boolean as the ERP writes one: "true"/"false" or "1"/"0"; false, with
+// `value` untouched, for any other text.
+bool readerpbool(const std::string& text, bool& value);
+
 // The local part of an element's name (without its prefix).
 std::string erplocalname(pugi::xml_node node);
 // The first child element of that local name; empty when there is none.

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "integrations/erp/zydynamics.h"
+#include "platform/asciicase.h"
 #include "platform/base64.h"
 #include "platform/xmlnodes.h"
 #include "tests/platform/localhttpserver.h"
@@ -281,17 +282,13 @@ class ErpDouble {
     const std::string name = page ? page->record : "OrderIntegrationFunctions";
     const std::string service = page ? name + "_Service" : name;
     const std::string ns =
-        "urn:microsoft-dynamics-schemas/" + (page ? "page/" + lower(page->record) : "codeunit/" + name);
+        "urn:microsoft-dynamics-schemas/" + (page ? "page/" + asciilowercase(page->record) : "codeunit/" + name);
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?><definitions targetNamespace=\"" + ns +
            "\" xmlns=\"http://schemas.xmlsoap.org/wsdl/\" xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" "
            "xmlns:tns=\"" +
            ns + "\"><service name=\"" + service + "\"><port name=\"" + name + "_Port\" binding=\"tns:" + name +
            "_Binding\"><soap:address location=\"" + server_.url("/ws/Lab/" + path) +
            "\"/></port></service></definitions>";
-  }
-  static std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return s;
   }
 
   LocalHttpServer::Reply answer(const LocalHttpServer::Request& r) {
