@@ -169,11 +169,9 @@ class Tcalcsi {
   // line only; true when it applied).
   void adjustforvari(int32_t add, int32_t x, int32_t y);
   // adjustforvari in its steps: the direction of (x, y) from the design's
-  // centre, the add share in that direction (in the standard index), and
-  // the share added to `f1` and `power`.
+  // centre, and the add share in that direction (in the standard index).
   double variangle(int32_t x, int32_t y) const;
   int32_t varishare(int32_t add, double direction) const;
-  void addvarishare(int32_t add, double direction);
   // The add constant of the progressive table: the per-lens one, else
   // DefAddconstant; 0.7 for 0.
   double addconstant() const;

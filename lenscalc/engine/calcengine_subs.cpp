@@ -133,19 +133,15 @@ double Tcalcsi::addconstant() const {
 }
 
 void Tcalcsi::adjustforvari(int32_t add, int32_t x, int32_t y) {
-  addvarishare(add, variangle(x, y));
+  const int32_t s = varishare(add, variangle(x, y));
+  rxrec.f1 += s;
+  rxrec.power += s;
 }
 
 double Tcalcsi::variangle(int32_t x, int32_t y) const { return vectorangle(x, y - rxrec.blankv); }
 
 int32_t Tcalcsi::varishare(int32_t add, double direction) const {
   return roundtoint(addatangle(roundtoint(direction), add) * Indexconversion);
-}
-
-void Tcalcsi::addvarishare(int32_t add, double direction) {
-  const int32_t s = varishare(add, direction);
-  rxrec.f1 += s;
-  rxrec.power += s;
 }
 
 void Tcalcsi::adjustfordegr(int32_t add, double angle) {
