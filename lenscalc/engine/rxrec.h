@@ -229,8 +229,8 @@ struct rxrecdefn {
   bool Revformula = false;
 
   // Empties the texts and zeroes every other field. Made anew in place: the
-  // record is large (the meshes), and a cleared copy assigned over it would
-  // be made and written twice.
+  // record is large (its per-point lists), and a cleared copy assigned over
+  // it would be made and written twice.
   void clear() {
     std::destroy_at(this);
     std::construct_at(this);
