@@ -220,11 +220,7 @@ void BM_CalculateEyes(benchmark::State& state, test::calcorder order) {
   if (results->righteye->centstr.empty() || results->lefteye->centstr.empty())
     state.SkipWithError("an eye was not calculated");
   state.counters["passes"] = passes;
-  state.counters["p10_us"] = percentile(us, 0.1);
-  state.counters["median_us"] = percentile(us, 0.5);
-  state.counters["p90_us"] = percentile(us, 0.9);
-  state.counters["max_us"] = percentile(us, 1.0);
-  state.counters["median_cpu_us"] = percentile(cpuus, 0.5);
+  setspreadcounters(state, us, cpuus, "us");
   state.counters["goal_us"] = 1000;
   state.SetLabel("goal: a whole order at most 1 ms");
 }

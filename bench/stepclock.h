@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 namespace brevanth {
 
@@ -46,6 +49,18 @@ inline double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+// The spread of the steps' wall times (p10, median, p90, max) and the median
+// of their processor times as counters named with the figures' unit
+// ("median_ms").
+inline void setspreadcounters(benchmark::State& state, const std::vector<double>& wall,
+                              const std::vector<double>& cpu, const std::string& unit) {
+  state.counters["p10_" + unit] = percentile(wall, 0.1);
+  state.counters["median_" + unit] = percentile(wall, 0.5);
+  state.counters["p90_" + unit] = percentile(wall, 0.9);
+  state.counters["max_" + unit] = percentile(wall, 1.0);
+  state.counters["median_cpu_" + unit] = percentile(cpu, 0.5);
 }
 
 }  // namespace brevanth

@@ -149,11 +149,7 @@ void runmovements(benchmark::State& state, Movement kind) {
     state.SkipWithError(("lines written: " + moved).c_str());
     return;
   }
-  state.counters["p10_ms"] = percentile(ms, 0.1);
-  state.counters["median_ms"] = percentile(ms, 0.5);
-  state.counters["p90_ms"] = percentile(ms, 0.9);
-  state.counters["max_ms"] = percentile(ms, 1.0);
-  state.counters["median_cpu_ms"] = percentile(cpums, 0.5);
+  setspreadcounters(state, ms, cpums, "ms");
   state.counters["over_50ms"] =
       static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 50; }));
   state.counters["family_loads"] = loads;
