@@ -201,6 +201,14 @@ TEST_F(ZyDynamicsTest, FailuresAreLoggedWithAddressAndUserAndAnsweredAsResponses
   erp.stall(false);
 }
 
+// The credit status is the ERP's own answer, "no" included.
+TEST_F(ZyDynamicsTest, TheCreditStatusIsTheErpsAnswer) {
+  erp.creditlimit("C3", 100);
+  EXPECT_FALSE(link.get_CreditStatus("C3", 120.5, false));
+  EXPECT_TRUE(link.get_CreditStatus("C3", 99.99, false));
+  EXPECT_TRUE(link.responselist.empty());  // both answers are successes
+}
+
 TEST_F(ZyDynamicsTest, AnEmptyAddressNamesItsSettingAndCallsNothing) {
   link.wsaddr.clear();
   link.wspage = "Page/CustomerIntegration";
