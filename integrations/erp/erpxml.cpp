@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "platform/datetime.h"
+#include "platform/xmltext.h"
 
 namespace brevanth {
 namespace {
@@ -93,7 +94,7 @@ bool readerpbool(const std::string& text, bool& value) {
 
 void TErpXmlWriter::text(const char* name, const std::string& value) {
   pugi::xml_node node = parent_.append_child(name);
-  if (!value.empty()) node.append_child(pugi::node_pcdata).set_value(value.c_str());
+  if (!value.empty()) xmlsettext(node, value);
 }
 
 void TErpXmlWriter::operator()(const char* name, const TErpField<std::string>& f) {

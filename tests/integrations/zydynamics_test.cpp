@@ -209,6 +209,15 @@ TEST_F(ZyDynamicsTest, TheCreditStatusIsTheErpsAnswer) {
   EXPECT_TRUE(link.responselist.empty());  // both answers are successes
 }
 
+// A NUL inside a value goes to the ERP as "?", and the link's log says so.
+TEST_F(ZyDynamicsTest, ANulInAValueGoesOutAsAQuestionMarkAndIsLogged) {
+  erp.setbin("C?1", "42");
+  EXPECT_EQ(link.get_DeliveryBox(std::string("C\0" "1", 3)), "42");
+  EXPECT_EQ(erp.lastargs("GetDespatchBinForCustomer"), std::vector<std::string>{"customerNo=C?1"});
+  EXPECT_TRUE(logholds(link.loglist, "OrderIntegrationFunctions_Port.GetDespatchBinForCustomer: 1 character that "
+                                     "XML 1.0 cannot carry replaced in customerNo"));
+}
+
 TEST_F(ZyDynamicsTest, AnEmptyAddressNamesItsSettingAndCallsNothing) {
   link.wsaddr.clear();
   link.wspage = "Page/CustomerIntegration";
