@@ -209,6 +209,34 @@ TEST_F(ZyDynamicsTest, TheCreditStatusIsTheErpsAnswer) {
   EXPECT_TRUE(link.responselist.empty());  // both answers are successes
 }
 
+// A password written into the service address shows as "***" in every line
+// the link logs or answers, whichever way the call failed.
+TEST_F(ZyDynamicsTest, APasswordInTheAddressIsMaskedInEveryLineItLogsOrAnswers) {
+  std::string address = erp.wsaddr();
+  address.insert(address.find("://") + 3, "lab:s3cret@");
+  std::string masked = erp.wsaddr();
+  masked.insert(masked.find("://") + 3, "lab:***@");
+  link.wsaddr = address;
+  link.wspage = "Page/CustomerIntegration";
+  erp.failnext("Page/CustomerIntegration:ReadMultiple", "The filter is not valid.");
+  StringList data;
+  EXPECT_FALSE(link.get_Customer({"C1"}, data));
+  erp.failnext("Codeunit/OrderIntegrationFunctions:GetDespatchBinForCustomer", "No bin for C1.");
+  EXPECT_EQ(link.get_DeliveryBox("C1"), "");
+  EXPECT_NE(link.set_Completed("SO9", false), "");
+  erp.down(true);
+  EXPECT_NE(link.set_TFReceived("TF1"), "");
+  erp.down(false);
+  link.wsaddr = "http://lab:s3cret@127.0.0.1:9/ws/";  // refused before it is sent
+  EXPECT_NE(link.set_POReceived("PO1"), "");
+
+  EXPECT_TRUE(logholds(link.loglist, "WS=" + masked + "Page/CustomerIntegration"));
+  EXPECT_TRUE(logholds(link.loglist, "WS=http://lab:***@127.0.0.1:9/ws/"));
+  ASSERT_EQ(link.responselist.size(), 5u);
+  for (const StringList* lines : {&link.loglist, &link.responselist})
+    for (const std::string& line : *lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
 // A NUL inside a value goes to the ERP as "?", and the link's log says so.
 TEST_F(ZyDynamicsTest, ANulInAValueGoesOutAsAQuestionMarkAndIsLogged) {
   erp.setbin("C?1", "42");
