@@ -91,6 +91,49 @@ TEST_F(POPrintTest, ALayoutPrinterTextSelectsTheQueueHoldingIt) {
   EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "2") << info;
 }
 
+// The purchase-order code names its layout by a bare path; a folder whose
+// name holds "pdf" and "jpeg" chooses no output, only words beside the
+// quoted path do.
+TEST_F(POPrintTest, TheLayoutsFolderNameChoosesNoOutput) {
+  // Started before anything prints: CUPS reads its server once.
+  test::PrivateCups& cups = test::PrivateCups::instance();
+  layout = dir.write("pdf_and_jpeg_layouts/purchase.layoutdefs",
+                     "1:Arial:Courier:0:1:FolderPO:A4::1\nE1=2:Order <PONUM>::10:5:0:0::4\n")
+               .string();
+  const auto made = [&](const char* name) { return std::filesystem::exists(dir.path() / name); };
+  const auto clean = [&] {
+    for (const char* name : {"__TMPPO.jpeg", "__TMPPO_2.jpeg", "__TMPPO.pdf"})
+      std::filesystem::remove(dir.path() / name);
+  };
+  bool opened = false;
+  printpojob(printfile, opened, log, "\"DEFN=" + layout + "\" jpeg");
+  EXPECT_TRUE(made("__TMPPO.jpeg"));
+  EXPECT_FALSE(made("__TMPPO.pdf"));
+  clean();
+  printpojob(printfile, opened, log, "\"DEFN=" + layout + "\" pdf");
+  EXPECT_TRUE(made("__TMPPO.pdf"));
+  clean();
+
+  if (!cups.available()) GTEST_SKIP() << cups.why();
+  const auto out = cups.folder() / "out" / "folderpo.pdf";
+  ASSERT_TRUE(cups.addqueue("FolderPO", "Purchase orders", out));
+  Printer().Refresh();
+  for (const std::string& options : {layout, "\"DEFN=" + layout + "\" "}) {
+    SCOPED_TRACE(options);
+    std::filesystem::remove(out);
+    opened = false;
+    printpojob(printfile, opened, log, options);
+    ASSERT_TRUE(opened) << ::testing::PrintToString(log);
+    EXPECT_EQ(Printer().PrinterName(), "FolderPO");
+    endpoprintdoc(opened);
+    EXPECT_FALSE(made("__TMPPO.jpeg"));
+    EXPECT_FALSE(made("__TMPPO.pdf"));
+    ASSERT_TRUE(test::PrivateCups::waitforoutput(out));
+    const std::string info = test::programoutput({"pdfinfo", out.string()});
+    EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "2") << info;
+  }
+}
+
 // A queue whose own paper is not the layout's: the layout's paper is set
 // when the job begins, and every page, the first too, is laid out for it.
 TEST(POPrintPaperTest, EveryPageIsLaidOutForThePaperItPrintsOn) {
