@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/printing/layoutdefn.h"
+#include "exchange/printing/orderprint.h"
 #include "tests/exchange/pageink.h"
 #include "tests/platform/privatecups.h"
 #include "tests/support/testdb.h"
@@ -175,6 +176,56 @@ TEST(POPrintPaperTest, EveryPageIsLaidOutForThePaperItPrintsOn) {
       EXPECT_TRUE(test::inkspans(ink, 5, 95, 0.6));
     }
   }
+}
+
+// A purchase-order job puts no printer back: after it, an order layout whose
+// printer text no queue holds prints on the purchase order's queue, not on
+// the default queue it would have found before.
+TEST(POPrintQueueTest, ALaterLayoutThatNamesNoQueueKeepsThePurchaseOrdersQueue) {
+  test::PrivateCups& cups = test::PrivateCups::instance();
+  if (!cups.available()) GTEST_SKIP() << cups.why();
+  printposettings().clear();
+  test::TempDir dir;
+  const auto out = [&](const std::string& queue) { return cups.folder() / "out" / (queue + ".pdf"); };
+  ASSERT_TRUE(cups.addqueue("Desk", "Default queue", out("Desk")));
+  ASSERT_TRUE(cups.addqueue("Supplies", "Purchase orders", out("Supplies")));
+  int status = -1;
+  test::programoutput({"lpadmin", "-d", "Desk"}, &status);
+  ASSERT_EQ(status, 0);
+  Printer().Refresh();
+  ASSERT_EQ(Printer().PrinterName(), "Desk");
+
+  const std::string nowhere = dir.write("nowhere.layoutdefs", "1:Arial:Courier:0:1:NoSuchQueue:A4::1:0\n").string();
+  const std::string supplies = dir.write("supplies.layoutdefs", "1:Arial:Courier:0:1:Supplies:A4::1:0\n").string();
+  const std::string orderfile = dir.write("job.txt", "JOBNO=1\n").string();
+  const auto printorder = [&](const std::string& layout, const std::string& queue) {
+    std::filesystem::remove(out("Desk"));
+    std::filesystem::remove(out("Supplies"));
+    saveorderprintdefn settings;
+    StringList log;
+    bool opened = false;
+    printorderjob(orderfile, opened, log, settings, "\"defn=" + layout + "\" ");
+    ASSERT_TRUE(opened) << ::testing::PrintToString(log);
+    end_printOrder(opened, settings, log);
+    ASSERT_TRUE(test::PrivateCups::waitforoutput(out(queue)));
+    EXPECT_FALSE(std::filesystem::exists(out(queue == "Desk" ? "Supplies" : "Desk"))) << queue;
+  };
+  printorder(nowhere, "Desk");
+  // An order print puts the selection back when its job ends.
+  printorder(supplies, "Supplies");
+  printorder(nowhere, "Desk");
+
+  const std::string po = dir.write("purchase.layoutdefs", "1:Arial:Courier:0:1:Supplies:A4::1\n").string();
+  const std::string pofile = dir.write("__TMPPO.txt", "Ponum=1\n").string();
+  bool opened = false;
+  StringList log;
+  printpojob(pofile, opened, log, po);
+  ASSERT_TRUE(opened) << ::testing::PrintToString(log);
+  endpoprintdoc(opened);
+  ASSERT_TRUE(test::PrivateCups::waitforoutput(out("Supplies")));
+  EXPECT_EQ(Printer().PrinterName(), "Supplies");
+
+  printorder(nowhere, "Supplies");
 }
 
 }  // namespace
