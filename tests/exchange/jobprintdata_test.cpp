@@ -64,7 +64,7 @@ std::string joined(const StringList& lines) {
 
 TEST(JobPrintDataTest, AFixtureJobGivesTheExpectedFile) {
   Fixture f;
-  const StringList extra{"Courier=DX", "DeliveryBox=B9"};
+  const StringList extra{"Courier=KXJ", "DeliveryBox=B9"};
   const std::string got = joined(f.lines(10, &extra));
   EXPECT_EQ(got, test::kJobPrintExpected);
 }
