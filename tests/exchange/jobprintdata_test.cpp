@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 
+#include "foundation/linebreaks.h"
 #include "tests/exchange/jobprintgolden.h"
 #include "tests/support/testdb.h"
 
