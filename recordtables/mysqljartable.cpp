@@ -171,6 +171,8 @@ tmysqljartable::~tmysqljartable() {
   try {
     if (TableOpen) close();
   } catch (...) {
+    // A destructor must not throw; close() records its own failures in
+    // the session's error, and the components are freed below.
   }
   jarimpl::freecomponents(*this);
   // The database may be gone already (freed before its tables): touch it only while it is registered.
@@ -544,6 +546,8 @@ void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
       if (cds) cds->Close();
       q->Close();
     } catch (...) {
+      // The statement's failure is already the error reported; closing
+      // rows that are being dropped has nothing to add.
     }
     bool recovered = false;
     if (read) {

@@ -10,6 +10,7 @@
 #include "foundation/conversions.h"
 #include "foundation/countries.h"
 #include "foundation/datetexts.h"
+#include "foundation/linebreaks.h"
 #include "foundation/listfiles.h"
 #include "lenscalc/optics/optics.h"
 #include "orderdb/qvrdatamodule.h"

@@ -13,6 +13,7 @@
 #include "catalogue/wholesaleline.h"
 #include "exchange/jobdata/jobdatareader.h"
 #include "foundation/conversions.h"
+#include "foundation/linebreaks.h"
 #include "orderdb/dbjobs.h"
 #include "orderdb/dborder.h"
 #include "orderdb/priceline.h"

@@ -43,6 +43,8 @@ void TCustomConnection::Close() {
     // A lost link has nothing left to say goodbye on.
     if (BeforeDisconnect && !session_->Lost()) BeforeDisconnect(*this);
   } catch (...) {
+    // Closing must not fail: the link is dropped below either way, so
+    // whatever the last words on it met changes nothing.
   }
   for (TConnectionClient* q : std::vector<TConnectionClient*>(queries_)) q->ConnectionClosing();
   session_.reset();

@@ -5,6 +5,7 @@
 #include <cctype>
 
 
+#include "foundation/linebreaks.h"
 #include "tests/exchange/jobprintgolden.h"
 #include "tests/support/testdb.h"
 
