@@ -1,7 +1,7 @@
 // The ERP's typed ports against the loopback ERP: every operation of every
 // port, as it goes on the wire, what its answer reads as, and a fault of
-// the ERP coming back as the call's error; the factories in URL and WSDL
-// mode; and the link's reading of silence, refusal and faults.
+// the ERP coming back as the call's error; and the names the filter fields
+// go under.
 #include "integrations/erp/erpports.h"
 
 #include <gtest/gtest.h>
@@ -12,45 +12,21 @@
 #include <type_traits>
 #include <vector>
 
-#include "foundation/processes.h"
-#include "integrations/erp/zydynamics.h"
+#include "platform/datetime.h"
 #include "tests/integrations/erpdouble.h"
+#include "tests/integrations/erpseed.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
 namespace {
 
 using test::ErpDouble;
+using test::seed;
 
 const std::string kHead =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
     "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>";
 const std::string kTail = "</soap:Body></soap:Envelope>";
-
-// The ERP as every row of the table finds it.
-void seed(ErpDouble& erp) {
-  erp.add("Page/SalesOrderImport",
-          "<No>SO500</No><Document_Type>Order</Document_Type><Sell_to_Customer_No>C1</Sell_to_Customer_No>"
-          "<Lines><KVW_Sales_Order_Line_Endpoint><Key>LINE;10000</Key><Line_No>10000</Line_No>"
-          "</KVW_Sales_Order_Line_Endpoint></Lines>");
-  erp.add("Page/SalesOrderImport",
-          "<No>SO501</No><Document_Type>Order</Document_Type><Sell_to_Customer_No>C2</Sell_to_Customer_No>");
-  erp.add("Page/SalesOrderImport", "<No>SO502</No><Document_Type>Credit_Memo</Document_Type>");
-  erp.add("Page/PurchaseOrderImport",
-          "<No>PO500</No><Buy_from_Vendor_No>V100</Buy_from_Vendor_No><Lines><KVW_Purch_Order_Line_Endpoint>"
-          "<Key>LINE;5000</Key><Line_No>5000</Line_No></KVW_Purch_Order_Line_Endpoint></Lines>");
-  erp.add("Page/PurchaseOrderImport", "<No>PO501</No><Buy_from_Vendor_No>V200</Buy_from_Vendor_No>");
-  erp.add("Page/TransferOrders",
-          "<No>TF500</No><Transfer_to_Code>LAB</Transfer_to_Code><Lines><KVW_Trans_Order_Line_Endpoint>"
-          "<Key>LINE;10000</Key><Line_No>10000</Line_No></KVW_Trans_Order_Line_Endpoint></Lines>");
-  erp.add("Page/TransferOrders", "<No>TF501</No><Transfer_to_Code>LAB</Transfer_to_Code>");
-  erp.addcustomer("C1", "<Name>Vision Care</Name>");
-  erp.addcustomer("C2", "<Name>Eyes</Name>");
-  erp.addlevel("100234", "<Inventory>12</Inventory>");
-  erp.addlevel("100235", "<Inventory>0</Inventory>");
-  erp.addevent(7, "<Event_Type>Stock_Change</Event_Type>");
-  erp.addevent(8, "<Event_Type>Short_Pick</Event_Type>");
-}
 
 // One port of each kind, each made by its factory with a transport of its own.
 struct Ports {
@@ -559,212 +535,6 @@ TEST(ErpPorts, FilterFieldsGoOnTheWireUnderThePagesNames) {
             "Event_Data_3 Acknowledged");
   // One past the last value names nothing.
   EXPECT_STREQ(erpenumname(static_cast<InventoryLevels_Fields>(5)), "");
-}
-
-class ErpFactoryTest : public ::testing::Test {
- protected:
-  ErpFactoryTest() {
-    seed(erp);
-    transport.UserName = ErpDouble::kUser;
-    transport.Password = ErpDouble::kPassword;
-    transport.options.cafile = erp.cafile();
-    transport.options.readtimeoutms = 5000;
-  }
-  test::TempDir dir;
-  ErpDouble erp{dir.path()};
-  TErpTransport transport;
-};
-
-// No endpoint is built in: an empty address gives no port.
-TEST_F(ErpFactoryTest, AnEmptyAddressGivesNoPort) {
-  std::string error;
-  EXPECT_EQ(GetSalesOrderImport_Port(false, "", &transport, error), nullptr);
-  EXPECT_NE(error.find("GetSalesOrderImport_Port"), std::string::npos) << error;
-  EXPECT_NE(error.find("no address"), std::string::npos) << error;
-  error.clear();
-  EXPECT_EQ(GetOrderIntegrationFunctions_Port(true, "", nullptr, error), nullptr);
-  EXPECT_NE(error.find("GetOrderIntegrationFunctions_Port"), std::string::npos) << error;
-  EXPECT_TRUE(transport.URL.empty());
-  EXPECT_TRUE(erp.calls().empty());
-}
-
-TEST_F(ErpFactoryTest, AGivenTransportStaysTheCallersAndCarriesTheCalls) {
-  std::string error;
-  auto port = GetCustomerIntegration_Port(false, erp.wsaddr() + "Page/CustomerIntegration", &transport, error);
-  ASSERT_NE(port, nullptr) << error;
-  EXPECT_EQ(&port->transport(), &transport);
-  EXPECT_EQ(transport.URL, erp.wsaddr() + "Page/CustomerIntegration");
-  std::unique_ptr<CustomerIntegration> customer;
-  ASSERT_TRUE(port->Read_("C2", customer, error)) << error;
-  ASSERT_NE(customer, nullptr);
-  EXPECT_EQ(customer->Name_.get(), "Eyes");
-  ASSERT_TRUE(port->Read_("C9", customer, error)) << error;
-  EXPECT_EQ(customer, nullptr);  // the ERP has none: no record, no failure
-  port.reset();
-  EXPECT_EQ(transport.UserName, ErpDouble::kUser);  // still there, still the caller's
-}
-
-// WSDL mode: the port's address is the one the service description gives
-// under the port's own service and port names, read once.
-TEST_F(ErpFactoryTest, InWsdlModeTheAddressComesFromTheServiceDescription) {
-  std::string error;
-  auto port = GetCustomerIntegration_Port(true, erp.wsaddr() + "Page/CustomerIntegration", &transport, error);
-  ASSERT_NE(port, nullptr) << error;
-  EXPECT_EQ(transport.Service, "CustomerIntegration_Service");
-  EXPECT_EQ(transport.Port, "CustomerIntegration_Port");
-  CustomerIntegration_List customers;
-  ASSERT_TRUE(port->ReadMultiple({{CustomerIntegration_Fields::No, "C1"}}, "", 0, customers, error)) << error;
-  ASSERT_TRUE(port->ReadMultiple({{CustomerIntegration_Fields::No, "C2"}}, "", 0, customers, error)) << error;
-  ASSERT_EQ(customers.size(), 1u);
-  EXPECT_EQ(customers[0].No.get(), "C2");
-  EXPECT_EQ(erp.calls(),
-            (std::vector<std::string>{"Page/CustomerIntegration:WSDL", "Page/CustomerIntegration:ReadMultiple",
-                                      "Page/CustomerIntegration:ReadMultiple"}));
-  EXPECT_EQ(erp.received()[0].method, "GET");
-  EXPECT_FALSE(erp.received()[0].header("Authorization").empty());
-
-  TErpTransport second = transport;
-  auto codeunit =
-      GetOrderIntegrationFunctions_Port(true, erp.wsaddr() + "Codeunit/OrderIntegrationFunctions", &second, error);
-  ASSERT_NE(codeunit, nullptr) << error;
-  EXPECT_EQ(second.Service, "OrderIntegrationFunctions");
-  EXPECT_EQ(second.Port, "OrderIntegrationFunctions_Port");
-  erp.setbin("C1", "17");
-  std::string bin;
-  ASSERT_TRUE(codeunit->GetDespatchBinForCustomer("C1", bin, error)) << error;
-  EXPECT_EQ(bin, "17");
-}
-
-TEST_F(ErpFactoryTest, AServiceDescriptionThatCannotBeHadIsAnAvailabilityProblem) {
-  std::string error;
-  auto port = GetSalesOrderImport_Port(true, erp.wsaddr() + "Page/NoSuchPage", &transport, error);
-  ASSERT_NE(port, nullptr) << error;
-  SalesOrderImport order;
-  EXPECT_FALSE(port->Create(order, error));
-  EXPECT_NE(error.find("Unable to load WSDL File " + erp.wsaddr() + "Page/NoSuchPage: Not found (404)"),
-            std::string::npos)
-      << error;
-  bool flag = true;
-  EXPECT_FALSE(isservicefault(error, flag));
-  EXPECT_TRUE(transport.URL.empty());
-  EXPECT_EQ(erp.calls(), std::vector<std::string>{});  // no SOAP call went out
-}
-
-TEST(ErpWsdl, TheServiceAndPortNamesPickTheAddress) {
-  const std::string wsdl =
-      "<?xml version=\"1.0\"?><wsdl:definitions xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\" "
-      "xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\">"
-      "<wsdl:service name=\"Other_Service\"><wsdl:port name=\"SalesOrderImport_Port\">"
-      "<soap:address location=\"https://erp.example/other\"/></wsdl:port></wsdl:service>"
-      "<wsdl:service name=\"SalesOrderImport_Service\">"
-      "<wsdl:port name=\"SalesOrderImport_Port12\"><soap:address location=\"https://erp.example/soap12\"/></wsdl:port>"
-      "<wsdl:port name=\"SalesOrderImport_Port\"><soap:address location=\"https://erp.example/so\"/></wsdl:port>"
-      "<wsdl:port name=\"Bare_Port\"/>"
-      "</wsdl:service></wsdl:definitions>";
-  struct Case {
-    std::string text, service, port;
-    bool ok;
-    std::string out;  // the address, or a piece of the error
-  } cases[] = {
-      {wsdl, "SalesOrderImport_Service", "SalesOrderImport_Port", true, "https://erp.example/so"},
-      {wsdl, "Other_Service", "SalesOrderImport_Port", true, "https://erp.example/other"},
-      {wsdl, "SalesOrderImport_Service", "Missing_Port", false, "has no port \"Missing_Port\""},
-      {wsdl, "Missing_Service", "SalesOrderImport_Port", false, "no service \"Missing_Service\""},
-      {wsdl, "SalesOrderImport_Service", "Bare_Port", false, "has no address"},
-      {"<html>maintenance</html>", "S", "P", false, "not a WSDL document"},
-      {"not xml", "S", "P", false, "not XML"},
-  };
-  for (const Case& c : cases) {
-    std::string address, error;
-    EXPECT_EQ(ErpWsdlAddress(c.text, c.service, c.port, address, error), c.ok) << c.service << "/" << c.port;
-    if (c.ok)
-      EXPECT_EQ(address, c.out);
-    else
-      EXPECT_NE(error.find(c.out), std::string::npos) << error;
-  }
-}
-
-// Silence and refusal are known by the failure's kind, whatever libcurl's
-// words for them; the texts the link's cause rule reads stay the same.
-TEST(ErpTransportFailures, AreClassifiedByTheirKindNotTheirWording) {
-  struct Case {
-    HttpFailure failure;
-    std::string text;
-    std::string wanted;
-  } cases[] = {
-      {HttpFailure::timedout, "Timeout was reached", "Timed Out (U: Timeout was reached)"},
-      {HttpFailure::timedout, "Operation timed out after 800 milliseconds", "Timed Out (U: Operation timed out"},
-      {HttpFailure::couldnotconnect, "Couldn't connect to server", "Service unavailable (U: Couldn't connect"},
-      {HttpFailure::couldnotconnect, "Could not connect to server", "Service unavailable (U: Could not connect"},
-      {HttpFailure::other, "Timeout was reached in a proxy's words", "U: Timeout was reached in"},
-      {HttpFailure::other, "Couldn't resolve host name", "U: Couldn't resolve host name"},
-  };
-  for (const Case& c : cases) {
-    HttpReply reply;
-    reply.failure = c.failure;
-    reply.error = c.text;
-    EXPECT_EQ(ErpTransportError(reply, "U").rfind(c.wanted, 0), 0u)
-        << c.text << " -> " << ErpTransportError(reply, "U");
-  }
-  // A password written into the address never shows.
-  HttpReply silent;
-  silent.failure = HttpFailure::timedout;
-  silent.error = "Timeout was reached";
-  EXPECT_EQ(ErpTransportError(silent, "https://lab:s3cret@erp.example/ws"),
-            "Timed Out (https://lab:***@erp.example/ws: Timeout was reached)");
-
-  HttpReply refused;
-  refused.refused = true;
-  refused.error = "U refused: an account is never sent over an unencrypted connection";
-  EXPECT_EQ(ErpTransportError(refused, "U"), refused.error);
-}
-
-// The link against an ERP that falls silent, one that is not there and one
-// that answers a fault: each failure keeps the classification the cause rule
-// and the response codes rely on.
-TEST(ErpTransportFailures, TheLinkClassifiesSilenceRefusalAndFaults) {
-  test::TempDir dir;
-  ErpDouble erp(dir.path());
-  int closedport = 0;
-  {
-    test::LocalHttpServer gone;
-    closedport = gone.port();
-  }
-  struct Case {
-    const char* what;
-    std::function<void(tzydynamicsobj&)> arrange;
-    std::string message;  // the start of the call's message
-    bool fault;           // the service-fault flag of the log line
-    char code;            // the response's code as decoded
-  } cases[] = {
-      {"silence", [&](tzydynamicsobj&) { erp.stall(true); }, "Timed Out (", false, 'E'},
-      {"refusal",
-       [&](tzydynamicsobj& link) { link.wsaddr = "https://127.0.0.1:" + std::to_string(closedport) + "/ws/Lab/"; },
-       "Service unavailable (", false, 'N'},
-      {"fault",
-       [&](tzydynamicsobj&) {
-         erp.failnext("Codeunit/OrderIntegrationFunctions:ReceiptTransferOrder", "Transfer Order TF9 does not exist.");
-       },
-       "Transfer Order TF9 does not exist.", true, 'E'},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    tzydynamicsobj link;
-    link.updatesettings(erp.wsaddr(), ErpDouble::kUser, ErpDouble::kPassword);
-    link.httpoptions.cafile = erp.cafile();
-    link.httpoptions.readtimeoutms = 600;
-    link.Config.Actionspage = "Codeunit/OrderIntegrationFunctions";
-    c.arrange(link);
-    const std::string message = link.set_TFReceived("TF9");
-    erp.stall(false);
-    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
-    bool flag = !c.fault;
-    isservicefault(message, flag);
-    EXPECT_EQ(flag, c.fault);
-    EXPECT_EQ(link.loglist.back(), message + " " + (c.fault ? "TRUE" : "FALSE") + " " + message);
-    ASSERT_FALSE(link.responselist.empty());
-    EXPECT_EQ(test::decoderesponse(link.responselist.back()).code, c.code);
-  }
 }
 
 }  // namespace

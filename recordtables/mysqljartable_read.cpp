@@ -1,0 +1,210 @@
+// tmysqljartable: the read path. runsql loads a SELECT into the client
+// dataset and, when the link was lost, climbs the reconnect ladder; refresh,
+// rerun and clearcds run on it, and the last run is remembered.
+#include "recordtables/mysqljartable.h"
+
+#include <exception>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "foundation/conversions.h"
+#include "foundation/delimited.h"
+#include "foundation/randomwait.h"
+#include "platform/asciicase.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/dberror.h"
+#include "platform/db/dbx.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/mysqljartable_internals.h"
+#include "recordtables/readstatement.h"
+
+namespace brevanth {
+
+namespace {
+
+// Opens the client dataset on a new result, keeping its sort order when the
+// result still has those fields (a SHOW or a join may not).
+void reopenkeepingorder(TClientDataSet& cds) {
+  const std::string order = cds.IndexFieldNames();
+  if (!order.empty()) cds.SetIndexFieldNames("");
+  cds.Open();
+  if (order.empty()) return;
+  StringList names;
+  splitdelimited(order, names, ';');
+  for (const auto& n : names)
+    if (cds.FieldIndex(n) < 0) return;
+  cds.SetIndexFieldNames(order);
+}
+
+// Gives the table's connection a live link in place of a lost one; false,
+// with the reason in `why`, when none can be had now: the server does not
+// answer, or the lost link is held (a server lock, a transaction) and must
+// not be replaced until that ends.
+bool linkup(tmysqljartable& t, std::string& why) {
+  TCustomConnection* c = jarimpl::connectionof(t);
+  if (!c) {
+    why = "no connection";
+    return false;
+  }
+  try {
+    c->Open();
+    return true;
+  } catch (const std::exception& e) {
+    why = e.what();
+    return false;
+  }
+}
+
+}  // namespace
+
+bool tmysqljartable::refresh() {
+  bool result = forceflush();
+  repeatlastsql = true;
+  try {
+    if (cds && cds->Active()) cds->Refresh();
+  } catch (const std::exception& e) {
+    jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
+  }
+  return result;
+}
+
+bool tmysqljartable::rerun() { return runsql(lastsql(), false); }
+
+bool tmysqljartable::runsql(const std::string& sql) { return runsql(sql, true); }
+
+bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
+  updatelogging(sqltext, false);
+  bool result = true;
+  forceflush();
+  TCustomQuery* q = jarimpl::query(*this);
+  if (!q || !cds) {
+    jarimpl::sqlerror(*this, 17, tablename + " SQL Error Table is not active");
+    return false;
+  }
+  const std::string remembered = q->SQLText();
+  // Only rows still loaded can answer for the same text again.
+  if (sqltext == remembered && !repeatlastsql && withinlastsqltime() && cds->Active()) return true;
+  std::string sql = sqltext;
+  // SHOW statements take no ORDER BY.
+  if (mysqldb && mysqldb->wantordered1 && !asciicontainsnocase(sql, "ORDER BY ") &&
+      !asciistartsnocase(trimstr(sql), "SHOW")) {
+    sql += fmt::format(" ORDER BY {}", indexnum + 1);
+  }
+  if (cds->Active()) {
+    try {
+      cds->CancelUpdates();
+      cds->Close();
+    } catch (const std::exception& e) {
+      jarimpl::sqlerror(*this, 17, tablename + " close cds:" + "SQL Error " + e.what());
+    }
+  }
+  if (q->Active()) {
+    try {
+      q->Close();
+    } catch (const std::exception& e) {
+      jarimpl::sqlerror(*this, 17, tablename + (usingZeos ? " close zsql" : " close dsql") + "SQL Error " + e.what());
+    }
+  }
+  q->SetSQLText(sql);
+  lastsqlrun = sql;
+  lastsqltime = Now();
+  // False once the ladder found that no link can be had: nothing is run
+  // again then, and the table waits, open and empty, for the next call.
+  bool linked = true;
+  try {
+    q->Open();
+  } catch (const std::exception& first) {
+    result = false;
+    const std::string msg = first.what();
+    jarimpl::sqlerror(*this, 17, tablename + " SQL Error " + msg);
+    if (!in_->inladder) {
+      in_->inladder = true;
+      try {
+        if (asciicontainsnocase(msg, "Connect") || asciicontainsnocase(msg, "Closed ")) {
+          randomwait(2000);
+          try {
+            q->Open();
+            result = true;
+            jarsession().log("Reconnected-1");
+          } catch (const std::exception& e) {
+            jarimpl::sqlerror(*this, 17, std::string("Retry:SQL Error ") + e.what());
+          }
+        }
+        if (nameslostconnection(msg)) {
+          if (asciicontainsnocase(msg, "Gone away") && mysqldb) {
+            try {
+              mysqldb->close();
+              mysqldb->open();
+              jarsession().log("Reconnected-2");
+            } catch (const std::exception& e) {
+              jarimpl::sqlerror(*this, 17, std::string("DB Reopen:SQL Error ") + e.what());
+            }
+          }
+          // Reopened without a link, the table would stay closed for good,
+          // though its reads seemed to work again once the server is back.
+          std::string why;
+          linked = linkup(*this, why);
+          if (linked) {
+            closeandreopen();
+            q = jarimpl::query(*this);
+            try {
+              if (!q || !cds) throw EDatabaseError("Table is not active");
+              q->SetSQLText(sql);
+              q->Open();
+              result = true;
+              jarsession().log("Reconnected-3");
+            } catch (const std::exception& e) {
+              jarimpl::sqlerror(*this, 17, std::string("Retry2:SQL Error ") + e.what());
+            }
+          } else {
+            jarimpl::sqlerror(*this, 17, std::string("Reconnect:SQL Error ") + why);
+          }
+        }
+      } catch (...) {
+        in_->inladder = false;
+        throw;
+      }
+      in_->inladder = false;
+    }
+    if (!result && q) {
+      q->SetSQLText(remembered);
+      // Only a read may run again: the remembered text is the earlier
+      // SELECT, and anything else must never be repeated by a failed read.
+      if (restoreonerror && linked && !remembered.empty() && isreadstatement(remembered)) q->Open();
+    }
+  }
+  if (linked && q && cds && !q->SQLText().empty()) {
+    try {
+      reopenkeepingorder(*cds);
+      lastreloadtime = Now();
+    } catch (const std::exception& e) {
+      result = false;
+      jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
+    }
+  }
+  keylist.clear();
+  repeatlastsql = false;
+  return result;
+}
+
+bool tmysqljartable::clearcds() {
+  std::string name = jarimpl::quoteident(tablename);
+  if (name.empty()) {
+    jarimpl::sqlerror(*this, 17, "SQL Error invalid table name " + tablename);
+    return false;
+  }
+  return runsql("select * from " + name + " where 1>1");
+}
+
+void tmysqljartable::clearlastsql() { repeatlastsql = true; }
+
+std::string tmysqljartable::lastsql() {
+  TCustomQuery* q = jarimpl::query(*this);
+  return q ? q->SQLText() : std::string();
+}
+
+bool tmysqljartable::withinlastsqltime() { return Now() - lastsqltime < 1.0 / 1440.0; }
+
+}  // namespace brevanth

@@ -1,0 +1,169 @@
+// Writes through the MySQL record table against the real server: inserts,
+// updates and deletes, batched flushes, and the writes it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recordtables/jarsession.h"
+#include "recordtables/mysqljartable.h"
+#include "tests/recordtables/mysqljarfixture.h"
+
+namespace brevanth {
+namespace {
+
+using test::MysqlJarTest;
+
+TEST_F(MysqlJarTest, InsertUpdateDeleteKeepAwkwardValues) {
+  makeitems();
+  auto t = openitems();
+  ASSERT_TRUE(t->setupdatemode(false));
+  t->fieldvalues = {"D400", kAwkward, "4", ""};
+  ASSERT_TRUE(t->writerecord()) << err().errormess;
+  EXPECT_EQ(t->updatemode, '0');
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='D400'"), kAwkward);
+
+  ASSERT_TRUE(t->findkey(0, "D400"));
+  t->readrecord();
+  EXPECT_EQ(t->getfield(1), kAwkward);
+  ASSERT_TRUE(t->setupdatemode(true));
+  t->putfield(1, kAwkward + "!");
+  t->putfieldasint(2, 44);
+  ASSERT_TRUE(t->writerecord()) << err().errormess;
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='D400'"), kAwkward + "!");
+  EXPECT_EQ(cell("SELECT qty FROM items WHERE code='D400'"), "44");
+
+  ASSERT_TRUE(t->findkey(0, "A100"));
+  ASSERT_TRUE(t->deleterecord());
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items WHERE code='A100'"), "0");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items"), "3");
+}
+
+TEST_F(MysqlJarTest, InsertedEmptyTextsFillNotNullColumnsWithoutDefault) {
+  db.exec("CREATE TABLE strictrow (k VARCHAR(5) NOT NULL PRIMARY KEY, need VARCHAR(5) NOT NULL, n INT NULL)");
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "strictrow", 0));
+  ASSERT_TRUE(t.setupdatemode(false));
+  t.fieldvalues = {"K1", "", ""};
+  ASSERT_TRUE(t.writerecord()) << err().errormess;
+  EXPECT_EQ(cell("SELECT need FROM strictrow WHERE k='K1'"), "");
+  EXPECT_EQ(cell("SELECT n FROM strictrow WHERE k='K1'"), "<null>");
+}
+
+TEST_F(MysqlJarTest, WritesKeepEveryDigitOfLargeNumbers) {
+  db.exec("CREATE TABLE big (id BIGINT NOT NULL PRIMARY KEY, counter BIGINT NULL, amount DECIMAL(24,2) NULL)");
+  db.exec("INSERT INTO big VALUES (9007199254740993, 9007199254740993, 1234567890123456.78)");
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "big", 0));
+  ASSERT_TRUE(t.findkey(0, "9007199254740993"));
+  t.readrecord();
+  EXPECT_EQ(t.getfieldasint64(1), 9007199254740993LL);
+  // Each new value is the old one once both are taken as doubles.
+  ASSERT_TRUE(t.setupdatemode(true));
+  t.putfieldasint64(1, 9007199254740992LL);
+  t.putfield(2, "1234567890123456.79");
+  ASSERT_TRUE(t.writerecord()) << err().errormess;
+  EXPECT_EQ(cell("SELECT counter FROM big"), "9007199254740992");
+  EXPECT_EQ(cell("SELECT amount FROM big"), "1234567890123456.79");
+}
+
+TEST_F(MysqlJarTest, WriteWithoutUpdateModeChangesNothing) {
+  makeitems();
+  auto t = openitems();
+  t->gotofirst();
+  t->readrecord();
+  t->putfield(1, "changed");
+  EXPECT_FALSE(t->writerecord());
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='A100'"), "first");
+}
+
+TEST_F(MysqlJarTest, TextLongerThanItsColumnIsRefusedNotCut) {
+  makeitems();
+  auto t = openitems();
+  // Edited and new rows alike: nothing is stored cut, and the write says so.
+  for (const bool edit : {true, false}) {
+    SCOPED_TRACE(edit);
+    err().clearerror();
+    ASSERT_TRUE(t->findkey(0, "A100"));
+    t->readrecord();
+    ASSERT_TRUE(t->setupdatemode(edit));
+    t->fieldvalues = {edit ? "A100" : "D400", "changed", "7", "abcdefgh"};
+    EXPECT_FALSE(t->writerecord());
+    EXPECT_EQ(err().errorcode, 10);
+    // The table, the column and the value's length; never the value itself,
+    // which may be a secret.
+    for (const char* part : {"items", "shortcol", "8 characters", "5"})
+      EXPECT_NE(err().errormess.find(part), std::string::npos) << err().errormess;
+    EXPECT_EQ(err().errormess.find("abcdefgh"), std::string::npos) << err().errormess;
+    for (const auto& line : jarsession().loglist) EXPECT_EQ(line.find("abcdefgh"), std::string::npos) << line;
+    EXPECT_FALSE(t->UpdatesPending());
+  }
+  EXPECT_EQ(cell("SELECT CONCAT(descr, ':', shortcol) FROM items WHERE code='A100'"), "first:a");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items"), "3");
+  // A text that fits, counted in characters, is written whole.
+  ASSERT_TRUE(t->findkey(0, "A100"));
+  t->readrecord();
+  ASSERT_TRUE(t->setupdatemode(true));
+  t->putfield(3, "\xc3\xa9t\xc3\xa9s!");
+  ASSERT_TRUE(t->writerecord()) << err().errormess;
+  EXPECT_EQ(cell("SELECT shortcol FROM items WHERE code='A100'"), "\xc3\xa9t\xc3\xa9s!");
+}
+
+TEST_F(MysqlJarTest, FlushCountBatchesWritesUntilForceflush) {
+  makeitems();
+  auto t = openitems();
+  t->flushcount = 10;
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_TRUE(t->setupdatemode(false));
+    t->fieldvalues = {"N" + std::to_string(i), kAwkward, std::to_string(i), ""};
+    ASSERT_TRUE(t->writerecord()) << err().errormess;
+  }
+  EXPECT_TRUE(t->UpdatesPending());
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items"), "3");
+  ASSERT_TRUE(t->forceflush());
+  EXPECT_EQ(t->flushcount, 10);
+  EXPECT_FALSE(t->UpdatesPending());
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items"), "12");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items WHERE descr = " + std::string("'") +
+                 "it''s \"q\" \\\\ back\\\\slash 100% ; DROP TABLE x; --'"),
+            "9");
+}
+
+TEST_F(MysqlJarTest, KeyClashOnTheServerStaysPendingWhileTheOtherRowsApply) {
+  makeitems();
+  auto t = openitems();
+  t->flushcount = 5;
+  // Another program takes the key after this table loaded its rows.
+  db.exec("INSERT INTO items VALUES ('X1','other',0,NULL)");
+  ASSERT_TRUE(t->setupdatemode(false));
+  t->fieldvalues = {"X1", "mine", "1", ""};
+  ASSERT_TRUE(t->writerecord());
+  ASSERT_TRUE(t->setupdatemode(false));
+  t->fieldvalues = {"X2", "mine too", "2", ""};
+  ASSERT_TRUE(t->writerecord());
+  EXPECT_FALSE(t->forceflush());
+  EXPECT_EQ(err().errorcode, 11);
+  EXPECT_EQ(err().errormess, "Apply updates error 1");
+  EXPECT_TRUE(t->UpdatesPending());
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='X1'"), "other");
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='X2'"), "mine too");
+}
+
+TEST_F(MysqlJarTest, KeyViolationAmongLoadedRowsDropsThePendingChanges) {
+  makeitems();
+  auto t = openitems();
+  t->flushcount = 5;
+  ASSERT_TRUE(t->setupdatemode(false));
+  t->fieldvalues = {"E1", "pending", "1", ""};
+  ASSERT_TRUE(t->writerecord());
+  ASSERT_TRUE(t->setupdatemode(false));
+  t->fieldvalues = {"A100", "clash", "1", ""};
+  EXPECT_FALSE(t->writerecord());
+  EXPECT_EQ(err().errorcode, 10);
+  EXPECT_EQ(err().errormess, "Write record error Key violation.");
+  EXPECT_FALSE(t->UpdatesPending());
+  EXPECT_EQ(t->updatemode, '0');
+}
+
+}  // namespace
+}  // namespace brevanth
