@@ -112,6 +112,9 @@ class TQVRDataModule final : public tordermodule {
   // and its message. Both empty after a set-up that opened them.
   int Setuperrorcode = 0;
   std::string Setuperror;
+  // Values of the configuration file that the latest set-up could not read,
+  // each a line naming the key, its value and what stands in for it.
+  StringList Confignotes;
 
   // --- connection set-up and close-down ---
   void initialisesql(const std::string& pFilesfolder, const std::string& useraccount, StringList* loglist);

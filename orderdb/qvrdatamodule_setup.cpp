@@ -81,6 +81,7 @@ void TQVRDataModule::readconfiguration(SetupState& s) {
   const tconnectiontimeouts timeouts = readconnectiontimeouts(jar);
   timeouts.applyto(SQLConnection1);
   timeouts.applyto(ZConnection1);
+  Confignotes.insert(Confignotes.end(), timeouts.unread.begin(), timeouts.unread.end());
 
   const std::string updatemode = readconfigvalue("Tarvemond", "ProviderUpdatemode", "");
   const std::string refreshmode = readconfigvalue("Tarvemond", "Refreshmode", "Auto");
@@ -190,6 +191,7 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
   Configured = false;
   Setuperrorcode = 0;
   Setuperror.clear();
+  Confignotes.clear();
   try {
     {
       std::error_code ec;

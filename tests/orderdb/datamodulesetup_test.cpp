@@ -1,5 +1,6 @@
 // What the connection set-up of the order database keeps for its caller
-// about why it could not open its connection or its tables.
+// about what went wrong: values it could not read, and why it could not open
+// its connection or its tables.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,27 @@ TEST(DataModuleSetUp, AFailedOneKeepsTheServersErrorNumber) {
   m.initialisesql(empty.path().string() + "/", "Tolvask", nullptr);
   EXPECT_FALSE(m.Configured);
   EXPECT_FALSE(m.fDBConnected);
+}
+
+// Time-outs that cannot be read keep the default, and say so.
+TEST(DataModuleSetUp, TimeOutsThatCannotBeReadAreNotedWithTheirDefaults) {
+  TempDir files;
+  TestDatabase db;
+  db.exec(test::kOrdersTableDdl);
+  db.exec(test::kSettingsTableDdl);
+  const auto& a = db.address();
+  files.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db.name() + "\r\nHOSTNAME=" + a.host +
+                                    "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nUSERNAME=" + a.user +
+                                    "\r\nUSERPASSWORD=" + encrypttohex(a.password) +
+                                    "\r\nCONNECTTIMEOUT=0\r\nREADTIMEOUT=soon\r\nWRITETIMEOUT= -4 \r\n");
+  TQVRDataModule m;
+  m.initialisesql(files.path().string() + "/", "Tolvask", nullptr);
+  EXPECT_TRUE(m.fDBConnected);
+  EXPECT_EQ(m.SQLConnection1.ReadTimeout, 600u);
+  EXPECT_EQ(m.Confignotes, (StringList{"CONNECTTIMEOUT=0 is no number of seconds above 0: the default of 15 s stands",
+                                       "READTIMEOUT=soon is no number of seconds above 0: the default of 600 s stands",
+                                       "WRITETIMEOUT=-4 is no number of seconds above 0: the default of 600 s stands"}));
+  m.closesql();
 }
 
 }  // namespace
