@@ -83,6 +83,12 @@ std::string waitedfor(const TQVRDataModule& module, int steps, std::chrono::stea
   return text;
 }
 
+// "K of N hour files were not saved (why)", for the run's last line.
+std::string notsaved(size_t count, size_t total, const std::string& why) {
+  return inttostrsafe(static_cast<int32_t>(count)) + " of " + inttostrsafe(static_cast<int32_t>(total)) +
+         " hour files " + (count == 1 ? "was" : "were") + " not saved (" + why + ")";
+}
+
 // One pass over the day's rows: their job numbers grouped by hour and the
 // memo lines of the walk, each made when its row was read. A pass that
 // starts over (a selection tried again) drops the last one's. An exception
@@ -149,14 +155,15 @@ std::string makeexportrequest(double rundate) {
          "\" and `receiveddate` <= \"" + r2 + "\"";
 }
 
-void TOrvikSentfm::savehours(const thourgroups& groups, const std::string& folder, const std::string& inifile) {
+std::string TOrvikSentfm::savehours(const thourgroups& groups, const std::string& folder,
+                                    const std::string& inifile) {
   if (IsWindowsOnlyPath(folder)) {
     // Taken as it stands it would become a folder "C:" below the working
     // folder (or one at the root for a share), where nobody looks.
-    addmemolog("Not saved: [Data] Folder=" + folder + " in " + inifile +
-               " is a Windows path, not a folder of this machine");
-    failed_ = true;
-    return;
+    const std::string why =
+        "[Data] Folder=" + folder + " in " + inifile + " is a Windows path, not a folder of this machine";
+    addmemolog("Not saved: " + why);
+    return notsaved(groups.count(), groups.count(), why);
   }
   const std::string completed = completedfolder(folder);
   addmemolog("Folder=" + completed);
@@ -164,14 +171,18 @@ void TOrvikSentfm::savehours(const thourgroups& groups, const std::string& folde
   std::filesystem::create_directories(completed, ec);
   if (ec) {
     // Every hour file would fail for this one reason.
-    addmemolog("Not saved: cannot create " + completed + ": " + ec.message());
-    failed_ = true;
-    return;
+    const std::string why = "cannot create " + completed + ": " + ec.message();
+    addmemolog("Not saved: " + why);
+    return notsaved(groups.count(), groups.count(), why);
   }
   thourfilesresult written = savehourfiles(completed + "/", groups);
   for (const std::string& error : written.errors) addmemolog(error);
   if (!written.saved.empty()) addmemolog("Saved " + written.saved.back());
-  if (!written.errors.empty()) failed_ = true;
+  if (written.errors.empty()) return std::string();
+  static const std::string mark = "Not saved ";
+  const std::string& first = written.errors.front();
+  return notsaved(written.errors.size(), groups.count(),
+                  "the first: " + (first.rfind(mark, 0) == 0 ? first.substr(mark.size()) : first));
 }
 
 void TOrvikSentfm::describelocalfolder(const tlocalfolderchoice& local, const std::string& inifile,
@@ -244,6 +255,7 @@ void TOrvikSentfm::Timer1Timer() {
         inierror.empty() ? std::string() : "the program's INI file cannot be read (" + inierror + ")";
 
     bool selected = false;
+    std::string notwritten;  // why hour files were not saved
     if (refused.empty()) {
       const std::string request = makeexportrequest(rundate);
       addmemolog(request);
@@ -274,7 +286,7 @@ void TOrvikSentfm::Timer1Timer() {
       if (n > 0) {
         for (const std::string& line : walk.lines) addmemoline(line);
         if (walk.failure) std::rethrow_exception(walk.failure);
-        savehours(walk.groups, folder, inifile);
+        notwritten = savehours(walk.groups, folder, inifile);
       }
     }
 
@@ -282,14 +294,19 @@ void TOrvikSentfm::Timer1Timer() {
     const std::string reason = failurereason(module, loglist, connected, setupmessage);
     databases.close();
 
-    if (!refused.empty()) {
-      addmemolog("Failed: " + refused);
-      failed_ = true;
-    } else if (!selected && !connected) {
-      addmemolog("Failed: the order database could not be opened (" + reason + ")");
-      failed_ = true;
-    } else if (!selected) {
-      addmemolog("Failed: the selection of the day's orders could not be run (" + reason + ")");
+    // Every failed run ends with one line that says why, which whoever
+    // watches the runs reads.
+    std::string failure;
+    if (!refused.empty())
+      failure = refused;
+    else if (!selected && !connected)
+      failure = "the order database could not be opened (" + reason + ")";
+    else if (!selected)
+      failure = "the selection of the day's orders could not be run (" + reason + ")";
+    else
+      failure = notwritten;
+    if (!failure.empty()) {
+      addmemolog("Failed: " + failure);
       failed_ = true;
     }
   } catch (const std::exception& e) {

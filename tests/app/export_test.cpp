@@ -144,8 +144,9 @@ TEST_F(ExportTest, ChaseEndsAtOnceWithoutAnExport) {
   box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
   ExportResult r = box.run({"CHASE", "USER=acme1", "SUPER", "DATE=211207", box.localfolderarg()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.lines, (std::vector<std::string>{
-                         "This program has no chasing mode (CHASE given): nothing is exported."}));
+  // Its one line is a failed run's last line.
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{
+                              "Failed: this program has no chasing mode (CHASE given): nothing is exported"}));
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
   EXPECT_FALSE(std::filesystem::exists(box.filesfolder() / "reports"));
 }

@@ -2,6 +2,7 @@
 // folders and logs it may not write.
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,20 @@
 namespace brevanth::test {
 namespace {
 
+namespace fs = std::filesystem;
+
+void insertorders(TestDatabase& db) {
+  db.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+          "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015'), "
+          "(6, 'A         S', 'A', 'S', 99, '2112010900', '2112071115')");
+}
+
+// A regular expression that matches `text` as it stands.
+std::string literal(const std::string& text) {
+  static const std::regex special(R"([\\^$.|?*+()\[\]{}/-])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
+
 // An hour file that cannot be replaced because a folder holds its name is
 // reported as that; the other hours are still written.
 TEST_F(ExportTest, AFolderInPlaceOfAnHourFileIsReportedAsSuch) {
@@ -22,16 +37,17 @@ TEST_F(ExportTest, AFolderInPlaceOfAnHourFileIsReportedAsSuch) {
            "(6, 'A         S', 'A', 'S', 99, '2112010900', '2112071115')");
   ExportSandbox box(dir_.path());
   box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
-  std::filesystem::create_directories(box.completed() / "21120710.orvik");
+  fs::create_directories(box.completed() / "21120710.orvik");
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
   EXPECT_EQ(r.status, 1) << r.output;
   const std::string completed = box.completed().string();
   const std::vector<std::string> memo = memotexts(r);
-  ASSERT_EQ(memo.size(), 9u) << r.output;
+  ASSERT_EQ(memo.size(), 10u) << r.output;
   EXPECT_EQ(memo[6], "Not saved " + completed + "/21120710.orvik: a folder of that name is in the way");
   EXPECT_EQ(memo[7], "Saved " + completed + "/21120711.orvik");
+  EXPECT_EQ(memo[9].rfind("Failed: 1 of 2 hour files was not saved", 0), 0u) << memo[9];
   EXPECT_EQ(readfile(box.completed() / "21120711.orvik"), "6\r\n");
-  EXPECT_TRUE(std::filesystem::is_directory(box.completed() / "21120710.orvik"));
+  EXPECT_TRUE(fs::is_directory(box.completed() / "21120710.orvik"));
 }
 
 // A "Completed" folder that cannot be made is named with the system's reason,
@@ -49,9 +65,9 @@ TEST_F(ExportTest, ACompletedFolderThatCannotBeMadeIsNamedWithItsReason) {
     TempDir dir;
     ExportSandbox box(dir.path());
     box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
-    std::filesystem::remove(box.datafolder());
+    fs::remove(box.datafolder());
     if (c.how == "loop")
-      std::filesystem::create_directory_symlink("data", box.datafolder());
+      fs::create_directory_symlink("data", box.datafolder());
     else
       box.writefile(box.datafolder(), "a file where the data folder should be");
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
@@ -60,7 +76,67 @@ TEST_F(ExportTest, ACompletedFolderThatCannotBeMadeIsNamedWithItsReason) {
     EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     2",
                                                       "Folder=" + completed,
                                                       "Not saved: cannot create " + completed + ": " + c.reason,
-                                                      "Closing"}));
+                                                      "Closing",
+                                                      "Failed: 2 of 2 hour files were not saved (cannot create " +
+                                                          completed + ": " + c.reason + ")"}));
+  }
+}
+
+// Hour files that could not be written fail the run, and its last line says
+// so: how many of how many, and the first reason.
+TEST_F(ExportTest, HourFilesNotWrittenEndTheRunWithTheirReason) {
+  insertorders(db_);
+  struct Case {
+    std::string how;
+    bool modes;        // needs a folder's mode to refuse the program
+    std::string last;  // a pattern of the last line; {completed} and {ini} stand for those
+  };
+  const std::vector<Case> cases = {
+      {"Completed may not be written", true,
+       R"(Failed: 2 of 2 hour files were not saved \(the first: {completed}/21120710\.orvik: cannot create )"
+       R"({completed}/21120710\.orvik\.tmp\w+: Permission denied\))"},
+      {"the data folder may not be written", true,
+       R"(Failed: 2 of 2 hour files were not saved \(cannot create {completed}: Permission denied\))"},
+      {"a folder in the way", false,
+       R"(Failed: 1 of 2 hour files was not saved \(the first: {completed}/21120710\.orvik: a folder of that )"
+       R"(name is in the way\))"},
+      {"a Windows folder", false,
+       R"(Failed: 2 of 2 hour files were not saved \(\[Data\] Folder=C:\\Lab\\Data\\ in {ini} is a Windows )"
+       R"(path, not a folder of this machine\))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (c.modes && !ExportSandbox::modescanbind()) {
+      ADD_FAILURE() << "setpriv is needed to run the program bound by folder modes";
+      continue;
+    }
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    box.boundbymodes = c.modes;
+    if (c.how == "Completed may not be written") {
+      fs::create_directory(box.completed());
+      fs::permissions(box.completed(), fs::perms::owner_read | fs::perms::owner_exec);
+    } else if (c.how == "the data folder may not be written") {
+      fs::permissions(box.datafolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    } else if (c.how == "a folder in the way") {
+      fs::create_directories(box.completed() / "21120710.orvik");
+    } else {
+      box.writefile(box.inifile(), "[Data]\r\nFolder=C:\\Lab\\Data\\\r\n");
+    }
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    fs::permissions(box.datafolder(), fs::perms::owner_all);
+    if (fs::exists(box.completed())) fs::permissions(box.completed(), fs::perms::owner_all);
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::vector<std::string> memo = memotexts(r);
+    ASSERT_GE(memo.size(), 2u) << r.output;
+    std::string pattern = c.last;
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"{completed}", box.completed().string()}, {"{ini}", box.inifile().string()}})
+      for (size_t at; (at = pattern.find(mark)) != std::string::npos;)
+        pattern.replace(at, mark.size(), literal(value));
+    EXPECT_TRUE(std::regex_match(memo.back(), std::regex(pattern))) << memo.back() << "\n" << pattern;
+    EXPECT_EQ(memo[memo.size() - 2], "Closing");
   }
 }
 
