@@ -224,6 +224,11 @@ void TOrvikSentfm::Timer1Timer() {
     const std::string setupmessage = connected ? std::string() : laddermessage(module);
     const int setupwaits = failedsteps(module);
     const std::string setupwaited = waitedfor(module, setupwaits, setupstart);
+    // What no wait mends (no configuration, a missing table or column,
+    // refused rights, a wrong password) fails the run here: the day's
+    // selection, which reads other columns and no settings, might otherwise
+    // find rows all the same.
+    const bool setupfinal = !connected && (!module.Configured || !waitingcanmend(module.Setuperrorcode));
 
     openbusinessdatabase();
     addmemolog("Opened");
@@ -256,7 +261,7 @@ void TOrvikSentfm::Timer1Timer() {
 
     bool selected = false;
     std::string notwritten;  // why hour files were not saved
-    if (refused.empty()) {
+    if (refused.empty() && !setupfinal) {
       const std::string request = makeexportrequest(rundate);
       addmemolog(request);
       // The rows are read as they arrive and only their job numbers kept. The

@@ -1,13 +1,16 @@
-// The daily export's edges from end to end: how a failed run ends, and the
-// folders and logs it may not write.
+// The daily export's edges from end to end: how a failed run ends, set-ups
+// that no wait mends, and the folders and logs it may not write.
 
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "foundation/cipher.h"
 #include "tests/app/exportfixture.h"
 #include "tests/app/exportrun.h"
 #include "tests/support/testdb.h"
@@ -137,6 +140,66 @@ TEST_F(ExportTest, HourFilesNotWrittenEndTheRunWithTheirReason) {
         pattern.replace(at, mark.size(), literal(value));
     EXPECT_TRUE(std::regex_match(memo.back(), std::regex(pattern))) << memo.back() << "\n" << pattern;
     EXPECT_EQ(memo[memo.size() - 2], "Closing");
+  }
+}
+
+// A set-up refused for what waiting cannot mend fails the run at once: no
+// selection, no hour file, and a last line that names what is missing.
+TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
+  insertorders(db_);
+  struct Case {
+    std::string how;
+    std::string words;  // in the last line
+  };
+  const std::vector<Case> cases = {
+      {"no settings table", "Settings not connected FALSE: Table '{db}.settings' doesn't exist"},
+      {"orders without JobTray", "Tarvemond not connected: Unknown column 'JobTray'"},
+      {"settings refused", "command denied to user"},
+      {"a wrong password", "Access denied for user"},
+      {"no configuration", "Missing {files}/Labconfig.data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestDatabase db;
+    db.exec(kOrdersTableDdl);
+    db.exec(kSettingsTableDdl);
+    createpricestable(db);
+    insertorders(db);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    std::unique_ptr<TestAccount> account;
+    std::string user = db.address().user, password;
+    if (c.how == "no settings table") {
+      db.exec("DROP TABLE settings");
+    } else if (c.how == "orders without JobTray") {
+      db.exec("ALTER TABLE orders DROP COLUMN JobTray");
+    } else if (c.how == "settings refused") {
+      account = std::make_unique<TestAccount>(db, "s");
+      account->grant("SELECT", "orders");
+      account->grant("SELECT", "prices");
+      user = account->name();
+    } else if (c.how == "a wrong password") {
+      account = std::make_unique<TestAccount>(db, "p", "right");
+      account->grant("SELECT");
+      user = account->name();
+      password = encrypttohex("wrong");
+    }
+    box.configure(db.name(), db.address().host, db.address().port, user, password);
+    if (c.how == "no configuration") fs::remove(box.filesfolder() / "Labconfig.data");
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    std::string words = c.words;
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"{db}", db.name()}, {"{files}", box.filesfolder().string()}})
+      if (const size_t at = words.find(mark); at != std::string::npos) words.replace(at, mark.size(), value);
+    const std::vector<std::string> memo = memotexts(r);
+    EXPECT_EQ(memo.size(), 5u) << r.output;
+    if (memo.size() != 5u) continue;
+    EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 4),
+              (std::vector<std::string>{"Open", "Opened", box.localline(), "Closing"}));
+    EXPECT_EQ(memo[4].rfind("Failed: the order database could not be opened (", 0), 0u) << memo[4];
+    EXPECT_NE(memo[4].find(words), std::string::npos) << memo[4];
+    EXPECT_FALSE(fs::exists(box.completed()));
   }
 }
 
