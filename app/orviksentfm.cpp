@@ -72,12 +72,17 @@ int failedsteps(const TQVRDataModule& module) {
   return module.QVROrderds ? module.QVROrderds->failedsteps : 0;
 }
 
-// "N failed tries in S s (the latest: reason)" for the steps a request took.
-std::string waitedfor(const TQVRDataModule& module, int steps, std::chrono::steady_clock::time_point start) {
+// "N failed tries in S s" for the steps taken since `start`.
+std::string triesin(int steps, std::chrono::steady_clock::time_point start) {
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-  std::string text = inttostrsafe(steps) + (steps == 1 ? " failed try" : " failed tries") + " in " +
-                     inttostrsafe(static_cast<int32_t>(seconds)) + " s";
+  return inttostrsafe(steps) + (steps == 1 ? " failed try" : " failed tries") + " in " +
+         inttostrsafe(static_cast<int32_t>(seconds)) + " s";
+}
+
+// The same with the latest step's reason: "... (the latest: reason)".
+std::string waitedfor(const TQVRDataModule& module, int steps, std::chrono::steady_clock::time_point start) {
+  std::string text = triesin(steps, start);
   if (steps > 0 && module.QVROrderds && !module.QVROrderds->lastfailedstep.empty())
     text += " (the latest: " + module.QVROrderds->lastfailedstep + ")";
   return text;
@@ -260,6 +265,7 @@ void TOrvikSentfm::Timer1Timer() {
         inierror.empty() ? std::string() : "the program's INI file cannot be read (" + inierror + ")";
 
     bool selected = false;
+    std::string waited;      // the tries a failed selection took, and their time
     std::string notwritten;  // why hour files were not saved
     if (refused.empty() && !setupfinal) {
       const std::string request = makeexportrequest(rundate);
@@ -283,6 +289,12 @@ void TOrvikSentfm::Timer1Timer() {
                    "); the day's selection ran once it answered again");
       if (selected && selectwaits > 0)
         addmemolog("The day's selection ran after " + waitedfor(module, selectwaits, selectstart));
+      // A run that waited in vain says as much of its wait as one that waited
+      // and got its rows.
+      if (!selected && !connected && failedsteps(module) > 0)
+        waited = " after " + triesin(failedsteps(module), setupstart);
+      else if (!selected && selectwaits > 0)
+        waited = " after " + triesin(selectwaits, selectstart);
 
       // A selection that failed part of the way leaves no hour file behind.
       const int n = selected ? static_cast<int>(rows) : 0;
@@ -305,9 +317,9 @@ void TOrvikSentfm::Timer1Timer() {
     if (!refused.empty())
       failure = refused;
     else if (!selected && !connected)
-      failure = "the order database could not be opened (" + reason + ")";
+      failure = "the order database could not be opened (" + reason + ")" + waited;
     else if (!selected)
-      failure = "the selection of the day's orders could not be run (" + reason + ")";
+      failure = "the selection of the day's orders could not be run (" + reason + ")" + waited;
     else
       failure = notwritten;
     if (!failure.empty()) {

@@ -513,6 +513,9 @@ TEST_F(ExportTest, ARunThatWaitedForTheServerEndsAsWhatItDid) {
       EXPECT_EQ(r.status, 1) << r.output;
       EXPECT_EQ(memo[3], kRequest);
       EXPECT_EQ(memo.back().rfind("Failed: the order database could not be opened (", 0), 0u) << memo.back();
+      // As much of the wait as a run that waited and got its rows says.
+      EXPECT_TRUE(std::regex_search(memo.back(), std::regex(R"(\) after \d+ failed tries in \d+ s$)")))
+          << memo.back();
       EXPECT_FALSE(std::filesystem::exists(box.completed()));
     }
   }
