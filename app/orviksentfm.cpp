@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/businessdb.h"
+#include "app/commandwords.h"
 #include "app/exportdatabases.h"
 #include "app/failurereason.h"
 #include "app/hourgroups.h"
@@ -240,14 +241,21 @@ void TOrvikSentfm::Timer1Timer() {
     // A server that kept the run waiting is worth a line even when it
     // answered in the end.
     if (connected && setupwaits > 0) addmemolog("The order database opened after " + setupwaited);
+    for (const std::string& note : module.Confignotes) addmemolog(module.Configfilename + ": " + note);
 
     TDateTime rundate = Now();
     std::string datetext;
-    if (findcmdlineparam("DATE", datetext) && !tryyymmddtodate(datetext, rundate)) {
-      // Run for today as the system does, but never without saying so.
-      rundate = Now();
-      addmemolog("DATE=" + datetext + " is not a date (yymmdd): the run is for today, " + DateToStr(rundate));
+    if (findcmdlineparam("DATE", datetext)) {
+      // Run for today, or for the date the text starts with, as the system
+      // does, but never without saying so.
+      if (!tryyymmddtodate(datetext, rundate)) {
+        rundate = Now();
+        addmemolog("DATE=" + datetext + " is not a date (yymmdd): the run is for today, " + DateToStr(rundate));
+      } else if (Utf8Length(datetext) != 6) {
+        addmemolog("DATE=" + datetext + " holds more than a date (yymmdd): the run is for " + DateToStr(rundate));
+      }
     }
+    for (const std::string& line : unreadcommandwords()) addmemolog(line);
 
     // Where the hour files go is decided by the INI file of the local data
     // folder; both are named, since a folder given without its trailing "/"

@@ -1,5 +1,6 @@
 // The daily export's edges from end to end: how a failed run ends, set-ups
-// that no wait mends, and the folders and logs it may not write.
+// that no wait mends, words and values the program cannot read, and the
+// folders and logs it may not write.
 
 #include <filesystem>
 #include <memory>
@@ -201,6 +202,40 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
     EXPECT_NE(memo[4].find(words), std::string::npos) << memo[4];
     EXPECT_FALSE(fs::exists(box.completed()));
   }
+}
+
+// Words of the command line and values of the configuration that the
+// program cannot read change nothing of what it does, but each is said in
+// one line with what stands in for it.
+TEST_F(ExportTest, WhatTheProgramCannotReadIsSaidWithWhatStandsInstead) {
+  insertorders(db_);
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "",
+                "READTIMEOUT=5s\r\nCONNECTTIMEOUT=-3\r\n");
+  const std::string config = (box.filesfolder() / "Labconfig.data").string();
+  const std::string words = " is not a word this program reads (DATE=, INI=, LOCALFOLDER=, WATCH, JARLOG): "
+                            "it is passed over";
+  // The words it reads, in any letter case, are not among them.
+  ExportResult r =
+      box.run({"date=211207", "FOO=bar", "--help", "DAT=211206", "JarLog", "Ini=brevanth.ini", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string completed = box.completed().string();
+  EXPECT_EQ(memotexts(r),
+            (std::vector<std::string>{
+                "Open", "Opened",
+                config + ": CONNECTTIMEOUT=-3 is no number of seconds above 0: the default of 15 s stands",
+                config + ": READTIMEOUT=5s is no number of seconds above 0: the default of 600 s stands",
+                "FOO=bar" + words, "--help" + words, "DAT=211206" + words, box.localline(), kRequest, "     2",
+                "Folder=" + completed, "Saved " + completed + "/21120711.orvik", "Closing"}));
+
+  // A date followed by more runs for that date.
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  r = box.run({"DATE=21120799", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> memo = memotexts(r);
+  ASSERT_GE(memo.size(), 5u) << r.output;
+  EXPECT_EQ(memo[2], "DATE=21120799 holds more than a date (yymmdd): the run is for 07/12/2021");
+  EXPECT_EQ(memo[4], kRequest);
 }
 
 // Logs the account cannot write (their folders made by another account, or
