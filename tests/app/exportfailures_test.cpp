@@ -33,6 +33,12 @@ std::string literal(const std::string& text) {
   return std::regex_replace(text, special, R"(\$&)");
 }
 
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 // An hour file that cannot be replaced because a folder holds its name is
 // reported as that; the other hours are still written.
 TEST_F(ExportTest, AFolderInPlaceOfAnHourFileIsReportedAsSuch) {
@@ -263,6 +269,39 @@ TEST_F(ExportTest, LogsThatCannotBeWrittenAreSaidOnce) {
   EXPECT_EQ(said[1].rfind("The log " + files + "/logs/db", 0), 0u) << said[1];
   EXPECT_EQ(said[1].substr(said[1].size() - tail.size()), tail);
   for (const std::string& line : said) EXPECT_NE(r.errors.find(line + "\n"), std::string::npos) << r.errors;
+}
+
+// A files folder the account may not write, without its logs and reports
+// folders: each log is said once, with the real reason, the refused index's
+// log too, and the run goes on.
+TEST_F(ExportTest, LogsOfAFilesFolderThatMayNotBeWrittenAreSaidWithTheRealReason) {
+  ASSERT_TRUE(ExportSandbox::modescanbind()) << "setpriv is needed to run the program bound by folder modes";
+  TestAccount account(db_, "r");
+  account.grant("SELECT");
+  // Made here, since the account may not; prices lacks the index the program asks for.
+  db_.exec("CREATE TABLE workingday (YYMMDD CHAR(6) NULL, Workingday CHAR(6) NULL, PRIMARY KEY (YYMMDD))");
+  insertorders(db_);
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, account.name(), "");
+  box.boundbymodes = true;
+  fs::permissions(box.filesfolder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  fs::permissions(box.filesfolder(), fs::perms::owner_all);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(readfile(box.completed() / "21120711.orvik"), "6\r\n");
+  std::vector<std::string> said;
+  for (const std::string& line : memotexts(r))
+    if (line.rfind("The log ", 0) == 0) said.push_back(line);
+  const std::string files = box.filesfolder().string();
+  const std::string tail = " cannot be written (Access denied): the run goes on without it";
+  ASSERT_EQ(said.size(), 3u) << r.output;
+  EXPECT_EQ(said[0], "The log " + files + "/reports/BrevanthDebug.txt" + tail);
+  const std::regex database("The log " + literal(files) + R"(/logs/(db\d\d|\d\dMySQL)\.log)" + literal(tail));
+  EXPECT_TRUE(std::regex_match(said[1], database)) << said[1];
+  EXPECT_TRUE(std::regex_match(said[2], database)) << said[2];
+  EXPECT_EQ(count(said[1] + said[2], "/logs/db"), 1u) << r.output;
+  EXPECT_EQ(count(said[1] + said[2], "MySQL.log"), 1u) << r.output;
 }
 
 }  // namespace
