@@ -193,13 +193,16 @@ std::string TOrvikSentfm::savehours(const thourgroups& groups, const std::string
 
 void TOrvikSentfm::describelocalfolder(const tlocalfolderchoice& local, const std::string& inifile,
                                        const std::string& inierror, bool hasfolderkey) {
+  if (local.givenparam && !local.given.empty() && local.given.back() != '/' && local.given.back() != '\\') {
+    // The value is joined to "Tarvemond" as written, which is most often why
+    // that folder could not be made either.
+    addmemonotice("LOCALFOLDER=" + local.given + " does not end in \"/\": the local data folder " +
+                  (local.standin ? "it names is " + local.named : "is " + local.folder));
+  }
   if (local.standin) {
     addmemonotice((local.givenparam ? "LOCALFOLDER=" + local.given + " could not be used ("
                                     : std::string("There is no local data folder (")) +
                   local.reason + "): the files folder " + local.folder + " stands in for it");
-  } else if (local.givenparam && !local.given.empty() && local.given.back() != '/' && local.given.back() != '\\') {
-    // The value is joined to "Tarvemond" as written.
-    addmemonotice("LOCALFOLDER=" + local.given + " does not end in \"/\": the local data folder is " + local.folder);
   }
   std::string state;
   if (!inierror.empty()) {

@@ -427,6 +427,13 @@ TEST_F(ExportTest, WhereTheLocalFolderLeadsIsSaidAndTheFilesFolderStandsInAloud)
        {"LOCALFOLDER={root}/afile/ could not be used (cannot create {root}/afile/Tarvemond: Not a directory): "
         "the files folder {files}/ stands in for it",
         "Local data folder {files}/, INI file {files}/brevanth.ini" + missing}},
+      // The missing "/" is said also when the folder it led to could not be made.
+      {"no trailing slash, not made", "{root}/afile/lab",
+       {"LOCALFOLDER={root}/afile/lab does not end in \"/\": the local data folder it names is "
+        "{root}/afile/labTarvemond/",
+        "LOCALFOLDER={root}/afile/lab could not be used (cannot create {root}/afile/labTarvemond: Not a directory): "
+        "the files folder {files}/ stands in for it",
+        "Local data folder {files}/, INI file {files}/brevanth.ini" + missing}},
       {"no folder key", "{root}/local/",
        {"Local data folder {root}/local/Tarvemond/, INI file {root}/local/Tarvemond/brevanth.ini: it has no "
         "[Data] Folder, so the hour files go to the files folder's Completed"}},
