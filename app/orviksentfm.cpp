@@ -1,5 +1,7 @@
 #include "app/orviksentfm.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -67,6 +69,13 @@ std::string jobnumtext(TDataSet& row) {
 }
 
 std::string memoline(const std::string& text) { return DateTimeToStr(Now()) + " " + text; }
+
+// Whether two streams lead to one file, pipe, socket or terminal.
+bool samestream(std::FILE* a, std::FILE* b) {
+  struct stat sa {}, sb {};
+  return ::fstat(::fileno(a), &sa) == 0 && ::fstat(::fileno(b), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
 
 // Failed steps of the orders dataset's reconnect ladder so far.
 int failedsteps(const TQVRDataModule& module) {
@@ -137,7 +146,7 @@ void TOrvikSentfm::addmemolog(const std::string& text) { addmemoline(memoline(te
 void TOrvikSentfm::addmemonotice(const std::string& text) {
   const std::string line = memoline(text);
   addmemoline(line);
-  if (notices) {
+  if (notices && !(echo && samestream(echo, notices))) {
     std::fputs(line.c_str(), notices);
     std::fputc('\n', notices);
     std::fflush(notices);

@@ -40,6 +40,8 @@ class TOrvikSentfm {
   std::FILE* echo = stdout;
   // Where lines about the run's own set-up (its folders, its logs) go as
   // well, for whoever watches the run rather than its output; null for none.
+  // Not when it leads where `echo` does (one log file or one terminal for
+  // both streams): each line is said once there.
   std::FILE* notices = stderr;
 
   void Timer1Timer();

@@ -1,6 +1,6 @@
 // The daily export's edges from end to end: how a failed run ends, set-ups
-// that no wait mends, words and values the program cannot read, and the
-// folders and logs it may not write.
+// that no wait mends, words and values the program cannot read, logs and
+// folders it may not write, and where its lines go.
 
 #include <filesystem>
 #include <memory>
@@ -302,6 +302,21 @@ TEST_F(ExportTest, LogsOfAFilesFolderThatMayNotBeWrittenAreSaidWithTheRealReason
   EXPECT_TRUE(std::regex_match(said[2], database)) << said[2];
   EXPECT_EQ(count(said[1] + said[2], "/logs/db"), 1u) << r.output;
   EXPECT_EQ(count(said[1] + said[2], "MySQL.log"), 1u) << r.output;
+}
+
+// Standard error that leads where standard output does (a cron line's
+// "2>&1", one terminal) gets no copy of the set-up lines: each is said once.
+TEST_F(ExportTest, OneStreamForBothSaysEachLineOnce) {
+  insertorders(db_);
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  box.writefile(box.filesfolder() / "logs", "not a folder");
+  box.onestream = true;
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(count(r.output, box.localline() + "\n"), 1u) << r.output;
+  EXPECT_EQ(count(r.output, "/logs/db"), 1u) << r.output;
+  EXPECT_EQ(memotexts(r).size(), r.lines.size());
 }
 
 }  // namespace
