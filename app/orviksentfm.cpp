@@ -64,6 +64,8 @@ std::string jobnumtext(TDataSet& row) {
   try {
     return row.FieldByName("AutoJobnum").AsString();
   } catch (const std::exception&) {
+    // A row without a readable job number still gets its skip line, which
+    // gives the reason the row could not be read; "?" stands for the number.
   }
   return "?";
 }

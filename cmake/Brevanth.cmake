@@ -1,12 +1,12 @@
 # brevanth_library(NAME [DIR folder] [EXCLUDE files...] DEPS targets...)
-# One static library per subsystem folder, made of every .cpp below it, so that
-# adding a source file never means editing a CMakeLists.txt.
+# One static library per subsystem folder, made of every .cpp (and .c) below it,
+# so that adding a source file never means editing a CMakeLists.txt.
 function(brevanth_library name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${name})
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.c)
   foreach(ex ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${ARG_DIR}/${ex})
   endforeach()

@@ -11,6 +11,7 @@
 #endif
 
 #include "foundation/conversions.h"
+#include "foundation/linebreaks.h"
 #include "foundation/qvrlib.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"

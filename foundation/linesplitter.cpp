@@ -1,5 +1,7 @@
 #include "foundation/linesplitter.h"
 
+#include "foundation/linebreaks.h"
+
 namespace brevanth {
 
 void tlinesplitter::feed(std::string_view piece) {

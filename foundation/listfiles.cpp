@@ -15,6 +15,7 @@
 #include "foundation/filesupport.h"
 #include "foundation/folders.h"
 #include "foundation/keyindex.h"
+#include "foundation/linebreaks.h"
 #include "foundation/linesplitter.h"
 #include "foundation/qvrlib.h"
 #include "foundation/randomwait.h"

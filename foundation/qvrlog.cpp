@@ -46,6 +46,8 @@ TQVRLog::~TQVRLog() {
   try {
     Free();
   } catch (...) {
+    // A destructor must not throw, and a log that cannot write its last
+    // lines has nowhere left to say so.
   }
 }
 

@@ -231,10 +231,10 @@ bool TDBJobs::searched(Search&& search, const char* notfoundmessage) {
       clearerror();
       return true;
     }
-  } catch (const std::exception&) {
-    // A search that failed is a row not found.
+    seterror(dberrnotfound, notfoundmessage);
+  } catch (const std::exception& e) {
+    setsearchfailed(notfoundmessage, e.what());
   }
-  seterror(dberrnotfound, notfoundmessage);
   return false;
 }
 

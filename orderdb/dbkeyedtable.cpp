@@ -123,10 +123,10 @@ bool tdbkeyedtable::findrecord(const std::string& keyval) {
       clearerror();
       return true;
     }
-  } catch (const std::exception&) {
-    // A search that failed is a row not found.
+    seterror(dberrnotfound);
+  } catch (const std::exception& e) {
+    setsearchfailed(std::string(), e.what());
   }
-  seterror(dberrnotfound);
   return false;
 }
 
@@ -135,7 +135,10 @@ bool tdbkeyedtable::findexactrecord(const std::string& keyval) {
   try {
     // No row has the blank key: taking the first row would let a blank key
     // change or delete another key's row.
-    if (trimstr(keyval).empty()) throw EDatabaseError("blank key");
+    if (trimstr(keyval).empty()) {
+      seterror(dberrnotfound);
+      return false;
+    }
     if (cds->Locate(keycolumn_, keyval, loCaseInsensitive)) {
       clearerror();
       return true;
@@ -148,10 +151,10 @@ bool tdbkeyedtable::findexactrecord(const std::string& keyval) {
         return true;
       }
     }
-  } catch (const std::exception&) {
-    // A search that failed is a row not found.
+    seterror(dberrnotfound);
+  } catch (const std::exception& e) {
+    setsearchfailed(std::string(), e.what());
   }
-  seterror(dberrnotfound);
   return false;
 }
 

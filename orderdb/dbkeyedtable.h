@@ -2,10 +2,12 @@
 // keyed by one text column, through a client dataset the database module
 // binds.
 //
-// Outcomes are codes in the embedded result fields (no message is kept);
-// lines go to the object's own log, which keeps the newest 500. Finders
-// compare keys without regard to letter case: `findrecord` takes the first
-// row whose key starts with the text, `findexactrecord` needs the whole key.
+// Outcomes are codes in the embedded result fields, with no message but
+// that of a search that failed (code 6 either way; a row not found leaves
+// `perrmess` empty); lines go to the object's own log, which keeps the
+// newest 500. Finders compare keys without regard to letter case:
+// `findrecord` takes the first row whose key starts with the text,
+// `findexactrecord` needs the whole key.
 // `flush` applies pending changes at once when `flushcount` is 0 (the
 // ZeosLib engine always applies them); rows the server refuses are code 11,
 // never a silent success.

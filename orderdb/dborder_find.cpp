@@ -48,7 +48,7 @@ bool TDBorder::searched(Search&& search) {
     }
     seterror(dberrnotfound, std::string());
   } catch (const std::exception& e) {
-    seterror(dberrnotfound, e.what());
+    setsearchfailed(std::string(), e.what());
   }
   return false;
 }

@@ -35,6 +35,14 @@ struct tdbresult {
     perrmess = errmess;
   }
   void clearerror() { seterror(0, std::string()); }
+  // A search that could not be made (the dataset closed, the server gone)
+  // is code 6 as a row not found is, but says why: the message is the
+  // not-found text, if any, followed by the failure's, so it never equals
+  // what a search that found nothing leaves.
+  void setsearchfailed(const std::string& notfoundmess, const std::string& why) {
+    const std::string reason = why.empty() ? std::string("the search failed") : why;
+    seterror(dberrnotfound, notfoundmess.empty() ? reason : notfoundmess + ": " + reason);
+  }
 };
 
 }  // namespace brevanth

@@ -1,11 +1,11 @@
 // The libcurl functions the platform's HTTP and mail code use, passed on to
 // the library loaded at the first of them (platform/lazylibrary.h).
 // `newcurlhandle` loads it before any other call and reports when it cannot,
-// so these never meet a library that is not there.
-#define CURL_DISABLE_TYPECHECK
-#include <curl/curl.h>
+// so these never meet a library that is not there. The two that take a
+// variable argument list are in platform/curlvariadic.c.
+#include "platform/curlvariadic.h"
 
-#include <cstdarg>
+#include <exception>
 
 #include "platform/curltransfer.h"
 #include "platform/lazylibrary.h"
@@ -40,30 +40,24 @@ void curl_easy_cleanup(CURL* curl) {
   real(curl);
 }
 
-// The value's type follows from the option's number, as the library itself reads it.
-CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
-  BREVANTH_CURL(curl_easy_setopt);
-  va_list ap;
-  va_start(ap, option);
-  CURLcode result;
-  if (option < CURLOPTTYPE_OBJECTPOINT)
-    result = real(curl, option, va_arg(ap, long));
-  else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB)
-    result = real(curl, option, va_arg(ap, curl_off_t));
-  else
-    result = real(curl, option, va_arg(ap, void*));
-  va_end(ap);
-  return result;
+// A lookup that failed leaves the static unset, so the next call looks
+// again; the C callers get null rather than an exception.
+brevanth_curlsetopt brevanth_librarycurlsetopt(void) {
+  try {
+    BREVANTH_CURL(curl_easy_setopt);
+    return real;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
-// Every item is read through a pointer.
-CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
-  BREVANTH_CURL(curl_easy_getinfo);
-  va_list ap;
-  va_start(ap, info);
-  const CURLcode result = real(curl, info, va_arg(ap, void*));
-  va_end(ap);
-  return result;
+brevanth_curlgetinfo brevanth_librarycurlgetinfo(void) {
+  try {
+    BREVANTH_CURL(curl_easy_getinfo);
+    return real;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
 CURLcode curl_easy_perform(CURL* curl) {

@@ -3,9 +3,10 @@
 // HTTP and mail (libcurl) and drawing (cairo) pull in some forty further
 // libraries whose loading and start-up code cost more than a run that never
 // sends or draws anything, such as the daily export, spends on its own work.
-// Their functions are defined in platform/ (curlfunctions.cpp,
-// cairofunctions.cpp) under the libraries' own names; each passes the call
-// on to the library's function, found once, at its first call.
+// Their functions are defined in platform/ (curlfunctions.cpp with
+// curlvariadic.c, cairofunctions.cpp) under the libraries' own names; each
+// passes the call on to the library's function, found once, at its first
+// call.
 //
 // `function` loads the library when it is not yet loaded and returns the
 // named function; it raises std::runtime_error naming the library (or the

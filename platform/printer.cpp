@@ -202,6 +202,8 @@ int TPrinter::PaperNumber() {
     try {
       loadpapers();
     } catch (const EPrinter&) {
+      // A printer whose papers cannot be read answers A4 (9) below, as one
+      // without a default paper does.
     }
   }
   return paper_ < 0 ? 9 : papers_[paper_].number;

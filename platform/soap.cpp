@@ -44,7 +44,7 @@ std::string SoapEnvelope(const TSoapInterface& intf, const TSoapOperation& opera
   pugi::xml_document doc;
   pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
   declaration.append_attribute("version") = "1.0";
-  if (!intf.encoding.empty()) declaration.append_attribute("encoding") = intf.encoding.c_str();
+  if (!intf.encoding.empty()) xmlsetvalue(declaration.append_attribute("encoding"), intf.encoding);
   pugi::xml_node envelope = doc.append_child("SOAP-ENV:Envelope");
   envelope.append_attribute("xmlns:SOAP-ENV") = kEnvelopeNs;
   envelope.append_attribute("xmlns:xsd") = "http://www.w3.org/2001/XMLSchema";
@@ -53,11 +53,11 @@ std::string SoapEnvelope(const TSoapInterface& intf, const TSoapOperation& opera
   pugi::xml_node body = envelope.append_child("SOAP-ENV:Body");
   body.append_attribute("SOAP-ENV:encodingStyle") = kEncodingNs;
   pugi::xml_node call = body.append_child(("NS1:" + operation.name).c_str());
-  call.append_attribute("xmlns:NS1") = intf.ns.c_str();
+  xmlsetvalue(call.append_attribute("xmlns:NS1"), intf.ns);
   for (size_t i = 0; i < operation.params.size(); ++i) {
     pugi::xml_node param = call.append_child(operation.params[i].c_str());
     param.append_attribute("xsi:type") = "xsd:string";
-    if (i < args.size()) param.append_child(pugi::node_pcdata).set_value(args[i].c_str());
+    if (i < args.size()) xmlsettext(param, args[i]);
   }
   return xmldocumenttext(doc, "", pugi::format_raw);
 }

@@ -40,6 +40,18 @@ void appendescaped(std::string_view text, std::string& out) {
   }
 }
 
+// The value as a pugixml document keeps it: each NUL as U+FFFF.
+std::string storedvalue(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    if (c == '\0')
+      out += "\xEF\xBF\xBF";
+    else
+      out += c;
+  }
+  return out;
+}
+
 struct StringWriter : pugi::xml_writer {
   std::string out;
   void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
@@ -147,6 +159,18 @@ std::string xmlescapedtext(std::string_view text, TXmlRepairs* repairs, std::str
   std::string out;
   appendescaped(value, out);
   return out;
+}
+
+bool xmlsettext(pugi::xml_node element, std::string_view value) {
+  if (value.find('\0') == std::string_view::npos) return element.text().set(value.data(), value.size());
+  const std::string stored = storedvalue(value);
+  return element.text().set(stored.data(), stored.size());
+}
+
+bool xmlsetvalue(pugi::xml_attribute attribute, std::string_view value) {
+  if (value.find('\0') == std::string_view::npos) return attribute.set_value(value.data(), value.size());
+  const std::string stored = storedvalue(value);
+  return attribute.set_value(stored.data(), stored.size());
 }
 
 std::string xmldocumenttext(const pugi::xml_node& node, const char* indent, unsigned flags, TXmlRepairs* repairs) {

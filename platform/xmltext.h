@@ -14,6 +14,13 @@
 // Values are escaped alike in content and attributes: & < > " as entities,
 // tab, LF and CR as character references, so a reader neither folds a
 // value's CR LF into LF nor takes its line breaks for the document's own.
+//
+// pugixml keeps a value as a C string, so a NUL inside one would end it
+// there without a word. Values go into a pugixml document through
+// xmlsettext and xmlsetvalue, which store the whole value with each NUL
+// as U+FFFF, a character XML 1.0 cannot carry either: xmldocumenttext then
+// writes it as "?" and reports it like any other. Read back from the
+// document, such a value holds U+FFFF where the NUL was.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +49,12 @@ size_t xmlrepairtext(std::string& text);
 // `text` repaired and escaped for element content or a double-quoted
 // attribute value; what was replaced is added to `repairs` under `place`.
 std::string xmlescapedtext(std::string_view text, TXmlRepairs* repairs = nullptr, std::string_view place = {});
+
+// Sets the text of `element` (its first text child, made when missing) or
+// the value of `attribute` to the whole of `value` (see above); false when
+// pugixml could not.
+bool xmlsettext(pugi::xml_node element, std::string_view value);
+bool xmlsetvalue(pugi::xml_attribute attribute, std::string_view value);
 
 // The XML of `node` (a document, or a node and everything under it) as
 // pugixml saves or prints it with `indent` and `flags`, every text and

@@ -265,19 +265,22 @@ bool tMysqlJardatabase::gettablenamelist(std::vector<std::string>* list) {
       connection->GetTableNames(*list);
     }
     return true;
+  } catch (const std::exception& e) {
+    jarsession().log("Table names of " + databasename + " not read: " + e.what());
   } catch (...) {
-    return false;
+    jarsession().log("Table names of " + databasename + " not read");
   }
+  return false;
 }
 
 bool tMysqlJardatabase::tableexistsindatabase(const std::string& tablename) {
-  try {
-    std::vector<std::string> names;
-    if (!gettablenamelist(&names)) return false;
-    for (const auto& n : names)
-      if (sametextignorecase(n, tablename)) return true;
-  } catch (...) {
-  }
+  std::vector<std::string> names;
+  // A list that could not be read is in the session log; the table then
+  // counts as missing, and a caller that goes on to make it hears the
+  // server's reason when that fails too.
+  if (!gettablenamelist(&names)) return false;
+  for (const auto& n : names)
+    if (sametextignorecase(n, tablename)) return true;
   return false;
 }
 

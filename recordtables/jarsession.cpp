@@ -52,6 +52,8 @@ tjarsession::~tjarsession() {
     if (bdeactive) closebdesession();
     closeactivedatabases();
   } catch (...) {
+    // A destructor must not throw; the databases are closed as far as they
+    // could be, and what is left is freed below all the same.
   }
   jardatabaselist.reset();
   if (jarerror) jarerror->loglist = nullptr;

@@ -37,6 +37,8 @@ bool loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vect
     if (t.cds && t.cds->Active() && t.cds->IndexFieldNames().empty() && !t.cds->FieldDefs().empty())
       t.cds->SetIndexFieldNames(t.cds->FieldDefs()[0].Name);
   } catch (...) {
+    // Rows that cannot be ordered by their first column (one no index
+    // takes) keep the server's order: they are all loaded either way.
   }
   if (!found && !values.empty()) t.runsql(none);
   return found;

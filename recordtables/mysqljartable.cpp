@@ -61,6 +61,25 @@ void reopenkeepingorder(TClientDataSet& cds) {
   cds.SetIndexFieldNames(order);
 }
 
+// Gives the table's connection a live link in place of a lost one; false,
+// with the reason in `why`, when none can be had now: the server does not
+// answer, or the lost link is held (a server lock, a transaction) and must
+// not be replaced until that ends.
+bool linkup(tmysqljartable& t, std::string& why) {
+  TCustomConnection* c = jarimpl::connectionof(t);
+  if (!c) {
+    why = "no connection";
+    return false;
+  }
+  try {
+    c->Open();
+    return true;
+  } catch (const std::exception& e) {
+    why = e.what();
+    return false;
+  }
+}
+
 }  // namespace
 
 // ---- shared helpers ----
@@ -152,6 +171,8 @@ tmysqljartable::~tmysqljartable() {
   try {
     if (TableOpen) close();
   } catch (...) {
+    // A destructor must not throw; close() records its own failures in
+    // the session's error, and the components are freed below.
   }
   jarimpl::freecomponents(*this);
   // The database may be gone already (freed before its tables): touch it only while it is registered.
@@ -393,7 +414,8 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
     return false;
   }
   const std::string remembered = q->SQLText();
-  if (sqltext == remembered && !repeatlastsql && withinlastsqltime()) return true;
+  // Only rows still loaded can answer for the same text again.
+  if (sqltext == remembered && !repeatlastsql && withinlastsqltime() && cds->Active()) return true;
   std::string sql = sqltext;
   // SHOW statements take no ORDER BY.
   if (mysqldb && mysqldb->wantordered1 && !asciicontainsnocase(sql, "ORDER BY ") &&
@@ -418,6 +440,9 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
   q->SetSQLText(sql);
   lastsqlrun = sql;
   lastsqltime = Now();
+  // False once the ladder found that no link can be had: nothing is run
+  // again then, and the table waits, open and empty, for the next call.
+  bool linked = true;
   try {
     q->Open();
   } catch (const std::exception& first) {
@@ -447,16 +472,24 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
               jarimpl::sqlerror(*this, 17, std::string("DB Reopen:SQL Error ") + e.what());
             }
           }
-          closeandreopen();
-          q = jarimpl::query(*this);
-          try {
-            if (!q || !cds) throw EDatabaseError("Table is not active");
-            q->SetSQLText(sql);
-            q->Open();
-            result = true;
-            jarsession().log("Reconnected-3");
-          } catch (const std::exception& e) {
-            jarimpl::sqlerror(*this, 17, std::string("Retry2:SQL Error ") + e.what());
+          // Reopened without a link, the table would stay closed for good,
+          // though its reads seemed to work again once the server is back.
+          std::string why;
+          linked = linkup(*this, why);
+          if (linked) {
+            closeandreopen();
+            q = jarimpl::query(*this);
+            try {
+              if (!q || !cds) throw EDatabaseError("Table is not active");
+              q->SetSQLText(sql);
+              q->Open();
+              result = true;
+              jarsession().log("Reconnected-3");
+            } catch (const std::exception& e) {
+              jarimpl::sqlerror(*this, 17, std::string("Retry2:SQL Error ") + e.what());
+            }
+          } else {
+            jarimpl::sqlerror(*this, 17, std::string("Reconnect:SQL Error ") + why);
           }
         }
       } catch (...) {
@@ -469,10 +502,10 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
       q->SetSQLText(remembered);
       // Only a read may run again: the remembered text is the earlier
       // SELECT, and anything else must never be repeated by a failed read.
-      if (restoreonerror && !remembered.empty() && isreadstatement(remembered)) q->Open();
+      if (restoreonerror && linked && !remembered.empty() && isreadstatement(remembered)) q->Open();
     }
   }
-  if (q && cds && !q->SQLText().empty()) {
+  if (linked && q && cds && !q->SQLText().empty()) {
     try {
       reopenkeepingorder(*cds);
       lastreloadtime = Now();
@@ -513,6 +546,8 @@ void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
       if (cds) cds->Close();
       q->Close();
     } catch (...) {
+      // The statement's failure is already the error reported; closing
+      // rows that are being dropped has nothing to add.
     }
     bool recovered = false;
     if (read) {

@@ -11,6 +11,12 @@
 // exception through. Codes: 7 not active, 8 read, 9 put, 10 write, 11 apply,
 // 12 delete, 13 no index, 17 SQL.
 //
+// A read that loses its link reconnects and reopens the table. When no link
+// can be had (the server is away, or the lost link is held by a server lock
+// or a transaction and must not be replaced), the read fails without
+// running anything again: the table stays open with no rows loaded, and its
+// next read runs on a new link.
+//
 // Safety: every value placed into SQL text by this layer is escaped for a
 // string literal (escapesqlvalue); table and column names that callers give
 // are checked (letters, digits, "_", "$") and backquoted, and a name that

@@ -170,6 +170,8 @@ bool tmysqljartable::writerecord() {
       if (cds->State() == dsEdit || cds->State() == dsInsert) cds->Cancel();
       if (discarderrors || msg == "Key violation.") cds->CancelUpdates();
     } catch (...) {
+      // The write's failure is the error reported above; a row that
+      // cannot be cancelled as well changes nothing of it.
     }
     result = false;
   }
@@ -209,6 +211,8 @@ bool tmysqljartable::flush() {
     try {
       if (discarderrors) cds->CancelUpdates();
     } catch (...) {
+      // The flush's failure is the error reported above; changes that
+      // cannot be dropped as well change nothing of it.
     }
     return false;
   }
@@ -286,6 +290,8 @@ void tmysqljartable::updatelogging(const std::string& text, bool changeflag) {
       appendlogfile({line}, mysqldb->logname);
     }
   } catch (...) {
+    // A log that cannot take its line has nowhere else to say so, and
+    // must not fail the change it records.
   }
 }
 

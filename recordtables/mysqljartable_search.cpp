@@ -62,6 +62,7 @@ bool tmysqljartable::searchkey(int32_t pindexnum) {
     try {
       if (discarderrors) cds->CancelUpdates();
     } catch (...) {
+      // The read's failure is the error recorded below.
     }
     jarerr().seterror(8, std::string("Read record error ") + e.what());
     jarerr().seterror(8, "Read record error");
@@ -145,6 +146,8 @@ bool tmysqljartable::locatekey(int32_t pindexnum, const std::string& keytext) {
   try {
     result = findkey(pindexnum, keytext);
   } catch (...) {
+    // searchkey records a failed search in the session's error (8) before
+    // findkey gives up; what follows it reads only the rows held.
   }
   uselocate = false;
   return result;

@@ -85,6 +85,8 @@ void zydataapp::reportfailure(const std::string& line) {
   try {
     if (dbobj && !dbobj->logname.empty()) appendlogfile({line}, dbobj->logname);
   } catch (...) {
+    // The line is in the open log above; a log file that cannot take it
+    // has nowhere else to say so.
   }
 }
 
@@ -260,6 +262,8 @@ void zydataapp::closezydatabase() {
       if (dbobj && !dbobj->logname.empty())
         appendlogfile({std::string("Exception closing db ") + e.what()}, dbobj->logname);
     } catch (...) {
+      // Closing goes on: a log file that cannot take the line has nowhere
+      // else to say so.
     }
   }
   // Whatever failed to close above goes now: each business object before

@@ -5,6 +5,7 @@
 #include "exchange/jobdata/jobdatadecoder.h"
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
+#include "foundation/linebreaks.h"
 #include "orderdb/vocabularies.h"
 #include "orderrules/input/orderfieldreads.h"
 #include "orderrules/session/qvrdatadefn.h"

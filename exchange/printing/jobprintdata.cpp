@@ -10,9 +10,11 @@
 #include "foundation/conversions.h"
 #include "foundation/countries.h"
 #include "foundation/datetexts.h"
+#include "foundation/linebreaks.h"
 #include "foundation/listfiles.h"
 #include "lenscalc/optics/optics.h"
 #include "orderdb/qvrdatamodule.h"
+#include "orderrules/input/jobdatakeys.h"
 #include "orderrules/session/jobstatus.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
@@ -23,6 +25,8 @@
 namespace brevanth {
 
 namespace {
+
+namespace k = jobdatakey;
 
 // A column of a page: one item per listed price line.
 struct tcolumn {
@@ -120,12 +124,12 @@ void addcustomerblock(tprintrun& run) {
   if (c.Newcustomer) run.out.push_back("CustomerNew=New Customer");
   run.out.push_back("CustomerShippingGroup=" +
                     findcustomersetting(c.shippinggroup, zycustomersettings.shippingcodelist));
-  const std::string want = valueof(run.jobdata, "Want");
+  const std::string want = valueof(run.jobdata, k::Want.name);
   if (!want.empty()) run.out.push_back("Wanteddate=" + run.lab.wantedmessage + " " + formatlocaldateyy(want, true));
 }
 
 void addreferenceblock(tprintrun& run) {
-  const std::string refer = valueof(run.jobdata, "refer");
+  const std::string refer = valueof(run.jobdata, k::refer.name);
   size_t run_ = 0;
   while (run_ < refer.size() && std::isalnum(static_cast<unsigned char>(refer[run_]))) ++run_;
   if (run_ > 0) run.out.push_back("Refernum=" + refer.substr(0, run_));
@@ -143,8 +147,8 @@ void addreferenceblock(tprintrun& run) {
     }
   }
   run.out.push_back("ReferFirst15=" + refer.substr(0, 15));
-  run.out.push_back("ExternalJobnum=" + valueof(run.jobdata, "ExternalJobnum"));
-  const std::string sundries = valueof(run.jobdata, "Sundries");
+  run.out.push_back("ExternalJobnum=" + valueof(run.jobdata, k::ExternalJobNum.name));
+  const std::string sundries = valueof(run.jobdata, k::Sundries.name);
   if (!sundries.empty()) {
     StringList entries, descriptions;
     splitdelimited(sundries, entries, '|');
@@ -182,19 +186,19 @@ std::string detailtext(const tprintrun& run, const std::string& eye, const std::
   if (eye == preveye) {
     if (posignorecase("Prism", code) == 0 || (eye != "R" && eye != "L")) return {};
     std::string text;
-    const std::string h = eyepart(valueof(d, "HPrism"), e), v = eyepart(valueof(d, "VPrism"), e);
-    if (!h.empty()) text += hundredthstostr(strtohundredths(h)) + eyepart(valueof(d, "HPrismdir"), e) + " ";
-    if (!v.empty()) text += hundredthstostr(strtohundredths(v)) + eyepart(valueof(d, "VPrismdir"), e);
+    const std::string h = eyepart(valueof(d, k::HPrism.name), e), v = eyepart(valueof(d, k::VPrism.name), e);
+    if (!h.empty()) text += hundredthstostr(strtohundredths(h)) + eyepart(valueof(d, k::HPrismdir.name), e) + " ";
+    if (!v.empty()) text += hundredthstostr(strtohundredths(v)) + eyepart(valueof(d, k::VPrismdir.name), e);
     return trimstr(text);
   }
-  if (eye == "F") return valueof(d, "Eye") + " " + valueof(d, "Dbl") + " " + valueof(d, "Colourdescrip");
+  if (eye == "F") return valueof(d, k::Eye.name) + " " + valueof(d, k::Dbl.name) + " " + valueof(d, k::Colourdescrip.name);
   if (eye != "R" && eye != "L") return {};
   const auto signedpower = [](int32_t h) { return (h > 0 ? "+" : "") + hundredthstostr(h); };
-  std::string text = signedpower(strtohundredths(eyepart(valueof(d, "Sph"), e)));
-  const std::string cyl = eyepart(valueof(d, "Cyl"), e);
+  std::string text = signedpower(strtohundredths(eyepart(valueof(d, k::Sph.name), e)));
+  const std::string cyl = eyepart(valueof(d, k::Cyl.name), e);
   if (strtohundredths(cyl) != 0)
-    text += "/" + signedpower(strtohundredths(cyl)) + "@" + eyepart(valueof(d, "Axis"), e);
-  const std::string add = eyepart(valueof(d, "Add"), e);
+    text += "/" + signedpower(strtohundredths(cyl)) + "@" + eyepart(valueof(d, k::Axis.name), e);
+  const std::string add = eyepart(valueof(d, k::Add.name), e);
   if (strtohundredths(add) != 0) text += " " + hundredthstostr(strtohundredths(add));
   return text;
 }
@@ -216,7 +220,7 @@ void closepage(tprintrun& run, tpage& page, bool last, bool wholesale) {
 void addpricelines(tprintrun& run, tpage& page, int linesperpage, double& totalqty) {
   StringList lines;
   splitdelimited(run.jobs.PriceData, lines, '|');
-  const bool wholesale = valueof(run.jobdata, "OT") == "31";
+  const bool wholesale = valueof(run.jobdata, k::OT.name) == "31";
   const tlabconfigrec& lab = run.lab;
   std::string preveye = " ", firstshortcode, lastcode;
   bool codeseen = false;
@@ -246,7 +250,7 @@ void addpricelines(tprintrun& run, tpage& page, int linesperpage, double& totalq
     std::vector<std::string> w(wColumns);
     wholesaledetaildefn wl;
     if (wholesale) {
-      wl.wholesaledecode(valueof(run.jobdata, "W" + std::to_string(i)));
+      wl.wholesaledecode(valueof(run.jobdata, std::string(k::W.name) + std::to_string(i)));
       w[wCode] = wl.incode; w[wQty] = wl.inqty; w[wDescrip] = wl.indescrip; w[wPatient] = wl.inrefer;
       w[wOPC] = wl.inopc; w[wBin] = wl.inbin; w[wCat] = wl.incategory; w[wLine] = std::to_string(i + 1);
       descrip = wl.indescrip;
@@ -330,7 +334,7 @@ void makejobprintdata(const std::string& filename, tdborderrec orderrec, tdbjobs
   tpage page;
   double totalqty = 0;
   addpricelines(run, page, linesperpage < 1 ? 1 : linesperpage, totalqty);
-  closepage(run, page, true, valueof(run.jobdata, "OT") == "31");
+  closepage(run, page, true, valueof(run.jobdata, k::OT.name) == "31");
   for (std::string& line : run.out)
     if (line == kTotPagesMarker) line = "TotPages=" + std::to_string(run.pages);
   run.out.push_back("Filename=" + filename);

@@ -7,6 +7,7 @@
 #include "foundation/conversions.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/shapes/radiilist.h"
+#include "orderrules/input/jobdatakeys.h"
 #include "platform/asciicase.h"
 #include "platform/paths.h"
 #include "recordtables/firmswitches.h"
@@ -14,6 +15,14 @@
 namespace brevanth {
 
 namespace {
+
+namespace k = jobdatakey;
+
+// Two lines the print writes into the job data list keep the spellings its
+// files have always had: the layouts find names without regard to case,
+// and a file made for the same job stays the same file.
+constexpr std::string_view kRadiiLine = "RADII";
+constexpr std::string_view kUVdescLine = "UVdesc";
 
 // Replaces the first line of that name, or adds one.
 void setvalue(StringList& list, std::string_view name, std::string_view value) {
@@ -31,8 +40,10 @@ bool hasline(const StringList& list, std::string_view name) {
   return false;
 }
 
-// An eye's part emptied when it says "no treatment" in its own words.
-void cleartreatment(StringList& list, std::string_view name, std::string_view none) {
+// An eye's part emptied when it says "no treatment" in its own words; the
+// line is written again under `written`, the key's name unless given.
+void cleartreatment(StringList& list, std::string_view name, std::string_view none,
+                    std::string_view written = {}) {
   if (!hasline(list, name)) return;
   const std::string v = valueof(list, name);
   std::string r, l;
@@ -43,7 +54,7 @@ void cleartreatment(StringList& list, std::string_view name, std::string_view no
       part->clear();
       changed = true;
     }
-  if (changed) setvalue(list, name, r + ";" + l);
+  if (changed) setvalue(list, written.empty() ? name : written, r + ";" + l);
 }
 
 // The radii of the job's trace in the glazing folder; empty when none.
@@ -103,31 +114,33 @@ void addcompresults(const std::string& prefix, std::string_view coded, StringLis
 
 void adjustjobprintlist(StringList& jobdata, const tdborderrec& orderrec, const tlabconfigrec& lab,
                         StringList& messages) {
-  setvalue(jobdata, "Shapedia", valueof(jobdata, "Dia"));
-  const std::string source = valueof(jobdata, "ShapeSource");
-  if (!source.empty() && valueof(jobdata, "RADII").empty()) {
+  setvalue(jobdata, "Shapedia", valueof(jobdata, k::Dia.name));
+  const std::string source = valueof(jobdata, k::Shapesource.name);
+  if (!source.empty() && valueof(jobdata, k::Radii.name).empty()) {
     messages.push_back("No radii " + source + " " + booltotruefalse(lab.useglazingshape) + " " +
                        std::to_string(orderrec.OrderStatus));
     if (source != "0" && lab.useglazingshape && orderrec.OrderStatus < 89) {
       const std::string radii = glazingradii(orderrec, lab, messages);
-      if (!radii.empty()) setvalue(jobdata, "RADII", radii);
+      if (!radii.empty()) setvalue(jobdata, kRadiiLine, radii);
     }
   } else if (source != "0") {
     setvalue(jobdata, "Shapedia", "Shape;Shape");
   } else {
-    deletenamevalue("Radii", jobdata);
+    deletenamevalue(k::Radii.name, jobdata);
   }
-  for (const char* name : {"Coat", "Tint", "UV"}) cleartreatment(jobdata, name, "None");
-  for (const char* name : {"Coatdesc", "Tintdesc", "UVdesc"}) cleartreatment(jobdata, name, "No treatment");
-  if (hasline(jobdata, "Reqtintdesc") || hasline(jobdata, "Tintdesc")) {
+  for (const teyetextkey& key : {k::Coat, k::Tint, k::UV}) cleartreatment(jobdata, key.name, "None");
+  for (const teyetextkey& key : {k::Coatdesc, k::Tintdesc}) cleartreatment(jobdata, key.name, "No treatment");
+  cleartreatment(jobdata, k::UVDesc.name, "No treatment", kUVdescLine);
+  if (hasline(jobdata, k::Reqtintdesc.name) || hasline(jobdata, k::Tintdesc.name)) {
     std::string r, l, tr, tl;
-    splitrlvalue(valueof(jobdata, "Reqtintdesc"), r, l);
-    splitrlvalue(valueof(jobdata, "Tintdesc"), tr, tl);
+    splitrlvalue(valueof(jobdata, k::Reqtintdesc.name), r, l);
+    splitrlvalue(valueof(jobdata, k::Tintdesc.name), tr, tl);
     if (r.empty()) r = tr;
     if (l.empty()) l = tl;
-    if (!r.empty() || !l.empty() || hasline(jobdata, "Reqtintdesc")) setvalue(jobdata, "Reqtintdesc", r + ";" + l);
+    if (!r.empty() || !l.empty() || hasline(jobdata, k::Reqtintdesc.name))
+      setvalue(jobdata, k::Reqtintdesc.name, r + ";" + l);
   }
-  const std::string trf = valueof(jobdata, "Trf");
+  const std::string trf = valueof(jobdata, k::Trf.name);
   if (!trf.empty()) {
     if (trf[0] == '1') setvalue(jobdata, "Traffic", lab.TrafficNorestrictionsmess);
     else if (trf[0] == '2') setvalue(jobdata, "Traffic", lab.TrafficNotSuitablemess);
@@ -137,7 +150,8 @@ void adjustjobprintlist(StringList& jobdata, const tdborderrec& orderrec, const 
 
 void addjobprintextras(const StringList& jobdata, const tdborderrec& orderrec, const tdbjobsrec& jobsrec,
                        const tlabconfigrec& lab, StringList& out) {
-  const std::string sph = valueof(jobdata, "Sph"), cyl = valueof(jobdata, "Cyl"), ax = valueof(jobdata, "Axis");
+  const std::string sph = valueof(jobdata, k::Sph.name), cyl = valueof(jobdata, k::Cyl.name),
+                    ax = valueof(jobdata, k::Axis.name);
   for (int eye = 0; eye < 2; ++eye) {
     const std::string e = eye == 0 ? "R" : "L";
     for (char form : {'+', '-'}) {
@@ -149,7 +163,7 @@ void addjobprintextras(const StringList& jobdata, const tdborderrec& orderrec, c
       out.push_back(e + "AXIS" + form + "=" + inttostrsafe(a));
     }
   }
-  const std::string sup = valueof(jobdata, "Sup");
+  const std::string sup = valueof(jobdata, k::Sup.name);
   std::string route;
   for (int eye = 0; eye < 2; ++eye) {
     const std::string s = eyepart(sup, eye);
@@ -157,21 +171,21 @@ void addjobprintextras(const StringList& jobdata, const tdborderrec& orderrec, c
     route += s.empty() ? lab.Inhousemess : asciiequalnocase(s, "Stock") ? lab.Finishedmess : lab.Orderedinmess;
   }
   out.push_back("ROUTE=" + route);
-  const std::string pd = valueof(jobdata, "PD"), near = valueof(jobdata, "NEARPD");
+  const std::string pd = valueof(jobdata, k::pd.name), near = valueof(jobdata, k::Nearpd.name);
   for (int eye = 0; eye < 2; ++eye) {
     const std::string p = eyepart(pd, eye), n = eyepart(near, eye);
     if (p.empty() || n.empty()) continue;
     const int32_t inset = makemonopd(strtohundredths(p)) - makemonopd(strtohundredths(n));
     if (inset > 0 && inset <= 1000) out.push_back(std::string(eye == 0 ? "R" : "L") + "INSET=" + twodp(inset));
   }
-  const std::string tray = valueof(jobdata, "tray");
+  const std::string tray = valueof(jobdata, k::tray.name);
   if (!tray.empty()) {
     out.push_back("TRAY+=" + tray + "+");
     out.push_back("TRAY-=" + tray + "-");
   }
   const std::string jobnum = orderrec.getjobnum();
   out.push_back("ORD4=" + (jobnum.size() >= 4 ? jobnum.substr(jobnum.size() - 4) : padzeros(jobnum, 4)));
-  if (!hasline(jobdata, "COMMENT")) {
+  if (!hasline(jobdata, k::Comment.name)) {
     StringList entries;
     splitdelimited(jobsrec.CommentData, entries, '|');
     for (const std::string& entry : entries) {
@@ -182,10 +196,10 @@ void addjobprintextras(const StringList& jobdata, const tdborderrec& orderrec, c
       }
     }
   }
-  const std::string cmp = valueof(jobdata, "CMP");
+  const std::string cmp = valueof(jobdata, k::CMP.name);
   if (!cmp.empty()) {
     addcompresults("CMP_", cmp, out);
-    const std::string trial = valueof(jobdata, "TrialData");
+    const std::string trial = valueof(jobdata, k::TrialData.name);
     if (zyspecifics.Quellbrand && !trial.empty()) addcompresults("VIS_", trial, out);
   }
 }

@@ -38,6 +38,9 @@ std::string tlayoutdefn::getprintersettings() {
     for (const TPaper& paper : papersizes)
       if (paper.number == number) return paper.name;
   } catch (const std::exception&) {
+    // A printer that cannot tell its paper gives no name, as one whose
+    // paper is not in its list: the settings saved then leave the paper as
+    // it is when they are restored.
   }
   return {};
 }
@@ -89,6 +92,8 @@ void tlayoutdefn::restoreprintersettings() {
     try {
       p.SetCopies(Saveprinter.copies);
     } catch (const EPrinter&) {
+      // A count of copies the printer will not take back leaves the one it
+      // has; the font, orientation and paper are restored all the same.
     }
     p.Canvas().Font = Saveprinter.font;
     p.SetOrientation(Saveprinter.orientation);

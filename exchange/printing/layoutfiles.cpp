@@ -1,5 +1,6 @@
 #include "exchange/printing/layoutfiles.h"
 
+#include "exchange/printing/printoptions.h"
 #include "foundation/cmdline.h"
 #include "foundation/conversions.h"
 #include "foundation/fileops.h"
@@ -11,31 +12,19 @@ namespace brevanth {
 
 namespace {
 
-enum class trun { order, purchase };
-
-// The caller's options text as a file path, or empty.
-std::string optionspath(trun run, std::string_view options, StringList& log) {
-  const std::string trimmed = trimstr(options);
-  const bool quoteddefn = options.size() >= 6 && options[0] == '"' &&
-                          asciiequalnocase(options.substr(1, 5), "DEFN=");
-  std::string path;
-  if (quoteddefn) {
-    // The path runs to the closing quote; output words ("pdf") may follow it.
-    const size_t close = options.find('"', 6);
-    path = trimstr(options.substr(6, close == std::string_view::npos ? std::string_view::npos : close - 6));
-    if (run == trun::order) log.push_back(path);
-  } else if (run == trun::purchase) {
-    path = trimmed;  // the purchase-order code names its layout by path
-  }
-  if (path.empty()) return {};
-  if (fileexists(path)) return path;
-  if (run == trun::order) log.push_back("Missing:" + path);
+// The definition file the caller's options name, when it exists.
+std::string optionspath(tprintrun run, std::string_view options, StringList& log) {
+  const tprintoptions o = readprintoptions(run, options);
+  if (run == tprintrun::order && o.quoted) log.push_back(o.defnpath);
+  if (o.defnpath.empty()) return {};
+  if (fileexists(o.defnpath)) return o.defnpath;
+  if (run == tprintrun::order) log.push_back("Missing:" + o.defnpath);
   return {};
 }
 
-void loaddefinitions(trun run, std::string_view options, tlayoutfile& file, StringList& log) {
+void loaddefinitions(tprintrun run, std::string_view options, tlayoutfile& file, StringList& log) {
   file = tlayoutfile{};
-  const std::string name = run == trun::order ? "printorder.layoutdefs" : "printPO.layoutdefs";
+  const std::string name = run == tprintrun::order ? "printorder.layoutdefs" : "printPO.layoutdefs";
   file.createmode = cmdlineparampresent("create");
   std::string path;
   if (!findcmdlineparam("defn", path) || path.empty()) {
@@ -55,7 +44,7 @@ void loaddefinitions(trun run, std::string_view options, tlayoutfile& file, Stri
     element.layoutdecode(file.lines[i]);
     if (!element.calcfield()) continue;
     file.calcfields.push_back(element.lyfield + "=" + element.lypreview);
-    const bool step = run == trun::order ? asciiequalnocase(element.lyfield, "<PRICEDROP>")
+    const bool step = run == tprintrun::order ? asciiequalnocase(element.lyfield, "<PRICEDROP>")
                                          : element.lyfield == "<LINEDROP>";
     if (step) file.linestep = element.lyy;
   }
@@ -65,11 +54,11 @@ void loaddefinitions(trun run, std::string_view options, tlayoutfile& file, Stri
 }  // namespace
 
 void loadorderprintdefinitions(std::string_view options, tlayoutfile& file, StringList& log) {
-  loaddefinitions(trun::order, options, file, log);
+  loaddefinitions(tprintrun::order, options, file, log);
 }
 
 void loadpoprintdefinitions(std::string_view options, tlayoutfile& file, StringList& log) {
-  loaddefinitions(trun::purchase, options, file, log);
+  loaddefinitions(tprintrun::purchase, options, file, log);
 }
 
 std::string elementtext(std::string_view line) {

@@ -9,6 +9,7 @@
 #include "exchange/printing/layoutfiles.h"
 #include "exchange/printing/orderpreview.h"
 #include "exchange/printing/pageoutput.h"
+#include "exchange/printing/printoptions.h"
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
@@ -22,7 +23,7 @@ namespace {
 struct tjob {
   tlayoutfile defs;
   std::string printfilename;
-  std::string options;
+  tprintoptions options;  // what the output words ask for
   int copies = -1;  // the override; -1 none
   tpageoutput output;
   StringList names;  // of the last page, for the field catalogue
@@ -123,7 +124,7 @@ tpageline setuppage(tjob& job, tlayoutdefn& e, bool printeropened, bool pdf, boo
   if (!job.defs.lines.empty()) line.portrait = readpageline(job.defs.lines[0], 9, d, line.scale);
   const bool portrait = line.portrait;
   if (job.copies > 0) d.copies = std::to_string(job.copies);
-  jpeg = !pdf && (asciiequalnocase(d.printer, "JPEG") || posignorecase("jpeg", job.options) > 0);
+  jpeg = !pdf && (asciiequalnocase(d.printer, "JPEG") || job.options.asksjpeg());
   d.thislayoutname = getfilenamenoext(job.defs.path);
   e.readlocal(d.thislayoutname);
   log.push_back("(A) Printer = " + d.printer);
@@ -148,7 +149,7 @@ void printpage(tjob& job, torderpage& page, bool& printeropened, StringList& log
   TPrinter& p = Printer();
   tlayoutdefn e;
   settings.savedsettings.copyself(e.Saveprinter);
-  const bool pdf = posignorecase("pdf", job.options) > 0 || settings.ReqPDF;
+  const bool pdf = job.options.askspdf() || settings.ReqPDF;
   if (settings.ignoreimage) {
     e.discardimage = true;
     settings.ignoreimage = false;
@@ -218,7 +219,7 @@ void printorderjob(const std::string& printfilename, bool& printeropened, String
                    saveorderprintdefn& settings, std::string_view options) {
   tjob job;
   job.printfilename = printfilename;
-  job.options = options;
+  job.options = readprintoptions(tprintrun::order, options);
   if (settings.forcecopiesset) {
     job.copies = settings.forcecopies;
     if (job.copies == 0) {

@@ -7,8 +7,9 @@
 // description holds the text), sets paper, copies and orientation and
 // starts the printer job, later pages and files add pages to it, and
 // end_printOrder ends the job and puts the printer back as the run found
-// it. PDF output is asked for by "pdf" in the options or ReqPDF; JPEG by
-// "jpeg" in the options or a layout printer "JPEG". Printer problems are
+// it. PDF output is asked for by "pdf" in the options' output words or
+// ReqPDF; JPEG by "jpeg" in them or a layout printer "JPEG" (the words lie
+// outside the definition file's path, printoptions.h). Printer problems are
 // logged and never stop a job.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "exchange/printing/layoutfiles.h"
 #include "exchange/printing/listvalues.h"
 #include "exchange/printing/pageoutput.h"
+#include "exchange/printing/printoptions.h"
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/folders.h"
@@ -21,7 +22,7 @@ namespace {
 struct tpojob {
   tlayoutfile defs;
   std::string printfilename;
-  std::string options;
+  tprintoptions options;  // what the output words ask for
   tpageoutput output;
   StringList names;  // the field catalogue of the last page
 };
@@ -85,7 +86,7 @@ void printpopage(tpojob& job, const StringList& page, bool& printeropened, Strin
     job.names.clear();
     for (const std::string& line : page) job.names.push_back(getnamepart(line));
   }
-  const bool pdf = posignorecase("pdf", job.options) > 0 || printposettings().forcepdf;
+  const bool pdf = job.options.askspdf() || printposettings().forcepdf;
   if (pdf) {
     e.setforpdflargerpage();
   } else {
@@ -105,7 +106,7 @@ void printpopage(tpojob& job, const StringList& page, bool& printeropened, Strin
     if (pdf) e.pdfsettings.pdforientation = portrait ? 0 : 1;
     else p.SetOrientation(portrait ? TPrinterOrientation::poPortrait : TPrinterOrientation::poLandscape);
   }
-  const bool jpeg = !pdf && (asciiequalnocase(d.printer, "JPEG") || posignorecase("jpeg", job.options) > 0);
+  const bool jpeg = !pdf && (asciiequalnocase(d.printer, "JPEG") || job.options.asksjpeg());
   setpageshapescale(d, scale, portrait, pdf || jpeg ? d.width : p.PageWidth(), p.PageHeight());
   log.push_back("A5");
   log.push_back("A6 " + d.printer);
@@ -137,7 +138,7 @@ void printpojob(const std::string& printfilename, bool& printeropened, StringLis
                 std::string_view options) {
   tpojob job;
   job.printfilename = printfilename;
-  job.options = options;
+  job.options = readprintoptions(tprintrun::purchase, options);
   loglist.push_back("Start POprint");
   StringList defnlog;
   loadpoprintdefinitions(options, job.defs, defnlog);

@@ -25,8 +25,10 @@ struct tprintposettings {
 
 tprintposettings& printposettings();
 
-// PDF with "pdf" in the options or forcepdf, JPEG with "jpeg" or a layout
-// printer "JPEG"; the PDF is the print file's name with ".pdf".
+// `options` names the layout (a bare path or the "defn=" form) and may add
+// output words (printoptions.h): PDF with "pdf" in them or forcepdf, JPEG
+// with "jpeg" or a layout printer "JPEG"; the PDF is the print file's name
+// with ".pdf".
 void printpojob(const std::string& printfilename, bool& printeropened, StringList& loglist,
                 std::string_view options);
 void endpoprintdoc(bool printeropened);

@@ -1,12 +1,13 @@
 #include "integrations/erp/erpcalls.h"
 #include "platform/xmlnodes.h"
+#include "platform/xmltext.h"
 
 namespace brevanth {
 
 void writeerpargs(pugi::xml_node request, const TErpArgs& args) {
   for (const auto& [name, value] : args) {
     pugi::xml_node node = request.append_child(name.c_str());
-    if (!value.empty()) node.append_child(pugi::node_pcdata).set_value(value.c_str());
+    if (!value.empty()) xmlsettext(node, value);
   }
 }
 

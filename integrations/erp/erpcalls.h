@@ -17,6 +17,7 @@
 
 #include "integrations/erp/erpservice.h"
 #include "integrations/erp/erpxml.h"
+#include "platform/xmltext.h"
 
 namespace brevanth {
 
@@ -95,10 +96,10 @@ bool ErpReadMultiple(TErpTransport& transport, const TErpPortDefn& port, const s
   TErpReply reply = transport.Invoke(port, "ReadMultiple", [&](pugi::xml_node request) {
     for (const TErpFilter& f : filters) {
       pugi::xml_node node = request.append_child("filter");
-      node.append_child("Field").text().set(f.Field.c_str());
-      node.append_child("Criteria").text().set(f.Criteria.c_str());
+      xmlsettext(node.append_child("Field"), f.Field);
+      xmlsettext(node.append_child("Criteria"), f.Criteria);
     }
-    if (!bookmarkkey.empty()) request.append_child("bookmarkKey").text().set(bookmarkkey.c_str());
+    if (!bookmarkkey.empty()) xmlsettext(request.append_child("bookmarkKey"), bookmarkkey);
     request.append_child("setSize").text().set(setsize);
   });
   if (!reply.ok) {

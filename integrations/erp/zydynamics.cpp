@@ -3,6 +3,7 @@
 #include "foundation/conversions.h"
 #include "foundation/processes.h"
 #include "platform/asciicase.h"
+#include "platform/httpdownload.h"
 
 namespace brevanth {
 
@@ -121,7 +122,7 @@ std::string tzydynamicsobj::logfailure(terpfailurelines lines, const std::string
                                        const std::string& message) {
   bool flag = false;
   const std::string cause = failurecause(message, flag);
-  if (lines != terpfailurelines::none) wslog("WS=" + wsaddr + wspage);
+  if (lines != terpfailurelines::none) wslog("WS=" + MaskUrlCredentials(wsaddr + wspage));
   if (lines == terpfailurelines::wsanduser) wslog("User=" + wsuser);
   const std::string tail = message + " " + booltotruefalse(flag) + " " + cause;
   wslog(step.empty() ? tail : step + " " + tail);

@@ -7,8 +7,9 @@
 // codes are S success, F failed without a reason, E error, H on hold and,
 // set only by `decoderesponse`, N service unreachable. Every step is logged
 // in `loglist`. Nothing throws: a failure is logged with the address and
-// user (never the password) and answered with its response and the
-// operation's failure value.
+// user (never the password, not even one written into the address: it
+// shows as "***") and answered with its response and the operation's
+// failure value.
 //
 // The password goes only over https. There is no built-in address: an
 // empty `wsaddr` fails every call with an 'E' response that names the

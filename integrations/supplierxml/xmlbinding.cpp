@@ -20,7 +20,7 @@ Int parsed(const char* text) {
 // An empty value leaves no text node, so the element is written empty.
 void settextof(pugi::xml_node node, std::string_view value) {
   if (!value.empty()) {
-    node.text().set(std::string(value).c_str());
+    xmlsettext(node, value);
     return;
   }
   for (pugi::xml_node c = node.first_child(); c;) {
@@ -81,7 +81,7 @@ void TXMLNode::setfloat(const char* name, float value) const { settext(name, fmt
 void TXMLNode::setattr(const char* name, std::string_view value) const {
   pugi::xml_attribute a = node_.attribute(name);
   if (!a) a = node_.append_attribute(name);
-  a.set_value(std::string(value).c_str());
+  xmlsetvalue(a, value);
 }
 
 int TXMLCollection::Count() const {

@@ -2,6 +2,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/encodings.h"
+#include "foundation/linebreaks.h"
 #include "platform/asciicase.h"
 #include "platform/base64.h"
 

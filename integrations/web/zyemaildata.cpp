@@ -6,6 +6,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/folders.h"
+#include "foundation/linebreaks.h"
 #include "foundation/listfiles.h"
 #include "integrations/web/datedline.h"
 #include "platform/asciicase.h"

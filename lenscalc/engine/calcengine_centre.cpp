@@ -13,6 +13,7 @@
 #include "lenscalc/engine/calcengine.h"
 #include "lenscalc/engine/durnevelcalc.h"
 #include "lenscalc/engine/subsmemo.h"
+#include "lenscalc/engine/subsnotes.h"
 #include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/optics/vcaoptics.h"
@@ -21,8 +22,6 @@
 namespace brevanth {
 
 namespace {
-
-std::string tab(std::string line) { return "\t" + line; }
 
 // The pass's memory of the thread.
 tsubsmemo& passmemo() {
@@ -33,102 +32,6 @@ tsubsmemo& passmemo() {
 // The same double to the bit (so -0 is not 0), as a kept value's argument
 // must be.
 bool same(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-
-// What one point of the pass has to say until its centre is worked out,
-// kept as values so that its lines are only written for the point that sets
-// the centre. Small, since every point of every pass starts a fresh one.
-struct PointNotes {
-  int32_t wholeangle = 0, power = 0, startpower = 0, front = 0;
-  const char* addkind = nullptr;  // "Vari", "Degr", "Exec" when an add share applied
-  int32_t addf1 = 0, addpower = 0;
-  bool execinset = false;
-  int32_t execdia = 0;
-  bool thinner = false;
-  int32_t thinneredge = 0;
-  bool optimised = false, outsiderequest = false;
-  bool framedge = false;
-  int32_t framedgevalue = 0;
-  bool askededge = false;
-  int32_t askededgevalue = 0;
-  bool durnevelmin = false;
-  int32_t durnevelminvalue = 0;
-};
-
-// The notes of the point that sets the lens centre, with its centre's.
-struct CentreNotes : PointNotes {
-  int32_t requestedge = 0;
-  double angle = 0, relangle = 0;
-  int32_t diamsu = 0, reqdedge = 0, increase = 0, D = 0;
-  int32_t frontsag = 0, f1 = 0, backsag = 0, f2 = 0, prismsub = 0, prismcentsub = 0;
-  int32_t subchange = 0, centre = 0;
-  bool lenticular = false;
-  int32_t bowldia = 0, bowlfsag = 0, bowlrsag = 0, carrier = 0, carriersag = 0;
-};
-
-// The point that set the MSU so far.
-struct MsuNotes {
-  bool set = false;
-  double angle = 0;
-  int32_t radius = 0, X = 0, Y = 0, hmove = 0, vmove = 0, allowance = 0, msu = 0, x = 0, y = 0;
-};
-
-StringList msulines(const MsuNotes& m) {
-  if (!m.set) return {};
-  return {
-      tab("Radius=" + hundredthstostrpadded(m.radius) + " @ " + floattostr2dp(m.angle) +
-          " which is  X=" + hundredthstostrpadded(m.X) + " Y=" + hundredthstostrpadded(m.Y)),
-      tab("Lens centre to be moved by X=" + hundredthstostrpadded(m.hmove) +
-          " V=" + hundredthstostrpadded(m.vmove)),
-      tab("Allowance=" + hundredthstostrpadded(m.allowance)),
-      tab("MSU=" + hundredthstostr(m.msu) + " Disp.X=" + hundredthstostr(m.x) +
-          " Disp.Y=" + hundredthstostr(m.y)),
-  };
-}
-
-StringList centrelines(const CentreNotes& n) {
-  StringList lines;
-  lines.push_back(tab("Thinnest edge at " + inttostrsafe(n.wholeangle)));
-  lines.push_back(tab("Power here is " + hundredthstostr(n.power) + " (Startpower= " +
-                      hundredthstostr(n.startpower) + ") F1=" + hundredthstostr(n.front)));
-  if (n.addkind) {
-    lines.push_back(tab(std::string(n.addkind) + " at angle " + floattostr2dp(n.angle) +
-                        " Front adjusted so F1=" + hundredthstostr(n.addf1) + " Power to " +
-                        hundredthstostr(n.addpower)));
-  }
-  if (n.execinset) lines.push_back(tab("Exec inset so dia changed to " + inttostrsafe(n.execdia)));
-  if (n.thinner) lines.push_back(tab("Thinner Edge" + inttostrpadded6(n.thinneredge)));
-  if (n.optimised) lines.push_back(tab("Optimise Edge as subs to make thicker"));
-  if (n.outsiderequest)
-    lines.push_back(tab("Outside request for edge of " + hundredthstostrpadded(n.requestedge)));
-  if (n.framedge)
-    lines.push_back(tab("Edge set to frame edge" + hundredthstostrpadded(n.framedgevalue)));
-  if (n.askededge) lines.push_back(tab("Set to Asked Edge" + hundredthstostr(n.askededgevalue)));
-  if (n.durnevelmin)
-    lines.push_back(tab("Durnevel needs min. edge of " + hundredthstostr(n.durnevelminvalue)));
-  lines.push_back(tab("Dia=" + hundredthstostr(n.diamsu) + "@" + floattostr2dp(n.angle)));
-  lines.push_back(tab("Required Edge = " + hundredthstostr(n.reqdedge)));
-  if (n.increase != 0) lines.push_back(tab("Increased by " + hundredthstostr(n.increase)));
-  if (n.lenticular) {
-    lines.push_back(tab("Bowl dia = " + inttostrsafe(n.bowldia) + " Bowl Front sag = " +
-                        hundredthstostr(n.bowlfsag) + " Bowl Rear Sag = " +
-                        hundredthstostr(n.bowlrsag) + " Carrier = " + hundredthstostr(n.carrier) +
-                        " Carrier Sag = " + hundredthstostr(n.carriersag)));
-  }
-  lines.push_back(tab("Front sag=" + hundredthstostr(n.frontsag) + " F1=" + hundredthstostr(n.f1) +
-                      " " + inttostrsafe(n.D)));
-  lines.push_back(tab("Back sag=" + hundredthstostr(n.backsag) + " F2=" + hundredthstostr(n.f2) +
-                      " F2 is Power - F1"));
-  if (n.prismsub != 0) {
-    lines.push_back(tab("Prism Sub=" + hundredthstostr(n.prismsub) +
-                        " Relative Angle=" + floattostr2dp(n.relangle)));
-    lines.push_back(tab("Prism Centresub=" + hundredthstostr(n.prismcentsub)));
-  }
-  lines.push_back(tab("Subs change=" + hundredthstostr(n.subchange) +
-                      " is Front Sag + BackSag + Prism Centre - Prism Sub"));
-  lines.push_back(tab("Centre=" + hundredthstostr(n.centre) + " @" + floattostr2dp(n.angle) +
-                      " is Subs change + Required Edge"));
-  return lines;
-}
 
 }  // namespace
 
@@ -157,8 +60,8 @@ class SubsPass {
   int32_t E = 0;          // the frame type's edge
   bool lowindex = false;
 
-  MsuNotes msunotes;
-  CentreNotes kept;
+  tsubsmsunotes msunotes;
+  tsubscentrenotes kept;
   // The last back sag across the catalogue diameter.
   tsagmemo catback;
   bool haskept = false;
@@ -173,7 +76,7 @@ class SubsPass {
     double relangle = 0, relcos = 0;
     int32_t P = 0;  // the power the edge is looked up for
     int32_t K = 0;  // the point's minimum centre
-    PointNotes notes;
+    tsubspointnotes notes;
   };
 
   // Where the pass asks for the prism thickness of a point.
@@ -222,7 +125,7 @@ void SubsPass::run() {
   Point p;
   for (int32_t u = 1; u <= n; ++u) {
     p.u = u;
-    p.notes = PointNotes{};
+    p.notes = tsubspointnotes{};
     if (!place(p)) continue;
     power(p);
     edge(p);
@@ -377,7 +280,7 @@ bool SubsPass::place(Point& p) {
 }
 
 void SubsPass::power(Point& p) {
-  PointNotes& notes = p.notes;
+  tsubspointnotes& notes = p.notes;
   const double angle = p.angle;
   const int32_t wholeangle = roundtoint(angle);
   r.power = e.poweratangle(wholeangle, r.startpower);
@@ -441,7 +344,7 @@ void SubsPass::power(Point& p) {
 }
 
 void SubsPass::edge(Point& p) {
-  PointNotes& notes = p.notes;
+  tsubspointnotes& notes = p.notes;
   r.reqdedge = e.findedge(p.P, r.diasag, r.refindex);
   int32_t J = r.reqdedge;
   int32_t K = r.reqdedge;
@@ -487,7 +390,7 @@ void SubsPass::edge(Point& p) {
 }
 
 void SubsPass::frameedge(Point& p) {
-  PointNotes& notes = p.notes;
+  tsubspointnotes& notes = p.notes;
   int32_t M = E;
   if (rimless) M = p.extra ? T : calcdefaults.StdEdgeMetal;
   if (settings && (settings->Enginecode == 9 || settings->Enginecode == 10)) r.reqdedge = M;
@@ -584,8 +487,8 @@ void SubsPass::centre(Point& p) {
 
   r.centsub = c;
   r.maxcentsubangle = p.angle;
-  CentreNotes& notes = kept;
-  static_cast<PointNotes&>(notes) = p.notes;
+  tsubscentrenotes& notes = kept;
+  static_cast<tsubspointnotes&>(notes) = p.notes;
   notes.angle = p.angle;
   notes.relangle = p.relangle;
   notes.diamsu = r.diamsu;
@@ -612,10 +515,10 @@ void SubsPass::centre(Point& p) {
 
 void SubsPass::writenotes() {
   e.debuglog.push_back("MSU calculation");
-  for (std::string& line : msulines(msunotes)) e.debuglog.push_back(std::move(line));
+  for (std::string& line : subsmsulines(msunotes)) e.debuglog.push_back(std::move(line));
   e.debuglog.push_back("Centre calculation");
   if (haskept)
-    for (std::string& line : centrelines(kept)) e.debuglog.push_back(std::move(line));
+    for (std::string& line : subscentrelines(kept)) e.debuglog.push_back(std::move(line));
 }
 
 void SubsPass::overridecentre() {

@@ -7,6 +7,7 @@
 #include "foundation/rounding.h"
 #include "lenscalc/engine/calcengine.h"
 #include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/optics/vcaoptics.h"
 

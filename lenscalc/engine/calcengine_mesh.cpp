@@ -11,6 +11,7 @@
 #include "foundation/listfiles.h"
 #include "foundation/rounding.h"
 #include "lenscalc/engine/calcengine.h"
+#include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"

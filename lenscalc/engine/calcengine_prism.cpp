@@ -10,6 +10,7 @@
 #include "lenscalc/engine/calcengine.h"
 #include "lenscalc/engine/calcmessages.h"
 #include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/optics/vcaoptics.h"
 

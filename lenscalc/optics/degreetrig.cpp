@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "lenscalc/optics/optics.h"
-
 namespace brevanth {
 
 namespace degreetrig {

@@ -1,4 +1,5 @@
-// Cosine and sine of an angle given in degrees.
+// Angles given in degrees: the size of one degree in radians, and the
+// cosine and sine of such an angle.
 //
 // The calculation walks its shapes, meridians and ovals in whole degrees,
 // pass after pass, and measures the same traces again and again: the whole
@@ -9,7 +10,12 @@
 // found.
 #pragma once
 
+#include <numbers>
+
 namespace brevanth {
+
+// One degree in radians.
+inline constexpr double kDegree = std::numbers::pi / 180.0;
 
 namespace degreetrig {
 

@@ -21,14 +21,10 @@
 #pragma once
 
 #include <cstdint>
-#include <numbers>
 #include <string>
 #include <string_view>
 
 namespace brevanth {
-
-// One degree in radians.
-inline constexpr double kDegree = std::numbers::pi / 180.0;
 
 // Sag of a surface of that power over a diameter, signed like the power.
 // Aspheric percent 100 (or 0, giving a flat 0) is the plain sphere; other

@@ -12,6 +12,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/rounding.h"
+#include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "lenscalc/shapes/drillline.h"
 #include "lenscalc/shapes/radiilist.h"

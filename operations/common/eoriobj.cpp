@@ -13,11 +13,13 @@
 #include "catalogue/wholesaleline.h"
 #include "exchange/jobdata/jobdatareader.h"
 #include "foundation/conversions.h"
+#include "foundation/linebreaks.h"
 #include "orderdb/dbjobs.h"
 #include "orderdb/dborder.h"
 #include "orderdb/priceline.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderdb/vocabularies.h"
+#include "orderrules/input/jobdatakeys.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
@@ -28,6 +30,8 @@
 namespace brevanth {
 
 namespace {
+
+namespace k = jobdatakey;
 
 // Classes after the lens classes, in the order they are configured.
 const char* const kOtherClasses[] = {"SemiFin", "FinLens", "Case",    "Cloth",   "Clean",     "SpecMT",
@@ -97,7 +101,7 @@ struct tjobsums {
   double goodsvalue() const { return goods() != 0 ? goods() : goodslist(); }
 };
 
-std::string jobvalue(const StringList& jobdata, const std::string& name) {
+std::string jobvalue(const StringList& jobdata, std::string_view name) {
   std::string value;
   findnamevalue(jobdata, name, value);
   return trimstr(value);
@@ -234,13 +238,13 @@ void TEoriobj::processjob(tQVRDatadefn& qvrdata) {
   foreachline(job.JobData, [&jobdata](std::string_view line) { jobdata.emplace_back(line); });
   const std::string supplier = QVRDataModule->DBOrder->orderrec.Suppliercode;
   const std::string supplierorigin = supplier.empty() ? std::string() : getorigin(Utf8Left(supplier, 8));
-  switch (strtointsafe(jobvalue(jobdata, "OT"))) {
+  switch (strtointsafe(jobvalue(jobdata, k::OT.name))) {
     case 0:
     case 11: {
       std::string rlens, llens, rsph, lsph, rcyl, lcyl;
-      splitrlvalue(jobvalue(jobdata, "Lens"), rlens, llens);
-      splitrlvalue(jobvalue(jobdata, "Sph"), rsph, lsph);
-      splitrlvalue(jobvalue(jobdata, "Cyl"), rcyl, lcyl);
+      splitrlvalue(jobvalue(jobdata, k::Lens.name), rlens, llens);
+      splitrlvalue(jobvalue(jobdata, k::Sph.name), rsph, lsph);
+      splitrlvalue(jobvalue(jobdata, k::Cyl.name), rcyl, lcyl);
       lens_detaildefn work;
       auto lensclass = [&](const std::string& code) {
         if (!asciiequalnocase(work.incode, code)) {
@@ -265,10 +269,11 @@ void TEoriobj::processjob(tQVRDatadefn& qvrdata) {
     case 1:
     case 21:
     case 41: {
-      const std::string ftype = jobvalue(jobdata, "ftypecode");
+      const std::string ftype = jobvalue(jobdata, k::Ftypecode.name);
       const int32_t ftypecode = strtointsafe(ftype);
       const bool metal = isnumericstr(ftype) && ftypecode != 0 && ftypecode != 5 && ftypecode != 6;
-      const std::string names[3] = {jobvalue(jobdata, "Case"), jobvalue(jobdata, "Cth"), jobvalue(jobdata, "Cln")};
+      const std::string names[3] = {jobvalue(jobdata, k::Case.name), jobvalue(jobdata, k::Cth.name),
+                                    jobvalue(jobdata, k::Cln.name)};
       double values[3] = {0, 0, 0};
       for (const pricelinedefn& p : lines)
         for (int k = 0; k < 3; ++k)

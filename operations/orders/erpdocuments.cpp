@@ -10,6 +10,7 @@
 #include "foundation/conversions.h"
 #include "integrations/erp/erpports.h"
 #include "orderdb/priceline.h"
+#include "orderrules/input/jobdatakeys.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
@@ -23,7 +24,12 @@ const char* const kLab = "LAB";
 const char* const kRxItem = "RXOrder";
 const char* const kCreditItem = "CREDITITEM";
 
-std::string listvalue(const StringList& list, const std::string& name) {
+namespace k = jobdatakey;
+
+// The job data list's own keys are named through its table; "Jobnum",
+// "Prices", "ERP" and the other keys the caller adds before a call are not
+// the writer's, and are named here.
+std::string listvalue(const StringList& list, std::string_view name) {
   std::string value;
   findnamevalue(list, name, value);
   return value;
@@ -69,7 +75,7 @@ void stocklines(const tsalesorder& o, const StringList& prices, const StringList
     pricelinedefn p;
     p.pricelinedecode(prices[n]);
     wholesaledetaildefn w;
-    w.wholesaledecode(listvalue(datalist, "W" + std::to_string(n)));
+    w.wholesaledecode(listvalue(datalist, std::string(k::W.name) + std::to_string(n)));
     if (w.inrefer != previousrefer) {
       auto text = salesline(o, 10000 + c, order.No.get());
       text->Type_.set(Type_::_blank_);
@@ -161,8 +167,8 @@ bool tzyerpdocuments::create_SO_dynamics(StringList& datalist) {
   }
   o.credit = listvalue(datalist, "Credit") == "1" || strtofloatsafe(listvalue(datalist, "TotalNett")) < 0;
   o.misc = listvalue(datalist, "MISC") == "1";
-  o.ordertype = strtointsafe(listvalue(datalist, "OT"));
-  o.refer = listvalue(datalist, "Refer");
+  o.ordertype = strtointsafe(listvalue(datalist, k::OT.name));
+  o.refer = listvalue(datalist, k::refer.name);
   if (o.ordertype == 0) splitrlvalue(listvalue(datalist, "OPC"), o.opcright, o.opcleft);
 
   SalesOrderImport order;
@@ -349,7 +355,7 @@ bool tzyerpdocuments::create_PO_dynamics(StringList& datalist) {
     return false;
   }
   bool done = true;
-  purchaselines(l.priceslist, jobnum, listvalue(datalist, "Refer"), order);
+  purchaselines(l.priceslist, jobnum, listvalue(datalist, k::refer.name), order);
   if (!port->Update(order, message)) {
     l.errmess = message;
     l.createresponse("Purchase", jobnum, actioncode_error,

@@ -4,6 +4,7 @@
 
 #include "foundation/delimited.h"
 #include "foundation/fileops.h"
+#include "foundation/linebreaks.h"
 #include "foundation/processes.h"
 #include "orderdb/vocabularies.h"
 #include "platform/atomicfile.h"

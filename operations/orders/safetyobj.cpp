@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/conversions.h"
+#include "foundation/linebreaks.h"
 #include "foundation/listfiles.h"
 #include "operations/common/opentable.h"
 #include "operations/common/serverquery.h"

@@ -14,6 +14,7 @@
 #include "lenscalc/engine/calcmessages.h"
 #include "lenscalc/engine/calcresults.h"
 #include "lenscalc/engine/durnevelcalc.h"
+#include "lenscalc/optics/degreetrig.h"
 #include "lenscalc/optics/optics.h"
 #include "orderrules/session/usersession.h"
 

@@ -1,9 +1,11 @@
 // The keys of the job data list, the order's own name=value text: each key's
 // name, the field of the order input record it carries and its kind, in the
 // order the list is written. The writer and the readers of the list
-// (exchange/jobdata/) and the groups of order fields the order intakes share
-// with the readers (orderfieldreads.h) name a key only through this table,
-// so that a key cannot be written one way and read another.
+// (exchange/jobdata/), the groups of order fields the order intakes share
+// with the readers (orderfieldreads.h) and whatever else reads a list (the
+// job print data, the export-customs summary, the ERP order documents) name
+// a key only through this table, so that a key cannot be written one way
+// and read another.
 //
 // Names are written in the case shown and found without regard to case.
 // The kind of a key is the type of its field:
@@ -23,7 +25,8 @@
 //                  shape, the trace, the wholesale lines); the writer and
 //                  the readers say what it carries.
 // A key the writer writes from another value than its field, one the
-// readers do not read and an older name the readers still take say so.
+// readers do not read back into the input record and an older name the
+// readers still take say so.
 //
 // The address keys are a prefix ("Del", "Inv") and a suffix of
 // `addresskeys`; their fields are those of `Addressdefn`.

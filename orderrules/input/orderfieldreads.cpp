@@ -1,5 +1,7 @@
 #include "orderrules/input/orderfieldreads.h"
 
+#include <initializer_list>
+
 #include "foundation/conversions.h"
 #include "orderdb/vocabularies.h"
 #include "orderrules/input/jobdatakeys.h"
@@ -17,6 +19,18 @@ bool readflag(const tflagkey& key, const tvalueread& value) { return value(key.n
 void readeye(tInputdefn& inp, const teyetextkey& key, const teyeread& eye) {
   eye(key.name, inp.*key.field.right, inp.*key.field.left);
 }
+
+void readtexts(tInputdefn& inp, std::initializer_list<ttextkey> keys, const tvalueread& value) {
+  for (const ttextkey& key : keys) readtext(inp, key, value);
+}
+
+void readflags(tInputdefn& inp, std::initializer_list<tflagkey> keys, const tvalueread& value) {
+  for (const tflagkey& key : keys) inp.*key.field.flag = readflag(key, value);
+}
+
+// The order forms' name for the frame sent in; a job data list carries it
+// as "Sendinframe" only.
+constexpr std::string_view kFrameSentParameter = "Frame";
 
 }  // namespace
 
@@ -43,8 +57,8 @@ void readglazingfields(tInputdefn& inp, const tvalueread& value, bool bevelflags
 }
 
 void readorderoptions(tInputdefn& inp, const tvalueread& value) {
-  for (const tflagkey& key : {k::Nothin, k::KE, k::FB}) inp.*key.field.flag = readflag(key, value);
-  for (const ttextkey& key : {k::XP, k::XW, k::P2, k::CN, k::PV, k::PR}) readtext(inp, key, value);
+  readflags(inp, {k::Nothin, k::KE, k::FB}, value);
+  readtexts(inp, {k::XP, k::XW, k::P2, k::CN, k::PV, k::PR}, value);
 }
 
 void readeyediameters(tInputdefn& inp, const teyeread& eye) {
@@ -83,6 +97,61 @@ void readeyethickness(tInputdefn& inp, const teyeread& eye) {
   inp.rlabsupplyformcode = strtointsafe(r);
   inp.llabsupplyformcode = strtointsafe(l);
   for (const teyetextkey& key : {k::LFS, k::Corr}) readeye(inp, key, eye);
+}
+
+void readorderidentity(tInputdefn& inp, const tvalueread& value) {
+  readtexts(inp, {k::USER, k::Custreference, k::CustAccount, k::tray}, value);
+}
+
+void readorderrequests(tInputdefn& inp, const tvalueread& value) {
+  readflags(inp, {k::CM, k::Prs}, value);
+  readtexts(inp, {k::Comment, k::Sundries, k::Want, k::Ship, k::SB, k::Rmk}, value);
+}
+
+void readsendinframe(tInputdefn& inp, const tvalueread& value) {
+  inp.sendinframe = value(kFrameSentParameter);
+  if (inp.sendinframe.empty()) readtext(inp, k::Sendinframe, value);
+}
+
+void readframebox(tInputdefn& inp, const tvalueread& value) {
+  readtexts(inp, {k::FrameA, k::FrameB, k::FrameDBL}, value);
+}
+
+void readlibraryframe(tInputdefn& inp, const tvalueread& value) {
+  readtexts(inp, {k::LibFramecode, k::LibFramedescrip, k::LibFrameOPC}, value);
+  readflags(inp, {k::FrameWait}, value);
+}
+
+void readlibraryframedetails(tInputdefn& inp, const tvalueread& value) {
+  readtexts(inp, {k::Eye, k::Dbl, k::Colourcode, k::Colourdescrip, k::LFR}, value);
+  readframecase(inp, value);
+  readflags(inp, {k::GenFrm}, value);
+}
+
+void readframecase(tInputdefn& inp, const tvalueread& value) {
+  for (const tcasekey& key : {k::Case, k::Cth, k::Cln}) inp.fcase[key.field.index] = value(key.name);
+}
+
+void readeyeheights(tInputdefn& inp, const teyeread& eye, std::string& rdir, std::string& ldir) {
+  for (const teyetextkey& key : {k::Height, k::Boxht}) readeye(inp, key, eye);
+  eye(k::Htdir.name, rdir, ldir);
+  if (!rdir.empty()) inp.rhtdircode = strtointsafe(rdir);
+  if (!ldir.empty()) inp.lhtdircode = strtointsafe(ldir);
+}
+
+void readeyesources(tInputdefn& inp, const teyeread& eye) {
+  for (const teyetextkey& key : {k::Sup, k::RCS, k::Clc}) readeye(inp, key, eye);
+}
+
+void readordermarkings(tInputdefn& inp, const tvalueread& value) {
+  readtexts(inp, {k::Mark, k::SE, k::CC, k::Kit, k::CMP, k::FFData}, value);
+}
+
+void readorderstatements(tInputdefn& inp, const tvalueread& value) {
+  readtexts(inp,
+            {k::FFError, k::TrialData, k::TrialError, k::Auth, k::CustCD, k::PassThroughData,
+             k::FrontlensorderData, k::OP, k::VN, k::SAL},
+            value);
 }
 
 }  // namespace brevanth

@@ -1,10 +1,12 @@
-// An order's values read into the order input record in the groups every
-// order reader shares: the parameter-list intake, the session's own intake
-// and the job data list reader. Each reader brings its own read of one
-// value (its look-up, decoding, trimming, eye flags and what an absent key
-// leaves); a group fixes which keys it reads, each key with its field as
-// the job data list's table gives them (jobdatakeys.h). Keys are found
-// without regard to case by every reader.
+// An order's values read into the order input record in the groups the
+// order readers share: the glazing, option and prescription groups serve
+// the parameter-list intake, the session's own intake and the job data
+// list reader; the order, frame, height and free-text groups below them
+// serve the two intakes. Each reader brings its own read of one value (its
+// look-up, decoding, trimming, eye flags and what an absent key leaves); a
+// group fixes which keys it reads, each key with its field as the job data
+// list's table gives them (jobdatakeys.h). Keys are found without regard to
+// case by every reader. A flag is set by its key's `on` text ("1").
 #pragma once
 
 #include <functional>
@@ -56,5 +58,53 @@ void readeyeocheights(tInputdefn& inp, const teyeread& eye, std::string& rdir, s
 // eye's supply form (a whole number, 0 when not one), lifestyle and
 // corridor. The required edge is the reader's to set.
 void readeyethickness(tInputdefn& inp, const teyeread& eye);
+
+// --- the two intakes' groups ---
+
+// The customer's account ("USER"), their own reference and account
+// ("Custreference", "CustAccount") and the tray. The job reference and the
+// order type are the reader's to decode.
+void readorderidentity(tInputdefn& inp, const tvalueread& value);
+
+// The instructions, sundries, wanted date, ship-to, ship-by and remake
+// code, and the corridor-input and pairs flags.
+void readorderrequests(tInputdefn& inp, const tvalueread& value);
+
+// The frame sent in: the order form's "Frame", else "Sendinframe".
+void readsendinframe(tInputdefn& inp, const tvalueread& value);
+
+// The frame's box: A, B and DBL.
+void readframebox(tInputdefn& inp, const tvalueread& value);
+
+// The library frame's code, description and OPC code, and the
+// waiting-for-frame flag. What a code or description implies is the
+// reader's to settle.
+void readlibraryframe(tInputdefn& inp, const tvalueread& value);
+
+// The library frame's eye size, DBL, colour code and description, retail
+// price, case (readframecase) and the generic-frame flag.
+void readlibraryframedetails(tInputdefn& inp, const tvalueread& value);
+
+// The three elements of the frame case: "Case", "Cth" and "Cln".
+void readframecase(tInputdefn& inp, const tvalueread& value);
+
+// The fitting and box heights ("Height", "Boxht") and the height
+// directions ("Htdir") through the caller's texts `rdir` and `ldir`, each
+// setting its eye's direction code only when not empty.
+void readeyeheights(tInputdefn& inp, const teyeread& eye, std::string& rdir, std::string& ldir);
+
+// Each eye's supplier, catalogue supplier and calculation engine ("Sup",
+// "RCS", "Clc").
+void readeyesources(tInputdefn& inp, const teyeread& eye);
+
+// The engraving and marking texts, the care card, the kitting, the
+// compensation results and the free-form answers ("Mark", "SE", "CC",
+// "Kit", "CMP", "FFData").
+void readordermarkings(tInputdefn& inp, const tvalueread& value);
+
+// The free-form and trial-frame errors, the trial-frame answers, the
+// authorisation, the customer's code, the pass-through and front-lens
+// order data, the operator, version and salesman.
+void readorderstatements(tInputdefn& inp, const tvalueread& value);
 
 }  // namespace brevanth

@@ -17,12 +17,15 @@
 #include "lenscalc/vca/omafile.h"
 #include "orderdb/vocabularies.h"
 #include "orderrules/input/boxlengths.h"
+#include "orderrules/input/jobdatakeys.h"
 #include "orderrules/intake/orderintake.h"
 #include "orderrules/session/usersession.h"
 #include "platform/paths.h"
 #include "recordtables/sessionloghook.h"
 
 namespace brevanth {
+
+namespace k = jobdatakey;
 
 namespace {
 
@@ -64,8 +67,8 @@ void loadstandardshape(tuserparamsintake& in, int n) {
 
 // The frame DBL as sent: "DBL", else "FRAMEDBL" when that reads as nothing.
 std::string readframedbl(const tuserparamsintake& in) {
-  std::string dbl = in.readsingleparam("DBL");
-  if (strtohundredths(dbl) == 0) dbl = in.readsingleparam("FRAMEDBL");
+  std::string dbl = in.readsingleparam(k::Dbl.name);
+  if (strtohundredths(dbl) == 0) dbl = in.readsingleparam(k::FrameDBL.name);
   return dbl;
 }
 
@@ -192,7 +195,7 @@ void tuserparamsintake::standardshaperules() {
 }
 
 void tuserparamsintake::frametyperules() {
-  const std::string code = readsingleparam("Ftypecode");
+  const std::string code = readsingleparam(k::Ftypecode.name);
   if (!code.empty()) {
     const int n = strtointsafe(code);
     if (n >= 0 && n <= 8) {
@@ -201,19 +204,19 @@ void tuserparamsintake::frametyperules() {
     }
     return;
   }
-  const int n = strtoframetype(readsingleparam("Frametype"));
+  const int n = strtoframetype(readsingleparam(k::Frametype.name));
   if (n >= 0 && n <= 8) {
     inp.frametypecode = n;
   } else {
-    inp.libframecode = readsingleparam("Libframecode");
+    inp.libframecode = readsingleparam(k::LibFramecode.name);
     decodeownframecode(inp.libframecode, inp.frametypecode);
   }
   inp.frametype = frametypetostr(inp.frametypecode);
 }
 
 void tuserparamsintake::traceintake() {
-  radiistr = readparam("Radii");
-  const std::string encoded = readparam("Tracedata");
+  radiistr = readparam(k::Radii.name);
+  const std::string encoded = readparam(k::Tracedata.name);
   if (!encoded.empty()) {
     // The record arrives from outside: the Base64 decoder skips foreign
     // characters and drops a partial last group, and the trace reader reads

@@ -12,11 +12,14 @@
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "foundation/keyindex.h"
+#include "orderrules/input/jobdatakeys.h"
 #include "orderrules/intake/intakeeyefields.h"
 #include "orderrules/intake/orderintake.h"
 #include "orderrules/session/usersession.h"
 
 namespace brevanth {
+
+namespace k = jobdatakey;
 
 namespace {
 
@@ -413,10 +416,10 @@ void tuserparamsintake::checklenstreatments() {
 }
 
 void tuserparamsintake::lensstep() {
-  readeyeparam("LQty", inp.rlensqty, inp.llensqty);
-  readeyeparam("Lens", eyes[kRight].lenstext, eyes[kLeft].lenstext);
-  readeyeparam("Lensdesc", eyes[kRight].lensdesc, eyes[kLeft].lensdesc);
-  readeyeparam("Coat", eyes[kRight].coattext, eyes[kLeft].coattext);
+  readeyeparam(k::LQty.name, inp.rlensqty, inp.llensqty);
+  readeyeparam(k::Lens.name, eyes[kRight].lenstext, eyes[kLeft].lenstext);
+  readeyeparam(k::Lensdesc.name, eyes[kRight].lensdesc, eyes[kLeft].lensdesc);
+  readeyeparam(k::Coat.name, eyes[kRight].coattext, eyes[kLeft].coattext);
   findorderlenses();
 
   const bool type41 = inp.ordertypecode == "41";
@@ -479,14 +482,14 @@ void tuserparamsintake::lensstep() {
       inp.llenscode = eyes[kLeft].lenstext.substr(0, 3);
     }
   } else {
-    readeyeparam("Coat", inp.rcoatcode, inp.lcoatcode);
-    readeyeparam("Coatdesc", inp.rcoatdescrip, inp.lcoatdescrip);
+    readeyeparam(k::Coat.name, inp.rcoatcode, inp.lcoatcode);
+    readeyeparam(k::Coatdesc.name, inp.rcoatdescrip, inp.lcoatdescrip);
   }
-  readeyeparam("tint", inp.rtintcode, inp.ltintcode);
-  readeyeparam("tintdesc", inp.rtintdescrip, inp.ltintdescrip, false);
-  readeyeparam("reqtintdesc", inp.rusertintdescrip, inp.lusertintdescrip, false);
-  readeyeparam("UV", inp.ruvcode, inp.luvcode);
-  readeyeparam("UVDesc", inp.ruvdescrip, inp.luvdescrip);
+  readeyeparam(k::Tint.name, inp.rtintcode, inp.ltintcode);
+  readeyeparam(k::Tintdesc.name, inp.rtintdescrip, inp.ltintdescrip, false);
+  readeyeparam(k::Reqtintdesc.name, inp.rusertintdescrip, inp.lusertintdescrip, false);
+  readeyeparam(k::UV.name, inp.ruvcode, inp.luvcode);
+  readeyeparam(k::UVDesc.name, inp.ruvdescrip, inp.luvdescrip);
   for (int eye : {kRight, kLeft}) {
     eyefields f = fieldsof(inp, eye);
     const std::string& required = eyes[eye].reqcoat;
@@ -514,13 +517,13 @@ void tuserparamsintake::lensstep() {
   if (inp.llensform == 2 && inp.lnearpd.empty()) inp.lnearpd = calcnearpd(inp.lpd, inp.ldefinset);
 
   if (type41) {
-    readeyeparam("Lensform", lensformr, lensforml);
+    readeyeparam(k::Lensform.name, lensformr, lensforml);
     inp.rlensform = strtointsafe(lensformr);
     inp.llensform = strtointsafe(lensforml);
-    readeyeparam("LensIndex", lensformr, lensforml);
+    readeyeparam(k::Lensindex.name, lensformr, lensforml);
     inp.rrefindex = strtointsafe(lensformr);
     inp.lrefindex = strtointsafe(lensforml);
-    readeyeparam("LensMat", lensformr, lensforml);
+    readeyeparam(k::Lensmat.name, lensformr, lensforml);
     if (!lensformr.empty()) inp.rlensmat = lensformr.front();
     if (!lensforml.empty()) inp.llensmat = lensforml.front();
   }

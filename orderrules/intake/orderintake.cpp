@@ -7,6 +7,7 @@
 #include "catalogue/treatdetail.h"
 #include "foundation/conversions.h"
 #include "lenscalc/shapes/radiilist.h"
+#include "orderrules/input/jobdatakeys.h"
 #include "orderrules/input/orderfieldreads.h"
 #include "orderrules/input/userparams.h"
 #include "orderrules/session/usersession.h"
@@ -16,6 +17,8 @@
 namespace brevanth {
 
 namespace {
+
+namespace k = jobdatakey;
 
 // A per-eye whole number: read into texts that start empty, so an absent
 // parameter gives 0 for both eyes.
@@ -71,9 +74,7 @@ bool tuserparamsintake::run() {
 
   lensdata = std::make_unique<lens_detaildefn>();
   treatdata = std::make_unique<treatdetaildefn>();
-  inp.fcase[0] = readsingleparam("Case");
-  inp.fcase[1] = readsingleparam("Cth");
-  inp.fcase[2] = readsingleparam("Cln");
+  readframecase(inp, singleread());
   lensstep();
 
   readfrontdata();
@@ -105,6 +106,14 @@ teyeread tuserparamsintake::eyeread() const {
   };
 }
 
+tvalueread tuserparamsintake::singleread() const {
+  return [this](std::string_view name) { return readsingleparam(name); };
+}
+
+tvalueread tuserparamsintake::rawread() const {
+  return [this](std::string_view name) { return readparam(name); };
+}
+
 bool tuserparamsintake::readflag(std::string_view name) const {
   return readsingleparam(name) == "1";
 }
@@ -117,14 +126,11 @@ void tuserparamsintake::fail(std::string_view text) {
 // --- customer and order ---
 
 void tuserparamsintake::readcustomer() {
-  inp.cusno = readparam("user");
+  readorderidentity(inp, rawread());
   // The reference travels in 8-bit files; what they cannot hold is replaced
   // now, so every later copy agrees.
-  inp.jobreference = AnsiToUtf8(Utf8ToAnsi(readparam("Refer")));
-  inp.CustReference = readparam("Custreference");
-  inp.CustAccount = readparam("Custaccount");
-  inp.jobtray = readparam("Tray");
-  std::string ot = readparam("OT");
+  inp.jobreference = AnsiToUtf8(Utf8ToAnsi(readparam(k::refer.name)));
+  std::string ot = readparam(k::OT.name);
   switch (strtointsafe(ot)) {
     case 0: inp.ordertypecode = "0"; break;
     case 1: inp.ordertypecode = "1"; break;
@@ -142,8 +148,8 @@ void tuserparamsintake::readprescription() {
   readeyediameters(inp, eye);
   inp.rphysicaldia = stripzerofraction(inp.rphysicaldia);
   inp.lphysicaldia = stripzerofraction(inp.lphysicaldia);
-  readeyenumbers(*this, "cat", inp.rcatdia, inp.lcatdia);
-  readeyenumbers(*this, "fin", inp.rfindia, inp.lfindia);
+  readeyenumbers(*this, k::Cat.name, inp.rcatdia, inp.lcatdia);
+  readeyenumbers(*this, k::Fin.name, inp.rfindia, inp.lfindia);
   std::string r, l;
   readeyeparam("fpk", r, l);
   inp.finright = r == "1";
@@ -179,11 +185,7 @@ void tuserparamsintake::normaliseprismdirs() {
 void tuserparamsintake::readpdsandheights() {
   const teyeread eye = eyeread();
   readeyepds(inp, eye);
-  readeyeparam("height", inp.rht, inp.lht);
-  readeyeparam("BoxHt", inp.rboxht, inp.lboxht);
-  readeyeparam("Htdir", htdirr, htdirl);
-  if (!htdirr.empty()) inp.rhtdircode = strtointsafe(htdirr);
-  if (!htdirl.empty()) inp.lhtdircode = strtointsafe(htdirl);
+  readeyeheights(inp, eye, htdirr, htdirl);
   // A lens without an add has no fitting height of its own: measured on
   // the box centre line.
   if (inp.rht.empty() && inp.radd.empty()) {
@@ -208,39 +210,30 @@ void tuserparamsintake::readpdsandheights() {
 // --- order options ---
 
 void tuserparamsintake::readoptions() {
-  inp.corridorinput = readflag("CM");
-  inp.pairs = readflag("Prs");
-  inp.specins = readsingleparam("Comment");
-  inp.sundries = readsingleparam("Sundries");
-  inp.WantedDate = readsingleparam("Want");
-  inp.Shipto = readsingleparam("Ship");
-  inp.Shipby = readsingleparam("SB");
-  inp.RemakeCode = readsingleparam("Rmk");
-  inp.retailsell = readsingleparam("Rtl");
-  inp.sendinframe = readsingleparam("Frame");
-  if (inp.sendinframe.empty()) inp.sendinframe = readsingleparam("SendinFrame");
-  inp.framea = readsingleparam("FrameA");
-  inp.frameb = readsingleparam("FrameB");
-  inp.framedbl = readsingleparam("FrameDBL");
-  inp.shapesource = readsingleparam("Shapesource");
-  shapenotext = readsingleparam("Shapeno");
+  const tvalueread single = singleread();
+  readorderrequests(inp, single);
+  inp.retailsell = readsingleparam(k::Rtl.name);
+  readsendinframe(inp, single);
+  readframebox(inp, single);
+  inp.shapesource = readsingleparam(k::Shapesource.name);
+  shapenotext = readsingleparam(k::Shapeno.name);
   standardshaperules();
-  inp.frameactioncode = readsingleparam("FrameAction");
+  inp.frameactioncode = readsingleparam(k::FrameAction.name);
   frametyperules();
   readglazingparams(userlist, inp);
-  inp.labsupplyformcode = readsingleparam("Form");
-  inp.urgentrequest = readflag("URG");
-  readorderoptions(inp, [this](std::string_view name) { return readsingleparam(name); });
+  inp.labsupplyformcode = readsingleparam(k::Form.name);
+  inp.urgentrequest = readflag(k::URG.name);
+  readorderoptions(inp, single);
   if (!inp.ExpressDeliverycode.empty() && inp.ExpressDeliverycode != "0")
     inp.ExpressDelivery = true;
-  inp.Prodmessage = readsingleparam("PMS");
-  inp.Guidancemessage = readsingleparam("GMS");
-  inp.ignoreflags = readsingleparam("IGN");
-  inp.StoreAssembly = readflag("STA");
-  inp.OrderasGlazed = readflag("OAG");
-  inp.PriorityOrder = readflag("PRO");
-  inp.AutoOrdering = readflag("AOS");
-  inp.XYZfile = readparam("XYZ");
+  inp.Prodmessage = readsingleparam(k::PMS.name);
+  inp.Guidancemessage = readsingleparam(k::GMS.name);
+  inp.ignoreflags = readsingleparam(k::IGN.name);
+  inp.StoreAssembly = readflag(k::STA.name);
+  inp.OrderasGlazed = readflag(k::OAG.name);
+  inp.PriorityOrder = readflag(k::PRO.name);
+  inp.AutoOrdering = readflag(k::AOS.name);
+  inp.XYZfile = readparam(k::XYZ.name);
 }
 
 void readglazingparams(const StringList& params, tInputdefn& inp) {
@@ -251,28 +244,18 @@ void readglazingparams(const StringList& params, tInputdefn& inp) {
 // --- library frame ---
 
 void tuserparamsintake::readlibraryframe() {
-  inp.libframecode = readsingleparam("Libframecode");
+  const tvalueread single = singleread();
+  brevanth::readlibraryframe(inp, single);
   // A quoted code is a placeholder text from a form, not a frame.
   if (!inp.libframecode.empty() && inp.libframecode.front() == '"') inp.libframecode.clear();
-  inp.libframedescrip = readsingleparam("Libframedescrip");
   if (!inp.libframedescrip.empty()) inp.framename = inp.libframedescrip;
-  inp.LibFrameOPC = readsingleparam("LibFrameOPC");
   if ((!inp.libframecode.empty() || !inp.libframedescrip.empty()) && inp.shapesource.empty())
     inp.shapesource = "3";
-  inp.libframeeye = readsingleparam("Eye");
+  readlibraryframedetails(inp, single);
   if (strtointrounded(inp.libframeeye) == 0 && strtointrounded(inp.framea) != 0)
     inp.libframeeye = inttostrsafe(strtointrounded(inp.framea));
-  inp.libframedbl = readsingleparam("DBL");
   if (strtointrounded(inp.libframedbl) == 0 && strtointrounded(inp.framedbl) != 0)
     inp.libframedbl = inttostrsafe(strtointrounded(inp.framedbl));
-  inp.libframecolourcode = readsingleparam("Colourcode");
-  inp.libframecolourdescrip = readsingleparam("Colourdescrip");
-  inp.libframeretail = readsingleparam("LFR");
-  inp.fcase[0] = readsingleparam("Case");
-  inp.fcase[1] = readsingleparam("Cth");
-  inp.fcase[2] = readsingleparam("Cln");
-  inp.Waitingforframe = readflag("FrameWait");
-  inp.GenericFrame = readflag("GenFrm");
 }
 
 void tuserparamsintake::reportlibraryframe(bool accepted) {
@@ -301,33 +284,16 @@ void tuserparamsintake::readfrontdata() {
   std::string notes = readsingleparam("Notes");
   if (!notes.empty()) inp.specins = trimstr(inp.specins) + " " + trimstr(notes);
   std::string trace = readsingleparam("TraceID");
-  if (trace.empty()) trace = readsingleparam("Tracefilename");
+  if (trace.empty()) trace = readsingleparam(k::Tracefilename.name);
   if (!trace.empty()) inp.tracefilename = trace;
-  inp.Markingstr = readparam("Mark");
-  inp.Carecard = readparam("CC");
-  inp.SupplierEngraving = readparam("SE");
-  inp.freeformanswerstr = readparam("FFData");
+  readordermarkings(inp, rawread());
   if (inp.freeformanswerstr.empty()) {
     for (std::string_view name : {"Panto", "Ztilt", "WKD", "BVD"}) addfreeformparam(name);
   }
-  inp.freeformerror = readsingleparam("FFError");
-  inp.Freeformerrlab = inp.freeformerror;
-  inp.Kitting = readparam("Kit");
-  readeyeparam("Clc", inp.RCalcEnginecode, inp.LCalcenginecode);
-  inp.CompStr = readparam("CMP");
-  inp.trialframeanswerstr = readsingleparam("TrialData");
-  inp.trialframeerror = readsingleparam("TrialError");
-  if (!inp.trialframeerror.empty()) inp.Freeformerrlab = inp.trialframeerror;
-  inp.Authorisation = readsingleparam("Auth");
-  inp.CustCD = readsingleparam("CustCD");
-  inp.PassThroughData = readsingleparam("PassThroughData");
-  inp.Frontlensorderdata = readsingleparam("Frontlensorderdata");
-  inp.EntryOperator = readsingleparam("OP");
-  inp.VersionID = readsingleparam("VN");
-  inp.Salesman = readsingleparam("SAL");
-  readeyeparam("Sup", inp.Rsupplier, inp.Lsupplier);
-  readeyeparam("RCS", inp.rcatsupp, inp.lcatsupp);
-  inp.privatedatastr = readparam("PrivateData");
+  readorderstatements(inp, singleread());
+  inp.Freeformerrlab = inp.trialframeerror.empty() ? inp.freeformerror : inp.trialframeerror;
+  readeyesources(inp, eyeread());
+  inp.privatedatastr = readparam(k::PrivateData.name);
   inp.inpallow0axis = usersessiondata.LabAllow0Axis;
 }
 

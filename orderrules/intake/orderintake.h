@@ -89,6 +89,9 @@ class tuserparamsintake {
                     bool decode = true) const;
   // readeyeparam for the shared groups of per-eye fields.
   teyeread eyeread() const;
+  // readsingleparam and readparam for the shared groups of single fields.
+  tvalueread singleread() const;
+  tvalueread rawread() const;
   // True exactly when the single read gives "1".
   bool readflag(std::string_view name) const;
 

@@ -8,6 +8,7 @@
 #include "foundation/rounding.h"
 #include "lenscalc/vca/omafile.h"
 #include "orderdb/vocabularies.h"
+#include "orderrules/input/jobdatakeys.h"
 #include "orderrules/input/orderfieldreads.h"
 #include "orderrules/input/userparams.h"
 #include "orderrules/intake/orderintake.h"
@@ -15,6 +16,8 @@
 #include "platform/asciicase.h"
 
 namespace brevanth {
+
+namespace k = jobdatakey;
 
 void tQVRDatadefn::extractuserparams(int IWWidth, int IWHeight, std::string_view /*IWfilename*/,
                                      bool& rlensfound, bool& llensfound, bool& framefound,
@@ -82,6 +85,12 @@ teyeread tsessionintake::eyeread() const {
 
 bool tsessionintake::flag(std::string_view name) const { return single(name) == "1"; }
 
+std::string tsessionintake::plain(std::string_view name) const { return trimstr(raw(name)); }
+
+tvalueread tsessionintake::reads(std::string (tsessionintake::*read)(std::string_view) const) const {
+  return [this, read](std::string_view name) { return (this->*read)(name); };
+}
+
 std::string tsessionintake::whole(std::string_view name) const {
   const int32_t n = roundtoint(strtohundredths(single(name)) / 100.0);
   return n == 0 ? std::string() : inttostrsafe(n);
@@ -100,12 +109,9 @@ std::string tsessionintake::treatment(std::string_view name, std::string& right,
 
 void tsessionintake::readorder() {
   inp.answertoclipboard = !raw("clipboard").empty();
-  inp.cusno = raw("user");
-  inp.jobreference = urldecodetext(raw("Refer"));
-  inp.CustReference = raw("Custreference");
-  inp.CustAccount = raw("CustAccount");
-  inp.jobtray = raw("Tray");
-  const std::string ot = raw("OT");
+  readorderidentity(inp, reads(&tsessionintake::raw));
+  inp.jobreference = urldecodetext(raw(k::refer.name));
+  const std::string ot = raw(k::OT.name);
   ordertype = strtointsafe(ot);
   if (ot.empty()) return;
   switch (ordertype) {
@@ -138,7 +144,7 @@ void englishdirection(tQVRDatadefn& s, std::string& dir, std::string_view a, std
 }  // namespace
 
 void tsessionintake::readprescription() {
-  eye("lqty", inp.rlensqty, inp.llensqty);
+  eye(k::LQty.name, inp.rlensqty, inp.llensqty);
   readeyediameters(inp, eyeread());
   readeyepowers(inp, eyeread());
   fixaxis(inp.rcyl, inp.raxis);
@@ -152,11 +158,7 @@ void tsessionintake::readprescription() {
 
 void tsessionintake::readheights() {
   readeyepds(inp, eyeread());
-  eye("height", inp.rht, inp.lht);
-  eye("Boxht", inp.rboxht, inp.lboxht);
-  eye("Htdir", htdirr, htdirl);
-  if (!htdirr.empty()) inp.rhtdircode = strtointsafe(htdirr);
-  if (!htdirl.empty()) inp.lhtdircode = strtointsafe(htdirl);
+  readeyeheights(inp, eyeread(), htdirr, htdirl);
   if ((!htdirr.empty() || !htdirl.empty()) && inp.rht.empty() && inp.lht.empty())
     eye("Ht", inp.rht, inp.lht);
   // A lens without an add has no fitting height of its own: measured on
@@ -174,28 +176,17 @@ void tsessionintake::readheights() {
   readeyethickness(inp, eyeread());
   inp.rreqedge = inp.redge;
   inp.lreqedge = inp.ledge;
-  eye("Clc", inp.RCalcEnginecode, inp.LCalcenginecode);
 }
 
 void tsessionintake::readoptions() {
-  inp.corridorinput = flag("CM");
-  inp.pairs = flag("Prs");
-  inp.specins = single("Comment");
-  inp.sundries = single("Sundries");
-  eye("Sup", inp.Rsupplier, inp.Lsupplier);
-  eye("RCS", inp.rcatsupp, inp.lcatsupp);
-  inp.WantedDate = single("Want");
-  inp.Shipto = single("Ship");
-  inp.Shipby = single("SB");
-  inp.RemakeCode = single("Rmk");
-  readorderoptions(inp, [this](std::string_view name) { return single(name); });
+  const tvalueread singles = reads(&tsessionintake::single);
+  readorderrequests(inp, singles);
+  readeyesources(inp, eyeread());
+  readorderoptions(inp, singles);
   inp.ExpressDelivery = !inp.ExpressDeliverycode.empty() && inp.ExpressDeliverycode != "0";
-  inp.labsupplyformcode = single("Form");
-  inp.sendinframe = single("Frame");
-  if (inp.sendinframe.empty()) inp.sendinframe = single("SendinFrame");
-  inp.framea = whole("FrameA");
-  inp.frameb = whole("FrameB");
-  inp.framedbl = whole("FrameDBL");
+  inp.labsupplyformcode = single(k::Form.name);
+  readsendinframe(inp, singles);
+  readframebox(inp, reads(&tsessionintake::whole));
 }
 
 void tsessionintake::lefttorightreference() {
@@ -212,13 +203,13 @@ void tsessionintake::lefttorightreference() {
 // --- shape, frame and traces ---
 
 void tsessionintake::readshape() {
-  inp.shapesource = single("Shapesource");
+  inp.shapesource = single(k::Shapesource.name);
   trace.givensource = strtointsafe(inp.shapesource);
   if ((ordertype == 2 || ordertype == 11) && inp.shapesource.empty()) {
     inp.shapesource = "2";
     traceexpected = true;
   }
-  trace.Shapeno = single("Shapeno");
+  trace.Shapeno = single(k::Shapeno.name);
   const int shapeno = strtointsafe(trace.Shapeno);
   if (shapeno >= 1 && shapeno <= 29) {
     inp.Shapeselected = shapeno;
@@ -227,46 +218,35 @@ void tsessionintake::readshape() {
     inp.Shapeselected = 99;
     if (trace.givensource != 5 && trace.givensource != 2) inp.shapesource = "1";
   }
-  if (trace.givensource == 5) inp.frameed = whole("ED");
+  if (trace.givensource == 5) inp.frameed = whole(k::ED.name);
   if (inp.shapesource.empty() && ordertype == 2) inp.shapesource = "2";
 
-  inp.frameactioncode = single("FrameAction");
-  const std::string ftype = single("Ftypecode");
-  inp.frametypecode = !ftype.empty() ? strtointsafe(ftype) : strtoframetype(single("Frametype"));
+  inp.frameactioncode = single(k::FrameAction.name);
+  const std::string ftype = single(k::Ftypecode.name);
+  inp.frametypecode = !ftype.empty() ? strtointsafe(ftype) : strtoframetype(single(k::Frametype.name));
   inp.frametype = frametypetostr(inp.frametypecode);
-  inp.Waitingforframe = flag("FrameWait");
 
   readglazingparams(s.Usersessiondata->UserParams, inp);
-  inp.urgentrequest = flag("URG");
+  inp.urgentrequest = flag(k::URG.name);
 
-  inp.libframecode = single("Libframecode");
-  inp.libframedescrip = single("Libframedescrip");
-  inp.LibFrameOPC = single("LibFrameOPC");
+  readlibraryframe(inp, reads(&tsessionintake::single));
   if ((!inp.libframecode.empty() || !inp.libframedescrip.empty()) &&
       (inp.shapesource.empty() || strtointsafe(inp.ordertypecode) == 21))
     inp.shapesource = "3";
 }
 
 void tsessionintake::readtraces() {
-  trace.Tracedata = single("Tracedata");
+  trace.Tracedata = single(k::Tracedata.name);
   trace.TraceID = single("TraceID");
-  inp.tracefilename = single("Tracefilename");
+  inp.tracefilename = single(k::Tracefilename.name);
   if (traceexpected && trace.Tracedata.empty() && trace.TraceID.empty() &&
       inp.tracefilename.empty())
     inp.tracefilename = makesafename(inp.jobreference, false) + ".oma";
   s.findintaketrace(trace);
 
-  inp.libframeeye = single("Eye");
-  inp.libframedbl = single("DBL");
-  inp.libframecolourcode = single("Colourcode");
-  inp.libframecolourdescrip = single("Colourdescrip");
-  inp.libframeretail = single("LFR");
-  inp.fcase[0] = single("Case");
-  inp.fcase[1] = single("Cth");
-  inp.fcase[2] = single("Cln");
-  inp.GenericFrame = flag("GenFrm");
+  readlibraryframedetails(inp, reads(&tsessionintake::single));
 
-  s.makeradiishape(trace, raw("Radii"));
+  s.makeradiishape(trace, raw(k::Radii.name));
   if (strtointsafe(inp.shapesource) == 3) s.findintakelibraryframe(IWWidth, IWHeight, out.framefound);
   s.finishintakeshape(trace);
 }
@@ -274,33 +254,19 @@ void tsessionintake::readtraces() {
 // --- the last parameters ---
 
 void tsessionintake::readlast() {
-  const auto plain = [&](std::string_view name) { return trimstr(raw(name)); };
   const std::string notes = plain("Notes");
   if (!notes.empty()) inp.specins = trimstr(inp.specins) + " " + notes;
-  inp.reqsell = plain("Sell");
-  inp.reqcost = plain("Cost");
-  inp.retailsell = plain("Rtl");
-  inp.Markingstr = plain("Mark");
-  inp.Carecard = plain("CC");
-  inp.SupplierEngraving = plain("SE");
-  inp.CompStr = plain("CMP");
-  inp.Kitting = plain("Kit");
-  inp.freeformanswerstr = plain("FFData");
-  inp.freeformerror = plain("FFError");
-  inp.trialframeanswerstr = plain("TrialData");
-  inp.trialframeerror = plain("TrialError");
-  inp.Authorisation = plain("Auth");
-  inp.CustCD = plain("CustCD");
-  inp.PassThroughData = plain("PassThroughData");
-  inp.Frontlensorderdata = plain("FrontlensorderData");
-  inp.ignoreflags = plain("IGN");
-  inp.EntryOperator = plain("OP");
-  inp.VersionID = plain("VN");
-  inp.Salesman = plain("SAL");
+  inp.reqsell = plain(k::Sell.name);
+  inp.reqcost = plain(k::Cost.name);
+  inp.retailsell = plain(k::Rtl.name);
+  const tvalueread plains = reads(&tsessionintake::plain);
+  readordermarkings(inp, plains);
+  readorderstatements(inp, plains);
+  inp.ignoreflags = plain(k::IGN.name);
   inp.NoValidationOnLoad = flag("NoValid");
   inp.PassUnusualvalues = flag("PassUnusual");
   findranges();
-  inp.privatedatastr = single("PrivateData");
+  inp.privatedatastr = single(k::PrivateData.name);
   inp.inpallow0axis = s.Usersessiondata->LabAllow0Axis;
 }
 

@@ -47,6 +47,10 @@ class tsessionintake {
   teyeread eyeread() const;
   bool flag(std::string_view name) const;
   std::string whole(std::string_view name) const;
+  // The trimmed plain value.
+  std::string plain(std::string_view name) const;
+  // One of the readers above for the shared groups of single fields.
+  tvalueread reads(std::string (tsessionintake::*read)(std::string_view) const) const;
   // Treatment style: right;left, not decoded; gives the combined value.
   std::string treatment(std::string_view name, std::string& right, std::string& left) const;
 

@@ -10,6 +10,7 @@
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "foundation/keyindex.h"
+#include "orderrules/input/jobdatakeys.h"
 #include "orderrules/intake/intakeeyefields.h"
 #include "orderrules/intake/orderintake.h"
 #include "orderrules/intake/sessionintake.h"
@@ -17,6 +18,8 @@
 #include "platform/asciicase.h"
 
 namespace brevanth {
+
+namespace k = jobdatakey;
 
 namespace {
 
@@ -64,8 +67,8 @@ bool allowedonlens(std::string_view allowed, std::string_view code, std::string_
 void tsessionintake::readlenses() {
   std::string* usercode[2] = {&out.userrlenscode, &out.userllenscode};
   std::string* userdesc[2] = {&out.userrlensdescrip, &out.userllensdescrip};
-  eye("Lens", out.userrlenscode, out.userllenscode);
-  eye("Lensdesc", out.userrlensdescrip, out.userllensdescrip);
+  eye(k::Lens.name, out.userrlenscode, out.userllenscode);
+  eye(k::Lensdesc.name, out.userrlensdescrip, out.userllensdescrip);
   for (int e : {kLeft, kRight}) {
     if (!asciiequalnocase(*userdesc[e], "deleted")) continue;
     usercode[e]->clear();
@@ -73,9 +76,9 @@ void tsessionintake::readlenses() {
     dropeye(inp, e);
   }
 
-  combinedcoat = treatment("Coat", eyes[kRight].coat, eyes[kLeft].coat);
+  combinedcoat = treatment(k::Coat.name, eyes[kRight].coat, eyes[kLeft].coat);
   std::string r, l;
-  treatment("Coatdesc", r, l);
+  treatment(k::Coatdesc.name, r, l);
   eyes[kRight].coatdesc = r;
   eyes[kLeft].coatdesc = l;
   if (s.Usersessiondata->LabIntegratedcoating) {
@@ -153,14 +156,14 @@ void tsessionintake::findlenses() {
 }
 
 void tsessionintake::readtreatments() {
-  const std::string tint = treatment("Tint", eyes[kRight].tint, eyes[kLeft].tint);
-  combinedtintdesc = treatment("ReqTintdesc", eyes[kRight].tintdesc, eyes[kLeft].tintdesc);
-  for (std::string_view name : {"UserTintdesc", "Tintdesc"}) {
+  const std::string tint = treatment(k::Tint.name, eyes[kRight].tint, eyes[kLeft].tint);
+  combinedtintdesc = treatment(k::Reqtintdesc.name, eyes[kRight].tintdesc, eyes[kLeft].tintdesc);
+  for (std::string_view name : {k::Usertintdesc.name, k::Tintdesc.name}) {
     if (tint.empty() || !combinedtintdesc.empty()) break;
     combinedtintdesc = treatment(name, eyes[kRight].tintdesc, eyes[kLeft].tintdesc);
   }
-  treatment("UV", eyes[kRight].uv, eyes[kLeft].uv);
-  combineduvdesc = treatment("UVdesc", eyes[kRight].uvdesc, eyes[kLeft].uvdesc);
+  treatment(k::UV.name, eyes[kRight].uv, eyes[kLeft].uv);
+  combineduvdesc = treatment(k::UVDesc.name, eyes[kRight].uvdesc, eyes[kLeft].uvdesc);
   out.validcoat = out.validtint = out.validuv = true;
   lookuptreatments();
   checkallowed();

@@ -4,6 +4,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
+#include "foundation/linebreaks.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderrules/session/jobstatus.h"
 #include "platform/asciicase.h"

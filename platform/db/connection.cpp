@@ -43,10 +43,14 @@ void TCustomConnection::Close() {
     // A lost link has nothing left to say goodbye on.
     if (BeforeDisconnect && !session_->Lost()) BeforeDisconnect(*this);
   } catch (...) {
+    // Closing must not fail: the link is dropped below either way, so
+    // whatever the last words on it met changes nothing.
   }
   for (TConnectionClient* q : std::vector<TConnectionClient*>(queries_)) q->ConnectionClosing();
+  // A transaction closed with its link is lost as one cut by the server is:
+  // it stays marked, so that Commit raises instead of reporting work the
+  // server rolled back as done, and only Rollback ends it.
   session_.reset();
-  inTransaction_ = false;
 }
 
 dbdetail::Session& TCustomConnection::Session() {
@@ -101,7 +105,7 @@ void TCustomConnection::Commit() {
 void TCustomConnection::Rollback() {
   if (!inTransaction_) return;
   inTransaction_ = false;
-  if (session_ && session_->Lost()) return;  // the server has rolled it back already
+  if (!session_ || session_->Lost()) return;  // the server has rolled it back already
   Session().Run("ROLLBACK", {}, nullptr);
 }
 

@@ -78,7 +78,9 @@ class TCustomConnection {
   unsigned IdleCheckSeconds = 10;
 
   void Open();        // raises EDatabaseError
-  void Close();       // closes the registered queries, then the link; never raises
+  // Closes the registered queries, then the link; never raises. A transaction
+  // open on the link is lost with it: Commit raises, Rollback ends it.
+  void Close();
   // An open link that no statement has found lost.
   bool Connected() const;
   void SetConnected(bool value) { value ? Open() : Close(); }

@@ -84,6 +84,7 @@ tzycustomer::~tzycustomer() {
     customerstatuslist.clear();
     cusloglist.clear();
   } catch (...) {
+    // A destructor must not throw; what is left goes with the object.
   }
 }
 

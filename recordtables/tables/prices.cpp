@@ -103,6 +103,8 @@ tzyprices::~tzyprices() {
   try {
     if (externallist) closeexternal();
   } catch (...) {
+    // A destructor must not throw; the external file's append reports
+    // its own failure, and the lines not written go with the object.
   }
 }
 
@@ -158,6 +160,7 @@ void tzyprices::findproductfieldlen() {
       if (size > 0) productfieldlen = size;
     }
   } catch (...) {
+    // A column that cannot be measured keeps the width known before.
   }
 }
 
@@ -237,6 +240,8 @@ bool tzyprices::updatedata() {
         return f.IsNull() ? std::string() : f.AsString();
       }
     } catch (...) {
+      // A stored value that cannot be read counts as empty: it only
+      // shapes the change log's line, never what is written.
     }
     return {};
   };
@@ -567,6 +572,8 @@ std::string tzyproducts::Findproductname(const std::string& aproduct) {
         return {};
       }
     } catch (...) {
+      // A name that cannot be read gives the code itself, as an unknown
+      // product does.
     }
   }
   return aproduct;

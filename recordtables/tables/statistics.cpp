@@ -120,6 +120,8 @@ bool tzysales::opencolumn(const std::string& database, int32_t colno) {
   try {
     narrow = TableOpen && cds && cds->FieldCount() > 2 && cds->Fields(2).Size() < kProductWidth;
   } catch (...) {
+    // A product column that cannot be measured is taken as wide enough:
+    // the table is used as it is rather than altered on a guess.
   }
   if (narrow) {
     altertable();
@@ -131,6 +133,7 @@ bool tzysales::opencolumn(const std::string& database, int32_t colno) {
     try {
       cds->SetIndexFieldNames("Job");
     } catch (...) {
+      // Rows that cannot be ordered by job keep the server's order.
     }
   }
   // The base answers true for a table whose rows could not be loaded; the

@@ -62,6 +62,8 @@ tzyinvtx::~tzyinvtx() {
   try {
     if (loglist) closelog();
   } catch (...) {
+    // A destructor must not throw; the log file's append reports its own
+    // failure, and the lines not written go with the object.
   }
 }
 
@@ -218,6 +220,8 @@ bool tzyinvtx::adddata() {
     try {
       cds->Cancel();
     } catch (...) {
+      // An insert that cannot be cancelled stores nothing either: no row
+      // is posted, and the next open reads the table afresh.
     }
     updatemode = '0';
   } else {

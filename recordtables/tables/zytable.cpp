@@ -196,6 +196,7 @@ bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& 
     scratch.tablename = tablename;
     scratch.CreateTable(&db, createtext);
   } catch (...) {
+    // Told by the answer below: the table is still missing.
   }
   return db.tableexistsindatabase(tablename);
 }

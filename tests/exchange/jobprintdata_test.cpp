@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 
+
+#include "foundation/linebreaks.h"
 #include "tests/exchange/jobprintgolden.h"
 #include "tests/support/testdb.h"
 
@@ -62,7 +65,7 @@ std::string joined(const StringList& lines) {
 
 TEST(JobPrintDataTest, AFixtureJobGivesTheExpectedFile) {
   Fixture f;
-  const StringList extra{"Courier=DX", "DeliveryBox=B9"};
+  const StringList extra{"Courier=KXJ", "DeliveryBox=B9"};
   const std::string got = joined(f.lines(10, &extra));
   EXPECT_EQ(got, test::kJobPrintExpected);
 }
@@ -73,6 +76,50 @@ bool has(const StringList& lines, const std::string& line) {
 
 int count(const StringList& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+// The job data list's keys are found without regard to case: a list whose
+// names are written in capitals or in small letters prints the same values
+// as the writer's own spelling, and the lines the print rewrites keep their
+// names.
+TEST(JobPrintDataTest, KeysInAnyCasePrintTheSameValues) {
+  const std::string extra =
+      "ExternalJobNum=77\r\nHPrism=1.5;0\r\nHPrismdir=IN;\r\nEye=52\r\nDbl=18\r\nColourdescrip=Black\r\n"
+      "UVDesc=No treatment;Blue\r\nShapesource=0\r\nRadii=1,2,3\r\nComment=Fit with care\r\nOT=0\r\n";
+  const std::string prices =
+      "LENS1:Lens:1:10:0:10:0:R:0|PRISM1:Prism:1:5:0:5:0:R:0|LENS1:Lens:1:10:0:10:0:L:0|FR1:Frame:1:5:0:5:0:F:0";
+  const auto recased = [](const std::string& text, int (*change)(int)) {
+    std::string out;
+    foreachline(text, [&](std::string_view line) {
+      const size_t eq = line.find('=');
+      for (size_t i = 0; i < eq && i < line.size(); ++i) out += static_cast<char>(change(line[i]));
+      out += std::string(line.substr(eq)) + "\r\n";
+    });
+    return out;
+  };
+  // Names folded to small letters, for comparing the three prints.
+  const auto folded = [&](const StringList& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    return recased(text, [](int c) { return std::tolower(c); });
+  };
+  Fixture f;
+  f.jobs.JobData += extra;
+  f.jobs.PriceData = prices;
+  const StringList written = f.lines(20);
+  for (const char* line : {"ExternalJobnum=77", "UVdesc=;Blue", "Coat=;HMC", "Reqtintdesc=Grey;Blue",
+                           "Pricesize=-1.25/-0.75@90 2.00|1.50IN|+0.50 2.00|52 18 Black", "RINSET=1.50",
+                           "TRAY+=T12+", "Traffic=Not for driving", "Shapedia=70;70"})
+    EXPECT_TRUE(has(written, line)) << line << "\n" << joined(written);
+  EXPECT_FALSE(has(written, "Radii=1,2,3")) << joined(written);
+  EXPECT_EQ(count(written, "COMMENT= call before fitting"), 0) << joined(written);
+  for (int (*change)(int) : {+[](int c) { return std::toupper(c); }, +[](int c) { return std::tolower(c); }}) {
+    Fixture g;
+    g.jobs.JobData = recased(g.jobs.JobData + extra, change);
+    g.jobs.PriceData = prices;
+    const StringList lines = g.lines(20);
+    EXPECT_EQ(folded(lines), folded(written)) << g.jobs.JobData;
+  }
 }
 
 TEST(JobPrintDataTest, PagesHoldOneLineFewerThanLinesPerPage) {

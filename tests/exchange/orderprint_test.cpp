@@ -188,5 +188,43 @@ TEST_F(OrderPrintTest, TheFirstPageIsScaledForThePaperItPrintsOn) {
   EXPECT_NEAR(first.width, 1240, 2);  // A4 at 150 dpi
 }
 
+// A layout in a folder whose name holds "pdf" and "jpeg": only the words
+// after the quoted path choose the output.
+TEST_F(OrderPrintTest, TheLayoutsFolderNameChoosesNoOutput) {
+  // Started before anything prints: CUPS reads its server once.
+  test::PrivateCups& cups = test::PrivateCups::instance();
+  layout = dir.write("pdf_and_jpeg_layouts/order.layoutdefs",
+                     "1:Arial:Courier:0:1:FolderQueue:A4::1:0\nE1=2:Job <JOBNO>::10:5:0:0::4\n")
+               .string();
+  const auto made = [&](const char* name) { return std::filesystem::exists(dir.path() / name); };
+  const auto clean = [&] {
+    for (const char* name : {"job.jpeg", "job_2.jpeg", "job_3.jpeg", "job.pdf"})
+      std::filesystem::remove(dir.path() / name);
+    settings = saveorderprintdefn{};
+  };
+  bool opened = false;
+  printorderjob(printfile, opened, log, settings, options("jpeg"));
+  EXPECT_TRUE(made("job.jpeg"));
+  EXPECT_FALSE(made("job.pdf"));
+  clean();
+  printorderjob(printfile, opened, log, settings, options("pdf"));
+  EXPECT_TRUE(made("job.pdf"));
+  EXPECT_FALSE(made("job.jpeg"));
+  clean();
+
+  if (!cups.available()) GTEST_SKIP() << cups.why();
+  const auto out = cups.folder() / "out" / "folderqueue.pdf";
+  ASSERT_TRUE(cups.addqueue("FolderQueue", "Orders", out));
+  Printer().Refresh();
+  printorderjob(printfile, opened, log, settings, options(""));
+  ASSERT_TRUE(opened) << ::testing::PrintToString(log);
+  end_printOrder(opened, settings, log);
+  EXPECT_FALSE(made("job.jpeg"));
+  EXPECT_FALSE(made("job.pdf"));
+  ASSERT_TRUE(test::PrivateCups::waitforoutput(out));
+  const std::string info = test::programoutput({"pdfinfo", out.string()});
+  EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "3") << info;
+}
+
 }  // namespace
 }  // namespace brevanth

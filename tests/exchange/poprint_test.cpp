@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/printing/layoutdefn.h"
+#include "exchange/printing/orderprint.h"
 #include "tests/exchange/pageink.h"
 #include "tests/platform/privatecups.h"
 #include "tests/support/testdb.h"
@@ -91,6 +92,49 @@ TEST_F(POPrintTest, ALayoutPrinterTextSelectsTheQueueHoldingIt) {
   EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "2") << info;
 }
 
+// The purchase-order code names its layout by a bare path; a folder whose
+// name holds "pdf" and "jpeg" chooses no output, only words beside the
+// quoted path do.
+TEST_F(POPrintTest, TheLayoutsFolderNameChoosesNoOutput) {
+  // Started before anything prints: CUPS reads its server once.
+  test::PrivateCups& cups = test::PrivateCups::instance();
+  layout = dir.write("pdf_and_jpeg_layouts/purchase.layoutdefs",
+                     "1:Arial:Courier:0:1:FolderPO:A4::1\nE1=2:Order <PONUM>::10:5:0:0::4\n")
+               .string();
+  const auto made = [&](const char* name) { return std::filesystem::exists(dir.path() / name); };
+  const auto clean = [&] {
+    for (const char* name : {"__TMPPO.jpeg", "__TMPPO_2.jpeg", "__TMPPO.pdf"})
+      std::filesystem::remove(dir.path() / name);
+  };
+  bool opened = false;
+  printpojob(printfile, opened, log, "\"DEFN=" + layout + "\" jpeg");
+  EXPECT_TRUE(made("__TMPPO.jpeg"));
+  EXPECT_FALSE(made("__TMPPO.pdf"));
+  clean();
+  printpojob(printfile, opened, log, "\"DEFN=" + layout + "\" pdf");
+  EXPECT_TRUE(made("__TMPPO.pdf"));
+  clean();
+
+  if (!cups.available()) GTEST_SKIP() << cups.why();
+  const auto out = cups.folder() / "out" / "folderpo.pdf";
+  ASSERT_TRUE(cups.addqueue("FolderPO", "Purchase orders", out));
+  Printer().Refresh();
+  for (const std::string& options : {layout, "\"DEFN=" + layout + "\" "}) {
+    SCOPED_TRACE(options);
+    std::filesystem::remove(out);
+    opened = false;
+    printpojob(printfile, opened, log, options);
+    ASSERT_TRUE(opened) << ::testing::PrintToString(log);
+    EXPECT_EQ(Printer().PrinterName(), "FolderPO");
+    endpoprintdoc(opened);
+    EXPECT_FALSE(made("__TMPPO.jpeg"));
+    EXPECT_FALSE(made("__TMPPO.pdf"));
+    ASSERT_TRUE(test::PrivateCups::waitforoutput(out));
+    const std::string info = test::programoutput({"pdfinfo", out.string()});
+    EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "2") << info;
+  }
+}
+
 // A queue whose own paper is not the layout's: the layout's paper is set
 // when the job begins, and every page, the first too, is laid out for it.
 TEST(POPrintPaperTest, EveryPageIsLaidOutForThePaperItPrintsOn) {
@@ -132,6 +176,56 @@ TEST(POPrintPaperTest, EveryPageIsLaidOutForThePaperItPrintsOn) {
       EXPECT_TRUE(test::inkspans(ink, 5, 95, 0.6));
     }
   }
+}
+
+// A purchase-order job puts no printer back: after it, an order layout whose
+// printer text no queue holds prints on the purchase order's queue, not on
+// the default queue it would have found before.
+TEST(POPrintQueueTest, ALaterLayoutThatNamesNoQueueKeepsThePurchaseOrdersQueue) {
+  test::PrivateCups& cups = test::PrivateCups::instance();
+  if (!cups.available()) GTEST_SKIP() << cups.why();
+  printposettings().clear();
+  test::TempDir dir;
+  const auto out = [&](const std::string& queue) { return cups.folder() / "out" / (queue + ".pdf"); };
+  ASSERT_TRUE(cups.addqueue("Desk", "Default queue", out("Desk")));
+  ASSERT_TRUE(cups.addqueue("Supplies", "Purchase orders", out("Supplies")));
+  int status = -1;
+  test::programoutput({"lpadmin", "-d", "Desk"}, &status);
+  ASSERT_EQ(status, 0);
+  Printer().Refresh();
+  ASSERT_EQ(Printer().PrinterName(), "Desk");
+
+  const std::string nowhere = dir.write("nowhere.layoutdefs", "1:Arial:Courier:0:1:NoSuchQueue:A4::1:0\n").string();
+  const std::string supplies = dir.write("supplies.layoutdefs", "1:Arial:Courier:0:1:Supplies:A4::1:0\n").string();
+  const std::string orderfile = dir.write("job.txt", "JOBNO=1\n").string();
+  const auto printorder = [&](const std::string& layout, const std::string& queue) {
+    std::filesystem::remove(out("Desk"));
+    std::filesystem::remove(out("Supplies"));
+    saveorderprintdefn settings;
+    StringList log;
+    bool opened = false;
+    printorderjob(orderfile, opened, log, settings, "\"defn=" + layout + "\" ");
+    ASSERT_TRUE(opened) << ::testing::PrintToString(log);
+    end_printOrder(opened, settings, log);
+    ASSERT_TRUE(test::PrivateCups::waitforoutput(out(queue)));
+    EXPECT_FALSE(std::filesystem::exists(out(queue == "Desk" ? "Supplies" : "Desk"))) << queue;
+  };
+  printorder(nowhere, "Desk");
+  // An order print puts the selection back when its job ends.
+  printorder(supplies, "Supplies");
+  printorder(nowhere, "Desk");
+
+  const std::string po = dir.write("purchase.layoutdefs", "1:Arial:Courier:0:1:Supplies:A4::1\n").string();
+  const std::string pofile = dir.write("__TMPPO.txt", "Ponum=1\n").string();
+  bool opened = false;
+  StringList log;
+  printpojob(pofile, opened, log, po);
+  ASSERT_TRUE(opened) << ::testing::PrintToString(log);
+  endpoprintdoc(opened);
+  ASSERT_TRUE(test::PrivateCups::waitforoutput(out("Supplies")));
+  EXPECT_EQ(Printer().PrinterName(), "Supplies");
+
+  printorder(nowhere, "Supplies");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "foundation/linebreaks.h"
 #include "platform/formatsettings.h"
 
 #include "tests/foundation/defaultsettings.h"

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 
+#include "foundation/linebreaks.h"
+
 namespace brevanth {
 namespace {
 

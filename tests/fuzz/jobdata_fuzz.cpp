@@ -16,6 +16,7 @@
 #include "exchange/jobdata/jobdatalist.h"
 #include "exchange/jobdata/jobdatareader.h"
 #include "foundation/delimited.h"
+#include "foundation/linebreaks.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "tests/fuzz/fuzzsession.h"
 

@@ -10,8 +10,10 @@
 // criteria "a|b" is either value; the "..._Filter" fields filter nothing
 // here), IsUpdated (true once the record was updated after it was made),
 // GetRecIdFromKey, Create, CreateMultiple, Update, UpdateMultiple, Delete
-// and Delete_Lines; a key it does not know is a fault. The codeunit keeps
-// a delivery bin per customer. A GET of a page or codeunit path answers its
+// and Delete_Lines (true, or false for a key it was told to keep); a key
+// it does not know is a fault. The codeunit keeps a delivery bin per
+// customer and answers CheckCredit false for an amount above a customer's
+// credit limit. A GET of a page or codeunit path answers its
 // WSDL, which gives that same path as the port's address.
 //
 // It can hold a customer's orders (On_Hold), refuse credit ("Contact Credit
@@ -22,6 +24,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -104,6 +107,17 @@ class ErpDouble {
   void refusecredit(const std::string& customer) {
     std::lock_guard<std::mutex> lock(mu_);
     refused_.insert(customer);
+  }
+  // CheckCredit answers false for an order amount above `limit`.
+  void creditlimit(const std::string& customer, double limit) {
+    std::lock_guard<std::mutex> lock(mu_);
+    limits_[customer] = limit;
+  }
+  // Delete and Delete_Lines of this record or line key answer false and
+  // leave it where it is.
+  void keep(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mu_);
+    kept_.insert(key);
   }
   // The next call of `operation` (e.g. "Page/SalesOrderImport:Update") is a fault.
   void failnext(const std::string& operation, const std::string& faultstring) {
@@ -363,10 +377,12 @@ class ErpDouble {
       std::vector<Stored>& records = pages_[page.path];
       for (size_t i = 0; i < records.size(); ++i) {
         if (textof(records[i].record(), "Key") != first) continue;
+        const bool kept = kept_.count(first) != 0;
         const std::string answer = operation == "IsUpdated"         ? (records[i].updated ? "true" : "false")
                                    : operation == "GetRecIdFromKey" ? recid(page, records[i].record())
+                                   : kept                           ? "false"
                                                                     : "true";
-        if (operation == "Delete") records.erase(records.begin() + static_cast<long>(i));
+        if (operation == "Delete" && !kept) records.erase(records.begin() + static_cast<long>(i));
         result = "<" + operation + "_Result>" + answer + "</" + operation + "_Result>";
         return true;
       }
@@ -377,8 +393,9 @@ class ErpDouble {
       for (Stored& s : pages_[page.path])
         for (pugi::xml_node l : xmlnodes::child(s.record(), "Lines").children())
           if (textof(l, "Key") == first) {
-            xmlnodes::child(s.record(), "Lines").remove_child(l);
-            result = "<Delete_Lines_Result>true</Delete_Lines_Result>";
+            const bool kept = kept_.count(first) != 0;
+            if (!kept) xmlnodes::child(s.record(), "Lines").remove_child(l);
+            result = std::string("<Delete_Lines_Result>") + (kept ? "false" : "true") + "</Delete_Lines_Result>";
             return true;
           }
       result = "The line of key " + first + " could not be found.";
@@ -402,7 +419,10 @@ class ErpDouble {
         result = "Contact Credit Control: customer " + first + " is over its limit";
         return false;
       }
-      result = "<return_value>true</return_value>";
+      auto limit = limits_.find(first);
+      const double amount = std::strtod(textof(op, "orderAmount").c_str(), nullptr);
+      const bool ok = limit == limits_.end() || amount <= limit->second;
+      result = std::string("<return_value>") + (ok ? "true" : "false") + "</return_value>";
     } else if (operation == "GetDespatchBinForCustomer") {
       result = "<return_value>" + bins_[first] + "</return_value>";
     } else if (operation == "TransferStockToLab") {
@@ -491,7 +511,8 @@ class ErpDouble {
   mutable std::mutex mu_;
   std::atomic<bool> stall_{false}, down_{false};
   std::map<std::string, std::string> bins_, holds_, faults_;
-  std::set<std::string> refused_;
+  std::set<std::string> refused_, kept_;
+  std::map<std::string, double> limits_;
   std::map<std::string, std::vector<Stored>> pages_;
   std::map<std::string, int> numbers_;
   std::map<std::string, std::vector<std::string>> args_;

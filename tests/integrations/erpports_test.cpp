@@ -106,6 +106,7 @@ std::string summary(const std::vector<R>& list) {
 std::string yesno(bool b) { return b ? "true" : "false"; }
 
 using Call = std::function<bool(Ports&, ErpDouble&, std::string& got, std::string& error)>;
+using Arrange = std::function<void(Ports&, ErpDouble&)>;
 
 struct PortCall {
   std::string path;  // the port's path behind the base address
@@ -114,6 +115,7 @@ struct PortCall {
   std::string request;    // what goes inside the operation's element
   std::string got;        // what the answer reads as
   Call call;
+  Arrange arrange = {};  // what happens before the call (its own calls are not the row's)
 };
 
 // What sets a page's rows apart: its record and key, how Read_ finds it,
@@ -146,8 +148,9 @@ void addpagecalls(std::vector<PortCall>& calls, const PageCase<Port>& c) {
   auto has = [path](ErpDouble& erp, const std::string& id, const std::string& wire) {
     return erp.record(path, id).find(wire) != std::string::npos;
   };
-  auto add = [&](const std::string& op, const std::string& wire, const std::string& got, Call call) {
-    calls.push_back({path, ns, op, wire, got, std::move(call)});
+  auto add = [&](const std::string& op, const std::string& wire, const std::string& got, Call call,
+                 Arrange arrange = {}) {
+    calls.push_back({path, ns, op, wire, got, std::move(call), std::move(arrange)});
   };
   add("Read", c.readwire, seeded, [=](Ports& p, ErpDouble&, std::string& got, std::string& e) {
     std::unique_ptr<Record> r;
@@ -168,11 +171,21 @@ void addpagecalls(std::vector<PortCall>& calls, const PageCase<Port>& c) {
     got = summary(list);
     return ok;
   });
-  add("IsUpdated", "<Key>" + c.key + "</Key>", "false", [=](Ports& p, ErpDouble&, std::string& got, std::string& e) {
-    bool updated = true;
-    const bool ok = port(p).IsUpdated(c.key, updated, e);
-    got = yesno(updated);
-    return ok;
+  // A boolean answer starts as the other one, so only the ERP's answer can make it right.
+  auto isupdated = [=](bool before) -> Call {
+    return [=](Ports& p, ErpDouble&, std::string& got, std::string& e) {
+      bool updated = before;
+      const bool ok = port(p).IsUpdated(c.key, updated, e);
+      got = yesno(updated);
+      return ok;
+    };
+  };
+  add("IsUpdated", "<Key>" + c.key + "</Key>", "false", isupdated(true));
+  // Changed since its key was given out.
+  add("IsUpdated", "<Key>" + c.key + "</Key>", "true", isupdated(false), [=](Ports& p, ErpDouble&) {
+    Record r = c.changed();
+    std::string e;
+    ASSERT_TRUE(port(p).Update(r, e)) << e;
   });
   add("GetRecIdFromKey", "<Key>" + c.key + "</Key>", c.record + ": " + c.id,
       [=](Ports& p, ErpDouble&, std::string& got, std::string& e) { return port(p).GetRecIdFromKey(c.key, got, e); });
@@ -204,21 +217,35 @@ void addpagecalls(std::vector<PortCall>& calls, const PageCase<Port>& c) {
         got = has(erp, c.id, c.changedfield) ? "stored" : "missing";
         return ok;
       });
-  add("Delete", "<Key>" + c.key + "</Key>", "true gone",
-      [=](Ports& p, ErpDouble& erp, std::string& got, std::string& e) {
-        bool deleted = false;
-        const bool ok = port(p).Delete(c.key, deleted, e);
-        got = yesno(deleted) + (erp.record(path, c.id).empty() ? " gone" : " kept");
-        return ok;
-      });
+  auto erase = [=](bool before) -> Call {
+    return [=](Ports& p, ErpDouble& erp, std::string& got, std::string& e) {
+      bool deleted = before;
+      const bool ok = port(p).Delete(c.key, deleted, e);
+      got = yesno(deleted) + (erp.record(path, c.id).empty() ? " gone" : " kept");
+      return ok;
+    };
+  };
+  add("Delete", "<Key>" + c.key + "</Key>", "true gone", erase(false));
+  add("Delete", "<Key>" + c.key + "</Key>", "false kept", erase(true), [=](Ports&, ErpDouble& erp) { erp.keep(c.key); });
+  if (c.lineskey.empty()) return;
+  // The order pages: their lines can be deleted one by one.
   if constexpr (requires(Port & p, bool& b, std::string& e) { p.Delete_Lines("", b, e); }) {
-    add("Delete_Lines", "<Lines_Key>" + c.lineskey + "</Lines_Key>", "true 0 lines",
-        [=](Ports& p, ErpDouble& erp, std::string& got, std::string& e) {
-          bool deleted = false;
-          const bool ok = port(p).Delete_Lines(c.lineskey, deleted, e);
-          got = yesno(deleted) + " " + std::to_string(erp.linecount(c.id)) + " lines";
-          return ok;
-        });
+    auto eraselines = [=](bool before) -> Call {
+      return [=](Ports& p, ErpDouble& erp, std::string& got, std::string& e) {
+        bool deleted = before;
+        const bool ok = port(p).Delete_Lines(c.lineskey, deleted, e);
+        got = yesno(deleted) + " " + std::to_string(erp.linecount(c.id)) + " lines";
+        return ok;
+      };
+    };
+    add("Delete_Lines", "<Lines_Key>" + c.lineskey + "</Lines_Key>", "true 0 lines", eraselines(false));
+    add("Delete_Lines", "<Lines_Key>" + c.lineskey + "</Lines_Key>", "false 1 lines", eraselines(true),
+        [=](Ports&, ErpDouble& erp) { erp.keep(c.lineskey); });
+  } else {
+    add("Delete_Lines", "", "", [](Ports&, ErpDouble&, std::string&, std::string& e) {
+      e = "this order page's port has no Delete_Lines";
+      return false;
+    });
   }
 }
 
@@ -435,14 +462,20 @@ std::vector<PortCall> codeunitcalls() {
     };
   };
   using Fn = OrderIntegrationFunctions_Port;
+  auto checkcredit = [](bool before) -> Call {
+    return [before](Ports& p, ErpDouble&, std::string& got, std::string& e) {
+      bool creditok = before;
+      const bool ok = p.functions->CheckCredit("C1", TErpDecimal{"120.50"}, creditok, e);
+      got = yesno(creditok);
+      return ok;
+    };
+  };
   return {
       {path, ns, "CheckCredit", "<customerNo>C1</customerNo><orderAmount>120.50</orderAmount>", "true",
-       [](Ports& p, ErpDouble&, std::string& got, std::string& e) {
-         bool creditok = false;
-         const bool ok = p.functions->CheckCredit("C1", TErpDecimal{"120.50"}, creditok, e);
-         got = yesno(creditok);
-         return ok;
-       }},
+       checkcredit(false)},
+      // Over the customer's limit: no fault, a plain "no".
+      {path, ns, "CheckCredit", "<customerNo>C1</customerNo><orderAmount>120.50</orderAmount>", "false",
+       checkcredit(true), [](Ports&, ErpDouble& erp) { erp.creditlimit("C1", 100); }},
       {path, ns, "CompleteSalesCreditMemo", "<creditMemoNumber>SO502</creditMemoNumber>", "done",
        plain([](Fn& f, std::string& e) { return f.CompleteSalesCreditMemo("SO502", e); })},
       {path, ns, "CompleteSalesDocument", "<documentType>Order</documentType><documentNumber>SO500</documentNumber>",
@@ -464,25 +497,29 @@ std::vector<PortCall> codeunitcalls() {
   };
 }
 
-// Each operation of each port: the request on the wire, the answer read,
-// and a fault of the ERP as the call's error.
+// Each operation of each port, each boolean answer both ways: the request
+// on the wire, the answer read, and a fault of the ERP as the call's error.
 TEST(ErpPorts, EveryOperationOfEveryPortSpeaksTheWireAndReadsItsAnswer) {
   std::vector<PortCall> calls = pagecalls();
   for (PortCall& c : codeunitcalls()) calls.push_back(std::move(c));
   for (const PortCall& c : calls) {
-    SCOPED_TRACE(c.path + ":" + c.operation);
+    SCOPED_TRACE(c.path + ":" + c.operation + " answering " + c.got);
     test::TempDir dir;
     ErpDouble erp(dir.path());
     seed(erp);
     erp.setbin("C1", "42");
     Ports ports(erp);
+    if (c.arrange) {
+      ASSERT_NO_FATAL_FAILURE(c.arrange(ports, erp));
+    }
+    const size_t before = erp.received().size();
 
     std::string got, error;
     ASSERT_TRUE(c.call(ports, erp, got, error)) << error;
     EXPECT_EQ(got, c.got);
     const auto received = erp.received();
-    ASSERT_FALSE(received.empty());
-    const auto& request = received.front();
+    ASSERT_EQ(received.size(), before + 1);
+    const auto& request = received.back();
     EXPECT_EQ(request.target, "/ws/Lab/" + c.path);
     EXPECT_EQ(request.header("SOAPAction"), "\"" + c.ns + ":" + c.operation + "\"");
     EXPECT_EQ(request.body,

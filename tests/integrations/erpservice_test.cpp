@@ -3,6 +3,8 @@
 // and silences as the ERP link will see them.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,64 @@ TEST_F(ErpServiceTest, TheEnvelopeIsXml10AndWhatItCouldNotCarryIsNoted) {
   order.Sell_to_Customer_No.set("C1");
   ASSERT_TRUE(ErpCreate(at(SalesOrderImport_PortDefn), SalesOrderImport_PortDefn, order, error)) << error;
   EXPECT_EQ(notes.size(), 1u);
+}
+
+// A NUL inside a value is one more character XML 1.0 cannot carry: it goes
+// out as "?", the rest of the value with it, and the note names its place.
+TEST_F(ErpServiceTest, ANulInsideAValueIsReplacedAndNotedNotTheEndOfTheValue) {
+  for (const char* path : {"/ws/Lab/Page/SalesOrderImport", "/ws/Lab/Codeunit/OrderIntegrationFunctions",
+                           "/ws/Lab/Page/IntegrationEvents"})
+    server.on(path, {answer("<Done_Result/>"), 0});
+  std::vector<std::string> notes;
+  transport.lognote = [&](const std::string& note) { notes.push_back(note); };
+  const std::string nul("a\0b", 3);
+  struct Case {
+    const char* what;
+    std::function<bool(std::string& error)> call;
+    std::string wire;  // the value as it went
+    std::string note;
+  } cases[] = {
+      {"a record's field",
+       [&](std::string& error) {
+         SalesOrderImport order;
+         order.Your_Reference.set(nul);
+         auto line = std::make_unique<KVW_Sales_Order_Line_Endpoint>();
+         line->No.set(nul);
+         order.Lines.push_back(std::move(line));
+         return ErpCreate(at(SalesOrderImport_PortDefn), SalesOrderImport_PortDefn, order, error);
+       },
+       "<Your_Reference>a?b</Your_Reference><Lines><KVW_Sales_Order_Line_Endpoint><No>a?b</No>",
+       "SalesOrderImport_Port.Create: 2 characters that XML 1.0 cannot carry replaced in Your_Reference, No"},
+      {"an argument",
+       [&](std::string& error) {
+         std::string value;
+         return ErpCallText(at(OrderIntegrationFunctions_PortDefn), OrderIntegrationFunctions_PortDefn,
+                            "GetDespatchBinForCustomer", {{"customerNo", nul}}, "return_value", value, error);
+       },
+       "<customerNo>a?b</customerNo>",
+       "OrderIntegrationFunctions_Port.GetDespatchBinForCustomer: 1 character that XML 1.0 cannot carry replaced "
+       "in customerNo"},
+      {"a filter and a bookmark",
+       [&](std::string& error) {
+         std::vector<IntegrationEvents> events;
+         return ErpReadMultiple(at(IntegrationEvents_PortDefn), IntegrationEvents_PortDefn, {{"Record_No", nul}},
+                                nul, 0, events, error);
+       },
+       "<Field>Record_No</Field><Criteria>a?b</Criteria></filter><bookmarkKey>a?b</bookmarkKey>",
+       "IntegrationEvents_Port.ReadMultiple: 2 characters that XML 1.0 cannot carry replaced in Criteria, "
+       "bookmarkKey"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    ASSERT_TRUE(c.call(error)) << error;
+    const std::string body = server.received().back().body;
+    EXPECT_EQ(test::xml10problem(body), "") << body;
+    EXPECT_NE(body.find(c.wire), std::string::npos) << body;
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back(), c.note);
+    notes.clear();
+  }
 }
 
 TEST_F(ErpServiceTest, ReadMultipleSendsFiltersAndReadsEventTypesByName) {

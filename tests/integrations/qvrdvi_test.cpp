@@ -100,6 +100,19 @@ TEST_F(SupplierExport, TheFileIsXml10AndTheLogSaysWhatWasReplaced) {
   EXPECT_EQ(std::string(back.first_element_by_path("RxPO/Job/Patient/Name").text().get()), "Smith\r\nJones?");
 }
 
+TEST_F(SupplierExport, ANulInAValueIsWrittenAsAQuestionMarkAndLogged) {
+  tQVRDVIObj dvi(codes(), out());
+  tDVIorderdefn order = test::singlevisionorder();
+  order.jobreference = std::string("Smith\0Jones", 11);
+  tomafileobj oma;
+  tradiilist inpshape = circle(2400);
+  std::string log;
+  const std::string name = dvi.makeDVIPrefRXfile(order, oma, inpshape, true, false, false, log);
+  EXPECT_EQ(log, "Saved:" + name + " TRUE; 1 character that XML 1.0 cannot carry replaced in Name");
+  const std::string file = dir_.read("out/" + order.jobnum + "_corv.xml");
+  EXPECT_NE(file.find("<Name>Smith?Jones</Name>"), std::string::npos) << file;
+}
+
 TEST_F(SupplierExport, WithoutACodeTableTheOrdersOwnFieldsAreWritten) {
   tQVRDVIObj dvi((dir_.path() / "nothing").string(), out());
   EXPECT_TRUE(dvi.DVICSVList.empty());

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "platform/xmltext.h"
 #include "tests/platform/xml10.h"
 
 namespace brevanth {
@@ -113,6 +114,27 @@ TEST(RxPO, ValuesReadBackAsTheyWereAndTheDocumentIsXml10) {
   // The document itself keeps what was set.
   EXPECT_EQ(job.Patient().Name(), "Smith\r\nJones");
   EXPECT_EQ(job.Status(), "A\x01\r\nB");
+}
+
+// A NUL inside a value is replaced like any other character XML 1.0
+// cannot carry, and reported; it never cuts the value short.
+TEST(RxPO, ANulInsideAValueIsWrittenAsAQuestionMarkAndReported) {
+  TXMLRxPO rxpo = NewRxPO();
+  TXMLJob job = rxpo.Job().Add();
+  job.SetStatus(std::string("A\0B", 3));
+  job.Patient().SetName(std::string("Smith\0Jones", 11));
+  job.Coat().Add(std::string("H\0C", 3));
+  TXmlRepairs repairs;
+  EXPECT_EQ(rxpo.XML(repairs),
+            "<RxPO>\r\n"
+            "  <Job Status=\"A?B\">\r\n"
+            "    <Patient>\r\n"
+            "      <Name>Smith?Jones</Name>\r\n"
+            "    </Patient>\r\n"
+            "    <Coat>H?C</Coat>\r\n"
+            "  </Job>\r\n"
+            "</RxPO>\r\n");
+  EXPECT_EQ(repairs.note(), "3 characters that XML 1.0 cannot carry replaced in Job/@Status, Name, Coat");
 }
 
 TEST(RxPO, ListsAddInsertDeleteAndRemove) {

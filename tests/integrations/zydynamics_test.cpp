@@ -201,6 +201,51 @@ TEST_F(ZyDynamicsTest, FailuresAreLoggedWithAddressAndUserAndAnsweredAsResponses
   erp.stall(false);
 }
 
+// The credit status is the ERP's own answer, "no" included.
+TEST_F(ZyDynamicsTest, TheCreditStatusIsTheErpsAnswer) {
+  erp.creditlimit("C3", 100);
+  EXPECT_FALSE(link.get_CreditStatus("C3", 120.5, false));
+  EXPECT_TRUE(link.get_CreditStatus("C3", 99.99, false));
+  EXPECT_TRUE(link.responselist.empty());  // both answers are successes
+}
+
+// A password written into the service address shows as "***" in every line
+// the link logs or answers, whichever way the call failed.
+TEST_F(ZyDynamicsTest, APasswordInTheAddressIsMaskedInEveryLineItLogsOrAnswers) {
+  std::string address = erp.wsaddr();
+  address.insert(address.find("://") + 3, "lab:s3cret@");
+  std::string masked = erp.wsaddr();
+  masked.insert(masked.find("://") + 3, "lab:***@");
+  link.wsaddr = address;
+  link.wspage = "Page/CustomerIntegration";
+  erp.failnext("Page/CustomerIntegration:ReadMultiple", "The filter is not valid.");
+  StringList data;
+  EXPECT_FALSE(link.get_Customer({"C1"}, data));
+  erp.failnext("Codeunit/OrderIntegrationFunctions:GetDespatchBinForCustomer", "No bin for C1.");
+  EXPECT_EQ(link.get_DeliveryBox("C1"), "");
+  EXPECT_NE(link.set_Completed("SO9", false), "");
+  erp.down(true);
+  EXPECT_NE(link.set_TFReceived("TF1"), "");
+  erp.down(false);
+  link.wsaddr = "http://lab:s3cret@127.0.0.1:9/ws/";  // refused before it is sent
+  EXPECT_NE(link.set_POReceived("PO1"), "");
+
+  EXPECT_TRUE(logholds(link.loglist, "WS=" + masked + "Page/CustomerIntegration"));
+  EXPECT_TRUE(logholds(link.loglist, "WS=http://lab:***@127.0.0.1:9/ws/"));
+  ASSERT_EQ(link.responselist.size(), 5u);
+  for (const StringList* lines : {&link.loglist, &link.responselist})
+    for (const std::string& line : *lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
+// A NUL inside a value goes to the ERP as "?", and the link's log says so.
+TEST_F(ZyDynamicsTest, ANulInAValueGoesOutAsAQuestionMarkAndIsLogged) {
+  erp.setbin("C?1", "42");
+  EXPECT_EQ(link.get_DeliveryBox(std::string("C\0" "1", 3)), "42");
+  EXPECT_EQ(erp.lastargs("GetDespatchBinForCustomer"), std::vector<std::string>{"customerNo=C?1"});
+  EXPECT_TRUE(logholds(link.loglist, "OrderIntegrationFunctions_Port.GetDespatchBinForCustomer: 1 character that "
+                                     "XML 1.0 cannot carry replaced in customerNo"));
+}
+
 TEST_F(ZyDynamicsTest, AnEmptyAddressNamesItsSettingAndCallsNothing) {
   link.wsaddr.clear();
   link.wspage = "Page/CustomerIntegration";

@@ -8,8 +8,6 @@
 #include <limits>
 #include <vector>
 
-#include "lenscalc/optics/optics.h"
-
 namespace brevanth {
 namespace {
 

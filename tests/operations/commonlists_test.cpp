@@ -72,13 +72,13 @@ TEST_F(CommonTest, InitSetsTheStartValuesAndDoneFreesEveryMember) {
 }
 
 TEST_F(CommonTest, TheShippingListsAndSwitchesAreTheProcessWideOnes) {
-  zycommondata.shippingcodelist.push_back("UPS=Parcel");
-  EXPECT_EQ(zycustomersettings.shippingcodelist, StringList{"UPS=Parcel"});
+  zycommondata.shippingcodelist.push_back("QZV=Parcel");
+  EXPECT_EQ(zycustomersettings.shippingcodelist, StringList{"QZV=Parcel"});
   zycommondata.Specifics.Quellbrand = true;
   EXPECT_TRUE(zyspecifics.Quellbrand);
   zyspecifics.Quellbrand = false;
-  EXPECT_EQ(zycommondata.findcustomersetting("ups", zycommondata.shippingcodelist), "Parcel");
-  EXPECT_EQ(zycommondata.findcustomersetting("DHL", zycommondata.shippingcodelist), "DHL");
+  EXPECT_EQ(zycommondata.findcustomersetting("qzv", zycommondata.shippingcodelist), "Parcel");
+  EXPECT_EQ(zycommondata.findcustomersetting("JWQ", zycommondata.shippingcodelist), "JWQ");
   zycommondata.init();
   EXPECT_TRUE(zycustomersettings.shippingcodelist.empty());
 }

@@ -115,6 +115,20 @@ TEST_F(ErpDocumentsTest, EveryDocumentSentIsXml10AndTheLogSaysWhatWasReplaced) {
   EXPECT_TRUE(logged);
 }
 
+// The job data list's own keys are found in any letter case.
+TEST_F(ErpDocumentsTest, TheListsOwnKeysAreFoundInAnyCase) {
+  StringList list{"Jobnum=123456", "ExtAccount=C1", "REFER=SMITH 12", "ot=1", "TotalNett=30.00"};
+  ASSERT_TRUE(docs.create_SO_dynamics(list));
+  EXPECT_EQ(erp.field("SO1001", "Location_Code"), "LAB");
+  EXPECT_EQ(erp.field("SO1001", "Description", 10000), "123456 SMITH 12");
+  StringList stock{"Jobnum=123457", "ExtAccount=C1", "refer=JONES", "OT=31",
+                   "Prices=A1:Lens A:2:10.00:10.00:18.00:0: :0", "w0=L,A1,Lens A,,REF1,2,500100,"};
+  ASSERT_TRUE(docs.create_SO_dynamics(stock));
+  EXPECT_EQ(erp.field("SO1002", "Location_Code"), "NORDA-MAIN");
+  EXPECT_EQ(erp.field("SO1002", "Description", 10000), "REF1");
+  EXPECT_EQ(erp.field("SO1002", "No", 10001), "500100");
+}
+
 TEST_F(ErpDocumentsTest, AStockOrderHasATextLineForEachReference) {
   StringList list = job({"OT=31",
                          "Prices=A1:Lens A:2:10.00:10.00:18.00:0: :0|A2:Lens B:1:5.00:0:5.00:0: :0|"

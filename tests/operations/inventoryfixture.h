@@ -29,17 +29,20 @@ namespace brevanth::test {
 // time.
 class InventoryConnection {
  public:
-  InventoryConnection(TestDatabase& db, const TempDir& files, const std::string& user) {
+  InventoryConnection(TestDatabase& db, const TempDir& files, const std::string& user)
+      : InventoryConnection(db.address(), db.name(), files, user) {}
+  // The same on the database `name` of the server at `a`.
+  InventoryConnection(const ServerAddress& a, const std::string& name, const TempDir& files,
+                      const std::string& user) {
     zyfilesfolder = files.path().string() + "/";
     zymasterdatafolder = zyfilesfolder + "masterdata/";
     installzyoperations();
     makezydataapp();
-    const ServerAddress& a = db.address();
-    zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db.name(), nullptr, std::to_string(a.port));
-    zyapp->dbobj->configure(db.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
+    zyapp->dbobj = std::make_unique<tMysqlJardatabase>(name, nullptr, std::to_string(a.port));
+    zyapp->dbobj->configure(name, a.user, a.password, a.host, static_cast<int32_t>(a.port));
     zyapp->dbobj->open();
     zyapp->settingsobj = std::make_unique<tzysettings>();
-    zyapp->settingsobj->openprimary(db.name());
+    zyapp->settingsobj->openprimary(name);
     zyapp->settingsobj->refreshonfind = false;
     zyapp->InventoryConfigured = true;
     opened_ = zyapp->OpenInventorytables(user);
@@ -65,15 +68,18 @@ class InventoryConnection {
   bool opened_ = false;
 };
 
-// The main database's tables and a configuration naming the database in
-// `files`, as the data module reads it.
+// A configuration naming the database in `files`, as the data module reads it.
+inline void writeinventoryconfig(const ServerAddress& a, const std::string& name, const TempDir& files) {
+  files.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + name + "\r\nHOSTNAME=" + a.host +
+                                    "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nUSERNAME=" + a.user +
+                                    "\r\nUSERPASSWORD=" + encrypttohex(a.password) + "\r\n");
+}
+
+// The main database's tables, and the configuration naming the database.
 inline void makeinventorydatabase(TestDatabase& db, const TempDir& files) {
   db.exec(keyedordersddl());
   db.exec(kSettingsTableDdl);
-  const ServerAddress& a = db.address();
-  files.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db.name() + "\r\nHOSTNAME=" + a.host +
-                                    "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nUSERNAME=" + a.user +
-                                    "\r\nUSERPASSWORD=" + encrypttohex(a.password) + "\r\n");
+  writeinventoryconfig(db.address(), db.name(), files);
 }
 
 class InventoryTest : public ::testing::Test {

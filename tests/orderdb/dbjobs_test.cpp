@@ -226,6 +226,25 @@ TEST_F(JobsTest, FindersTakeKeysIgnoringCaseAndIndexesComeBack) {
   EXPECT_FALSE(j.AddIndex(""));
 }
 
+// A search that cannot be made (the table gone, so the selection cannot be
+// read again) is code 6 as a row not found is, but its message says why.
+TEST_F(JobsTest, AFailedSearchIsToldFromARowNotFound) {
+  insertjob(1, "ACC1      REF1");
+  TDBJobs& j = jobs();
+  ASSERT_EQ(j.readjobs(1, 1, 0), 1);
+  EXPECT_FALSE(j.findrecord("ACC9"));
+  EXPECT_EQ(j.perrmess, "Find error");
+  db_.exec("DROP TABLE jobs");
+  j.refreshonfind = true;
+  EXPECT_FALSE(j.findrecord("ACC1"));
+  EXPECT_EQ(j.pperr, dberrnotfound);
+  EXPECT_EQ(j.perrmess.rfind("Find error: ", 0), 0u) << j.perrmess;
+  EXPECT_NE(j.perrmess.find("closed dataset"), std::string::npos) << j.perrmess;
+  EXPECT_FALSE(j.findjobnum(1));
+  EXPECT_EQ(j.pperr, dberrnotfound);
+  EXPECT_NE(j.perrmess, "Find error");
+}
+
 TEST_F(JobsTest, JobNumberAndCustomerSelections) {
   insertjob(10, "ABC       R1");
   insertjob(11, "ABD       R2");

@@ -112,6 +112,35 @@ TEST_F(TrayTraceTest, ABlankTrayAddsNothingAndSaysWhy) {
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM tray"), "0");
 }
 
+// A search that cannot be made (its table gone, so its rows cannot be read
+// again) is code 6 as a row not found is, but with the reason, so a caller
+// can tell the two apart.
+TEST_F(TrayTraceTest, AFailedSearchIsToldFromARowNotFound) {
+  StringList errors;
+  tray().updatetray("A1", "ORDER-1", errors);
+  trace().updatetrace("ORDER-1", 1, "R=1");
+  reloadtrays();
+  for (tdbkeyedtable* t : {static_cast<tdbkeyedtable*>(&tray()), static_cast<tdbkeyedtable*>(&trace())}) {
+    EXPECT_FALSE(t->findrecord("NOSUCH"));
+    EXPECT_EQ(t->pperr, dberrnotfound);
+    EXPECT_EQ(t->perrmess, "");
+    EXPECT_FALSE(t->findexactrecord("  "));
+    EXPECT_EQ(t->pperr, dberrnotfound);
+    EXPECT_EQ(t->perrmess, "");
+  }
+  db_.exec("DROP TABLE tray");
+  db_.exec("DROP TABLE trace");
+  for (tdbkeyedtable* t : {static_cast<tdbkeyedtable*>(&tray()), static_cast<tdbkeyedtable*>(&trace())}) {
+    t->refreshonfind = true;
+    for (const bool exact : {false, true}) {
+      EXPECT_FALSE(exact ? t->findexactrecord("A1") : t->findrecord("A1"));
+      EXPECT_FALSE(t->pp);
+      EXPECT_EQ(t->pperr, dberrnotfound);
+      EXPECT_NE(t->perrmess.find("closed dataset"), std::string::npos) << t->perrmess;
+    }
+  }
+}
+
 TEST_F(TrayTraceTest, RecreateKeepsTheFirstLiveOrderOfEachTray) {
   const std::string today = getyymmdd(Now()) + "0900";
   insertorder(1, "ACC", "R1", 20, today, "", ", JobTray", ", 'T1'");

@@ -12,6 +12,7 @@
 #include "catalogue/dataobj.h"
 #include "catalogue/framedetail.h"
 #include "lenscalc/shapes/radiilist.h"
+#include "orderrules/intake/orderintake.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "orderrules/session/usersession.h"
 #include "tests/catalogue/catalogfixture.h"
@@ -444,6 +445,64 @@ TEST_F(SessionIntake, ScanModeTakesInboxFilesUntilNoneIsLeft) {
   EXPECT_EQ(inp().cusno, "before");
   EXPECT_EQ(inp().ordertypecode, "KEPT");
   EXPECT_EQ(o.rcode, "X1");
+}
+
+// The two intakes read their shared groups of keys into the same fields: one
+// parameter list, its names in capitals or small letters, gives both the
+// same order.
+TEST_F(SessionIntake, BothIntakesReadTheSharedGroupsIntoTheSameFields) {
+  const std::initializer_list<const char*> lines = {
+      "OT=1", "USER=C100", "custreference=Mrs Smith", "CUSTACCOUNT=A77", "TRAY=T12",
+      "comment=Fit with care", "SUNDRIES=S1:Cloth", "want=210320", "SHIP=Shop", "sb=Van", "RMK=R1",
+      "cm=1", "PRS=1", "SENDINFRAME=Own frame", "framea=52", "FRAMEB=40", "framedbl=18",
+      "LIBFRAMEOPC=5012345", "framewait=1", "EYE=52", "dbl=18", "COLOURCODE=C3",
+      "colourdescrip=Black", "LFR=89.00", "CASE=CS1", "cth=CL1", "CLN=CN1", "genfrm=1",
+      "HEIGHT=20;21", "boxht=22;23", "HTDIR=1;2", "sup=;Stock", "RCS=S1;S2", "clc=E1;E2",
+      "MARK=Logo", "se=Initials", "CC=Card", "kit=K1", "FFERROR=Too steep", "trialdata=T=1",
+      "TRIALERROR=No trial", "auth=A1", "CUSTCD=CD9", "passthroughdata=P1", "FRONTLENSORDERDATA=F1",
+      "op=Ann", "VN=7", "sal=Bob"};
+  const auto check = [](const tInputdefn& in) {
+    const std::pair<const std::string*, const char*> texts[] = {
+        {&in.cusno, "C100"},           {&in.CustReference, "Mrs Smith"}, {&in.CustAccount, "A77"},
+        {&in.jobtray, "T12"},          {&in.sundries, "S1:Cloth"},       {&in.WantedDate, "210320"},
+        {&in.Shipto, "Shop"},          {&in.Shipby, "Van"},              {&in.RemakeCode, "R1"},
+        {&in.sendinframe, "Own frame"}, {&in.framea, "52"},              {&in.frameb, "40"},
+        {&in.framedbl, "18"},          {&in.LibFrameOPC, "5012345"},     {&in.libframeeye, "52"},
+        {&in.libframedbl, "18"},       {&in.libframecolourcode, "C3"},   {&in.libframecolourdescrip, "Black"},
+        {&in.libframeretail, "89.00"}, {&in.fcase[0], "CS1"},            {&in.fcase[1], "CL1"},
+        {&in.fcase[2], "CN1"},         {&in.rht, "20"},                  {&in.lht, "21"},
+        {&in.rboxht, "22"},            {&in.lboxht, "23"},               {&in.Rsupplier, ""},
+        {&in.Lsupplier, "Stock"},      {&in.rcatsupp, "S1"},             {&in.lcatsupp, "S2"},
+        {&in.RCalcEnginecode, "E1"},   {&in.LCalcenginecode, "E2"},      {&in.Markingstr, "Logo"},
+        {&in.SupplierEngraving, "Initials"}, {&in.Carecard, "Card"},     {&in.Kitting, "K1"},
+        {&in.freeformerror, "Too steep"},    {&in.trialframeanswerstr, "T=1"},
+        {&in.trialframeerror, "No trial"},   {&in.Authorisation, "A1"},  {&in.CustCD, "CD9"},
+        {&in.PassThroughData, "P1"},   {&in.Frontlensorderdata, "F1"},   {&in.EntryOperator, "Ann"},
+        {&in.VersionID, "7"},          {&in.Salesman, "Bob"},
+    };
+    for (const auto& [field, expected] : texts) EXPECT_EQ(*field, expected) << expected;
+    EXPECT_EQ(in.specins.rfind("Fit with care", 0), 0u) << in.specins;
+    EXPECT_TRUE(in.corridorinput);
+    EXPECT_TRUE(in.pairs);
+    EXPECT_TRUE(in.Waitingforframe);
+    EXPECT_TRUE(in.GenericFrame);
+    EXPECT_EQ(in.rhtdircode, 1);
+    EXPECT_EQ(in.lhtdircode, 2);
+  };
+  {
+    SCOPED_TRACE("the session's intake");
+    intake(lines);
+    check(inp());
+  }
+  {
+    SCOPED_TRACE("the parameter-list intake");
+    s().clear();
+    if (!s().inpshapelist) s().inpshapelist = makeslot<tradiilist>();
+    StringList params(lines.begin(), lines.end()), actions;
+    std::string error;
+    createfromuserparams(*s().dataobj, params, actions, inp(), settings(), *s().inpshapelist, error, false);
+    check(inp());
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/dbx.h"
+#include "platform/db/transactionscope.h"
 #include "tests/platform/dbtestconnection.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/testdb.h"
@@ -143,6 +144,32 @@ TEST(DbReconnect, ATransactionLostWithItsLinkIsNeverContinuedOnANewOne) {
   ExpectLost([&] { con.ExecuteDirect("INSERT INTO t VALUES (5)"); });
   EXPECT_NO_THROW(con.Rollback());  // the server has rolled it back already
   EXPECT_EQ(Count(con, "t"), 1);
+}
+
+TEST(DbReconnect, ATransactionClosedWithItsLinkIsNeverReportedAsCommitted) {
+  test::TestDatabase db;
+  db.exec("CREATE TABLE t (id INT PRIMARY KEY) ENGINE=InnoDB");
+  TSQLConnection con;
+  test::ConfigureConnection(con, db);
+  // Committed through the transaction's scope, as the callers do.
+  {
+    TTransactionScope unit(con, "closed");
+    con.ExecuteDirect("INSERT INTO t VALUES (1)");
+    con.Close();  // a reconnect step that reopens the link mid-way
+    ExpectLost([&] { con.Open(); });
+    ExpectLost([&] { unit.Commit(); });
+  }
+  EXPECT_FALSE(con.InTransaction());
+  EXPECT_EQ(db.cell("SELECT COUNT(*) FROM t"), "0");
+  // Rolled back by hand, the transaction ends without a word to the server.
+  con.StartTransaction();
+  con.ExecuteDirect("INSERT INTO t VALUES (2)");
+  con.Close();
+  EXPECT_NO_THROW(con.Rollback());
+  con.StartTransaction();
+  con.ExecuteDirect("INSERT INTO t VALUES (3)");
+  con.Commit();
+  EXPECT_EQ(db.cell("SELECT GROUP_CONCAT(id) FROM t"), "3");
 }
 
 TEST(DbReconnect, AHeldLinkIsNotReplacedUntilTheLastHoldEnds) {

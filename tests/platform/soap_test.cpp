@@ -72,6 +72,13 @@ TEST(SoapEnvelope, AlwaysXml10WithTheValuesLineBreaksKept) {
   EXPECT_EQ(argumentof(xml), "a?\r\nb");
 }
 
+TEST(SoapEnvelope, ANulInsideAnArgumentIsReplacedNotTheEndOfIt) {
+  const TSoapInterface intf = echointerface();
+  const std::string xml = SoapEnvelope(intf, *intf.find("doEcho"), {std::string("a\0b", 3)});
+  EXPECT_EQ(test::xml10problem(xml), "") << xml;
+  EXPECT_EQ(argumentof(xml), "a?b");
+}
+
 TEST(SoapReadReply, ReturnValueFaultAndForeignReplies) {
   struct Case {
     std::string what;

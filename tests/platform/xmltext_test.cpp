@@ -92,5 +92,26 @@ TEST(XmlText, ADocumentIsWrittenAsXml10AndReadsBackItsValues) {
   EXPECT_EQ(xmldocumenttext(pugi::xml_node(), "", pugi::format_raw), "");
 }
 
+// Set through the helpers, a value reaches the document whole: a NUL in it
+// is written as "?" and reported, never the end of the value.
+TEST(XmlText, AValueSetWithItsLengthKeepsWhatFollowsANul) {
+  pugi::xml_document doc;
+  pugi::xml_node name = doc.append_child("Name");
+  ASSERT_TRUE(xmlsetvalue(name.append_attribute("Note"), std::string("c\0d", 3)));
+  ASSERT_TRUE(xmlsettext(name, std::string("a\0b\0", 4)));
+  pugi::xml_node plain = doc.append_child("Plain");
+  ASSERT_TRUE(xmlsettext(plain, std::string_view("x<y&z", 3)));  // only the length given
+  ASSERT_TRUE(xmlsettext(doc.append_child("Empty"), ""));
+  TXmlRepairs repairs;
+  EXPECT_EQ(xmldocumenttext(doc, "", pugi::format_raw | pugi::format_no_declaration, &repairs),
+            "<Name Note=\"c?d\">a?b?</Name><Plain>x&lt;y</Plain><Empty></Empty>");
+  EXPECT_EQ(repairs.count, 3u);
+  EXPECT_EQ(repairs.places, (std::vector<std::string>{"Name/@Note", "Name"}));
+  // Setting again replaces the value in place.
+  ASSERT_TRUE(xmlsettext(plain, "v"));
+  EXPECT_EQ(std::string(plain.text().get()), "v");
+  EXPECT_EQ(plain.first_child().next_sibling(), pugi::xml_node());
+}
+
 }  // namespace
 }  // namespace brevanth

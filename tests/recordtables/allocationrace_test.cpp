@@ -226,7 +226,7 @@ TEST_F(AllocationRace, FourProgramsNeverGetTheSameConsignmentNumber) {
     for (int i = 0; i < kEach; ++i) {
       courier.cleardata();
       courier.d.OrderID = "O" + std::to_string(me) + "-" + std::to_string(i);
-      courier.d.CourierID = "DPD";
+      courier.d.CourierID = "XKR";
       courier.d.CourierService = "NX";
       const std::string number = courier.addwithnextservicenumber(settings);
       if (number.empty()) break;

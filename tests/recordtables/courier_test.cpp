@@ -46,19 +46,19 @@ TEST_F(CourierTable, CourierCounterIsReusedUntilUsed) {
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
                      "AND TABLE_NAME = 'courier' AND COLUMN_NAME = 'CourierNum'"),
             "1");
-  EXPECT_EQ(courier_.allocatenextdefnumber("DPD", settings_), "1000");
-  EXPECT_EQ(setting("COURIER_DPD_NEXTNUM"), "1000");
-  EXPECT_EQ(courier_.allocatenextdefnumber("DPD", settings_), "1000");
-  dispatched("O1", "DPD", "1000");
-  EXPECT_EQ(courier_.allocatenextdefnumber("DPD", settings_), "1001");
+  EXPECT_EQ(courier_.allocatenextdefnumber("XKR", settings_), "1000");
+  EXPECT_EQ(setting("COURIER_XKR_NEXTNUM"), "1000");
+  EXPECT_EQ(courier_.allocatenextdefnumber("XKR", settings_), "1000");
+  dispatched("O1", "XKR", "1000");
+  EXPECT_EQ(courier_.allocatenextdefnumber("XKR", settings_), "1001");
   // Another program moved the counter on: the stored value counts.
-  db_.exec("UPDATE settings SET Setting = '5000' WHERE IDField = 'COURIER_DPD_NEXTNUM'");
-  EXPECT_EQ(courier_.allocatenextdefnumber("DPD", settings_), "5000");
+  db_.exec("UPDATE settings SET Setting = '5000' WHERE IDField = 'COURIER_XKR_NEXTNUM'");
+  EXPECT_EQ(courier_.allocatenextdefnumber("XKR", settings_), "5000");
   // Four numbers in use in a row: none is given.
-  for (const char* n : {"5000", "5001", "5002", "5003"}) dispatched(std::string("X") + n, "DPD", n);
-  EXPECT_EQ(courier_.allocatenextdefnumber("DPD", settings_), "");
-  db_.exec("UPDATE settings SET Setting = 'ABC' WHERE IDField = 'COURIER_DPD_NEXTNUM'");
-  EXPECT_EQ(courier_.allocatenextdefnumber("DPD", settings_), "");
+  for (const char* n : {"5000", "5001", "5002", "5003"}) dispatched(std::string("X") + n, "XKR", n);
+  EXPECT_EQ(courier_.allocatenextdefnumber("XKR", settings_), "");
+  db_.exec("UPDATE settings SET Setting = 'ABC' WHERE IDField = 'COURIER_XKR_NEXTNUM'");
+  EXPECT_EQ(courier_.allocatenextdefnumber("XKR", settings_), "");
 }
 
 TEST_F(CourierTable, ServiceCounters) {
@@ -74,25 +74,25 @@ TEST_F(CourierTable, ServiceCounters) {
   };
   for (const auto& c : cases) {
     db_.exec("DELETE FROM settings");
-    if (c.stored) db_.exec(std::string("INSERT INTO settings VALUES ('COURIER_UPS_SERVICENUMNX', '") + c.stored + "')");
-    EXPECT_EQ(courier_.allocatenextservicenumber("UPS", "NX", settings_), c.number) << c.number;
+    if (c.stored) db_.exec(std::string("INSERT INTO settings VALUES ('COURIER_QZV_SERVICENUMNX', '") + c.stored + "')");
+    EXPECT_EQ(courier_.allocatenextservicenumber("QZV", "NX", settings_), c.number) << c.number;
     EXPECT_EQ(courier_.lasterrcode, c.code);
     EXPECT_EQ(courier_.reportlasterror(), c.report);
   }
-  EXPECT_EQ(setting("COURIER_UPS_NEXTNUM"), "1000");
-  EXPECT_EQ(setting("COURIER_UPS_SERVICENUMNX"), "1000");
+  EXPECT_EQ(setting("COURIER_QZV_NEXTNUM"), "1000");
+  EXPECT_EQ(setting("COURIER_QZV_SERVICENUMNX"), "1000");
   // Far behind the numbers in use: after five tries it goes on after the last.
-  for (int n = 1000; n < 1010; ++n) dispatched("U" + std::to_string(n), "UPS", std::to_string(n), "NX");
-  EXPECT_EQ(courier_.allocatenextservicenumber("UPS", "NX", settings_), "1010");
-  EXPECT_EQ(courier_.lasttrackingnumber("UPS", "1005"), "1009");
-  EXPECT_EQ(courier_.lasttrackingnumber("UPS", "2000"), "2000");
+  for (int n = 1000; n < 1010; ++n) dispatched("U" + std::to_string(n), "QZV", std::to_string(n), "NX");
+  EXPECT_EQ(courier_.allocatenextservicenumber("QZV", "NX", settings_), "1010");
+  EXPECT_EQ(courier_.lasttrackingnumber("QZV", "1005"), "1009");
+  EXPECT_EQ(courier_.lasttrackingnumber("QZV", "2000"), "2000");
 }
 
 TEST_F(CourierTable, OrderRowWrittenWithItsNumber) {
   auto order = [&](const std::string& id, const std::string& service) {
     courier_.cleardata();
     courier_.d.OrderID = id;
-    courier_.d.CourierID = "DPD";
+    courier_.d.CourierID = "XKR";
     courier_.d.CourierService = service;
     courier_.d.Customer = "AC1";
   };
@@ -105,14 +105,14 @@ TEST_F(CourierTable, OrderRowWrittenWithItsNumber) {
   EXPECT_EQ(courier_.lasterrcode, 0);
   EXPECT_EQ(db_.cell("SELECT CONCAT(OrderID, ':', CourierNum, ':', Customer) FROM courier ORDER BY OrderID LIMIT 1"),
             "O1:1000:AC1");
-  EXPECT_EQ(setting("COURIER_DPD_SERVICENUMNX"), "1001");
+  EXPECT_EQ(setting("COURIER_XKR_SERVICENUMNX"), "1001");
   // An order that already has its row is refused: no number is given.
   order("O2", "NX");
   EXPECT_EQ(courier_.addwithnextservicenumber(settings_), "");
   EXPECT_EQ(courier_.lasterrcode, 2);
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM courier"), "2");
   // A counter that is no number gives none either.
-  db_.exec("UPDATE settings SET Setting = 'ABC' WHERE IDField = 'COURIER_DPD_SERVICENUMNX'");
+  db_.exec("UPDATE settings SET Setting = 'ABC' WHERE IDField = 'COURIER_XKR_SERVICENUMNX'");
   order("O3", "NX");
   EXPECT_EQ(courier_.addwithnextservicenumber(settings_), "");
   EXPECT_EQ(courier_.reportlasterror(), "Next Service number is not numeric");
@@ -126,7 +126,7 @@ TEST_F(CourierTable, OrderRowWrittenWithItsNumber) {
 
 TEST_F(CourierTable, OrdersShareAConsignmentUntilTheBoxIsFull) {
   courier_.maxperbox = 3;
-  EXPECT_EQ(courier_.GetTrackingNumber("DPD", "240101", "AC1", "NX", "ORDER00001-1"), "");
+  EXPECT_EQ(courier_.GetTrackingNumber("XKR", "240101", "AC1", "NX", "ORDER00001-1"), "");
   struct Case {
     int rows;
     const char* number;
@@ -134,25 +134,25 @@ TEST_F(CourierTable, OrdersShareAConsignmentUntilTheBoxIsFull) {
   int made = 0;
   for (const auto& c : cases) {
     for (; made < c.rows; ++made)
-      dispatched("ORDER00001-" + std::to_string(made), "DPD", made < 3 ? "C1" : "C2", "NX");
-    EXPECT_EQ(courier_.GetTrackingNumber("DPD", "240101", "AC1", "NX", "ORDER00001-9"), c.number) << c.rows;
+      dispatched("ORDER00001-" + std::to_string(made), "XKR", made < 3 ? "C1" : "C2", "NX");
+    EXPECT_EQ(courier_.GetTrackingNumber("XKR", "240101", "AC1", "NX", "ORDER00001-9"), c.number) << c.rows;
   }
   // Another day, customer or service shares nothing; "%" in an order matches itself.
-  EXPECT_EQ(courier_.GetTrackingNumber("DPD", "240102", "AC1", "NX", "ORDER00001-9"), "");
-  EXPECT_EQ(courier_.GetTrackingNumber("DPD", "240101", "AC1", "NX", "ORDER%"), "");
-  EXPECT_EQ(courier_.LoadJobs("240101", "DPD"), 6);
+  EXPECT_EQ(courier_.GetTrackingNumber("XKR", "240102", "AC1", "NX", "ORDER00001-9"), "");
+  EXPECT_EQ(courier_.GetTrackingNumber("XKR", "240101", "AC1", "NX", "ORDER%"), "");
+  EXPECT_EQ(courier_.LoadJobs("240101", "XKR"), 6);
   EXPECT_EQ(courier_.LoadOrderid("ORDER00001-0"), 1);
-  EXPECT_TRUE(courier_.trackingnumberexists("DPD", "C2"));
-  EXPECT_FALSE(courier_.trackingnumberexists("UPS", "C2"));
+  EXPECT_TRUE(courier_.trackingnumberexists("XKR", "C2"));
+  EXPECT_FALSE(courier_.trackingnumberexists("QZV", "C2"));
 }
 
 TEST_F(CourierTable, NoNumberWithoutTheServerLock) {
   // A table that was never opened has no server connection to lock on.
   tzycourier closed;
-  EXPECT_EQ(closed.allocatenextdefnumber("DPD", settings_), "");
-  EXPECT_EQ(closed.allocatenextservicenumber("DPD", "NX", settings_), "");
+  EXPECT_EQ(closed.allocatenextdefnumber("XKR", settings_), "");
+  EXPECT_EQ(closed.allocatenextservicenumber("XKR", "NX", settings_), "");
   EXPECT_EQ(closed.lasterrcode, 2);
-  EXPECT_EQ(setting("COURIER_DPD_NEXTNUM"), "<null>");
+  EXPECT_EQ(setting("COURIER_XKR_NEXTNUM"), "<null>");
 }
 
 }  // namespace

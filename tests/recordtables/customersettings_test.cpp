@@ -17,11 +17,11 @@ TEST(CurrencySymbol, KnownCodesInAnyCase) {
 }
 
 TEST(CustomerSettings, AGroupWithoutADescriptionIsItsOwnCode) {
-  const StringList codes{"UPS= Parcel service ", "DHL=", "TNT"};
-  EXPECT_EQ(findcustomersetting("ups", codes), "Parcel service");
-  EXPECT_EQ(findcustomersetting("DHL", codes), "DHL");
-  EXPECT_EQ(findcustomersetting("TNT", codes), "TNT");
-  EXPECT_EQ(findcustomersetting("FEDEX", codes), "FEDEX");
+  const StringList codes{"QZV= Parcel service ", "JWQ=", "ZBY"};
+  EXPECT_EQ(findcustomersetting("qzv", codes), "Parcel service");
+  EXPECT_EQ(findcustomersetting("JWQ", codes), "JWQ");
+  EXPECT_EQ(findcustomersetting("ZBY", codes), "ZBY");
+  EXPECT_EQ(findcustomersetting("QWOLX", codes), "QWOLX");
 }
 
 TEST(CustomerSettings, WithoutSettingsTheListsAreEmptyButLoaded) {

@@ -56,6 +56,18 @@ TEST_F(JarDatabaseTest, ConfigureSetsThePortOnlyWhenItIsNotTheDefault) {
   EXPECT_EQ(jarsession().finddatabase("somefolder/labdb"), nullptr);
 }
 
+// Table names that cannot be read (no server where the database points)
+// count as no table, and the session log says why, without the password.
+TEST_F(JarDatabaseTest, TableNamesThatCannotBeReadSayWhy) {
+  tMysqlJardatabase d("labdb", nullptr, "1");
+  d.configure("labdb", "user", "secret", "127.0.0.1", 1);
+  std::vector<std::string> names;
+  EXPECT_FALSE(d.gettablenamelist(&names));
+  EXPECT_FALSE(d.tableexistsindatabase("items"));
+  EXPECT_TRUE(sessionlogholds("Table names of labdb not read: "));
+  EXPECT_FALSE(sessionlogholds("secret"));
+}
+
 TEST_F(JarDatabaseTest, OpenReadsTheServerVersion) {
   EXPECT_TRUE(jdb->opened());
   EXPECT_EQ(jdb->dbproductname, "MySQL");

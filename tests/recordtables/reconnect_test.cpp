@@ -2,6 +2,7 @@
 // again: its next allocation, read and lookup table work without a restart
 // of the program.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,9 +14,12 @@
 #include "recordtables/businessdb.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
+#include "recordtables/mysqljartable.h"
 #include "recordtables/mysqltemptable.h"
 #include "recordtables/serverlock.h"
+#include "recordtables/tables/courier.h"
 #include "recordtables/tables/invoice.h"
+#include "recordtables/tables/settings.h"
 #include "recordtables/tables/tray.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/testdb.h"
@@ -96,6 +100,112 @@ TEST_F(ServerRestart, ALockWhoseLinkWasLostHandsOutNothingUntilItIsReleased) {
   }
   EXPECT_NO_THROW(db_->execdirect("INSERT INTO counter VALUES (3)"));
   EXPECT_EQ(server_.cell("SELECT GROUP_CONCAT(n) FROM counter", "lab"), "3");
+}
+
+// A table whose read is cut while its link holds a server lock, or while
+// the server is away: the read fails, and once the server is back the same
+// object reads, finds and writes its rows again, the earlier read's text
+// included.
+TEST_F(ServerRestart, ATableReadCutReadsAndWritesAgainOnceTheServerIsBack) {
+  server_.exec("INSERT INTO tray VALUES ('01', 'ORDER1'), ('02', 'ORDER2')", "lab");
+  tmysqljartable trays;
+  ASSERT_TRUE(trays.open("lab", "tray", 0));
+  const std::string first = "select * from `tray` where `TrayId` = '01'";
+  auto cutread = [&] {
+    trays.repeatlastsql = true;
+    return trays.runsql("select * from `tray` where `TrayId` = '02'");
+  };
+  struct Case {
+    const char* what;
+    std::function<bool()> cut;
+  };
+  const Case cases[] = {
+      {"under a server lock",
+       [&] {
+         bool read = true;
+         server_.restartwhilewaiting("lab", "tray", [&] {
+           tjarserverlock lock(db_.get(), "tray");
+           ASSERT_TRUE(lock.held()) << lock.error();
+           read = cutread();
+         });
+         return read;
+       }},
+      {"while the server is away",
+       [&] {
+         server_.kill();
+         bool read = true;
+         try {
+           read = cutread();
+         } catch (...) {
+           server_.start();
+           throw;
+         }
+         server_.start();
+         return read;
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(trays.runsql(first));
+    bool read = true;
+    EXPECT_NO_THROW(read = c.cut());
+    EXPECT_FALSE(read);
+    EXPECT_EQ(trays.numberofrecords(), 0);
+    ASSERT_TRUE(trays.runsql(first)) << jarsession().jarerror->lasterror();
+    ASSERT_EQ(trays.numberofrecords(), 1);
+    trays.setkeys("01");
+    ASSERT_TRUE(trays.findkey()) << jarsession().jarerror->lasterror();
+    ASSERT_TRUE(trays.readrecord());
+    ASSERT_TRUE(trays.setupdatemode(true)) << jarsession().jarerror->lasterror();
+    const std::string order = "ORDER" + std::to_string(++n);
+    trays.putfield(1, order);
+    EXPECT_TRUE(trays.writerecord()) << jarsession().jarerror->lasterror();
+    EXPECT_EQ(server_.cell("SELECT OrderId FROM tray WHERE TrayId = '01'", "lab"), order);
+  }
+  trays.close();
+}
+
+// A dispatch whose link is lost while it holds the courier lock, waiting
+// for a table another session has locked: the call gives no number, and the
+// same objects give the next number once the server is back.
+TEST_F(ServerRestart, ACourierNumberCutUnderItsLockIsNotGivenAndTheNextIsTheNextOne) {
+  server_.exec("CREATE TABLE settings (IDField VARCHAR(50) NOT NULL PRIMARY KEY, Setting VARCHAR(50) NULL)", "lab");
+  tzycourier courier;
+  ASSERT_TRUE(courier.createcouriertable(*db_));
+  courier.openprimary("lab");
+  ASSERT_TRUE(courier.TableOpen);
+  courier.refreshonfind = false;
+  tzysettings settings;
+  ASSERT_TRUE(settings.openprimary("lab"));
+  settings.refreshonfind = false;
+  auto dispatch = [&](const std::string& order) {
+    courier.cleardata();
+    courier.d.OrderID = order;
+    courier.d.CourierID = "QX";
+    courier.d.Veza = "240101";
+    return courier.addwithnextdefnumber(settings);
+  };
+  ASSERT_EQ(dispatch("O1"), "1000");
+  // Cut at the look-up of the courier rows, then at the counter's read.
+  const char* tables[] = {"courier", "settings"};
+  int next = 1001;
+  for (const char* table : tables) {
+    SCOPED_TRACE(table);
+    std::string cut = "not called";
+    EXPECT_NO_THROW(server_.restartwhilewaiting("lab", table, [&] { cut = dispatch(std::string("CUT-") + table); }));
+    EXPECT_EQ(cut, "");
+    EXPECT_EQ(server_.cell(std::string("SELECT COUNT(*) FROM courier WHERE OrderID = 'CUT-") + table + "'", "lab"),
+              "0");
+    for (int i = 0; i < 2; ++i, ++next) {
+      const std::string order = "O" + std::to_string(next);
+      EXPECT_EQ(dispatch(order), std::to_string(next)) << jarsession().jarerror->lasterror();
+      EXPECT_EQ(server_.cell("SELECT CourierNum FROM courier WHERE OrderID = '" + order + "'", "lab"),
+                std::to_string(next));
+    }
+  }
+  courier.close();
+  settings.close();
 }
 
 }  // namespace

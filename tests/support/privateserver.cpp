@@ -12,13 +12,16 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/sqlidentifier.h"
 
 extern char** environ;
 
@@ -140,6 +143,37 @@ std::string PrivateServer::cell(const std::string& sql, const std::string& datab
   const std::vector<Row> rows = runonserver(address_, database, sql);
   if (rows.empty() || rows[0].empty() || !rows[0][0]) return "<null>";
   return *rows[0][0];
+}
+
+void PrivateServer::restartwhilewaiting(const std::string& database, const std::string& table,
+                                        const std::function<void()>& call) {
+  auto holder = std::make_unique<TestSession>(address_, database);
+  holder->exec("LOCK TABLES " + quoteidentifier(table) + " WRITE");
+  std::exception_ptr thrown;
+  std::thread caller([&] {
+    try {
+      call();
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+  });
+  const std::string waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE LIKE "
+                              "'Waiting for table%lock' AND INFO LIKE '%" + table + "%'";
+  bool waited = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!waited && std::chrono::steady_clock::now() < until) {
+    try {
+      waited = cell(waiting) != "0";
+    } catch (const std::exception&) {
+      // Asked again at the next turn.
+    }
+    if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  restart();
+  caller.join();
+  holder.reset();
+  if (thrown) std::rethrow_exception(thrown);
+  if (!waited) throw std::runtime_error("no statement waited for the table " + table + " within 20 s");
 }
 
 }  // namespace brevanth::test

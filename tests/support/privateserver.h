@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/support/testdb.h"
@@ -37,6 +38,13 @@ class PrivateServer {
     kill();
     start();
   }
+  // Runs `call` on a thread of its own while another session holds `table`
+  // of `database` locked (LOCK TABLES ... WRITE); once a statement waits for
+  // that table, the server is killed and started again. Returns when the
+  // call has returned, and throws what it threw. Throws std::runtime_error
+  // when no statement came to wait for the table within 20 s (the server is
+  // restarted all the same, which ends the wait).
+  void restartwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call);
 
   // Runs statements (several, ";"-separated, allowed) on a link of its own;
   // throws std::runtime_error naming the statement when the server refuses.

@@ -137,6 +137,9 @@ struct TestSession::Link {
 
 TestSession::TestSession(const TestDatabase& db) : link_(std::make_unique<Link>(db.address(), db.name())) {}
 
+TestSession::TestSession(const ServerAddress& server, const std::string& database)
+    : link_(std::make_unique<Link>(server, database)) {}
+
 TestSession::~TestSession() = default;
 
 std::vector<Row> TestSession::exec(const std::string& sql) { return link_->connection.run(sql); }

@@ -58,6 +58,8 @@ class TestDatabase {
 class TestSession {
  public:
   explicit TestSession(const TestDatabase& db);
+  // The same on `database` ("" for none) of another server.
+  TestSession(const ServerAddress& server, const std::string& database);
   ~TestSession();
   TestSession(const TestSession&) = delete;
   TestSession& operator=(const TestSession&) = delete;
