@@ -58,7 +58,26 @@ std::string failurereason(const TQVRDataModule& m, const StringList& setuplog, b
   }
   if (reason.empty()) reason = setupexception(setuplog);
   if (reason.empty()) reason = "Not Connected";
-  return setupmessage.empty() ? reason : reason + ": " + setupmessage;
+  // The settings table's failure is no step of the orders' ladder: the
+  // module keeps the server's words for it.
+  const std::string server = setupmessage.empty() ? m.Setuperror : setupmessage;
+  return server.empty() ? reason : reason + ": " + server;
+}
+
+bool waitingcanmend(int errorcode) {
+  switch (errorcode) {
+    case 1044:  // access denied to the database
+    case 1045:  // access denied: wrong account or password
+    case 1049:  // unknown database
+    case 1054:  // unknown column
+    case 1142:  // command denied on a table
+    case 1143:  // command denied on a column
+    case 1146:  // no such table
+    case 1698:  // access denied without a password
+      return false;
+    default:
+      return true;
+  }
 }
 
 }  // namespace brevanth

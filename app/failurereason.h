@@ -27,4 +27,11 @@ std::string laddermessage(const TQVRDataModule& m);
 std::string failurereason(const TQVRDataModule& m, const StringList& setuplog, bool connected,
                           const std::string& setupmessage);
 
+// Whether waiting can mend a set-up that failed with this error number of
+// the server (or of the client library). A missing database, table or
+// column, refused rights and a wrong password stay until someone mends
+// them; anything else (a lock, a time-out, a lost or refused connection, a
+// server restarting, or no number at all) may pass while the run waits.
+bool waitingcanmend(int errorcode);
+
 }  // namespace brevanth

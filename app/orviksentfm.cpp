@@ -1,5 +1,7 @@
 #include "app/orviksentfm.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "app/businessdb.h"
+#include "app/commandwords.h"
 #include "app/exportdatabases.h"
 #include "app/failurereason.h"
 #include "app/hourgroups.h"
@@ -69,20 +72,38 @@ std::string jobnumtext(TDataSet& row) {
 
 std::string memoline(const std::string& text) { return DateTimeToStr(Now()) + " " + text; }
 
+// Whether two streams lead to one file, pipe, socket or terminal.
+bool samestream(std::FILE* a, std::FILE* b) {
+  struct stat sa {}, sb {};
+  return ::fstat(::fileno(a), &sa) == 0 && ::fstat(::fileno(b), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 // Failed steps of the orders dataset's reconnect ladder so far.
 int failedsteps(const TQVRDataModule& module) {
   return module.QVROrderds ? module.QVROrderds->failedsteps : 0;
 }
 
-// "N failed tries in S s (the latest: reason)" for the steps a request took.
-std::string waitedfor(const TQVRDataModule& module, int steps, std::chrono::steady_clock::time_point start) {
+// "N failed tries in S s" for the steps taken since `start`.
+std::string triesin(int steps, std::chrono::steady_clock::time_point start) {
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-  std::string text = inttostrsafe(steps) + (steps == 1 ? " failed try" : " failed tries") + " in " +
-                     inttostrsafe(static_cast<int32_t>(seconds)) + " s";
+  return inttostrsafe(steps) + (steps == 1 ? " failed try" : " failed tries") + " in " +
+         inttostrsafe(static_cast<int32_t>(seconds)) + " s";
+}
+
+// The same with the latest step's reason: "... (the latest: reason)".
+std::string waitedfor(const TQVRDataModule& module, int steps, std::chrono::steady_clock::time_point start) {
+  std::string text = triesin(steps, start);
   if (steps > 0 && module.QVROrderds && !module.QVROrderds->lastfailedstep.empty())
     text += " (the latest: " + module.QVROrderds->lastfailedstep + ")";
   return text;
+}
+
+// "K of N hour files were not saved (why)", for the run's last line.
+std::string notsaved(size_t count, size_t total, const std::string& why) {
+  return inttostrsafe(static_cast<int32_t>(count)) + " of " + inttostrsafe(static_cast<int32_t>(total)) +
+         " hour files " + (count == 1 ? "was" : "were") + " not saved (" + why + ")";
 }
 
 // One pass over the day's rows: their job numbers grouped by hour and the
@@ -127,7 +148,7 @@ void TOrvikSentfm::addmemolog(const std::string& text) { addmemoline(memoline(te
 void TOrvikSentfm::addmemonotice(const std::string& text) {
   const std::string line = memoline(text);
   addmemoline(line);
-  if (notices) {
+  if (notices && !(echo && samestream(echo, notices))) {
     std::fputs(line.c_str(), notices);
     std::fputc('\n', notices);
     std::fflush(notices);
@@ -151,14 +172,15 @@ std::string makeexportrequest(double rundate) {
          "\" and `receiveddate` <= \"" + r2 + "\"";
 }
 
-void TOrvikSentfm::savehours(const thourgroups& groups, const std::string& folder, const std::string& inifile) {
+std::string TOrvikSentfm::savehours(const thourgroups& groups, const std::string& folder,
+                                    const std::string& inifile) {
   if (IsWindowsOnlyPath(folder)) {
     // Taken as it stands it would become a folder "C:" below the working
     // folder (or one at the root for a share), where nobody looks.
-    addmemolog("Not saved: [Data] Folder=" + folder + " in " + inifile +
-               " is a Windows path, not a folder of this machine");
-    failed_ = true;
-    return;
+    const std::string why =
+        "[Data] Folder=" + folder + " in " + inifile + " is a Windows path, not a folder of this machine";
+    addmemolog("Not saved: " + why);
+    return notsaved(groups.count(), groups.count(), why);
   }
   const std::string completed = completedfolder(folder);
   addmemolog("Folder=" + completed);
@@ -166,25 +188,32 @@ void TOrvikSentfm::savehours(const thourgroups& groups, const std::string& folde
   std::filesystem::create_directories(completed, ec);
   if (ec) {
     // Every hour file would fail for this one reason.
-    addmemolog("Not saved: cannot create " + completed + ": " + ec.message());
-    failed_ = true;
-    return;
+    const std::string why = "cannot create " + completed + ": " + ec.message();
+    addmemolog("Not saved: " + why);
+    return notsaved(groups.count(), groups.count(), why);
   }
   thourfilesresult written = savehourfiles(completed + "/", groups);
   for (const std::string& error : written.errors) addmemolog(error);
   if (!written.saved.empty()) addmemolog("Saved " + written.saved.back());
-  if (!written.errors.empty()) failed_ = true;
+  if (written.errors.empty()) return std::string();
+  static const std::string mark = "Not saved ";
+  const std::string& first = written.errors.front();
+  return notsaved(written.errors.size(), groups.count(),
+                  "the first: " + (first.rfind(mark, 0) == 0 ? first.substr(mark.size()) : first));
 }
 
 void TOrvikSentfm::describelocalfolder(const tlocalfolderchoice& local, const std::string& inifile,
                                        const std::string& inierror, bool hasfolderkey) {
+  if (local.givenparam && !local.given.empty() && local.given.back() != '/' && local.given.back() != '\\') {
+    // The value is joined to "Tarvemond" as written, which is most often why
+    // that folder could not be made either.
+    addmemonotice("LOCALFOLDER=" + local.given + " does not end in \"/\": the local data folder " +
+                  (local.standin ? "it names is " + local.named : "is " + local.folder));
+  }
   if (local.standin) {
     addmemonotice((local.givenparam ? "LOCALFOLDER=" + local.given + " could not be used ("
                                     : std::string("There is no local data folder (")) +
                   local.reason + "): the files folder " + local.folder + " stands in for it");
-  } else if (local.givenparam && !local.given.empty() && local.given.back() != '/' && local.given.back() != '\\') {
-    // The value is joined to "Tarvemond" as written.
-    addmemonotice("LOCALFOLDER=" + local.given + " does not end in \"/\": the local data folder is " + local.folder);
   }
   std::string state;
   if (!inierror.empty()) {
@@ -215,20 +244,32 @@ void TOrvikSentfm::Timer1Timer() {
     const std::string setupmessage = connected ? std::string() : laddermessage(module);
     const int setupwaits = failedsteps(module);
     const std::string setupwaited = waitedfor(module, setupwaits, setupstart);
+    // What no wait mends (no configuration, a missing table or column,
+    // refused rights, a wrong password) fails the run here: the day's
+    // selection, which reads other columns and no settings, might otherwise
+    // find rows all the same.
+    const bool setupfinal = !connected && (!module.Configured || !waitingcanmend(module.Setuperrorcode));
 
     openbusinessdatabase();
     addmemolog("Opened");
     // A server that kept the run waiting is worth a line even when it
     // answered in the end.
     if (connected && setupwaits > 0) addmemolog("The order database opened after " + setupwaited);
+    for (const std::string& note : module.Confignotes) addmemolog(module.Configfilename + ": " + note);
 
     TDateTime rundate = Now();
     std::string datetext;
-    if (findcmdlineparam("DATE", datetext) && !tryyymmddtodate(datetext, rundate)) {
-      // Run for today as the system does, but never without saying so.
-      rundate = Now();
-      addmemolog("DATE=" + datetext + " is not a date (yymmdd): the run is for today, " + DateToStr(rundate));
+    if (findcmdlineparam("DATE", datetext)) {
+      // Run for today, or for the date the text starts with, as the system
+      // does, but never without saying so.
+      if (!tryyymmddtodate(datetext, rundate)) {
+        rundate = Now();
+        addmemolog("DATE=" + datetext + " is not a date (yymmdd): the run is for today, " + DateToStr(rundate));
+      } else if (Utf8Length(datetext) != 6) {
+        addmemolog("DATE=" + datetext + " holds more than a date (yymmdd): the run is for " + DateToStr(rundate));
+      }
     }
+    for (const std::string& line : unreadcommandwords()) addmemolog(line);
 
     // Where the hour files go is decided by the INI file of the local data
     // folder; both are named, since a folder given without its trailing "/"
@@ -246,7 +287,9 @@ void TOrvikSentfm::Timer1Timer() {
         inierror.empty() ? std::string() : "the program's INI file cannot be read (" + inierror + ")";
 
     bool selected = false;
-    if (refused.empty()) {
+    std::string waited;      // the tries a failed selection took, and their time
+    std::string notwritten;  // why hour files were not saved
+    if (refused.empty() && !setupfinal) {
       const std::string request = makeexportrequest(rundate);
       addmemolog(request);
       // The rows are read as they arrive and only their job numbers kept. The
@@ -268,6 +311,12 @@ void TOrvikSentfm::Timer1Timer() {
                    "); the day's selection ran once it answered again");
       if (selected && selectwaits > 0)
         addmemolog("The day's selection ran after " + waitedfor(module, selectwaits, selectstart));
+      // A run that waited in vain says as much of its wait as one that waited
+      // and got its rows.
+      if (!selected && !connected && failedsteps(module) > 0)
+        waited = " after " + triesin(failedsteps(module), setupstart);
+      else if (!selected && selectwaits > 0)
+        waited = " after " + triesin(selectwaits, selectstart);
 
       // A selection that failed part of the way leaves no hour file behind.
       const int n = selected ? static_cast<int>(rows) : 0;
@@ -276,7 +325,7 @@ void TOrvikSentfm::Timer1Timer() {
       if (n > 0) {
         for (const std::string& line : walk.lines) addmemoline(line);
         if (walk.failure) std::rethrow_exception(walk.failure);
-        savehours(walk.groups, folder, inifile);
+        notwritten = savehours(walk.groups, folder, inifile);
       }
     }
 
@@ -284,14 +333,19 @@ void TOrvikSentfm::Timer1Timer() {
     const std::string reason = failurereason(module, loglist, connected, setupmessage);
     databases.close();
 
-    if (!refused.empty()) {
-      addmemolog("Failed: " + refused);
-      failed_ = true;
-    } else if (!selected && !connected) {
-      addmemolog("Failed: the order database could not be opened (" + reason + ")");
-      failed_ = true;
-    } else if (!selected) {
-      addmemolog("Failed: the selection of the day's orders could not be run (" + reason + ")");
+    // Every failed run ends with one line that says why, which whoever
+    // watches the runs reads.
+    std::string failure;
+    if (!refused.empty())
+      failure = refused;
+    else if (!selected && !connected)
+      failure = "the order database could not be opened (" + reason + ")" + waited;
+    else if (!selected)
+      failure = "the selection of the day's orders could not be run (" + reason + ")" + waited;
+    else
+      failure = notwritten;
+    if (!failure.empty()) {
+      addmemolog("Failed: " + failure);
       failed_ = true;
     }
   } catch (const std::exception& e) {

@@ -11,7 +11,8 @@
 // most 120 days before it, and writes their job numbers, one ".orvik" file per
 // received hour, into the "Completed" folder of the INI file's data folder.
 // `exitcode` is 0 for a complete run; a database that could not be reached, a
-// selection that failed, a file not written or an exception give 1.
+// selection that failed, a file not written or an exception give 1, and such
+// a run's last memo line is "Failed: " and why.
 #pragma once
 
 #include <cstdio>
@@ -39,6 +40,8 @@ class TOrvikSentfm {
   std::FILE* echo = stdout;
   // Where lines about the run's own set-up (its folders, its logs) go as
   // well, for whoever watches the run rather than its output; null for none.
+  // Not when it leads where `echo` does (one log file or one terminal for
+  // both streams): each line is said once there.
   std::FILE* notices = stderr;
 
   void Timer1Timer();
@@ -55,7 +58,9 @@ class TOrvikSentfm {
  private:
   void describelocalfolder(const tlocalfolderchoice& local, const std::string& inifile,
                            const std::string& inierror, bool hasfolderkey);
-  void savehours(const thourgroups& groups, const std::string& folder, const std::string& inifile);
+  // Writes the hour files and names each one not written; empty when all
+  // were, else how many were not and why, for the run's last line.
+  std::string savehours(const thourgroups& groups, const std::string& folder, const std::string& inifile);
 
   bool failed_ = false;
 };

@@ -17,6 +17,8 @@
 #include "operations/common/commondata.h"
 #include "operations/orders/reasoncodes.h"
 #include "operations/zyoperations.h"
+#include "platform/datetime.h"
+#include "platform/formatsettings.h"
 #include "recordtables/jarsession.h"
 
 namespace brevanth {
@@ -44,7 +46,9 @@ int runprogram(int argc, char** argv) {
   // Other programs of the family start their chasing mode with CHASE; this
   // one has none, and must not run an export in its place.
   if (cmdlineparampresent("CHASE")) {
-    std::puts("This program has no chasing mode (CHASE given): nothing is exported.");
+    // A failed run's last line, in the memo's form, as every failed run's is.
+    std::puts((DateTimeToStr(Now()) + " Failed: this program has no chasing mode (CHASE given): nothing is exported")
+                  .c_str());
     return 1;
   }
   startlibraries();

@@ -190,6 +190,7 @@ tlocalfolderchoice chooselocalfolder() {
         base = common;
     }
     folder = base + kFamilyFolder;
+    choice.named = addtrailingdelimiter(folder, '/');
     std::error_code ec;
     if (!isfolder(folder)) {
       fs::create_directories(folder, ec);

@@ -54,6 +54,10 @@ struct tlocalfolderchoice {
   std::string given;
   bool standin = false;
   std::string reason;
+  // The local data folder that LOCALFOLDER= or the documents folder named
+  // (with its trailing "/"), also when the files folder stood in for it;
+  // empty when none was named.
+  std::string named;
 };
 tlocalfolderchoice chooselocalfolder();
 std::string gettempfolder();  // $TMPDIR or /tmp, with a trailing "/"

@@ -1,5 +1,11 @@
 #include "foundation/logwrites.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -23,11 +29,31 @@ tlogfailures& logfailures() {
   return state;
 }
 
+// A log whose folder is missing is most often missing it because the folder
+// above refuses the account a new one (a files folder another account
+// owns): that refusal is the reason worth saying, not the missing path.
+int missingfolderreason(const std::string& file) {
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  struct stat st {};
+  bool moved = false;
+  while (!folder.empty() && ::stat(folder.c_str(), &st) != 0 && errno == ENOENT) {
+    if (folder == folder.parent_path()) break;
+    folder = folder.parent_path();
+    moved = true;
+  }
+  if (!moved) return filedetail::kPathNotFound;
+  const std::string there = folder.empty() ? std::string(".") : folder.string();
+  if (::stat(there.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return filedetail::kPathNotFound;
+  if (::faccessat(AT_FDCWD, there.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return filedetail::kPathNotFound;
+  return ioresultfromerrno(errno);
+}
+
 void reportfailure(std::string_view name) {
   tlogfailures& state = logfailures();
   const std::string file = NativePath(name);
   if (!state.reported.insert(file).second || !state.listener) return;
-  const int code = qvrlib().lastioresult;
+  int code = qvrlib().lastioresult;
+  if (code == filedetail::kPathNotFound) code = missingfolderreason(file);
   state.listener("The log " + file + " cannot be written (" +
                  (code != 0 ? ioresultmessage(code) : std::string("the write failed")) +
                  "): the run goes on without it");

@@ -6,7 +6,9 @@
 // opened for a lasting reason is not tried again and again), but it is not
 // lost without a word either: the first failure of each log file in the
 // process reaches the listener the program installs (its memo and standard
-// error), and later failures of the same file pass silently.
+// error), and later failures of the same file pass silently. The reason
+// given is the system's; for a log whose folder is missing because the
+// folder above may not be written, it is that refusal.
 #pragma once
 
 #include <functional>

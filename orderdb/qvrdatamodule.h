@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,6 +104,17 @@ class TQVRDataModule final : public tordermodule {
   TDataSet* cdsTarvemond_Datasetinerror = nullptr;  // recorded by the post-error handler
   // The configuration file that the last set-up read (for messages).
   std::string Configfilename;
+  // Whether the latest set-up found a readable configuration that names a
+  // database, and so tried a server: without one no wait brings a connection.
+  bool Configured = false;
+  // What kept the latest set-up from its connection or its tables: the
+  // server's (or the client library's) error number, 0 when none was given,
+  // and its message. Both empty after a set-up that opened them.
+  int Setuperrorcode = 0;
+  std::string Setuperror;
+  // Values of the configuration file that the latest set-up could not read,
+  // each a line naming the key, its value and what stands in for it.
+  StringList Confignotes;
 
   // --- connection set-up and close-down ---
   void initialisesql(const std::string& pFilesfolder, const std::string& useraccount, StringList* loglist);
@@ -260,6 +272,7 @@ class TQVRDataModule final : public tordermodule {
   bool connectdbx(SetupState& s, StringList& tables);
   void logconnectionparams(SetupState& s);
   void connectconfigured(SetupState& s, const std::string& useraccount);
+  void notesetupfailure(const std::exception& e);
   void setorderflags(QVRDatasetdefn& wrapper, bool all);
   void setorderfieldflags(const StringList& names, bool all);
   void reconnecttables(StringList* loglist);

@@ -134,6 +134,7 @@ bool TQVRDataModule::connectzeos(SetupState& s, StringList& tables) {
     ZConnection1.Connect();
   } catch (const std::exception& e) {
     s.logsqlerror(std::string("Connection error:") + e.what());
+    notesetupfailure(e);
     result = false;
   }
   s.logsqlerror("Connected=" + booltotruefalse(ZConnection1.Connected()));
@@ -150,6 +151,7 @@ bool TQVRDataModule::connectzeos(SetupState& s, StringList& tables) {
     connectcdsSettings();
   } catch (const std::exception& e) {
     s.logsqlerror(std::string("Zeos Connection error:") + e.what());
+    notesetupfailure(e);
     result = false;
   }
   return result;
@@ -166,6 +168,7 @@ bool TQVRDataModule::connectdbx(SetupState& s, StringList& tables) {
     SQLConnection1.Open();
   } catch (const std::exception& e) {
     s.logsqlerror(std::string("Connection error:") + e.what());
+    notesetupfailure(e);
   }
   s.logsqlerror("SQL Connected=" + booltotruefalse(SQLConnection1.Connected()));
   if (!SQLConnection1.Connected()) return false;

@@ -95,9 +95,14 @@ bool TQVRDataModule::connectcdsTarvemond(StringList* loglist) {
         randomwait(500);
       }
     }
+    if (!cdsTarvemond.Active() && QVROrderds->failedsteps > 0) {
+      Setuperrorcode = QVROrderds->lastfailedcode;
+      Setuperror = QVROrderds->lastfailedstep;
+    }
   } catch (const std::exception& e) {
     reporterror(std::string("DB failed connecting cdsTarvemond ") + e.what());
     if (loglist) loglist->push_back(std::string("connectcdstarvemond:") + e.what());
+    notesetupfailure(e);
   }
   return cdsTarvemond.Active();
 }
@@ -108,6 +113,7 @@ bool TQVRDataModule::connectcdsSettings() {
       cdsSettings.Open();
     } catch (const std::exception& e) {
       reporterror(std::string("CDS Settings did not connect ") + e.what());
+      notesetupfailure(e);
     }
     if (!cdsSettings.Active()) {
       reporterror("CDS Settings did not connect");

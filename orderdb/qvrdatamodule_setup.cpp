@@ -14,6 +14,7 @@
 #include "orderdb/qvrdatamodule_internal.h"
 #include "platform/asciicase.h"
 #include "platform/atomicfile.h"
+#include "platform/db/dberror.h"
 #include "platform/paths.h"
 #include "recordtables/connectiontimeouts.h"
 #include "recordtables/datasetdefn.h"
@@ -80,6 +81,7 @@ void TQVRDataModule::readconfiguration(SetupState& s) {
   const tconnectiontimeouts timeouts = readconnectiontimeouts(jar);
   timeouts.applyto(SQLConnection1);
   timeouts.applyto(ZConnection1);
+  Confignotes.insert(Confignotes.end(), timeouts.unread.begin(), timeouts.unread.end());
 
   const std::string updatemode = readconfigvalue("Tarvemond", "ProviderUpdatemode", "");
   const std::string refreshmode = readconfigvalue("Tarvemond", "Refreshmode", "Auto");
@@ -162,6 +164,7 @@ void TQVRDataModule::connectconfigured(SetupState& s, const std::string& useracc
     if (UseTraceTable && !UsingZeos) cdsTrace.Open();
   } catch (const std::exception& e) {
     s.logsqlerror(std::string("Error ") + e.what() + " connecting to the database");
+    notesetupfailure(e);
   }
   setdbconnected(cdsTarvemond.Active() && cdsSettings.Active());
   dbconnecttries = 99;
@@ -185,6 +188,10 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
   s.filesfolder = addtrailingdelimiter(pFilesfolder, '/');
   s.logsqlstep("SQL Init: " + booltotruefalse(sqlinitialised));
   if (sqlinitialised) return;
+  Configured = false;
+  Setuperrorcode = 0;
+  Setuperror.clear();
+  Confignotes.clear();
   try {
     {
       std::error_code ec;
@@ -238,10 +245,14 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
       }
     }
 
+    Configured = configured;
     if (configured) connectconfigured(s, useraccount);
 
     s.logsqlstep("20");
     if (fDBConnected) {
+      // A try that failed before one that opened is no reason the set-up failed.
+      Setuperrorcode = 0;
+      Setuperror.clear();
       Setcdsetc(loglist);
       if (!s.dblogname.empty()) {
         s.logsqlstep("21");
@@ -279,6 +290,11 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
     sqlinitialised = false;
   }
   Suppliersfound = false;
+}
+
+void TQVRDataModule::notesetupfailure(const std::exception& e) {
+  Setuperrorcode = DatabaseErrorCode(e);
+  Setuperror = e.what();
 }
 
 void TQVRDataModule::closesql() {

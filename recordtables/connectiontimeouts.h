@@ -4,7 +4,12 @@
 // that is missing, zero, negative or no number keeps the connection's
 // default (15 s to log in, 600 s for each read and write), which suits the
 // largest selection; a laboratory whose statements run longer raises them.
+// A value that is there but is no number of seconds above 0 is kept as a
+// line saying so, for the run to show: the default stands in for it.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace brevanth {
 
@@ -15,6 +20,9 @@ struct tconnectiontimeouts {
   int connect = 0;  // 0: the default
   int read = 0;
   int write = 0;
+  // "READTIMEOUT=5s is no number of seconds above 0: the default of 600 s
+  // stands", one for each such key, in the order above.
+  std::vector<std::string> unread;
 
   void applyto(TCustomConnection& con) const;
 };

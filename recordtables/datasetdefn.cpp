@@ -17,6 +17,7 @@
 #include "foundation/textfiles.h"
 #include "platform/asciicase.h"
 #include "platform/db/clientdataset.h"
+#include "platform/db/dberror.h"
 #include "platform/db/dbx.h"
 #include "platform/db/zeos.h"
 #include "platform/formatsettings.h"
@@ -226,8 +227,14 @@ void QVRDatasetdefn::ladderlog(const std::string& letter, const std::string& tex
   if (letter.empty() || (letter[0] != 'B' && letter[0] != 'D' && letter[0] != 'F')) {
     ++failedsteps;
     lastfailedstep = masksecrets(text);
+    lastfailedcode = 0;
   }
   log("Opencds " + letter + " " + text);
+}
+
+void QVRDatasetdefn::ladderlog(const std::string& letter, const std::exception& failure) {
+  ladderlog(letter, std::string(failure.what()));
+  lastfailedcode = DatabaseErrorCode(failure);
 }
 
 bool QVRDatasetdefn::reconnectquery(bool ladder, const std::string& kletter) {
@@ -242,7 +249,7 @@ bool QVRDatasetdefn::reconnectquery(bool ladder, const std::string& kletter) {
     con->Open();
     if (isreadstatement(q->SQLText())) q->SetActive(true);
   } catch (const std::exception& e) {
-    if (ladder) ladderlog(kletter, e.what());
+    if (ladder) ladderlog(kletter, e);
     else log("reset connection " + kletter + " " + e.what());
   }
   return q && q->Active();
@@ -260,7 +267,7 @@ bool QVRDatasetdefn::opencds(TClientDataSet& cds) {
     open = true;
   } catch (const std::exception& e) {
     const std::string first = e.what();
-    ladderlog("A", first);
+    ladderlog("A", e);
     if (isreadstatement(currentsql())) {
       const bool connect = has(first, "Connect") || has(first, "Closed ");
       if (connect) {
@@ -270,7 +277,7 @@ bool QVRDatasetdefn::opencds(TClientDataSet& cds) {
           open = true;
           ladderlog("B", "Reconnected-1");
         } catch (const std::exception& e2) {
-          ladderlog("C", e2.what());
+          ladderlog("C", e2);
         }
       }
       if (connect || has(first, "Gone away")) {
@@ -282,7 +289,7 @@ bool QVRDatasetdefn::opencds(TClientDataSet& cds) {
             open = true;
             ladderlog("D", "Reconnected-2");
           } catch (const std::exception& e2) {
-            ladderlog("E", e2.what());
+            ladderlog("E", e2);
           }
         }
         if (!open && reconnectquery(true, "K")) {
@@ -291,7 +298,7 @@ bool QVRDatasetdefn::opencds(TClientDataSet& cds) {
             open = true;
             ladderlog("F", "Reconnected-3");
           } catch (const std::exception& e2) {
-            ladderlog("G", e2.what());
+            ladderlog("G", e2);
           }
         }
       }
@@ -303,13 +310,13 @@ bool QVRDatasetdefn::opencds(TClientDataSet& cds) {
     cds.Open();
     return true;
   } catch (const std::exception& e) {
-    ladderlog("H", e.what());
+    ladderlog("H", e);
   }
   randomwait(2000);
   try {
     Closedb();
   } catch (const std::exception& e) {
-    ladderlog("K", e.what());
+    ladderlog("K", e);
   }
   if (!isreadstatement(currentsql())) return cds.Active();
   const std::string n = IsZeos() ? "1" : "2";
@@ -318,13 +325,13 @@ bool QVRDatasetdefn::opencds(TClientDataSet& cds) {
       Opendb();
       ladderlog("F" + n, "Reconnected-3");
     } catch (const std::exception& e) {
-      ladderlog("G" + n, e.what());
+      ladderlog("G" + n, e);
     }
   }
   try {
     cds.Open();
   } catch (const std::exception& e) {
-    ladderlog("M", e.what());
+    ladderlog("M", e);
   }
   return cds.Active();
 }

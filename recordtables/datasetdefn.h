@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,9 @@ class QVRDatasetdefn {
   // tell what that request waited for, after loglist has gone to its file.
   int failedsteps = 0;
   std::string lastfailedstep;
+  // The server's (or the client library's) error number of the latest
+  // failed step; 0 when it gave none.
+  int lastfailedcode = 0;
 
   void init();
   bool IsZeos() const { return AZeos != nullptr; }
@@ -93,6 +97,7 @@ class QVRDatasetdefn {
 
  private:
   void ladderlog(const std::string& letter, const std::string& text);
+  void ladderlog(const std::string& letter, const std::exception& failure);
   // Deactivates the query, reconnects its connection and activates it again;
   // a failure is logged under `kletter`, as a ladder step or a reset step.
   bool reconnectquery(bool ladder, const std::string& kletter);

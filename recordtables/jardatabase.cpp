@@ -383,7 +383,11 @@ void tMysqlJardatabase::setlogchangesfolder() {
   if (!logchangesfolder.empty()) return;
   try {
     std::string folder = addtrailingdelimiter(getfilesfolder(), '/') + "logs";
-    fs::create_directories(NativePath(folder));
+    // A folder that cannot be made is kept all the same: its logs' writes
+    // then fail and are said once each, as in a folder the account may not
+    // write, rather than dropped without a word.
+    std::error_code ec;
+    fs::create_directories(NativePath(folder), ec);
     logchangesfolder = folder;
   } catch (...) {
     logchangesfolder.clear();

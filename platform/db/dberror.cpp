@@ -6,4 +6,9 @@ namespace brevanth {
 
 bool EDatabaseError::LinkLost() const { return dbdetail::IsConnectionLost(code_); }
 
+int DatabaseErrorCode(const std::exception& e) {
+  const auto* database = dynamic_cast<const EDatabaseError*>(&e);
+  return database ? database->ErrorCode() : 0;
+}
+
 }  // namespace brevanth

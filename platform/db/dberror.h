@@ -25,4 +25,8 @@ class EDatabaseError : public std::runtime_error {
   int code_;
 };
 
+// The error number of a database failure caught as any exception: its
+// ErrorCode() when it is an EDatabaseError, else 0.
+int DatabaseErrorCode(const std::exception& e);
+
 }  // namespace brevanth

@@ -19,54 +19,12 @@
 #include "foundation/cipher.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
+#include "tests/app/exportfixture.h"
 #include "tests/app/exportrun.h"
-#include "tests/orderdb/ordertables.h"
-#include "tests/recordtables/businessfixture.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth::test {
 namespace {
-
-// Memo lines without their leading date and time.
-std::vector<std::string> memotexts(const ExportResult& r) {
-  static const std::regex stamp(R"(^\d\d/\d\d/\d{4}( \d\d:\d\d:\d\d)? )");
-  std::vector<std::string> out;
-  for (const std::string& line : r.lines) {
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(line, m, stamp)) << "memo line without date and time: " << line;
-    out.push_back(m.empty() ? line : line.substr(m.length(0)));
-  }
-  return out;
-}
-
-std::vector<std::string> orvikfiles(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  if (!std::filesystem::exists(folder)) return names;
-  for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string readfile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-const char* kRequest =
-    "select * from orders where `entereddate` >= \"2108090000\" and `receiveddate` >= "
-    "\"2112070000\" and `receiveddate` <= \"2112072359\"";
-
-class ExportTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    db_.exec(kOrdersTableDdl);
-    db_.exec(kSettingsTableDdl);
-    createpricestable(db_);  // the business database opens it in prices-only mode
-    db_.exec("INSERT INTO settings (IDField, Setting) VALUES ('NextNum', '2000')");
-  }
-  TestDatabase db_;
-  TempDir dir_;
-};
 
 TEST_F(ExportTest, WritesOneFilePerReceivedHourInRowOrder) {
   // Job numbers are the row order; received times within an hour run the other way on purpose.
@@ -186,8 +144,9 @@ TEST_F(ExportTest, ChaseEndsAtOnceWithoutAnExport) {
   box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
   ExportResult r = box.run({"CHASE", "USER=acme1", "SUPER", "DATE=211207", box.localfolderarg()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.lines, (std::vector<std::string>{
-                         "This program has no chasing mode (CHASE given): nothing is exported."}));
+  // Its one line is a failed run's last line.
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{
+                              "Failed: this program has no chasing mode (CHASE given): nothing is exported"}));
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
   EXPECT_FALSE(std::filesystem::exists(box.filesfolder() / "reports"));
 }
@@ -401,56 +360,6 @@ TEST_F(ExportTest, ADateThatIsNoDateRunsForTodayAndSaysSo) {
   }
 }
 
-// An hour file that cannot be replaced because a folder holds its name is
-// reported as that; the other hours are still written.
-TEST_F(ExportTest, AFolderInPlaceOfAnHourFileIsReportedAsSuch) {
-  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
-           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015'), "
-           "(6, 'A         S', 'A', 'S', 99, '2112010900', '2112071115')");
-  ExportSandbox box(dir_.path());
-  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
-  std::filesystem::create_directories(box.completed() / "21120710.orvik");
-  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
-  EXPECT_EQ(r.status, 1) << r.output;
-  const std::string completed = box.completed().string();
-  const std::vector<std::string> memo = memotexts(r);
-  ASSERT_EQ(memo.size(), 9u) << r.output;
-  EXPECT_EQ(memo[6], "Not saved " + completed + "/21120710.orvik: a folder of that name is in the way");
-  EXPECT_EQ(memo[7], "Saved " + completed + "/21120711.orvik");
-  EXPECT_EQ(readfile(box.completed() / "21120711.orvik"), "6\r\n");
-  EXPECT_TRUE(std::filesystem::is_directory(box.completed() / "21120710.orvik"));
-}
-
-// A "Completed" folder that cannot be made is named with the system's reason,
-// once; no hour file is tried and the run fails.
-TEST_F(ExportTest, ACompletedFolderThatCannotBeMadeIsNamedWithItsReason) {
-  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
-           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015'), "
-           "(6, 'A         S', 'A', 'S', 99, '2112010900', '2112071115')");
-  struct Case {
-    std::string how;     // what stands in the data folder's place
-    std::string reason;  // the system's words for it
-  };
-  for (const Case& c : {Case{"loop", "Too many levels of symbolic links"}, Case{"file", "Not a directory"}}) {
-    SCOPED_TRACE(c.how);
-    TempDir dir;
-    ExportSandbox box(dir.path());
-    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
-    std::filesystem::remove(box.datafolder());
-    if (c.how == "loop")
-      std::filesystem::create_directory_symlink("data", box.datafolder());
-    else
-      box.writefile(box.datafolder(), "a file where the data folder should be");
-    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
-    EXPECT_EQ(r.status, 1) << r.output;
-    const std::string completed = box.completed().string();
-    EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     2",
-                                                      "Folder=" + completed,
-                                                      "Not saved: cannot create " + completed + ": " + c.reason,
-                                                      "Closing"}));
-  }
-}
-
 // A program INI file that is there but cannot be read would pass for a
 // missing one and send the hour files to the files folder: the run fails
 // instead, naming the file and the reason, before any hour file is written.
@@ -516,6 +425,13 @@ TEST_F(ExportTest, WhereTheLocalFolderLeadsIsSaidAndTheFilesFolderStandsInAloud)
         "Local data folder {root}/localTarvemond/, INI file {root}/localTarvemond/brevanth.ini" + missing}},
       {"a file", "{root}/afile/",
        {"LOCALFOLDER={root}/afile/ could not be used (cannot create {root}/afile/Tarvemond: Not a directory): "
+        "the files folder {files}/ stands in for it",
+        "Local data folder {files}/, INI file {files}/brevanth.ini" + missing}},
+      // The missing "/" is said also when the folder it led to could not be made.
+      {"no trailing slash, not made", "{root}/afile/lab",
+       {"LOCALFOLDER={root}/afile/lab does not end in \"/\": the local data folder it names is "
+        "{root}/afile/labTarvemond/",
+        "LOCALFOLDER={root}/afile/lab could not be used (cannot create {root}/afile/labTarvemond: Not a directory): "
         "the files folder {files}/ stands in for it",
         "Local data folder {files}/, INI file {files}/brevanth.ini" + missing}},
       {"no folder key", "{root}/local/",
@@ -604,36 +520,12 @@ TEST_F(ExportTest, ARunThatWaitedForTheServerEndsAsWhatItDid) {
       EXPECT_EQ(r.status, 1) << r.output;
       EXPECT_EQ(memo[3], kRequest);
       EXPECT_EQ(memo.back().rfind("Failed: the order database could not be opened (", 0), 0u) << memo.back();
+      // As much of the wait as a run that waited and got its rows says.
+      EXPECT_TRUE(std::regex_search(memo.back(), std::regex(R"(\) after \d+ failed tries in \d+ s$)")))
+          << memo.back();
       EXPECT_FALSE(std::filesystem::exists(box.completed()));
     }
   }
-}
-
-// Logs the account cannot write (their folders made by another account, or
-// a file in their place) are said once each, in the memo and on standard
-// error, and the run goes on.
-TEST_F(ExportTest, LogsThatCannotBeWrittenAreSaidOnce) {
-  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
-           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
-  ExportSandbox box(dir_.path());
-  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
-  // A file in each folder's place stops the superuser too.
-  box.writefile(box.filesfolder() / "logs", "not a folder");
-  box.writefile(box.filesfolder() / "reports", "not a folder");
-  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
-  const std::vector<std::string> memo = memotexts(r);
-  std::vector<std::string> said;
-  for (const std::string& line : memo)
-    if (line.rfind("The log ", 0) == 0) said.push_back(line);
-  const std::string files = box.filesfolder().string();
-  const std::string tail = " cannot be written (Path not found): the run goes on without it";
-  ASSERT_EQ(said.size(), 2u) << r.output;
-  EXPECT_EQ(said[0], "The log " + files + "/reports/BrevanthDebug.txt" + tail);
-  EXPECT_EQ(said[1].rfind("The log " + files + "/logs/db", 0), 0u) << said[1];
-  EXPECT_EQ(said[1].substr(said[1].size() - tail.size()), tail);
-  for (const std::string& line : said) EXPECT_NE(r.errors.find(line + "\n"), std::string::npos) << r.errors;
 }
 
 // An account that may only read cannot add the index the program wants on

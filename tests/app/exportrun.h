@@ -100,6 +100,15 @@ class ExportSandbox {
               "[Data]\r\nFolder=" + datafolder().string() + "/\r\n");
   }
 
+  // Standard error goes where standard output does, as a cron line's
+  // ">>log 2>&1" sends it; `errors` then stays empty.
+  bool onestream = false;
+  // The program is bound by the folders' modes as another account would be:
+  // the superuser runs it without its rights over files (through setpriv),
+  // so a folder of mode 0555 refuses it too. See modescanbind().
+  bool boundbymodes = false;
+  static bool modescanbind() { return geteuid() != 0 || access(kSetpriv, X_OK) == 0; }
+
   // With `signalafter` set, the program gets SIGTERM once its output holds
   // that text. `onoutput` sees the whole output so far after each read.
   ExportResult run(const std::vector<std::string>& args, const std::string& signalafter = "",
@@ -110,8 +119,11 @@ class ExportSandbox {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    if (onestream)
+      posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    else
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     const std::string cwd = workfolder().string();
@@ -124,7 +136,10 @@ class ExportSandbox {
     std::vector<char*> env;
     for (std::string& s : env_strings) env.push_back(s.data());
     env.push_back(nullptr);
-    std::vector<std::string> argv_strings{exe().string()};
+    std::vector<std::string> argv_strings;
+    if (boundbymodes && geteuid() == 0)
+      argv_strings = {kSetpriv, "--bounding-set", "-dac_override,-dac_read_search", "--"};
+    argv_strings.push_back(exe().string());
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : argv_strings) argv.push_back(s.data());
@@ -154,7 +169,7 @@ class ExportSandbox {
     rusage usage{};
     wait4(pid, &wstatus, 0, &usage);
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    {
+    if (!onestream) {
       std::ifstream errors(errorfile, std::ios::binary);
       result.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
     }
@@ -171,6 +186,7 @@ class ExportSandbox {
   }
 
  private:
+  static constexpr const char* kSetpriv = "/usr/bin/setpriv";
   std::filesystem::path root_;
 };
 

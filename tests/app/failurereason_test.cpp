@@ -63,5 +63,37 @@ TEST(FailureReason, AFailedSelectionCarriesTheServersMessage) {
             "Open Error trying to run select * from orders: SELECT command denied to user 'lab'");
 }
 
+// The settings table is no step of the orders' ladder: its failure is named
+// with the server's words the module kept.
+TEST(FailureReason, AMissingSettingsTableIsNamed) {
+  TQVRDataModule m;
+  m.sqlerrorlist = {"Set Settings", "CDS Settings did not connect", "Settings not connected FALSE", "Not Connected"};
+  m.Setuperror = "Table 'lab.settings' doesn't exist";
+  EXPECT_EQ(failurereason(m, {}, false, ""), "Settings not connected FALSE: Table 'lab.settings' doesn't exist");
+}
+
+// What a wait can mend and what it cannot, by the server's error numbers.
+TEST(FailureReason, WaitingMendsLocksAndLostLinksNotMissingTablesOrRights) {
+  struct Case {
+    int code;
+    bool mends;
+  };
+  const Case cases[] = {
+      {0, true},       // no number: as before, the selection tries again
+      {2003, true},    // connection refused: a server starting
+      {2013, true},    // lost during a query: a lock held past the read time-out
+      {1205, true},    // lock wait time-out
+      {1927, true},    // connection killed
+      {1044, false},   // no rights on the database
+      {1045, false},   // a wrong password
+      {1049, false},   // no such database
+      {1054, false},   // no such column
+      {1142, false},   // a table refused
+      {1143, false},   // a column refused
+      {1146, false},   // no such table
+  };
+  for (const Case& c : cases) EXPECT_EQ(waitingcanmend(c.code), c.mends) << c.code;
+}
+
 }  // namespace
 }  // namespace brevanth

@@ -219,9 +219,10 @@ TEST_P(DatasetLadder, FailuresThatAreNoLostConnectionStopAfterStepA) {
   struct Case {
     const char* sql;
     const char* words;
+    int code;  // the server's error number, kept with the step
   } cases[] = {
-      {"SELECT * FROM orders WHERE", "SQL syntax"},
-      {"SELECT * FROM nosuchtable", "doesn't exist"},
+      {"SELECT * FROM orders WHERE", "SQL syntax", 1064},
+      {"SELECT * FROM nosuchtable", "doesn't exist", 1146},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -234,6 +235,7 @@ TEST_P(DatasetLadder, FailuresThatAreNoLostConnectionStopAfterStepA) {
     std::vector<Step> steps = LadderSteps(ReadLines(logname));
     ASSERT_EQ(Letters(steps), "A");
     EXPECT_NE(steps[0].text.find(c.words), std::string::npos) << steps[0].text;
+    EXPECT_EQ(rig->w.lastfailedcode, c.code);
   }
 }
 

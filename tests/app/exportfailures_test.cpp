@@ -1,0 +1,323 @@
+// The daily export's edges from end to end: how a failed run ends, set-ups
+// that no wait mends, words and values the program cannot read, logs and
+// folders it may not write, and where its lines go.
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/cipher.h"
+#include "tests/app/exportfixture.h"
+#include "tests/app/exportrun.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void insertorders(TestDatabase& db) {
+  db.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+          "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015'), "
+          "(6, 'A         S', 'A', 'S', 99, '2112010900', '2112071115')");
+}
+
+// A regular expression that matches `text` as it stands.
+std::string literal(const std::string& text) {
+  static const std::regex special(R"([\\^$.|?*+()\[\]{}/-])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// An hour file that cannot be replaced because a folder holds its name is
+// reported as that; the other hours are still written.
+TEST_F(ExportTest, AFolderInPlaceOfAnHourFileIsReportedAsSuch) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015'), "
+           "(6, 'A         S', 'A', 'S', 99, '2112010900', '2112071115')");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  fs::create_directories(box.completed() / "21120710.orvik");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  const std::string completed = box.completed().string();
+  const std::vector<std::string> memo = memotexts(r);
+  ASSERT_EQ(memo.size(), 10u) << r.output;
+  EXPECT_EQ(memo[6], "Not saved " + completed + "/21120710.orvik: a folder of that name is in the way");
+  EXPECT_EQ(memo[7], "Saved " + completed + "/21120711.orvik");
+  EXPECT_EQ(memo[9].rfind("Failed: 1 of 2 hour files was not saved", 0), 0u) << memo[9];
+  EXPECT_EQ(readfile(box.completed() / "21120711.orvik"), "6\r\n");
+  EXPECT_TRUE(fs::is_directory(box.completed() / "21120710.orvik"));
+}
+
+// A "Completed" folder that cannot be made is named with the system's reason,
+// once; no hour file is tried and the run fails.
+TEST_F(ExportTest, ACompletedFolderThatCannotBeMadeIsNamedWithItsReason) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015'), "
+           "(6, 'A         S', 'A', 'S', 99, '2112010900', '2112071115')");
+  struct Case {
+    std::string how;     // what stands in the data folder's place
+    std::string reason;  // the system's words for it
+  };
+  for (const Case& c : {Case{"loop", "Too many levels of symbolic links"}, Case{"file", "Not a directory"}}) {
+    SCOPED_TRACE(c.how);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    fs::remove(box.datafolder());
+    if (c.how == "loop")
+      fs::create_directory_symlink("data", box.datafolder());
+    else
+      box.writefile(box.datafolder(), "a file where the data folder should be");
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string completed = box.completed().string();
+    EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     2",
+                                                      "Folder=" + completed,
+                                                      "Not saved: cannot create " + completed + ": " + c.reason,
+                                                      "Closing",
+                                                      "Failed: 2 of 2 hour files were not saved (cannot create " +
+                                                          completed + ": " + c.reason + ")"}));
+  }
+}
+
+// Hour files that could not be written fail the run, and its last line says
+// so: how many of how many, and the first reason.
+TEST_F(ExportTest, HourFilesNotWrittenEndTheRunWithTheirReason) {
+  insertorders(db_);
+  struct Case {
+    std::string how;
+    bool modes;        // needs a folder's mode to refuse the program
+    std::string last;  // a pattern of the last line; {completed} and {ini} stand for those
+  };
+  const std::vector<Case> cases = {
+      {"Completed may not be written", true,
+       R"(Failed: 2 of 2 hour files were not saved \(the first: {completed}/21120710\.orvik: cannot create )"
+       R"({completed}/21120710\.orvik\.tmp\w+: Permission denied\))"},
+      {"the data folder may not be written", true,
+       R"(Failed: 2 of 2 hour files were not saved \(cannot create {completed}: Permission denied\))"},
+      {"a folder in the way", false,
+       R"(Failed: 1 of 2 hour files was not saved \(the first: {completed}/21120710\.orvik: a folder of that )"
+       R"(name is in the way\))"},
+      {"a Windows folder", false,
+       R"(Failed: 2 of 2 hour files were not saved \(\[Data\] Folder=C:\\Lab\\Data\\ in {ini} is a Windows )"
+       R"(path, not a folder of this machine\))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (c.modes && !ExportSandbox::modescanbind()) {
+      ADD_FAILURE() << "setpriv is needed to run the program bound by folder modes";
+      continue;
+    }
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    box.boundbymodes = c.modes;
+    if (c.how == "Completed may not be written") {
+      fs::create_directory(box.completed());
+      fs::permissions(box.completed(), fs::perms::owner_read | fs::perms::owner_exec);
+    } else if (c.how == "the data folder may not be written") {
+      fs::permissions(box.datafolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    } else if (c.how == "a folder in the way") {
+      fs::create_directories(box.completed() / "21120710.orvik");
+    } else {
+      box.writefile(box.inifile(), "[Data]\r\nFolder=C:\\Lab\\Data\\\r\n");
+    }
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    fs::permissions(box.datafolder(), fs::perms::owner_all);
+    if (fs::exists(box.completed())) fs::permissions(box.completed(), fs::perms::owner_all);
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::vector<std::string> memo = memotexts(r);
+    ASSERT_GE(memo.size(), 2u) << r.output;
+    std::string pattern = c.last;
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"{completed}", box.completed().string()}, {"{ini}", box.inifile().string()}})
+      for (size_t at; (at = pattern.find(mark)) != std::string::npos;)
+        pattern.replace(at, mark.size(), literal(value));
+    EXPECT_TRUE(std::regex_match(memo.back(), std::regex(pattern))) << memo.back() << "\n" << pattern;
+    EXPECT_EQ(memo[memo.size() - 2], "Closing");
+  }
+}
+
+// A set-up refused for what waiting cannot mend fails the run at once: no
+// selection, no hour file, and a last line that names what is missing.
+TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
+  insertorders(db_);
+  struct Case {
+    std::string how;
+    std::string words;  // in the last line
+  };
+  const std::vector<Case> cases = {
+      {"no settings table", "Settings not connected FALSE: Table '{db}.settings' doesn't exist"},
+      {"orders without JobTray", "Tarvemond not connected: Unknown column 'JobTray'"},
+      {"settings refused", "command denied to user"},
+      {"a wrong password", "Access denied for user"},
+      {"no configuration", "Missing {files}/Labconfig.data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestDatabase db;
+    db.exec(kOrdersTableDdl);
+    db.exec(kSettingsTableDdl);
+    createpricestable(db);
+    insertorders(db);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    std::unique_ptr<TestAccount> account;
+    std::string user = db.address().user, password;
+    if (c.how == "no settings table") {
+      db.exec("DROP TABLE settings");
+    } else if (c.how == "orders without JobTray") {
+      db.exec("ALTER TABLE orders DROP COLUMN JobTray");
+    } else if (c.how == "settings refused") {
+      account = std::make_unique<TestAccount>(db, "s");
+      account->grant("SELECT", "orders");
+      account->grant("SELECT", "prices");
+      user = account->name();
+    } else if (c.how == "a wrong password") {
+      account = std::make_unique<TestAccount>(db, "p", "right");
+      account->grant("SELECT");
+      user = account->name();
+      password = encrypttohex("wrong");
+    }
+    box.configure(db.name(), db.address().host, db.address().port, user, password);
+    if (c.how == "no configuration") fs::remove(box.filesfolder() / "Labconfig.data");
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    std::string words = c.words;
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"{db}", db.name()}, {"{files}", box.filesfolder().string()}})
+      if (const size_t at = words.find(mark); at != std::string::npos) words.replace(at, mark.size(), value);
+    const std::vector<std::string> memo = memotexts(r);
+    EXPECT_EQ(memo.size(), 5u) << r.output;
+    if (memo.size() != 5u) continue;
+    EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 4),
+              (std::vector<std::string>{"Open", "Opened", box.localline(), "Closing"}));
+    EXPECT_EQ(memo[4].rfind("Failed: the order database could not be opened (", 0), 0u) << memo[4];
+    EXPECT_NE(memo[4].find(words), std::string::npos) << memo[4];
+    EXPECT_FALSE(fs::exists(box.completed()));
+  }
+}
+
+// Words of the command line and values of the configuration that the
+// program cannot read change nothing of what it does, but each is said in
+// one line with what stands in for it.
+TEST_F(ExportTest, WhatTheProgramCannotReadIsSaidWithWhatStandsInstead) {
+  insertorders(db_);
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "",
+                "READTIMEOUT=5s\r\nCONNECTTIMEOUT=-3\r\n");
+  const std::string config = (box.filesfolder() / "Labconfig.data").string();
+  const std::string words = " is not a word this program reads (DATE=, INI=, LOCALFOLDER=, WATCH, JARLOG): "
+                            "it is passed over";
+  // The words it reads, in any letter case, are not among them.
+  ExportResult r =
+      box.run({"date=211207", "FOO=bar", "--help", "DAT=211206", "JarLog", "Ini=brevanth.ini", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string completed = box.completed().string();
+  EXPECT_EQ(memotexts(r),
+            (std::vector<std::string>{
+                "Open", "Opened",
+                config + ": CONNECTTIMEOUT=-3 is no number of seconds above 0: the default of 15 s stands",
+                config + ": READTIMEOUT=5s is no number of seconds above 0: the default of 600 s stands",
+                "FOO=bar" + words, "--help" + words, "DAT=211206" + words, box.localline(), kRequest, "     2",
+                "Folder=" + completed, "Saved " + completed + "/21120711.orvik", "Closing"}));
+
+  // A date followed by more runs for that date.
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  r = box.run({"DATE=21120799", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> memo = memotexts(r);
+  ASSERT_GE(memo.size(), 5u) << r.output;
+  EXPECT_EQ(memo[2], "DATE=21120799 holds more than a date (yymmdd): the run is for 07/12/2021");
+  EXPECT_EQ(memo[4], kRequest);
+}
+
+// Logs the account cannot write (their folders made by another account, or
+// a file in their place) are said once each, in the memo and on standard
+// error, and the run goes on.
+TEST_F(ExportTest, LogsThatCannotBeWrittenAreSaidOnce) {
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+           "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  // A file in each folder's place stops the superuser too.
+  box.writefile(box.filesfolder() / "logs", "not a folder");
+  box.writefile(box.filesfolder() / "reports", "not a folder");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
+  const std::vector<std::string> memo = memotexts(r);
+  std::vector<std::string> said;
+  for (const std::string& line : memo)
+    if (line.rfind("The log ", 0) == 0) said.push_back(line);
+  const std::string files = box.filesfolder().string();
+  const std::string tail = " cannot be written (Path not found): the run goes on without it";
+  ASSERT_EQ(said.size(), 2u) << r.output;
+  EXPECT_EQ(said[0], "The log " + files + "/reports/BrevanthDebug.txt" + tail);
+  EXPECT_EQ(said[1].rfind("The log " + files + "/logs/db", 0), 0u) << said[1];
+  EXPECT_EQ(said[1].substr(said[1].size() - tail.size()), tail);
+  for (const std::string& line : said) EXPECT_NE(r.errors.find(line + "\n"), std::string::npos) << r.errors;
+}
+
+// A files folder the account may not write, without its logs and reports
+// folders: each log is said once, with the real reason, the refused index's
+// log too, and the run goes on.
+TEST_F(ExportTest, LogsOfAFilesFolderThatMayNotBeWrittenAreSaidWithTheRealReason) {
+  ASSERT_TRUE(ExportSandbox::modescanbind()) << "setpriv is needed to run the program bound by folder modes";
+  TestAccount account(db_, "r");
+  account.grant("SELECT");
+  // Made here, since the account may not; prices lacks the index the program asks for.
+  db_.exec("CREATE TABLE workingday (YYMMDD CHAR(6) NULL, Workingday CHAR(6) NULL, PRIMARY KEY (YYMMDD))");
+  insertorders(db_);
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, account.name(), "");
+  box.boundbymodes = true;
+  fs::permissions(box.filesfolder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  fs::permissions(box.filesfolder(), fs::perms::owner_all);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(readfile(box.completed() / "21120711.orvik"), "6\r\n");
+  std::vector<std::string> said;
+  for (const std::string& line : memotexts(r))
+    if (line.rfind("The log ", 0) == 0) said.push_back(line);
+  const std::string files = box.filesfolder().string();
+  const std::string tail = " cannot be written (Access denied): the run goes on without it";
+  ASSERT_EQ(said.size(), 3u) << r.output;
+  EXPECT_EQ(said[0], "The log " + files + "/reports/BrevanthDebug.txt" + tail);
+  const std::regex database("The log " + literal(files) + R"(/logs/(db\d\d|\d\dMySQL)\.log)" + literal(tail));
+  EXPECT_TRUE(std::regex_match(said[1], database)) << said[1];
+  EXPECT_TRUE(std::regex_match(said[2], database)) << said[2];
+  EXPECT_EQ(count(said[1] + said[2], "/logs/db"), 1u) << r.output;
+  EXPECT_EQ(count(said[1] + said[2], "MySQL.log"), 1u) << r.output;
+}
+
+// Standard error that leads where standard output does (a cron line's
+// "2>&1", one terminal) gets no copy of the set-up lines: each is said once.
+TEST_F(ExportTest, OneStreamForBothSaysEachLineOnce) {
+  insertorders(db_);
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  box.writefile(box.filesfolder() / "logs", "not a folder");
+  box.onestream = true;
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(count(r.output, box.localline() + "\n"), 1u) << r.output;
+  EXPECT_EQ(count(r.output, "/logs/db"), 1u) << r.output;
+  EXPECT_EQ(memotexts(r).size(), r.lines.size());
+}
+
+}  // namespace
+}  // namespace brevanth::test

@@ -1,0 +1,89 @@
+// What the connection set-up of the order database keeps for its caller
+// about what went wrong: values it could not read, and why it could not open
+// its connection or its tables.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "foundation/cipher.h"
+#include "orderdb/qvrdatamodule.h"
+#include "tests/orderdb/ordertables.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+using test::TempDir;
+using test::TestDatabase;
+
+// A set-up that cannot open its connection or its tables keeps the server's
+// error number and words, so that a caller can tell what no wait mends.
+TEST(DataModuleSetUp, AFailedOneKeepsTheServersErrorNumber) {
+  TempDir files;
+  struct Case {
+    const char* how;
+    int code;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"opened", 0, ""},
+      {"no settings table", 1146, "settings' doesn't exist"},
+      {"orders without JobTray", 1054, "Unknown column 'JobTray'"},
+      {"a wrong password", 1045, "Access denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestDatabase db;
+    db.exec(test::kOrdersTableDdl);
+    db.exec(test::kSettingsTableDdl);
+    const std::string how = c.how;
+    if (how == "no settings table") db.exec("DROP TABLE settings");
+    if (how == "orders without JobTray") db.exec("ALTER TABLE orders DROP COLUMN JobTray");
+    const auto& a = db.address();
+    files.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db.name() + "\r\nHOSTNAME=" + a.host +
+                                       "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nUSERNAME=" + a.user +
+                                       "\r\nUSERPASSWORD=" +
+                                       encrypttohex(how == "a wrong password" ? a.password + "x" : a.password) +
+                                       "\r\n");
+    TQVRDataModule m;
+    m.initialisesql(files.path().string() + "/", "Tolvask", nullptr);
+    EXPECT_EQ(m.fDBConnected, c.code == 0);
+    EXPECT_TRUE(m.Configured);
+    EXPECT_EQ(m.Setuperrorcode, c.code);
+    EXPECT_NE(m.Setuperror.find(c.words), std::string::npos) << m.Setuperror;
+    if (c.code == 0) {
+      EXPECT_EQ(m.Setuperror, "");
+    }
+    m.closesql();
+  }
+  // Without a configuration no server was tried.
+  TempDir empty;
+  TQVRDataModule m;
+  m.initialisesql(empty.path().string() + "/", "Tolvask", nullptr);
+  EXPECT_FALSE(m.Configured);
+  EXPECT_FALSE(m.fDBConnected);
+}
+
+// Time-outs that cannot be read keep the default, and say so.
+TEST(DataModuleSetUp, TimeOutsThatCannotBeReadAreNotedWithTheirDefaults) {
+  TempDir files;
+  TestDatabase db;
+  db.exec(test::kOrdersTableDdl);
+  db.exec(test::kSettingsTableDdl);
+  const auto& a = db.address();
+  files.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db.name() + "\r\nHOSTNAME=" + a.host +
+                                    "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nUSERNAME=" + a.user +
+                                    "\r\nUSERPASSWORD=" + encrypttohex(a.password) +
+                                    "\r\nCONNECTTIMEOUT=0\r\nREADTIMEOUT=soon\r\nWRITETIMEOUT= -4 \r\n");
+  TQVRDataModule m;
+  m.initialisesql(files.path().string() + "/", "Tolvask", nullptr);
+  EXPECT_TRUE(m.fDBConnected);
+  EXPECT_EQ(m.SQLConnection1.ReadTimeout, 600u);
+  EXPECT_EQ(m.Confignotes, (StringList{"CONNECTTIMEOUT=0 is no number of seconds above 0: the default of 15 s stands",
+                                       "READTIMEOUT=soon is no number of seconds above 0: the default of 600 s stands",
+                                       "WRITETIMEOUT=-4 is no number of seconds above 0: the default of 600 s stands"}));
+  m.closesql();
+}
+
+}  // namespace
+}  // namespace brevanth
