@@ -85,32 +85,29 @@ TEST_F(SupplierExport, GoldenFilesOfTheFixtureOrders) {
 }
 
 TEST_F(SupplierExport, TheFileIsXml10AndTheLogSaysWhatWasReplaced) {
-  tQVRDVIObj dvi(codes(), out());
-  tDVIorderdefn order = test::singlevisionorder();
-  order.jobreference = "Smith\r\nJones\x01";
-  tomafileobj oma;
-  tradiilist inpshape = circle(2400);
-  std::string log;
-  const std::string name = dvi.makeDVIPrefRXfile(order, oma, inpshape, true, false, false, log);
-  EXPECT_EQ(log, "Saved:" + name + " TRUE; 1 character that XML 1.0 cannot carry replaced in Name");
-  const std::string file = dir_.read("out/" + order.jobnum + "_corv.xml");
-  EXPECT_EQ(test::xml10problem(file), "") << file;
-  pugi::xml_document back;
-  ASSERT_TRUE(back.load_string(file.c_str()));
-  EXPECT_EQ(std::string(back.first_element_by_path("RxPO/Job/Patient/Name").text().get()), "Smith\r\nJones?");
-}
-
-TEST_F(SupplierExport, ANulInAValueIsWrittenAsAQuestionMarkAndLogged) {
-  tQVRDVIObj dvi(codes(), out());
-  tDVIorderdefn order = test::singlevisionorder();
-  order.jobreference = std::string("Smith\0Jones", 11);
-  tomafileobj oma;
-  tradiilist inpshape = circle(2400);
-  std::string log;
-  const std::string name = dvi.makeDVIPrefRXfile(order, oma, inpshape, true, false, false, log);
-  EXPECT_EQ(log, "Saved:" + name + " TRUE; 1 character that XML 1.0 cannot carry replaced in Name");
-  const std::string file = dir_.read("out/" + order.jobnum + "_corv.xml");
-  EXPECT_NE(file.find("<Name>Smith?Jones</Name>"), std::string::npos) << file;
+  // A control character, and a NUL that would otherwise end the value there.
+  const struct {
+    std::string reference, name;
+  } cases[] = {
+      {"Smith\r\nJones\x01", "Smith\r\nJones?"},
+      {std::string("Smith\0Jones", 11), "Smith?Jones"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tQVRDVIObj dvi(codes(), out());
+    tDVIorderdefn order = test::singlevisionorder();
+    order.jobreference = c.reference;
+    tomafileobj oma;
+    tradiilist inpshape = circle(2400);
+    std::string log;
+    const std::string name = dvi.makeDVIPrefRXfile(order, oma, inpshape, true, false, false, log);
+    EXPECT_EQ(log, "Saved:" + name + " TRUE; 1 character that XML 1.0 cannot carry replaced in Name");
+    const std::string file = dir_.read("out/" + order.jobnum + "_corv.xml");
+    EXPECT_EQ(test::xml10problem(file), "") << file;
+    pugi::xml_document back;
+    ASSERT_TRUE(back.load_string(file.c_str()));
+    EXPECT_EQ(std::string(back.first_element_by_path("RxPO/Job/Patient/Name").text().get()), c.name);
+  }
 }
 
 TEST_F(SupplierExport, WithoutACodeTableTheOrdersOwnFieldsAreWritten) {
