@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/smtp.h"
+#include "platform/urlmask.h"
 
 namespace brevanth {
 
@@ -102,7 +103,7 @@ bool sendsmtpmail(std::vector<std::string>& log, std::string_view host, std::str
   splitdelimited(host, fields, ':');
   request.host = getlistitem(fields, 0);
   request.port = fields.size() > 1 ? strtointsafe(fields[1]) : 25;
-  log.push_back(" INFO: " + request.host + " on port " + std::to_string(request.port));
+  log.push_back(" INFO: " + MaskUrlCredentials(request.host) + " on port " + std::to_string(request.port));
   request.from.address = std::string(from);
   request.from.name = std::string(fromname);
   request.recipients = ParseAddressList(std::string(to) + "," + std::string(cc));
@@ -133,7 +134,8 @@ void sendsmtpmaildefn(std::vector<std::string>& log, const SMTPDefn& settings,
   request.username = settings.Username;
   request.password = settings.Password;
   request.login = settings.TLS > 0 && !settings.Username.empty();
-  log.push_back(" INFO: " + request.host + " on port " + std::to_string(request.port) + " " + options);
+  log.push_back(" INFO: " + MaskUrlCredentials(request.host) + " on port " + std::to_string(request.port) + " " +
+                options);
   request.from.address = std::string(from);
   std::string recipients = replacesemicolons(to);
   if (!cc.empty()) recipients += "," + replacesemicolons(cc);

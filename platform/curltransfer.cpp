@@ -4,6 +4,7 @@
 
 #include "platform/asciicase.h"
 #include "platform/lazylibrary.h"
+#include "platform/urlmask.h"
 
 namespace brevanth {
 
@@ -56,7 +57,7 @@ void applycurlhttp(CURL* curl, const std::string& url, const HttpOptions& option
   }
   if (log) {
     log->push_back("Proxy Info:");
-    log->push_back(proxy.host);
+    log->push_back(MaskUrlCredentials(proxy.host));
     log->push_back(std::to_string(proxy.port));
     log->push_back(proxy.user);
   }

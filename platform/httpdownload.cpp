@@ -56,20 +56,6 @@ void addlog(std::vector<std::string>* log, std::string line) {
 
 }  // namespace
 
-std::string MaskUrlCredentials(std::string_view url) {
-  std::string out(url);
-  size_t scheme = out.find("://");
-  if (scheme == std::string::npos) return out;
-  size_t hoststart = scheme + 3;
-  size_t hostend = out.find_first_of("/?#", hoststart);
-  if (hostend == std::string::npos) hostend = out.size();
-  size_t at = out.rfind('@', hostend);
-  if (at == std::string::npos || at < hoststart) return out;
-  size_t colon = out.find(':', hoststart);
-  if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
-  return out;
-}
-
 HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
                                const HttpDownloadOptions& options, std::vector<std::string>* log) {
   HttpDownloadResult result;

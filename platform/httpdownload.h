@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/httpoptions.h"
+#include "platform/urlmask.h"  // MaskUrlCredentials, long declared here
 
 namespace brevanth {
 
@@ -37,8 +38,5 @@ struct HttpDownloadResult {
 HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
                                const HttpDownloadOptions& options,
                                std::vector<std::string>* log = nullptr);
-
-// The URL with the password of any user information replaced by "***".
-std::string MaskUrlCredentials(std::string_view url);
 
 }  // namespace brevanth

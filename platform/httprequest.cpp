@@ -7,7 +7,7 @@
 
 #include "platform/asciicase.h"
 #include "platform/curltransfer.h"
-#include "platform/httpdownload.h"
+#include "platform/urlmask.h"
 
 namespace brevanth {
 namespace {
@@ -62,11 +62,6 @@ int onprogress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
   return 0;
 }
 
-// A password written into the address itself ("https://user:pw@host/").
-bool urlholdsaccount(const std::string& url) {
-  return MaskUrlCredentials(url) != url;
-}
-
 // The form as libcurl's mime parts; an error text when a file is missing.
 std::string buildform(CURL* curl, const std::vector<HttpFormPart>& form, CurlMime& mime) {
   mime.reset(curl_mime_init(curl));
@@ -96,7 +91,7 @@ bool IsHttpsUrl(const std::string& url) { return asciistartsnocase(url, "https:/
 HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
                    std::vector<std::string>* log) {
   HttpReply reply;
-  const bool account = request.carriesaccount || !request.username.empty() || urlholdsaccount(request.url);
+  const bool account = request.carriesaccount || !request.username.empty() || UrlHoldsPassword(request.url);
   if (account && !IsHttpsUrl(request.url)) {
     reply.refused = true;
     reply.error = fmt::format(

@@ -10,6 +10,7 @@
 #include "platform/base64.h"
 #include "platform/curltransfer.h"
 #include "platform/randomsource.h"
+#include "platform/urlmask.h"
 
 namespace brevanth {
 
@@ -175,7 +176,8 @@ SmtpOutcome SmtpSend(const SmtpRequest& request) {
   SmtpOutcome outcome;
   if (!validhost(request.host)) {
     outcome.refused = true;
-    outcome.error = fmt::format("SMTP host \"{}\" is not a valid host name", oneline(request.host));
+    outcome.error =
+        fmt::format("SMTP host \"{}\" is not a valid host name", MaskUrlCredentials(oneline(request.host)));
     return outcome;
   }
   if (request.login && request.tls == SmtpTls::None) {

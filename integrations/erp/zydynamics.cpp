@@ -3,7 +3,7 @@
 #include "foundation/conversions.h"
 #include "foundation/processes.h"
 #include "platform/asciicase.h"
-#include "platform/httpdownload.h"
+#include "platform/urlmask.h"
 
 namespace brevanth {
 

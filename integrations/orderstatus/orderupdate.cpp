@@ -8,6 +8,7 @@
 
 #include "foundation/urldownload.h"
 #include "platform/httprequest.h"
+#include "platform/urlmask.h"
 #include "platform/xmltext.h"
 
 namespace brevanth {
@@ -122,7 +123,7 @@ Order_status_updResponse Order_UpdateObj::Order_status_update(const Order_status
   }
   const HttpReply answer = HttpSend(post, options);
   if (!answer.replied) {
-    throw EOrderUpdateError(answer.error.empty() ? "no reply from " + address_ : answer.error, false, {});
+    throw EOrderUpdateError(answer.error.empty() ? "no reply from " + MaskUrlCredentials(address_) : answer.error, false, {});
   }
   Order_status_updResponse reply;
   try {

@@ -14,6 +14,7 @@
 #include "platform/atomicfile.h"
 #include "platform/httpdownload.h"
 #include "platform/paths.h"
+#include "platform/urlmask.h"
 #include "recordtables/tables/settings.h"
 
 namespace brevanth {
@@ -100,7 +101,7 @@ void TQVRPost::applyproxyfile(const std::string& aFileName, bool logit) {
   proxy_ = proxy;
   if (logit) {
     AddLogLine("Proxy Info:");
-    AddLogLine(proxy_.host);
+    AddLogLine(MaskUrlCredentials(proxy_.host));
     AddLogLine(std::to_string(proxy_.port));
     AddLogLine(proxy_.user);
   }

@@ -8,7 +8,7 @@
 #include "foundation/mail.h"
 #include "integrations/web/zyemaildata.h"
 #include "platform/asciicase.h"
-#include "platform/httpdownload.h"
+#include "platform/urlmask.h"
 #include "recordtables/tables/settings.h"
 #include "recordtables/zydataapp.h"
 
@@ -146,13 +146,13 @@ void tzyEmailData::sendsmtp(StringList& status, const std::string& attachment) {
   smtp.TLS = settings_.tlscode;
   smtp.SSLV = settings_.tlsversion;
   const std::string from = settings_.tlscode > 0 ? settings_.senderemail : Labemail;
-  addlog(smtp.Hostname);
+  addlog(MaskUrlCredentials(smtp.Hostname));
   addlog(smtp.Username);
   addlog(settings_.smtpport);
   addlog(inttostrpadded6(smtp.TLS));
   addlog(from + "|" + fSendto + "|" + fsubject + "|" + attachment + "|" +
          inttostrpadded6(static_cast<int64_t>(outlist.size())));
-  addlog("Host=" + smtp.Hostname);
+  addlog("Host=" + MaskUrlCredentials(smtp.Hostname));
   try {
     sendsmtpmaildefn(status, smtp, from, fSendto, Labccemail, fsubject, attachment, outlist, false);
   } catch (const std::exception& e) {

@@ -11,7 +11,7 @@
 #include "integrations/web/simpleprocessorintf.h"
 #include "integrations/web/wsrequest.h"
 #include "operations/common/commondata.h"
-#include "platform/httpdownload.h"
+#include "platform/urlmask.h"
 
 namespace brevanth {
 

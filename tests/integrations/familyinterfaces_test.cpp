@@ -167,6 +167,32 @@ TEST_F(FamilyClients, FaultsSilenceAndRefusalsComeBackAsErrors) {
   EXPECT_EQ(error, "ISimple_Processor: no service address given");
 }
 
+// However a password is written into the address, a client's failure text
+// does not show it, and nothing goes to a plain address.
+TEST_F(FamilyClients, AFailureTextShowsNoPasswordWrittenIntoTheAddress) {
+  test::LocalHttpServer plain;
+  const std::string host = "127.0.0.1:" + std::to_string(plain.port());
+  const std::string forms[] = {
+      "lab:pa55word@" + host + "/soap",
+      "http:/lab:pa55word@" + host + "/soap",
+      "http:\\\\lab:pa55word@" + host + "\\soap",
+      "http://lab:pa55/word@" + host + "/soap",
+      "http://lab:pa55#word@" + host + "/soap",
+      "http://lab%3Apa55word@" + host + "/soap",
+      "http://" + host + "/soap?user=lab&password=pa55word",
+  };
+  for (const std::string& form : forms) {
+    std::string error;
+    auto client = GetIProcessor(form, nullptr, error);
+    ASSERT_NE(client, nullptr) << error;
+    const TSoapResult result = client->doSendEmail("x");
+    EXPECT_FALSE(result.ok) << form;
+    EXPECT_FALSE(result.error.empty()) << form;
+    EXPECT_EQ(result.error.find("pa55"), std::string::npos) << result.error;
+  }
+  EXPECT_EQ(plain.connections(), 0);
+}
+
 TEST_F(FamilyClients, ProxyFromTheSettingsFileUnlessANodeIsGiven) {
   EXPECT_EQ(readsoapproxysettings((dir_.path() / "none.ini").string()), nullptr);
   dir_.write("noproxy.ini", "[PROXY]\r\nHOST= \r\n");

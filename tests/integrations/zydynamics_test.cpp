@@ -237,6 +237,33 @@ TEST_F(ZyDynamicsTest, APasswordInTheAddressIsMaskedInEveryLineItLogsOrAnswers) 
     for (const std::string& line : *lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 }
 
+// However the password is written into the service address, no line the
+// link logs or answers shows it: neither the line that refuses a plain
+// address nor the one that names a service it could not reach.
+TEST_F(ZyDynamicsTest, APasswordWrittenAnyWayIntoTheAddressNeverShows) {
+  const std::string forms[] = {
+      "lab:pa55word@127.0.0.1:9/ws/",
+      "http:/lab:pa55word@127.0.0.1:9/ws/",
+      "https:/lab:pa55word@127.0.0.1:9/ws/",
+      "https:\\\\lab:pa55word@127.0.0.1:9\\ws\\",
+      "http://lab:pa55/word@127.0.0.1:9/ws/",
+      "http://lab:pa55?word@127.0.0.1:9/ws/",
+      "http://lab%3Apa55word@127.0.0.1:9/ws/",
+      "http://127.0.0.1:9/ws/?user=lab&password=pa55word&",
+      "https://127.0.0.1:9/ws/?user=lab&password=pa55word&",
+  };
+  for (const std::string& form : forms) {
+    link.loglist.clear();
+    link.responselist.clear();
+    link.wsaddr = form;
+    EXPECT_NE(link.set_POReceived("PO1"), "") << form;
+    EXPECT_TRUE(logholds(link.loglist, "WS=")) << form;
+    ASSERT_EQ(link.responselist.size(), 1u) << form;
+    for (const StringList* lines : {&link.loglist, &link.responselist})
+      for (const std::string& line : *lines) EXPECT_EQ(line.find("pa55"), std::string::npos) << line;
+  }
+}
+
 // A NUL inside a value goes to the ERP as "?", and the link's log says so.
 TEST_F(ZyDynamicsTest, ANulInAValueGoesOutAsAQuestionMarkAndIsLogged) {
   erp.setbin("C?1", "42");

@@ -239,6 +239,22 @@ TEST(EmailSending, OverSmtpWithTlsTheSenderSettingAndTheLabAddressesPutBack) {
   EXPECT_THAT(b.lastemail(), ::testing::Not(HasSubstr("s3cret")));
 }
 
+// A password written into the mail server's setting shows in no line of
+// the send's log, its status or the last-mail file.
+TEST(EmailSending, NoLineShowsAPasswordWrittenIntoTheServerSetting) {
+  for (const std::string form : {"mailer:pa55word@127.0.0.1", "smtps://mailer:pa55word@127.0.0.1",
+                                 "smtp:/mailer:pa55/word@127.0.0.1", "smtps://127.0.0.1/?password=pa55word"}) {
+    EmailBuilder b(with(labrows(), {{"SMTPSERVER", form}, {"SMTPPORT", "25"}, {"SMTPTLS", "1"}}));
+    b.email_.setemail("S", "ann@example.com");
+    b.email_.Sendemail("", "", nullptr);
+    EXPECT_TRUE(b.email_.EmailSent) << form;
+    EXPECT_THAT(b.logtext(), HasSubstr("Host=")) << form;
+    EXPECT_THAT(b.email_.laststatus, HasSubstr("ERROR: ")) << form;
+    for (const std::string& text : {b.logtext(), b.lastemail(), b.email_.laststatus})
+      EXPECT_THAT(text, ::testing::Not(HasSubstr("pa55"))) << form;
+  }
+}
+
 TEST(EmailSending, NothingWithoutAChannelOrALabAddress) {
   struct Case {
     std::string what;

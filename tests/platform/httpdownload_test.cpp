@@ -134,6 +134,35 @@ TEST(HttpDownload, CredentialsInAnAddressAreMaskedInTheLog) {
   for (const std::string& line : log) EXPECT_EQ(line.find("topsecret"), std::string::npos) << line;
 }
 
+// However the address or the proxy holds a password, no log line of the
+// download shows it.
+TEST(HttpDownload, NoLogLineShowsAPasswordWrittenAnyWayIntoTheAddress) {
+  LocalHttpServer server;
+  server.on("/x", {LocalHttpServer::ok("x")});
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  struct Case {
+    std::string url;
+    std::string proxy;
+  } cases[] = {
+      {"u:pa55word@" + host + "/x", ""},
+      {"http:/u:pa55word@" + host + "/x", ""},
+      {"http://u:pa55/word@" + host + "/x", ""},
+      {"http://u%3Apa55word@" + host + "/x", ""},
+      {"http://" + host + "/x?user=u&password=pa55word", ""},
+      {"http://lists.example.invalid/x", "http://u:pa55word@127.0.0.1"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    HttpDownloadOptions options;
+    if (!c.proxy.empty()) options.proxy = {c.proxy, server.port(), "", ""};
+    std::vector<std::string> log;
+    HttpGetFile(c.url, (dir.path() / "x").string(), options, &log);
+    const auto asked = [](const std::string& l) { return l.rfind("Asking for: ", 0) == 0; };
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), asked)) << c.url;
+    for (const std::string& line : log) EXPECT_EQ(line.find("pa55"), std::string::npos) << line;
+  }
+}
+
 TEST(HttpDownload, UnwritableTargetFailsBeforeAsking) {
   LocalHttpServer server;
   test::TempDir dir;

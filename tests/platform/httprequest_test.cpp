@@ -137,6 +137,36 @@ TEST_F(HttpsRequest, AnAccountIsNeverSentToAnHttpAddress) {
   EXPECT_EQ(server.connections(), 0);
 }
 
+// An account written into the address in a form libcurl also reads (no
+// scheme, which it takes for http; one slash; the account encoded in the user
+// part) never goes to a plain address, and no refusal shows its password.
+TEST_F(HttpsRequest, AnAccountWrittenAnyWayIntoThePlainAddressIsRefusedUnshown) {
+  LocalHttpServer server;
+  server.on("/x", {LocalHttpServer::ok("x")});
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  struct Case {
+    std::string url;
+    std::string username;
+  } cases[] = {
+      {"lab:pa55word@" + host + "/x", ""},
+      {"http:/lab:pa55word@" + host + "/x", ""},
+      {"http://lab%3Apa55word@" + host + "/x", ""},
+      {"http:\\\\lab:pa55word@" + host + "\\x", ""},
+      {"http://lab:pa55/word@" + host + "/x", ""},
+      {"https:/lab:pa55word@" + host + "/x", "lab"},
+      {"http://" + host + "/x?user=lab&password=pa55word", "lab"},
+  };
+  for (const Case& c : cases) {
+    HttpRequest request = at(c.url);
+    request.username = c.username;
+    const HttpReply r = HttpSend(request, {});
+    EXPECT_TRUE(r.refused) << c.url;
+    EXPECT_NE(r.error.find("unencrypted"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("pa55"), std::string::npos) << r.error;
+  }
+  EXPECT_EQ(server.connections(), 0);
+}
+
 TEST_F(HttpsRequest, UntrustedCertificateIsRefused) {
   LocalHttpServer server(certificate_);
   server.on("/x", {LocalHttpServer::ok("x")});

@@ -1,0 +1,134 @@
+#include "platform/urlmask.h"
+
+#include <algorithm>
+
+#include "platform/asciicase.h"
+
+namespace brevanth {
+namespace {
+
+constexpr std::string_view kMask = "***";
+constexpr size_t npos = std::string_view::npos;
+
+bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Schemes that may stand without slashes ("http:lab:pw@host"); any other
+// name before a ':' not followed by a slash is taken for a user name.
+bool slashlessscheme(std::string_view scheme) {
+  for (std::string_view known : {"http", "https", "ftp", "ftps", "smtp", "smtps", "ws", "wss"})
+    if (asciiequalnocase(scheme, known)) return true;
+  return false;
+}
+
+// Where the authority begins: behind the scheme and its slashes (forward or
+// back, any number), or at the start when there is no scheme.
+size_t authoritystart(std::string_view url) {
+  size_t i = 0;
+  if (url.empty() || !letter(url[0])) return 0;
+  while (i < url.size() && (letter(url[i]) || digit(url[i]) || url[i] == '+' || url[i] == '-' || url[i] == '.'))
+    ++i;
+  if (i == url.size() || url[i] != ':') return 0;
+  const size_t slashes = url.find_first_not_of("/\\", i + 1);
+  if (slashes == npos) return url.size();
+  if (slashes > i + 1 || slashlessscheme(url.substr(0, i))) return slashes;
+  return 0;
+}
+
+bool portnumber(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!digit(c)) return false;
+  return true;
+}
+
+struct UserInfo {
+  size_t begin = npos;  // npos: none
+  size_t at = npos;     // the "@" that ends it
+};
+
+UserInfo finduserinfo(std::string_view url) {
+  const size_t start = authoritystart(url);
+  // Backslashes stay inside: "DOMAIN\user" is an account, not a path.
+  const size_t end = url.find_first_of("/?#", start);
+  const std::string_view authority = url.substr(start, end == npos ? npos : end - start);
+  const size_t at = authority.rfind('@');
+  if (at != npos) return {start, start + at};
+  // No "@" before the first "/", "?" or "#": one of them may stand in the
+  // password, when what comes before it reads "name:text" and the text is
+  // no port number.
+  const size_t colon = authority.find(':');
+  if (end == npos || colon == npos || authority.front() == '[' || portnumber(authority.substr(colon + 1)))
+    return {};
+  const size_t first = url.find('@', end);
+  if (first == npos) return {};
+  const size_t hostend = url.find_first_of("/?#", first);
+  return {start, url.rfind('@', hostend == npos ? npos : hostend - 1)};
+}
+
+// Where the password begins inside the user information: behind the first
+// ":", or behind a percent-encoded one; npos when there is none.
+size_t passwordstart(std::string_view userinfo) {
+  const size_t colon = userinfo.find(':');
+  if (colon != npos) return colon + 1;
+  const size_t encoded = asciifindnocase(userinfo, "%3A");
+  return encoded == npos ? npos : encoded + 3;
+}
+
+bool secretname(std::string_view name) {
+  const std::string folded = asciilowercase(name);
+  for (std::string_view part : {"pass", "pwd", "secret", "token", "credential", "signature"})
+    if (folded.find(part) != std::string::npos) return true;
+  if (folded.size() >= 3 && folded.compare(folded.size() - 3, 3, "key") == 0) return true;
+  for (std::string_view whole : {"pw", "pin", "auth", "authorization", "sig"})
+    if (folded == whole) return true;
+  return false;
+}
+
+// The items of the query and the fragment from `from` on, each secret
+// item's value masked.
+std::string maskitems(std::string_view url, size_t from) {
+  std::string out(url.substr(0, from));
+  size_t i = from;
+  while (i < url.size()) {
+    const size_t end = std::min(url.find_first_of("&;#", i + 1), url.size());
+    const std::string_view item = url.substr(i, end - i);  // with its leading separator
+    const size_t equals = item.find('=');
+    if (equals != npos && equals + 1 < item.size() && secretname(item.substr(1, equals - 1))) {
+      out.append(item.substr(0, equals + 1));
+      out.append(kMask);
+    } else {
+      out.append(item);
+    }
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string MaskUrlCredentials(std::string_view url) {
+  std::string out;
+  size_t hoststart = 0;
+  const UserInfo info = finduserinfo(url);
+  const size_t password =
+      info.begin == npos ? npos : passwordstart(url.substr(info.begin, info.at - info.begin));
+  if (password == npos) {
+    out = url;
+    hoststart = info.begin == npos ? authoritystart(url) : info.at + 1;
+  } else {
+    out.append(url.substr(0, info.begin + password));
+    out.append(kMask);
+    hoststart = out.size() + 1;
+    out.append(url.substr(info.at));
+  }
+  const size_t items = out.find_first_of("?#", hoststart);
+  return items == npos ? out : maskitems(out, items);
+}
+
+bool UrlHoldsPassword(std::string_view url) {
+  const UserInfo info = finduserinfo(url);
+  return info.begin != npos && passwordstart(url.substr(info.begin, info.at - info.begin)) != npos;
+}
+
+}  // namespace brevanth

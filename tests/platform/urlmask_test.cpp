@@ -1,0 +1,69 @@
+#include "platform/urlmask.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brevanth {
+namespace {
+
+// Each way a laboratory may write an account into an address, and the
+// addresses that hold none and must show as written.
+TEST(UrlMask, EveryFormOfAnAccountIsMaskedAndNothingElse) {
+  struct Case {
+    std::string url;
+    std::string shown;
+    bool password;  // in the user information
+  } cases[] = {
+      {"https://lab:s3cret@erp.example/ws/", "https://lab:***@erp.example/ws/", true},
+      {"lab:s3cret@erp.example/ws/", "lab:***@erp.example/ws/", true},
+      {"https:/lab:s3cret@erp.example/ws/", "https:/lab:***@erp.example/ws/", true},
+      {"https:///lab:s3cret@erp.example/ws/", "https:///lab:***@erp.example/ws/", true},
+      {"http:lab:s3cret@erp.example/ws/", "http:lab:***@erp.example/ws/", true},
+      {"https:\\\\lab:s3cret@erp.example\\ws\\", "https:\\\\lab:***@erp.example\\ws\\", true},
+      {"https://DOM\\lab:s3cret@erp.example/ws/", "https://DOM\\lab:***@erp.example/ws/", true},
+      {"https://lab:s3/cret@erp.example/ws/", "https://lab:***@erp.example/ws/", true},
+      {"https://lab:s3?cret@erp.example/ws/", "https://lab:***@erp.example/ws/", true},
+      {"https://lab:s3#cret@erp.example/ws/", "https://lab:***@erp.example/ws/", true},
+      {"https://lab:s3/c@ret@erp.example/ws/a@b", "https://lab:***@erp.example/ws/a@b", true},
+      {"https://lab:s3:cret@erp.example/", "https://lab:***@erp.example/", true},
+      {"https://lab%3As3cret@erp.example/ws/", "https://lab%3A***@erp.example/ws/", true},
+      {"https://%6C%61%62%3a%73%33@erp.example/", "https://%6C%61%62%3a***@erp.example/", true},
+      {"https://lab@example.com:s3cret@erp.example/", "https://lab@example.com:***@erp.example/", true},
+      {"https://lab:@erp.example/", "https://lab:***@erp.example/", true},
+      {"https://lab:s3cret@[::1]:8443/ws/", "https://lab:***@[::1]:8443/ws/", true},
+      {"smtps://mailer:s3cret@mail.example:465", "smtps://mailer:***@mail.example:465", true},
+      {"mailer:s3cret@mail.example", "mailer:***@mail.example", true},
+      // Secrets in the query or the fragment.
+      {"https://erp.example/ws/?user=lab&password=s3cret", "https://erp.example/ws/?user=lab&password=***", false},
+      {"https://erp.example/ws?User=lab&PWD=s3cret&x=1", "https://erp.example/ws?User=lab&PWD=***&x=1", false},
+      {"https://erp.example/ws?user=lab;Passwd=s3cret", "https://erp.example/ws?user=lab;Passwd=***", false},
+      {"https://erp.example/ws?pass=a&wsPass=b&api_key=c&KEY=d&secret=e&pin=f",
+       "https://erp.example/ws?pass=***&wsPass=***&api_key=***&KEY=***&secret=***&pin=***", false},
+      {"https://erp.example/ws#access_token=s3cret&sig=x", "https://erp.example/ws#access_token=***&sig=***", false},
+      {"lab:s3cret@erp.example/ws?password=s3cret#token=s3cret", "lab:***@erp.example/ws?password=***#token=***",
+       true},
+      {"https://lab:s3?cret@erp.example/ws?token=s3cret", "https://lab:***@erp.example/ws?token=***", true},
+      // Nothing to hide.
+      {"", "", false},
+      {"https://erp.example/ws/Page/SalesOrderImport", "https://erp.example/ws/Page/SalesOrderImport", false},
+      {"http://host/a@b", "http://host/a@b", false},
+      {"https://erp.example:8443/files/a@b.txt", "https://erp.example:8443/files/a@b.txt", false},
+      {"https://erp.example/users/lab:x@y", "https://erp.example/users/lab:x@y", false},
+      {"https://erp.example/ws?email=lab@example.com", "https://erp.example/ws?email=lab@example.com", false},
+      {"http://user@host/", "http://user@host/", false},
+      {"https://[::1]:8443/ws/", "https://[::1]:8443/ws/", false},
+      {"https://[fe80::1%25eth0]/a@b", "https://[fe80::1%25eth0]/a@b", false},
+      {"erp.example:8443", "erp.example:8443", false},
+      {"mail.example.com", "mail.example.com", false},
+      {"/var/lib/files/a@b.txt", "/var/lib/files/a@b.txt", false},
+      {"https://erp.example/ws?keyword=frames&password=", "https://erp.example/ws?keyword=frames&password=", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MaskUrlCredentials(c.url), c.shown) << c.url;
+    EXPECT_EQ(UrlHoldsPassword(c.url), c.password) << c.url;
+  }
+}
+
+}  // namespace
+}  // namespace brevanth
