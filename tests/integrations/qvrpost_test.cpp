@@ -251,6 +251,32 @@ TEST_F(QVRPostTest, ProxyFromTheLocalFolderWithoutItsPasswordInTheLog) {
   EXPECT_EQ(proxy.received()[0].header("Proxy-Authorization"), "Basic bGFiOnB3LXNlY3JldA==");  // lab:pw-secret
 }
 
+// However a password is written into an address or the proxy's host, no
+// log line and no error text of the client shows it.
+TEST_F(QVRPostTest, NoLineShowsAPasswordWrittenIntoAnAddressOrTheProxy) {
+  LocalHttpServer proxy;
+  proxy.on("/via", {LocalHttpServer::ok("proxied")});
+  dir_.write("Tarvemond/ProxySettings.ini",
+             "[PROXY]\r\nHOST=http://lab:pa55word@127.0.0.1\r\nPORT=" + std::to_string(proxy.port()) + "\r\n");
+  auto viaproxy = TQVRPost::Create();
+  EXPECT_TRUE(viaproxy->OpenURL("http://lists.example.invalid/via"));
+  EXPECT_TRUE(logged(*viaproxy, "http://lab:***@127.0.0.1"));
+  fs::remove(dir_.path() / "Tarvemond" / "ProxySettings.ini");
+
+  auto client = TQVRPost::Create();
+  const std::string closed = "127.0.0.1:" + std::to_string(proxy.port() == 1 ? 2 : 1);
+  EXPECT_FALSE(client->OpenURL("http:/lab:pa55word@" + closed + "/x"));
+  EXPECT_FALSE(client->GetFile("lab:pa55/word@" + closed + "/x", path("x.txt")));
+  client->SetSite("https://" + closed + "/form?user=lab&password=pa55word");
+  EXPECT_FALSE(client->PostNoFile());
+  EXPECT_TRUE(logged(*client, "Site = https://" + closed + "/form?user=lab&password=***"));
+  for (const TQVRPost* c : {viaproxy.get(), client.get()})
+    for (const std::string& line : c->pLogList) EXPECT_EQ(line.find("pa55"), std::string::npos) << line;
+  for (const std::string& error : {client->ReportError(), client->ResponseText, client->ErrorStr})
+    EXPECT_EQ(error.find("pa55"), std::string::npos) << error;
+  EXPECT_EQ(proxy.received().size(), 1u);
+}
+
 TEST_F(QVRPostTest, HashesAndComparesFiles) {
   dir_.write("abc.txt", "abc");
   dir_.write("same.dat", "abc");
