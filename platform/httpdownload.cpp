@@ -11,6 +11,7 @@
 #include <fmt/core.h>
 
 #include "platform/curltransfer.h"
+#include "platform/httprequest.h"
 #include "platform/randomsource.h"
 
 namespace brevanth {
@@ -66,6 +67,13 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
     result.error = message;
     addlog(log, "Exception:" + message + " " + shown);
   };
+
+  // A password in the address goes only to an https address, as with every
+  // other request: the old file stays and nothing connects.
+  if (UrlHoldsPassword(url) && !IsHttpsUrl(urltext)) {
+    fail("refused: an account is never sent over an unencrypted connection; use an https address");
+    return result;
+  }
 
   std::filesystem::path targetpath(target);
   // A pipe or device of that name would be swapped for a plain file.

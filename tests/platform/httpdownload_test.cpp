@@ -134,6 +134,28 @@ TEST(HttpDownload, CredentialsInAnAddressAreMaskedInTheLog) {
   for (const std::string& line : log) EXPECT_EQ(line.find("topsecret"), std::string::npos) << line;
 }
 
+// A password in the address never goes over plain http: nothing connects and
+// the file already there stays.
+TEST(HttpDownload, APasswordInAPlainAddressIsRefusedAndTheOldFileStays) {
+  LocalHttpServer server;
+  server.on("/x", {LocalHttpServer::ok("new")});
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  test::TempDir dir;
+  dir.write("x", "old");
+  const std::string target = (dir.path() / "x").string();
+  for (const std::string& url : {"http://u:pa55word@" + host + "/x", "u:pa55word@" + host + "/x",
+                                 "http:/u:pa55word@" + host + "/x"}) {
+    std::vector<std::string> log;
+    const HttpDownloadResult r = HttpGetFile(url, target, {}, &log);
+    EXPECT_FALSE(r.ok) << url;
+    EXPECT_NE(r.error.find("unencrypted"), std::string::npos) << r.error;
+    for (const std::string& line : log) EXPECT_EQ(line.find("pa55"), std::string::npos) << line;
+  }
+  EXPECT_EQ(server.connections(), 0);
+  EXPECT_EQ(dir.read("x"), "old");
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"x"});
+}
+
 // However the address or the proxy holds a password, no log line of the
 // download shows it.
 TEST(HttpDownload, NoLogLineShowsAPasswordWrittenAnyWayIntoTheAddress) {
@@ -157,8 +179,11 @@ TEST(HttpDownload, NoLogLineShowsAPasswordWrittenAnyWayIntoTheAddress) {
     if (!c.proxy.empty()) options.proxy = {c.proxy, server.port(), "", ""};
     std::vector<std::string> log;
     HttpGetFile(c.url, (dir.path() / "x").string(), options, &log);
-    const auto asked = [](const std::string& l) { return l.rfind("Asking for: ", 0) == 0; };
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), asked)) << c.url;
+    // The address is shown: asked for, or refused for its plain-http account.
+    const auto shown = [](const std::string& l) {
+      return l.rfind("Asking for: ", 0) == 0 || l.rfind("Exception:refused", 0) == 0;
+    };
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), shown)) << c.url;
     for (const std::string& line : log) EXPECT_EQ(line.find("pa55"), std::string::npos) << line;
   }
 }
