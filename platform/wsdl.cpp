@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include "platform/asciicase.h"
 #include "platform/httpdownload.h"
 #include "platform/xmlnodes.h"
 
@@ -47,6 +48,13 @@ TWsdlFetch FetchWsdlPortAddress(HttpRequest request, const HttpOptions& options,
   request.post = false;
   request.body.clear();
   request.form.clear();
+  if (!asciistartsnocase(request.url, "http://") && !IsHttpsUrl(request.url)) {
+    // A path would reach libcurl as a malformed address; say what is wrong.
+    result.reply.refused = true;
+    result.reply.error = "a service description is read only from an http or https address, not from a file";
+    result.error = result.reply.error;
+    return result;
+  }
   result.reply = HttpSend(request, options);
   const HttpReply& reply = result.reply;
   if (!reply.replied) {

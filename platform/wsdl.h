@@ -39,7 +39,8 @@ struct TWsdlFetch {
 
 // GETs the description at `request.url` (its account and `carriesaccount`
 // as the calls have them; a POST body is not sent) and reads the address as
-// WsdlPortAddress does. A reply other than 200 is a failure.
+// WsdlPortAddress does. A reply other than 200 is a failure; an address
+// that is not http or https (a file) is refused without a transfer.
 TWsdlFetch FetchWsdlPortAddress(HttpRequest request, const HttpOptions& options, const std::string& service,
                                 const std::string& port);
 

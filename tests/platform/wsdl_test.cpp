@@ -108,6 +108,8 @@ TEST(FetchWsdlPortAddress, ReadsTheDescriptionAsTheCallsAreSent) {
       {server.url("/none.wsdl"), "IProcessorPort", false, "HTTP/1.1 404 Not Found"},
       {server.url("/IProcessor.wsdl"), "NoPort", false, "no port \"NoPort\""},
       {plain.url("/IProcessor.wsdl"), "IProcessorPort", true, "never sent over an unencrypted connection"},
+      {"C:\\lab\\Order_Update.wsdl", "IProcessorPort", false, "only from an http or https address"},
+      {"/etc/lab/Order_Update.wsdl", "IProcessorPort", false, "only from an http or https address"},
   };
   for (const Case& c : cases) {
     request.url = c.url;
