@@ -1,8 +1,11 @@
 #include "platform/codepage.h"
 
+#include <iconv.h>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace brevanth {
@@ -74,6 +77,29 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
 }
 
 bool IsAscii(std::string_view bytes) { return asciirun(bytes) == bytes.size(); }
+
+bool AsciiCompatibleEncoding(const std::string& name) {
+  struct Closer {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+  };
+  // "//" would add iconv's own options ("//IGNORE") to the name.
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  iconv_t opened = iconv_open(name.c_str(), "UTF-8");
+  if (opened == reinterpret_cast<iconv_t>(-1)) return false;
+  const std::unique_ptr<void, Closer> cd(opened);
+  std::string probe = "\t\n\r";
+  for (char c = 0x20; c < 0x7F; ++c) probe += c;
+  // Room for the widest encodings, a byte-order mark and a shift back.
+  std::string out(probe.size() * 4 + 16, '\0');
+  char* in = probe.data();
+  size_t inleft = probe.size();
+  char* at = out.data();
+  size_t outleft = out.size();
+  if (iconv(opened, &in, &inleft, &at, &outleft) == static_cast<size_t>(-1) || inleft != 0) return false;
+  if (iconv(opened, nullptr, nullptr, &at, &outleft) == static_cast<size_t>(-1)) return false;
+  out.resize(out.size() - outleft);
+  return out == probe;
+}
 
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;

@@ -61,6 +61,11 @@ bool IsValidUtf8(std::string_view bytes);
 // True when every byte is below 0x80: the text reads alike in every code page.
 bool IsAscii(std::string_view bytes);
 
+// True when this machine knows the encoding `name` (iconv's names, ASCII
+// case ignored) and every ASCII text is the same bytes in it, so a text
+// that is ASCII (or made so) may be declared to be in it.
+bool AsciiCompatibleEncoding(const std::string& name);
+
 // Number of characters (code points) in a UTF-8 text; a malformed byte counts as one.
 size_t Utf8Length(std::string_view utf8);
 

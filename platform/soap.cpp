@@ -40,7 +40,7 @@ const TSoapOperation* TSoapInterface::find(std::string_view operation) const {
 }
 
 std::string SoapEnvelope(const TSoapInterface& intf, const TSoapOperation& operation,
-                         const std::vector<std::string>& args) {
+                         const std::vector<std::string>& args, TXmlRepairs* repairs) {
   pugi::xml_document doc;
   pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
   declaration.append_attribute("version") = "1.0";
@@ -59,7 +59,7 @@ std::string SoapEnvelope(const TSoapInterface& intf, const TSoapOperation& opera
     param.append_attribute("xsi:type") = "xsd:string";
     if (i < args.size()) xmlsettext(param, args[i]);
   }
-  return xmldocumenttext(doc, "", pugi::format_raw);
+  return xmldocumenttext(doc, "", pugi::format_raw, repairs);
 }
 
 TSoapResult SoapReadReply(std::string_view xml) {
@@ -111,7 +111,10 @@ TSoapResult TSoapClient::Invoke(const TSoapInterface& intf, std::string_view ope
   HttpRequest request;
   request.url = URL;
   request.post = true;
-  request.body = SoapEnvelope(intf, *op, args);
+  TXmlRepairs repairs;
+  request.body = SoapEnvelope(intf, *op, args, &repairs);
+  if (repairs.count != 0 && lognote) lognote(fmt::format("{}.{}: {}", intf.name, op->name, repairs.note()));
+  if (BeforeExecute) BeforeExecute(op->name, request.body);
   request.contenttype = "text/xml; charset=utf-8";
   std::string action = intf.soapaction;
   const std::string placeholder = "%operationName%";

@@ -9,8 +9,13 @@
 // call's result; a SOAP fault gives its faultstring as the error text, at
 // whatever HTTP status it came. Nothing is thrown: every failure comes back
 // in the result.
+//
+// The envelope is always XML 1.0 (platform/xmltext.h): what an argument
+// held that XML 1.0 cannot carry is written as "?", and the client's
+// `lognote` is told so.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +23,8 @@
 #include "platform/httpoptions.h"
 
 namespace brevanth {
+
+struct TXmlRepairs;
 
 struct TSoapOperation {
   std::string name;
@@ -36,6 +43,10 @@ struct TSoapInterface {
   // The fault class the service may raise: its namespace and name.
   std::string faultns;
   std::string faultname;
+  // The service and port a service description gives it under, for a
+  // client in WSDL mode (platform/wsdl.h).
+  std::string wsdlservice;
+  std::string wsdlport;
 
   // The operation of that name (exact spelling); null when there is none.
   const TSoapOperation* find(std::string_view operation) const;
@@ -51,8 +62,9 @@ struct TSoapResult {
 };
 
 // The request envelope of one call; `args` in the order of the parameters.
+// What was replaced goes to `repairs`.
 std::string SoapEnvelope(const TSoapInterface& intf, const TSoapOperation& operation,
-                         const std::vector<std::string>& args);
+                         const std::vector<std::string>& args, TXmlRepairs* repairs = nullptr);
 
 // Reads a reply envelope: its return value, or its fault.
 TSoapResult SoapReadReply(std::string_view xml);
@@ -64,6 +76,11 @@ class TSoapClient {
   // The calls carry an account in their arguments: refused unless the
   // address is https.
   bool carriesaccount = false;
+  // Told "<interface>.<operation>: " and the repairs' note when a call's
+  // arguments held characters XML 1.0 cannot carry.
+  std::function<void(const std::string&)> lognote;
+  // Run on each request just before it is sent; it may rewrite the bytes.
+  std::function<void(std::string_view MethodName, std::string& SOAPRequest)> BeforeExecute;
 
   TSoapResult Invoke(const TSoapInterface& intf, std::string_view operation,
                      const std::vector<std::string>& args) const;

@@ -6,6 +6,7 @@
 #include "integrations/erp/erpxml.h"
 #include "platform/httpdownload.h"
 #include "platform/httprequest.h"
+#include "platform/wsdl.h"
 #include "platform/xmltext.h"
 
 namespace brevanth {
@@ -69,33 +70,6 @@ std::string ErpTransportError(const HttpReply& reply, const std::string& address
   }
 }
 
-bool ErpWsdlAddress(const std::string& wsdl, const std::string& service, const std::string& port,
-                    std::string& address, std::string& error) {
-  address.clear();
-  pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(wsdl.data(), wsdl.size());
-  pugi::xml_node definitions = parsed ? firstelement(doc) : pugi::xml_node();
-  if (erplocalname(definitions) != "definitions") {
-    error = parsed ? "it is not a WSDL document" : fmt::format("it is not XML: {}", parsed.description());
-    return false;
-  }
-  for (pugi::xml_node s = definitions.first_child(); s; s = s.next_sibling()) {
-    if (s.type() != pugi::node_element || erplocalname(s) != "service" || service != s.attribute("name").value())
-      continue;
-    for (pugi::xml_node p = s.first_child(); p; p = p.next_sibling()) {
-      if (p.type() != pugi::node_element || erplocalname(p) != "port" || port != p.attribute("name").value())
-        continue;
-      address = erpchild(p, "address").attribute("location").value();
-      if (address.empty()) error = fmt::format("the port \"{}\" of the service \"{}\" has no address", port, service);
-      return !address.empty();
-    }
-    error = fmt::format("the service \"{}\" has no port \"{}\"", service, port);
-    return false;
-  }
-  error = fmt::format("it describes no service \"{}\"", service);
-  return false;
-}
-
 bool TErpTransport::resolve(std::string& error) {
   if (!URL.empty()) return true;
   if (WSDLLocation.empty()) {
@@ -106,17 +80,19 @@ bool TErpTransport::resolve(std::string& error) {
   request.url = WSDLLocation;
   request.username = UserName;
   request.password = Password;
-  const HttpReply reply = HttpSend(request, options);
-  std::string why;
-  if (!reply.replied) {
-    why = ErpTransportError(reply, WSDLLocation);
-  } else if (reply.status != 200) {
-    why = statuserror(reply.status, reply.statusline);
-  } else if (ErpWsdlAddress(reply.body, Service, Port, URL, why)) {
+  const TWsdlFetch fetched = FetchWsdlPortAddress(request, options, Service, Port);
+  if (fetched.ok) {
+    URL = fetched.address;
     return true;
   }
+  std::string why = fetched.error;
+  if (!fetched.reply.replied) {
+    why = ErpTransportError(fetched.reply, WSDLLocation);
+  } else if (fetched.reply.status != 200) {
+    why = statuserror(fetched.reply.status, fetched.reply.statusline);
+  }
   // Worded so the cause rule takes it for an availability problem.
-  error = fmt::format("Unable to load WSDL File {}: {}", MaskUrlCredentials(WSDLLocation), why);
+  error = WsdlLoadError(WSDLLocation, why);
   return false;
 }
 

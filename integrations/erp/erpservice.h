@@ -63,7 +63,7 @@ struct TErpReply {
 // address. In WSDL mode `URL` starts empty and `WSDLLocation` names the
 // service description: the first call fetches it (with the same account)
 // and takes the address it gives for the port `Port` of the service
-// `Service`.
+// `Service` (platform/wsdl.h).
 class TErpTransport {
  public:
   std::string URL;
@@ -95,10 +95,5 @@ std::string ErpEnvelope(const TErpPortDefn& port, const std::string& operation,
 // made, the transfer's own text otherwise. A password in the address is
 // shown as "***".
 std::string ErpTransportError(const HttpReply& reply, const std::string& address);
-
-// The address a WSDL document gives for the port `port` of the service
-// `service`; false with `error` set when it names no such port or address.
-bool ErpWsdlAddress(const std::string& wsdl, const std::string& service, const std::string& port,
-                    std::string& address, std::string& error);
 
 }  // namespace brevanth

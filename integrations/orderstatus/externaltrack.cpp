@@ -95,7 +95,7 @@ bool orderupdatesender(const std::string& address, const TExternalTrackItem& ite
   TXmlRepairs repairs;
   try {
     const Order_status_updResponse answer =
-        GetOrder_UpdateObj(address)->Order_status_update(request, timeoutms, &repairs);
+        GetOrder_UpdateObj(false, address)->Order_status_update(request, timeoutms, &repairs);
     reply.ok = answer.oP_ok;
     reply.errormessage = answer.oP_ErrorMessage;
     reply.result = answer.oP_Result;

@@ -9,6 +9,7 @@
 #include "foundation/urldownload.h"
 #include "platform/httprequest.h"
 #include "platform/urlmask.h"
+#include "platform/wsdl.h"
 #include "platform/xmltext.h"
 
 namespace brevanth {
@@ -40,6 +41,19 @@ pugi::xml_node findlocal(const pugi::xml_node& parent, std::string_view local) {
 
 std::string textof(const pugi::xml_node& parent, std::string_view local) {
   return findlocal(parent, local).text().get();
+}
+
+// The settings of every request to the service; `totaltimeoutms` > 0
+// bounds the whole request.
+HttpOptions requestoptions(long totaltimeoutms) {
+  HttpOptions options = orderupdatehttpoptions();
+  if (options.cafile.empty()) options.cafile = httptrustedcafile();
+  if (totaltimeoutms > 0) {
+    options.totaltimeoutms = options.totaltimeoutms > 0 ? std::min(options.totaltimeoutms, totaltimeoutms)
+                                                        : totaltimeoutms;
+    options.connecttimeoutms = std::min(options.connecttimeoutms, totaltimeoutms);
+  }
+  return options;
 }
 
 }  // namespace
@@ -114,14 +128,7 @@ Order_status_updResponse Order_UpdateObj::Order_status_update(const Order_status
   post.body = OrderUpdateEnvelope(request, repairs);
   post.contenttype = "text/xml; charset=utf-8";
   post.headers.push_back("SOAPAction: \"\"");
-  HttpOptions options = orderupdatehttpoptions();
-  if (options.cafile.empty()) options.cafile = httptrustedcafile();
-  if (totaltimeoutms > 0) {
-    options.totaltimeoutms = options.totaltimeoutms > 0 ? std::min(options.totaltimeoutms, totaltimeoutms)
-                                                        : totaltimeoutms;
-    options.connecttimeoutms = std::min(options.connecttimeoutms, totaltimeoutms);
-  }
-  const HttpReply answer = HttpSend(post, options);
+  const HttpReply answer = HttpSend(post, requestoptions(totaltimeoutms));
   if (!answer.replied) {
     throw EOrderUpdateError(answer.error.empty() ? "no reply from " + MaskUrlCredentials(address_) : answer.error, false, {});
   }
@@ -140,9 +147,14 @@ Order_status_updResponse Order_UpdateObj::Order_status_update(const Order_status
   return reply;
 }
 
-std::unique_ptr<Order_UpdateObj> GetOrder_UpdateObj(const std::string& address) {
+std::unique_ptr<Order_UpdateObj> GetOrder_UpdateObj(bool usewsdl, const std::string& address) {
   if (address.empty()) throw EOrderUpdateError("Order_Update: no service address set (\"WS\")", false, {});
-  return std::make_unique<Order_UpdateObj>(address);
+  if (!usewsdl) return std::make_unique<Order_UpdateObj>(address);
+  HttpRequest request;
+  request.url = address;
+  const TWsdlFetch fetched = FetchWsdlPortAddress(request, requestoptions(0), "Order_UpdateService", "Order_UpdateObj");
+  if (!fetched.ok) throw EOrderUpdateError("Order_Update: " + WsdlLoadError(address, fetched.error), false, {});
+  return std::make_unique<Order_UpdateObj>(fetched.address);
 }
 
 }  // namespace brevanth

@@ -9,6 +9,10 @@
 // names of its elements, whatever prefixes the service uses.
 //
 // There is no built-in address: GetOrder_UpdateObj refuses an empty one.
+// In WSDL mode the address is where the service description lies, fetched
+// at once with the calls' own settings; the service's address is the one it
+// gives for the service "Order_UpdateService" and port "Order_UpdateObj"
+// (platform/wsdl.h).
 // Every call has the connect and reply time-outs of orderupdatehttpoptions()
 // (and a bound on the whole call when the caller gives one), so a silent
 // service is a failure, not a hang. Order_status_update throws
@@ -84,8 +88,10 @@ class Order_UpdateObj {
   std::string address_;
 };
 
-// The service at `address` (URL mode; a WSDL file is never read). Throws
-// EOrderUpdateError when the address is empty.
-std::unique_ptr<Order_UpdateObj> GetOrder_UpdateObj(const std::string& address);
+// The service at `address` (URL mode), or at the address the description at
+// `address` gives (WSDL mode; a file is never read). Throws EOrderUpdateError
+// when the address is empty or the description cannot be had or names no
+// such port, any password in the address shown as "***"; no call goes out.
+std::unique_ptr<Order_UpdateObj> GetOrder_UpdateObj(bool usewsdl, const std::string& address);
 
 }  // namespace brevanth

@@ -3,7 +3,9 @@
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
 #include "foundation/urldownload.h"
+#include "platform/httprequest.h"
 #include "platform/paths.h"
+#include "platform/wsdl.h"
 
 namespace brevanth {
 
@@ -44,7 +46,7 @@ std::unique_ptr<TExtraSoapConfig> readsoapproxysettings(const std::string& filen
   return node;
 }
 
-std::unique_ptr<TSoapClient> newfamilyclient(const TSoapInterface& intf, const std::string& address,
+std::unique_ptr<TSoapClient> newfamilyclient(const TSoapInterface& intf, bool usewsdl, const std::string& address,
                                              const TExtraSoapConfig* node, std::string& error) {
   if (address.empty()) {
     error = intf.name + ": no service address given";
@@ -62,6 +64,23 @@ std::unique_ptr<TSoapClient> newfamilyclient(const TSoapInterface& intf, const s
     }
   }
   if (node && !node->Proxy.empty()) client->options.proxy = proxyofnode(*node);
+  if (!usewsdl) return client;
+  // The description says where the account goes, so it is read on the
+  // terms the calls are sent on.
+  if (!IsHttpsUrl(address)) {
+    error = intf.name + ": " +
+            WsdlLoadError(address, "the calls carry an account, so their service description is read only over https");
+    return nullptr;
+  }
+  HttpRequest request;
+  request.url = address;
+  request.carriesaccount = client->carriesaccount;
+  const TWsdlFetch fetched = FetchWsdlPortAddress(request, client->options, intf.wsdlservice, intf.wsdlport);
+  if (!fetched.ok) {
+    error = intf.name + ": " + WsdlLoadError(address, fetched.error);
+    return nullptr;
+  }
+  client->URL = fetched.address;
   return client;
 }
 

@@ -9,6 +9,14 @@
 // is no built-in address: an empty one is an error. Certificates are
 // checked against the system's and the installation's trusted authorities
 // (foundation/urldownload.h).
+//
+// In URL mode the address is the service's. In WSDL mode it is where the
+// service description lies: the client is made only once the description,
+// fetched at once with the client's own settings and only from an https
+// address (it decides where the account goes), gives the address of the
+// interface's service and port (platform/wsdl.h). A description that
+// cannot be had gives no client and an error naming it, any password in
+// its address shown as "***"; no call goes out.
 #pragma once
 
 #include <memory>
@@ -38,17 +46,18 @@ std::vector<TSoapOperation> familyoperations(const std::vector<const char*>& nam
 // no host.
 std::unique_ptr<TExtraSoapConfig> readsoapproxysettings(const std::string& filename);
 
-// A client for `intf` at `address` through `node` (null: the proxy file as
-// above); null with `error` set when the address is empty.
-std::unique_ptr<TSoapClient> newfamilyclient(const TSoapInterface& intf, const std::string& address,
+// A client for `intf` at `address` (the description's in WSDL mode, as
+// above) through `node` (null: the proxy file as above); null with `error`
+// set when the address is empty or the description gives none.
+std::unique_ptr<TSoapClient> newfamilyclient(const TSoapInterface& intf, bool usewsdl, const std::string& address,
                                              const TExtraSoapConfig* node, std::string& error);
 
 // The interface object of type `Intf` (made from its client) at `address`,
 // as newfamilyclient makes the client.
 template <class Intf>
-std::unique_ptr<Intf> getfamilyinterface(const TSoapInterface& intf, const std::string& address,
+std::unique_ptr<Intf> getfamilyinterface(const TSoapInterface& intf, bool usewsdl, const std::string& address,
                                          const TExtraSoapConfig* node, std::string& error) {
-  std::unique_ptr<TSoapClient> client = newfamilyclient(intf, address, node, error);
+  std::unique_ptr<TSoapClient> client = newfamilyclient(intf, usewsdl, address, node, error);
   if (!client) return nullptr;
   return std::make_unique<Intf>(std::move(client));
 }

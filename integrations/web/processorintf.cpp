@@ -1,5 +1,7 @@
 #include "integrations/web/processorintf.h"
 
+#include "integrations/web/processorencoding.h"
+
 #include <set>
 #include <vector>
 
@@ -43,6 +45,8 @@ TSoapInterface describe() {
   intf.ns = "urn:ProcessorIntf-IProcessor";
   intf.encoding = "utf-8";
   intf.soapaction = "urn:ProcessorIntf-IProcessor#%operationName%";
+  intf.wsdlservice = "IProcessorservice";
+  intf.wsdlport = "IProcessorPort";
   intf.operations = familyoperations(kOperations, noargument, attachment);
   return intf;
 }
@@ -62,9 +66,11 @@ TSoapResult IProcessor::doUploadtracefile(const std::string& Value) const {
   return client_->Invoke(IProcessorInterface(), "doUploadtracefile", {Value});
 }
 
-std::unique_ptr<IProcessor> GetIProcessor(const std::string& Addr, const TExtraSoapConfig* node,
+std::unique_ptr<IProcessor> GetIProcessor(bool UseWSDL, const std::string& Addr, const TExtraSoapConfig* node,
                                           std::string& error) {
-  return getfamilyinterface<IProcessor>(IProcessorInterface(), Addr, node, error);
+  std::unique_ptr<IProcessor> intf = getfamilyinterface<IProcessor>(IProcessorInterface(), UseWSDL, Addr, node, error);
+  if (intf && !processorxmlencoding().empty()) intf->client().BeforeExecute = &rewritexmlencoding;
+  return intf;
 }
 
 }  // namespace brevanth

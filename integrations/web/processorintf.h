@@ -34,10 +34,14 @@ class IProcessor {
   std::unique_ptr<TSoapClient> client_;
 };
 
-// The interface at `Addr` (the service URL) through `node` (null: the
-// proxy settings file when present). Null with `error` set when it cannot
-// be had, as for an empty address.
-std::unique_ptr<IProcessor> GetIProcessor(const std::string& Addr, const TExtraSoapConfig* node,
+// The interface at `Addr` through `node` (null: the proxy settings file
+// when present): in URL mode `Addr` is the service's address, in WSDL mode
+// where its description lies, which gives the address of the service
+// "IProcessorservice" and port "IProcessorPort" (integrations/web/familyclient.h).
+// Null with `error` set when it cannot be had, as for an empty address.
+// While the encoding object is set (integrations/web/processorencoding.h),
+// each request goes through rewritexmlencoding.
+std::unique_ptr<IProcessor> GetIProcessor(bool UseWSDL, const std::string& Addr, const TExtraSoapConfig* node,
                                           std::string& error);
 
 }  // namespace brevanth

@@ -28,7 +28,7 @@ std::unique_ptr<IProcessor> service(const std::string& address, const TExtraSoap
     error = std::string("No web-service address: the setting ") + kAddressSetting + " is empty";
     return nullptr;
   }
-  std::unique_ptr<IProcessor> intf = GetIProcessor(address, node, error);
+  std::unique_ptr<IProcessor> intf = GetIProcessor(false, address, node, error);
   if (intf) intf->client().options.readtimeoutms = readtimeoutms;
   return intf;
 }

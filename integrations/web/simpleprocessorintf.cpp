@@ -38,6 +38,8 @@ TSoapInterface describe() {
   intf.soapaction = "urn:Simple_ProcessorIntf-ISimple_Processor#%operationName%";
   intf.faultns = "urn:Simple_ProcessorIntf";
   intf.faultname = "qvrSimple_ProcessorException";
+  intf.wsdlservice = "ISimple_Processorservice";
+  intf.wsdlport = "ISimple_ProcessorPort";
   intf.operations = familyoperations(kOperations, noargument, {});
   for (TSoapOperation& op : intf.operations)
     if (op.name == "doGetConvDataString") op.params = {"value"};
@@ -59,9 +61,9 @@ TSoapResult ISimple_Processor::doUploadtracefile(const std::string& Value) const
   return client_->Invoke(ISimple_ProcessorInterface(), "doUploadtracefile", {Value});
 }
 
-std::unique_ptr<ISimple_Processor> GetISimple_Processor(const std::string& Addr, const TExtraSoapConfig* node,
-                                                        std::string& error) {
-  return getfamilyinterface<ISimple_Processor>(ISimple_ProcessorInterface(), Addr, node, error);
+std::unique_ptr<ISimple_Processor> GetISimple_Processor(bool UseWSDL, const std::string& Addr,
+                                                        const TExtraSoapConfig* node, std::string& error) {
+  return getfamilyinterface<ISimple_Processor>(ISimple_ProcessorInterface(), UseWSDL, Addr, node, error);
 }
 
 }  // namespace brevanth

@@ -33,8 +33,10 @@ class ISimple_Processor {
   std::unique_ptr<TSoapClient> client_;
 };
 
-// As GetIProcessor (integrations/web/processorintf.h).
-std::unique_ptr<ISimple_Processor> GetISimple_Processor(const std::string& Addr, const TExtraSoapConfig* node,
-                                                        std::string& error);
+// As GetIProcessor (integrations/web/processorintf.h), the description's
+// service "ISimple_Processorservice" and port "ISimple_ProcessorPort"; no
+// request is rewritten.
+std::unique_ptr<ISimple_Processor> GetISimple_Processor(bool UseWSDL, const std::string& Addr,
+                                                        const TExtraSoapConfig* node, std::string& error);
 
 }  // namespace brevanth

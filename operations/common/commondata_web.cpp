@@ -27,7 +27,7 @@ std::unique_ptr<ISimple_Processor> simpleservice(const std::string& address, lon
     error = "No web-service address: the setting WSAddress is empty";
     return nullptr;
   }
-  std::unique_ptr<ISimple_Processor> simple = GetISimple_Processor(address, nullptr, error);
+  std::unique_ptr<ISimple_Processor> simple = GetISimple_Processor(false, address, nullptr, error);
   if (simple) simple->client().options.readtimeoutms = readtimeoutms;
   return simple;
 }

@@ -111,39 +111,5 @@ TEST_F(ErpFactoryTest, AServiceDescriptionThatCannotBeHadIsAnAvailabilityProblem
   EXPECT_EQ(erp.calls(), std::vector<std::string>{});  // no SOAP call went out
 }
 
-TEST(ErpWsdl, TheServiceAndPortNamesPickTheAddress) {
-  const std::string wsdl =
-      "<?xml version=\"1.0\"?><wsdl:definitions xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\" "
-      "xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\">"
-      "<wsdl:service name=\"Other_Service\"><wsdl:port name=\"SalesOrderImport_Port\">"
-      "<soap:address location=\"https://erp.example/other\"/></wsdl:port></wsdl:service>"
-      "<wsdl:service name=\"SalesOrderImport_Service\">"
-      "<wsdl:port name=\"SalesOrderImport_Port12\"><soap:address location=\"https://erp.example/soap12\"/></wsdl:port>"
-      "<wsdl:port name=\"SalesOrderImport_Port\"><soap:address location=\"https://erp.example/so\"/></wsdl:port>"
-      "<wsdl:port name=\"Bare_Port\"/>"
-      "</wsdl:service></wsdl:definitions>";
-  struct Case {
-    std::string text, service, port;
-    bool ok;
-    std::string out;  // the address, or a piece of the error
-  } cases[] = {
-      {wsdl, "SalesOrderImport_Service", "SalesOrderImport_Port", true, "https://erp.example/so"},
-      {wsdl, "Other_Service", "SalesOrderImport_Port", true, "https://erp.example/other"},
-      {wsdl, "SalesOrderImport_Service", "Missing_Port", false, "has no port \"Missing_Port\""},
-      {wsdl, "Missing_Service", "SalesOrderImport_Port", false, "no service \"Missing_Service\""},
-      {wsdl, "SalesOrderImport_Service", "Bare_Port", false, "has no address"},
-      {"<html>maintenance</html>", "S", "P", false, "not a WSDL document"},
-      {"not xml", "S", "P", false, "not XML"},
-  };
-  for (const Case& c : cases) {
-    std::string address, error;
-    EXPECT_EQ(ErpWsdlAddress(c.text, c.service, c.port, address, error), c.ok) << c.service << "/" << c.port;
-    if (c.ok)
-      EXPECT_EQ(address, c.out);
-    else
-      EXPECT_NE(error.find(c.out), std::string::npos) << error;
-  }
-}
-
 }  // namespace
 }  // namespace brevanth

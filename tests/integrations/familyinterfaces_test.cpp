@@ -102,9 +102,9 @@ TEST_F(FamilyClients, EachCallReachesItsOperationWithItsAction) {
   service_.answer("doSendEmail", {FamilyService::Kind::Lines, "Mail queued"});
   service_.answer("dodownloadtracefile", {FamilyService::Kind::Lines, "JOB=1\r\nR=2"});
   std::string error;
-  auto full = GetIProcessor(service_.url("/soap/IProcessor"), nullptr, error);
+  auto full = GetIProcessor(false, service_.url("/soap/IProcessor"), nullptr, error);
   ASSERT_NE(full, nullptr) << error;
-  auto simple = GetISimple_Processor(service_.url("/soap/ISimple_Processor"), nullptr, error);
+  auto simple = GetISimple_Processor(false, service_.url("/soap/ISimple_Processor"), nullptr, error);
   ASSERT_NE(simple, nullptr) << error;
   const std::string request = wsrequesttext({"user=ann", "password=pw"});
   struct Case {
@@ -141,7 +141,7 @@ TEST_F(FamilyClients, FaultsSilenceAndRefusalsComeBackAsErrors) {
   service_.answer("doSendEmail", {FamilyService::Kind::Fault, "Invalid login"});
   service_.answer("doUploadtracefile", {FamilyService::Kind::Silence, ""});
   std::string error;
-  auto full = GetIProcessor(service_.url("/soap"), nullptr, error);
+  auto full = GetIProcessor(false, service_.url("/soap"), nullptr, error);
   ASSERT_NE(full, nullptr);
   full->client().options.readtimeoutms = 1000;
   TSoapResult fault = full->doSendEmail("x");
@@ -156,14 +156,14 @@ TEST_F(FamilyClients, FaultsSilenceAndRefusalsComeBackAsErrors) {
 
   // The family account never goes to an http address.
   test::LocalHttpServer plain;
-  auto overhttp = GetIProcessor(plain.url("/soap"), nullptr, error);
+  auto overhttp = GetIProcessor(false, plain.url("/soap"), nullptr, error);
   ASSERT_NE(overhttp, nullptr);
   EXPECT_FALSE(overhttp->doSendEmail("user%3Dann").ok);
   EXPECT_EQ(plain.connections(), 0);
 
-  EXPECT_EQ(GetIProcessor("", nullptr, error), nullptr);
+  EXPECT_EQ(GetIProcessor(false, "", nullptr, error), nullptr);
   EXPECT_EQ(error, "IProcessor: no service address given");
-  EXPECT_EQ(GetISimple_Processor("", nullptr, error), nullptr);
+  EXPECT_EQ(GetISimple_Processor(false, "", nullptr, error), nullptr);
   EXPECT_EQ(error, "ISimple_Processor: no service address given");
 }
 
@@ -206,16 +206,16 @@ TEST_F(FamilyClients, ProxyFromTheSettingsFileUnlessANodeIsGiven) {
   EXPECT_EQ(node->Password, "pw");
 
   std::string error;
-  auto viafile = GetIProcessor(service_.url("/soap"), nullptr, error);
+  auto viafile = GetIProcessor(false, service_.url("/soap"), nullptr, error);
   EXPECT_EQ(viafile->client().options.proxy.host, "proxy.lab");
   EXPECT_EQ(viafile->client().options.proxy.port, 3128);
   EXPECT_EQ(viafile->client().options.proxy.password, "pw");
   const TExtraSoapConfig plain;
-  auto direct = GetIProcessor(service_.url("/soap"), &plain, error);
+  auto direct = GetIProcessor(false, service_.url("/soap"), &plain, error);
   EXPECT_EQ(direct->client().options.proxy.host, "");
   EXPECT_TRUE(direct->doSendEmail("x").ok);
   TExtraSoapConfig given{"10.0.0.9:8080", "u", "p"};
-  auto withnode = GetISimple_Processor(service_.url("/soap"), &given, error);
+  auto withnode = GetISimple_Processor(false, service_.url("/soap"), &given, error);
   EXPECT_EQ(withnode->client().options.proxy.host, "10.0.0.9");
   EXPECT_EQ(withnode->client().options.proxy.port, 8080);
   EXPECT_EQ(withnode->client().options.cafile, certificate_.pem);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/integrations/orderstatusservice.h"
+#include "tests/platform/servicedescription.h"
 #include "tests/platform/xml10.h"
 #include "tests/support/testdb.h"
 
@@ -112,7 +113,7 @@ TEST_F(OrderUpdateCalls, EachAnswerOfTheService) {
   const Order_status_upd request{"777", 7771234, "u", "5", ".", "."};
   for (const Case& c : cases) {
     service_.answer(c.kind);
-    auto client = GetOrder_UpdateObj(service_.url());
+    auto client = GetOrder_UpdateObj(false, service_.url());
     try {
       const Order_status_updResponse reply = client->Order_status_update(request);
       EXPECT_FALSE(c.throws) << static_cast<int>(c.kind);
@@ -138,17 +139,17 @@ TEST_F(OrderUpdateCalls, EachAnswerOfTheService) {
 }
 
 TEST_F(OrderUpdateCalls, NoAddressNoServerAndAnAnswerThatIsNoReply) {
-  EXPECT_THROW(GetOrder_UpdateObj(""), EOrderUpdateError);
+  EXPECT_THROW(GetOrder_UpdateObj(false, ""), EOrderUpdateError);
   // A port nobody listens on.
   std::string closed;
   {
     test::LocalHttpServer gone(certificate_);
     closed = gone.url("/wsa/wsa1");
   }
-  EXPECT_THROW(GetOrder_UpdateObj(closed)->Order_status_update({}), EOrderUpdateError);
+  EXPECT_THROW(GetOrder_UpdateObj(false, closed)->Order_status_update({}), EOrderUpdateError);
   // A certificate the installation does not trust.
   orderupdatehttpoptions().cafile.clear();
-  EXPECT_THROW(GetOrder_UpdateObj(service_.url())->Order_status_update({}), EOrderUpdateError);
+  EXPECT_THROW(GetOrder_UpdateObj(false, service_.url())->Order_status_update({}), EOrderUpdateError);
   EXPECT_TRUE(service_.envelopes().empty());
 
   Order_status_updResponse reply;
@@ -159,6 +160,65 @@ TEST_F(OrderUpdateCalls, NoAddressNoServerAndAnAnswerThatIsNoReply) {
                        reply);
   EXPECT_TRUE(reply.oP_ok);
   EXPECT_EQ(reply.oP_Result, "fine");
+}
+
+// WSDL mode: the address is the one the description gives for the service
+// "Order_UpdateService" and port "Order_UpdateObj", never a neighbour's; a
+// description that cannot be had is the client's exception, naming it
+// without the password, and no update goes out.
+TEST_F(OrderUpdateCalls, InWsdlModeTheDescriptionGivesTheAddress) {
+  test::LocalHttpServer descriptions(certificate_);
+  test::LocalHttpServer decoy(certificate_);
+  auto describe = [&descriptions](const std::string& path, const std::string& text) {
+    descriptions.on(path, {test::LocalHttpServer::ok(text, "text/xml"), 0});
+  };
+  const std::vector<test::DescribedPort> decoys = {{"Decoy", "Order_UpdateObj", decoy.url("/a")},
+                                                   {"Order_UpdateService", "Order_UpdatePort", decoy.url("/b")},
+                                                   {"Order_UpdateService", "Order_UpdateObj12", decoy.url("/c")}};
+  std::vector<test::DescribedPort> ports = decoys;
+  ports.insert(ports.begin() + 2, {"Order_UpdateService", "Order_UpdateObj", service_.url()});
+  describe("/Order_Update.wsdl", test::ServiceDescription(ports));
+  describe("/decoys.wsdl", test::ServiceDescription(decoys));
+  describe("/busy.wsdl", "Service temporarily down");
+
+  auto client = GetOrder_UpdateObj(true, descriptions.url("/Order_Update.wsdl"));
+  EXPECT_EQ(client->address(), service_.url());
+  EXPECT_TRUE(client->Order_status_update({"777", 7771234, "u", "5", ".", "."}).oP_ok);
+  ASSERT_EQ(service_.envelopes().size(), 1u);
+  EXPECT_EQ(service_.envelopes()[0], expected("777", "7771234", "u", "5"));
+
+  std::string closed;
+  {
+    test::LocalHttpServer gone(certificate_);
+    closed = gone.url("/Order_Update.wsdl");
+  }
+  const std::string base = "https://lab:secret@127.0.0.1:" + std::to_string(descriptions.port());
+  const std::string masked = "https://lab:***@127.0.0.1:" + std::to_string(descriptions.port());
+  struct Case {
+    std::string location, shown, why;
+  };
+  const std::vector<Case> cases = {
+      {base + "/missing.wsdl", masked + "/missing.wsdl", "HTTP/1.1 404 Not Found"},
+      {base + "/busy.wsdl", masked + "/busy.wsdl", "it is not XML"},
+      {base + "/decoys.wsdl", masked + "/decoys.wsdl", "has no port \"Order_UpdateObj\""},
+      {closed, closed, "onnect"},
+  };
+  for (const Case& c : cases) {
+    try {
+      GetOrder_UpdateObj(true, c.location);
+      ADD_FAILURE() << c.location << " gave a client";
+    } catch (const EOrderUpdateError& e) {
+      const std::string what = e.what();
+      EXPECT_FALSE(e.fault);
+      EXPECT_EQ(what.rfind("Order_Update: Unable to load WSDL File " + c.shown + ": ", 0), 0u) << what;
+      EXPECT_NE(what.find(c.why), std::string::npos) << what;
+      EXPECT_EQ(what.find("secret"), std::string::npos) << what;
+    }
+  }
+  // As in URL mode: no address, no client, no file read in its place.
+  EXPECT_THROW(GetOrder_UpdateObj(true, ""), EOrderUpdateError);
+  EXPECT_EQ(service_.envelopes().size(), 1u);
+  EXPECT_EQ(decoy.connections(), 0);
 }
 
 }  // namespace

@@ -94,5 +94,19 @@ TEST(Codepage, CharacterCounts) {
   EXPECT_EQ(Utf8Mid(s, 1, 5), "t\xC3\xA9");
 }
 
+// Whether a text that is ASCII may be declared to be in an encoding.
+TEST(Codepage, AsciiCompatibleEncodings) {
+  struct Case {
+    std::string name;
+    bool compatible;
+  } cases[] = {
+      {"UTF-8", true},        {"utf-8", true},         {"iso-8859-1", true}, {"ISO-8859-15", true},
+      {"windows-1252", true}, {"US-ASCII", true},      {"UTF-16", false},    {"UTF-16LE", false},
+      {"UTF-32", false},      {"UTF-7", false},        {"IBM037", false},    {"no-such-encoding", false},
+      {"", false},            {"UTF-8//IGNORE", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AsciiCompatibleEncoding(c.name), c.compatible) << c.name;
+}
+
 }  // namespace
 }  // namespace brevanth
