@@ -183,7 +183,7 @@ TEST_F(FamilyClients, AFailureTextShowsNoPasswordWrittenIntoTheAddress) {
   };
   for (const std::string& form : forms) {
     std::string error;
-    auto client = GetIProcessor(form, nullptr, error);
+    auto client = GetIProcessor(false, form, nullptr, error);
     ASSERT_NE(client, nullptr) << error;
     const TSoapResult result = client->doSendEmail("x");
     EXPECT_FALSE(result.ok) << form;
