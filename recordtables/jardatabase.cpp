@@ -390,7 +390,9 @@ void tMysqlJardatabase::setlogchangesfolder() {
     fs::create_directories(NativePath(folder), ec);
     logchangesfolder = folder;
   } catch (...) {
+    // Without a folder the change and quick logs are not written; the session's log says why.
     logchangesfolder.clear();
+    jarloghandled(databasename, "no change-log folder, the change and quick logs not written");
   }
   if (!logchangesfolder.empty()) logchangesfolder = addtrailingdelimiter(logchangesfolder, '/');
 }

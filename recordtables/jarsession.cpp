@@ -1,6 +1,7 @@
 #include "recordtables/jarsession.h"
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 
 #include "foundation/folders.h"
@@ -62,6 +63,27 @@ tjarsession::~tjarsession() {
 }
 
 void tjarsession::log(const std::string& text) { loglist.push_back(text); }
+
+void jarloghandled(std::string_view subject, std::string_view what) noexcept {
+  try {
+    tjarsession* session = jarsessionptr();
+    if (!session) return;
+    std::string why = "a failure of no known kind";
+    try {
+      if (std::exception_ptr caught = std::current_exception()) std::rethrow_exception(caught);
+    } catch (const std::exception& e) {
+      why = e.what();
+    } catch (...) {
+      // Not an exception of the standard kind: the words set above stand.
+    }
+    std::string line;
+    if (!subject.empty()) line.append(subject).append(": ");
+    line.append(what).append(": ").append(why);
+    session->log(line);
+  } catch (...) {
+    // No memory for the line: nothing else could carry it either.
+  }
+}
 
 // File logging stays off: the switch that asks for it changes nothing.
 void tjarsession::openlogfile() {}

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,12 @@ tjarsession* jarsessionptr();
 tjarerror* jarerrorrecord();
 // True when there is no error record, else its pp.
 bool jarok();
+// For a catch handler that goes on without what failed: adds one line to the
+// session's log, "<subject>: <what>: " and the message of the exception being
+// handled ("<what>: ..." for an empty subject). Never throws, and makes no
+// session: a line that cannot be made (no memory, or no session after
+// program end) is the one thing left unsaid.
+void jarloghandled(std::string_view subject, std::string_view what) noexcept;
 // Program end: closes the legacy session, closes and frees the open MySQL
 // databases and frees the session. Never throws.
 void jarfinalization();

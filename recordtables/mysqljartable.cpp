@@ -305,7 +305,9 @@ void tmysqljartable::close() {
       try {
         closelogging();
       } catch (...) {
+        // The table still closes, its rows written; the lines not saved are said lost here.
         logging = false;
+        jarloghandled(tablename, "change log not written at close, its pending lines lost");
       }
     }
     if (!cds) return;

@@ -81,6 +81,10 @@ class tmysqljartable : public tjartable {
   std::string log_user;
   std::string log_func;
   bool uselocate = false;
+  // Columns the next writerecord of an edited row leaves as the row holds
+  // them, whatever fieldvalues say: for a value that cannot be put whole.
+  // setupdatemode and writerecord empty it.
+  std::vector<int32_t> keptcolumns;
 
   tmysqljartable();
   ~tmysqljartable() override;  // done

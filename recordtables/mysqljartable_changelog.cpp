@@ -12,6 +12,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/provider.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
 #include "recordtables/mysqljartable_internals.h"
 #include "recordtables/mysqljartable_support.h"
@@ -73,13 +74,15 @@ void tmysqljartable::closelogging() {
 }
 
 void tmysqljartable::Quicklog(const std::string& text) {
-  std::string line;
+  std::string stamp;
   try {
-    line = jarsupport::nowdatetimetext() + " " + getlocalip() + " " + tablename + " " + text;
+    stamp = jarsupport::nowdatetimetext() + " " + getlocalip() + " ";
   } catch (...) {
-    line = jarsupport::nowdatetimetext() + " " + getlocalip() + " ";
+    // Asking again would fail again: the line goes without them, the session's log says why.
+    stamp.clear();
+    jarloghandled(tablename, "quick log line without its time and address");
   }
-  Quickloglist({line});
+  Quickloglist({stamp + tablename + " " + text});
 }
 
 void tmysqljartable::Quickloglist(const std::vector<std::string>& lines) {

@@ -128,6 +128,7 @@ bool tmysqljartable::setupdatemode(bool editflag) {
     return false;
   }
   updatemode = '0';
+  keptcolumns.clear();
   try {
     if (editflag) {
       cds->Edit();
@@ -150,6 +151,7 @@ bool tmysqljartable::writerecord() {
   try {
     const int n = std::min<int>(static_cast<int>(fieldnames.size()), cds->FieldCount());
     for (int i = 0; i < n; ++i) {
+      if (updatemode == '1' && std::find(keptcolumns.begin(), keptcolumns.end(), i) != keptcolumns.end()) continue;
       TField& f = cds->Fields(i);
       std::string text = static_cast<size_t>(i) < fieldvalues.size() ? fieldvalues[static_cast<size_t>(i)] : "";
       if (istexttype(f.DataType()) && f.Size() > 0 && Utf8Length(text) > static_cast<size_t>(f.Size())) {
@@ -176,6 +178,7 @@ bool tmysqljartable::writerecord() {
     result = false;
   }
   updatemode = '0';
+  keptcolumns.clear();
   return result;
 }
 

@@ -232,7 +232,8 @@ void tuserparamsintake::findorderlenses() {
     splitlenscoat(kRight, inp.rcoatcode);
     splitlenscoat(kLeft, inp.lcoatcode);
     if (!inp.rcoatcode.empty() || !inp.lcoatcode.empty())
-      setparamline(userlist, "Coat", makerlrecord("Coat", inp.rcoatcode, inp.lcoatcode));
+      setparamline(userlist, k::Coat.name,
+                   makerlrecord(k::Coat.name, inp.rcoatcode, inp.lcoatcode));
   }
   if (dataobj.Lensdatalist.empty()) {
     addintakelog("Loading lens data");

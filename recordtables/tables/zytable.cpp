@@ -167,20 +167,17 @@ void zyputcipher(tmysqljartable& t, int32_t column, const std::string& plain, co
     t.putfield(column, cipher);
     return;
   }
-  jarsession().log(what + " too long for its column; not changed");
   // The row's values may still be those of the last row read, another
-  // row's secret among them: a new row gets none, an edited row keeps its
-  // own.
-  std::string stored;
-  try {
-    if (t.updatemode != '2' && t.cds && t.cds->Active() && column < t.cds->FieldCount()) {
-      TField& f = t.cds->Fields(column);
-      if (!f.IsNull()) stored = f.AsString();
-    }
-  } catch (...) {
-    stored.clear();
+  // row's secret among them: a new row gets none, and an edited row's
+  // column is left out of the write, so its stored text stays as it is
+  // without being read back.
+  t.putfield(column, std::string());
+  if (t.updatemode == '1') {
+    t.keptcolumns.push_back(column);
+    jarsession().log(what + " too long for its column; the stored one is kept");
+  } else {
+    jarsession().log(what + " too long for its column; the new row gets none");
   }
-  t.putfield(column, stored);
 }
 
 bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& tablename,

@@ -103,8 +103,9 @@ bool zywritenow(tmysqljartable& t);
 
 // Puts the cipher hex text of `plain` (empty for an empty password) into
 // column `column` of the row being written. A cipher text wider than the
-// column is not cut, which could never be deciphered again: the row keeps
-// its stored text (a new row gets none) and the layer's log names `what`.
+// column is not cut, which could never be deciphered again: an edited row's
+// column is left out of its write, so it keeps its stored text (a new row
+// gets none), and the layer's log names `what` and which of the two it was.
 void zyputcipher(tmysqljartable& t, int32_t column, const std::string& plain, const std::string& what);
 
 // The create-table step every class shares: sets the table's name on `t`;

@@ -189,7 +189,7 @@ TEST_F(OrderPrintTest, TheFirstPageIsScaledForThePaperItPrintsOn) {
 }
 
 // A layout in a folder whose name holds "pdf" and "jpeg": only the words
-// after the quoted path choose the output.
+// after the quoted path choose the output, blanks before its quote or not.
 TEST_F(OrderPrintTest, TheLayoutsFolderNameChoosesNoOutput) {
   // Started before anything prints: CUPS reads its server once.
   test::PrivateCups& cups = test::PrivateCups::instance();
@@ -203,14 +203,16 @@ TEST_F(OrderPrintTest, TheLayoutsFolderNameChoosesNoOutput) {
     settings = saveorderprintdefn{};
   };
   bool opened = false;
-  printorderjob(printfile, opened, log, settings, options("jpeg"));
-  EXPECT_TRUE(made("job.jpeg"));
-  EXPECT_FALSE(made("job.pdf"));
-  clean();
-  printorderjob(printfile, opened, log, settings, options("pdf"));
-  EXPECT_TRUE(made("job.pdf"));
-  EXPECT_FALSE(made("job.jpeg"));
-  clean();
+  for (const std::string blanks : {"", "  "}) {
+    printorderjob(printfile, opened, log, settings, blanks + options("jpeg"));
+    EXPECT_TRUE(made("job.jpeg")) << '"' << blanks << '"';
+    EXPECT_FALSE(made("job.pdf")) << '"' << blanks << '"';
+    clean();
+    printorderjob(printfile, opened, log, settings, blanks + options("pdf"));
+    EXPECT_TRUE(made("job.pdf")) << '"' << blanks << '"';
+    EXPECT_FALSE(made("job.jpeg")) << '"' << blanks << '"';
+    clean();
+  }
 
   if (!cups.available()) GTEST_SKIP() << cups.why();
   const auto out = cups.folder() / "out" / "folderqueue.pdf";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "exchange/printing/layoutdefn.h"
 #include "exchange/printing/orderprint.h"
 #include "tests/exchange/pageink.h"
@@ -65,13 +68,24 @@ TEST_F(POPrintTest, ForcedPdfIsOneDocumentNamedAfterThePrintFile) {
   EXPECT_NE(test::pdfinfovalue(info, "Page size").find("(A4)"), std::string::npos) << info;
 }
 
+// PDF asked for beside the layout in each form the options take: the quoted
+// path (blanks before it too) and the purchase-order code's bare path.
 TEST_F(POPrintTest, PdfAskedForByTheOptionsStillMakesTheDocument) {
-  bool opened = false;
-  printpojob(printfile, opened, log, "\"DEFN=" + layout + "\" pdf");
-  const std::string info = test::programoutput({"pdfinfo", (dir.path() / "__TMPPO.pdf").string()});
-  EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "2") << info;
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "__TMPPO.jpeg"));
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "__TMPPO_2.jpeg"));
+  for (const std::string& options :
+       {"\"DEFN=" + layout + "\" pdf", " \"DEFN=" + layout + "\" PDF", layout + " pdf"}) {
+    SCOPED_TRACE(options);
+    for (const char* name : {"__TMPPO.pdf", "__TMPPO.jpeg", "__TMPPO_2.jpeg"})
+      std::filesystem::remove(dir.path() / name);
+    log.clear();
+    bool opened = false;
+    EXPECT_NO_THROW(printpojob(printfile, opened, log, options));
+    EXPECT_NE(std::find(log.begin(), log.end(), "Definition file:" + layout), log.end())
+        << ::testing::PrintToString(log);
+    const std::string info = test::programoutput({"pdfinfo", (dir.path() / "__TMPPO.pdf").string()});
+    EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "2") << info;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "__TMPPO.jpeg"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "__TMPPO_2.jpeg"));
+  }
 }
 
 TEST_F(POPrintTest, ALayoutPrinterTextSelectsTheQueueHoldingIt) {

@@ -10,6 +10,7 @@ namespace {
 TEST(PrintOptionsTest, OutputWordsAreReadOutsideTheDefinitionPath) {
   test::TempDir dir;
   const std::string layout = dir.write("pdf_jpeg/purchase.layoutdefs", "1\n").string();
+  const std::string named = dir.write("lab layouts/purchase pdf", "1\n").string();
   struct Case {
     tprintrun run;
     std::string options;
@@ -31,6 +32,19 @@ TEST(PrintOptionsTest, OutputWordsAreReadOutsideTheDefinitionPath) {
       {tprintrun::purchase, "\"DEFN=" + layout + "\" jpeg", layout, false, true},
       {tprintrun::purchase, "pdf", "", true, false},
       {tprintrun::purchase, "jpeg", "", false, true},
+      // Blanks before the quote: the quoted path all the same.
+      {tprintrun::order, " \"defn=/srv/pdfcheck/order.layoutdefs\"", "/srv/pdfcheck/order.layoutdefs", false, false},
+      {tprintrun::order, "\t \"DEFN=/srv/pdf/order.layoutdefs\" jpeg", "/srv/pdf/order.layoutdefs", false, true},
+      {tprintrun::purchase, "  \"DEFN=" + layout + "\" ", layout, false, false},
+      // A purchase order's bare path, then output words after a blank.
+      {tprintrun::purchase, layout + " pdf", layout, true, false},
+      {tprintrun::purchase, layout + "  PDF jpeg ", layout, true, true},
+      {tprintrun::purchase, "/srv/none/purchase.layoutdefs jpeg", "/srv/none/purchase.layoutdefs", false, true},
+      {tprintrun::purchase, named, named, false, false},
+      {tprintrun::purchase, named + " jpeg", named, false, true},
+      {tprintrun::purchase, "purchase.layoutdefs pdf", "", true, false},
+      // The order print names its file only in the quoted form.
+      {tprintrun::order, "/srv/lab/order.layoutdefs pdf", "", true, false},
   };
   for (const Case& c : cases) {
     const tprintoptions o = readprintoptions(c.run, c.options);

@@ -1,6 +1,7 @@
 // The customer table against the real server: the columns an old table
 // gains, its rows written and read back field by field, and the credit
 // rules applied as a customer is read.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -226,50 +227,62 @@ TEST_F(CustomerTest, PostageColumnSplitsIntoMethodAndCode) {
   }
 }
 
+// A secret too wide for its column is never cut. An edited row's column is
+// left out of the write, whatever it stored (a NULL too), while the rest of
+// the row is written; a new row gets none, not the secret of the row read
+// before it. The layer's log says which, and never holds the secret.
 TEST_F(CustomerTest, PasswordTooLongForItsColumnIsNotCut) {
   upgrade();
+  db_.exec("INSERT INTO customer (Account, Name, MatchName, TarvemondPassword) VALUES ('401','Null','NULL',NULL)");
   setinfo(false);
   tzycustomer c;
   open(c);
-  c.cleardata();
-  c.d.account = "400";
-  c.d.name = "Long";
-  c.d.tarvemondpassword = "short";
-  c.adddata();
-  c.forceflush();
-  const std::string before = stored("400", "TarvemondPassword");
-  ASSERT_EQ(decryptfromhex(before), "short");
-  c.d.tarvemondpassword = "a-password-of-twenty";  // 40 hex digits, column holds 30
-  jarsession().loglist.clear();
-  c.updatedata();
-  c.forceflush();
-  EXPECT_EQ(stored("400", "TarvemondPassword"), before);
-  for (const auto& line : jarsession().loglist) {
-    EXPECT_EQ(line.find(encrypttohex("a-password-of-twenty")), std::string::npos) << line;
-    EXPECT_EQ(line.find("a-password-of-twenty"), std::string::npos) << line;
+  for (const char* account : {"400", "1"}) {
+    c.cleardata();
+    c.d.account = account;
+    c.d.name = "First";
+    c.d.tarvemondpassword = account == std::string("1") ? "alpha" : "short";
+    c.adddata();
+    c.forceflush();
   }
-}
-
-TEST_F(CustomerTest, PasswordTooLongForANewRowIsNotTakenFromTheRowReadBefore) {
-  upgrade();
-  setinfo(false);
-  tzycustomer c;
-  open(c);
-  c.cleardata();
-  c.d.account = "1";
-  c.d.name = "First";
-  c.d.tarvemondpassword = "alpha";
-  c.adddata();
-  c.forceflush();
-  ASSERT_TRUE(c.Readcustomerdata("1"));
-  c.cleardata();
-  c.d.account = "2";
-  c.d.name = "Second";
-  c.d.tarvemondpassword = "a-password-of-twenty";
-  c.adddata();
-  c.forceflush();
-  EXPECT_EQ(stored("2", "Name"), "Second");
-  EXPECT_EQ(stored("2", "TarvemondPassword"), "");  // no password, not the first customer's
+  const std::string shortcipher = stored("400", "TarvemondPassword");
+  ASSERT_EQ(decryptfromhex(shortcipher), "short");
+  const std::string toolong = "a-password-of-twenty";  // 40 hex digits, the column holds 30
+  struct Case {
+    const char* what;
+    const char* account;
+    bool edit;  // false: a new row, written after reading customer 1
+    std::string want;
+    const char* line;
+  } cases[] = {
+      {"an edited row keeps its secret", "400", true, shortcipher, "the stored one is kept"},
+      {"an edited row keeps its NULL", "401", true, "<null>", "the stored one is kept"},
+      {"a new row gets none, not the one read before", "2", false, "", "the new row gets none"},
+  };
+  for (const auto& k : cases) {
+    if (k.edit) {
+      ASSERT_TRUE(c.Readcustomerdata(k.account)) << k.what;
+    } else {
+      ASSERT_TRUE(c.Readcustomerdata("1")) << k.what;
+      c.cleardata();
+      c.d.account = k.account;
+    }
+    c.d.name = std::string("Written ") + k.account;
+    c.d.tarvemondpassword = toolong;
+    jarsession().loglist.clear();
+    EXPECT_TRUE(k.edit ? c.updatedata() : c.adddata()) << k.what;
+    c.forceflush();
+    EXPECT_EQ(stored(k.account, "Name"), std::string("Written ") + k.account) << k.what;
+    EXPECT_EQ(stored(k.account, "TarvemondPassword"), k.want) << k.what;
+    const auto& log = jarsession().loglist;
+    EXPECT_THAT(log, ::testing::Contains("customer " + std::string(k.account) +
+                                         " TarvemondPassword too long for its column; " + k.line))
+        << k.what;
+    for (const auto& l : log) {
+      EXPECT_EQ(l.find(encrypttohex(toolong)), std::string::npos) << l;
+      EXPECT_EQ(l.find(toolong), std::string::npos) << l;
+    }
+  }
   EXPECT_EQ(decryptfromhex(stored("1", "TarvemondPassword")), "alpha");
 }
 

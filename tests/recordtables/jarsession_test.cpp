@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include "recordtables/jarerror.h"
 
 namespace brevanth {
@@ -79,6 +83,37 @@ TEST_F(JarSessionTest, FinalizationDropsTheErrorRecord) {
   jarfinalization();
   EXPECT_EQ(jarerrorrecord(), nullptr);
   EXPECT_TRUE(jarok());
+}
+
+// A handler's line names what went on without it and the reason caught, of
+// any kind, and never throws, not even after program end.
+TEST_F(JarSessionTest, AHandlersLineNamesWhatAndTheReasonCaught) {
+  struct Case {
+    const char* subject;
+    std::function<void()> raise;
+    const char* want;
+  } cases[] = {
+      {"customer", [] { throw std::runtime_error("disk full"); }, "customer: closing: disk full"},
+      {"", [] { throw std::bad_alloc(); }, "closing: std::bad_alloc"},
+      {"customer", [] { throw 7; }, "customer: closing: a failure of no known kind"},
+  };
+  for (const auto& c : cases) {
+    jarsession().loglist.clear();
+    try {
+      c.raise();
+    } catch (...) {
+      jarloghandled(c.subject, "closing");
+    }
+    ASSERT_EQ(jarsession().loglist.size(), 1u) << c.want;
+    EXPECT_EQ(jarsession().loglist[0], c.want);
+  }
+  jarfinalization();
+  try {
+    throw std::runtime_error("late");
+  } catch (...) {
+    jarloghandled("customer", "closing");
+  }
+  EXPECT_EQ(jarsessionptr(), nullptr);  // no session made for the line
 }
 
 }  // namespace
