@@ -163,6 +163,10 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
       {"orders without JobTray", "Tarvemond not connected: Unknown column 'JobTray'"},
       {"settings refused", "command denied to user"},
       {"a wrong password", "Access denied for user"},
+      {"a locked account", "Access denied, this account is locked"},
+      {"an expired password",
+       "You must SET PASSWORD before executing this statement connecting to the database: the account's password "
+       "has expired"},
       {"no configuration", "Missing {files}/Labconfig.data"},
   };
   for (const Case& c : cases) {
@@ -190,6 +194,13 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
       account->grant("SELECT");
       user = account->name();
       password = encrypttohex("wrong");
+    } else if (c.how == "a locked account" || c.how == "an expired password") {
+      account = std::make_unique<TestAccount>(db, c.how == "a locked account" ? "l" : "e", "right");
+      account->grant("SELECT");
+      db.exec("ALTER USER '" + account->name() + "'@'%' " +
+              (c.how == "a locked account" ? "ACCOUNT LOCK" : "PASSWORD EXPIRE"));
+      user = account->name();
+      password = encrypttohex("right");
     }
     box.configure(db.name(), db.address().host, db.address().port, user, password);
     if (c.how == "no configuration") fs::remove(box.filesfolder() / "Labconfig.data");
