@@ -228,7 +228,7 @@ TEST_F(ExportTest, WhatTheProgramCannotReadIsSaidWithWhatStandsInstead) {
   insertorders(db_);
   ExportSandbox box(dir_.path());
   box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "",
-                "READTIMEOUT=5s\r\nCONNECTTIMEOUT=-3\r\n");
+                "READTIMEOUT=5s\r\nCONNECTTIMEOUT=-3\r\nWRITETIMEOUT=99999999999\r\n");
   const std::string config = (box.filesfolder() / "Labconfig.data").string();
   const std::string words = " is not a word this program reads (DATE=, INI=, LOCALFOLDER=, WATCH, JARLOG): "
                             "it is passed over";
@@ -242,6 +242,7 @@ TEST_F(ExportTest, WhatTheProgramCannotReadIsSaidWithWhatStandsInstead) {
                 "Open", "Opened",
                 config + ": CONNECTTIMEOUT=-3 is no number of seconds above 0: the default of 15 s stands",
                 config + ": READTIMEOUT=5s is no number of seconds above 0: the default of 600 s stands",
+                config + ": WRITETIMEOUT=99999999999 is out of range (1 to 2147483 s): the default of 600 s stands",
                 "FOO=bar" + words, "--help" + words, "DAT=211206" + words, box.localline(), kRequest, "     2",
                 "Folder=" + completed, "Saved " + completed + "/21120711.orvik", "Closing"}));
 
