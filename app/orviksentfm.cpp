@@ -250,11 +250,11 @@ void TOrvikSentfm::Timer1Timer() {
     const std::string setupmessage = connected ? std::string() : laddermessage(module);
     const int setupwaits = failedsteps(module);
     const std::string setupwaited = waitedfor(module, setupwaits, setupstart, module.Settingsfailedtries);
-    // Why the set-up did not open, as the module's lines tell it now: the
-    // selection's own lines come after them.
+    // Why the set-up did not open, taken before the day's selection adds
+    // lines of its own to the module's.
     const std::string setupreason = connected ? std::string() : failurereason(module, loglist, false, setupmessage);
     // What no wait mends (no configuration, a missing table or column,
-    // refused rights, a wrong password) fails the run here: the day's
+    // refused rights, a login refused for its account) fails the run here: the day's
     // selection, which reads other columns and no settings, might otherwise
     // find rows all the same.
     const bool setupfinal = !connected && (!module.Configured || !waitingcanmend(module.Setuperrorcode));
