@@ -61,20 +61,40 @@ std::string failurereason(const TQVRDataModule& m, const StringList& setuplog, b
   // The settings table's failure is no step of the orders' ladder: the
   // module keeps the server's words for it.
   const std::string server = setupmessage.empty() ? m.Setuperror : setupmessage;
-  return server.empty() ? reason : reason + ": " + server;
+  if (!server.empty() && reason.find(server) == std::string::npos) reason += ": " + server;
+  // Logged in with an expired password, every statement is refused in words
+  // that do not say why.
+  if (m.Setuperrorcode == 1820) reason += ": the account's password has expired";
+  return reason;
 }
 
 bool waitingcanmend(int errorcode) {
   switch (errorcode) {
-    case 1044:  // access denied to the database
-    case 1045:  // access denied: wrong account or password
+    // The database, a table or a column is missing until someone makes it.
     case 1049:  // unknown database
     case 1054:  // unknown column
+    case 1146:  // no such table
+    // Rights the account lacks until they are granted.
+    case 1044:  // access denied to the database
     case 1142:  // command denied on a table
     case 1143:  // command denied on a column
-    case 1146:  // no such table
+    // Logins the server refuses until an administrator or the configuration
+    // changes the account: time passes over none of them.
+    case 1045:  // access denied: wrong account or password
     case 1698:  // access denied without a password
+    case 1130:  // the account may not log in from this host
+    case 4151:  // the account is locked (ACCOUNT LOCK)
+    case 4150:  // the account is blocked after too many wrong passwords (max_password_errors)
+    case 1862:  // the password has expired, and the server refuses the login
+    case 1820:  // the password has expired: logged in, every statement is refused
+    case 1129:  // the host is blocked after too many failed connections (until FLUSH HOSTS)
+    case 1251:  // the account's authentication method is one the client library lacks
+    case 2059:  // the client library cannot load the account's authentication plugin
       return false;
+    // A limit of the account's connections or statements (max_user_connections,
+    // the hourly limits) and a server full of connections free up in time.
+    case 1226:  // a resource limit of the account
+    case 1040:  // too many connections
     default:
       return true;
   }

@@ -6,8 +6,9 @@
 // unreadable configuration file, the missing database name, the server's
 // refusal, the failed open, or an exception that ended the set-up. The
 // server's own message of the last failed open is added where it explains
-// more. The answer is never empty: without any such line it is
-// "Not Connected".
+// more (and not again where the line holds it already), and an expired
+// password is named where the server's words do not say so. The answer is
+// never empty: without any such line it is "Not Connected".
 #pragma once
 
 #include <string>
@@ -29,9 +30,11 @@ std::string failurereason(const TQVRDataModule& m, const StringList& setuplog, b
 
 // Whether waiting can mend a set-up that failed with this error number of
 // the server (or of the client library). A missing database, table or
-// column, refused rights and a wrong password stay until someone mends
-// them; anything else (a lock, a time-out, a lost or refused connection, a
-// server restarting, or no number at all) may pass while the run waits.
+// column, refused rights and a login the server refuses for its account (a
+// wrong password, a locked account, an expired password) stay until someone
+// mends them; anything else (a lock, a time-out, a lost or refused
+// connection, a server restarting or full, or no number at all) may pass
+// while the run waits.
 bool waitingcanmend(int errorcode);
 
 }  // namespace brevanth

@@ -79,9 +79,10 @@ bool samestream(std::FILE* a, std::FILE* b) {
          sa.st_ino == sb.st_ino;
 }
 
-// Failed steps of the orders dataset's reconnect ladder so far.
+// Failed tries so far: the steps of the orders dataset's reconnect ladder
+// and the opens of the settings table.
 int failedsteps(const TQVRDataModule& module) {
-  return module.QVROrderds ? module.QVROrderds->failedsteps : 0;
+  return (module.QVROrderds ? module.QVROrderds->failedsteps : 0) + module.Settingsfailedtries;
 }
 
 // "N failed tries in S s" for the steps taken since `start`.
@@ -92,10 +93,15 @@ std::string triesin(int steps, std::chrono::steady_clock::time_point start) {
          inttostrsafe(static_cast<int32_t>(seconds)) + " s";
 }
 
-// The same with the latest step's reason: "... (the latest: reason)".
-std::string waitedfor(const TQVRDataModule& module, int steps, std::chrono::steady_clock::time_point start) {
+// The same with the latest step's reason: "... (the latest: reason)". The
+// settings table is opened after the orders, so its failure, when the steps
+// hold one, is the latest.
+std::string waitedfor(const TQVRDataModule& module, int steps, std::chrono::steady_clock::time_point start,
+                      int settingstries = 0) {
   std::string text = triesin(steps, start);
-  if (steps > 0 && module.QVROrderds && !module.QVROrderds->lastfailedstep.empty())
+  if (settingstries > 0 && !module.Settingsfailure.empty())
+    text += " (the latest: the settings table: " + module.Settingsfailure + ")";
+  else if (steps > 0 && module.QVROrderds && !module.QVROrderds->lastfailedstep.empty())
     text += " (the latest: " + module.QVROrderds->lastfailedstep + ")";
   return text;
 }
@@ -243,9 +249,12 @@ void TOrvikSentfm::Timer1Timer() {
     const bool connected = module.fDBConnected;
     const std::string setupmessage = connected ? std::string() : laddermessage(module);
     const int setupwaits = failedsteps(module);
-    const std::string setupwaited = waitedfor(module, setupwaits, setupstart);
+    const std::string setupwaited = waitedfor(module, setupwaits, setupstart, module.Settingsfailedtries);
+    // Why the set-up did not open, taken before the day's selection adds
+    // lines of its own to the module's.
+    const std::string setupreason = connected ? std::string() : failurereason(module, loglist, false, setupmessage);
     // What no wait mends (no configuration, a missing table or column,
-    // refused rights, a wrong password) fails the run here: the day's
+    // refused rights, a login refused for its account) fails the run here: the day's
     // selection, which reads other columns and no settings, might otherwise
     // find rows all the same.
     const bool setupfinal = !connected && (!module.Configured || !waitingcanmend(module.Setuperrorcode));
@@ -306,8 +315,7 @@ void TOrvikSentfm::Timer1Timer() {
       selected = order && module.RunSQLSuccess;
       const int selectwaits = failedsteps(module) - waitsbefore;
       if (selected && !connected)
-        addmemolog("The order database did not open at the set-up (" +
-                   (setupwaits > 0 ? setupwaited : setupmessage.empty() ? std::string("Not Connected") : setupmessage) +
+        addmemolog("The order database did not open at the set-up (" + (setupwaits > 0 ? setupwaited : setupreason) +
                    "); the day's selection ran once it answered again");
       if (selected && selectwaits > 0)
         addmemolog("The day's selection ran after " + waitedfor(module, selectwaits, selectstart));

@@ -31,13 +31,15 @@ tlogfailures& logfailures() {
 
 // A log whose folder is missing is most often missing it because the folder
 // above refuses the account a new one (a files folder another account
-// owns): that refusal is the reason worth saying, not the missing path.
+// owns), or one the account may not enter hides it: that refusal is the
+// reason worth saying, not the missing path.
 int missingfolderreason(const std::string& file) {
   std::filesystem::path folder = std::filesystem::path(file).parent_path();
   struct stat st {};
   bool moved = false;
-  while (!folder.empty() && ::stat(folder.c_str(), &st) != 0 && errno == ENOENT) {
-    if (folder == folder.parent_path()) break;
+  while (!folder.empty() && ::stat(folder.c_str(), &st) != 0) {
+    if (errno == EACCES) return filedetail::kAccessDenied;
+    if (errno != ENOENT || folder == folder.parent_path()) break;
     folder = folder.parent_path();
     moved = true;
   }

@@ -112,6 +112,11 @@ class TQVRDataModule final : public tordermodule {
   // and its message. Both empty after a set-up that opened them.
   int Setuperrorcode = 0;
   std::string Setuperror;
+  // Opens of the settings table that failed so far, never cleared, and the
+  // server's words for the latest: as the orders wrapper's failed steps do,
+  // they tell a caller what a set-up waited for.
+  int Settingsfailedtries = 0;
+  std::string Settingsfailure;
   // Values of the configuration file that the latest set-up could not read,
   // each a line naming the key, its value and what stands in for it.
   StringList Confignotes;

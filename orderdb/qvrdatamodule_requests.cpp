@@ -114,8 +114,10 @@ bool TQVRDataModule::connectcdsSettings() {
     } catch (const std::exception& e) {
       reporterror(std::string("CDS Settings did not connect ") + e.what());
       notesetupfailure(e);
+      Settingsfailure = e.what();
     }
     if (!cdsSettings.Active()) {
+      ++Settingsfailedtries;
       reporterror("CDS Settings did not connect");
       randomwait(500);
     }

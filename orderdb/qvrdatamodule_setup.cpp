@@ -1,5 +1,9 @@
 // TQVRDataModule: connection set-up from the laboratory configuration, and
 // close-down.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -23,6 +27,15 @@
 namespace brevanth {
 
 namespace {
+
+// Why the configuration file was not found when a folder on its way refused
+// the account (a files folder another account owns): empty when it is
+// really missing.
+std::string configfilerefused(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 || errno != EACCES) return std::string();
+  return std::strerror(errno);
+}
 
 // Whether the configuration file can be read; the system's reason when not.
 bool configfilereadable(const std::string& path, std::string& reason) {
@@ -219,7 +232,12 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
 
     bool configured = false;
     std::string unreadable;
-    if (!found) {
+    if (!found) unreadable = configfilerefused(Configfilename);
+    if (!unreadable.empty()) {
+      // The file may well be there: "Missing" would send whoever reads it
+      // looking for a file instead of at the folder's rights.
+      s.logsqlerror("Cannot read the configuration file " + Configfilename + ": " + unreadable);
+    } else if (!found) {
       s.logsqlerror("Missing " + s.filesfolder + "Labconfig.data");
       s.logsqlerror("Using " + SQLConnection1.ConnectionName + " to connect to the database");
       s.logsqlerror("A database is not configured");

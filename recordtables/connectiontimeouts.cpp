@@ -1,5 +1,7 @@
 #include "recordtables/connectiontimeouts.h"
 
+#include <string_view>
+
 #include "foundation/conversions.h"
 #include "platform/db/connection.h"
 #include "recordtables/dbjar.h"
@@ -9,15 +11,25 @@ namespace {
 
 unsigned orDefault(int seconds, unsigned fallback) { return seconds > 0 ? static_cast<unsigned>(seconds) : fallback; }
 
+// Whether the text is a whole number above 0, whatever its size.
+bool positivedigits(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  return text.find_first_not_of('0') != std::string_view::npos;
+}
+
 int readseconds(tdbjar& jar, const char* key, unsigned fallback, std::vector<std::string>& unread) {
   jar.indexset("DATABASE");
   jar.indexadd(key);
   const std::string value = trimstr(jar.readdata(""));
   const int seconds = strtointsafe(value);
-  if (seconds > 0) return seconds;
-  if (!value.empty())
-    unread.push_back(std::string(key) + "=" + value + " is no number of seconds above 0: the default of " +
-                     inttostrsafe(static_cast<int32_t>(fallback)) + " s stands");
+  const std::string stands = ": the default of " + inttostrsafe(static_cast<int32_t>(fallback)) + " s stands";
+  if (seconds > 0 && static_cast<unsigned>(seconds) <= TCustomConnection::kMaxTimeout) return seconds;
+  if (seconds > 0 || positivedigits(value))
+    unread.push_back(std::string(key) + "=" + value + " is out of range (1 to " +
+                     inttostrsafe(static_cast<int32_t>(TCustomConnection::kMaxTimeout)) + " s)" + stands);
+  else if (!value.empty())
+    unread.push_back(std::string(key) + "=" + value + " is no number of seconds above 0" + stands);
   return 0;
 }
 

@@ -70,6 +70,9 @@ class TCustomConnection {
   static constexpr unsigned kDefaultConnectTimeout = 15;
   static constexpr unsigned kDefaultReadTimeout = 600;
   static constexpr unsigned kDefaultWriteTimeout = 600;
+  // The longest time-out the client library keeps: it waits in milliseconds
+  // held in an int, and a longer one wraps into a wait without end.
+  static constexpr unsigned kMaxTimeout = 2147483;
   // Seconds, taken at the next Open; 0 means the default.
   unsigned ConnectTimeout = kDefaultConnectTimeout;
   unsigned ReadTimeout = kDefaultReadTimeout;

@@ -2,6 +2,9 @@
 // that no wait mends, words and values the program cannot read, logs and
 // folders it may not write, and where its lines go.
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -163,6 +166,10 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
       {"orders without JobTray", "Tarvemond not connected: Unknown column 'JobTray'"},
       {"settings refused", "command denied to user"},
       {"a wrong password", "Access denied for user"},
+      {"a locked account", "Access denied, this account is locked"},
+      {"an expired password",
+       "You must SET PASSWORD before executing this statement connecting to the database: the account's password "
+       "has expired"},
       {"no configuration", "Missing {files}/Labconfig.data"},
   };
   for (const Case& c : cases) {
@@ -190,6 +197,13 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
       account->grant("SELECT");
       user = account->name();
       password = encrypttohex("wrong");
+    } else if (c.how == "a locked account" || c.how == "an expired password") {
+      account = std::make_unique<TestAccount>(db, c.how == "a locked account" ? "l" : "e", "right");
+      account->grant("SELECT");
+      db.exec("ALTER USER '" + account->name() + "'@'%' " +
+              (c.how == "a locked account" ? "ACCOUNT LOCK" : "PASSWORD EXPIRE"));
+      user = account->name();
+      password = encrypttohex("right");
     }
     box.configure(db.name(), db.address().host, db.address().port, user, password);
     if (c.how == "no configuration") fs::remove(box.filesfolder() / "Labconfig.data");
@@ -217,7 +231,7 @@ TEST_F(ExportTest, WhatTheProgramCannotReadIsSaidWithWhatStandsInstead) {
   insertorders(db_);
   ExportSandbox box(dir_.path());
   box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "",
-                "READTIMEOUT=5s\r\nCONNECTTIMEOUT=-3\r\n");
+                "READTIMEOUT=5s\r\nCONNECTTIMEOUT=-3\r\nWRITETIMEOUT=99999999999\r\n");
   const std::string config = (box.filesfolder() / "Labconfig.data").string();
   const std::string words = " is not a word this program reads (DATE=, INI=, LOCALFOLDER=, WATCH, JARLOG): "
                             "it is passed over";
@@ -231,6 +245,7 @@ TEST_F(ExportTest, WhatTheProgramCannotReadIsSaidWithWhatStandsInstead) {
                 "Open", "Opened",
                 config + ": CONNECTTIMEOUT=-3 is no number of seconds above 0: the default of 15 s stands",
                 config + ": READTIMEOUT=5s is no number of seconds above 0: the default of 600 s stands",
+                config + ": WRITETIMEOUT=99999999999 is out of range (1 to 2147483 s): the default of 600 s stands",
                 "FOO=bar" + words, "--help" + words, "DAT=211206" + words, box.localline(), kRequest, "     2",
                 "Folder=" + completed, "Saved " + completed + "/21120711.orvik", "Closing"}));
 
@@ -302,6 +317,46 @@ TEST_F(ExportTest, LogsOfAFilesFolderThatMayNotBeWrittenAreSaidWithTheRealReason
   EXPECT_TRUE(std::regex_match(said[2], database)) << said[2];
   EXPECT_EQ(count(said[1] + said[2], "/logs/db"), 1u) << r.output;
   EXPECT_EQ(count(said[1] + said[2], "MySQL.log"), 1u) << r.output;
+}
+
+// A files folder another account owns, with no rights for the others: its
+// configuration file and logs are there but cannot be reached, and each is
+// said to be refused, not missing. The run fails at once.
+TEST_F(ExportTest, AFilesFolderTheAccountMayNotEnterIsSaidToRefuseIt) {
+  ASSERT_TRUE(ExportSandbox::modescanbind()) << "setpriv is needed to run the program bound by folder modes";
+  insertorders(db_);
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+  fs::create_directories(box.filesfolder() / "logs");
+  fs::create_directories(box.filesfolder() / "reports");
+  box.boundbymodes = true;
+  // As the superuser the folder goes to another account; as anyone else the
+  // owner's own rights are taken away, which refuses it just the same.
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(box.filesfolder().c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(box.filesfolder(), root ? fs::perms::owner_all : fs::perms::none);
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  if (root) {
+    EXPECT_EQ(chown(box.filesfolder().c_str(), 0, 0), 0);
+  }
+  fs::permissions(box.filesfolder(), fs::perms::owner_all);
+  EXPECT_EQ(r.status, 1) << r.output;
+  const std::string files = box.filesfolder().string();
+  std::vector<std::string> logs;
+  for (const std::string& line : memotexts(r))
+    if (line.rfind("The log ", 0) == 0) logs.push_back(line);
+  ASSERT_GE(logs.size(), 2u) << r.output;
+  const std::string tail = " cannot be written (Access denied): the run goes on without it";
+  EXPECT_EQ(logs[0], "The log " + files + "/reports/BrevanthDebug.txt" + tail);
+  for (const std::string& line : logs) {
+    EXPECT_EQ(line.rfind("The log " + files + "/", 0), 0u) << line;
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), tail.size())), tail) << line;
+  }
+  EXPECT_EQ(memotexts(r).back(), "Failed: the order database could not be opened (Cannot read the configuration file " +
+                                     files + "/Labconfig.data: Permission denied)");
+  EXPECT_FALSE(fs::exists(box.completed()));
 }
 
 // Standard error that leads where standard output does (a cron line's

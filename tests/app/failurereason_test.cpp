@@ -38,6 +38,11 @@ TEST(FailureReason, TheLineThatExplainsTheFailureIsChosen) {
        {},
        "Table 'orders' doesn't exist",
        "Error boom connecting to the database: Table 'orders' doesn't exist"},
+      // The server's words already in the line are not said twice.
+      {{"Error You must SET PASSWORD first connecting to the database", "Tarvemond not connected"},
+       {},
+       "You must SET PASSWORD first",
+       "Error You must SET PASSWORD first connecting to the database"},
       // An exception that ended the set-up is in the run's own log only.
       {{"Libraryname=x", "portnum=3306"},
        {step + "SQL Init: FALSE", step + "Error in Initialise SQL:filesystem error: File name too long"},
@@ -84,6 +89,8 @@ TEST(FailureReason, WaitingMendsLocksAndLostLinksNotMissingTablesOrRights) {
       {2013, true},    // lost during a query: a lock held past the read time-out
       {1205, true},    // lock wait time-out
       {1927, true},    // connection killed
+      {1040, true},    // too many connections: others end
+      {1226, true},    // an account's limit of connections or statements: they free up
       {1044, false},   // no rights on the database
       {1045, false},   // a wrong password
       {1049, false},   // no such database
@@ -91,6 +98,14 @@ TEST(FailureReason, WaitingMendsLocksAndLostLinksNotMissingTablesOrRights) {
       {1142, false},   // a table refused
       {1143, false},   // a column refused
       {1146, false},   // no such table
+      {1130, false},   // the account may not log in from this host
+      {4151, false},   // a locked account
+      {4150, false},   // an account blocked after too many wrong passwords
+      {1862, false},   // an expired password, the login refused
+      {1820, false},   // an expired password, every statement refused
+      {1129, false},   // a host blocked after too many failed connections
+      {1251, false},   // an authentication method the client lacks
+      {2059, false},   // an authentication plugin the client cannot load
   };
   for (const Case& c : cases) EXPECT_EQ(waitingcanmend(c.code), c.mends) << c.code;
 }

@@ -2,6 +2,7 @@
 // about what went wrong: values it could not read, and why it could not open
 // its connection or its tables.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,43 @@ TEST(DataModuleSetUp, TimeOutsThatCannotBeReadAreNotedWithTheirDefaults) {
                                        "READTIMEOUT=soon is no number of seconds above 0: the default of 600 s stands",
                                        "WRITETIMEOUT=-4 is no number of seconds above 0: the default of 600 s stands"}));
   m.closesql();
+}
+
+// A time-out longer than the client library can wait is out of range, be it
+// a number an int holds or not: the default stands, and the note says so.
+TEST(DataModuleSetUp, TimeOutsOutOfRangeAreNotedWithTheirDefaults) {
+  struct Case {
+    std::string value;
+    unsigned applied;  // the read time-out the connection gets
+    std::string note;  // empty: none
+  };
+  const std::vector<Case> cases = {
+      {"99999999999", 600, "READTIMEOUT=99999999999 is out of range (1 to 2147483 s): the default of 600 s stands"},
+      {"2147484", 600, "READTIMEOUT=2147484 is out of range (1 to 2147483 s): the default of 600 s stands"},
+      {"+0099999999999999999999", 600,
+       "READTIMEOUT=+0099999999999999999999 is out of range (1 to 2147483 s): the default of 600 s stands"},
+      {"2147483", 2147483, ""},
+      {"-99999999999", 600, "READTIMEOUT=-99999999999 is no number of seconds above 0: the default of 600 s stands"},
+      {"000", 600, "READTIMEOUT=000 is no number of seconds above 0: the default of 600 s stands"},
+  };
+  TestDatabase db;
+  db.exec(test::kOrdersTableDdl);
+  db.exec(test::kSettingsTableDdl);
+  const auto& a = db.address();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    TempDir files;
+    files.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db.name() + "\r\nHOSTNAME=" + a.host +
+                                      "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nUSERNAME=" + a.user +
+                                      "\r\nUSERPASSWORD=" + encrypttohex(a.password) + "\r\nREADTIMEOUT=" +
+                                      c.value + "\r\n");
+    TQVRDataModule m;
+    m.initialisesql(files.path().string() + "/", "Tolvask", nullptr);
+    EXPECT_TRUE(m.fDBConnected);
+    EXPECT_EQ(m.SQLConnection1.ReadTimeout, c.applied);
+    EXPECT_EQ(m.Confignotes, c.note.empty() ? StringList{} : StringList{c.note});
+    m.closesql();
+  }
 }
 
 }  // namespace
