@@ -108,7 +108,8 @@ class TClientDataSet : public TDataSet {
   void MergeChangeLog();            // the current values become the loaded state
   std::vector<TDeltaRecord> Delta() const;
   // Loads the rows again from the provider; raises "Must apply updates before refreshing data"
-  // while changes are pending.
+  // while changes are pending. When the rows cannot be read (the server's
+  // failure is raised) the dataset stays open on the rows it had.
   void Refresh();
   // Deletes every row (logged as deletions, so ApplyUpdates empties the table too).
   void EmptyDataSet();

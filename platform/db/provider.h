@@ -67,7 +67,11 @@ class TDataSetProvider {
   std::function<void(TDataSetProvider&, const EDatabaseError&, TUpdateKind, TResolverResponse&)> OnUpdateError;
 
   // --- for TClientDataSet ---
-  // Moves the query's rows and field definitions into `target`. Raises EDatabaseError.
+  // Reads the query's rows from the server, unless it holds rows not yet
+  // handed over. Raises EDatabaseError; nothing is handed over then.
+  void ReadRecords();
+  // Moves the query's rows and field definitions into `target` (reading
+  // them first where ReadRecords would). Raises EDatabaseError.
   void GetRecords(TDataSet& target);
 };
 

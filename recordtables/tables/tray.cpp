@@ -6,6 +6,8 @@
 #include "foundation/conversions.h"
 #include "platform/codepage.h"
 #include "recordtables/jarcolumns.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/serverlock.h"
 
 namespace brevanth {
@@ -122,7 +124,21 @@ std::string tzytray::readlivetray(const std::string& reqkey) {
 
 void tzytray::updatetray(const std::string& pTray, const std::string& pOrderID) {
   bool found = false;
+  // Nobody hears of a store that fails but through the layer's log: it says
+  // which tray's order was not stored, and why.
+  auto notstored = [&](const std::string& what) {
+    const tjarerror* e = jarerrorrecord();
+    jarsession().log("Tray " + pTray + ": order " + pOrderID + " not stored: " + what +
+                     (e ? e->errormess : std::string()));
+  };
+  if (tjarerror* e = jarerrorrecord()) e->clearerror();
   findkey(uppercasestr(trimstr(pTray)));
+  // A search that failed tells nothing of the tray's row: neither a new row
+  // nor a change of another may be written on its word.
+  if (!jarok()) {
+    notstored("the tray could not be read: ");
+    return;
+  }
   if (numberofrecords() > 0) {
     do {
       readdata();
@@ -133,14 +149,16 @@ void tzytray::updatetray(const std::string& pTray, const std::string& pOrderID) 
       if (!sameprefixignorecase(pTray, d.trayid)) break;
     } while (gotonext());
   }
+  bool stored = false;
   if (found) {
     d.orderid = pOrderID;
-    updatedata();
+    stored = updatedata();
   } else {
     d.trayid = pTray;
     d.orderid = pOrderID;
-    adddata();
+    stored = adddata();
   }
+  if (!stored) notstored("");
 }
 
 bool tzytray::fitskeycolumn(const std::string& trayid) {
