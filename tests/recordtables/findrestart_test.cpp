@@ -165,5 +165,27 @@ TEST_F(FindRestart, ATrayStoreAfterACutFindIsLoggedNotLost) {
   EXPECT_EQ(cell("SELECT OrderId FROM tray WHERE TrayId = '01'"), "STORED") << layererror();
 }
 
+// A read of the server cut under the program's server lock leaves the table
+// without rows: an edit after it has no row to edit and says so; a new row
+// after it is written once the lock is gone, the rows read again first.
+TEST_F(FindRestart, AfterACutReadANewRowIsWrittenAndAnEditSaysWhyNot) {
+  std::string read = "not called";
+  EXPECT_NO_THROW(server_.restartwhilewaiting("lab", "tray", [&] {
+    tjarserverlock lock(db_.get(), "tray");
+    ASSERT_TRUE(lock.held()) << lock.error();
+    read = trays_.readlivetray("02");
+  }));
+  EXPECT_EQ(read, "");
+  jarsession().jarerror->clearerror();
+  EXPECT_FALSE(trays_.setupdatemode(true));
+  EXPECT_NE(layererror().find("no row is loaded"), std::string::npos) << layererror();
+  jarsession().jarerror->clearerror();
+  trays_.d.trayid = "09";
+  trays_.d.orderid = "NEW";
+  EXPECT_TRUE(trays_.adddata()) << layererror();
+  EXPECT_EQ(cell("SELECT OrderId FROM tray WHERE TrayId = '09'"), "NEW");
+  EXPECT_EQ(trays_.readtray("02"), "OTHER") << layererror();
+}
+
 }  // namespace
 }  // namespace brevanth
