@@ -3,12 +3,12 @@
 #include <exception>
 
 #include "operations/common/serverquery.h"
+#include "operations/inventory/movementline.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/query.h"
 #include "platform/db/transactionscope.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/inventoryheader.h"
-#include "recordtables/tables/lostanswer.h"
 
 namespace brevanth {
 
@@ -17,10 +17,6 @@ namespace {
 using rowvalues = std::vector<std::optional<std::string>>;
 
 constexpr const char* kSavepoint = "brevanth_stock";
-// The columns of a movement's line (inv_tx) that name it: its key, the
-// item's code with the line's time, and its transaction number.
-constexpr int32_t kLineCodeColumn = 0;
-constexpr int32_t kLineTxnumColumn = 2;
 
 std::string selectitem(const std::string& code) {
   return "select * from `inv_header` where `code` = " + zysqlliteral(code);
@@ -139,30 +135,12 @@ bool stocklock::commit() {
   } catch (const std::exception& e) {
     error_ = std::string("inv_header commit: ") + e.what();
   }
-  // The link went before the server's answer, which may have been "kept".
-  // The movement's line carries a transaction number that was this
-  // movement's alone: once the unit and the lock are over, the server is
-  // asked on a new link whether it holds that line.
-  if (!lines_ || !zylinklost(h_) || lines_->numberofrecords() == linesloaded_ ||
-      lines_->fieldvalues.size() <= static_cast<size_t>(kLineTxnumColumn))
-    return false;
-  const std::string line = lines_->fieldvalues[static_cast<size_t>(kLineCodeColumn)];
-  const std::string txnum = lines_->fieldvalues[static_cast<size_t>(kLineTxnumColumn)];
-  try {
-    unit_.reset();
-  } catch (const std::exception&) {
-    // The server ended the unit with the link.
-  }
-  lock_.release();
-  const zyrowstate state = zylookforrow(*lines_, {{kLineCodeColumn, line}, {kLineTxnumColumn, txnum}});
-  if (state == zyrowstate::stored) {
+  // The link may have gone after the server kept the movement.
+  if (lines_ && movementlinekept(*lines_, linesloaded_, unit_, lock_, error_)) {
     committed_ = true;
     error_.clear();
     return true;
   }
-  error_ += state == zyrowstate::missing ? "; the server does not hold its line " + line
-                                         : "; the server could not be asked whether it holds its line " + line +
-                                               " (transaction " + txnum + "): look for it there";
   return false;
 }
 
