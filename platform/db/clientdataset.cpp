@@ -396,7 +396,7 @@ void TClientDataSet::Refresh() {
   // The rows are read from the server before the loaded ones go: a reload
   // that fails (a lost link, a time-out) leaves the dataset open on the rows
   // it had, and the next Refresh reads the server again.
-  provider_->ReadRecords();
+  provider_->ReadRecords(true);
   ResetRows();
   try {
     LoadFromProvider();
