@@ -9,6 +9,29 @@
 
 namespace brevanth {
 
+bool refreshforfind(TClientDataSet& cds, tdbresult& result, const std::string& notfoundmessage,
+                    const std::function<void(const std::string&)>& report) {
+  // Changes the server did not take yet are searched as they are: a
+  // refresh would drop them.
+  if (cds.ChangeCount() > 0) return true;
+  std::string why;
+  // A lost link is replaced by the next call where one may be had, so the
+  // rows are asked for once more then.
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    try {
+      cds.Refresh();
+      if (attempt > 1) report(why + " (read again on a new link)");
+      return true;
+    } catch (const std::exception& e) {
+      why = std::string("Refresh error:") + e.what();
+      if (!nameslostconnection(e.what())) break;
+    }
+  }
+  report(why);
+  result.setsearchfailed(notfoundmessage, why);
+  return false;
+}
+
 void movetonextrow(TClientDataSet& cds, tdbresult& result, const std::string& eofmessage) {
   if (!cds.Eof()) {
     cds.Next();

@@ -27,6 +27,16 @@ class QVRDatasetdefn;
 void movetonextrow(TClientDataSet& cds, tdbresult& result, const std::string& eofmessage);
 void movetopriorrow(TClientDataSet& cds, tdbresult& result, const std::string& bofmessage);
 
+// Reads the rows of `cds` again from the server before a find (not while
+// changes are pending: those rows are searched as they are); after a lost
+// link, once more on a new one. When they cannot be read (the link held or
+// the server away, a table gone) the dataset keeps the rows it had and the
+// find is failed as a search that could not be made: error 6 with
+// `notfoundmessage` and the reason, which `report` gets too as "Refresh
+// error:" and the server's words; false then.
+bool refreshforfind(TClientDataSet& cds, tdbresult& result, const std::string& notfoundmessage,
+                    const std::function<void(const std::string&)>& report);
+
 struct tflushpolicy {
   enum refusal {
     cancelrow,          // the row in edit is cancelled; the other changes stay pending

@@ -208,20 +208,14 @@ void TDBJobs::deleterecord() {
   }
 }
 
-// The start of every finder: false (error 10) without a dataset; fresh rows when asked for.
-bool TDBJobs::startfind(const char* nodatasetmessage) {
+// The start of every finder: false (error 10) without a dataset; fresh rows
+// when asked for, and false (error 6, saying why) when they cannot be read.
+bool TDBJobs::startfind(const char* nodatasetmessage, const char* notfoundmessage) {
   if (!cds) {
     seterror(dberrnodataset, nodatasetmessage);
     return false;
   }
-  if (refreshonfind) {
-    try {
-      cds->Refresh();
-    } catch (const std::exception& e) {
-      reporterror(std::string("Refresh error:") + e.what());
-    }
-  }
-  return true;
+  return !refreshonfind || refreshforfind(*cds, *this, notfoundmessage, [this](const std::string& s) { reporterror(s); });
 }
 
 template <class Search>
@@ -239,7 +233,7 @@ bool TDBJobs::searched(Search&& search, const char* notfoundmessage) {
 }
 
 bool TDBJobs::findrecord(const std::string& keyval) {
-  if (!startfind("Connection not set error")) return false;
+  if (!startfind("Connection not set error", "Find error")) return false;
   if (keyval.empty()) {
     try {
       cds->First();
@@ -258,14 +252,14 @@ bool TDBJobs::findrecordbykey(const std::string& keyval) {
     return false;
   }
   if (cds->IndexName().empty() && cds->IndexFieldNames().empty()) return findrecord(keyval);
-  if (!startfind("")) return false;
+  if (!startfind("", "")) return false;
   return searched([&] { return cds->FindKey({keyval}); }, "");
 }
 
 // Job numbers are searched whole: the low 32 bits of a wider number would
 // name another job.
 bool TDBJobs::findjobnum(int64_t ajobnum) {
-  if (!startfind("Connection not set error")) return false;
+  if (!startfind("Connection not set error", "Find error")) return false;
   return searched([&] { return cds->Locate("AutoJobnum", int64tostrsafe(ajobnum)); }, "Find error");
 }
 
@@ -275,7 +269,7 @@ bool TDBJobs::findjobnumbykey(int64_t jobnum) {
     return false;
   }
   if (cds->IndexName().empty() && cds->IndexFieldNames().empty()) return findjobnum(jobnum);
-  if (!startfind("")) return false;
+  if (!startfind("", "")) return false;
   return searched([&] { return cds->FindKey({int64tostrsafe(jobnum)}); }, "");
 }
 

@@ -151,7 +151,7 @@ class TDBJobs : public tdbresult {
   void createkeypoints(tnamevaluelist& keypointsnv, StringList& jobnumlist) const;
 
  private:
-  bool startfind(const char* nodatasetmessage);
+  bool startfind(const char* nodatasetmessage, const char* notfoundmessage);
   template <class Search>
   bool searched(Search&& search, const char* notfoundmessage);
   void putdata(const char* field, const std::string& text);

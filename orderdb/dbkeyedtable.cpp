@@ -101,14 +101,8 @@ bool tdbkeyedtable::startfind() {
     seterror(dberrnodataset);
     return false;
   }
-  if (refreshonfind) {
-    try {
-      cds->Refresh();
-    } catch (const std::exception& e) {
-      log(std::string("Refresh error:") + e.what());
-    }
-  }
-  return true;
+  // Rows that cannot be read again fail the find, saying why.
+  return !refreshonfind || refreshforfind(*cds, *this, std::string(), [this](const std::string& s) { log(s); });
 }
 
 bool tdbkeyedtable::findrecord(const std::string& keyval) {

@@ -5,6 +5,7 @@
 
 #include "foundation/conversions.h"
 #include "orderdb/clientindex.h"
+#include "orderdb/dbaccess.h"
 #include "orderdb/dborder.h"
 #include "orderdb/ordermodule.h"
 #include "platform/asciicase.h"
@@ -27,14 +28,16 @@ bool orderkeymatches(const std::string& rowkey, const std::string& reqkey) {
 
 tordermodule* TDBorder::module() const { return datamodule ? datamodule : runordermodule(); }
 
-// The start of every finder: false (error 10) without a dataset; fresh rows when asked for.
+// The start of every finder: false (error 10) without a dataset; fresh rows
+// when asked for, and false (error 6, saying why) when they cannot be read.
 bool TDBorder::startfind() {
   if (!cds) {
     seterror(dberrnodataset, std::string());
     return false;
   }
-  if (refreshonfind) x_refresh();
-  return true;
+  if (!refreshonfind) return true;
+  flush();
+  return refreshforfind(*cds, *this, std::string(), [this](const std::string& s) { reporterror(s); });
 }
 
 // The outcome of one search: found clears the error; not found, or a search

@@ -15,7 +15,10 @@
 // can be had (the server is away, or the lost link is held by a server lock
 // or a transaction and must not be replaced), the read fails without
 // running anything again: the table stays open with no rows loaded, and its
-// next read runs on a new link.
+// next read runs on a new link. A find, or a new row, on a table so left
+// reads its rows again first; an edit fails, naming the failed read. A find
+// whose refresh meets a lost link reads through runsql in the same way, and
+// one that cannot read fails with its reason rather than as "not found".
 //
 // Safety: every value placed into SQL text by this layer is escaped for a
 // string literal (escapesqlvalue); table and column names that callers give

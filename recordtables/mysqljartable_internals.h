@@ -46,6 +46,12 @@ bool savelines(tmysqljartable& t, const std::vector<std::string>& lines, const s
 // Writes one of the layer's own scripts, runs it with runsqlfromfile and
 // deletes it. False when it could not be written (nothing runs then) or run.
 bool runscript(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
+// The table's rows read again from the server for a find: the loaded rows
+// refreshed, or loaded again where a read cut by a lost link left none. A
+// refresh that meets a lost link goes through runsql, which replaces the
+// link where one may be had. False, with the reason recorded, when the rows
+// could not be read.
+bool readagain(tmysqljartable& t);
 // The column names of the loaded result, else the names the table knows.
 std::vector<std::string> columnsof(tmysqljartable& t);
 

@@ -1,6 +1,7 @@
 // tmysqljartable: the read path. runsql loads a SELECT into the client
 // dataset and, when the link was lost, climbs the reconnect ladder; refresh,
-// rerun and clearcds run on it, and the last run is remembered.
+// rerun and clearcds run on it, and so do the finds when their refresh
+// meets a lost link (readagain). The last run is remembered.
 #include "recordtables/mysqljartable.h"
 
 #include <exception>
@@ -58,6 +59,44 @@ bool linkup(tmysqljartable& t, std::string& why) {
 }
 
 }  // namespace
+
+namespace jarimpl {
+
+bool readagain(tmysqljartable& t) {
+  if (!t.cds) return false;
+  if (t.UpdatesPending()) t.forceflush();
+  if (t.cds->Active()) {
+    // Changes the server would not take stay pending: the rows holding them
+    // are searched as they are.
+    if (t.UpdatesPending()) return true;
+    try {
+      t.cds->Refresh();
+      return true;
+    } catch (const std::exception& e) {
+      if (!nameslostconnection(e.what())) {
+        jarsession().jarerror->seterror(8, std::string("Read record error ") + e.what());
+        jarsession().jarerror->seterror(8, "Read record error");
+        return false;
+      }
+      jarsession().log(t.tablename + " read again after: " + e.what());
+    }
+  }
+  // The rows are read as any read is, so a lost link is replaced where one
+  // may be had; otherwise the read fails with its reason and the table stays
+  // open without rows for the next call. The keys of the find are kept.
+  const std::string sql = t.lastsql();
+  if (sql.empty()) {
+    sqlerror(t, 17, t.tablename + " SQL Error Table is not active");
+    return false;
+  }
+  const std::vector<std::string> keys = t.keylist;
+  t.repeatlastsql = true;
+  const bool read = t.runsql(sql, false);
+  t.keylist = keys;
+  return read && t.cds && t.cds->Active();
+}
+
+}  // namespace jarimpl
 
 bool tmysqljartable::refresh() {
   bool result = forceflush();

@@ -123,6 +123,18 @@ bool tmysqljartable::readrecord() {
 }
 
 bool tmysqljartable::setupdatemode(bool editflag) {
+  // A read cut by a lost link left the table open without rows: a new row
+  // needs them read again first; a row to edit is not there to be edited.
+  if (inuse && cds && !cds->Active()) {
+    if (editflag) {
+      jarerr().seterror(10, "Error in set update mode: no row is loaded, the last read of " + tablename + " failed");
+      return false;
+    }
+    if (!jarimpl::readagain(*this)) {
+      jarerr().seterror(10, "Error in set update mode: the rows of " + tablename + " could not be read");
+      return false;
+    }
+  }
   if (!inuse || !cds || !cds->Active()) {
     jarerr().seterror(10, "Error in set update mode ");
     return false;

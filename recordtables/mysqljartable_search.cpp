@@ -34,12 +34,11 @@ std::string likeliteral(const std::string& key) {
 }  // namespace
 
 bool tmysqljartable::searchkey(int32_t pindexnum) {
-  if (!checkopen() || !cds || !cds->Active()) return false;
+  if (!checkopen() || !cds) return false;
+  // A table left without rows by a cut read is read again whatever the
+  // refresh setting: its rows are on the server.
+  if ((refreshonfind || !cds->Active()) && !jarimpl::readagain(*this)) return false;
   try {
-    if (refreshonfind) {
-      if (UpdatesPending()) forceflush();
-      if (!UpdatesPending()) cds->Refresh();
-    }
     const std::string first = keylist.empty() ? std::string() : keylist[0];
     if (first.empty()) {
       cds->First();
@@ -107,9 +106,9 @@ bool tmysqljartable::readkeyvalues(int32_t pindexnum) {
 }
 
 bool tmysqljartable::findkey() {
-  if (!cds || !cds->Active() || cds->IsEmpty()) return false;
+  if (!cds || (cds->Active() && cds->IsEmpty())) return false;
   searchkey(indexnum);
-  if (!jarerr().pp()) return false;
+  if (!jarerr().pp() || cds->IsEmpty()) return false;
   readkeyvalues(indexnum);
   for (size_t i = 0; i < keylist.size(); ++i) {
     if (i >= indexvaluelist.size()) return false;

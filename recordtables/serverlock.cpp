@@ -59,12 +59,15 @@ void tjarserverlock::take(const std::string& name, int32_t waitseconds) {
   error_.clear();
 }
 
-tjarserverlock::~tjarserverlock() {
+tjarserverlock::~tjarserverlock() { release(); }
+
+void tjarserverlock::release() {
   if (!held_) return;
+  held_ = false;
   try {
-    auto release = db_->newquery("SELECT RELEASE_LOCK(:name)");
-    release->ParamByName("name").SetAsString(lockname_);
-    release->Open();
+    auto unlock = db_->newquery("SELECT RELEASE_LOCK(:name)");
+    unlock->ParamByName("name").SetAsString(lockname_);
+    unlock->Open();
   } catch (...) {
     // A lost connection has released the lock already.
   }

@@ -37,6 +37,8 @@ class tjarserverlock {
   tjarserverlock& operator=(const tjarserverlock&) = delete;
 
   bool held() const { return held_; }
+  // Ends the lock now (as the object's end would): what it guarded is over.
+  void release();
   // Why the lock is not held; empty while it is.
   const std::string& error() const { return error_; }
 

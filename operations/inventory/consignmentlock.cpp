@@ -4,6 +4,7 @@
 
 #include "foundation/conversions.h"
 #include "operations/common/serverquery.h"
+#include "operations/inventory/movementline.h"
 #include "platform/db/transactionscope.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/consignment.h"
@@ -16,8 +17,9 @@ constexpr const char* kSavepoint = "brevanth_consignment";
 
 }  // namespace
 
-consignmentlock::consignmentlock(tzyconsignment& c, const std::string& consignment, const std::string& code)
-    : c_(c), lock_(c.mysqldb, "consignment") {
+consignmentlock::consignmentlock(tzyconsignment& c, tmysqljartable* lines, const std::string& consignment,
+                                 const std::string& code)
+    : c_(c), lines_(lines), lock_(c.mysqldb, "consignment") {
   if (!lock_.held()) {
     error_ = "consignment lock: " + lock_.error() + " " + consignment + "*" + code;
     return;
@@ -36,6 +38,7 @@ consignmentlock::consignmentlock(tzyconsignment& c, const std::string& consignme
                sametextignorecase(c.d.invencode, code);
       TCustomConnection* link = c.mysqldb ? c.mysqldb->link() : nullptr;
       if (link) {
+        linesloaded_ = lines_ ? lines_->numberofrecords() : 0;
         unit_ = std::make_unique<TTransactionScope>(*link, kSavepoint);
         ok_ = true;
       } else {
@@ -68,8 +71,14 @@ bool consignmentlock::commit() {
     return true;
   } catch (const std::exception& e) {
     error_ = std::string("consignment commit: ") + e.what();
-    return false;
   }
+  // The link may have gone after the server kept the movement.
+  if (lines_ && movementlinekept(*lines_, linesloaded_, unit_, lock_, error_)) {
+    committed_ = true;
+    error_.clear();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace brevanth

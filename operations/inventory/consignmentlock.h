@@ -12,6 +12,7 @@
 // the object.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,11 +21,15 @@
 namespace brevanth {
 
 class TTransactionScope;
+class tmysqljartable;
 class tzyconsignment;
 
 class consignmentlock {
  public:
-  consignmentlock(tzyconsignment& c, const std::string& consignment, const std::string& code);
+  // `lines` (may be null) is the table of the movement's line, when the
+  // unit is a transaction of its own; inside an item movement's unit that
+  // movement's own commit settles a lost answer.
+  consignmentlock(tzyconsignment& c, tmysqljartable* lines, const std::string& consignment, const std::string& code);
   ~consignmentlock();
   consignmentlock(const consignmentlock&) = delete;
   consignmentlock& operator=(const consignmentlock&) = delete;
@@ -36,11 +41,15 @@ class consignmentlock {
   // Why the row is not held, or why the movement was not committed.
   const std::string& error() const { return error_; }
   // Makes the movement's writes stick; false, with error() saying why, when
-  // the server does not take them (they are then undone).
+  // the server does not take them (they are then undone). When the link
+  // goes before the server's answer, the server is asked on a new link
+  // whether it holds the movement's line (movementline.h).
   bool commit();
 
  private:
   tzyconsignment& c_;
+  tmysqljartable* lines_;
+  int32_t linesloaded_ = 0;
   tjarserverlock lock_;
   std::unique_ptr<TTransactionScope> unit_;
   bool ok_ = false;

@@ -36,7 +36,7 @@ bool tInvenObj::consignmentadd(int64_t txnum, const std::string& consignment, co
   zydataapp* app = callingobj ? callingobj : zyapp;
   tzyconsignment* c = zyconsignmentobj();
   if (!app || !app->ConsignmentOpened || !c) return false;
-  consignmentlock held(*c, consignment, code);
+  consignmentlock held(*c, zyinvtxobj(), consignment, code);
   if (!held.ok()) {
     addtxerror(held.error());
     return false;

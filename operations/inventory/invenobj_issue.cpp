@@ -57,7 +57,8 @@ void tInvenObj::Setstockissue(int64_t& txnum, const std::string& code, int32_t q
   std::unique_ptr<consignmentlock> consignment;
   tzyconsignment* c = consigned ? zyconsignmentobj() : nullptr;
   if (c) {
-    consignment = std::make_unique<consignmentlock>(*c, UseConsigncode, code);
+    // Nested in the item's movement, whose commit settles a lost answer.
+    consignment = std::make_unique<consignmentlock>(*c, nullptr, UseConsigncode, code);
     if (!consignment->ok()) {
       addtxerror(consignment->error() + txerrortail("IS", UseConsigncode + "*" + code, U'I', txnum, qty, 0, reference));
       return;

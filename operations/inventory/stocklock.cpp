@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "operations/common/serverquery.h"
+#include "operations/inventory/movementline.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/query.h"
 #include "platform/db/transactionscope.h"
@@ -133,8 +134,14 @@ bool stocklock::commit() {
     return true;
   } catch (const std::exception& e) {
     error_ = std::string("inv_header commit: ") + e.what();
-    return false;
   }
+  // The link may have gone after the server kept the movement.
+  if (lines_ && movementlinekept(*lines_, linesloaded_, unit_, lock_, error_)) {
+    committed_ = true;
+    error_.clear();
+    return true;
+  }
+  return false;
 }
 
 // The unit rolled back, and what the movement left in the tables' loaded

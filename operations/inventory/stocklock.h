@@ -42,7 +42,10 @@ class stocklock {
   // Why the row is not held, or why the movement was not committed.
   const std::string& error() const { return error_; }
   // Makes the movement's writes stick; false, with error() saying why, when
-  // the server does not take them (the movement is then undone).
+  // the server does not take them (the movement is then undone). When the
+  // link goes before the server's answer, the lock is given up and the
+  // server asked on a new link whether it holds the movement's line (its
+  // transaction number was the movement's alone): true when it does.
   bool commit();
 
  private:

@@ -393,6 +393,10 @@ void TClientDataSet::Refresh() {
   if (ChangeCount() > 0) throw EDatabaseError("Must apply updates before refreshing data");
   if (!provider_) throw EDatabaseError("Missing data provider or data packet");
   int recno = RecNo();
+  // The rows are read from the server before the loaded ones go: a reload
+  // that fails (a lost link, a time-out) leaves the dataset open on the rows
+  // it had, and the next Refresh reads the server again.
+  provider_->ReadRecords(true);
   ResetRows();
   try {
     LoadFromProvider();

@@ -107,8 +107,10 @@ class TClientDataSet : public TDataSet {
   void CancelUpdates();
   void MergeChangeLog();            // the current values become the loaded state
   std::vector<TDeltaRecord> Delta() const;
-  // Loads the rows again from the provider; raises "Must apply updates before refreshing data"
-  // while changes are pending.
+  // Loads the rows again from the server, running the provider's query
+  // again; raises "Must apply updates before refreshing data" while changes
+  // are pending. When the rows cannot be read (the server's failure is
+  // raised) the dataset stays open on the rows it had.
   void Refresh();
   // Deletes every row (logged as deletions, so ApplyUpdates empties the table too).
   void EmptyDataSet();

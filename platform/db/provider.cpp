@@ -7,12 +7,17 @@
 
 namespace brevanth {
 
-void TDataSetProvider::GetRecords(TDataSet& t) {
+void TDataSetProvider::ReadRecords(bool fresh) {
   if (!DataSet) throw EDatabaseError("Missing data provider or data packet");
   TCustomQuery& q = *DataSet;
   // Rows already handed over once are read again from the server.
-  if (q.Active() && q.consumed_) q.Close();
+  if (q.Active() && (fresh || q.consumed_)) q.Close();
   q.Open();
+}
+
+void TDataSetProvider::GetRecords(TDataSet& t) {
+  ReadRecords(false);
+  TCustomQuery& q = *DataSet;
   t.SetDefs(q.defs_);
   t.flags_ = q.flags_;
   std::swap(t.arena_, q.arena_);

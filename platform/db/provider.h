@@ -67,7 +67,12 @@ class TDataSetProvider {
   std::function<void(TDataSetProvider&, const EDatabaseError&, TUpdateKind, TResolverResponse&)> OnUpdateError;
 
   // --- for TClientDataSet ---
-  // Moves the query's rows and field definitions into `target`. Raises EDatabaseError.
+  // Reads the query's rows from the server; unless `fresh`, rows the query
+  // holds and has not handed over yet are taken instead. Raises
+  // EDatabaseError; nothing is handed over then.
+  void ReadRecords(bool fresh);
+  // Moves the query's rows and field definitions into `target` (reading
+  // them first where ReadRecords would). Raises EDatabaseError.
   void GetRecords(TDataSet& target);
 };
 

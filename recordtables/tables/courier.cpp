@@ -12,6 +12,7 @@
 #include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/serverlock.h"
+#include "recordtables/tables/lostanswer.h"
 #include "recordtables/tables/settings.h"
 
 namespace brevanth {
@@ -22,6 +23,9 @@ constexpr const char* kDefaultCounter = "1000";
 constexpr int kCourierTries = 4;
 constexpr int kServiceTries = 6;
 constexpr size_t kOrderPrefix = 10;
+constexpr int32_t kOrderIdColumn = 0;
+constexpr int32_t kCourierIdColumn = 5;
+constexpr int32_t kCourierNumColumn = 6;
 
 constexpr tjarcolumn<Courierdefn> kCourierColumnTable[] = {
     {0, &Courierdefn::OrderID},    {1, &Courierdefn::Veza},      {2, &Courierdefn::Customer},
@@ -219,21 +223,29 @@ std::string tzycourier::allocateservicenumber(const std::string& couriercode, co
 
 std::string tzycourier::addwithnumber(const std::function<std::string()>& allocate) {
   lasterrcode = 0;
-  const auto lock = lockcounters();
-  if (!lock) {
-    lasterrcode = 2;
+  // The number whose row's write lost its answer with the link.
+  std::string unanswered;
+  const std::string taken = [&]() -> std::string {
+    const auto lock = lockcounters();
+    if (!lock) return {};
+    const std::string number = allocate();
+    if (number.empty()) return {};
+    d.CourierNum = number;
+    // The row reserves the number: the lock goes only once it is on the server.
+    if (adddata()) return number;
+    if (zylinklost(*this)) unanswered = number;
     return {};
+  }();
+  if (!unanswered.empty()) {
+    // The lock has gone with the link: the server is asked on a new one.
+    const zyrowstate state =
+        zylookforrow(*this, {{kOrderIdColumn, d.OrderID}, {kCourierIdColumn, d.CourierID},
+                             {kCourierNumColumn, unanswered}});
+    if (state == zyrowstate::stored) return unanswered;
+    zyseterror(10, zylostanswererror("No consignment number", unanswered + " for order " + d.OrderID, state));
   }
-  const std::string number = allocate();
-  if (number.empty()) {
-    if (lasterrcode == 0) lasterrcode = 2;
-    return {};
-  }
-  d.CourierNum = number;
-  // The row reserves the number: the lock goes only once it is on the server.
-  if (adddata()) return number;
-  lasterrcode = 2;
-  return {};
+  if (taken.empty() && lasterrcode == 0) lasterrcode = 2;
+  return taken;
 }
 
 std::string tzycourier::addwithnextdefnumber(tzysettings& settingstable) {

@@ -80,7 +80,9 @@ class tzycourier : public tmysqljartable {
   // row under the lock: the number, also in d.CourierNum; empty when none
   // was given or the row was refused (no row is then written, the number is
   // given again next time, and lasterrcode says why as for
-  // allocatenextservicenumber).
+  // allocatenextservicenumber). When the link goes before the server's
+  // answer to the row's write, the server is asked on a new link whether it
+  // holds the row (lostanswer.h): the number when it does.
   std::string addwithnextdefnumber(tzysettings& settingstable);
   std::string addwithnextservicenumber(tzysettings& settingstable);
   std::string reportlasterror() const;

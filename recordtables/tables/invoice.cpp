@@ -5,6 +5,7 @@
 #include "foundation/conversions.h"
 #include "recordtables/jarcolumns.h"
 #include "recordtables/serverlock.h"
+#include "recordtables/tables/lostanswer.h"
 
 namespace brevanth {
 
@@ -15,6 +16,8 @@ constexpr int32_t kInvoiceColumns = 20;
 // the second normally finds a free one; more mean the table keeps changing
 // under a program that does not lock it.
 constexpr int kAllocationTurns = 10;
+constexpr int32_t kOrderIdColumn = 3;
+constexpr int32_t kInvoiceColumn = 5;
 
 constexpr tjarcolumn<invoicedefn> kInvoiceColumnTable[] = {
     {0, &invoicedefn::jobnum},
@@ -173,50 +176,66 @@ bool tzyinvoice::numberused(int64_t n, bool& ok) {
 }
 
 int64_t tzyinvoice::allocatenextnumber(int64_t currno, const std::string& porderid) {
-  tjarserverlock lock(mysqldb, "invoice");
-  if (!lock.held()) {
-    zyseterror(10, "No invoice number: " + lock.error());
-    return -1;
-  }
-  // Numbers start at 1: -1 answers that no number could be had.
-  int64_t n = currno < 0 ? 1 : currno + 1;
-  bool found = false;
-  for (int turn = 0; turn < kAllocationTurns && !found; ++turn) {
-    bool ok = false;
-    if (!numberused(n, ok)) {
-      if (!ok) {
-        zyseterror(10, "No invoice number: number " + int64tostrsafe(n) + " could not be looked up");
-        return -1;
-      }
-      found = true;
-      break;
-    }
-    repeatlastsql = true;
-    if (!zyrunsql(*this, "SELECT * FROM invoice WHERE invoice.invoice IN (SELECT  MAX(`Invoice`) as `Invoice` FROM `invoice`)") ||
-        numberofrecords() == 0 || !gotofirst()) {
-      // Without the highest number there is nothing to move past.
-      zyseterror(10, "No invoice number: the highest number could not be read");
+  // The number whose row's write lost its answer with the link.
+  int64_t unanswered = 0;
+  const int64_t taken = [&]() -> int64_t {
+    tjarserverlock lock(mysqldb, "invoice");
+    if (!lock.held()) {
+      zyseterror(10, "No invoice number: " + lock.error());
       return -1;
     }
-    readdata();
-    const int64_t next = static_cast<int64_t>(d.invoice) + 1;
-    n = next > n ? next : n + 1;
-  }
-  if (!found) {
-    zyseterror(10, "No invoice number: the numbers kept changing during the look-up");
+    // Numbers start at 1: -1 answers that no number could be had.
+    int64_t n = currno < 0 ? 1 : currno + 1;
+    bool found = false;
+    for (int turn = 0; turn < kAllocationTurns && !found; ++turn) {
+      bool ok = false;
+      if (!numberused(n, ok)) {
+        if (!ok) {
+          zyseterror(10, "No invoice number: number " + int64tostrsafe(n) + " could not be looked up");
+          return -1;
+        }
+        found = true;
+        break;
+      }
+      repeatlastsql = true;
+      if (!zyrunsql(*this, "SELECT * FROM invoice WHERE invoice.invoice IN (SELECT  MAX(`Invoice`) as `Invoice` FROM `invoice`)") ||
+          numberofrecords() == 0 || !gotofirst()) {
+        // Without the highest number there is nothing to move past.
+        zyseterror(10, "No invoice number: the highest number could not be read");
+        return -1;
+      }
+      readdata();
+      const int64_t next = static_cast<int64_t>(d.invoice) + 1;
+      n = next > n ? next : n + 1;
+    }
+    if (!found) {
+      zyseterror(10, "No invoice number: the numbers kept changing during the look-up");
+      return -1;
+    }
+    if (n > std::numeric_limits<int32_t>::max()) {
+      zyseterror(10, "No invoice number: " + int64tostrsafe(n) + " is beyond the Invoice column");
+      return -1;
+    }
+    d.clear();
+    d.orderid = porderid;
+    d.invoice = static_cast<int32_t>(n);
+    // The number is reserved only once the server holds its row.
+    if (add_data()) return n;
+    if (zylinklost(*this)) {
+      unanswered = n;
+      return -1;
+    }
+    zyseterror(10, "No invoice number: the row reserving " + int64tostrsafe(n) + " for order " + porderid +
+                       " was refused");
     return -1;
-  }
-  if (n > std::numeric_limits<int32_t>::max()) {
-    zyseterror(10, "No invoice number: " + int64tostrsafe(n) + " is beyond the Invoice column");
-    return -1;
-  }
-  d.clear();
-  d.orderid = porderid;
-  d.invoice = static_cast<int32_t>(n);
-  // The number is reserved only once the server holds its row.
-  if (add_data()) return n;
-  zyseterror(10, "No invoice number: the row reserving " + int64tostrsafe(n) + " for order " + porderid +
-                     " was refused");
+  }();
+  if (unanswered == 0) return taken;
+  // The lock has gone with the link: the server is asked on a new one.
+  const zyrowstate state =
+      zylookforrow(*this, {{kInvoiceColumn, int64tostrsafe(unanswered)}, {kOrderIdColumn, porderid}});
+  // d holds the row as it was written, as after a write that was answered.
+  if (state == zyrowstate::stored) return unanswered;
+  zyseterror(10, zylostanswererror("No invoice number", int64tostrsafe(unanswered) + " for order " + porderid, state));
   return -1;
 }
 

@@ -85,6 +85,9 @@ class tzyinvoice : public tmysqljartable {
   // stored; a row for porderid with that number reserves it. -1 when no
   // number could be had: the lock was not free, the server could not be
   // read, or the reserving row was refused (porderid already invoiced).
+  // When the link goes before the server's answer to that row's write, the
+  // server is asked on a new link whether it holds the row (lostanswer.h):
+  // the number when it does, -1 when it does not or cannot say.
   int64_t allocatenextnumber(int64_t currno, const std::string& porderid);
 
  private:

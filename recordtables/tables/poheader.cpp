@@ -9,6 +9,7 @@
 #include "recordtables/jarerror.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/serverlock.h"
+#include "recordtables/tables/lostanswer.h"
 
 namespace brevanth {
 
@@ -148,47 +149,67 @@ int32_t tzypoheader::maxvalue() { return aggregatevalue(cds.get(), 0); }
 int32_t tzypoheader::minvalue() { return aggregatevalue(cds.get(), 1); }
 
 int32_t tzypoheader::addwithnextponum(int32_t fromnum) {
-  tjarserverlock lock(mysqldb, kTable);
-  if (!lock.held()) {
-    zyseterror(10, "No purchase-order number: " + lock.error());
-    return -1;
-  }
   const poheaderdefn wanted = d;
-  // The highest number stored: a failed read must not pass for an empty
-  // table, whose maximum is -1 too.
-  if (tjarerror* e = jarerrorrecord()) e->clearerror();
-  bool read = true;
-  try {
-    loadmax("PONum");
-  } catch (const std::exception&) {
-    read = false;
-  }
-  if (!read || !jarok()) {
-    zyseterror(10, "No purchase-order number: the highest number could not be read");
-    return -1;
-  }
-  // Numbers start at 1: -1 answers that no number could be had.
-  int64_t n = fromnum < 1 ? 1 : fromnum;
-  const int32_t top = maxvalue();
-  if (top >= n) n = static_cast<int64_t>(top) + 1;
-  for (int attempt = 0; attempt < kAllocationTries; ++attempt, ++n) {
-    if (n > std::numeric_limits<int32_t>::max()) {
-      d = wanted;
-      zyseterror(10, "No purchase-order number: every number up to " + int64tostrsafe(n - 1) + " is taken");
+  // The number whose header's write lost its answer with the link.
+  int64_t unanswered = 0;
+  const int32_t taken = [&]() -> int32_t {
+    tjarserverlock lock(mysqldb, kTable);
+    if (!lock.held()) {
+      zyseterror(10, "No purchase-order number: " + lock.error());
       return -1;
     }
-    d = wanted;
-    d.ponum = int64tostrsafe(n);
-    // The number is taken only once the server holds its row.
-    if (adddata()) {
-      d.ponum = makekey();
-      return static_cast<int32_t>(n);
+    // The highest number stored: a failed read must not pass for an empty
+    // table, whose maximum is -1 too.
+    if (tjarerror* e = jarerrorrecord()) e->clearerror();
+    bool read = true;
+    try {
+      loadmax("PONum");
+    } catch (const std::exception&) {
+      read = false;
     }
-    // Refused: either the number was taken meanwhile (try the next) or the
-    // server takes no rows at all (the next try fails the same way).
+    if (!read || !jarok()) {
+      zyseterror(10, "No purchase-order number: the highest number could not be read");
+      return -1;
+    }
+    // Numbers start at 1: -1 answers that no number could be had.
+    int64_t n = fromnum < 1 ? 1 : fromnum;
+    const int32_t top = maxvalue();
+    if (top >= n) n = static_cast<int64_t>(top) + 1;
+    for (int attempt = 0; attempt < kAllocationTries; ++attempt, ++n) {
+      if (n > std::numeric_limits<int32_t>::max()) {
+        d = wanted;
+        zyseterror(10, "No purchase-order number: every number up to " + int64tostrsafe(n - 1) + " is taken");
+        return -1;
+      }
+      d = wanted;
+      d.ponum = int64tostrsafe(n);
+      // The number is taken only once the server holds its row.
+      if (adddata()) {
+        d.ponum = makekey();
+        return static_cast<int32_t>(n);
+      }
+      if (zylinklost(*this)) {
+        unanswered = n;
+        return -1;
+      }
+      // Refused: either the number was taken meanwhile (try the next) or the
+      // server takes no rows at all (the next try fails the same way).
+    }
+    d = wanted;
+    zyseterror(10, "No purchase-order number: the header could not be added");
+    return -1;
+  }();
+  if (unanswered == 0) return taken;
+  // The lock has gone with the link: the server is asked on a new one.
+  d = wanted;
+  d.ponum = int64tostrsafe(unanswered);
+  const zyrowstate state = zylookforrow(*this, {{0, makekey()}, {1, d.podate}, {2, d.posupplier}});
+  if (state == zyrowstate::stored) {
+    d.ponum = makekey();
+    return static_cast<int32_t>(unanswered);
   }
   d = wanted;
-  zyseterror(10, "No purchase-order number: the header could not be added");
+  zyseterror(10, zylostanswererror("No purchase-order number", int64tostrsafe(unanswered), state));
   return -1;
 }
 

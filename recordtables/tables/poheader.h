@@ -71,7 +71,10 @@ class tzypoheader : public tmysqljartable {
   // Adds d (its ponum aside) as a new order under the first number that is
   // at least fromnum (and 1) and above every stored number; d.ponum then holds it.
   // -1 when no order could be added (lock not free, server not read, row
-  // refused); nothing is stored then.
+  // refused); nothing is stored then. When the link goes before the
+  // server's answer to the header's write, the server is asked on a new
+  // link: the number when it holds the header as written, -1 when it does
+  // not (or cannot say: the error then names the number, lostanswer.h).
   int32_t addwithnextponum(int32_t fromnum);
 };
 

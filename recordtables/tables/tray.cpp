@@ -6,7 +6,10 @@
 #include "foundation/conversions.h"
 #include "platform/codepage.h"
 #include "recordtables/jarcolumns.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/serverlock.h"
+#include "recordtables/tables/lostanswer.h"
 
 namespace brevanth {
 
@@ -122,7 +125,21 @@ std::string tzytray::readlivetray(const std::string& reqkey) {
 
 void tzytray::updatetray(const std::string& pTray, const std::string& pOrderID) {
   bool found = false;
+  // Nobody hears of a store that fails but through the layer's log: it says
+  // which tray's order was not stored, and why.
+  auto notstored = [&](const std::string& what) {
+    const tjarerror* e = jarerrorrecord();
+    jarsession().log("Tray " + pTray + ": order " + pOrderID + " not stored: " + what +
+                     (e ? e->errormess : std::string()));
+  };
+  if (tjarerror* e = jarerrorrecord()) e->clearerror();
   findkey(uppercasestr(trimstr(pTray)));
+  // A search that failed tells nothing of the tray's row: neither a new row
+  // nor a change of another may be written on its word.
+  if (!jarok()) {
+    notstored("the tray could not be read: ");
+    return;
+  }
   if (numberofrecords() > 0) {
     do {
       readdata();
@@ -133,14 +150,16 @@ void tzytray::updatetray(const std::string& pTray, const std::string& pOrderID) 
       if (!sameprefixignorecase(pTray, d.trayid)) break;
     } while (gotonext());
   }
+  bool stored = false;
   if (found) {
     d.orderid = pOrderID;
-    updatedata();
+    stored = updatedata();
   } else {
     d.trayid = pTray;
     d.orderid = pOrderID;
-    adddata();
+    stored = adddata();
   }
+  if (!stored) notstored("");
 }
 
 bool tzytray::fitskeycolumn(const std::string& trayid) {
@@ -178,54 +197,70 @@ std::string tzytray::assignnextautotray(const std::string& fromtray, const std::
   // Every id of the range is as wide as the highest.
   if (!fitskeycolumn(trayof(high))) return {};
 
-  tjarserverlock lock(mysqldb, kTable);
-  if (!lock.held()) {
-    zyseterror(10, "No tray assigned: " + lock.error());
-    return {};
-  }
-
-  int64_t n = low;
-  if (!lasttray.empty()) {
-    n = static_cast<int64_t>(strtointsafe(lasttray)) + 1;
-    if (n > high || n < low) n = low;
-  } else {
-    // Skips the block of occupied trays that begins at the low end; the
-    // live reads below decide, so a failed load only costs reads.
-    repeatlastsql = true;
-    if (loadall() && gotofirst()) {
-      do {
-        readdata();
-        if (d.trayid != trayof(n)) break;
-        ++n;
-      } while (n <= high && gotonext());
-    }
-    if (n > high) n = low;
-  }
-
-  // Each tray of the range is tried at most once.
-  for (int64_t tried = 0; tried <= high - low; ++tried) {
-    const std::string tray = trayof(n);
-    std::string orderid;
-    bool hasrow = false;
-    if (!readliveorder(tray, orderid, hasrow)) {
-      zyseterror(10, "No tray assigned: tray " + tray + " could not be read");
+  // The tray whose row's write lost its answer with the link.
+  std::string unanswered;
+  const std::string taken = [&]() -> std::string {
+    tjarserverlock lock(mysqldb, kTable);
+    if (!lock.held()) {
+      zyseterror(10, "No tray assigned: " + lock.error());
       return {};
     }
-    if (orderid.empty()) {
-      // A row without an order is a free tray too; it takes the order in
-      // place of a second row, which its key would refuse.
-      d.trayid = tray;
-      d.orderid = aorderid;
-      if (reserve(hasrow)) return tray;
-      // Taken meanwhile by a program that does not lock: try the next one.
-      // Otherwise the server refuses the write and no tray can be had.
-      if (!readliveorder(tray, orderid, hasrow) || orderid.empty()) {
-        zyseterror(10, "No tray assigned: tray " + tray + " could not be reserved");
+
+    int64_t n = low;
+    if (!lasttray.empty()) {
+      n = static_cast<int64_t>(strtointsafe(lasttray)) + 1;
+      if (n > high || n < low) n = low;
+    } else {
+      // Skips the block of occupied trays that begins at the low end; the
+      // live reads below decide, so a failed load only costs reads.
+      repeatlastsql = true;
+      if (loadall() && gotofirst()) {
+        do {
+          readdata();
+          if (d.trayid != trayof(n)) break;
+          ++n;
+        } while (n <= high && gotonext());
+      }
+      if (n > high) n = low;
+    }
+
+    // Each tray of the range is tried at most once.
+    for (int64_t tried = 0; tried <= high - low; ++tried) {
+      const std::string tray = trayof(n);
+      std::string orderid;
+      bool hasrow = false;
+      if (!readliveorder(tray, orderid, hasrow)) {
+        zyseterror(10, "No tray assigned: tray " + tray + " could not be read");
         return {};
       }
+      if (orderid.empty()) {
+        // A row without an order is a free tray too; it takes the order in
+        // place of a second row, which its key would refuse.
+        d.trayid = tray;
+        d.orderid = aorderid;
+        if (reserve(hasrow)) return tray;
+        if (zylinklost(*this)) {
+          unanswered = tray;
+          return {};
+        }
+        // Taken meanwhile by a program that does not lock: try the next one.
+        // Otherwise the server refuses the write and no tray can be had.
+        if (!readliveorder(tray, orderid, hasrow) || orderid.empty()) {
+          zyseterror(10, "No tray assigned: tray " + tray + " could not be reserved");
+          return {};
+        }
+      }
+      n = n >= high ? low : n + 1;
     }
-    n = n >= high ? low : n + 1;
-  }
+    return {};
+  }();
+  if (unanswered.empty()) return taken;
+  // The lock has gone with the link: the server is asked on a new one.
+  const zyrowstate state = zylookforrow(*this, {{0, unanswered}, {1, aorderid}});
+  d.trayid = unanswered;
+  d.orderid = aorderid;
+  if (state == zyrowstate::stored) return unanswered;
+  zyseterror(10, zylostanswererror("No tray assigned", "tray " + unanswered + " for order " + aorderid, state));
   return {};
 }
 

@@ -55,7 +55,9 @@ class tzytray : public tmysqljartable {
   // block at fromtray; its row now holds aorderid. Empty when every tray of
   // the range is occupied, the range is empty or its bounds are no whole
   // numbers, or the tray could not be read or reserved (the error record
-  // says which).
+  // says which). When the link goes before the server's answer to the
+  // reserving write, the server is asked on a new link whether the tray's
+  // row holds the order (lostanswer.h): the tray when it does.
   std::string assignnextautotray(const std::string& fromtray, const std::string& totray,
                                  const std::string& aorderid, const std::string& lasttray);
 

@@ -239,7 +239,8 @@ TEST_F(JobsTest, AFailedSearchIsToldFromARowNotFound) {
   EXPECT_FALSE(j.findrecord("ACC1"));
   EXPECT_EQ(j.pperr, dberrnotfound);
   EXPECT_EQ(j.perrmess.rfind("Find error: ", 0), 0u) << j.perrmess;
-  EXPECT_NE(j.perrmess.find("closed dataset"), std::string::npos) << j.perrmess;
+  // The reason is the server's: the rows could not be read again.
+  EXPECT_NE(j.perrmess.find("doesn't exist"), std::string::npos) << j.perrmess;
   EXPECT_FALSE(j.findjobnum(1));
   EXPECT_EQ(j.pperr, dberrnotfound);
   EXPECT_NE(j.perrmess, "Find error");

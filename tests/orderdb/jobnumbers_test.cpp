@@ -2,6 +2,7 @@
 // two at once.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/cipher.h"
 #include "orderdb/qvrdatamodule.h"
+#include "tests/support/commitcut.h"
 #include "tests/orderdb/orderdbfixture.h"
 
 namespace brevanth {
@@ -209,6 +212,46 @@ TEST(JobNumbersSQLite, CounterAndSelectionsOnASQLiteFile) {
   EXPECT_EQ(o.countrecords(tordersfilter().add(ordercolumn::AccountNo, orderop::beginswith, "ACC1")), 2);
   EXPECT_EQ(o.countrecords(tordersfilter().add(ordercolumn::Reference, orderop::contains, "'B\"x\\")), 1);
   m.closesql();
+}
+
+// A counter whose COMMIT loses its answer: the counter alone carries the
+// number, so which program holds a value cannot be told afterwards. The
+// call tries again on a new link and answers the next number: a number the
+// server kept is skipped, never handed out a second time, and none is lost
+// when the server rolled back.
+TEST_F(JobNumberTest, ACounterWhoseCommitAnswerIsLostHandsNoNumberOutTwice) {
+  test::CommitCut relay(db_.address());
+  const test::ServerAddress& a = relay.address();
+  files_.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db_.name() + "\r\nHOSTNAME=" + a.host +
+                                     "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nUSERNAME=" + a.user +
+                                     "\r\nUSERPASSWORD=" + encrypttohex(a.password) + "\r\n");
+  StringList log;
+  m_.initialisesql(filesfolder(), "", &log);
+  ASSERT_TRUE(m_.dbconnected()) << test::alllines(log);
+  struct Counter {
+    const char* key;
+    std::function<int64_t()> take;
+  };
+  const Counter counters[] = {
+      {"NextNum", [&] { return m_.findnextautonum("acc1", "ref", false); }},
+      {"NextInvennum", [&] { return m_.takecounter("NextInvennum", " setting next tx num"); }},
+  };
+  for (const Counter& c : counters) {
+    SCOPED_TRACE(c.key);
+    db_.exec(std::string("INSERT INTO settings (IDField, Setting) VALUES ('") + c.key + "', '1000')");
+    auto stored = [&] { return db_.cell(std::string("SELECT Setting FROM settings WHERE IDField = '") + c.key + "'"); };
+    // Kept by the server, 1002 is skipped; rolled back, 1004 is handed out.
+    EXPECT_EQ(c.take(), 1001);
+    relay.arm(test::CommitCut::When::aftercommit, "UPDATE `settings` SET `Setting`");
+    EXPECT_EQ(c.take(), 1003);
+    EXPECT_TRUE(relay.cut());
+    EXPECT_EQ(stored(), "1003");
+    relay.arm(test::CommitCut::When::beforecommit, "UPDATE `settings` SET `Setting`");
+    EXPECT_EQ(c.take(), 1004);
+    EXPECT_TRUE(relay.cut());
+    EXPECT_EQ(stored(), "1004");
+    EXPECT_EQ(c.take(), 1005);
+  }
 }
 
 }  // namespace

@@ -94,5 +94,30 @@ TEST_F(ModuleRestart, GuardedReadsTryAgainAfterAPauseOnceTheServerIsBack) {
   EXPECT_TRUE(m_.cdsTarvemond.Active());
 }
 
+// A find of the orders whose rows cannot be read again while the server is
+// away fails saying why, the rows it had kept; once the server is back the
+// next find reads them from it, another program's row among them.
+TEST_F(ModuleRestart, AnOrderFindThatCannotReadSaysWhyAndTheNextFindsOnceTheServerIsBack) {
+  add("R1");
+  ASSERT_TRUE(m_.DBOrder->pp) << m_.DBOrder->perrmess;
+  m_.RunSQLRequest("select * from orders");
+  ASSERT_TRUE(m_.RunSQLSuccess) << test::alllines(m_.sqlerrorlist);
+  TDBorder& o = *m_.DBOrder;
+  o.refreshonfind = true;
+  const std::string mine = makeorderidkey("ACC1", "R1", false);
+  const std::string theirs = makeorderidkey("ACC1", "R2", false);
+  server_.kill();
+  EXPECT_FALSE(o.findrecord(mine));
+  EXPECT_EQ(o.pperr, dberrnotfound);
+  EXPECT_EQ(o.perrmess.rfind("Refresh error:", 0), 0u) << o.perrmess;
+  EXPECT_EQ(o.numberofrecords(), 1);
+  server_.start();
+  server_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate) VALUES "
+               "(2000, '" + theirs + "', 'ACC1', 'R2', 10, '2112010900')",
+               "lab");
+  EXPECT_TRUE(o.findrecord(mine)) << o.perrmess;
+  EXPECT_TRUE(o.findrecord(theirs)) << o.perrmess;
+}
+
 }  // namespace
 }  // namespace brevanth

@@ -2,7 +2,9 @@
 // without regard to case and rebuilt from the live orders; traces stored,
 // read back, left alone when unchanged and selected by keys, numbers,
 // ranges and dates.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,42 @@ TEST_F(TrayTraceTest, ABlankTrayAddsNothingAndSaysWhy) {
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM tray"), "0");
 }
 
+// A find whose re-read of the rows meets the module's link killed reads
+// them again on a new link: it finds, and rows another program wrote
+// meanwhile are among them. (A find that cannot read at all says why:
+// ModuleRestart in reconnect_test.cpp.)
+TEST_F(TrayTraceTest, AFindWhoseRefreshLosesTheLinkReadsTheRowsOnANewOne) {
+  StringList errors;
+  tray().updatetray("A1", "ORDER-1", errors);
+  trace().updatetrace("ORDER-1", 1, "R=1");
+  reloadtrays();
+  m_.QVRTraceds->closecds(m_.cdsTrace);
+  m_.QVRTraceds->setsql("SELECT * FROM `trace`");
+  ASSERT_TRUE(m_.QVRTraceds->opencds(m_.cdsTrace));
+  db_.exec("INSERT INTO tray (TrayId, OrderId) VALUES ('B2', 'ORDER-2')");
+  db_.exec("INSERT INTO trace (OrderId, Jobnum, Tracedata) VALUES ('ORDER-2', 2, 'R=2')");
+  struct Case {
+    tdbkeyedtable* table;
+    const char* loaded;  // a key among the loaded rows
+    const char* added;   // a key only the server has
+  };
+  const Case cases[] = {{&tray(), "A1", "B2"}, {&trace(), "ORDER-1", "ORDER-2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loaded);
+    tdbkeyedtable& t = *c.table;
+    t.refreshonfind = true;
+    const std::string link = std::to_string(m_.SQLConnection1.ConnectionId());
+    db_.exec("KILL CONNECTION " + link);
+    // Gone from the server before the find runs.
+    for (int wait = 0; wait < 100 && db_.cell("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " +
+                                              link) != "0";
+         ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const char* key : {c.loaded, c.added, c.loaded}) EXPECT_TRUE(t.findrecord(key)) << key << " " << t.perrmess;
+    EXPECT_TRUE(test::anyline(t.loglist, "Lost connection")) << alllines(t.loglist);
+  }
+}
+
 // A search that cannot be made (its table gone, so its rows cannot be read
 // again) is code 6 as a row not found is, but with the reason, so a caller
 // can tell the two apart.
@@ -136,7 +174,8 @@ TEST_F(TrayTraceTest, AFailedSearchIsToldFromARowNotFound) {
       EXPECT_FALSE(exact ? t->findexactrecord("A1") : t->findrecord("A1"));
       EXPECT_FALSE(t->pp);
       EXPECT_EQ(t->pperr, dberrnotfound);
-      EXPECT_NE(t->perrmess.find("closed dataset"), std::string::npos) << t->perrmess;
+      // The reason is the server's: the rows could not be read again.
+      EXPECT_NE(t->perrmess.find("doesn't exist"), std::string::npos) << t->perrmess;
     }
   }
 }

@@ -383,6 +383,17 @@ TEST_F(DbClientDataSet, RefreshReadsTheServerAgain) {
   EXPECT_THROW(cds.Refresh(), EDatabaseError);
 }
 
+// Rows the query holds from an open of its own, not yet handed over, are as
+// old as that open: a refresh runs the query again.
+TEST_F(DbClientDataSet, RefreshRunsTheQueryAgainWhateverItHolds) {
+  cds.Open();
+  q.Close();
+  q.Open();
+  db.exec("UPDATE acc SET code = 'LATER' WHERE id = 4");
+  cds.Refresh();
+  EXPECT_EQ(Codes().front(), "LATER");
+}
+
 TEST_F(DbClientDataSet, TypedSettersCheckTheirValues) {
   cds.Open();
   cds.Edit();

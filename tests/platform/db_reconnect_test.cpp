@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/db/clientdataset.h"
 #include "platform/db/dbx.h"
 #include "platform/db/transactionscope.h"
 #include "tests/platform/dbtestconnection.h"
@@ -195,6 +196,43 @@ TEST(DbReconnect, AHeldLinkIsNotReplacedUntilTheLastHoldEnds) {
   ExpectLost([&] { con.ExecuteDirect("DO 1"); });
   con.ReleaseLink();
   EXPECT_NO_THROW(con.ExecuteDirect("DO 1"));
+}
+
+// A refresh that meets a lost link raises it and leaves the client dataset
+// open on the rows it had; a refresh on a link the next call may have
+// reads the server again, also while the first link was held.
+TEST(DbReconnect, AClientDataSetRefreshCutKeepsItsRowsAndTheNextReadsTheServer) {
+  test::TestDatabase db;
+  db.exec("CREATE TABLE t (id INT PRIMARY KEY); INSERT INTO t VALUES (1), (2)");
+  TSQLConnection con;
+  test::ConfigureConnection(con, db);
+  TSQLDataSet q;
+  q.SetSQLConnection(&con);
+  q.SetCommandText("SELECT id FROM t");
+  TDataSetProvider dsp;
+  dsp.DataSet = &q;
+  TClientDataSet cds;
+  cds.SetProvider(&dsp);
+  cds.Open();
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "not held");
+    const int loaded = cds.RecordCount();
+    if (held) con.HoldLink();
+    KillLink(con, db);
+    db.exec("INSERT INTO t VALUES (" + std::to_string(loaded + 1) + ")");
+    ExpectLost([&] { cds.Refresh(); });
+    EXPECT_TRUE(cds.Active());
+    EXPECT_EQ(cds.RecordCount(), loaded);
+    cds.Last();
+    EXPECT_EQ(cds.FieldByName("id").AsInteger(), loaded);
+    if (held) {
+      ExpectLost([&] { cds.Refresh(); });
+      EXPECT_EQ(cds.RecordCount(), loaded);
+      con.ReleaseLink();
+    }
+    EXPECT_NO_THROW(cds.Refresh());
+    EXPECT_EQ(cds.RecordCount(), loaded + 1);
+  }
 }
 
 }  // namespace

@@ -147,6 +147,20 @@ std::string PrivateServer::cell(const std::string& sql, const std::string& datab
 
 void PrivateServer::restartwhilewaiting(const std::string& database, const std::string& table,
                                         const std::function<void()>& call) {
+  cutwhilewaiting(database, table, call, [this](const std::string&, TestSession&) { restart(); });
+}
+
+void PrivateServer::killwhilewaiting(const std::string& database, const std::string& table,
+                                     const std::function<void()>& call) {
+  cutwhilewaiting(database, table, call, [this](const std::string& waiter, TestSession& holder) {
+    exec("KILL CONNECTION " + waiter);
+    holder.exec("UNLOCK TABLES");
+  });
+}
+
+void PrivateServer::cutwhilewaiting(const std::string& database, const std::string& table,
+                                    const std::function<void()>& call,
+                                    const std::function<void(const std::string&, TestSession&)>& cut) {
   auto holder = std::make_unique<TestSession>(address_, database);
   holder->exec("LOCK TABLES " + quoteidentifier(table) + " WRITE");
   std::exception_ptr thrown;
@@ -157,23 +171,35 @@ void PrivateServer::restartwhilewaiting(const std::string& database, const std::
       thrown = std::current_exception();
     }
   });
-  const std::string waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE LIKE "
-                              "'Waiting for table%lock' AND INFO LIKE '%" + table + "%'";
-  bool waited = false;
+  const std::string waiting = "SELECT ID FROM information_schema.PROCESSLIST WHERE STATE LIKE "
+                              "'Waiting for table%lock' AND INFO LIKE '%" + table + "%' ORDER BY ID LIMIT 1";
+  std::string waiter;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!waited && std::chrono::steady_clock::now() < until) {
+  while (waiter.empty() && std::chrono::steady_clock::now() < until) {
     try {
-      waited = cell(waiting) != "0";
+      const std::string id = cell(waiting);
+      if (id != "<null>") waiter = id;
     } catch (const std::exception&) {
       // Asked again at the next turn.
     }
-    if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waiter.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  restart();
+  // Without a waiting statement the server is restarted all the same, which
+  // ends whatever wait there is.
+  try {
+    if (waiter.empty())
+      restart();
+    else
+      cut(waiter, *holder);
+  } catch (...) {
+    restart();
+    caller.join();
+    throw;
+  }
   caller.join();
   holder.reset();
   if (thrown) std::rethrow_exception(thrown);
-  if (!waited) throw std::runtime_error("no statement waited for the table " + table + " within 20 s");
+  if (waiter.empty()) throw std::runtime_error("no statement waited for the table " + table + " within 20 s");
 }
 
 }  // namespace brevanth::test

@@ -45,6 +45,10 @@ class PrivateServer {
   // when no statement came to wait for the table within 20 s (the server is
   // restarted all the same, which ends the wait).
   void restartwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call);
+  // The same with the server left running: the waiting statement's link is
+  // killed from another link (KILL CONNECTION), as a read time-out or a
+  // dropped network link ends it, and the table is unlocked at once.
+  void killwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call);
 
   // Runs statements (several, ";"-separated, allowed) on a link of its own;
   // throws std::runtime_error naming the statement when the server refuses.
@@ -52,6 +56,11 @@ class PrivateServer {
   std::string cell(const std::string& sql, const std::string& database = "");
 
  private:
+  // Runs `call` while `table` is locked; once a statement waits for it,
+  // `cut` gets that statement's link id and the session holding the lock.
+  void cutwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call,
+                       const std::function<void(const std::string&, TestSession&)>& cut);
+
   TempDir dir_;
   ServerAddress address_;
   pid_t pid_ = 0;

@@ -1,0 +1,111 @@
+// A stock movement whose link goes at its COMMIT: once the server has
+// committed (the answer lost) the movement counts as made and nothing
+// reports it failed; before (the server rolled back) it is reported and
+// nothing of it is stored. Either way the next movement of the same
+// objects starts from what the server holds.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "operations/inventory/invenobj.h"
+#include "recordtables/zydataapp.h"
+#include "tests/operations/inventoryfixture.h"
+#include "tests/support/commitcut.h"
+
+namespace brevanth {
+namespace {
+
+class StockCut : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    jarfinalization();
+    db_.exec(test::keyedordersddl());
+    db_.exec(test::kSettingsTableDdl);
+    // The program reaches the server through the relay only.
+    test::writeinventoryconfig(relay_.address(), db_.name(), files_);
+    conn_ = std::make_unique<test::InventoryConnection>(relay_.address(), db_.name(), files_, "TESTER");
+    ASSERT_TRUE(conn_->opened());
+    ASSERT_TRUE(zyapp->CheckConsignmentOpen("TESTER"));
+  }
+  void TearDown() override { conn_.reset(); }
+
+  tInvenObj& inv() { return conn_->inv(); }
+  std::string cell(const std::string& sql) { return db_.cell(sql); }
+
+  test::TestDatabase db_;
+  test::CommitCut relay_{db_.address()};
+  test::TempDir files_;
+  std::unique_ptr<test::InventoryConnection> conn_;
+};
+
+TEST_F(StockCut, AMovementWhoseCommitAnswerIsLostIsMadeWhenTheServerHoldsItsLine) {
+  const std::string code = "L-ABC65+01.00+00.50";
+  db_.exec("INSERT INTO inv_header (Code, Description, Level, Supplier1Cost) VALUES ('" + code +
+           "', 'Item', 9, 2.5)");
+  ASSERT_TRUE(inv().consignmentadd(0, "X1", code, 50, 1, "NEW"));
+  // Five in, as a receipt of the item and as a change of its consignment
+  // row (a unit of its own); `line` is the line's "quantity>new level".
+  struct Movement {
+    const char* name;
+    std::function<void(const std::string& reference)> make;
+    std::function<std::string(const std::string& reference)> line;
+    std::function<int()> level;
+  };
+  auto line = [&](const std::string& prefix, const std::string& reference) {
+    return cell("SELECT CONCAT(Quantity, '>', NewLevel) FROM inv_tx WHERE Code LIKE '" + prefix +
+                "%' AND Reference = '" + reference + "'");
+  };
+  const Movement movements[] = {
+      {"a receipt",
+       [&](const std::string& reference) {
+         int64_t n = 0;
+         inv().Setstockreceipt(n, code, 5, reference, "SUP");
+       },
+       [&](const std::string& reference) { return line(code, reference); },
+       [&] { return std::stoi(cell("SELECT Level FROM inv_header WHERE Code = '" + code + "'")); }},
+      {"a consignment change",
+       [&](const std::string& reference) { inv().consignmentadd(0, "X1", code, 5, 1, reference); },
+       [&](const std::string& reference) { return line("X1*" + code, reference); },
+       [&] { return std::stoi(cell("SELECT Level FROM consignment WHERE Keyval = 'X1*" + code + "'")); }},
+  };
+  struct Case {
+    const char* what;
+    test::CommitCut::When when;
+    bool kept;  // the server committed
+  };
+  const Case cases[] = {
+      {"after the server committed", test::CommitCut::When::aftercommit, true},
+      {"before the server saw the commit", test::CommitCut::When::beforecommit, false},
+  };
+  int n = 0;
+  for (const Movement& m : movements) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(m.name) + ", " + k.what);
+      const std::string tag = std::string(k.kept ? "KEPT" : "LOST") + std::to_string(++n);
+      const int before = m.level();
+      const size_t errors = inv().Txerrlog.size();
+      relay_.arm(k.when, "INSERT INTO `inv_tx`");
+      m.make(tag);
+      ASSERT_TRUE(relay_.cut()) << "the movement did not reach its COMMIT";
+      const int now = k.kept ? before + 5 : before;
+      EXPECT_EQ(m.level(), now);
+      if (k.kept) {
+        EXPECT_EQ(m.line(tag), "5>" + std::to_string(now));
+        EXPECT_EQ(inv().Txerrlog.size(), errors) << "a movement the server holds is reported failed: "
+                                                 << inv().Txerrlog.back();
+      } else {
+        EXPECT_EQ(m.line(tag), "<null>");
+        EXPECT_GT(inv().Txerrlog.size(), errors) << "the lost movement is not reported";
+      }
+      m.make(tag + "NEXT");
+      EXPECT_EQ(m.line(tag + "NEXT"), "5>" + std::to_string(now + 5))
+          << (inv().Txerrlog.empty() ? "" : inv().Txerrlog.back());
+      EXPECT_EQ(m.level(), now + 5);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brevanth
