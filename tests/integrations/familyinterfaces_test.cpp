@@ -8,7 +8,7 @@
 #include "integrations/web/processorintf.h"
 #include "integrations/web/simpleprocessorintf.h"
 #include "integrations/web/wsrequest.h"
-#include "tests/integrations/familyservice.h"
+#include "tests/integrations/familyclienttest.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -81,22 +81,7 @@ TEST(RequestConvention, ItemsJoinedAndEncodedAsAWhole) {
   EXPECT_EQ(wsbase64("\xC3\xA9"), "6Q==");  // one single-byte character
 }
 
-class FamilyClients : public ::testing::Test {
- protected:
-  void SetUp() override {
-    old_ = cmdlineparams();
-    setcmdlineparams({"LOCALFOLDER=" + dir_.path().string() + "/"});
-    sethttptrustedcafile(certificate_.pem);
-  }
-  void TearDown() override {
-    sethttptrustedcafile("");
-    setcmdlineparams(old_);
-  }
-  test::TempDir dir_;
-  test::TestCertificate certificate_{dir_.path() / "lab-ca.pem"};
-  FamilyService service_{certificate_};
-  std::vector<std::string> old_;
-};
+class FamilyClients : public test::FamilyClientTest {};
 
 TEST_F(FamilyClients, EachCallReachesItsOperationWithItsAction) {
   service_.answer("doSendEmail", {FamilyService::Kind::Lines, "Mail queued"});

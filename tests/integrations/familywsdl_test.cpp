@@ -12,7 +12,7 @@
 #include "foundation/urldownload.h"
 #include "integrations/web/processorintf.h"
 #include "integrations/web/simpleprocessorintf.h"
-#include "tests/integrations/familyservice.h"
+#include "tests/integrations/familyclienttest.h"
 #include "tests/platform/localhttpserver.h"
 #include "tests/platform/servicedescription.h"
 #include "tests/support/testdb.h"
@@ -24,17 +24,8 @@ using test::FamilyService;
 using test::LocalHttpServer;
 using test::ServiceDescription;
 
-class FamilyWsdl : public ::testing::Test {
+class FamilyWsdl : public test::FamilyClientTest {
  protected:
-  void SetUp() override {
-    old_ = cmdlineparams();
-    setcmdlineparams({"LOCALFOLDER=" + dir_.path().string() + "/"});
-    sethttptrustedcafile(certificate_.pem);
-  }
-  void TearDown() override {
-    sethttptrustedcafile("");
-    setcmdlineparams(old_);
-  }
   // Serves `text` at `path` of the description server.
   std::string describe(const std::string& path, const std::string& text) {
     descriptions_.on(path, {LocalHttpServer::ok(text, "text/xml; charset=utf-8"), 0});
@@ -51,12 +42,8 @@ class FamilyWsdl : public ::testing::Test {
             {"ISimple_Processorservice", "ISimple_ProcessorPort12", decoy_.url("/f")}};
   }
 
-  test::TempDir dir_;
-  test::TestCertificate certificate_{dir_.path() / "lab-ca.pem"};
-  FamilyService service_{certificate_};
   LocalHttpServer descriptions_{certificate_};
   LocalHttpServer decoy_{certificate_};
-  std::vector<std::string> old_;
 };
 
 TEST_F(FamilyWsdl, TheCallsGoWhereTheDescriptionSaysForTheirOwnServiceAndPort) {

@@ -12,7 +12,7 @@
 #include "foundation/urldownload.h"
 #include "integrations/web/processorintf.h"
 #include "integrations/web/simpleprocessorintf.h"
-#include "tests/integrations/familyservice.h"
+#include "tests/integrations/familyclienttest.h"
 #include "tests/platform/xml10.h"
 #include "tests/support/testdb.h"
 
@@ -21,29 +21,18 @@ namespace {
 
 using test::FamilyService;
 
-class ProcessorEncoding : public ::testing::Test {
+class ProcessorEncoding : public test::FamilyClientTest {
  protected:
-  void SetUp() override {
-    old_ = cmdlineparams();
-    setcmdlineparams({"LOCALFOLDER=" + dir_.path().string() + "/"});
-    sethttptrustedcafile(certificate_.pem);
-  }
   void TearDown() override {
     std::string error;
     setprocessorxmlencoding("", error);
-    sethttptrustedcafile("");
-    setcmdlineparams(old_);
+    FamilyClientTest::TearDown();
   }
   // The body of the last request the service received.
   std::string lastbody() {
     const auto received = service_.server().received();
     return received.empty() ? std::string() : received.back().body;
   }
-
-  test::TempDir dir_;
-  test::TestCertificate certificate_{dir_.path() / "lab-ca.pem"};
-  FamilyService service_{certificate_};
-  std::vector<std::string> old_;
 };
 
 std::string envelope(const TSoapInterface& intf, const char* operation, const std::string& value) {

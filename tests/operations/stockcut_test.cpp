@@ -70,18 +70,9 @@ TEST_F(StockCut, AMovementWhoseCommitAnswerIsLostIsMadeWhenTheServerHoldsItsLine
        [&](const std::string& reference) { return line("X1*" + code, reference); },
        [&] { return std::stoi(cell("SELECT Level FROM consignment WHERE Keyval = 'X1*" + code + "'")); }},
   };
-  struct Case {
-    const char* what;
-    test::CommitCut::When when;
-    bool kept;  // the server committed
-  };
-  const Case cases[] = {
-      {"after the server committed", test::CommitCut::When::aftercommit, true},
-      {"before the server saw the commit", test::CommitCut::When::beforecommit, false},
-  };
   int n = 0;
   for (const Movement& m : movements) {
-    for (const Case& k : cases) {
+    for (const test::CommitCut::Case& k : test::CommitCut::cases) {
       SCOPED_TRACE(std::string(m.name) + ", " + k.what);
       const std::string tag = std::string(k.kept ? "KEPT" : "LOST") + std::to_string(++n);
       const int before = m.level();

@@ -121,16 +121,7 @@ TEST_F(NumberCut, ANumberWhoseCommitAnswerIsLostIsAnsweredByWhatTheServerHolds) 
     const int64_t first = c.take("FIRST");
     ASSERT_GT(first, 0) << jarsession().jarerror->lasterror();
     int64_t next = first + 1;
-    struct Case {
-      const char* what;
-      test::CommitCut::When when;
-      bool kept;  // the server committed
-    };
-    const Case cases[] = {
-        {"after the server committed", test::CommitCut::When::aftercommit, true},
-        {"before the server saw the commit", test::CommitCut::When::beforecommit, false},
-    };
-    for (const Case& k : cases) {
+    for (const test::CommitCut::Case& k : test::CommitCut::cases) {
       SCOPED_TRACE(k.what);
       const std::string tag = std::string("CUT") + (k.kept ? "KEPT" : "LOST");
       relay_.arm(k.when, c.marker);

@@ -27,6 +27,16 @@ namespace brevanth::test {
 class CommitCut {
  public:
   enum class When { beforecommit, aftercommit };
+  // The two cuts a test tries, each with whether the server kept the work.
+  struct Case {
+    const char* what;
+    When when;
+    bool kept;  // the server committed
+  };
+  static constexpr Case cases[] = {
+      {"after the server committed", When::aftercommit, true},
+      {"before the server saw the commit", When::beforecommit, false},
+  };
 
   // Listens on a free loopback port; throws std::runtime_error when it cannot.
   explicit CommitCut(const ServerAddress& server);
