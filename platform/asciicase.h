@@ -15,6 +15,9 @@ namespace brevanth {
 
 constexpr char asciilower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char asciiupper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// The letters A-Z and a-z, and the digits 0-9: whatever the locale says.
+constexpr bool asciiletter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool asciidigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string asciilowercase(std::string_view text);
 std::string asciiuppercase(std::string_view text);

@@ -13,6 +13,7 @@
 #include "platform/curltransfer.h"
 #include "platform/httprequest.h"
 #include "platform/randomsource.h"
+#include "platform/urlmask.h"
 
 namespace brevanth {
 namespace {

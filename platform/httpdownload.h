@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "platform/httpoptions.h"
-#include "platform/urlmask.h"  // MaskUrlCredentials, long declared here
 
 namespace brevanth {
 

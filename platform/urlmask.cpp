@@ -10,9 +10,6 @@ namespace {
 constexpr std::string_view kMask = "***";
 constexpr size_t npos = std::string_view::npos;
 
-bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
 // Schemes that may stand without slashes ("http:lab:pw@host"); any other
 // name before a ':' not followed by a slash is taken for a user name.
 bool slashlessscheme(std::string_view scheme) {
@@ -25,8 +22,9 @@ bool slashlessscheme(std::string_view scheme) {
 // back, any number), or at the start when there is no scheme.
 size_t authoritystart(std::string_view url) {
   size_t i = 0;
-  if (url.empty() || !letter(url[0])) return 0;
-  while (i < url.size() && (letter(url[i]) || digit(url[i]) || url[i] == '+' || url[i] == '-' || url[i] == '.'))
+  if (url.empty() || !asciiletter(url[0])) return 0;
+  while (i < url.size() &&
+         (asciiletter(url[i]) || asciidigit(url[i]) || url[i] == '+' || url[i] == '-' || url[i] == '.'))
     ++i;
   if (i == url.size() || url[i] != ':') return 0;
   const size_t slashes = url.find_first_not_of("/\\", i + 1);
@@ -38,7 +36,7 @@ size_t authoritystart(std::string_view url) {
 bool portnumber(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text)
-    if (!digit(c)) return false;
+    if (!asciidigit(c)) return false;
   return true;
 }
 

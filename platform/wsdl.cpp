@@ -5,7 +5,7 @@
 #include <fmt/core.h>
 
 #include "platform/asciicase.h"
-#include "platform/httpdownload.h"
+#include "platform/urlmask.h"
 #include "platform/xmlnodes.h"
 
 namespace brevanth {

@@ -4,8 +4,8 @@
 #include <fmt/core.h>
 
 #include "integrations/erp/erpxml.h"
-#include "platform/httpdownload.h"
 #include "platform/httprequest.h"
+#include "platform/urlmask.h"
 #include "platform/wsdl.h"
 #include "platform/xmltext.h"
 

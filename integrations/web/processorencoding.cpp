@@ -23,14 +23,12 @@ EncodingObject& encodingobject() {
   return object;
 }
 
-constexpr bool asciiletter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // XML's production for an encoding name, so the name cannot end the
 // attribute it stands in.
 bool encodingname(std::string_view name) {
   if (name.empty() || !asciiletter(name[0])) return false;
   for (char c : name)
-    if (!asciiletter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') return false;
+    if (!asciiletter(c) && !asciidigit(c) && c != '.' && c != '_' && c != '-') return false;
   return true;
 }
 

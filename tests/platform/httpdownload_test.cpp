@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/urlmask.h"
 #include "tests/platform/localhttpserver.h"
 #include "tests/support/testdb.h"
 
