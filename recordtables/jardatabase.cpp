@@ -392,7 +392,7 @@ void tMysqlJardatabase::setlogchangesfolder() {
   } catch (...) {
     // Without a folder the change and quick logs are not written; the session's log says why.
     logchangesfolder.clear();
-    jarloghandled(databasename, "no change-log folder, the change and quick logs not written");
+    jarlogcaught(databasename, "no change-log folder, the change and quick logs not written");
   }
   if (!logchangesfolder.empty()) logchangesfolder = addtrailingdelimiter(logchangesfolder, '/');
 }

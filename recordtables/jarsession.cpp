@@ -64,7 +64,7 @@ tjarsession::~tjarsession() {
 
 void tjarsession::log(const std::string& text) { loglist.push_back(text); }
 
-void jarloghandled(std::string_view subject, std::string_view what) noexcept {
+void jarlogcaught(std::string_view subject, std::string_view what) noexcept {
   try {
     tjarsession* session = jarsessionptr();
     if (!session) return;

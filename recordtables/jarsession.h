@@ -97,7 +97,7 @@ bool jarok();
 // handled ("<what>: ..." for an empty subject). Never throws, and makes no
 // session: a line that cannot be made (no memory, or no session after
 // program end) is the one thing left unsaid.
-void jarloghandled(std::string_view subject, std::string_view what) noexcept;
+void jarlogcaught(std::string_view subject, std::string_view what) noexcept;
 // Program end: closes the legacy session, closes and frees the open MySQL
 // databases and frees the session. Never throws.
 void jarfinalization();

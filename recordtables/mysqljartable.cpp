@@ -50,6 +50,10 @@ void unlist(tjardatabase& db, const tjartable* t) {
 
 // ---- shared helpers ----
 
+tmysqljartable::internals& jarinternals(tmysqljartable& t) { return *t.in_; }
+
+bool tmysqljartable::rowsstale() const { return in_->stale; }
+
 namespace jarimpl {
 
 TCustomQuery* query(tmysqljartable& t) {
@@ -62,6 +66,8 @@ TCustomConnection* connectionof(tmysqljartable& t) {
   if (t.mysqldb->UsingZeos) return t.mysqldb->ZConnection;
   return t.mysqldb->connection;
 }
+
+void setstale(tmysqljartable& t, bool stale) { jarinternals(t).stale = stale; }
 
 void freecomponents(tmysqljartable& t) {
   // Each refers to the one before: the client dataset to the provider, the provider to the query.
@@ -307,7 +313,7 @@ void tmysqljartable::close() {
       } catch (...) {
         // The table still closes, its rows written; the lines not saved are said lost here.
         logging = false;
-        jarloghandled(tablename, "change log not written at close, its pending lines lost");
+        jarlogcaught(tablename, "change log not written at close, its pending lines lost");
       }
     }
     if (!cds) return;
@@ -339,12 +345,48 @@ void tmysqljartable::forgetdatabase(const tjardatabase* db) {
 }
 
 bool tmysqljartable::closeandreopen() {
-  std::string remembered = lastsqlrun;
-  std::string db = databasename, table = tablename;
-  int32_t idx = indexnum;
+  const std::string remembered = lastsqlrun;
+  const std::string db = databasename, table = tablename;
+  const int32_t idx = indexnum;
+  // The open builds a new client dataset: what the class's own open added
+  // to the old one (aggregates, a sort order) goes into it, or the class
+  // would come back without its highest number or its order.
+  struct keptaggregate {
+    std::string name, expression;
+    bool active;
+  };
+  std::vector<keptaggregate> aggregates;
+  bool aggregatesactive = false;
+  std::string order;
+  if (cds) {
+    for (int i = 0; i < cds->Aggregates().Count(); ++i) {
+      const TAggregate& a = cds->Aggregates()[i];
+      aggregates.push_back({a.AggregateName, a.Expression, a.Active});
+    }
+    aggregatesactive = cds->AggregatesActive;
+    order = cds->IndexFieldNames();
+  }
   close();
   createlists();
-  bool result = open(db, table, idx);
+  const bool result = open(db, table, idx);
+  if (cds) {
+    for (const keptaggregate& k : aggregates) {
+      if (cds->Aggregates().Find(k.name)) continue;
+      TAggregate& a = cds->Aggregates().Add();
+      a.AggregateName = k.name;
+      a.Expression = k.expression;
+      a.Active = k.active;
+    }
+    if (!aggregates.empty()) cds->AggregatesActive = aggregatesactive;
+    if (!order.empty() && cds->Active()) {
+      try {
+        cds->SetIndexFieldNames(order);
+      } catch (const std::exception& e) {
+        // A column the order named went with a change of the table.
+        jarsession().log(tablename + " sort order " + order + " not kept: " + e.what());
+      }
+    }
+  }
   if (!remembered.empty()) runsql(remembered);
   return result;
 }
@@ -376,6 +418,8 @@ void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
     const bool read = isreadstatement(sql);
     // The statement's own failure is the error the caller hears of first.
     if (!read) jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + first.what());
+    // Whatever the statement changed before it failed is on the server only.
+    jarimpl::setstale(*this, true);
     // Closing the rows drops what is pending: a failed statement must not
     // cost the writes batched before it.
     q->SetSQLText(remembered);

@@ -11,14 +11,29 @@
 // exception through. Codes: 7 not active, 8 read, 9 put, 10 write, 11 apply,
 // 12 delete, 13 no index, 17 SQL.
 //
-// A read that loses its link reconnects and reopens the table. When no link
-// can be had (the server is away, or the lost link is held by a server lock
-// or a transaction and must not be replaced), the read fails without
-// running anything again: the table stays open with no rows loaded, and its
-// next read runs on a new link. A find, or a new row, on a table so left
-// reads its rows again first; an edit fails, naming the failed read. A find
-// whose refresh meets a lost link reads through runsql in the same way, and
-// one that cannot read fails with its reason rather than as "not found".
+// After a failed statement or a lost link the loaded rows are not taken for
+// the server's (rowsstale):
+// - A read that fails (any SELECT or refresh, whatever stopped it: a lost
+//   link, a killed query, a time-out) leaves the rows stale. A read that
+//   loses its link reconnects and runs again; when no link can be had (the
+//   server is away, or the lost link is held by a server lock or a
+//   transaction and must not be replaced) nothing runs again, and the table
+//   stays open with no rows loaded until its next read.
+// - A write that fails (a row refused, or an apply cut by a lost link) is
+//   reported, and what it could not apply is dropped from the pending
+//   changes at once (its error says how many): a write reported not made
+//   never reaches the server with a later one. The rows are stale then too.
+// - While the rows are stale, a find reads them from the server first,
+//   whatever refreshonfind says, and one that cannot read fails with its
+//   reason, never as "not found". A new row reads them first (so a store
+//   that finds first adds nothing on the word of a find that failed); on a
+//   table left without rows an edit fails, naming the failed read. The same
+//   SELECT within a minute is answered from the loaded rows only while they
+//   are not stale.
+// - A table read again on a new link keeps its components, so what a class
+//   added at its open (aggregates, sort order) comes back with the rows;
+//   closeandreopen, which builds them anew, carries that over.
+// A read that succeeds makes the rows the server's again.
 //
 // Safety: every value placed into SQL text by this layer is escaped for a
 // string literal (escapesqlvalue); table and column names that callers give
@@ -97,8 +112,14 @@ class tmysqljartable : public tjartable {
   void close();
   bool closeifopen() override;
   void forgetdatabase(const tjardatabase* db) override;
+  // Closes the table and opens it again (its columns read anew, as after a
+  // change of the table), then runs its last statement again. What the
+  // class's own open added to the client dataset (aggregates, a sort order)
+  // is kept.
   bool closeandreopen();
   bool reload();
+  // Applies what is pending and reads the loaded rows again; false when
+  // either failed (the error record says why, and the rows are stale).
   bool refresh();
   bool rerun();
   bool runsql(const std::string& sql);
@@ -132,6 +153,8 @@ class tmysqljartable : public tjartable {
   bool forceflush();
   bool cancelupdates();
   bool UpdatesPending();
+  // True after a failed read or write, until a read succeeds (see above).
+  bool rowsstale() const;
   std::string FieldNamesasstr();
   int32_t FindFieldnamenumber(const std::string& fieldname);
   std::string Dataasstr();
@@ -194,6 +217,7 @@ class tmysqljartable : public tjartable {
  private:
   struct internals;
   std::unique_ptr<internals> in_;
+  friend internals& jarinternals(tmysqljartable& t);
 };
 
 }  // namespace brevanth

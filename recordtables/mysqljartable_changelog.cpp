@@ -80,7 +80,7 @@ void tmysqljartable::Quicklog(const std::string& text) {
   } catch (...) {
     // Asking again would fail again: the line goes without them, the session's log says why.
     stamp.clear();
-    jarloghandled(tablename, "quick log line without its time and address");
+    jarlogcaught(tablename, "quick log line without its time and address");
   }
   Quickloglist({stamp + tablename + " " + text});
 }

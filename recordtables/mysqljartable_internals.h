@@ -16,7 +16,11 @@ class tmysqljartable;
 struct tmysqljartable::internals {
   int32_t openindex = 0;   // index number of the open in progress (names the ORDER BY)
   bool inladder = false;   // a reconnect ladder is running: nested runs do not start another
+  bool stale = false;      // the loaded rows may not be the server's (a read or write failed)
 };
+
+// The private state of `t`, for the layer's own files.
+tmysqljartable::internals& jarinternals(tmysqljartable& t);
 
 namespace jarimpl {
 
@@ -25,6 +29,8 @@ TCustomQuery* query(tmysqljartable& t);
 TCustomConnection* connectionof(tmysqljartable& t);
 // Frees the client dataset, the provider and the query, and clears the fields.
 void freecomponents(tmysqljartable& t);
+// Marks the loaded rows stale (see mysqljartable.h) or the server's again.
+void setstale(tmysqljartable& t, bool stale);
 // Writes "<code>  <text>" to the SQL log, then records the error.
 void sqlerror(tmysqljartable& t, int32_t code, const std::string& text);
 // `name` between backquotes when it passes the identifier check; empty otherwise.
@@ -46,11 +52,11 @@ bool savelines(tmysqljartable& t, const std::vector<std::string>& lines, const s
 // Writes one of the layer's own scripts, runs it with runsqlfromfile and
 // deletes it. False when it could not be written (nothing runs then) or run.
 bool runscript(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
-// The table's rows read again from the server for a find: the loaded rows
-// refreshed, or loaded again where a read cut by a lost link left none. A
-// refresh that meets a lost link goes through runsql, which replaces the
-// link where one may be had. False, with the reason recorded, when the rows
-// could not be read.
+// The table's rows read again from the server for a find: what is pending
+// applied first, then the loaded rows refreshed, or loaded again where a
+// read cut by a lost link left none. A refresh that meets a lost link goes
+// through runsql, which replaces the link where one may be had. False, with
+// the reason recorded and the rows stale, when they could not be read.
 bool readagain(tmysqljartable& t);
 // The column names of the loaded result, else the names the table knows.
 std::vector<std::string> columnsof(tmysqljartable& t);

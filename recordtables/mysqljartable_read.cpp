@@ -64,16 +64,20 @@ namespace jarimpl {
 
 bool readagain(tmysqljartable& t) {
   if (!t.cds) return false;
-  if (t.UpdatesPending()) t.forceflush();
+  // What is pending goes first; a change the server would not take is
+  // dropped there, so the rows read below are the server's alone.
+  if (t.UpdatesPending() && !t.forceflush() && t.UpdatesPending()) {
+    sqlerror(t, 8, t.tablename + ": changes that could not be applied are still pending");
+    return false;
+  }
   if (t.cds->Active()) {
-    // Changes the server would not take stay pending: the rows holding them
-    // are searched as they are.
-    if (t.UpdatesPending()) return true;
     try {
       t.cds->Refresh();
+      setstale(t, false);
       return true;
     } catch (const std::exception& e) {
       if (!nameslostconnection(e.what())) {
+        setstale(t, true);
         jarsession().jarerror->seterror(8, std::string("Read record error ") + e.what());
         jarsession().jarerror->seterror(8, "Read record error");
         return false;
@@ -102,9 +106,14 @@ bool tmysqljartable::refresh() {
   bool result = forceflush();
   repeatlastsql = true;
   try {
-    if (cds && cds->Active()) cds->Refresh();
+    if (cds && cds->Active()) {
+      cds->Refresh();
+      if (result) jarimpl::setstale(*this, false);
+    }
   } catch (const std::exception& e) {
+    jarimpl::setstale(*this, true);
     jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
+    result = false;
   }
   return result;
 }
@@ -123,8 +132,8 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
     return false;
   }
   const std::string remembered = q->SQLText();
-  // Only rows still loaded can answer for the same text again.
-  if (sqltext == remembered && !repeatlastsql && withinlastsqltime() && cds->Active()) return true;
+  // Only rows still loaded, and read whole, can answer for the same text again.
+  if (sqltext == remembered && !repeatlastsql && withinlastsqltime() && cds->Active() && !in_->stale) return true;
   std::string sql = sqltext;
   // SHOW statements take no ORDER BY.
   if (mysqldb && mysqldb->wantordered1 && !asciicontainsnocase(sql, "ORDER BY ") &&
@@ -186,10 +195,10 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
           std::string why;
           linked = linkup(*this, why);
           if (linked) {
-            closeandreopen();
-            q = jarimpl::query(*this);
+            // The components stay (and with them what the class's open
+            // added to the client dataset): only the link was lost.
             try {
-              if (!q || !cds) throw EDatabaseError("Table is not active");
+              if (q->Active()) q->Close();
               q->SetSQLText(sql);
               q->Open();
               result = true;
@@ -225,6 +234,7 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
   }
   keylist.clear();
   repeatlastsql = false;
+  in_->stale = !result;
   return result;
 }
 

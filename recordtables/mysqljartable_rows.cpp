@@ -125,13 +125,15 @@ bool tmysqljartable::readrecord() {
 bool tmysqljartable::setupdatemode(bool editflag) {
   // A read cut by a lost link left the table open without rows: a new row
   // needs them read again first; a row to edit is not there to be edited.
-  if (inuse && cds && !cds->Active()) {
+  // A new row after a find that failed reads first too: a store that finds
+  // first must not add on the word of a search that could not be made.
+  if (inuse && cds && (!cds->Active() || (rowsstale() && !editflag))) {
     if (editflag) {
-      jarerr().seterror(10, "Error in set update mode: no row is loaded, the last read of " + tablename + " failed");
+      jarerr().seterror(10, "Error in set update mode no row is loaded, the last read of " + tablename + " failed");
       return false;
     }
     if (!jarimpl::readagain(*this)) {
-      jarerr().seterror(10, "Error in set update mode: the rows of " + tablename + " could not be read");
+      jarerr().seterror(10, "Error in set update mode the rows of " + tablename + " could not be read");
       return false;
     }
   }
@@ -207,6 +209,32 @@ bool tmysqljartable::deleterecord() {
   return result;
 }
 
+namespace {
+
+// A write reported failed must not reach the server with a later one, nor
+// its rows pass for the server's: what is still pending after a failed
+// apply is dropped, and the rows are read again at the next find. The
+// failure's one error (which the layer's log gets) says how many changes
+// went.
+void failflush(tmysqljartable& t, const std::string& error) {
+  jarimpl::setstale(t, true);
+  int left = 0;
+  std::string dropped;
+  try {
+    if (t.cds && t.cds->Active()) {
+      left = t.cds->ChangeCount();
+      if (t.cds->State() == dsEdit || t.cds->State() == dsInsert) t.cds->Cancel();
+      if (left > 0) t.cds->CancelUpdates();
+    }
+    if (left > 0) dropped = fmt::format(" ({} change{} not applied, dropped)", left, left == 1 ? "" : "s");
+  } catch (const std::exception& e) {
+    dropped = std::string(" (the changes not applied could not be dropped: ") + e.what() + ")";
+  }
+  jarsession().jarerror->seterror(11, error + dropped);
+}
+
+}  // namespace
+
 bool tmysqljartable::flush() {
   if (!inuse || !cds || !cds->Active()) return false;
   if (!cds->CanModify()) return false;
@@ -214,21 +242,17 @@ bool tmysqljartable::flush() {
   try {
     int failed = cds->ApplyUpdates(-1);
     if (failed > 0) {
+      const std::string reason = cds->ApplyError();
       updatelogging("Error", false);
-      jarerr().seterror(11, fmt::format("Apply updates error {}", failed));
-      if (discarderrors) cds->CancelUpdates();
+      failflush(*this, fmt::format("Apply updates error {}{}{}", failed, reason.empty() ? "" : ": ", reason));
       return false;
     }
     return true;
   } catch (const std::exception& e) {
-    jarerr().seterror(11, std::string("Apply updates error ") + e.what());
+    // A lost link may have cut the apply after the server committed it:
+    // the next find reads what the server holds.
     updatelogging(std::string("Flush error:") + e.what(), false);
-    try {
-      if (discarderrors) cds->CancelUpdates();
-    } catch (...) {
-      // The flush's failure is the error reported above; changes that
-      // cannot be dropped as well change nothing of it.
-    }
+    failflush(*this, std::string("Apply updates error ") + e.what());
     return false;
   }
 }

@@ -35,9 +35,9 @@ std::string likeliteral(const std::string& key) {
 
 bool tmysqljartable::searchkey(int32_t pindexnum) {
   if (!checkopen() || !cds) return false;
-  // A table left without rows by a cut read is read again whatever the
-  // refresh setting: its rows are on the server.
-  if ((refreshonfind || !cds->Active()) && !jarimpl::readagain(*this)) return false;
+  // Rows a failed read or write left stale, or none at all, are read again
+  // whatever the refresh setting: the server holds the answer.
+  if ((refreshonfind || !cds->Active() || rowsstale()) && !jarimpl::readagain(*this)) return false;
   try {
     const std::string first = keylist.empty() ? std::string() : keylist[0];
     if (first.empty()) {
@@ -106,7 +106,10 @@ bool tmysqljartable::readkeyvalues(int32_t pindexnum) {
 }
 
 bool tmysqljartable::findkey() {
-  if (!cds || (cds->Active() && cds->IsEmpty())) return false;
+  if (!cds) return false;
+  // Without a refresh, no rows loaded answers "not found" at once; with one,
+  // or with rows that are stale, the server may hold the row since.
+  if (!refreshonfind && !rowsstale() && cds->Active() && cds->IsEmpty()) return false;
   searchkey(indexnum);
   if (!jarerr().pp() || cds->IsEmpty()) return false;
   readkeyvalues(indexnum);
@@ -206,7 +209,7 @@ bool runfindsqlall(tmysqljartable& t, const std::vector<int32_t>& fieldnos, cons
     where += (i ? " and " : "") + column + " = " + literal(keys[i]);
   }
   const std::string sql = "select * from " + table + " where " + where;
-  if (sql == t.lastsqlrun && t.withinlastsqltime()) return true;
+  if (sql == t.lastsqlrun && t.withinlastsqltime() && t.cds && t.cds->Active() && !t.rowsstale()) return true;
   return t.runsql(sql);
 }
 

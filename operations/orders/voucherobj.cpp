@@ -146,7 +146,9 @@ void tVoucherObj::AutoImportVoucher(const std::string& filename) {
       report("Cannot load " + name + ": " + err->errormess);
       return;
     }
-    t.refresh();
+    // The file is imported either way; rows not read again now are read
+    // at the table's next find.
+    if (!t.refresh()) report("Loaded " + name + ", but the voucher rows could not be read again: " + zylayererror());
   } else {
     report("Incorrect number of columns in " + name);
   }

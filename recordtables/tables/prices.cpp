@@ -359,8 +359,9 @@ std::string tzyprices::getdiscount(const std::string& acustid, const std::string
       if (sametextignorecase(d.customerid, customer) && sametextignorecase(d.productid, product)) result = d.discounts;
     }
   } else {
-    runfindsql2(1, 2, customer, product);
-    if (numberofrecords() > 0) {
+    // After a failed read the rows are not this pair's: no discount is
+    // read from them (the error record says why).
+    if (runfindsql2(1, 2, customer, product) && numberofrecords() > 0) {
       readdata();
       if (d.customerid == customer && sametextignorecase(d.productid, product)) result = d.discounts;
     }

@@ -104,6 +104,8 @@ class tzyprices : public tmysqljartable {
   // False, deleting nothing, for an empty product list.
   bool deletepricesforcustomerproductlist(const std::string& acustid, const std::vector<std::string>& aprodlist);
 
+  // The discount of the customer and product; empty when they have none or
+  // when it could not be read (the layer's error record then says why).
   std::string getdiscount(const std::string& acustid, const std::string& aprodid, bool preloaded);
   void setdiscount(const std::string& acustid, const std::string& aprodid, const std::string& adiscount);
 

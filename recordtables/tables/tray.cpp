@@ -127,10 +127,9 @@ void tzytray::updatetray(const std::string& pTray, const std::string& pOrderID) 
   bool found = false;
   // Nobody hears of a store that fails but through the layer's log: it says
   // which tray's order was not stored, and why.
-  auto notstored = [&](const std::string& what) {
+  auto notstored = [&](const std::string& what, const char* outcome = " not stored: ") {
     const tjarerror* e = jarerrorrecord();
-    jarsession().log("Tray " + pTray + ": order " + pOrderID + " not stored: " + what +
-                     (e ? e->errormess : std::string()));
+    jarsession().log("Tray " + pTray + ": order " + pOrderID + outcome + what + (e ? e->errormess : std::string()));
   };
   if (tjarerror* e = jarerrorrecord()) e->clearerror();
   findkey(uppercasestr(trimstr(pTray)));
@@ -159,7 +158,13 @@ void tzytray::updatetray(const std::string& pTray, const std::string& pOrderID) 
     d.orderid = pOrderID;
     stored = adddata();
   }
-  if (!stored) notstored("");
+  // A link lost before the server's answer leaves the store undecided: the
+  // line says so, and the next find reads what the server holds.
+  if (!stored && zylinklost(*this)) {
+    notstored("", " perhaps not stored (the link was lost before the server answered): ");
+  } else if (!stored) {
+    notstored("");
+  }
 }
 
 bool tzytray::fitskeycolumn(const std::string& trayid) {

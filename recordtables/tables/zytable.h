@@ -91,10 +91,9 @@ bool zyrunsql(tmysqljartable& t, const std::string& sql);
 // Writes the row set up for writing (applied at once unless the table
 // batches its writes, flushcount): false when it was refused (its key taken,
 // a text longer than its column, the link lost), recorded once in the
-// layer's error record. Applied one at a time, a refused row is dropped, not
-// left pending to fail again at the next write; a batching table's own
-// discarderrors decides, so that good rows batched before it are not lost.
-// Every class's adddata writes its new row this way.
+// layer's error record. A refused row is dropped, not left pending to fail
+// again (or be written unasked) at a later write; in a batch, the rows the
+// server took are kept. Every class's adddata writes its new row this way.
 bool zywriterow(tmysqljartable& t);
 // As zywriterow, but applied at once even in a batch: true only when the
 // server holds the row, a refused row always dropped. For rows that reserve

@@ -102,7 +102,7 @@ TEST_F(JarSessionTest, AHandlersLineNamesWhatAndTheReasonCaught) {
     try {
       c.raise();
     } catch (...) {
-      jarloghandled(c.subject, "closing");
+      jarlogcaught(c.subject, "closing");
     }
     ASSERT_EQ(jarsession().loglist.size(), 1u) << c.want;
     EXPECT_EQ(jarsession().loglist[0], c.want);
@@ -111,7 +111,7 @@ TEST_F(JarSessionTest, AHandlersLineNamesWhatAndTheReasonCaught) {
   try {
     throw std::runtime_error("late");
   } catch (...) {
-    jarloghandled("customer", "closing");
+    jarlogcaught("customer", "closing");
   }
   EXPECT_EQ(jarsessionptr(), nullptr);  // no session made for the line
 }

@@ -129,7 +129,9 @@ TEST_F(MysqlJarTest, FlushCountBatchesWritesUntilForceflush) {
             "9");
 }
 
-TEST_F(MysqlJarTest, KeyClashOnTheServerStaysPendingWhileTheOtherRowsApply) {
+// The refused row is reported and dropped, never sent again unasked: not
+// even once another program has freed its key.
+TEST_F(MysqlJarTest, KeyClashOnTheServerIsDroppedWhileTheOtherRowsApply) {
   makeitems();
   auto t = openitems();
   t->flushcount = 5;
@@ -143,10 +145,21 @@ TEST_F(MysqlJarTest, KeyClashOnTheServerStaysPendingWhileTheOtherRowsApply) {
   ASSERT_TRUE(t->writerecord());
   EXPECT_FALSE(t->forceflush());
   EXPECT_EQ(err().errorcode, 11);
-  EXPECT_EQ(err().errormess, "Apply updates error 1");
-  EXPECT_TRUE(t->UpdatesPending());
+  // The count, and the server's reason.
+  EXPECT_EQ(err().errormess.rfind("Apply updates error 1: ", 0), 0u) << err().errormess;
+  EXPECT_NE(err().errormess.find("Duplicate"), std::string::npos) << err().errormess;
+  EXPECT_FALSE(t->UpdatesPending());
   EXPECT_EQ(cell("SELECT descr FROM items WHERE code='X1'"), "other");
   EXPECT_EQ(cell("SELECT descr FROM items WHERE code='X2'"), "mine too");
+  db.exec("DELETE FROM items WHERE code='X1'");
+  err().clearerror();
+  EXPECT_FALSE(t->findkey(0, "X1")) << "a refused row still answered as loaded";
+  ASSERT_TRUE(t->setupdatemode(false));
+  t->fieldvalues = {"X3", "third", "3", ""};
+  EXPECT_TRUE(t->writerecord());
+  EXPECT_TRUE(t->forceflush()) << err().errormess;
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items WHERE code='X1'"), "0");
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='X3'"), "third");
 }
 
 TEST_F(MysqlJarTest, KeyViolationAmongLoadedRowsDropsThePendingChanges) {

@@ -5,12 +5,14 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -27,6 +29,15 @@ extern char** environ;
 
 namespace brevanth::test {
 namespace {
+
+// The folder where private servers mark the ports they own, shared by the
+// test programs of one run (their temporary root).
+std::filesystem::path portsfolder() {
+  const char* base = std::getenv("BREVANTH_TEST_TMP");
+  std::filesystem::path root =
+      base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+  return root / "brevanth-private-ports";
+}
 
 unsigned freeport() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -85,10 +96,28 @@ std::vector<std::string> serverargs(const std::filesystem::path& dir, unsigned p
 
 }  // namespace
 
+// While a server is down between a kill and its start, its port is free,
+// and another test's new server could take it: the programs under test
+// would then talk to that one. Each server therefore owns its port through
+// a lock file while it lives, and a new server passes over owned ports.
+int ownport(unsigned& port) {
+  std::error_code ec;
+  std::filesystem::create_directories(portsfolder(), ec);
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    port = freeport();
+    const std::string name = (portsfolder() / (std::to_string(port) + ".lock")).string();
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot make " + name + ": " + std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    ::close(fd);
+  }
+  throw std::runtime_error("no loopback port that no other private server owns");
+}
+
 PrivateServer::PrivateServer() {
   std::filesystem::create_directories(dir_.path() / "tmp");
   address_.host = "127.0.0.1";
-  address_.port = freeport();
+  portlock_ = ownport(address_.port);
   address_.user = "root";
   const passwd* pw = ::getpwuid(::getuid());
   const std::string account = pw && pw->pw_name ? pw->pw_name : "";
@@ -102,7 +131,10 @@ PrivateServer::PrivateServer() {
   start();
 }
 
-PrivateServer::~PrivateServer() { kill(); }
+PrivateServer::~PrivateServer() {
+  kill();
+  if (portlock_ >= 0) ::close(portlock_);
+}
 
 void PrivateServer::kill() {
   if (pid_ <= 0) return;
@@ -118,8 +150,20 @@ void PrivateServer::start() {
   std::string last;
   while (std::chrono::steady_clock::now() < until) {
     try {
-      exec("SELECT 1");
+      // Only this server's own answer counts: a port taken meanwhile by a
+      // program that is not a private server is said, not used.
+      std::string datadir = cell("SELECT @@datadir");
+      while (datadir.size() > 1 && datadir.back() == '/') datadir.pop_back();
+      const std::filesystem::path mine = std::filesystem::weakly_canonical(dir_.path() / "data");
+      if (std::filesystem::weakly_canonical(datadir) != mine) {
+        kill();
+        throw std::runtime_error("port " + std::to_string(address_.port) + " answers for another server (" +
+                                 datadir + ")");
+      }
       return;
+    } catch (const std::runtime_error& e) {
+      if (pid_ == 0) throw;
+      last = e.what();
     } catch (const std::exception& e) {
       last = e.what();
     }
@@ -154,6 +198,14 @@ void PrivateServer::killwhilewaiting(const std::string& database, const std::str
                                      const std::function<void()>& call) {
   cutwhilewaiting(database, table, call, [this](const std::string& waiter, TestSession& holder) {
     exec("KILL CONNECTION " + waiter);
+    holder.exec("UNLOCK TABLES");
+  });
+}
+
+void PrivateServer::killquerywhilewaiting(const std::string& database, const std::string& table,
+                                          const std::function<void()>& call) {
+  cutwhilewaiting(database, table, call, [this](const std::string& waiter, TestSession& holder) {
+    exec("KILL QUERY " + waiter);
     holder.exec("UNLOCK TABLES");
   });
 }

@@ -4,7 +4,7 @@
 //
 // The server keeps its data, socket, temporary files and log in a TempDir of
 // its own and listens on a free loopback port, which stays the same across
-// restarts (the programs under test hold the address, as a laboratory's
+// restarts and no other private server takes while this one is down (the programs under test hold the address, as a laboratory's
 // configuration does). The root account has no password; `makedatabase`
 // gives each test its database. Everything the server started is killed and
 // removed when the object goes.
@@ -49,6 +49,10 @@ class PrivateServer {
   // killed from another link (KILL CONNECTION), as a read time-out or a
   // dropped network link ends it, and the table is unlocked at once.
   void killwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call);
+  // The same with the link left alive: only the waiting statement is killed
+  // (KILL QUERY), as a statement time-out ends it.
+  void killquerywhilewaiting(const std::string& database, const std::string& table,
+                             const std::function<void()>& call);
 
   // Runs statements (several, ";"-separated, allowed) on a link of its own;
   // throws std::runtime_error naming the statement when the server refuses.
@@ -63,6 +67,7 @@ class PrivateServer {
 
   TempDir dir_;
   ServerAddress address_;
+  int portlock_ = -1;  // the lock file by which this server owns its port
   pid_t pid_ = 0;
 };
 
