@@ -70,18 +70,22 @@ zyrowstate zylookforrow(tmysqljartable& t, const zywrittenrow& row, int32_t wait
       tjarserverlock lock(t.mysqldb, row.lock, 0);
       if (lock.held()) {
         t.repeatlastsql = true;
-        if (zyrunsql(t, sql)) {
-          asked = true;
+        asked = zyrunsql(t, sql);
+        if (asked) {
           state = t.numberofrecords() == 0 ? zyrowstate::missing
                   : hasownvalue(row)       ? zyrowstate::stored
                                            : zyrowstate::unproven;
-        } else if (!zylinklost(t)) {
-          // Refused, not cut: asking again gives the same answer.
+        } else {
           state = zyrowstate::unknown;
-          break;
+          // Refused, not cut: asking again gives the same answer.
+          if (!zylinklost(t)) break;
         }
+      } else if (lock.busy()) {
+        state = zyrowstate::unended;
       } else {
-        state = lock.busy() ? zyrowstate::unended : zyrowstate::unknown;
+        state = zyrowstate::unknown;
+        // Only a server that does not answer yet is worth asking again.
+        if (!zylinklost(t)) break;
       }
       if (asked || clock::now() >= deadline) break;
       std::this_thread::sleep_for(kLockPause);
