@@ -10,6 +10,7 @@
 #include "platform/db/transactionscope.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/inventoryheader.h"
+#include "recordtables/tables/lostanswer.h"
 
 namespace brevanth {
 
@@ -140,7 +141,7 @@ bool stocklock::commit(consignmentlock* nested) {
   }
   // Its lock lived on the same link: held on, it would keep every new link
   // away.
-  if (nested) nested->linklost();
+  if (nested && zylinklost(h_)) nested->linklost();
   // The link may have gone after the server kept the movement.
   if (lines_ && movementlinekept(*lines_, linesloaded_, unit_, lock_, kItemLock, error_)) {
     committed_ = true;

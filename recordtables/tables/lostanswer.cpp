@@ -92,7 +92,7 @@ zyrowstate zylookforrow(tmysqljartable& t, const zywrittenrow& row, int32_t wait
     }
   }
   const char* outcome = state == zyrowstate::stored     ? "the server holds it"
-                        : state == zyrowstate::unproven ? "the server holds such a row, with nothing of this write's own"
+                        : state == zyrowstate::unproven ? "the server holds such a row, not shown to be this write's"
                         : state == zyrowstate::missing  ? "the server does not hold it"
                         : state == zyrowstate::unended  ? "the server had not ended the session that wrote it"
                                                         : "the server could not be asked whether it holds it";

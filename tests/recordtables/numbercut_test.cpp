@@ -76,7 +76,7 @@ class OtherProgram {
     _exit(sent ? 0 : 3);
   }
   ~OtherProgram() {
-    for (int fd : {go_[1], result_[0]})
+    for (int fd : {go_[0], go_[1], result_[0], result_[1]})
       if (fd >= 0) close(fd);
     if (pid_ > 0) waitpid(pid_, nullptr, 0);
   }
@@ -299,8 +299,10 @@ TEST_F(NumberCut, TheLookUpWaitsForTheWritingSessionNoLongerThanItsWait) {
   EXPECT_GE(waited, std::chrono::seconds(2));
   EXPECT_LT(waited, std::chrono::seconds(10));
   const std::string error = zylostanswererror("No invoice number", "1234 for order ORDER1", state, 2);
-  EXPECT_NE(error.find("1234"), std::string::npos) << error;
-  EXPECT_NE(error.find("within 2 s"), std::string::npos) << error;
+  EXPECT_NE(error.find("1234 for order ORDER1 was lost with its link, and the server had not ended the session "
+                       "that wrote it within 2 s"),
+            std::string::npos)
+      << error;
 }
 
 }  // namespace

@@ -192,8 +192,8 @@ void CommitCut::relay(int clientfd) {
             return;
           }
           if (cut.when == When::latecommit) {
-            client.reset();
             cut_ = true;
+            client.reset();
             latecommit(server.get(), packet);
             return;
           }
