@@ -17,8 +17,12 @@ tjarserverlock::tjarserverlock(tMysqlJardatabase* db, const std::string& name, i
   // The first statement after the server restarted finds the old link lost;
   // nothing is held yet, so the second try runs on a new link.
   for (int attempt = 1; attempt <= 2 && !held_; ++attempt) {
+    busy_ = false;
     try {
       take(name, waitseconds);
+      // Taken, or held by another session for the whole wait: a second
+      // try would wait as long again.
+      break;
     } catch (const EDatabaseError& e) {
       held_ = false;
       error_ = "The server lock " + name + " could not be taken: " + e.what();
@@ -47,6 +51,7 @@ void tjarserverlock::take(const std::string& name, int32_t waitseconds) {
   // 1: taken; 0: another program held it for the whole wait; NULL: an error.
   const bool taken = !get->Fields(0).IsNull() && get->Fields(0).AsInteger() == 1;
   if (!taken) {
+    busy_ = !get->Fields(0).IsNull();
     error_ = "The server lock " + lockname_ + " was not free within " + std::to_string(waitseconds) + " s";
     return;
   }

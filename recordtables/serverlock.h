@@ -41,6 +41,9 @@ class tjarserverlock {
   void release();
   // Why the lock is not held; empty while it is.
   const std::string& error() const { return error_; }
+  // Not held because another session held the lock for the whole wait
+  // (rather than because the server could not be asked).
+  bool busy() const { return busy_; }
 
  private:
   // Takes the lock on the database's link; raises when a statement fails.
@@ -49,6 +52,7 @@ class tjarserverlock {
   tMysqlJardatabase* db_;
   std::string lockname_;  // as the server knows it
   bool held_ = false;
+  bool busy_ = false;
   std::string error_;
 };
 

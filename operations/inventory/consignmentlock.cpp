@@ -14,12 +14,14 @@ namespace brevanth {
 namespace {
 
 constexpr const char* kSavepoint = "brevanth_consignment";
+// Every program takes it before it changes a consignment row.
+constexpr const char* kConsignmentLock = "consignment";
 
 }  // namespace
 
 consignmentlock::consignmentlock(tzyconsignment& c, tmysqljartable* lines, const std::string& consignment,
                                  const std::string& code)
-    : c_(c), lines_(lines), lock_(c.mysqldb, "consignment") {
+    : c_(c), lines_(lines), lock_(c.mysqldb, kConsignmentLock) {
   if (!lock_.held()) {
     error_ = "consignment lock: " + lock_.error() + " " + consignment + "*" + code;
     return;
@@ -73,7 +75,7 @@ bool consignmentlock::commit() {
     error_ = std::string("consignment commit: ") + e.what();
   }
   // The link may have gone after the server kept the movement.
-  if (lines_ && movementlinekept(*lines_, linesloaded_, unit_, lock_, error_)) {
+  if (lines_ && movementlinekept(*lines_, linesloaded_, unit_, lock_, kConsignmentLock, error_)) {
     committed_ = true;
     error_.clear();
     return true;

@@ -45,6 +45,9 @@ class consignmentlock {
   // goes before the server's answer, the server is asked on a new link
   // whether it holds the movement's line (movementline.h).
   bool commit();
+  // The link under the unit is lost (the enclosing movement's commit lost
+  // its answer): the lock, gone with it on the server, is given up here too.
+  void linklost() { lock_.release(); }
 
  private:
   tzyconsignment& c_;

@@ -38,6 +38,7 @@
 
 namespace brevanth {
 
+class consignmentlock;
 class opcdatadefn;
 class stocklock;
 class tactivefinlens;
@@ -347,8 +348,10 @@ class tInvenObj : public tzybusinessobject {
   bool writeheldrow(const std::string& errortail);
   // The item row written back (when `writeitem`) and the movement
   // committed; false, with the error line ending in `errortail`, when
-  // either fails: the movement is then undone whole.
-  bool commitmovement(stocklock& held, bool writeitem, const std::string& errortail);
+  // either fails: the movement is then undone whole. `nested`: a
+  // consignment held inside the movement (stocklock::commit).
+  bool commitmovement(stocklock& held, bool writeitem, const std::string& errortail,
+                      consignmentlock* nested = nullptr);
   // The count on the item row held in the header's d; false when it was
   // not made.
   bool countheld(int64_t& txnum, const std::string& code, int32_t count, std::string reference,

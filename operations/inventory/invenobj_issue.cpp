@@ -98,7 +98,7 @@ void tInvenObj::Setstockissue(int64_t& txnum, const std::string& code, int32_t q
     }
     if (consignment && !consignment->commit()) return addtxerror(consignment->error() + tail);
     // A put-back mark cleared above still reaches the item.
-    commitmovement(held, true, tail);
+    commitmovement(held, true, tail, consignment.get());
     return;
   }
   if (!bin.empty() && bin == h.d.Overstockbin) h.d.Overstocklevel -= qty;

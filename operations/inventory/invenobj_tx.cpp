@@ -106,9 +106,10 @@ bool tInvenObj::writeheldrow(const std::string& errortail) {
   return writerow("inv_header", [&]() { return h.updatedata(); }, errortail);
 }
 
-bool tInvenObj::commitmovement(stocklock& held, bool writeitem, const std::string& errortail) {
+bool tInvenObj::commitmovement(stocklock& held, bool writeitem, const std::string& errortail,
+                               consignmentlock* nested) {
   if (writeitem && !writeheldrow(errortail)) return false;
-  if (held.commit()) return true;
+  if (held.commit(nested)) return true;
   addtxerror(held.error() + errortail);
   return false;
 }

@@ -1,6 +1,7 @@
 #include "operations/inventory/movementline.h"
 
 #include <exception>
+#include <string>
 
 #include "platform/db/transactionscope.h"
 #include "recordtables/mysqljartable.h"
@@ -19,7 +20,7 @@ constexpr int32_t kLineTxnumColumn = 2;
 }  // namespace
 
 bool movementlinekept(tmysqljartable& lines, int32_t loaded, std::unique_ptr<TTransactionScope>& unit,
-                      tjarserverlock& lock, std::string& error) {
+                      tjarserverlock& lock, const std::string& lockname, std::string& error) {
   if (!zylinklost(lines) || lines.numberofrecords() == loaded ||
       lines.fieldvalues.size() <= static_cast<size_t>(kLineTxnumColumn))
     return false;
@@ -32,11 +33,17 @@ bool movementlinekept(tmysqljartable& lines, int32_t loaded, std::unique_ptr<TTr
     // The server ended the unit with the link.
   }
   lock.release();
-  const zyrowstate state = zylookforrow(lines, {{kLineCodeColumn, line}, {kLineTxnumColumn, txnum}});
+  // The transaction number came from a counter that hands each number out
+  // once: no other program's line holds it.
+  const zyrowstate state =
+      zylookforrow(lines, {lockname, {{kLineCodeColumn, line}, {kLineTxnumColumn, txnum}}, kLineTxnumColumn});
   if (state == zyrowstate::stored) return true;
   error += state == zyrowstate::missing ? "; the server does not hold its line " + line
-                                        : "; the server could not be asked whether it holds its line " + line +
-                                              " (transaction " + txnum + "): look for it there";
+           : state == zyrowstate::unended
+               ? "; the server had not ended the session that wrote its line " + line + " (transaction " + txnum +
+                     ") within " + std::to_string(kLostAnswerWaitSeconds) + " s: look for it there"
+               : "; the server could not be asked whether it holds its line " + line + " (transaction " + txnum +
+                     "): look for it there";
   return false;
 }
 

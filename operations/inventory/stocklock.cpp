@@ -3,12 +3,14 @@
 #include <exception>
 
 #include "operations/common/serverquery.h"
+#include "operations/inventory/consignmentlock.h"
 #include "operations/inventory/movementline.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/query.h"
 #include "platform/db/transactionscope.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/inventoryheader.h"
+#include "recordtables/tables/lostanswer.h"
 
 namespace brevanth {
 
@@ -17,6 +19,8 @@ namespace {
 using rowvalues = std::vector<std::optional<std::string>>;
 
 constexpr const char* kSavepoint = "brevanth_stock";
+// Every program takes it before it changes an item row.
+constexpr const char* kItemLock = "inv_header";
 
 std::string selectitem(const std::string& code) {
   return "select * from `inv_header` where `code` = " + zysqlliteral(code);
@@ -84,7 +88,7 @@ bool placeserverrow(tzyinvheader& h, const std::string& code, const rowvalues& r
 }  // namespace
 
 stocklock::stocklock(tzyinvheader& h, tmysqljartable* lines, const std::string& code)
-    : h_(h), lines_(lines), code_(code), lock_(h.mysqldb, "inv_header") {
+    : h_(h), lines_(lines), code_(code), lock_(h.mysqldb, kItemLock) {
   if (!lock_.held()) {
     error_ = "inv_header lock: " + lock_.error();
     return;
@@ -126,7 +130,7 @@ stocklock::~stocklock() {
   if (ok_ && !committed_) undo();
 }
 
-bool stocklock::commit() {
+bool stocklock::commit(consignmentlock* nested) {
   if (!ok_) return false;
   try {
     unit_->Commit();
@@ -135,8 +139,11 @@ bool stocklock::commit() {
   } catch (const std::exception& e) {
     error_ = std::string("inv_header commit: ") + e.what();
   }
+  // Its lock lived on the same link: held on, it would keep every new link
+  // away.
+  if (nested && zylinklost(h_)) nested->linklost();
   // The link may have gone after the server kept the movement.
-  if (lines_ && movementlinekept(*lines_, linesloaded_, unit_, lock_, error_)) {
+  if (lines_ && movementlinekept(*lines_, linesloaded_, unit_, lock_, kItemLock, error_)) {
     committed_ = true;
     error_.clear();
     return true;

@@ -25,6 +25,7 @@
 namespace brevanth {
 
 class TTransactionScope;
+class consignmentlock;
 class tmysqljartable;
 class tzyinvheader;
 
@@ -45,8 +46,10 @@ class stocklock {
   // the server does not take them (the movement is then undone). When the
   // link goes before the server's answer, the lock is given up and the
   // server asked on a new link whether it holds the movement's line (its
-  // transaction number was the movement's alone): true when it does.
-  bool commit();
+  // transaction number was the movement's alone), once the server has ended
+  // the session that wrote it: true when it does. `nested`: a consignment
+  // held inside this movement on the same link, whose lock is given up too.
+  bool commit(consignmentlock* nested = nullptr);
 
  private:
   using rowvalues = std::vector<std::optional<std::string>>;

@@ -66,7 +66,10 @@ class tPOObj : public tzybusinessobject {
   bool FindHeaderPONum(int32_t aPONum);
   // `alist`: name=value lines Deliver, Want, Date (the wanted date, kept
   // only when Want is "TRUE"), Comment, Refer, Sales, Deliverref (names in
-  // any letter case); may be null. True once the server holds the row.
+  // any letter case); may be null. True once the server holds the row,
+  // written under po_header's server lock; when the link goes before the
+  // server's answer, the header is looked for on a new link and counts as
+  // added when the server holds it (tzypoheader::addnumbered).
   bool AddPOHeader(int32_t aPONum, const std::string& aPOSupplier, const StringList* alist);
   // The supplier's current open order, a new number when it has none or
   // its order is no longer open; -1 for an unknown supplier, a current

@@ -113,8 +113,10 @@ bool tPOObj::AddPOHeader(int32_t aPONum, const std::string& aPOSupplier, const S
     d.posales = value("Sales");
     d.podeliverref = value("Deliverref");
   }
-  // Told added only once the server holds the row.
-  const bool added = h->adddata();
+  // Told added only once the server holds the row; a write whose answer
+  // was lost is looked for (the number is the caller's alone: the counter
+  // hands each out once).
+  const bool added = h->addnumbered();
   if (!added) Log("Header not added " + d.ponum + " " + zylayererror());
   tzyposupplier* s = a->posupplierobj.get();
   if (added && s && s->numberofrecords() > 0) {

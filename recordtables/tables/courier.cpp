@@ -26,6 +26,8 @@ constexpr size_t kOrderPrefix = 10;
 constexpr int32_t kOrderIdColumn = 0;
 constexpr int32_t kCourierIdColumn = 5;
 constexpr int32_t kCourierNumColumn = 6;
+// The server lock the counters are taken and the rows written under.
+constexpr const char* kCounterLock = "courier";
 
 constexpr tjarcolumn<Courierdefn> kCourierColumnTable[] = {
     {0, &Courierdefn::OrderID},    {1, &Courierdefn::Veza},      {2, &Courierdefn::Customer},
@@ -166,7 +168,7 @@ std::string tzycourier::allocatedefnumber(const std::string& code, tzysettings& 
 }
 
 std::unique_ptr<tjarserverlock> tzycourier::lockcounters() {
-  auto lock = std::make_unique<tjarserverlock>(mysqldb, "courier");
+  auto lock = std::make_unique<tjarserverlock>(mysqldb, kCounterLock);
   if (lock->held()) return lock;
   zyseterror(10, "No consignment number: " + lock->error());
   return nullptr;
@@ -223,8 +225,10 @@ std::string tzycourier::allocateservicenumber(const std::string& couriercode, co
 
 std::string tzycourier::addwithnumber(const std::function<std::string()>& allocate) {
   lasterrcode = 0;
-  // The number whose row's write lost its answer with the link.
+  // The number whose row's write lost its answer with the link, and the
+  // row's text columns as written.
   std::string unanswered;
+  std::vector<std::pair<int32_t, std::string>> written;
   const std::string taken = [&]() -> std::string {
     const auto lock = lockcounters();
     if (!lock) return {};
@@ -233,14 +237,18 @@ std::string tzycourier::addwithnumber(const std::function<std::string()>& alloca
     d.CourierNum = number;
     // The row reserves the number: the lock goes only once it is on the server.
     if (adddata()) return number;
-    if (zylinklost(*this)) unanswered = number;
+    if (zylinklost(*this)) {
+      unanswered = number;
+      // Every text column (all but Jobnum).
+      written = zywrittenvalues(*this, {kOrderIdColumn, 1, 2, 4, kCourierIdColumn, kCourierNumColumn, 7, 8});
+    }
     return {};
   }();
   if (!unanswered.empty()) {
-    // The lock has gone with the link: the server is asked on a new one.
-    const zyrowstate state =
-        zylookforrow(*this, {{kOrderIdColumn, d.OrderID}, {kCourierIdColumn, d.CourierID},
-                             {kCourierNumColumn, unanswered}});
+    // The lock has gone with the link: the server is asked on a new one. The
+    // order is the row's key and the caller's own: another program's row
+    // with the same number is another order's.
+    const zyrowstate state = zylookforrow(*this, {kCounterLock, written, kOrderIdColumn});
     if (state == zyrowstate::stored) return unanswered;
     zyseterror(10, zylostanswererror("No consignment number", unanswered + " for order " + d.OrderID, state));
   }

@@ -82,7 +82,10 @@ class tzycourier : public tmysqljartable {
   // given again next time, and lasterrcode says why as for
   // allocatenextservicenumber). When the link goes before the server's
   // answer to the row's write, the server is asked on a new link whether it
-  // holds the row (lostanswer.h): the number when it does.
+  // holds the row as written (lostanswer.h; the order is the row's key and
+  // the caller's own, so a row holding it is the write's): the number when
+  // it does; none when it does not or cannot say, nor for an empty order
+  // (the error then names the number).
   std::string addwithnextdefnumber(tzysettings& settingstable);
   std::string addwithnextservicenumber(tzysettings& settingstable);
   std::string reportlasterror() const;

@@ -18,6 +18,8 @@ constexpr int32_t kInvoiceColumns = 20;
 constexpr int kAllocationTurns = 10;
 constexpr int32_t kOrderIdColumn = 3;
 constexpr int32_t kInvoiceColumn = 5;
+// The server lock numbers are taken and their rows written under.
+constexpr const char* kNumberLock = "invoice";
 
 constexpr tjarcolumn<invoicedefn> kInvoiceColumnTable[] = {
     {0, &invoicedefn::jobnum},
@@ -179,7 +181,7 @@ int64_t tzyinvoice::allocatenextnumber(int64_t currno, const std::string& porder
   // The number whose row's write lost its answer with the link.
   int64_t unanswered = 0;
   const int64_t taken = [&]() -> int64_t {
-    tjarserverlock lock(mysqldb, "invoice");
+    tjarserverlock lock(mysqldb, kNumberLock);
     if (!lock.held()) {
       zyseterror(10, "No invoice number: " + lock.error());
       return -1;
@@ -230,9 +232,11 @@ int64_t tzyinvoice::allocatenextnumber(int64_t currno, const std::string& porder
     return -1;
   }();
   if (unanswered == 0) return taken;
-  // The lock has gone with the link: the server is asked on a new one.
-  const zyrowstate state =
-      zylookforrow(*this, {{kInvoiceColumn, int64tostrsafe(unanswered)}, {kOrderIdColumn, porderid}});
+  // The lock has gone with the link: the server is asked on a new one. The
+  // order is the row's key and the caller's own: another program's row for
+  // the same number is another order's.
+  const zyrowstate state = zylookforrow(
+      *this, {kNumberLock, {{kInvoiceColumn, int64tostrsafe(unanswered)}, {kOrderIdColumn, porderid}}, kOrderIdColumn});
   // d holds the row as it was written, as after a write that was answered.
   if (state == zyrowstate::stored) return unanswered;
   zyseterror(10, zylostanswererror("No invoice number", int64tostrsafe(unanswered) + " for order " + porderid, state));

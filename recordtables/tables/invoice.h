@@ -86,8 +86,10 @@ class tzyinvoice : public tmysqljartable {
   // number could be had: the lock was not free, the server could not be
   // read, or the reserving row was refused (porderid already invoiced).
   // When the link goes before the server's answer to that row's write, the
-  // server is asked on a new link whether it holds the row (lostanswer.h):
-  // the number when it does, -1 when it does not or cannot say.
+  // server is asked on a new link whether it holds the row (lostanswer.h;
+  // the order is the row's key and the caller's own, so a row holding it is
+  // the write's): the number when it does, -1 when it does not or cannot
+  // say, or for an empty porderid (the error then names the number).
   int64_t allocatenextnumber(int64_t currno, const std::string& porderid);
 
  private:

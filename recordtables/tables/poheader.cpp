@@ -148,10 +148,39 @@ int32_t tzypoheader::maxvalue() { return aggregatevalue(cds.get(), 0); }
 
 int32_t tzypoheader::minvalue() { return aggregatevalue(cds.get(), 1); }
 
+bool tzypoheader::addnumbered() {
+  const poheaderdefn wanted = d;
+  std::vector<std::pair<int32_t, std::string>> written;
+  {
+    // Held while the header is written, so that the look-up below can wait
+    // for the session that wrote it to end.
+    tjarserverlock lock(mysqldb, kTable);
+    if (!lock.held()) {
+      zyseterror(10, "Purchase order " + makekey() + " not added: " + lock.error());
+      return false;
+    }
+    if (!setupdatemode(false)) return false;
+    loadfields();
+    if (zywritenow(*this)) return true;
+    if (!zylinklost(*this)) return false;
+    written = zywrittenvalues(*this, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  }
+  // The lock has gone with the link: the server is asked on a new one. The
+  // number was handed to the caller alone, so a header holding it is this
+  // write's.
+  const zyrowstate state = zylookforrow(*this, {kTable, written, 0});
+  d = wanted;
+  if (state == zyrowstate::stored) return true;
+  zyseterror(10, zylostanswererror("Purchase order not added", makekey(), state));
+  return false;
+}
+
 int32_t tzypoheader::addwithnextponum(int32_t fromnum) {
   const poheaderdefn wanted = d;
-  // The number whose header's write lost its answer with the link.
+  // The number whose header's write lost its answer with the link, and the
+  // header as written.
   int64_t unanswered = 0;
+  std::vector<std::pair<int32_t, std::string>> written;
   const int32_t taken = [&]() -> int32_t {
     tjarserverlock lock(mysqldb, kTable);
     if (!lock.held()) {
@@ -190,6 +219,7 @@ int32_t tzypoheader::addwithnextponum(int32_t fromnum) {
       }
       if (zylinklost(*this)) {
         unanswered = n;
+        written = zywrittenvalues(*this, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
         return -1;
       }
       // Refused: either the number was taken meanwhile (try the next) or the
@@ -200,14 +230,12 @@ int32_t tzypoheader::addwithnextponum(int32_t fromnum) {
     return -1;
   }();
   if (unanswered == 0) return taken;
-  // The lock has gone with the link: the server is asked on a new one.
-  d = wanted;
-  d.ponum = int64tostrsafe(unanswered);
-  const zyrowstate state = zylookforrow(*this, {{0, makekey()}, {1, d.podate}, {2, d.posupplier}});
-  if (state == zyrowstate::stored) {
-    d.ponum = makekey();
-    return static_cast<int32_t>(unanswered);
-  }
+  // The lock has gone with the link: the server is asked on a new one. A
+  // header holds nothing another program's cannot (two programs may order
+  // from one supplier in one second, with the same details), and its number
+  // was ours only while the lock was: even a header as written is not
+  // handed out, only named.
+  const zyrowstate state = zylookforrow(*this, {kTable, written, -1});
   d = wanted;
   zyseterror(10, zylostanswererror("No purchase-order number", int64tostrsafe(unanswered), state));
   return -1;

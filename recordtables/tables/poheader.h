@@ -10,6 +10,10 @@
 // number: it holds the table's server lock (serverlock.h) from reading the
 // highest number to the insert, and answers a number only when the row
 // reached the server, so two programs never get the same number.
+// addnumbered adds a header under a number the caller was handed alone,
+// under the same lock. After a write whose answer was lost with its link
+// (lostanswer.h), only addnumbered's header can be proved the write's own:
+// any other header holds nothing another program's cannot.
 #pragma once
 
 #include <cstdint>
@@ -72,10 +76,18 @@ class tzypoheader : public tmysqljartable {
   // at least fromnum (and 1) and above every stored number; d.ponum then holds it.
   // -1 when no order could be added (lock not free, server not read, row
   // refused); nothing is stored then. When the link goes before the
-  // server's answer to the header's write, the server is asked on a new
-  // link: the number when it holds the header as written, -1 when it does
-  // not (or cannot say: the error then names the number, lostanswer.h).
+  // server's answer to the header's write, the number is not handed out:
+  // the server is asked on a new link, and when it holds such a header (or
+  // cannot say) the error names the number, to be looked for; another
+  // program may have taken it once the lock had gone with the link.
   int32_t addwithnextponum(int32_t fromnum);
+  // Adds d as a new order under d.ponum, a number the caller alone was
+  // handed (the purchase-order counter hands each out once), under the
+  // table's server lock; true once the server holds it. When the link goes
+  // before the server's answer, the server is asked on a new link whether
+  // it holds the header as written: true when it does; false otherwise, the
+  // error then saying what the server said and naming the number.
+  bool addnumbered();
 };
 
 }  // namespace brevanth

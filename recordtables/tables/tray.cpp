@@ -260,8 +260,10 @@ std::string tzytray::assignnextautotray(const std::string& fromtray, const std::
     return {};
   }();
   if (unanswered.empty()) return taken;
-  // The lock has gone with the link: the server is asked on a new one.
-  const zyrowstate state = zylookforrow(*this, {{0, unanswered}, {1, aorderid}});
+  // The lock has gone with the link: the server is asked on a new one. The
+  // order is the caller's own: another program's row for the same tray is
+  // another order's.
+  const zyrowstate state = zylookforrow(*this, {kTable, {{0, unanswered}, {1, aorderid}}, 1});
   d.trayid = unanswered;
   d.orderid = aorderid;
   if (state == zyrowstate::stored) return unanswered;

@@ -57,7 +57,10 @@ class tzytray : public tmysqljartable {
   // numbers, or the tray could not be read or reserved (the error record
   // says which). When the link goes before the server's answer to the
   // reserving write, the server is asked on a new link whether the tray's
-  // row holds the order (lostanswer.h): the tray when it does.
+  // row holds the order (lostanswer.h; the order is the caller's own, so a
+  // row holding it is the write's): the tray when it does; none when it
+  // does not or cannot say, nor for an empty order, the error then naming
+  // the tray.
   std::string assignnextautotray(const std::string& fromtray, const std::string& totray,
                                  const std::string& aorderid, const std::string& lasttray);
 

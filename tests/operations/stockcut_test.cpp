@@ -1,6 +1,7 @@
 // A stock movement whose link goes at its COMMIT: once the server has
-// committed (the answer lost) the movement counts as made and nothing
-// reports it failed; before (the server rolled back) it is reported and
+// committed (the answer lost, or the program's side of the link gone before
+// the server had finished) the movement counts as made and nothing reports
+// it failed; before (the server rolled back) it is reported and
 // nothing of it is stored. Either way the next movement of the same
 // objects starts from what the server holds.
 #include <functional>
@@ -45,10 +46,13 @@ TEST_F(StockCut, AMovementWhoseCommitAnswerIsLostIsMadeWhenTheServerHoldsItsLine
   db_.exec("INSERT INTO inv_header (Code, Description, Level, Supplier1Cost) VALUES ('" + code +
            "', 'Item', 9, 2.5)");
   ASSERT_TRUE(inv().consignmentadd(0, "X1", code, 50, 1, "NEW"));
-  // Five in, as a receipt of the item and as a change of its consignment
-  // row (a unit of its own); `line` is the line's "quantity>new level".
+  // Five in as a receipt of the item and as a change of its consignment
+  // row (a unit of its own), five out as an issue from consignment stock
+  // (the consignment row held inside the item's unit); `line` is the
+  // line's "quantity>new level".
   struct Movement {
     const char* name;
+    int change;  // of the level
     std::function<void(const std::string& reference)> make;
     std::function<std::string(const std::string& reference)> line;
     std::function<int()> level;
@@ -57,18 +61,27 @@ TEST_F(StockCut, AMovementWhoseCommitAnswerIsLostIsMadeWhenTheServerHoldsItsLine
     return cell("SELECT CONCAT(Quantity, '>', NewLevel) FROM inv_tx WHERE Code LIKE '" + prefix +
                 "%' AND Reference = '" + reference + "'");
   };
+  auto consigned = [&] { return std::stoi(cell("SELECT Level FROM consignment WHERE Keyval = 'X1*" + code + "'")); };
   const Movement movements[] = {
-      {"a receipt",
+      {"a receipt", 5,
        [&](const std::string& reference) {
          int64_t n = 0;
          inv().Setstockreceipt(n, code, 5, reference, "SUP");
        },
        [&](const std::string& reference) { return line(code, reference); },
        [&] { return std::stoi(cell("SELECT Level FROM inv_header WHERE Code = '" + code + "'")); }},
-      {"a consignment change",
+      {"a consignment change", 5,
        [&](const std::string& reference) { inv().consignmentadd(0, "X1", code, 5, 1, reference); },
-       [&](const std::string& reference) { return line("X1*" + code, reference); },
-       [&] { return std::stoi(cell("SELECT Level FROM consignment WHERE Keyval = 'X1*" + code + "'")); }},
+       [&](const std::string& reference) { return line("X1*" + code, reference); }, consigned},
+      {"an issue from consignment stock", -5,
+       [&](const std::string& reference) {
+         inv().UsingConsignmentstock = true;
+         inv().UseConsigncode = "X1";
+         int64_t n = 0;
+         inv().Setstockissue(n, code, 5, reference, "", "");
+         inv().UsingConsignmentstock = false;
+       },
+       [&](const std::string& reference) { return line("X1*" + code, reference); }, consigned},
   };
   int n = 0;
   for (const Movement& m : movements) {
@@ -80,7 +93,7 @@ TEST_F(StockCut, AMovementWhoseCommitAnswerIsLostIsMadeWhenTheServerHoldsItsLine
       relay_.arm(k.when, "INSERT INTO `inv_tx`");
       m.make(tag);
       ASSERT_TRUE(relay_.cut()) << "the movement did not reach its COMMIT";
-      const int now = k.kept ? before + 5 : before;
+      const int now = k.kept ? before + m.change : before;
       EXPECT_EQ(m.level(), now);
       if (k.kept) {
         EXPECT_EQ(m.line(tag), "5>" + std::to_string(now));
@@ -91,9 +104,9 @@ TEST_F(StockCut, AMovementWhoseCommitAnswerIsLostIsMadeWhenTheServerHoldsItsLine
         EXPECT_GT(inv().Txerrlog.size(), errors) << "the lost movement is not reported";
       }
       m.make(tag + "NEXT");
-      EXPECT_EQ(m.line(tag + "NEXT"), "5>" + std::to_string(now + 5))
+      EXPECT_EQ(m.line(tag + "NEXT"), "5>" + std::to_string(now + m.change))
           << (inv().Txerrlog.empty() ? "" : inv().Txerrlog.back());
-      EXPECT_EQ(m.level(), now + 5);
+      EXPECT_EQ(m.level(), now + m.change);
     }
   }
 }

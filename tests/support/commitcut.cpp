@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 #include "platform/asciicase.h"
 
@@ -23,12 +25,15 @@ constexpr unsigned char kComStmtPrepare = 0x16;
 class Fd {
  public:
   explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~Fd() { reset(); }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
+  // Closes it now: that side of the link ends.
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
 
  private:
   int fd_;
@@ -75,6 +80,18 @@ bool iscommit(const std::string& text) {
   return asciiequalnocase(t, "COMMIT");
 }
 
+// The COMMIT held back, then passed on; the server's answer is awaited (and
+// dropped) so that the server's side ends only once the server has
+// finished the COMMIT.
+void latecommit(int server, const std::string& commit) {
+  std::this_thread::sleep_for(CommitCut::kLateCommit);
+  if (!sendall(server, commit.data(), commit.size())) return;
+  pollfd p{server, POLLIN, 0};
+  if (::poll(&p, 1, 30000) <= 0) return;
+  char answer[1024];
+  (void)::recv(server, answer, sizeof answer, 0);
+}
+
 }  // namespace
 
 CommitCut::CommitCut(const ServerAddress& server) : server_(server) {
@@ -105,17 +122,17 @@ CommitCut::~CommitCut() {
   ::close(listener_);
 }
 
-void CommitCut::arm(When when, const std::string& marker) {
+void CommitCut::arm(When when, const std::string& marker, std::function<void()> meanwhile) {
   std::lock_guard<std::mutex> guard(mutex_);
-  armed_ = Armed{true, when, marker};
+  armed_ = Armed{true, when, marker, std::move(meanwhile)};
   cut_ = false;
 }
 
-bool CommitCut::claims(const std::string& text, When& when) {
+bool CommitCut::claims(const std::string& text, Armed& cut) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (!armed_.on || text.find(armed_.marker) == std::string::npos) return false;
   armed_.on = false;
-  when = armed_.when;
+  cut = armed_;
   return true;
 }
 
@@ -137,9 +154,15 @@ void CommitCut::relay(int clientfd) {
   if (server.get() < 0) return;
   std::string pending;  // client bytes not yet a whole packet
   bool marked = false;  // a statement with the marker passed: the next COMMIT is cut
-  When when = When::beforecommit;
+  Armed cut;
   bool swallow = false;  // the COMMIT went on: its answer ends the link
   char buf[16384];
+  // The server's side ends first; the program's once the others are done.
+  auto endlink = [&] {
+    server.reset();
+    if (cut.meanwhile) cut.meanwhile();
+    cut_ = true;
+  };
   while (!stop_) {
     pollfd p[2] = {{client.get(), POLLIN, 0}, {server.get(), POLLIN, 0}};
     if (::poll(p, 2, 100) <= 0) continue;
@@ -147,7 +170,7 @@ void CommitCut::relay(int clientfd) {
       const ssize_t n = ::recv(server.get(), buf, sizeof buf, 0);
       if (n <= 0) return;
       if (swallow) {
-        cut_ = true;
+        endlink();
         return;
       }
       if (!sendall(client.get(), buf, static_cast<size_t>(n))) return;
@@ -164,13 +187,19 @@ void CommitCut::relay(int clientfd) {
         pending.erase(0, 4 + length);
         const std::optional<std::string> text = statementof(packet.substr(4));
         if (text && marked && iscommit(*text)) {
-          if (when == When::beforecommit) {
+          if (cut.when == When::beforecommit) {
+            endlink();
+            return;
+          }
+          if (cut.when == When::latecommit) {
             cut_ = true;
+            client.reset();
+            latecommit(server.get(), packet);
             return;
           }
           swallow = true;
         } else if (text && !marked) {
-          marked = claims(*text, when);
+          marked = claims(*text, cut);
         }
         if (!sendall(server.get(), packet.data(), packet.size())) return;
       }

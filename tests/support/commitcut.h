@@ -7,13 +7,18 @@
 // same account); every link it opens goes through the relay unchanged until
 // a cut is armed. The armed cut waits for a statement whose text holds the
 // marker (a prepared statement's text or a plain query) and then for the
-// next COMMIT on that link, and ends the link there in one of two ways:
-// before the server sees the COMMIT, so that it rolls the transaction back,
-// or once the server has answered it, the answer kept from the program. The
-// program sees a lost link in both. A cut is made once per arm().
+// next COMMIT on that link, and ends the link there in one of three ways:
+// before the server sees the COMMIT, so that it rolls the transaction back;
+// once the server has answered it, the answer kept from the program; or
+// late: the program's side of the link ends at once, as a reset link or a
+// read time-out ends it, while the COMMIT reaches the server only a while
+// later (kLateCommit), the server's side ending once it has answered. The
+// program sees a lost link in all three. A cut is made once per arm().
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,8 +31,10 @@ namespace brevanth::test {
 
 class CommitCut {
  public:
-  enum class When { beforecommit, aftercommit };
-  // The two cuts a test tries, each with whether the server kept the work.
+  enum class When { beforecommit, aftercommit, latecommit };
+  // How long a late COMMIT is held back from the server.
+  static constexpr std::chrono::milliseconds kLateCommit{2000};
+  // The cuts a test tries, each with whether the server kept the work.
   struct Case {
     const char* what;
     When when;
@@ -36,6 +43,7 @@ class CommitCut {
   static constexpr Case cases[] = {
       {"after the server committed", When::aftercommit, true},
       {"before the server saw the commit", When::beforecommit, false},
+      {"before the server committed, after the program's side had gone", When::latecommit, true},
   };
 
   // Listens on a free loopback port; throws std::runtime_error when it cannot.
@@ -48,8 +56,11 @@ class CommitCut {
   const ServerAddress& address() const { return address_; }
 
   // Cuts at the first COMMIT that follows a statement holding `marker` on
-  // the same link.
-  void arm(When when, const std::string& marker);
+  // the same link. `meanwhile` (beforecommit and aftercommit only) runs in
+  // the relay once the server's side of the link has ended and before the
+  // program's side does: what other programs do while the program still
+  // waits for its answer.
+  void arm(When when, const std::string& marker, std::function<void()> meanwhile = {});
   // Whether the armed cut was made.
   bool cut() const { return cut_.load(); }
 
@@ -58,11 +69,12 @@ class CommitCut {
     bool on = false;
     When when = When::beforecommit;
     std::string marker;
+    std::function<void()> meanwhile;
   };
   void acceptloop();
   void relay(int client);
   // Takes the armed cut when `text` holds its marker.
-  bool claims(const std::string& text, When& when);
+  bool claims(const std::string& text, Armed& cut);
 
   ServerAddress server_;
   ServerAddress address_;
