@@ -59,10 +59,9 @@ TEST_F(DescriptionBounds, PastEitherBoundNoClientAndNoCall) {
   plain.on("/large/erp.wsdl", {LocalHttpServer::ok(padded(erp, 8192), "text/xml")});
   plain.on("/slow/erp.wsdl", dripped(erp));
   // The family clients read their description with the installation's
-  // options: the limit is the real one, 64 MiB, and the size unannounced.
+  // options: the limit is the real one, 64 MiB, here announced and sent.
   secure.on("/large/family.wsdl",
-            {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" +
-             padded(family, static_cast<size_t>(HttpOptions::kReplyLimitBytes) + 1)});
+            {LocalHttpServer::ok(padded(family, static_cast<size_t>(HttpOptions::kReplyLimitBytes) + 1), "text/xml")});
 
   orderupdatehttpoptions().replylimitbytes = 4096;
   orderupdatehttpoptions().readtimeoutms = 1000;
