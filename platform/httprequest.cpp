@@ -15,22 +15,43 @@ namespace {
 struct Collector {
   HttpReply* reply = nullptr;
   const HttpRequest* request = nullptr;
+  CURL* curl = nullptr;
   // The read time-out of a request that has sent its body: the low-speed
   // check counts the bytes sent too, so it would wait seconds longer.
   std::chrono::milliseconds readtimeout{0};
   std::chrono::steady_clock::time_point lastmove = std::chrono::steady_clock::now();
   curl_off_t moved = 0;
   bool idle = false;
+  // The reply must be whole within the read time-out of the request having
+  // gone out: a peer that drips its reply never falls idle.
+  bool sent = false;
+  std::chrono::steady_clock::time_point senttime;
+  bool late = false;
+  int64_t limit = 0;
+  int64_t headerbytes = 0;
+  bool toolarge = false;
 };
+
+// False, and the transfer marked too large, when `more` bytes would take
+// the reply past its limit.
+bool roomfor(Collector* c, size_t more) {
+  const auto have = static_cast<int64_t>(c->reply->body.size()) + c->headerbytes;
+  if (static_cast<int64_t>(more) <= c->limit - have) return true;
+  c->toolarge = true;
+  return false;
+}
 
 size_t onbody(char* data, size_t size, size_t count, void* user) {
   auto* c = static_cast<Collector*>(user);
+  if (!roomfor(c, size * count)) return 0;  // ends the transfer
   c->reply->body.append(data, size * count);
   return size * count;
 }
 
 size_t onheader(char* data, size_t size, size_t count, void* user) {
   auto* c = static_cast<Collector*>(user);
+  if (!roomfor(c, size * count)) return 0;  // ends the transfer
+  c->headerbytes += static_cast<int64_t>(size * count);
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   if (line.substr(0, 5) == "HTTP/") {
@@ -51,6 +72,18 @@ int onprogress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
     c->lastmove = now;
   } else if (now - c->lastmove > c->readtimeout) {
     c->idle = true;
+    return 1;  // ends the transfer
+  }
+  if (!c->sent) {
+    // Gone out once the transfer is under way and its body, if any, sent.
+    curl_off_t pretransfer = 0;
+    curl_easy_getinfo(c->curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    if (pretransfer > 0 && (ultotal <= 0 || ulnow >= ultotal)) {
+      c->sent = true;
+      c->senttime = now;
+    }
+  } else if (now - c->senttime > c->readtimeout) {
+    c->late = true;
     return 1;  // ends the transfer
   }
   if (!c->request->progress) return 0;
@@ -84,6 +117,11 @@ std::string buildform(CURL* curl, const std::vector<HttpFormPart>& form, CurlMim
   return "";
 }
 
+std::string bytestext(int64_t bytes) {
+  constexpr int64_t kMiB = int64_t{1} << 20;
+  return bytes >= kMiB && bytes % kMiB == 0 ? fmt::format("{} MiB", bytes / kMiB) : fmt::format("{} bytes", bytes);
+}
+
 }  // namespace
 
 bool IsHttpsUrl(const std::string& url) { return asciistartsnocase(url, "https://"); }
@@ -112,8 +150,12 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
   }
   CURL* curl = handle.get();
   char errbuf[CURL_ERROR_SIZE] = {0};
-  Collector collector{&reply, &request};
+  Collector collector;
+  collector.reply = &reply;
+  collector.request = &request;
+  collector.curl = curl;
   collector.readtimeout = std::chrono::milliseconds(options.readtimeoutms);
+  collector.limit = options.replylimitbytes;
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
   applycurlhttp(curl, request.url, options, log);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onbody);
@@ -123,6 +165,8 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onprogress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &collector);
+  // A body announced larger than the limit is refused before it comes.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.replylimitbytes));
   if (!request.username.empty()) {
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     curl_easy_setopt(curl, CURLOPT_USERNAME, request.username.c_str());
@@ -156,9 +200,26 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
 
   const CURLcode rc = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  if (rc != CURLE_OK) {
+    // Nothing of a reply that did not arrive whole is kept, nor read.
+    reply.body.clear();
+    reply.body.shrink_to_fit();
+  }
   if (collector.idle) {
     reply.failure = HttpFailure::timedout;
     reply.error = fmt::format("Timeout was reached (nothing received for {} ms)", options.readtimeoutms);
+    return reply;
+  }
+  if (collector.late) {
+    reply.failure = HttpFailure::timedout;
+    reply.error = fmt::format("Timeout was reached (the reply was not whole within {} ms of the request)",
+                              options.readtimeoutms);
+    return reply;
+  }
+  if (collector.toolarge || rc == CURLE_FILESIZE_EXCEEDED) {
+    reply.failure = HttpFailure::toolarge;
+    reply.error = fmt::format("the reply is larger than {}, the most a reply kept in memory may be",
+                              bytestext(options.replylimitbytes));
     return reply;
   }
   if (rc != CURLE_OK) {

@@ -10,7 +10,9 @@
 // declares with `carriesaccount`) is refused before any connection unless
 // its address is https, so a password never crosses the network in clear.
 // The refusal shows the address masked. A reply of any status is a reply: the
-// caller judges the status.
+// caller judges the status. The reply is bounded in size and time as
+// platform/httpoptions.h says; one that passes either bound is a failure,
+// and nothing of it is kept.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +54,10 @@ struct HttpRequest {
 // text, whose wording is libcurl's to change.
 enum class HttpFailure {
   none,            // a whole reply arrived
-  timedout,        // the peer fell silent: a time-out of the connect or the read
+  timedout,        // the peer fell silent (a time-out of the connect or the read),
+                   // or the reply was not whole within the read time-out
   couldnotconnect, // the connection was refused or could not be made
+  toolarge,        // the reply passed the options' replylimitbytes
   other            // anything else, also a request refused before sending
 };
 

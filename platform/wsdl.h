@@ -11,7 +11,10 @@
 //
 // The description is fetched as the calls are: through platform/httprequest.h
 // with the options, account and https rule the caller's calls have, so it
-// never travels on weaker terms than they do. Nothing is thrown.
+// never travels on weaker terms than they do, and with their bounds of a
+// reply: a description larger than the options' replylimitbytes, or not
+// whole within their read time-out, is a failure, and nothing of it is
+// read. Nothing is thrown.
 #pragma once
 
 #include <string>

@@ -69,40 +69,55 @@ std::string escapedvalue(const char* value, TXmlRepairs* repairs, const Place& p
   return out;
 }
 
-void prepare(pugi::xml_node node, TXmlRepairs* repairs) {
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    const std::string value = escapedvalue(a.value(), repairs, [&] {
-      return std::string(node.name()) + "/@" + a.name();
-    });
-    a.set_value(value.c_str());
-  }
-  auto elementname = [&] { return std::string(node.name()); };
-  for (pugi::xml_node child = node.first_child(); child;) {
-    const pugi::xml_node next = child.next_sibling();
-    switch (child.type()) {
-      case pugi::node_pcdata: child.set_value(escapedvalue(child.value(), repairs, elementname).c_str()); break;
+// The node after `node` in document order below `root`, not entering
+// `node` itself; empty after the last.
+pugi::xml_node nextoutside(pugi::xml_node node, const pugi::xml_node& root) {
+  while (node != root && !node.next_sibling()) node = node.parent();
+  return node == root ? pugi::xml_node() : node.next_sibling();
+}
+
+// Every value under `root` repaired and escaped, in document order. The
+// walk keeps its place in the tree, not on the stack, so a document of any
+// depth is written.
+void prepare(const pugi::xml_node& root, TXmlRepairs* repairs) {
+  for (pugi::xml_node node = root; node;) {
+    const pugi::xml_node_type type = node.type();
+    const bool inner = type == pugi::node_document || type == pugi::node_element || type == pugi::node_declaration;
+    // Taken before the node may be replaced.
+    const pugi::xml_node next = inner && node.first_child() ? node.first_child() : nextoutside(node, root);
+    pugi::xml_node parent = node.parent();
+    auto elementname = [&] { return std::string(parent.name()); };
+    switch (type) {
+      case pugi::node_element:
+      case pugi::node_declaration:
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+          const std::string value = escapedvalue(a.value(), repairs, [&] {
+            return std::string(node.name()) + "/@" + a.name();
+          });
+          a.set_value(value.c_str());
+        }
+        break;
+      case pugi::node_pcdata: node.set_value(escapedvalue(node.value(), repairs, elementname).c_str()); break;
       case pugi::node_cdata:
         // A CDATA section can hold no character reference; as text it reads
         // the same.
-        node.insert_child_before(pugi::node_pcdata, child)
-            .set_value(escapedvalue(child.value(), repairs, elementname).c_str());
-        node.remove_child(child);
+        parent.insert_child_before(pugi::node_pcdata, node)
+            .set_value(escapedvalue(node.value(), repairs, elementname).c_str());
+        parent.remove_child(node);
         break;
       case pugi::node_comment:
       case pugi::node_pi:
       case pugi::node_doctype: {
-        std::string value = child.value();
+        std::string value = node.value();
         if (const size_t replaced = xmlrepairtext(value); replaced != 0) {
           if (repairs) repairs->add(elementname(), replaced);
-          child.set_value(value.c_str());
+          node.set_value(value.c_str());
         }
         break;
       }
-      case pugi::node_element:
-      case pugi::node_declaration: prepare(child, repairs); break;
       default: break;
     }
-    child = next;
+    node = next;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/httprequest.h"
 #include "platform/urlmask.h"
 #include "platform/wsdl.h"
+#include "platform/xmlnodes.h"
 #include "platform/xmltext.h"
 
 namespace brevanth {
@@ -17,30 +18,13 @@ namespace {
 
 constexpr const char* kTypeNs = "Order_Update/Order_Update";
 
-std::string_view localname(const pugi::xml_node& node) {
-  std::string_view name = node.name();
-  const size_t colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
+using xmlnodes::firstelement;
+using xmlnodes::localname;
 
-pugi::xml_node firstelement(const pugi::xml_node& parent) {
-  for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_element) return n;
-  return pugi::xml_node();
-}
-
-// The first element of that local name at any depth below `parent`.
-pugi::xml_node findlocal(const pugi::xml_node& parent, std::string_view local) {
-  for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
-    if (n.type() != pugi::node_element) continue;
-    if (localname(n) == local) return n;
-    if (pugi::xml_node inner = findlocal(n, local)) return inner;
-  }
-  return pugi::xml_node();
-}
-
+// The text of the first element of that local name at any depth below
+// `parent`: a fault's detail lies deeper than its faultstring.
 std::string textof(const pugi::xml_node& parent, std::string_view local) {
-  return findlocal(parent, local).text().get();
+  return xmlnodes::descendant(parent, local).text().get();
 }
 
 // The settings of every request to the service; `totaltimeoutms` > 0

@@ -6,7 +6,8 @@
 // UTF-8 as the declaration says, each value XML-escaped and holding only
 // what XML 1.0 can carry (platform/xmltext.h). Warehouse and
 // logistic data never reach the service. The reply is read by the local
-// names of its elements, whatever prefixes the service uses.
+// names of its elements, whatever prefixes the service uses, at any depth
+// (platform/xmlnodes.h).
 //
 // There is no built-in address: GetOrder_UpdateObj refuses an empty one.
 // In WSDL mode the address is where the service description lies, fetched
@@ -15,9 +16,10 @@
 // (platform/wsdl.h).
 // Every call has the connect and reply time-outs of orderupdatehttpoptions()
 // (and a bound on the whole call when the caller gives one), so a silent
-// service is a failure, not a hang. Order_status_update throws
-// EOrderUpdateError for a transport error, an HTTP error or a SOAP fault
-// (with its FaultDetail); nothing else throws.
+// service is a failure, not a hang; the reply must be whole within the
+// reply time-out and no larger than its limit (platform/httpoptions.h).
+// Order_status_update throws EOrderUpdateError for a transport error, an
+// HTTP error or a SOAP fault (with its FaultDetail); nothing else throws.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "platform/xmlnodes.h"
 #include "platform/xmltext.h"
 
 namespace brevanth {
@@ -103,11 +104,11 @@ pugi::xml_node TXMLCollection::insert(int index) const {
 }
 
 void TXMLCollection::Delete(int index) const {
-  if (pugi::xml_node c = itemnode(index)) parent_.remove_child(c);
+  if (pugi::xml_node c = itemnode(index)) xmlnodes::removenode(c);
 }
 
 void TXMLCollection::Clear() const {
-  while (pugi::xml_node c = parent_.child(tag_)) parent_.remove_child(c);
+  while (pugi::xml_node c = parent_.child(tag_)) xmlnodes::removenode(c);
 }
 
 int TXMLTextList::Add(std::string_view value) const {

@@ -8,7 +8,9 @@
 // first reaches them. Setting a child or attribute twice replaces its value
 // in place. Numbers are written as their decimal text and read back as 0
 // when the text is no number. A list is a view on the children of one tag
-// name: adding always makes a new element.
+// name: adding always makes a new element. Nothing recurses over a bound
+// document (removing an item frees its subtree deepest first), so one of
+// any depth is read and edited safely.
 #pragma once
 
 #include <pugixml.hpp>

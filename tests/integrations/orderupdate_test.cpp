@@ -79,6 +79,29 @@ TEST(OrderUpdate, TheEnvelopeIsXml10WhateverTheValuesHold) {
             "bob\r\nsmith\t");
 }
 
+// A reply nested far deeper than any stack, from a service at a plain http
+// address (as an installation may give one): the update is read from
+// below the depths, and the process lives on.
+TEST(OrderUpdate, AReplyNestedAnyDeepIsReadEndToEnd) {
+  std::string deep;
+  for (int i = 0; i < 300000; ++i) deep += "<ns:x>";
+  deep += "<ns:oP_ok>true</ns:oP_ok><ns:oP_Result>Job 7771234</ns:oP_Result>";
+  for (int i = 0; i < 300000; ++i) deep += "</ns:x>";
+  test::LocalHttpServer service;
+  service.on("/wsa/wsa1",
+             {test::LocalHttpServer::ok("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                        "<soap:Body><ns:Order_status_updResponse xmlns:ns=\"Order_Update/Order_Update\">" +
+                                            deep + "</ns:Order_status_updResponse></soap:Body></soap:Envelope>",
+                                        "text/xml; charset=utf-8"),
+              0});
+  auto client = GetOrder_UpdateObj(false, service.url("/wsa/wsa1"));
+  const Order_status_updResponse reply = client->Order_status_update({"777", 7771234, "u", "5", ".", "."});
+  EXPECT_TRUE(reply.oP_ok);
+  EXPECT_EQ(reply.oP_Result, "Job 7771234");
+  ASSERT_EQ(service.received().size(), 1u);
+  EXPECT_EQ(service.received()[0].body, expected("777", "7771234", "u", "5"));
+}
+
 class OrderUpdateCalls : public ::testing::Test {
  protected:
   void SetUp() override {

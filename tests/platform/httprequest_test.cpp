@@ -244,6 +244,79 @@ TEST(HttpRequest, AFailureIsKnownByItsKindNotItsWording) {
   EXPECT_EQ(refused.failure, HttpFailure::other);
 }
 
+// A reply kept in memory has a size limit: announced or not, a reply past
+// it is a failure that says so, and nothing of it is kept. The limit counts
+// the header lines too, so a head without end is no way around it.
+TEST(HttpRequest, AReplyPastItsLimitIsRefusedAndNotKept) {
+  LocalHttpServer server;
+  const std::string within(500, 'w');
+  const std::string past(2000, 'p');
+  server.on("/within", {LocalHttpServer::ok(within)});
+  server.on("/announced", {LocalHttpServer::ok(past)});
+  server.on("/unannounced", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + past});
+  server.on("/chunked", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n7d0\r\n" +
+                         past + "\r\n0\r\n\r\n"});
+  std::string head = "HTTP/1.1 200 OK\r\n";
+  for (int i = 0; i < 100; ++i) head += "X-Padding-" + std::to_string(i) + ": " + std::string(30, 'h') + "\r\n";
+  server.on("/longhead", {head + "Content-Length: 2\r\nConnection: close\r\n\r\nok"});
+  // The default limit, 64 MiB, with one byte more and no length announced.
+  const std::string huge(static_cast<size_t>(HttpOptions::kReplyLimitBytes) + 1, 'x');
+  server.on("/huge", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + huge});
+  server.on("/hugeannounced",
+            {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(huge.size()) + "\r\nConnection: close\r\n\r\n"});
+
+  HttpOptions small;
+  small.replylimitbytes = 1000;
+  struct Case {
+    std::string path;
+    HttpOptions options;
+    std::string limit;  // as the error names it; empty: the reply is whole
+  } cases[] = {
+      {"/within", small, ""},
+      {"/announced", small, "1000 bytes"},
+      {"/unannounced", small, "1000 bytes"},
+      {"/chunked", small, "1000 bytes"},
+      {"/longhead", small, "1000 bytes"},
+      {"/huge", {}, "64 MiB"},
+      {"/hugeannounced", {}, "64 MiB"},
+  };
+  for (const Case& c : cases) {
+    const HttpReply r = HttpSend(at(server.url(c.path)), c.options);
+    if (c.limit.empty()) {
+      EXPECT_TRUE(r.replied) << c.path << ": " << r.error;
+      EXPECT_EQ(r.body, within);
+      continue;
+    }
+    EXPECT_FALSE(r.replied) << c.path;
+    EXPECT_EQ(r.failure, HttpFailure::toolarge) << c.path << ": " << r.error;
+    EXPECT_NE(r.error.find("larger than " + c.limit), std::string::npos) << c.path << ": " << r.error;
+    EXPECT_TRUE(r.body.empty()) << c.path << ": " << r.body.size() << " bytes kept";
+  }
+}
+
+// The read time-out bounds the whole reply, not each read: a reply that
+// keeps coming a byte at a time, never silent, ends at it all the same,
+// after a GET as after a POST whose body went first.
+TEST(HttpRequest, ADrippedReplyEndsAtTheReadTimeOut) {
+  LocalHttpServer server;
+  LocalHttpServer::Reply drip{LocalHttpServer::ok(std::string(200, 'd')), 0};
+  drip.dripms = 50;  // ten seconds in all
+  server.on("/drip", drip);
+  HttpOptions options;
+  options.readtimeoutms = 1000;
+  for (const bool post : {false, true}) {
+    HttpRequest request = at(server.url("/drip"), post);
+    if (post) request.body = std::string(100000, 'b');
+    const auto start = std::chrono::steady_clock::now();
+    const HttpReply r = HttpSend(request, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000)) << post;
+    EXPECT_FALSE(r.replied) << post;
+    EXPECT_EQ(r.failure, HttpFailure::timedout) << r.error;
+    EXPECT_NE(r.error.find("not whole within 1000 ms"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.body.empty()) << post;
+  }
+}
+
 TEST(HttpRequest, ProgressReportsTheReplyAsItArrives) {
   LocalHttpServer server;
   const std::string body(100000, 'x');

@@ -1,9 +1,9 @@
 // A tiny HTTP or HTTPS server on 127.0.0.1 for the web tests: each path
 // answers with a canned raw reply (status line, headers and body as
-// written), optionally after a pause; a handler may answer the rest from
-// what was asked. It records the requests it received, bodies included.
-// With a certificate it speaks TLS only. Nothing outside the machine is
-// ever contacted.
+// written), optionally after a pause or with its body dripped; a
+// handler may answer the rest from what was asked. It records the requests
+// it received, bodies included. With a certificate it speaks TLS only.
+// Nothing outside the machine is ever contacted.
 #pragma once
 
 #include <arpa/inet.h>
@@ -36,6 +36,7 @@ class LocalHttpServer {
   struct Reply {
     std::string raw;
     int delayms = 0;  // a pause before the reply; kSilent: none until the client hangs up
+    int dripms = 0;   // a pause before each byte of the body: never silent, yet slow
   };
   static constexpr int kSilent = -1;
   struct Request {
@@ -221,9 +222,13 @@ class LocalHttpServer {
       ::poll(&p, 1, 10000);
       return;
     }
+    // With a drip, the head goes at once and the body a byte at a time.
+    const size_t replyhead = reply.raw.find("\r\n\r\n");
+    const size_t bodyat = reply.dripms > 0 && replyhead != std::string::npos ? replyhead + 4 : reply.raw.size();
     size_t sent = 0;
-    while (sent < reply.raw.size()) {
-      const size_t left = reply.raw.size() - sent;
+    while (sent < reply.raw.size() && !stop_) {
+      if (sent >= bodyat) std::this_thread::sleep_for(std::chrono::milliseconds(reply.dripms));
+      const size_t left = sent >= bodyat ? 1 : bodyat - sent;
       ssize_t n = ssl ? SSL_write(ssl, reply.raw.data() + sent, static_cast<int>(left))
                       : ::send(c, reply.raw.data() + sent, left, MSG_NOSIGNAL);
       if (n <= 0) break;
