@@ -90,6 +90,7 @@ bool waitingcanmend(int errorcode) {
     case 1129:  // the host is blocked after too many failed connections (until FLUSH HOSTS)
     case 1251:  // the account's authentication method is one the client library lacks
     case 2059:  // the client library cannot load the account's authentication plugin
+    case 5010:  // a login method that would give the server the password on a link without TLS
       return false;
     // A limit of the account's connections or statements (max_user_connections,
     // the hourly limits) and a server full of connections free up in time.

@@ -31,8 +31,9 @@ std::string failurereason(const TQVRDataModule& m, const StringList& setuplog, b
 // Whether waiting can mend a set-up that failed with this error number of
 // the server (or of the client library). A missing database, table or
 // column, refused rights and a login the server refuses for its account (a
-// wrong password, a locked account, an expired password) stay until someone
-// mends them; anything else (a lock, a time-out, a lost or refused
+// wrong password, a locked account, an expired password) or that the
+// program refuses (a login method that would give the server the password)
+// stay until someone mends them; anything else (a lock, a time-out, a lost or refused
 // connection, a server restarting or full, or no number at all) may pass
 // while the run waits.
 bool waitingcanmend(int errorcode);

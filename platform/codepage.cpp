@@ -78,27 +78,44 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
 
 bool IsAscii(std::string_view bytes) { return asciirun(bytes) == bytes.size(); }
 
-bool AsciiCompatibleEncoding(const std::string& name) {
+namespace {
+
+// `text` converted from `from` to `to` whole, with the shift back to the
+// initial state at its end; false when iconv does not know either name or
+// refuses a byte.
+bool convertwhole(const std::string& from, const std::string& to, std::string text, std::string& out) {
   struct Closer {
     void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
   };
-  // "//" would add iconv's own options ("//IGNORE") to the name.
-  if (name.empty() || name.find('/') != std::string::npos) return false;
-  iconv_t opened = iconv_open(name.c_str(), "UTF-8");
+  iconv_t opened = iconv_open(to.c_str(), from.c_str());
   if (opened == reinterpret_cast<iconv_t>(-1)) return false;
   const std::unique_ptr<void, Closer> cd(opened);
-  std::string probe = "\t\n\r";
-  for (char c = 0x20; c < 0x7F; ++c) probe += c;
   // Room for the widest encodings, a byte-order mark and a shift back.
-  std::string out(probe.size() * 4 + 16, '\0');
-  char* in = probe.data();
-  size_t inleft = probe.size();
+  out.assign(text.size() * 4 + 16, '\0');
+  char* in = text.data();
+  size_t inleft = text.size();
   char* at = out.data();
   size_t outleft = out.size();
   if (iconv(opened, &in, &inleft, &at, &outleft) == static_cast<size_t>(-1) || inleft != 0) return false;
   if (iconv(opened, nullptr, nullptr, &at, &outleft) == static_cast<size_t>(-1)) return false;
   out.resize(out.size() - outleft);
-  return out == probe;
+  return true;
+}
+
+}  // namespace
+
+bool AsciiCompatibleEncoding(const std::string& name) {
+  // "//" would add iconv's own options ("//IGNORE") to the name.
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  // Every ASCII character XML can carry.
+  std::string probe = "\t\n\r";
+  for (char c = 0x20; c < 0x7F; ++c) probe += c;
+  // Written as the same bytes, and read back as the same characters: the
+  // Shift_JIS family writes "\\" and "~" as themselves but reads those bytes
+  // as the yen sign and the overline.
+  std::string written, read;
+  return convertwhole("UTF-8", name, probe, written) && written == probe &&
+         convertwhole(name, "UTF-8", written, read) && read == probe;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

@@ -62,8 +62,9 @@ bool IsValidUtf8(std::string_view bytes);
 bool IsAscii(std::string_view bytes);
 
 // True when this machine knows the encoding `name` (iconv's names, ASCII
-// case ignored) and every ASCII text is the same bytes in it, so a text
-// that is ASCII (or made so) may be declared to be in it.
+// case ignored) and every ASCII text is the same bytes in it and those bytes
+// read back in it as the same text, so a text that is ASCII (or made so) may
+// be declared to be in it.
 bool AsciiCompatibleEncoding(const std::string& name);
 
 // Number of characters (code points) in a UTF-8 text; a malformed byte counts as one.

@@ -16,6 +16,12 @@ CurlHandle newcurlhandle(std::string* why) {
   return handle;
 }
 
+std::string curlfailure(CURLcode code, const char* errorbuffer) {
+  std::string text = curl_easy_strerror(code);
+  if (errorbuffer && errorbuffer[0]) text += " (" + MaskTextCredentials(errorbuffer) + ")";
+  return text;
+}
+
 bool curllistappend(CurlList& list, const std::string& line) {
   curl_slist* grown = curl_slist_append(list.get(), line.c_str());
   if (!grown) return false;

@@ -35,6 +35,13 @@ tlazylibrary& curllibrary();
 // process); null when libcurl cannot make one, and then `why` says why.
 CurlHandle newcurlhandle(std::string* why = nullptr);
 
+// libcurl's words for a transfer that failed with `code`: its text for the
+// code, and the error buffer's detail in brackets when there is one. The
+// detail may repeat a setting whole (a proxy it could not read), so any
+// address it quotes is masked (platform/urlmask.h): no text of the library
+// reaches a line unmasked.
+std::string curlfailure(CURLcode code, const char* errorbuffer);
+
 // Appends a line to a list; false when libcurl is out of memory.
 bool curllistappend(CurlList& list, const std::string& line);
 

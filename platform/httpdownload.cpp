@@ -69,9 +69,10 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
     addlog(log, "Exception:" + message + " " + shown);
   };
 
-  // A password in the address goes only to an https address, as with every
-  // other request: the old file stays and nothing connects.
-  if (UrlHoldsPassword(url) && !IsHttpsUrl(urltext)) {
+  // An account in the address (a user name alone too) goes only to an https
+  // address, as with every other request: the old file stays and nothing
+  // connects.
+  if (UrlHoldsAccount(url) && !IsHttpsUrl(urltext)) {
     fail("refused: an account is never sent over an unencrypted connection; use an https address");
     return result;
   }
@@ -126,9 +127,11 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   if (status != 0) addlog(log, fmt::format("Reply: {}: {}", status, t.statusline));
 
   if (rc != CURLE_OK || !written) {
-    std::string message = t.writefailed || !written ? fmt::format("cannot write {}", temp)
-                                                    : std::string(curl_easy_strerror(rc));
-    if (rc != CURLE_OK && errbuf[0]) message += fmt::format(" ({})", errbuf);
+    std::string message = curlfailure(rc, errbuf);
+    if (t.writefailed || !written) {
+      message = fmt::format("cannot write {}", temp);
+      if (rc != CURLE_OK && errbuf[0]) message += " (" + MaskTextCredentials(errbuf) + ")";
+    }
     ::unlink(temp.c_str());
     fail(message);
     return result;

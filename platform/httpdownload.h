@@ -11,8 +11,9 @@
 // Log lines (given to `log` when set): "Proxy Info:", host, port, user (never
 // the password) when a proxy is used; "Asking for: " + URL; "Reply: " +
 // status code + ": " + status line; on failure "Exception:" + message + " " +
-// URL. Credentials inside a URL are shown as "***". An address whose user
-// information holds a password is refused unless it is an https address.
+// URL. Credentials inside a URL are shown as "***", and so is any address
+// quoted in libcurl's error text. An address with user information (a user
+// name alone too) is refused unless it is an https address.
 #pragma once
 
 #include <string>

@@ -129,7 +129,7 @@ bool IsHttpsUrl(const std::string& url) { return asciistartsnocase(url, "https:/
 HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
                    std::vector<std::string>* log) {
   HttpReply reply;
-  const bool account = request.carriesaccount || !request.username.empty() || UrlHoldsPassword(request.url);
+  const bool account = request.carriesaccount || !request.username.empty() || UrlHoldsAccount(request.url);
   if (account && !IsHttpsUrl(request.url)) {
     reply.refused = true;
     reply.error = fmt::format(
@@ -225,8 +225,7 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
   if (rc != CURLE_OK) {
     if (rc == CURLE_OPERATION_TIMEDOUT) reply.failure = HttpFailure::timedout;
     if (rc == CURLE_COULDNT_CONNECT) reply.failure = HttpFailure::couldnotconnect;
-    reply.error = curl_easy_strerror(rc);
-    if (errbuf[0]) reply.error += fmt::format(" ({})", errbuf);
+    reply.error = curlfailure(rc, errbuf);
     return reply;
   }
   reply.replied = true;

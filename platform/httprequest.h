@@ -4,8 +4,8 @@
 //
 // Transfers follow platform/httpoptions.h (TLS 1.2 or later with
 // certificate checks, time-outs, proxy, redirects never from https to
-// http). A request that carries an account (basic authentication, a
-// password in the address's user information in any form
+// http). A request that carries an account (basic authentication, a user
+// name or password in the address's user information in any form
 // platform/urlmask.h reads, or an account inside its body as the caller
 // declares with `carriesaccount`) is refused before any connection unless
 // its address is https, so a password never crosses the network in clear.

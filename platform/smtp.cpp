@@ -284,7 +284,7 @@ SmtpOutcome SmtpSend(const SmtpRequest& request) {
   } else {
     outcome.loginfailed = rc == CURLE_LOGIN_DENIED;
     outcome.error = curl_easy_strerror(rc);
-    outcome.detail = errbuf;
+    outcome.detail = MaskTextCredentials(errbuf);
   }
   return outcome;
 }

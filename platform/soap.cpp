@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "platform/httprequest.h"
+#include "platform/xmldeclaration.h"
 #include "platform/xmltext.h"
 
 namespace brevanth {
@@ -115,7 +116,10 @@ TSoapResult TSoapClient::Invoke(const TSoapInterface& intf, std::string_view ope
   request.body = SoapEnvelope(intf, *op, args, &repairs);
   if (repairs.count != 0 && lognote) lognote(fmt::format("{}.{}: {}", intf.name, op->name, repairs.note()));
   if (BeforeExecute) BeforeExecute(op->name, request.body);
-  request.contenttype = "text/xml; charset=utf-8";
+  // The charset is the encoding the request declares, which the step before
+  // may have changed (XML's default when it declares none).
+  const std::string declared = xmldeclaredencoding(request.body);
+  request.contenttype = "text/xml; charset=" + (declared.empty() ? std::string("utf-8") : declared);
   std::string action = intf.soapaction;
   const std::string placeholder = "%operationName%";
   const size_t at = action.find(placeholder);

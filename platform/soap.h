@@ -6,7 +6,8 @@
 // client (TSoapClient) posts one envelope per call to its address through
 // platform/httprequest.h, so TLS, time-outs, proxies, the https-only
 // rule for accounts and the bounds of a reply's size and time hold for
-// every call. The reply's return value is the
+// every call. Its content type names as charset the encoding the request
+// declares, after BeforeExecute. The reply's return value is the
 // call's result; a SOAP fault gives its faultstring as the error text, at
 // whatever HTTP status it came. Nothing is thrown: every failure comes back
 // in the result.

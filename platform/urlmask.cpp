@@ -103,7 +103,57 @@ std::string maskitems(std::string_view url, size_t from) {
   return out;
 }
 
+bool quotemark(char c) { return c == '\'' || c == '"'; }
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool opensquote(std::string_view text, size_t i) {
+  if (i + 1 >= text.size() || blank(text[i + 1])) return false;
+  if (i == 0) return true;
+  const char before = text[i - 1];
+  return blank(before) || before == '(' || before == '[' || before == '=';
+}
+
+bool closesquote(std::string_view text, size_t i) {
+  if (i + 1 == text.size()) return true;
+  const char after = text[i + 1];
+  return blank(after) || std::string_view(",;:.)]").find(after) != npos;
+}
+
+// Where the quoted text opened at `open` ends: its closing quote, or the
+// text's end.
+size_t quoteend(std::string_view text, size_t open) {
+  const char mark = text[open];
+  size_t next = open + 1;
+  while (next < text.size() && !(text[next] == mark && opensquote(text, next))) ++next;
+  size_t last = npos;
+  for (size_t i = open + 1; i < next; ++i)
+    if (text[i] == mark && closesquote(text, i)) last = i;
+  if (last != npos) return last;
+  for (size_t i = next; i < text.size(); ++i)
+    if (text[i] == mark && closesquote(text, i)) last = i;
+  return last == npos ? text.size() : last;
+}
+
 }  // namespace
+
+std::string MaskTextCredentials(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!quotemark(text[i]) || !opensquote(text, i)) {
+      out += text[i++];
+      continue;
+    }
+    const size_t end = quoteend(text, i);
+    out += text[i];
+    out += MaskUrlCredentials(text.substr(i + 1, end - i - 1));
+    if (end < text.size()) out += text[end];
+    i = end + 1;
+  }
+  return out;
+}
 
 std::string MaskUrlCredentials(std::string_view url) {
   std::string out;
@@ -128,5 +178,7 @@ bool UrlHoldsPassword(std::string_view url) {
   const UserInfo info = finduserinfo(url);
   return info.begin != npos && passwordstart(url.substr(info.begin, info.at - info.begin)) != npos;
 }
+
+bool UrlHoldsAccount(std::string_view url) { return finduserinfo(url).begin != npos; }
 
 }  // namespace brevanth

@@ -29,9 +29,24 @@ namespace brevanth {
 // "***"; everything else as written. For people to read, never to send.
 std::string MaskUrlCredentials(std::string_view url);
 
+// A free text (a library's error message) with every address quoted in it
+// ('...' or "...") masked as MaskUrlCredentials masks an address. A quote
+// opens where it follows the start, a blank, "(", "[" or "=", and closes at
+// a quote of its kind that the end, a blank or one of ",;:.)]" follows: the
+// last such before the next quote of its kind that opens, or, when there is
+// none before it, the last in the text, so a quote or a blank inside a
+// password stays inside; with none at all the address runs to the end, as
+// in a message cut short.
+std::string MaskTextCredentials(std::string_view text);
+
 // True when the address's user information, read as above, holds a
 // password (an empty one included). A secret query item does not count:
 // its name says what it is only by custom.
 bool UrlHoldsPassword(std::string_view url);
+
+// True when the address has user information, read as above: a password,
+// or a user name alone, which a transfer sends as basic authentication
+// just the same.
+bool UrlHoldsAccount(std::string_view url);
 
 }  // namespace brevanth

@@ -9,6 +9,7 @@
 
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
+#include "platform/xmldeclaration.h"
 
 namespace brevanth {
 namespace {
@@ -21,57 +22,6 @@ struct EncodingObject {
 EncodingObject& encodingobject() {
   static EncodingObject object;
   return object;
-}
-
-// XML's production for an encoding name, so the name cannot end the
-// attribute it stands in.
-bool encodingname(std::string_view name) {
-  if (name.empty() || !asciiletter(name[0])) return false;
-  for (char c : name)
-    if (!asciiletter(c) && !asciidigit(c) && c != '.' && c != '_' && c != '-') return false;
-  return true;
-}
-
-constexpr bool xmlspace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-struct Pseudo {
-  std::string name;
-  std::string value;
-  std::string_view written;  // as the declaration has it, quotes included
-};
-
-// The pseudo-attributes of the XML declaration that starts `text`, and the
-// position just after it; false when it starts with none.
-bool readdeclaration(std::string_view text, std::vector<Pseudo>& attributes, size_t& end) {
-  constexpr std::string_view kStart = "<?xml";
-  if (text.substr(0, kStart.size()) != kStart || text.size() == kStart.size() || !xmlspace(text[kStart.size()]))
-    return false;
-  size_t i = kStart.size();
-  auto skipspace = [&] {
-    while (i < text.size() && xmlspace(text[i])) ++i;
-  };
-  for (;;) {
-    skipspace();
-    if (text.substr(i, 2) == "?>") {
-      end = i + 2;
-      return true;
-    }
-    const size_t name = i;
-    while (i < text.size() && asciiletter(text[i])) ++i;
-    if (i == name) return false;
-    Pseudo attribute{std::string(text.substr(name, i - name)), "", {}};
-    skipspace();
-    if (i >= text.size() || text[i] != '=') return false;
-    ++i;
-    skipspace();
-    if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return false;
-    const size_t close = text.find(text[i], i + 1);
-    if (close == std::string_view::npos) return false;
-    attribute.value = std::string(text.substr(i + 1, close - i - 1));
-    attribute.written = text.substr(name, close + 1 - name);
-    attributes.push_back(std::move(attribute));
-    i = close + 1;
-  }
 }
 
 // The text with every character beyond ASCII as a character reference (a
@@ -103,10 +53,10 @@ std::string processorxmlencoding() {
 }
 
 bool setprocessorxmlencoding(const std::string& encoding, std::string& error) {
-  if (!encoding.empty() && (!encodingname(encoding) || !AsciiCompatibleEncoding(encoding))) {
+  if (!encoding.empty() && (!xmlencodingname(encoding) || !AsciiCompatibleEncoding(encoding))) {
     error = fmt::format(
         "\"{}\" cannot be the encoding of the IProcessor requests: it is not the name of an encoding this system "
-        "knows in which ASCII text stays as it is",
+        "knows in which ASCII text is written and read back as it is",
         encoding);
     return false;
   }
@@ -119,9 +69,9 @@ bool setprocessorxmlencoding(const std::string& encoding, std::string& error) {
 void rewritexmlencoding(std::string_view /*MethodName*/, std::string& SOAPRequest) {
   const std::string encoding = processorxmlencoding();
   if (SOAPRequest.empty() || encoding.empty()) return;
-  std::vector<Pseudo> attributes;
+  std::vector<XmlPseudoAttribute> attributes;
   size_t end = 0;
-  if (!readdeclaration(SOAPRequest, attributes, end) || attributes.empty() || attributes[0].name != "version" ||
+  if (!readxmldeclaration(SOAPRequest, attributes, end) || attributes.empty() || attributes[0].name != "version" ||
       attributes[0].value != "1.0")
     return;
   std::string out = fmt::format("<?xml {} encoding=\"{}\"", attributes[0].written, encoding);

@@ -7,9 +7,12 @@
 // declaration, in place of the one the envelope writer gave (a declaration
 // with two is no XML). Unless the encoding is UTF-8, every character
 // beyond ASCII becomes a character reference, so the bytes are ASCII and
-// mean the same characters under the declaration. The setter takes only
-// the name of an encoding in which ASCII is the same bytes, so a request
-// always stays a well-formed document that reads as it was written.
+// mean the same characters under the declaration, and the request's
+// content type names the same charset (platform/soap.h). The setter takes
+// only the name of an encoding in which every ASCII character is written as
+// the same byte and that byte reads back as the same character (not the
+// Shift_JIS family, which reads "\" and "~" as other characters), so a
+// request always stays a well-formed document that reads as it was written.
 //
 // Process-wide, set at start-up; reading and setting are safe from any
 // thread.
@@ -25,7 +28,7 @@ std::string processorxmlencoding();
 
 // Sets the encoding (empty: unset); false with `error` naming it, the
 // setting unchanged, for a text that is no encoding name or names one this
-// machine does not know or that does not keep ASCII as it is.
+// machine does not know or that does not keep ASCII as it is both ways.
 bool setprocessorxmlencoding(const std::string& encoding, std::string& error);
 
 // The before-execute step: `SOAPRequest` made to declare the encoding as

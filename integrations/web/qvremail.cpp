@@ -20,16 +20,19 @@ namespace {
 
 constexpr const char* kAddressSetting = "WSAddress";
 
-// The service at `address`, or null with `error` naming the setting at
-// fault; the proxy of `node` (null: the proxy settings file).
-std::unique_ptr<IProcessor> service(const std::string& address, const TExtraSoapConfig* node,
-                                    long readtimeoutms, std::string& error) {
+// The service at `address` for `sender`, or null with `error` naming the
+// setting at fault; the proxy of `node` (null: the proxy settings file).
+std::unique_ptr<IProcessor> service(const QVREmaildatadefn& sender, const std::string& address,
+                                    const TExtraSoapConfig* node, std::string& error) {
   if (address.empty()) {
     error = std::string("No web-service address: the setting ") + kAddressSetting + " is empty";
     return nullptr;
   }
   std::unique_ptr<IProcessor> intf = GetIProcessor(false, address, node, error);
-  if (intf) intf->client().options.readtimeoutms = readtimeoutms;
+  if (intf) {
+    intf->client().options.readtimeoutms = sender.ReadTimeoutMs;
+    intf->client().lognote = sender.lognote;
+  }
   return intf;
 }
 
@@ -78,7 +81,7 @@ int QVREmaildatadefn::sendemail() {
   // A node without a proxy: this call does not use the proxy settings file.
   const TExtraSoapConfig plain;
   std::string error;
-  std::unique_ptr<IProcessor> intf = service(WSName, &plain, ReadTimeoutMs, error);
+  std::unique_ptr<IProcessor> intf = service(*this, WSName, &plain, error);
   if (intf) {
     const TSoapResult reply = intf->doSendEmail(wsrequesttext(items));
     if (reply.ok) {
@@ -99,7 +102,7 @@ int QVREmaildatadefn::sendattachment(const std::string& attachmentfile, const st
   if (!OKtoemail()) return 255;
   if (posignorecase("/soap", WSName) == 0) WSName += "/soap";
   std::string error;
-  std::unique_ptr<IProcessor> intf = service(WSName, nullptr, ReadTimeoutMs, error);
+  std::unique_ptr<IProcessor> intf = service(*this, WSName, nullptr, error);
   if (!intf) {
     lastmessage = error;
     return 253;

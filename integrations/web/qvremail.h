@@ -17,6 +17,7 @@
 //                   "Error:".
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "foundation/delimited.h"
@@ -37,6 +38,10 @@ class QVREmaildatadefn {
   std::string emailerrormessage = "Email error:";
   // How long a call waits for the service to answer.
   long ReadTimeoutMs = 60000;
+  // Told the note of a call whose request held what XML 1.0 cannot carry
+  // (platform/soap.h), by this sender's calls and by the file moves made
+  // with its details; the e-mail object made over it points it at its log.
+  std::function<void(const std::string&)> lognote;
 
   void clear();
   // Reads the address and account from the settings table.

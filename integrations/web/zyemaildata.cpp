@@ -40,7 +40,11 @@ std::optional<std::string> datavalue(const StringList& data, std::string_view na
 }  // namespace
 
 tzyEmailData::tzyEmailData(emailsettingsdefn& settings, QVREmaildatadefn& sender)
-    : layoutfolder(getfilesfolder() + "layout_files/"), settings_(settings), sender_(sender) {}
+    : layoutfolder(getfilesfolder() + "layout_files/"), settings_(settings), sender_(sender) {
+  sender_.lognote = [this](const std::string& note) { addlog(note); };
+}
+
+tzyEmailData::~tzyEmailData() { sender_.lognote = nullptr; }
 
 void tzyEmailData::addlog(const std::string& s) { loglist.push_back(datedline(s)); }
 

@@ -34,7 +34,12 @@ namespace brevanth {
 
 class tzyEmailData {
  public:
+  // Points the sender's notes (QVREmaildatadefn::lognote) at this log for
+  // as long as it lives.
   tzyEmailData(emailsettingsdefn& settings, QVREmaildatadefn& sender);
+  ~tzyEmailData();
+  tzyEmailData(const tzyEmailData&) = delete;
+  tzyEmailData& operator=(const tzyEmailData&) = delete;
 
   bool labdataloaded = false;
   StringList basehtmllist;

@@ -88,8 +88,8 @@ void zycommondatadefn::done() {
   Certainlenseslist.clear();
   certainlensestrayRQlist.clear();
   listsmade_ = false;
+  EmailObj.reset();  // first: its going takes its log back from the sender
   EmailData.reset();
-  EmailObj.reset();  // its going never touches the sender freed above
   OPClenslist.reset();
   AltLensObj.reset();
   ChaseObj.reset();

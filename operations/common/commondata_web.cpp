@@ -19,16 +19,19 @@ namespace {
 
 constexpr const char* kNotInitialised = "The common options record is not initialised";
 
-// The simple interface at `address`, waiting as long as e-mail calls do;
-// null with `error` set.
-std::unique_ptr<ISimple_Processor> simpleservice(const std::string& address, long readtimeoutms,
+// The simple interface at `address`, waiting as long as e-mail calls do and
+// noting into the e-mail log; null with `error` set.
+std::unique_ptr<ISimple_Processor> simpleservice(const std::string& address, const QVREmaildatadefn& sender,
                                                  std::string& error) {
   if (address.empty()) {
     error = "No web-service address: the setting WSAddress is empty";
     return nullptr;
   }
   std::unique_ptr<ISimple_Processor> simple = GetISimple_Processor(false, address, nullptr, error);
-  if (simple) simple->client().options.readtimeoutms = readtimeoutms;
+  if (simple) {
+    simple->client().options.readtimeoutms = sender.ReadTimeoutMs;
+    simple->client().lognote = sender.lognote;
+  }
   return simple;
 }
 
@@ -59,7 +62,7 @@ std::string zycommondatadefn::Downloadfileviawebservice(const std::string& Sourc
     address = replaceallcopy(EmailData->WSName, "qvrwscgi", "zidir_simple_cgi");
     std::string error;
     const std::unique_ptr<ISimple_Processor> simple =
-        simpleservice(address, EmailData->ReadTimeoutMs, error);
+        simpleservice(address, *EmailData, error);
     if (!simple) return error;
     const TSoapResult reply = simple->dodownloadtracefile(
         wsrequesttext({"private=true", "user=" + EmailData->WSuser,
@@ -85,7 +88,7 @@ std::string zycommondatadefn::Uploadfileviawebservice(const std::string& Sourcef
     address = replaceallcopy(EmailData->WSName, "qvrwscgi.exe", "zidir_simple_cgi.exe");
     std::string error;
     const std::unique_ptr<ISimple_Processor> simple =
-        simpleservice(address, EmailData->ReadTimeoutMs, error);
+        simpleservice(address, *EmailData, error);
     if (!simple) return error + " WS:" + MaskUrlCredentials(address);
     // Sending nothing in place of a file would empty the service's copy.
     std::string source;

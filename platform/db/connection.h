@@ -5,6 +5,11 @@
 // affected-row counts that count matched rows (so an UPDATE that sets the
 // same values still counts its row), no multi-statements and LOAD DATA LOCAL
 // INFILE refused unless ExecuteWithLocalInfile allows one file for one call.
+// The link has no TLS, so it logs in only by methods that never give the
+// server the password (mysql_native_password, ed25519 and the like): a
+// server that asks for the password itself (mysql_clear_password, dialog)
+// or for it under a key it sends (sha256_password, caching_sha2_password) is
+// refused before anything is sent, with the client library's error 5010.
 // Failures raise EDatabaseError with the server's or client library's own
 // message, e.g. "MySQL server has gone away", "Lost connection to server
 // during query", "Can't connect to server on '127.0.0.1' (111)".

@@ -46,6 +46,15 @@ constexpr int kKeepAliveIdle = 60;
 constexpr int kKeepAliveInterval = 10;
 constexpr int kKeepAliveProbes = 6;
 
+// The login methods a link uses. The link has no TLS, so none may hand the
+// server the password: mysql_clear_password and dialog (PAM accounts) send it
+// as it is, and sha256_password and caching_sha2_password encrypt it with
+// whatever key the other end sends, so anyone answering at the server's
+// address could read it. Those are left out and the client library refuses
+// them before it sends anything.
+constexpr const char* kLoginMethods =
+    "mysql_native_password,mysql_old_password,client_ed25519,auth_gssapi_client,parsec";
+
 TFieldType MapType(const MYSQL_FIELD& f) {
   bool isUnsigned = f.flags & UNSIGNED_FLAG;
   bool binary = f.charsetnr == 63;
@@ -188,6 +197,7 @@ class MySQLSession : public Session {
     option(MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_, "connect time-out");
     option(MYSQL_OPT_READ_TIMEOUT, &readTimeout_, "read time-out");
     option(MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout, "write time-out");
+    option(MARIADB_OPT_RESTRICTED_AUTH, kLoginMethods, "login methods");
     option(MYSQL_SET_CHARSET_NAME, "utf8mb4", "character set");
     option(MYSQL_INIT_COMMAND,
            "SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'", "SQL mode");
@@ -240,7 +250,21 @@ class MySQLSession : public Session {
 
   void Touch() { lastUse_ = Clock::now(); }
 
-  [[noreturn]] void Fail() { Raise(mysql_error(m_), mysql_errno(m_)); }
+  [[noreturn]] void Fail() {
+    // The library's words for a refused method name the wrong one after a
+    // switch of methods, and not why it was refused.
+    if (mysql_errno(m_) == CR_PLUGIN_NOT_ALLOWED) {
+      std::string methods = kLoginMethods;
+      for (size_t at = methods.find(','); at != std::string::npos; at = methods.find(',', at + 2))
+        methods.replace(at, 1, ", ");
+      throw EDatabaseError(fmt::format("The database server asked for a login method that would give it the "
+                                       "password on this unencrypted link (mysql_clear_password or dialog, as for a "
+                                       "PAM account) or one other than {}: refused, the password was not sent",
+                                       methods),
+                           CR_PLUGIN_NOT_ALLOWED);
+    }
+    Raise(mysql_error(m_), mysql_errno(m_));
+  }
   [[noreturn]] void FailStmt(MYSQL_STMT* st) { Raise(mysql_stmt_error(st), mysql_stmt_errno(st)); }
   // The library's own message; a link lost during a statement also names the
   // time-out, the usual cause when nothing else broke it.

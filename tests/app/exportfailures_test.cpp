@@ -17,6 +17,7 @@
 #include "foundation/cipher.h"
 #include "tests/app/exportfixture.h"
 #include "tests/app/exportrun.h"
+#include "tests/platform/loginmethodlistener.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth::test {
@@ -171,6 +172,9 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
        "You must SET PASSWORD before executing this statement connecting to the database: the account's password "
        "has expired"},
       {"no configuration", "Missing {files}/Labconfig.data"},
+      // A listener at the server's address that asks for the password as it is.
+      {"a clear-text login",
+       "The database server asked for a login method that would give it the password on this unencrypted link"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -205,7 +209,13 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
       user = account->name();
       password = encrypttohex("right");
     }
-    box.configure(db.name(), db.address().host, db.address().port, user, password);
+    std::unique_ptr<LoginMethodListener> listener;
+    if (c.how == "a clear-text login") {
+      listener = std::make_unique<LoginMethodListener>("mysql_native_password", "mysql_clear_password");
+      box.configure(db.name(), "127.0.0.1", listener->port(), "lab", encrypttohex("Pam-Secret-64"));
+    } else {
+      box.configure(db.name(), db.address().host, db.address().port, user, password);
+    }
     if (c.how == "no configuration") fs::remove(box.filesfolder() / "Labconfig.data");
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     EXPECT_EQ(r.status, 1) << r.output;
@@ -221,6 +231,10 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
     EXPECT_EQ(memo[4].rfind("Failed: the order database could not be opened (", 0), 0u) << memo[4];
     EXPECT_NE(memo[4].find(words), std::string::npos) << memo[4];
     EXPECT_FALSE(fs::exists(box.completed()));
+    if (listener) {
+      EXPECT_GE(listener->connections(), 1);
+      EXPECT_EQ(listener->received().find("Pam-Secret-64"), std::string::npos);
+    }
   }
 }
 

@@ -106,6 +106,7 @@ TEST(FailureReason, WaitingMendsLocksAndLostLinksNotMissingTablesOrRights) {
       {1129, false},   // a host blocked after too many failed connections
       {1251, false},   // an authentication method the client lacks
       {2059, false},   // an authentication plugin the client cannot load
+      {5010, false},   // a login method refused on a link without TLS
   };
   for (const Case& c : cases) EXPECT_EQ(waitingcanmend(c.code), c.mends) << c.code;
 }

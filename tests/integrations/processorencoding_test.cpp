@@ -33,6 +33,11 @@ class ProcessorEncoding : public test::FamilyClientTest {
     const auto received = service_.server().received();
     return received.empty() ? std::string() : received.back().body;
   }
+  // Its content type.
+  std::string lastcontenttype() {
+    const auto received = service_.server().received();
+    return received.empty() ? std::string() : received.back().header("Content-Type");
+  }
 };
 
 std::string envelope(const TSoapInterface& intf, const char* operation, const std::string& value) {
@@ -79,6 +84,8 @@ TEST_F(ProcessorEncoding, TheRequestDeclaresTheEncodingSetAndNothingChangesWhile
     EXPECT_TRUE(intf->doSendEmail(c.value).ok) << c.encoding;
     EXPECT_EQ(lastbody(), c.body) << c.encoding;
     EXPECT_EQ(test::xml10problem(lastbody()), "") << lastbody();
+    // The content type names the charset the declaration names.
+    EXPECT_EQ(lastcontenttype(), "text/xml; charset=" + (c.encoding.empty() ? std::string("utf-8") : c.encoding));
   }
 
   // The simple interface is never rewritten.
@@ -95,7 +102,8 @@ TEST_F(ProcessorEncoding, OnlyAnEncodingThatKeepsTheRequestWellFormedIsTaken) {
   ASSERT_TRUE(setprocessorxmlencoding("iso-8859-1", error)) << error;
   for (const std::string& refused :
        {std::string("utf-8\"?><x"), std::string("iso 8859-1"), std::string(" iso-8859-1"), std::string("UTF-16"),
-        std::string("UTF-32LE"), std::string("IBM037"), std::string("no-such-encoding"), std::string("1252")}) {
+        std::string("UTF-32LE"), std::string("IBM037"), std::string("no-such-encoding"), std::string("1252"),
+        std::string("Shift_JIS"), std::string("SJIS"), std::string("MS_KANJI")}) {
     error.clear();
     EXPECT_FALSE(setprocessorxmlencoding(refused, error)) << refused;
     EXPECT_NE(error.find("\"" + refused + "\""), std::string::npos) << error;

@@ -12,6 +12,7 @@
 #include "foundation/datetexts.h"
 #include "foundation/urldownload.h"
 #include "tests/platform/localhttpserver.h"
+#include "tests/platform/proxyforms.h"
 #include "tests/platform/testcertificate.h"
 #include "tests/support/testdb.h"
 
@@ -275,6 +276,30 @@ TEST_F(QVRPostTest, NoLineShowsAPasswordWrittenIntoAnAddressOrTheProxy) {
   for (const std::string& error : {client->ReportError(), client->ResponseText, client->ErrorStr})
     EXPECT_EQ(error.find("pa55"), std::string::npos) << error;
   EXPECT_EQ(proxy.received().size(), 1u);
+}
+
+// A proxy host that libcurl cannot read comes back in its error text: the
+// client's errors, its log and its log file show it without the password.
+TEST_F(QVRPostTest, AProxyHostInTheLibrarysWordsShowsNoPassword) {
+  const std::string logname = "Tarvemond/QVRPost/" + todaydd() + ".qvrpost.log";
+  for (const std::string& form : test::unreadableproxyforms()) {
+    SCOPED_TRACE(form);
+    fs::remove(dir_.path() / logname);
+    dir_.write("Tarvemond/ProxySettings.ini", "[PROXY]\r\nHOST=" + form + "\r\nPORT=3128\r\n");
+    {
+      auto client = TQVRPost::Create();
+      EXPECT_FALSE(client->OpenURL("http://127.0.0.1:9/x"));
+      EXPECT_FALSE(client->GetFile("http://127.0.0.1:9/x", path("x.txt")));
+      EXPECT_NE(client->ReportError().find("lab:***@"), std::string::npos) << client->ReportError();
+      for (const std::string& error : {client->ReportError(), client->ResponseText, client->ErrorStr})
+        EXPECT_EQ(error.find(test::kProxyPasswordMark), std::string::npos) << error;
+      for (const std::string& line : client->pLogList)
+        EXPECT_EQ(line.find(test::kProxyPasswordMark), std::string::npos) << line;
+    }
+    const std::string file = dir_.read(logname);
+    EXPECT_NE(file.find("lab:***@"), std::string::npos) << file;
+    EXPECT_EQ(file.find(test::kProxyPasswordMark), std::string::npos) << file;
+  }
 }
 
 TEST_F(QVRPostTest, HashesAndComparesFiles) {

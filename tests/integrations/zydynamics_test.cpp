@@ -8,6 +8,7 @@
 
 #include "integrations/erp/zydynamics.h"
 #include "tests/integrations/erpdouble.h"
+#include "tests/platform/proxyforms.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -261,6 +262,20 @@ TEST_F(ZyDynamicsTest, APasswordWrittenAnyWayIntoTheAddressNeverShows) {
     ASSERT_EQ(link.responselist.size(), 1u) << form;
     for (const StringList* lines : {&link.loglist, &link.responselist})
       for (const std::string& line : *lines) EXPECT_EQ(line.find("pa55"), std::string::npos) << line;
+  }
+}
+
+// A proxy host that libcurl cannot read comes back in its error text: no
+// line the link logs or answers shows its password.
+TEST_F(ZyDynamicsTest, AProxyHostInTheLibrarysWordsShowsNoPassword) {
+  for (const std::string& form : test::unreadableproxyforms()) {
+    link.loglist.clear();
+    link.responselist.clear();
+    link.httpoptions.proxy = {form, 3128, "", ""};
+    EXPECT_NE(link.set_POReceived("PO1"), "") << form;
+    EXPECT_TRUE(logholds(link.loglist, "lab:***@")) << form;
+    for (const StringList* lines : {&link.loglist, &link.responselist})
+      for (const std::string& line : *lines) EXPECT_EQ(line.find(test::kProxyPasswordMark), std::string::npos) << line;
   }
 }
 

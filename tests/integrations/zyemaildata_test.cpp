@@ -198,6 +198,21 @@ TEST_F(EmailTemplates, SubjectsAndLogs) {
   EXPECT_EQ(email_.loglist.size(), 1u);
 }
 
+// The notes of the web-service calls made with the sender's details go to
+// the e-mail log while the e-mail object lives, and nowhere once it is gone.
+TEST_F(EmailTemplates, TheSendersNotesGoToTheEmailLog) {
+  ASSERT_TRUE(b_.sender_.lognote);
+  b_.sender_.lognote("IProcessor.doSendEmail: 1 character that XML 1.0 cannot carry replaced in Value");
+  EXPECT_THAT(b_.logtext(), HasSubstr(" IProcessor.doSendEmail: 1 character that XML 1.0 cannot carry replaced"));
+  QVREmaildatadefn sender;
+  {
+    emailsettingsdefn settings;
+    tzyEmailData email(settings, sender);
+    EXPECT_TRUE(sender.lognote);
+  }
+  EXPECT_FALSE(sender.lognote);
+}
+
 TEST(EmailSending, OverSmtpWithTlsTheSenderSettingAndTheLabAddressesPutBack) {
   test::TempDir certdir;
   test::TestCertificate certificate(certdir.path() / "mail-ca.pem");

@@ -58,6 +58,16 @@ TEST_F(CommonWeb, DownloadWritesTheReplyAsSingleByteText) {
                                         "source={userfiles}T1.txt", "target=" + target}));
 }
 
+// The notes of the transfers' calls go where the e-mail calls' do: the
+// e-mail log.
+TEST_F(CommonWeb, TheTransfersNotesGoToTheEmailLog) {
+  ASSERT_TRUE(zycommondata.EmailData->lognote);
+  zycommondata.EmailData->lognote("ISimple_Processor.doUploadtracefile: a note");
+  ASSERT_FALSE(zycommondata.EmailObj->loglist.empty());
+  const std::string& last = zycommondata.EmailObj->loglist.back();
+  EXPECT_EQ(last.substr(last.size() - 43), "ISimple_Processor.doUploadtracefile: a note");
+}
+
 TEST_F(CommonWeb, UploadSendsTheWholeTextOfTheFile) {
   write("out/Stock 1.csv", "a;b\r\n1;2\n");
   EXPECT_EQ(zycommondata.Uploadfileviawebservice(files() + "out/Stock 1.csv", "{userfiles}Stock.csv"), "");

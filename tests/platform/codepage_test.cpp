@@ -104,6 +104,9 @@ TEST(Codepage, AsciiCompatibleEncodings) {
       {"windows-1252", true}, {"US-ASCII", true},      {"UTF-16", false},    {"UTF-16LE", false},
       {"UTF-32", false},      {"UTF-7", false},        {"IBM037", false},    {"no-such-encoding", false},
       {"", false},            {"UTF-8//IGNORE", false},
+      // "\\" and "~" are written as themselves but read back as other characters.
+      {"SHIFT_JIS", false},   {"SJIS", false},         {"MS_KANJI", false},  {"CSSHIFTJIS", false},
+      {"EUC-JP", true},       {"CP932", true},
   };
   for (const Case& c : cases) EXPECT_EQ(AsciiCompatibleEncoding(c.name), c.compatible) << c.name;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/urlmask.h"
 #include "tests/platform/localhttpserver.h"
+#include "tests/platform/proxyforms.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -135,9 +136,9 @@ TEST(HttpDownload, CredentialsInAnAddressAreMaskedInTheLog) {
   for (const std::string& line : log) EXPECT_EQ(line.find("topsecret"), std::string::npos) << line;
 }
 
-// A password in the address never goes over plain http: nothing connects and
-// the file already there stays.
-TEST(HttpDownload, APasswordInAPlainAddressIsRefusedAndTheOldFileStays) {
+// An account in the address, a password or a user name alone, never goes
+// over plain http: nothing connects and the file already there stays.
+TEST(HttpDownload, AnAccountInAPlainAddressIsRefusedAndTheOldFileStays) {
   LocalHttpServer server;
   server.on("/x", {LocalHttpServer::ok("new")});
   const std::string host = "127.0.0.1:" + std::to_string(server.port());
@@ -145,7 +146,8 @@ TEST(HttpDownload, APasswordInAPlainAddressIsRefusedAndTheOldFileStays) {
   dir.write("x", "old");
   const std::string target = (dir.path() / "x").string();
   for (const std::string& url : {"http://u:pa55word@" + host + "/x", "u:pa55word@" + host + "/x",
-                                 "http:/u:pa55word@" + host + "/x"}) {
+                                 "http:/u:pa55word@" + host + "/x", "http://TOKEN@" + host + "/x",
+                                 "TOKEN@" + host + "/x"}) {
     std::vector<std::string> log;
     const HttpDownloadResult r = HttpGetFile(url, target, {}, &log);
     EXPECT_FALSE(r.ok) << url;
@@ -186,6 +188,24 @@ TEST(HttpDownload, NoLogLineShowsAPasswordWrittenAnyWayIntoTheAddress) {
     };
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), shown)) << c.url;
     for (const std::string& line : log) EXPECT_EQ(line.find("pa55"), std::string::npos) << line;
+  }
+}
+
+// A proxy setting that libcurl cannot read comes back in its error text;
+// neither the error nor the download's log shows its password.
+TEST(HttpDownload, AProxySettingInTheLibrarysWordsShowsNoPassword) {
+  for (const std::string& form : test::unreadableproxyforms()) {
+    test::TempDir dir;
+    HttpDownloadOptions options;
+    options.proxy = {form, 3128, "", ""};
+    std::vector<std::string> log;
+    const HttpDownloadResult r = HttpGetFile("http://127.0.0.1:9/x", (dir.path() / "x").string(), options, &log);
+    EXPECT_FALSE(r.ok) << form;
+    EXPECT_NE(r.error.find("lab:***@"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find(test::kProxyPasswordMark), std::string::npos) << r.error;
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Exception:", 0) == 0; }))
+        << form;
+    for (const std::string& line : log) EXPECT_EQ(line.find(test::kProxyPasswordMark), std::string::npos) << line;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "tests/platform/localhttpserver.h"
+#include "tests/platform/proxyforms.h"
 #include "tests/platform/testcertificate.h"
 #include "tests/support/testdb.h"
 
@@ -122,7 +123,12 @@ TEST_F(HttpsRequest, AnAccountIsNeverSentToAnHttpAddress) {
   std::vector<Case> cases = {{"basic authentication", at(server.url("/x"))},
                              {"an account in the body", at(server.url("/x"), true)},
                              {"an account in the address",
-                              at("http://u:pw@127.0.0.1:" + std::to_string(server.port()) + "/x")}};
+                              at("http://u:pw@127.0.0.1:" + std::to_string(server.port()) + "/x")},
+                             // libcurl sends a user name alone as basic authentication.
+                             {"a user name alone in the address",
+                              at("http://TOKEN@127.0.0.1:" + std::to_string(server.port()) + "/x")},
+                             {"a user name alone in an address without a scheme",
+                              at("TOKEN@127.0.0.1:" + std::to_string(server.port()) + "/x")}};
   cases[0].request.username = "u";
   cases[0].request.password = "pw";
   cases[1].request.body = "user=u&password=pw";
@@ -165,6 +171,21 @@ TEST_F(HttpsRequest, AnAccountWrittenAnyWayIntoThePlainAddressIsRefusedUnshown) 
     EXPECT_EQ(r.error.find("pa55"), std::string::npos) << r.error;
   }
   EXPECT_EQ(server.connections(), 0);
+}
+
+// A proxy setting that libcurl cannot read comes back in its error text;
+// the caller's error shows it without its password.
+TEST(HttpRequest, AProxySettingInTheLibrarysWordsShowsNoPassword) {
+  for (const std::string& form : test::unreadableproxyforms()) {
+    HttpOptions options;
+    options.proxy = {form, 3128, "", ""};
+    std::vector<std::string> log;
+    const HttpReply r = HttpSend(at("http://127.0.0.1:9/x"), options, &log);
+    EXPECT_FALSE(r.replied) << form;
+    EXPECT_NE(r.error.find("lab:***@"), std::string::npos) << r.error;
+    for (const std::string& line : log) EXPECT_EQ(line.find(test::kProxyPasswordMark), std::string::npos) << line;
+    EXPECT_EQ(r.error.find(test::kProxyPasswordMark), std::string::npos) << r.error;
+  }
 }
 
 TEST_F(HttpsRequest, UntrustedCertificateIsRefused) {

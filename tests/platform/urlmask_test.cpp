@@ -65,5 +65,52 @@ TEST(UrlMask, EveryFormOfAnAccountIsMaskedAndNothingElse) {
   }
 }
 
+// A user name alone is an account too: a transfer sends it as basic
+// authentication. An "@" past the authority is none.
+TEST(UrlMask, AUserNameAloneIsAnAccount) {
+  struct Case {
+    std::string url;
+    bool account;
+  } cases[] = {
+      {"http://TOKEN@host/", true},
+      {"TOKEN@host/ws/", true},
+      {"http:/TOKEN@host/", true},
+      {"https://DOM\\lab@host/", true},
+      {"https://lab:s3cret@host/", true},
+      {"http://host/a@b", false},
+      {"https://erp.example/ws?email=lab@example.com", false},
+      {"https://host:8443/files/a@b.txt", false},
+      {"mail.example.com", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UrlHoldsAccount(c.url), c.account) << c.url;
+}
+
+// A library's message shows each address it quotes masked, however the
+// password holds quotes or blanks, and the rest of the text as written.
+TEST(UrlMask, AddressesQuotedInAFreeTextAreMasked) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"Unsupported proxy syntax in 'lab:s3cret@127.0.0.1:abc'", "Unsupported proxy syntax in 'lab:***@127.0.0.1:abc'"},
+      {"Couldn't resolve proxy name (Unsupported proxy syntax in 'lab:s3'cret@[::1')",
+       "Couldn't resolve proxy name (Unsupported proxy syntax in 'lab:***@[::1')"},
+      {"Unsupported proxy syntax in 'lab:s3' cret@h'.", "Unsupported proxy syntax in 'lab:***@h'."},
+      {"Unsupported proxy syntax in 'lab:s3 'cret@h'", "Unsupported proxy syntax in 'lab:***@h'"},
+      {"Unsupported proxy scheme for \"ftp://lab:s3\"cret@h\"", "Unsupported proxy scheme for \"ftp://lab:***@h\""},
+      {"from 'a' to 'lab:s3cret@h/x?token=t'", "from 'a' to 'lab:***@h/x?token=***'"},
+      {"to 'lab:s3cret@h', then (\"u:p@k\")", "to 'lab:***@h', then (\"u:***@k\")"},
+      // Cut short before the closing quote.
+      {"Unsupported proxy syntax in 'lab:s3cret@some.long.host.na", "Unsupported proxy syntax in 'lab:***@some.long.host.na"},
+      // Nothing to hide.
+      {"Couldn't connect to server", "Couldn't connect to server"},
+      {"Could not resolve proxy: lab.example", "Could not resolve proxy: lab.example"},
+      {"Protocol \"gopher\" not supported", "Protocol \"gopher\" not supported"},
+      {"it's 'x'", "it's 'x'"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MaskTextCredentials(c.text), c.shown) << c.text;
+}
+
 }  // namespace
 }  // namespace brevanth
