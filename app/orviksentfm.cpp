@@ -238,6 +238,8 @@ void TOrvikSentfm::Timer1Timer() {
   // the debug file is written only at the end, so it is tried now.
   setlogfailurelistener([this](const std::string& message) { addmemonotice(message); });
   checklogfile(reportsfolder() + "BrevanthDebug.txt");
+  // A "filesdir.txt" passed over sends the run to other files than meant.
+  if (const std::string note = filesfoldernote(); !note.empty()) addmemonotice(note);
   try {
     StringList loglist;
     texportdatabases databases;
