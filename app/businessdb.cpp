@@ -4,8 +4,10 @@
 
 namespace brevanth {
 
-bool openbusinessdatabase() {
-  return makezydataapp().openzydatabase(true, nullptr);
+std::string openbusinessdatabase() {
+  zydataapp& app = makezydataapp();
+  app.openzydatabase(true, nullptr);
+  return app.Connectfailure;
 }
 
 void closebusinessdatabase() { closezydataapp(); }

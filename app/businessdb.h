@@ -5,11 +5,15 @@
 // application database object is set up.
 #pragma once
 
+#include <string>
+
 namespace brevanth {
 
-// Creates the global application database object and opens it; the result
-// tells whether it opened (the run goes on either way).
-bool openbusinessdatabase();
+// Creates the global application database object and opens it; the run goes
+// on either way. Answers why its connection could not be made (the server's
+// words), empty when it was made: a table that did not open is named in the
+// day's database log only, the export reading none of their rows.
+std::string openbusinessdatabase();
 // Closes the global application database object and frees it.
 void closebusinessdatabase();
 

@@ -78,26 +78,35 @@ bool waitingcanmend(int errorcode) {
     case 1044:  // access denied to the database
     case 1142:  // command denied on a table
     case 1143:  // command denied on a column
-    // Logins the server refuses until an administrator or the configuration
-    // changes the account: time passes over none of them.
-    case 1045:  // access denied: wrong account or password
-    case 1698:  // access denied without a password
-    case 1130:  // the account may not log in from this host
-    case 4151:  // the account is locked (ACCOUNT LOCK)
-    case 4150:  // the account is blocked after too many wrong passwords (max_password_errors)
-    case 1862:  // the password has expired, and the server refuses the login
-    case 1820:  // the password has expired: logged in, every statement is refused
-    case 1129:  // the host is blocked after too many failed connections (until FLUSH HOSTS)
-    case 1251:  // the account's authentication method is one the client library lacks
-    case 2059:  // the client library cannot load the account's authentication plugin
-    case 5010:  // a login method that would give the server the password on a link without TLS
+    // An expired password the server logs in with, refusing every statement.
+    case 1820:
       return false;
     // A limit of the account's connections or statements (max_user_connections,
     // the hourly limits) and a server full of connections free up in time.
     case 1226:  // a resource limit of the account
     case 1040:  // too many connections
     default:
+      // Logins the server refuses until an administrator or the
+      // configuration changes the account: time passes over none of them.
+      return !loginrefused(errorcode);
+  }
+}
+
+bool loginrefused(int errorcode) {
+  switch (errorcode) {
+    case 1045:  // access denied: wrong account or password
+    case 1698:  // access denied without a password
+    case 1130:  // the account may not log in from this host
+    case 4151:  // the account is locked (ACCOUNT LOCK)
+    case 4150:  // the account is blocked after too many wrong passwords (max_password_errors)
+    case 1862:  // the password has expired, and the server refuses the login
+    case 1129:  // the host is blocked after too many failed connections (until FLUSH HOSTS)
+    case 1251:  // the account's authentication method is one the client library lacks
+    case 2059:  // the client library cannot load the account's authentication plugin
+    case 5010:  // a login method that would give the server the password on a link without TLS
       return true;
+    default:
+      return false;
   }
 }
 

@@ -38,4 +38,10 @@ std::string failurereason(const TQVRDataModule& m, const StringList& setuplog, b
 // while the run waits.
 bool waitingcanmend(int errorcode);
 
+// Whether the server refused the login itself with this error number: a
+// wrong account or password, a locked, blocked or expired account, a host
+// it will not take. Another login as that account is refused as well, and
+// a wrong password counts once more against the account's allowed ones.
+bool loginrefused(int errorcode);
+
 }  // namespace brevanth

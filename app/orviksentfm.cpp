@@ -79,10 +79,11 @@ bool samestream(std::FILE* a, std::FILE* b) {
          sa.st_ino == sb.st_ino;
 }
 
-// Failed tries so far: the steps of the orders dataset's reconnect ladder
-// and the opens of the settings table.
+// Failed tries so far: the set-up's logins, the steps of the orders
+// dataset's reconnect ladder and the opens of the settings table.
 int failedsteps(const TQVRDataModule& module) {
-  return (module.QVROrderds ? module.QVROrderds->failedsteps : 0) + module.Settingsfailedtries;
+  return module.Connectfailedtries + (module.QVROrderds ? module.QVROrderds->failedsteps : 0) +
+         module.Settingsfailedtries;
 }
 
 // "N failed tries in S s" for the steps taken since `start`.
@@ -93,17 +94,25 @@ std::string triesin(int steps, std::chrono::steady_clock::time_point start) {
          inttostrsafe(static_cast<int32_t>(seconds)) + " s";
 }
 
-// The same with the latest step's reason: "... (the latest: reason)". The
-// settings table is opened after the orders, so its failure, when the steps
-// hold one, is the latest.
-std::string waitedfor(const TQVRDataModule& module, int steps, std::chrono::steady_clock::time_point start,
-                      int settingstries = 0) {
+// The same with the latest failure's reason: "... (the latest: reason)".
+std::string waitedfor(int steps, std::chrono::steady_clock::time_point start, const std::string& latest) {
   std::string text = triesin(steps, start);
-  if (settingstries > 0 && !module.Settingsfailure.empty())
-    text += " (the latest: the settings table: " + module.Settingsfailure + ")";
-  else if (steps > 0 && module.QVROrderds && !module.QVROrderds->lastfailedstep.empty())
-    text += " (the latest: " + module.QVROrderds->lastfailedstep + ")";
+  if (steps > 0 && !latest.empty()) text += " (the latest: " + latest + ")";
   return text;
+}
+
+// The latest failure of the reconnect ladder.
+std::string ladderlatest(const TQVRDataModule& module) {
+  return module.QVROrderds ? module.QVROrderds->lastfailedstep : std::string();
+}
+
+// The latest failure of the set-up: it logs in, opens the orders through the
+// ladder, then the settings table, so the last of those that failed.
+std::string setuplatest(const TQVRDataModule& module) {
+  if (module.Settingsfailedtries > 0 && !module.Settingsfailure.empty())
+    return "the settings table: " + module.Settingsfailure;
+  if (module.QVROrderds && module.QVROrderds->failedsteps > 0) return ladderlatest(module);
+  return module.Connectfailedtries > 0 ? module.Connectfailure : std::string();
 }
 
 // "K of N hour files were not saved (why)", for the run's last line.
@@ -238,6 +247,8 @@ void TOrvikSentfm::Timer1Timer() {
   // the debug file is written only at the end, so it is tried now.
   setlogfailurelistener([this](const std::string& message) { addmemonotice(message); });
   checklogfile(reportsfolder() + "BrevanthDebug.txt");
+  // A "filesdir.txt" passed over sends the run to other files than meant.
+  if (const std::string note = filesfoldernote(); !note.empty()) addmemonotice(note);
   try {
     StringList loglist;
     texportdatabases databases;
@@ -249,7 +260,7 @@ void TOrvikSentfm::Timer1Timer() {
     const bool connected = module.fDBConnected;
     const std::string setupmessage = connected ? std::string() : laddermessage(module);
     const int setupwaits = failedsteps(module);
-    const std::string setupwaited = waitedfor(module, setupwaits, setupstart, module.Settingsfailedtries);
+    const std::string setupwaited = waitedfor(setupwaits, setupstart, setuplatest(module));
     // Why the set-up did not open, taken before the day's selection adds
     // lines of its own to the module's.
     const std::string setupreason = connected ? std::string() : failurereason(module, loglist, false, setupmessage);
@@ -259,8 +270,15 @@ void TOrvikSentfm::Timer1Timer() {
     // find rows all the same.
     const bool setupfinal = !connected && (!module.Configured || !waitingcanmend(module.Setuperrorcode));
 
-    openbusinessdatabase();
+    // A login the server refused for its account is refused again: a second
+    // one would only cost the account another of its allowed wrong passwords.
+    const bool refusedlogin = setupfinal && loginrefused(module.Setuperrorcode);
+    const std::string businessfailure = refusedlogin ? std::string() : openbusinessdatabase();
     addmemolog("Opened");
+    // The export reads no row of it, so the run goes on; but an account
+    // allowed one connection would otherwise lose it without a word.
+    if (!businessfailure.empty() && !setupfinal)
+      addmemolog("The business database could not be opened (" + businessfailure + "): the run goes on without it");
     // A server that kept the run waiting is worth a line even when it
     // answered in the end.
     if (connected && setupwaits > 0) addmemolog("The order database opened after " + setupwaited);
@@ -318,7 +336,7 @@ void TOrvikSentfm::Timer1Timer() {
         addmemolog("The order database did not open at the set-up (" + (setupwaits > 0 ? setupwaited : setupreason) +
                    "); the day's selection ran once it answered again");
       if (selected && selectwaits > 0)
-        addmemolog("The day's selection ran after " + waitedfor(module, selectwaits, selectstart));
+        addmemolog("The day's selection ran after " + waitedfor(selectwaits, selectstart, ladderlatest(module)));
       // A run that waited in vain says as much of its wait as one that waited
       // and got its rows.
       if (!selected && !connected && failedsteps(module) > 0)

@@ -115,30 +115,65 @@ std::string getexefolder() { return withslash(ExecutableFolder().string()); }
 
 std::string getexefilename() { return ExecutablePath().filename().string(); }
 
-std::string filesfolderfor(std::string_view exefolder) {
+tfilesfolderchoice choosefilesfolder(std::string_view exefolder) {
+  tfilesfolderchoice choice;
   const std::string base = JoinPath(exefolder, "files");
-  if (isfolder(base)) {
-    std::optional<fs::path> redirect = FindNoCase(base, "filesdir.txt");
-    TTextFile f;
-    if (redirect && openreadtextfile(f, redirect->string())) {
-      std::string first;
-      bool got = f.readln(first);
-      closetextfile(f);
-      // Taken as written, not trimmed: the file names a folder exactly.
-      const std::string named = NativePath(first);
-      if (got && isfolder(named)) return addtrailingdelimiter(named, '/');
-    }
+  choice.folder = base + "/";
+  if (!isfolder(base)) return choice;
+  std::optional<fs::path> redirect = FindNoCase(base, "filesdir.txt");
+  if (!redirect) return choice;
+  const std::string file = redirect->string();
+  const std::string stays = ": the files folder is " + choice.folder;
+  TTextFile f;
+  if (!openreadtextfile(f, file)) {
+    std::string bytes, error;
+    ReadFileBytes(file, bytes, &error);
+    const size_t colon = error.rfind(": ");
+    choice.note = file + " cannot be read" + (colon == std::string::npos ? "" : " (" + error.substr(colon + 2) + ")") +
+                  stays;
+    return choice;
   }
-  return base + "/";
+  std::string first;
+  const bool got = f.readln(first);
+  closetextfile(f);
+  // Taken as written, not trimmed: the file names a folder exactly.
+  const std::string named = NativePath(first);
+  if (got && isfolder(named)) {
+    choice.folder = addtrailingdelimiter(named, '/');
+    return choice;
+  }
+  if (first.empty()) {
+    choice.note = file + ": its first line is empty, so it names no folder" + stays;
+  } else {
+    // A blank at either end is part of the name, and the line looks right.
+    const bool blankends = std::string_view(" \t").find(first.front()) != std::string_view::npos ||
+                           std::string_view(" \t").find(first.back()) != std::string_view::npos;
+    choice.note = file + ": its first line \"" + first + "\" names no folder of this machine" +
+                  (blankends ? " (white space at its start or end is part of the name)" : "") + stays;
+  }
+  return choice;
 }
 
-std::string getfilesfolder() {
-  static const std::string cached = [] {
+std::string filesfolderfor(std::string_view exefolder) { return choosefilesfolder(exefolder).folder; }
+
+namespace {
+
+const tfilesfolderchoice& filesfolderchoice() {
+  static const tfilesfolderchoice cached = [] {
     const std::string named = envvalue("BREVANTH_FILES_FOLDER");
-    return named.empty() ? filesfolderfor(getexefolder()) : withslash(NativePath(named));
+    if (named.empty()) return choosefilesfolder(getexefolder());
+    tfilesfolderchoice choice;
+    choice.folder = withslash(NativePath(named));
+    return choice;
   }();
   return cached;
 }
+
+}  // namespace
+
+std::string getfilesfolder() { return filesfolderchoice().folder; }
+
+std::string filesfoldernote() { return filesfolderchoice().note; }
 
 std::string getspecialfolderpath(int csidl) {
   std::string out;

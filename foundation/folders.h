@@ -1,9 +1,10 @@
 // Where the system's files live.
 //
 // Files folder: "files" beside the executable, or the folder named on the
-// first line of "files/filesdir.txt" when that folder exists; decided by the
-// first getfilesfolder() call and kept for the run. $BREVANTH_FILES_FOLDER,
-// when set, names it instead (test programs point it at a scratch folder).
+// first line of "files/filesdir.txt" when that folder exists (a line passed
+// over is said, filesfoldernote); decided by the first getfilesfolder() call
+// and kept for the run. $BREVANTH_FILES_FOLDER, when set, names it instead
+// (test programs point it at a scratch folder).
 // Local data folder: LOCALFOLDER= exactly as given (so given with its
 // trailing "/"), else the personal documents folder (XDG: $XDG_DOCUMENTS_DIR,
 // the DOCUMENTS entry of user-dirs.dirs, ~/Documents), or the public
@@ -37,7 +38,19 @@ std::string getexefilename();  // without folder
 
 // The files folder with a trailing "/" (cached after the first call).
 std::string getfilesfolder();
-// The rule of getfilesfolder for an executable folder, without the cache.
+// Why getfilesfolder passed over a "filesdir.txt" that is there: it cannot
+// be read, or its first line is empty or names no folder (a blank at its end
+// is part of the name). One line naming the file, the line and the folder
+// used instead; empty when the file was followed or is not there.
+std::string filesfoldernote();
+// The rule of getfilesfolder for an executable folder, without the cache:
+// the folder, and the line filesfoldernote gives.
+struct tfilesfolderchoice {
+  std::string folder;
+  std::string note;
+};
+tfilesfolderchoice choosefilesfolder(std::string_view exefolder);
+// The folder alone.
 std::string filesfolderfor(std::string_view exefolder);
 
 // Special folders by their system numbers: 0 and 16 desktop, 5 personal

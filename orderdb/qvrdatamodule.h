@@ -117,6 +117,10 @@ class TQVRDataModule final : public tordermodule {
   // they tell a caller what a set-up waited for.
   int Settingsfailedtries = 0;
   std::string Settingsfailure;
+  // The same for the set-up's logins: a server that refused the connection
+  // (at its limit of connections, say) kept the set-up waiting as well.
+  int Connectfailedtries = 0;
+  std::string Connectfailure;
   // Values of the configuration file that the latest set-up could not read,
   // each a line naming the key, its value and what stands in for it.
   StringList Confignotes;
@@ -278,6 +282,7 @@ class TQVRDataModule final : public tordermodule {
   void logconnectionparams(SetupState& s);
   void connectconfigured(SetupState& s, const std::string& useraccount);
   void notesetupfailure(const std::exception& e);
+  void noteconnectfailure(SetupState& s, const std::exception& e);
   void setorderflags(QVRDatasetdefn& wrapper, bool all);
   void setorderfieldflags(const StringList& names, bool all);
   void reconnecttables(StringList* loglist);

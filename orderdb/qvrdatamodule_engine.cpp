@@ -133,8 +133,7 @@ bool TQVRDataModule::connectzeos(SetupState& s, StringList& tables) {
   try {
     ZConnection1.Connect();
   } catch (const std::exception& e) {
-    s.logsqlerror(std::string("Connection error:") + e.what());
-    notesetupfailure(e);
+    noteconnectfailure(s, e);
     result = false;
   }
   s.logsqlerror("Connected=" + booltotruefalse(ZConnection1.Connected()));
@@ -167,8 +166,7 @@ bool TQVRDataModule::connectdbx(SetupState& s, StringList& tables) {
   try {
     SQLConnection1.Open();
   } catch (const std::exception& e) {
-    s.logsqlerror(std::string("Connection error:") + e.what());
-    notesetupfailure(e);
+    noteconnectfailure(s, e);
   }
   s.logsqlerror("SQL Connected=" + booltotruefalse(SQLConnection1.Connected()));
   if (!SQLConnection1.Connected()) return false;

@@ -315,6 +315,13 @@ void TQVRDataModule::notesetupfailure(const std::exception& e) {
   Setuperror = e.what();
 }
 
+void TQVRDataModule::noteconnectfailure(SetupState& s, const std::exception& e) {
+  s.logsqlerror(std::string("Connection error:") + e.what());
+  notesetupfailure(e);
+  ++Connectfailedtries;
+  Connectfailure = e.what();
+}
+
 void TQVRDataModule::closesql() {
   if (dbconnected()) {
     reporterror("Close SQL");

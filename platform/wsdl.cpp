@@ -14,6 +14,28 @@ using xmlnodes::child;
 using xmlnodes::firstelement;
 using xmlnodes::localname;
 
+namespace {
+
+// What an address that is not http(s) is instead, for the refusal: none at
+// all, a file (a path, a drive, a share or a file: address), one of another
+// scheme, or a text that does not begin as a web address does. Only the
+// scheme is named: the rest may hold an account.
+std::string notweb(std::string_view url) {
+  if (url.find_first_not_of(" \t") == std::string_view::npos) return "and no address is given";
+  const bool drive = url.size() >= 3 && asciiletter(url[0]) && url[1] == ':' && (url[2] == '\\' || url[2] == '/');
+  if (url.front() == '/' || url.front() == '\\' || url.front() == '.' || drive || asciistartsnocase(url, "file:"))
+    return "not from a file";
+  size_t end = 0;
+  while (end < url.size() &&
+         (asciiletter(url[end]) || asciidigit(url[end]) || url[end] == '+' || url[end] == '-' || url[end] == '.'))
+    ++end;
+  if (end > 0 && asciiletter(url[0]) && url.substr(end, 3) == "://")
+    return fmt::format("not over {}", asciilowercase(url.substr(0, end)));
+  return "and this address does not begin with http:// or https://";
+}
+
+}  // namespace
+
 bool WsdlPortAddress(std::string_view wsdl, const std::string& service, const std::string& port,
                      std::string& address, std::string& error) {
   address.clear();
@@ -49,9 +71,10 @@ TWsdlFetch FetchWsdlPortAddress(HttpRequest request, const HttpOptions& options,
   request.body.clear();
   request.form.clear();
   if (!asciistartsnocase(request.url, "http://") && !IsHttpsUrl(request.url)) {
-    // A path would reach libcurl as a malformed address; say what is wrong.
+    // Anything else would reach libcurl as a malformed address or another
+    // protocol; say what is wrong with it.
     result.reply.refused = true;
-    result.reply.error = "a service description is read only from an http or https address, not from a file";
+    result.reply.error = "a service description is read only from an http or https address, " + notweb(request.url);
     result.error = result.reply.error;
     return result;
   }

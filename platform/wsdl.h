@@ -43,7 +43,8 @@ struct TWsdlFetch {
 // GETs the description at `request.url` (its account and `carriesaccount`
 // as the calls have them; a POST body is not sent) and reads the address as
 // WsdlPortAddress does. A reply other than 200 is a failure; an address
-// that is not http or https (a file) is refused without a transfer.
+// that is not http or https is refused without a transfer, the error saying
+// what it is instead (none, a file, another scheme).
 TWsdlFetch FetchWsdlPortAddress(HttpRequest request, const HttpOptions& options, const std::string& service,
                                 const std::string& port);
 

@@ -161,7 +161,8 @@ bool zyretainserverorder(bool configured, const std::string& productname, int ve
   return configured;
 }
 
-bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string& configpath, tdb_sharedconnection* shared) {
+bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string& configpath, tdb_sharedconnection* shared,
+                      std::string* failure) {
   if (db) return false;
   openstate st;
   st.configpath = configpath;
@@ -232,6 +233,7 @@ bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string&
     result = true;
   } catch (const std::exception& e) {
     st.openlog.push_back(std::string("Open failed:") + e.what());
+    if (failure) *failure = e.what();
   }
   db->retainserverorder = zyretainserverorder(db->retainserverorder, db->dbproductname, db->ver1, db->ver2);
   st.openlog.push_back("DBProductName = " + db->dbproductname);

@@ -19,11 +19,13 @@ class tMysqlJardatabase;
 class tdb_sharedconnection;
 
 // False, doing nothing, when `db` is already set. Otherwise makes `db` (also
-// when the open fails) and answers whether it opened.
+// when the open fails) and answers whether it opened; when it did not,
+// `failure` (when given) gets the reason.
 // `configpath` names the configuration file or its folder; empty means the
 // program's folder when it holds "Corvadineconfig.data", else the files
 // folder. `shared` may be null.
-bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string& configpath, tdb_sharedconnection* shared);
+bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string& configpath, tdb_sharedconnection* shared,
+                      std::string* failure = nullptr);
 
 // The database host from a database name written as "\\host\name" when the
 // configuration names no host; "localhost" when the name has no host part.

@@ -92,6 +92,8 @@ void zydataapp::reportfailure(const std::string& line) {
 
 bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLConnection) {
   bool result = false;
+  bool connected = false;
+  Connectfailure.clear();
   try {
     if (cmdlineparampresent("JARLOG")) jarsession().openlogfile();
     addopenlog("Opening");
@@ -100,7 +102,7 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
     if (FindNoCase(NativePath(exefolder), "corvadineconfig.data")) Configpath = exefolder;
     addopenlog(Configpath);
 
-    const bool connected = openzyconnection(dbobj, Configpath, PassSQLConnection);
+    connected = openzyconnection(dbobj, Configpath, PassSQLConnection, &Connectfailure);
     if (dbobj) Openlog.insert(Openlog.end(), dbobj->fulllog.begin(), dbobj->fulllog.end());
     if (!connected) return false;
     const std::string database = dbobj->databasename;
@@ -170,6 +172,8 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
     return result;
   } catch (const std::exception& e) {
     addopenlog(std::string("Openzydatabase:") + e.what());
+    // A set-up that ended before its connection was made did not make it.
+    if (!connected && Connectfailure.empty()) Connectfailure = e.what();
     return false;
   }
 }

@@ -187,6 +187,9 @@ class zydataapp {
   bool databaseopened = false;
   std::string Configpath;
   std::vector<std::string> Openlog;
+  // Why openzydatabase could not make its connection (the server's or the
+  // client library's words); empty when it made it.
+  std::string Connectfailure;
 
   zydataapp();   // create
   ~zydataapp();  // free: closezydatabase when that has not run

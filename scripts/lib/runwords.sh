@@ -20,6 +20,26 @@ run_date() {
   printf '%s\n' "$date"
 }
 
+# run_for DEFAULT [WORD...]: what the program runs for, in its own terms:
+# "DATE=yymmdd" for a value that is a date, the date it begins with for one
+# that holds more, and today for one that is no date (20yy-mm-dd, as the
+# program reads it).
+run_for() {
+  local value day
+  value=$(run_date "$@")
+  day=${value:0:6}
+  if [[ $day =~ ^[0-9]{6}$ ]] &&
+     [ "$(date -d "20${day:0:2}-${day:2:2}-${day:4:2}" +%y%m%d 2>/dev/null)" = "$day" ]; then
+    if [ "$value" = "$day" ]; then
+      printf 'DATE=%s\n' "$day"
+    else
+      printf 'DATE=%s (DATE=%s holds more than a date)\n' "$day" "$value"
+    fi
+  else
+    printf 'today: DATE=%s is not a date (yymmdd)\n' "$value"
+  fi
+}
+
 # counted N ONE MANY: "N ONE" for one, "N MANY" for any other number.
 counted() {
   if [ "$1" -eq 1 ]; then printf '%s %s\n' "$1" "$2"; else printf '%s %s\n' "$1" "$3"; fi

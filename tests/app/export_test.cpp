@@ -185,7 +185,12 @@ TEST_F(ExportTest, UnreachableDatabaseFailsWithoutWritingAnything) {
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     EXPECT_NE(r.status, 0) << r.output;
     std::vector<std::string> memo = memotexts(r);
-    ASSERT_EQ(memo.size(), 7u) << r.output;
+    ASSERT_EQ(memo.size(), 8u) << r.output;
+    // The business database's login failed as well, and is said.
+    EXPECT_EQ(memo[2].rfind("The business database could not be opened (Can't connect to server on '127.0.0.1'", 0),
+              0u)
+        << memo[2];
+    memo.erase(memo.begin() + 2);
     EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 6),
               (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     0", "Closing"}));
     EXPECT_EQ(memo[6].rfind("Failed: the order database could not be opened (Connection error:", 0), 0u)

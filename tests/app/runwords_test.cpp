@@ -72,6 +72,29 @@ TEST(RunScript, NamesTheDateTheProgramRunsFor) {
   }
 }
 
+// What the script says the run is for is what the program runs for: today
+// for a value that is no date, as the program's own line says.
+TEST(RunScript, SaysWhatTheRunIsFor) {
+  struct Case {
+    std::vector<std::string> words;  // the caller's
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{}, "DATE=211207"},
+      {{"date= 211208 "}, "DATE=211208"},
+      {{"DATE=notadate"}, "today: DATE=notadate is not a date (yymmdd)"},
+      {{"DATE="}, "today: DATE= is not a date (yymmdd)"},
+      {{"DATE=210229"}, "today: DATE=210229 is not a date (yymmdd)"},
+      {{"DATE=240229"}, "DATE=240229"},
+      {{"DATE=21120799"}, "DATE=211207 (DATE=21120799 holds more than a date)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words{"211207"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    EXPECT_EQ(helper("run_for", words), c.said + "\n") << testing::PrintToString(c.words);
+  }
+}
+
 TEST(RunScript, CountsHourFilesInTheirNumber) {
   EXPECT_EQ(helper("counted", {"1", "hour file", "hour files"}), "1 hour file\n");
   EXPECT_EQ(helper("counted", {"4", "hour file", "hour files"}), "4 hour files\n");

@@ -108,8 +108,17 @@ TEST(FetchWsdlPortAddress, ReadsTheDescriptionAsTheCallsAreSent) {
       {server.url("/none.wsdl"), "IProcessorPort", false, "HTTP/1.1 404 Not Found"},
       {server.url("/IProcessor.wsdl"), "NoPort", false, "no port \"NoPort\""},
       {plain.url("/IProcessor.wsdl"), "IProcessorPort", true, "never sent over an unencrypted connection"},
-      {"C:\\lab\\Order_Update.wsdl", "IProcessorPort", false, "only from an http or https address"},
-      {"/etc/lab/Order_Update.wsdl", "IProcessorPort", false, "only from an http or https address"},
+      {"C:\\lab\\Order_Update.wsdl", "IProcessorPort", false, "only from an http or https address, not from a file"},
+      {"/etc/lab/Order_Update.wsdl", "IProcessorPort", false, "only from an http or https address, not from a file"},
+      {"file:///etc/lab/Order_Update.wsdl", "IProcessorPort", false, "address, not from a file"},
+      {"\\\\lab\\share\\Order_Update.wsdl", "IProcessorPort", false, "address, not from a file"},
+      // Not a file: the reason says what the address is instead.
+      {"ftp://lab:secret@host/Order_Update.wsdl", "IProcessorPort", false, "address, not over ftp"},
+      {"https:/lab/Order_Update.wsdl", "IProcessorPort", false,
+       "address, and this address does not begin with http:// or https://"},
+      {"lab.example/Order_Update.wsdl", "IProcessorPort", false,
+       "address, and this address does not begin with http:// or https://"},
+      {" ", "IProcessorPort", false, "address, and no address is given"},
   };
   for (const Case& c : cases) {
     request.url = c.url;
@@ -118,6 +127,7 @@ TEST(FetchWsdlPortAddress, ReadsTheDescriptionAsTheCallsAreSent) {
     EXPECT_FALSE(fetched.ok) << c.url;
     EXPECT_EQ(fetched.address, "") << c.url;
     EXPECT_NE(fetched.error.find(c.why), std::string::npos) << c.url << ": " << fetched.error;
+    EXPECT_EQ(fetched.error.find("secret"), std::string::npos) << fetched.error;
   }
   EXPECT_EQ(plain.connections(), 0);
 

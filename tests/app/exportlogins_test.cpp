@@ -1,0 +1,127 @@
+// The export's two logins, the order database's and the business
+// database's: what a limit of connections does to each, and what a refused
+// login costs the account.
+
+#include <memory>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/cipher.h"
+#include "tests/app/exportfixture.h"
+#include "tests/app/exportrun.h"
+#include "tests/support/privateserver.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth::test {
+namespace {
+
+// A regular expression that matches `text` as it stands.
+std::string literal(const std::string& text) {
+  static const std::regex special(R"([\\^$.|?*+()\[\]{}/-])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
+
+void insertorder(TestDatabase& db) {
+  db.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, "
+          "ReceivedDate) VALUES (5, 'A         R', 'A', 'R', 99, '2112010900', '2112071015')");
+}
+
+// An account allowed one connection gives it to the order database: the
+// run writes its files, and says that the business database could not be
+// opened and why.
+TEST_F(ExportTest, AnAccountAllowedOneConnectionSaysTheBusinessDatabaseDidNotOpen) {
+  insertorder(db_);
+  TestAccount account(db_, "c", "pw");
+  account.grant("SELECT");
+  db_.exec("ALTER USER '" + account.name() + "'@'%' WITH MAX_USER_CONNECTIONS 1");
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, account.name(), encrypttohex("pw"));
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> memo = memotexts(r);
+  ASSERT_GE(memo.size(), 3u) << r.output;
+  EXPECT_EQ(memo[1], "Opened");
+  EXPECT_EQ(memo[2], "The business database could not be opened (User '" + account.name() +
+                         "' has exceeded the 'max_user_connections' resource (current value: 1)): the run goes on "
+                         "without it");
+  EXPECT_EQ(memo.back(), "Closing");
+  EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
+}
+
+// The account's one connection held by another program at the set-up: the
+// set-up's refused login is a try, named with its time and the server's
+// words as the other waits are, whether the day's selection gets through
+// once it is freed or never does.
+TEST_F(ExportTest, ALoginRefusedAtTheLimitOfConnectionsIsNamedWithItsTriesAndTime) {
+  insertorder(db_);
+  TestAccount account(db_, "h", "pw");
+  account.grant("SELECT");
+  db_.exec("ALTER USER '" + account.name() + "'@'%' WITH MAX_USER_CONNECTIONS 1");
+  const std::string limit =
+      "User '" + account.name() + "' has exceeded the 'max_user_connections' resource (current value: 1)";
+  ServerAddress asaccount = db_.address();
+  asaccount.user = account.name();
+  asaccount.password = "pw";
+  for (const bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "freed" : "held");
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, account.name(), encrypttohex("pw"));
+    auto holder = std::make_unique<TestSession>(asaccount, db_.name());
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()}, "", [&](const std::string& output) {
+      // The set-up has given up by the time it says "Opened".
+      if (freed && holder && output.find(" Opened\n") != std::string::npos) holder.reset();
+    });
+    holder.reset();
+    const std::vector<std::string> memo = memotexts(r);
+    ASSERT_GE(memo.size(), 6u) << r.output;
+    if (freed) {
+      EXPECT_EQ(r.status, 0) << r.output;
+      const std::regex setup(R"(The order database did not open at the set-up \(1 failed try in \d+ s \(the )"
+                             R"(latest: )" +
+                             literal(limit) + R"(\)\); the day's selection ran once it answered again)");
+      bool said = false;
+      for (const std::string& line : memo) said = said || std::regex_match(line, setup);
+      EXPECT_TRUE(said) << r.output;
+      EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
+    } else {
+      EXPECT_EQ(r.status, 1) << r.output;
+      // The set-up's login and the day's selection's three tries.
+      const std::regex failed(R"(Failed: the order database could not be opened \(Connection error:)" +
+                              literal(limit) + R"(\) after 4 failed tries in \d+ s)");
+      EXPECT_TRUE(std::regex_match(memo.back(), failed)) << memo.back();
+    }
+  }
+}
+
+// A wrong password is refused at the order database's login, and the run
+// fails there: the business database is not logged in to as well, so a run
+// costs the account one of its allowed wrong passwords, not two, and a
+// server that blocks an account after two still lets the right password in.
+TEST(ExportLogins, AWrongPasswordCostsTheAccountOneTryARun) {
+  PrivateServer server;
+  server.exec("CREATE DATABASE lab; SET GLOBAL max_password_errors = 2");
+  server.exec(std::string(kOrdersTableDdl) + ";" + kSettingsTableDdl, "lab");
+  server.exec("CREATE USER 'tolvask'@'%' IDENTIFIED BY 'right'; GRANT SELECT ON lab.* TO 'tolvask'@'%'");
+  TempDir dir;
+  ExportSandbox box(dir.path());
+  box.configure("lab", server.address().host, server.address().port, "tolvask", encrypttohex("wrong"));
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(memotexts(r).back().find("Access denied for user 'tolvask'"), std::string::npos) << r.output;
+  ServerAddress asaccount = server.address();
+  asaccount.user = "tolvask";
+  asaccount.password = "right";
+  try {
+    runonserver(asaccount, "lab", "SELECT 1");
+  } catch (const std::runtime_error& e) {
+    ADD_FAILURE() << "one run blocked the account: " << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace brevanth::test
