@@ -9,18 +9,15 @@
 
 namespace brevanth {
 
-bool refreshforfind(TClientDataSet& cds, tdbresult& result, const std::string& notfoundmessage,
-                    const std::function<void(const std::string&)>& report) {
-  // Changes the server did not take yet are searched as they are: a
-  // refresh would drop them.
-  if (cds.ChangeCount() > 0) return true;
-  std::string why;
+bool readrowsagain(TClientDataSet& cds, std::string& why, const std::function<void(const std::string&)>& report) {
+  why.clear();
   // A lost link is replaced by the next call where one may be had, so the
   // rows are asked for once more then.
   for (int attempt = 1; attempt <= 2; ++attempt) {
     try {
       cds.Refresh();
       if (attempt > 1) report(why + " (read again on a new link)");
+      why.clear();
       return true;
     } catch (const std::exception& e) {
       why = std::string("Refresh error:") + e.what();
@@ -28,6 +25,22 @@ bool refreshforfind(TClientDataSet& cds, tdbresult& result, const std::string& n
     }
   }
   report(why);
+  return false;
+}
+
+bool refreshforfind(TClientDataSet& cds, bool refreshonfind, tdbresult& result, const std::string& notfoundmessage,
+                    const std::function<bool()>& applypending,
+                    const std::function<void(const std::string&)>& report) {
+  const bool stale = cds.Active() && cds.RowsStale();
+  if (!refreshonfind && !stale) return true;
+  if (cds.ChangeCount() > 0) {
+    // Changes the server did not take yet are searched as they are: a
+    // refresh would drop them. Rows that must be read send them first.
+    if (!stale) return true;
+    applypending();
+  }
+  std::string why;
+  if (readrowsagain(cds, why, report)) return true;
   result.setsearchfailed(notfoundmessage, why);
   return false;
 }
@@ -56,12 +69,16 @@ void movetopriorrow(TClientDataSet& cds, tdbresult& result, const std::string& b
 
 namespace {
 
-void droprefused(TClientDataSet& cds, bool all, const std::function<void(const std::string&)>& report) {
+// What an apply could not take is dropped: a write reported not made must
+// not go with the next flush. The rows are stale then (the client dataset
+// says so), so the next find reads the server.
+void dropunapplied(TClientDataSet& cds, const std::string& first,
+                   const std::function<void(const std::string&)>& report) {
   try {
     if (cds.State() == dsEdit || cds.State() == dsInsert) cds.Cancel();
-    if (all) cds.CancelUpdates();
+    if (cds.Active()) cds.CancelUpdates();
   } catch (const std::exception& e) {
-    report(std::string("Cancel update error:") + e.what());
+    report("Cancel update error:" + (first.empty() ? std::string(e.what()) : first));
   }
 }
 
@@ -88,20 +105,14 @@ bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, 
           // server's reason goes with it.
           const std::string reason = cds.ApplyError();
           report(policy.refusedline + inttostrsafe(failed));
-          const bool all = policy.onrefused == tflushpolicy::discardall ||
-                           (policy.onrefused == tflushpolicy::discardunderdbx && !zeos);
-          droprefused(cds, all, report);
+          dropunapplied(cds, std::string(), report);
           result.seterror(dberrflush, reason);
           ok = false;
         }
       } catch (const EDatabaseError& e) {
         const std::string first = e.what();
         report(std::string(policy.name) + " flush:" + first);
-        try {
-          cds.CancelUpdates();
-        } catch (const std::exception&) {
-          report("Cancel update error:" + first);
-        }
+        dropunapplied(cds, first, report);
         result.seterror(dberrflush, first);
         ok = false;
       }
@@ -110,6 +121,7 @@ bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, 
     const std::string m = e.what();
     result.seterror(dberrflush, policy.failuremessage ? std::string(policy.failuremessage) : m);
     report(std::string(policy.name) + " flush error:" + m);
+    dropunapplied(cds, m, report);
     if (policy.reopenonlostconnection && nameslostconnection(m)) {
       if (wrapper) {
         wrapper->closecds(cds);

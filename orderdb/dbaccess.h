@@ -1,16 +1,31 @@
 // What the record-access objects of the order database (TDBorder, TDBJobs
 // and the keyed tables TDBTray and TDBTrace) share: moving through the rows
-// of their client dataset and applying its pending changes.
+// of their client dataset, reading them again before a find and applying
+// their pending changes.
+//
+// After a failed statement or a lost link an object's loaded rows are not
+// the server's, and one rule says what it answers then:
+// - A read that fails (a refresh, for any reason: a lost link, a killed
+//   statement, a time-out) leaves the rows stale (TClientDataSet::RowsStale).
+//   The next find reads them from the server first, whatever the object's
+//   `refreshonfind` says; a find that cannot read fails as a search that
+//   could not be made (6 with the reason, `tdbresult::searchfailed`), never
+//   as "not found", and the find after it reads again.
+// - A write that fails (rows the server refused, an apply or its COMMIT cut
+//   by a lost link) fails the flush (11) with the server's reason, and every
+//   change it could not apply is dropped at once, so a write reported not
+//   made never reaches the server with a later flush. The rows are stale
+//   then as after a failed read.
+// - A store that finds first (update the row, add one when there is none)
+//   stores nothing after a search that could not be made, and says so.
 //
 // Moves: past the last row an object records "end of rows" (7) and stands
 // on the first row again; before the first it records "start of rows" (8)
 // and stands on the last. Each class keeps its own message texts.
 //
 // Flushing: the changes go to the server when the engine applies at every
-// flush (ZeosLib) or when more are pending than `flushcount`. Rows the
-// server refuses fail the flush (11) with the server's reason for the first
-// of them; a failed apply fails it with its message. What else a class does
-// on the way (its log lines, which changes it drops, whether a lost
+// flush (ZeosLib) or when more are pending than `flushcount`. What else a
+// class does on the way (its log lines and messages, whether a lost
 // connection reopens the dataset) is its policy.
 #pragma once
 
@@ -27,25 +42,36 @@ class QVRDatasetdefn;
 void movetonextrow(TClientDataSet& cds, tdbresult& result, const std::string& eofmessage);
 void movetopriorrow(TClientDataSet& cds, tdbresult& result, const std::string& bofmessage);
 
-// Reads the rows of `cds` again from the server before a find (not while
-// changes are pending: those rows are searched as they are); after a lost
-// link, once more on a new one. When they cannot be read (the link held or
-// the server away, a table gone) the dataset keeps the rows it had and the
-// find is failed as a search that could not be made: error 6 with
-// `notfoundmessage` and the reason, which `report` gets too as "Refresh
-// error:" and the server's words; false then.
-bool refreshforfind(TClientDataSet& cds, tdbresult& result, const std::string& notfoundmessage,
+// Reads the rows of `cds` again from the server; after a lost link once
+// more on a new one. False when they cannot be read, with the reason in
+// `why` ("Refresh error:" and the server's words), which `report` gets too;
+// the dataset is then open without rows and stale.
+bool readrowsagain(TClientDataSet& cds, std::string& why, const std::function<void(const std::string&)>& report);
+
+// Makes the rows of `cds` fit for a find: read again from the server when
+// `refreshonfind` asks for it, and whatever it says when they are stale.
+// Changes not yet due (fewer than `flushcount`) are searched as they are on
+// rows that are not stale, since a refresh would drop them; on stale rows
+// `applypending` applies them first. When the rows cannot be read the find
+// fails as a search that could not be made: error 6 with `notfoundmessage`
+// and the reason; false then.
+bool refreshforfind(TClientDataSet& cds, bool refreshonfind, tdbresult& result, const std::string& notfoundmessage,
+                    const std::function<bool()>& applypending,
                     const std::function<void(const std::string&)>& report);
 
+// `table.flush()` with nothing left pending, `flushcount` kept as it was.
+template <class Table>
+bool flushnow(Table& table) {
+  const int kept = table.flushcount;
+  table.flushcount = 0;
+  const bool flushed = table.flush();
+  table.flushcount = kept;
+  return flushed;
+}
+
 struct tflushpolicy {
-  enum refusal {
-    cancelrow,          // the row in edit is cancelled; the other changes stay pending
-    discardall,         // every pending change is dropped
-    discardunderdbx,    // every pending change is dropped, except under ZeosLib
-  };
   const char* name;              // log lines: name + " flush:" / " flush error:"
   const char* refusedline;       // the log line's text before the number of refused rows
-  refusal onrefused;
   bool zeosappliesalways;        // under ZeosLib every flush applies, whatever flushcount says
   bool cannotmodifyfails;        // a dataset that cannot be modified fails the flush (else a log line)
   const char* failuremessage;    // the message of any other failure; null: the failure's own
@@ -53,8 +79,9 @@ struct tflushpolicy {
 };
 
 // Applies the pending changes of `cds` as `policy` says; the outcome goes to
-// `result` and the log lines to `report`. True when nothing failed;
-// `goneaway` is set when a lost connection made the dataset reopen.
+// `result` and the log lines to `report`. True when nothing failed; on a
+// failure every change not applied is dropped. `goneaway` is set when a
+// lost connection made the dataset reopen.
 bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, tdbresult& result,
                   const tflushpolicy& policy, const std::function<void(const std::string&)>& report,
                   bool& goneaway);

@@ -209,13 +209,15 @@ void TDBJobs::deleterecord() {
 }
 
 // The start of every finder: false (error 10) without a dataset; fresh rows
-// when asked for, and false (error 6, saying why) when they cannot be read.
+// when asked for or when the loaded ones are stale, and false (error 6,
+// saying why) when they cannot be read.
 bool TDBJobs::startfind(const char* nodatasetmessage, const char* notfoundmessage) {
   if (!cds) {
     seterror(dberrnodataset, nodatasetmessage);
     return false;
   }
-  return !refreshonfind || refreshforfind(*cds, *this, notfoundmessage, [this](const std::string& s) { reporterror(s); });
+  return refreshforfind(*cds, refreshonfind, *this, notfoundmessage, [this] { return flushnow(*this); },
+                        [this](const std::string& s) { reporterror(s); });
 }
 
 template <class Search>
@@ -301,8 +303,7 @@ bool TDBJobs::flush() {
     seterror(dberrnodataset, "Connection not set error");
     return false;
   }
-  static constexpr tflushpolicy kPolicy{"dborder", "Jobs Apply update error:", tflushpolicy::discardall, false,
-                                        false, "Flush error", true};
+  static constexpr tflushpolicy kPolicy{"dborder", "Jobs Apply update error:", false, false, "Flush error", true};
   return flushpending(*cds, SQLds, flushcount, *this, kPolicy, [this](const std::string& s) { reporterror(s); },
                       goneaway);
 }

@@ -119,6 +119,7 @@ class TDBJobs : public tdbresult {
   void MakeNewfieldsql(const std::string& folder, std::string& filename);
 
   // --- selections (dbjobs_select.cpp) ---
+  // False also when the selection could not be made: then `searchfailed`.
   bool readjobdataviaSQL(const std::string& Reqkey);
   bool readjobnumviaSQL(int64_t Reqkey);
   int readjobs(int64_t startno, int64_t endno, int64_t limit);

@@ -72,8 +72,13 @@ bool TDBJobs::readloadedjobdata(const std::string& reqkey) {
 bool TDBJobs::readjobdataviaSQL(const std::string& Reqkey) {
   if (ReadAllmode) return readloadedjobdata(Reqkey);
   const std::string key = trimstr(Reqkey);
-  if (reopen("SELECT * FROM `jobs` WHERE `OrderId` = " + literal(key), " read_job_data_from_SQL " + Reqkey) != 1)
+  const int opened =
+      reopen("SELECT * FROM `jobs` WHERE `OrderId` = " + literal(key), " read_job_data_from_SQL " + Reqkey);
+  if (opened != 1) {
+    // Not a job without a row: a caller that would add one must not.
+    setsearchfailed("Find error", opened < 0 || !SQLds ? ppreporterror : SQLds->lastfailedstep);
     return false;
+  }
   return readloadedjobdata(key);
 }
 

@@ -102,7 +102,20 @@ bool tdbkeyedtable::startfind() {
     return false;
   }
   // Rows that cannot be read again fail the find, saying why.
-  return !refreshonfind || refreshforfind(*cds, *this, std::string(), [this](const std::string& s) { log(s); });
+  return refreshforfind(*cds, refreshonfind, *this, std::string(), [this] { return flushnow(*this); },
+                        [this](const std::string& s) { log(s); });
+}
+
+tdbkeyedtable::keysearch tdbkeyedtable::findforstore(const std::string& key, StringList* errlist,
+                                                     const std::string& notstored) {
+  if (findexactrecord(trimstr(key))) return keysearch::found;
+  if (!searchfailed) return keysearch::absent;
+  // Not knowing whether the row is there, neither an update nor an add can
+  // be right: an add could make a second row for the key.
+  const std::string line = notstored + ": its row could not be looked for: " + perrmess;
+  log(line);
+  if (errlist) errlist->push_back(line);
+  return keysearch::notsearched;
 }
 
 bool tdbkeyedtable::findrecord(const std::string& keyval) {
@@ -186,7 +199,11 @@ void tdbkeyedtable::putrow(bool add, const std::string& key, const char* blankke
     }
     writerow();
     cds->Post();
-    if (flushcount == 0 && !flush() && errlist) errlist->push_back(notstored);
+    if (flushcount == 0 && !flush()) {
+      const std::string line = notstored + ": " + perrmess;
+      log(line);
+      if (errlist) errlist->push_back(line);
+    }
   } catch (const std::exception& e) {
     const std::string what = e.what();
     log(add ? what : "Error:" + what + "  " + step);
@@ -201,8 +218,7 @@ bool tdbkeyedtable::flush() {
     seterror(dberrnodataset);
     return false;
   }
-  const tflushpolicy policy{flushname_, "Apply update error:", tflushpolicy::discardunderdbx, true, false,
-                            nullptr, false};
+  const tflushpolicy policy{flushname_, "Apply update error:", true, false, nullptr, false};
   bool goneaway = false;
   return flushpending(*cds, pds, flushcount, *this, policy, [this](const std::string& s) { reporterror(s); },
                       goneaway);
@@ -219,7 +235,10 @@ bool tdbkeyedtable::Emptytable() {
 }
 
 void tdbkeyedtable::clearkey(const std::string& key) {
-  if (findexactrecord(trimstr(key))) deleterecord();
+  if (findexactrecord(trimstr(key)))
+    deleterecord();
+  else if (searchfailed)
+    log(std::string(tablename_) + " " + trimstr(key) + " not cleared: its row could not be looked for: " + perrmess);
 }
 
 std::string tdbkeyedtable::searchexact(const std::string& reqkey,

@@ -10,7 +10,9 @@
 // `findexactrecord` needs the whole key.
 // `flush` applies pending changes at once when `flushcount` is 0 (the
 // ZeosLib engine always applies them); rows the server refuses are code 11,
-// never a silent success.
+// never a silent success. After a failed read or write the rows are read
+// again before the next find, and a store that finds first stores nothing
+// after a search that could not be made (orderdb/dbaccess.h).
 #pragma once
 
 #include <functional>
@@ -77,11 +79,20 @@ class tdbkeyedtable : public tdbresult {
                           const std::function<std::pair<std::string, std::string>()>& readrow);
   bool startfind();
   void cancelpending();
+  // The search of a store that updates the row of a key or adds one:
+  // `findexactrecord` with the key without surrounding blanks. A search
+  // that could not be made (the rows not read again) stores nothing: it
+  // stays code 6 with the reason, and `notstored` with that reason is logged
+  // and goes to `errlist` when given.
+  enum class keysearch { found, absent, notsearched };
+  keysearch findforstore(const std::string& key, StringList* errlist, const std::string& notstored);
   // Appends a row (`add`) or edits the current one, fills it through
   // `writerow` and posts it; with flushcount 0 it reaches the server at
   // once. A blank `key` adds nothing (`blankkey` says so). A failure is code
   // 4 or 5 with the row cancelled and the message logged; a given `errlist`
-  // gets the message too, and `notstored` when the flush fails.
+  // gets the message too. A failed flush (11) is logged as `notstored` with
+  // the server's reason, which `errlist` gets too: the row is dropped, never
+  // written later.
   void putrow(bool add, const std::string& key, const char* blankkey, const std::function<void()>& writerow,
               StringList* errlist, const std::string& notstored);
   // Equal but for surrounding blanks (keys are stored padded).

@@ -257,8 +257,7 @@ bool TDBorder::flush() {
     seterror(dberrnodataset, std::string());
     return false;
   }
-  static constexpr tflushpolicy kPolicy{"dborder", "Apply update error:", tflushpolicy::cancelrow, true, true,
-                                        nullptr, true};
+  static constexpr tflushpolicy kPolicy{"dborder", "Apply update error:", true, true, nullptr, true};
   return flushpending(*cds, sqlds, flushcount, *this, kPolicy, [this](const std::string& s) { reporterror(s); },
                       fgoneaway);
 }
@@ -268,13 +267,20 @@ void TDBorder::forceflush() {
   flush();
 }
 
-void TDBorder::x_refresh() {
-  flush();
-  try {
-    cds->Refresh();
-  } catch (const std::exception&) {
-    // A row set that cannot be read again stays as it was.
+bool TDBorder::x_refresh() {
+  if (!cds) {
+    seterror(dberrnodataset, std::string());
+    return false;
   }
+  clearerror();
+  const bool flushed = flush();
+  std::string why;
+  if (!readrowsagain(*cds, why, [this](const std::string& s) { reporterror(s); })) {
+    // A failed flush keeps its own outcome; it is the first failure.
+    if (flushed) seterror(dberrread, why);
+    return false;
+  }
+  return flushed;
 }
 
 void TDBorder::log(const std::string& s) {

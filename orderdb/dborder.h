@@ -167,7 +167,11 @@ class TDBorder : public tdbresult {
   int numberofrecords() const;
   bool flush();
   void forceflush();
-  void x_refresh();
+  // `flush`, then the rows read again from the server (after a lost link
+  // once more on a new one). False when either fails: a failed flush keeps
+  // its code 11, rows that cannot be read are code 3 with the reason, and
+  // are stale then (the next find reads them).
+  bool x_refresh();
   void log(const std::string& s);
   void reporterror(const std::string& s);
   void PauseConnection() {}
@@ -207,6 +211,7 @@ class TDBorder : public tdbresult {
   void findlistofjobsforaccount(const std::string& account, StringList& joblist);
   // Lines "Reference;AutoJobnum;EnteredDate" of every loaded order of the account.
   void findlistofreferencesforaccount(const std::string& account, StringList& joblist);
+  // False also when the selection could not be made: then `searchfailed`.
   bool readOrderdataviaSQL(const std::string& Reqkey);
 
   // --- selections (replace the dataset's rows) ---

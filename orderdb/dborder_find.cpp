@@ -29,15 +29,16 @@ bool orderkeymatches(const std::string& rowkey, const std::string& reqkey) {
 tordermodule* TDBorder::module() const { return datamodule ? datamodule : runordermodule(); }
 
 // The start of every finder: false (error 10) without a dataset; fresh rows
-// when asked for, and false (error 6, saying why) when they cannot be read.
+// when asked for or when the loaded ones are stale, and false (error 6,
+// saying why) when they cannot be read.
 bool TDBorder::startfind() {
   if (!cds) {
     seterror(dberrnodataset, std::string());
     return false;
   }
-  if (!refreshonfind) return true;
-  flush();
-  return refreshforfind(*cds, *this, std::string(), [this](const std::string& s) { reporterror(s); });
+  if (refreshonfind) flush();
+  return refreshforfind(*cds, refreshonfind, *this, std::string(), [this] { return flushnow(*this); },
+                        [this](const std::string& s) { reporterror(s); });
 }
 
 // The outcome of one search: found clears the error; not found, or a search
@@ -63,7 +64,7 @@ bool TDBorder::findrecord(const std::string& keyval) {
       cds->First();
       clearerror();
     } catch (const std::exception& e) {
-      seterror(dberrnotfound, e.what());
+      setsearchfailed(std::string(), e.what());
     }
     return false;
   }

@@ -59,13 +59,20 @@ void TDBorder::RerunSQL() {
 bool TDBorder::readOrderdataviaSQL(const std::string& Reqkey) {
   if (!cds || !sqlds) return false;
   const std::string key = trimstr(Reqkey);
+  // A selection that does not open is a search that could not be made, not
+  // an order without a row.
   try {
     sqlds->closecds(*cds);
     sqlds->setsql("SELECT * FROM orders WHERE `OrderId` = " + literal(key));
     reporterror(sqlds->currentsql());
-    if (!sqlds->opencds(*cds)) return false;
+    if (!sqlds->opencds(*cds)) {
+      setsearchfailed(std::string(),
+                      sqlds->lastfailedstep.empty() ? "the selection did not open" : sqlds->lastfailedstep);
+      return false;
+    }
   } catch (const std::exception& e) {
     reporterror(std::string("Error ") + e.what() + " read_order_data_from_SQL " + Reqkey);
+    setsearchfailed(std::string(), e.what());
     return false;
   }
   return findrecord(key);

@@ -355,6 +355,8 @@ void TDBorder::updaterecord() {
     const std::string message = e.what();
     reporterror("Error:" + message + "  0");
     seterror(dberrupdate, message);
+    // The row is not written, now or with a later post.
+    cancelinsert();
     if (nameslostconnection(message) && sqlds) {
       sqlds->closecds(*cds);
       sqlds->resetconnection();

@@ -28,20 +28,26 @@ struct tdbresult {
   bool pp = true;
   int pperr = 0;
   std::string perrmess;
+  // The last operation was a search that could not be made, not one that
+  // found nothing: a store that finds first (update the row, else add one)
+  // stores nothing then.
+  bool searchfailed = false;
 
   void seterror(int x, const std::string& errmess) {
     pperr = x;
     pp = (x == 0);
     perrmess = errmess;
+    searchfailed = false;
   }
   void clearerror() { seterror(0, std::string()); }
-  // A search that could not be made (the dataset closed, the server gone)
-  // is code 6 as a row not found is, but says why: the message is the
-  // not-found text, if any, followed by the failure's, so it never equals
-  // what a search that found nothing leaves.
+  // A search that could not be made (the dataset closed, the rows not read
+  // again, the server gone) is code 6 as a row not found is, but says why:
+  // the message is the not-found text, if any, followed by the failure's, so
+  // it never equals what a search that found nothing leaves.
   void setsearchfailed(const std::string& notfoundmess, const std::string& why) {
     const std::string reason = why.empty() ? std::string("the search failed") : why;
     seterror(dberrnotfound, notfoundmess.empty() ? reason : notfoundmess + ": " + reason);
+    searchfailed = true;
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include "foundation/conversions.h"
 #include "orderdb/clientindex.h"
+#include "orderdb/dbaccess.h"
 #include "orderdb/sqlliteral.h"
 #include "platform/asciicase.h"
 #include "platform/db/clientdataset.h"
@@ -151,11 +152,26 @@ void TDBSetting::deleterecord() {
   }
 }
 
+bool TDBSetting::startfind() {
+  // Rows a failed read or write left stale are read first (orderdb/dbaccess.h).
+  return refreshforfind(
+      *cds, false, *this, std::string(),
+      [this] {
+        const int kept = flushcount;
+        flushcount = 0;
+        flush();
+        flushcount = kept;
+        return pp;
+      },
+      [](const std::string&) {});
+}
+
 void TDBSetting::findrecord(const std::string& keyval) {
   if (!cds) {
     seterror(dberrnodataset, "Not connected");
     return;
   }
+  if (!startfind()) return;
   try {
     resumeconnection();
     if (keyval.empty()) {
@@ -177,6 +193,7 @@ void TDBSetting::findexactrecord(const std::string& keyval) {
     seterror(dberrnodataset, "Not connected");
     return;
   }
+  if (!startfind()) return;
   try {
     if (cds->Locate(settingskeycolumn, keyval, loCaseInsensitive))
       clearerror();
@@ -283,6 +300,13 @@ void TDBSetting::flush() {
     }
   } catch (const std::exception& e) {
     seterror(dberrflush, e.what());
+    // What a failed apply left pending is dropped too: a change reported
+    // not made must not go with a later flush.
+    try {
+      if (cds->Active()) cds->CancelUpdates();
+    } catch (const std::exception&) {
+      // The dataset holds nothing that could be sent.
+    }
   }
 }
 

@@ -70,7 +70,9 @@ class TDBSetting : public tdbresult {
   void updaterecord();
   void deleterecord();
   // The first row, in the dataset's order, whose key begins with `keyval`
-  // (letter case ignored); an empty key moves to the first row.
+  // (letter case ignored); an empty key moves to the first row. Rows a
+  // failed read or write left stale are read first; when they cannot be,
+  // the find fails as a search that could not be made (6 with the reason).
   void findrecord(const std::string& keyval);
   // The first row whose whole key equals `keyval`, letter case ignored.
   void findexactrecord(const std::string& keyval);
@@ -82,6 +84,7 @@ class TDBSetting : public tdbresult {
   // Also cancels an insert or edit in progress.
   void clearerror();
   void refresh();
+  // A failed apply (11) drops every change it could not make.
   void flush();
   void pauseconnection() {}
   void resumeconnection() {}
@@ -98,6 +101,7 @@ class TDBSetting : public tdbresult {
 
  private:
   void writefields();
+  bool startfind();
 };
 
 }  // namespace brevanth

@@ -70,17 +70,20 @@ void TDBTrace::addrecord() {
 
 void TDBTrace::addrecord(StringList& errlist) {
   putrow(true, tracerec.OrderId, "Blank order key: no trace added", [this] { writerow(); }, &errlist,
-         "Trace of " + tracerec.OrderId + " not stored");
+         "Trace of " + trimstr(tracerec.OrderId) + " not stored");
 }
 
 void TDBTrace::updaterecord() {
-  putrow(false, tracerec.OrderId, "", [this] { writerow(); }, nullptr, std::string());
+  putrow(false, tracerec.OrderId, "", [this] { writerow(); }, nullptr,
+         "Trace of " + trimstr(tracerec.OrderId) + " not stored");
 }
 
 void TDBTrace::cleartrace(const std::string& tracekey) { clearkey(tracekey); }
 
 void TDBTrace::updatetrace(const std::string& orderid, int32_t jobnum, const std::string& tracedata) {
-  const bool found = findexactrecord(trimstr(orderid));
+  const keysearch search = findforstore(orderid, nullptr, "Trace of " + trimstr(orderid) + " not stored");
+  if (search == keysearch::notsearched) return;
+  const bool found = search == keysearch::found;
   if (found) {
     readrecord();
     if (pp && samekey(tracerec.OrderId, orderid) && tracerec.Jobnum == jobnum && tracerec.Tracedata == tracedata) return;

@@ -47,7 +47,8 @@ class TDBTrace : public tdbkeyedtable {
   void updaterecord();
   void Altertable() {}
   void cleartrace(const std::string& tracekey);
-  // Stores the text for the order unless the row already holds exactly it.
+  // Stores the text for the order unless the row already holds exactly it;
+  // nothing when the row could not be looked for (code 6 with the reason).
   void updatetrace(const std::string& orderid, int32_t jobnum, const std::string& tracedata);
   std::string readtracedata(const std::string& reqkey);
 

@@ -46,31 +46,41 @@ void TDBTray::addrecord() {
   addrecord(errlist);
 }
 
+std::string TDBTray::notstored() const {
+  return "Tray " + trimstr(trayrec.TrayID) + ": order " + trayrec.OrderId + " not stored";
+}
+
 void TDBTray::writerow() {
   cds->FieldByName("TrayId").SetAsString(trayrec.TrayID);
   cds->FieldByName("OrderId").SetAsString(trayrec.OrderId);
 }
 
 void TDBTray::addrecord(StringList& errlist) {
-  putrow(true, trayrec.TrayID, "Blank tray id: nothing added", [this] { writerow(); }, &errlist,
-         "Tray " + trayrec.TrayID + " not stored");
+  putrow(true, trayrec.TrayID, "Blank tray id: nothing added", [this] { writerow(); }, &errlist, notstored());
 }
 
 void TDBTray::updaterecord(StringList& errlist) {
-  putrow(false, trayrec.TrayID, "", [this] { writerow(); }, &errlist, "Tray " + trayrec.TrayID + " not stored");
+  putrow(false, trayrec.TrayID, "", [this] { writerow(); }, &errlist, notstored());
 }
 
 void TDBTray::cleartray(const std::string& traykey) { clearkey(traykey); }
 
 void TDBTray::updatetray(const std::string& traykey, const std::string& orderid, StringList& errlist) {
-  if (findexactrecord(trimstr(traykey))) {
-    readrecord();
-    trayrec.OrderId = orderid;
-    updaterecord(errlist);
-  } else {
-    trayrec.TrayID = traykey;
-    trayrec.OrderId = orderid;
-    addrecord(errlist);
+  trayrec.TrayID = traykey;
+  trayrec.OrderId = orderid;
+  switch (findforstore(traykey, &errlist, notstored())) {
+    case keysearch::found:
+      readrecord();
+      trayrec.OrderId = orderid;
+      updaterecord(errlist);
+      break;
+    case keysearch::absent:
+      trayrec.TrayID = traykey;
+      trayrec.OrderId = orderid;
+      addrecord(errlist);
+      break;
+    case keysearch::notsearched:
+      break;
   }
 }
 
@@ -118,8 +128,6 @@ void TDBTray::Recreate() {
   if (!m || !m->ordertable()) return;
   TDBTray& tray = m->traytable() ? *m->traytable() : *this;
   TDBorder& order = *m->ordertable();
-  tray.Emptytable();
-  tray.flush();
   m->ReadCurrentOrders();
   std::vector<std::pair<std::string, std::string>> trays;  // in the order found
   auto held = [&trays](const std::string& tray) {
@@ -128,6 +136,15 @@ void TDBTray::Recreate() {
     return false;
   };
   order.findrecord("");
+  // The table is emptied only once the orders that rebuild it were read:
+  // orders that could not be read would leave every tray without its row.
+  if (!order.pp) {
+    tray.reporterror("Recreate: the trays are kept, the live orders could not be read: " + order.perrmess);
+    tray.seterror(dberrread);
+    return;
+  }
+  tray.Emptytable();
+  tray.flush();
   while (order.pp) {
     order.readrecord();
     const tdborderrec& r = order.orderrec;

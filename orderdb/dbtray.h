@@ -2,9 +2,12 @@
 // laboratory currently carries (`TrayId`, `OrderId`).
 //
 // Tray ids are found without regard to letter case. `updatetray` sets the
-// order of a tray, adding its row when it has none; `readtraydata` gives
+// order of a tray, adding its row when it has none, and stores nothing when
+// its search could not be made (code 6 with the reason, logged and in the
+// caller's error list: "Tray T: order O not stored: ..."); `readtraydata` gives
 // the order a tray carries; `Recreate` rebuilds the table from the live
-// orders (the first order found for a tray wins). Outcomes are codes in
+// orders (the first order found for a tray wins), and keeps it when those
+// cannot be read (code 3). Outcomes are codes in
 // `pp`/`pperr` (12: the rows could not be read again); lines go to the
 // object's log and, for adds and updates, to the caller's error list.
 #pragma once
@@ -54,6 +57,8 @@ class TDBTray : public tdbkeyedtable {
 
  private:
   void writerow();
+  // "Tray T: order O not stored", of `trayrec`.
+  std::string notstored() const;
 };
 
 }  // namespace brevanth

@@ -277,6 +277,11 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
     order.cleardborder();
     // Only the whole key names the same order (the finder also takes a key that merely starts so).
     bool orderexists = order.findrecord(orderid);
+    if (!orderexists && order.searchfailed) {
+      // Added now, the order could be there twice.
+      reporterror("Import: order " + orderid + " skipped: it could not be looked for: " + order.perrmess);
+      continue;
+    }
     if (orderexists) {
       order.readrecord();
       orderexists = order.pp && order.orderrec.OrderId == orderid;
@@ -295,7 +300,9 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
 
     jobs.cleardbjobs();
     const jobblocks& b = r.blocks;
-    const bool jobexists = jobs.readjobdataviaSQL(orderid) && jobs.jobsrec.OrderId == orderid;
+    const bool jobread = jobs.readjobdataviaSQL(orderid);
+    const bool jobexists = jobread && jobs.jobsrec.OrderId == orderid;
+    const bool jobunknown = !jobread && jobs.searchfailed;
 
     const pricetotals t = totalsofpricelines(b.pricedata);
     o.Totallist = t.list;
@@ -323,7 +330,10 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
     order.KeepJobNo = false;
     order.flush();
 
-    if (orderstored) {
+    if (orderstored && jobunknown) {
+      reporterror("Import: the job data of " + orderid + " not stored: its row could not be looked for: " +
+                  jobs.perrmess);
+    } else if (orderstored) {
       tdbjobsrec& j = jobs.jobsrec;
       j.AutoJobnum = o.AutoJobnum;
       j.OrderId = orderid;

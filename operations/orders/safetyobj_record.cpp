@@ -219,6 +219,10 @@ void tSafetyObj::recordorder(const StringList& safetydatalist, std::string& errm
     if (order.findrecord(job.OrderId)) {
       order.readrecord();
       isnew = !(order.pp && asciiequalnocase(trimstr(order.orderrec.OrderId), trimstr(job.OrderId)));
+    } else if (order.searchfailed) {
+      // Written now, the order could be there twice.
+      addmessage(errmess, "The order " + job.OrderId + " could not be looked for: " + order.perrmess);
+      return;
     }
     order.orderrec = made;
   }
@@ -233,14 +237,19 @@ void tSafetyObj::recordorder(const StringList& safetydatalist, std::string& errm
       addmessage(errmess, "The order " + job.OrderId + " could not be written: " + order.perrmess);
       return;
     }
-    const bool jobexists = jobs.readjobdataviaSQL(job.OrderId) && jobs.jobsrec.OrderId == job.OrderId;
-    job.AutoJobnum = order.orderrec.AutoJobnum;
-    jobs.jobsrec = job;
-    if (jobexists)
-      jobs.updaterecord();
-    else
-      jobs.addrecord(order.orderrec.AutoJobnum);
-    if (jobs.pp) jobs.flush();
+    const bool jobread = jobs.readjobdataviaSQL(job.OrderId);
+    // A jobs row that could not be looked for is neither updated nor added;
+    // the failed search is the message.
+    if (jobread || !jobs.searchfailed) {
+      const bool jobexists = jobread && jobs.jobsrec.OrderId == job.OrderId;
+      job.AutoJobnum = order.orderrec.AutoJobnum;
+      jobs.jobsrec = job;
+      if (jobexists)
+        jobs.updaterecord();
+      else
+        jobs.addrecord(order.orderrec.AutoJobnum);
+      if (jobs.pp) jobs.flush();
+    }
     if (!jobs.pp) addmessage(errmess, "The job data of " + job.OrderId + " could not be written: " + jobs.perrmess);
   } else {
     addmessage(errmess, kAlreadyRecorded);

@@ -228,7 +228,8 @@ class trackingrun {
   treferencematcher matcher;
   StringList f;
 
-  // The order the line names, read; false when there is none.
+  // The order the line names, read; false when there is none, or when it
+  // could not be looked for (`order.searchfailed`).
   bool findorder(const std::string& orderid, const std::string& shownid);
   void updatejobslist(const tdborderrec& rec);
 };
@@ -264,6 +265,12 @@ void trackingrun::apply(const std::string& line) {
                                                         : makeorderidkey(account, ref.reference, false);
   const std::string shownid = trimstr(orderid);
   if (!findorder(orderid, shownid)) {
+    if (order.searchfailed) {
+      // Not an order the laboratory lacks: the line is applied by a later run.
+      session.addsessionlog("Not looked for " + shownid + ": " + order.perrmess);
+      writefailed = true;
+      return;
+    }
     session.addsessionlog("Not found " + shownid);
     notfound.push_back(line);
     return;
@@ -359,6 +366,12 @@ void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view Tra
   }
   TDBorder& order = *m->DBOrder;
   m->Readfirstjob(account, -1);
+  // Orders that could not be read are not an account without orders: every
+  // line would count as not found. The file waits for a run that reads them.
+  if (!m->fDBConnected || !m->cdsTarvemond.Active()) {
+    addsessionlog("Tracking file kept, the orders could not be read: " + files->trk);
+    return;
+  }
   StringList references;
   order.findlistofreferencesforaccount(account, references);
   trackingrun run(*this, order, account, references);

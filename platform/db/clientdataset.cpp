@@ -89,9 +89,13 @@ void TClientDataSet::InternalOpen() {
 void TClientDataSet::LoadFromProvider() {
   provider_->GetRecords(*this);
   keyOrder_ = !(provider_->Options & poRetainServerOrder);
+  stale_ = false;
 }
 
-void TClientDataSet::InternalClose() { order_.clear(); }
+void TClientDataSet::InternalClose() {
+  order_.clear();
+  stale_ = false;
+}
 
 std::vector<int> TClientDataSet::KeyColumns() const {
   std::vector<int> cols;
@@ -393,16 +397,22 @@ void TClientDataSet::Refresh() {
   if (ChangeCount() > 0) throw EDatabaseError("Must apply updates before refreshing data");
   if (!provider_) throw EDatabaseError("Missing data provider or data packet");
   int recno = RecNo();
-  // The rows are read from the server before the loaded ones go: a reload
-  // that fails (a lost link, a time-out) leaves the dataset open on the rows
-  // it had, and the next Refresh reads the server again.
-  provider_->ReadRecords(true);
+  // The loaded rows go first, so the old and the new rows are never held
+  // at once. Rows a failed read would have kept are not the server's
+  // anyway: the dataset stays open without rows, stale, and the next
+  // Refresh reads the server again.
   ResetRows();
+  bof_ = eof_ = true;
+  stale_ = true;
   try {
+    provider_->ReadRecords(true);
     LoadFromProvider();
     InternalBuildView();
   } catch (...) {
-    Close();
+    ResetRows();
+    view_.clear();
+    bof_ = eof_ = true;
+    stale_ = true;
     throw;
   }
   pos_ = 0;

@@ -28,7 +28,9 @@
 // A lost connection or a deadlock (the server then drops the whole
 // transaction), in the first pass or in a reconcile retry, and any exception
 // from an event handler, roll the unit back and raise with every change still
-// pending. CancelUpdates restores the loaded state.
+// pending. A refused row or a raise leaves the rows stale (RowsStale):
+// a link lost at the COMMIT may have left the work done on the server.
+// CancelUpdates restores the loaded state.
 //
 // Order: the server's order, or the key order when the provider lacks
 // poRetainServerOrder and the result has key fields; IndexFieldNames ("a;b")
@@ -109,9 +111,17 @@ class TClientDataSet : public TDataSet {
   std::vector<TDeltaRecord> Delta() const;
   // Loads the rows again from the server, running the provider's query
   // again; raises "Must apply updates before refreshing data" while changes
-  // are pending. When the rows cannot be read (the server's failure is
-  // raised) the dataset stays open on the rows it had.
+  // are pending. The loaded rows go before the new ones are read, so a
+  // refresh needs no more memory than its result: when the rows cannot be
+  // read (the server's failure is raised) the dataset stays open without
+  // rows and stale (its fields, indexes and aggregates kept), and the next
+  // Refresh reads the server again.
   void Refresh();
+  // The rows are not the server's: since they were read, a Refresh failed,
+  // or an ApplyUpdates raised or had rows refused (whatever it could not
+  // apply, the server's row may differ from the loaded one). Open and a
+  // Refresh that succeeds clear it.
+  bool RowsStale() const { return stale_; }
   // Deletes every row (logged as deletions, so ApplyUpdates empties the table too).
   void EmptyDataSet();
 
@@ -184,6 +194,7 @@ class TClientDataSet : public TDataSet {
   bool keyOrder_ = false;  // default order is the key order
   TAggregates aggregates_;
   std::string applyError_;
+  bool stale_ = false;
 };
 
 }  // namespace brevanth

@@ -261,6 +261,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
     }
   } catch (...) {
     putBack();
+    stale_ = true;
     throw;
   }
 
@@ -280,6 +281,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
   CompactChanges();
   if (rebuild) RebuildKeepingRow();
   else Resync();
+  if (!errors.empty()) stale_ = true;
   return static_cast<int>(errors.size());
 }
 

@@ -2,7 +2,9 @@
 // read from them, against the real server.
 #include "orderdb/dbsetting.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -152,6 +154,52 @@ TEST_F(SettingsTest, UpdatesAddsAndKeyViolations) {
   s.flush();
   EXPECT_TRUE(s.pp) << s.perrmess;
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM settings WHERE IDField = 'Counter'"), "0");
+}
+
+// Rows a refresh could not read are not the server's: the finds after it
+// read them first, and one that cannot says why rather than "not found".
+TEST_F(SettingsTest, AFindAfterAFailedRefreshReadsTheServer) {
+  db_.exec("INSERT INTO settings (IDField, Setting) VALUES ('Labname', 'Optics')");
+  open();
+  TDBSetting& s = settings();
+  db_.exec("RENAME TABLE settings TO settings_away");
+  s.refresh();
+  EXPECT_EQ(s.pperr, dberrrefresh);
+  s.findexactrecord("Labname");
+  EXPECT_EQ(s.pperr, dberrnotfound);
+  EXPECT_NE(s.perrmess.find("doesn't exist"), std::string::npos) << s.perrmess;
+  db_.exec("RENAME TABLE settings_away TO settings");
+  db_.exec("UPDATE settings SET Setting = 'Lenses' WHERE IDField = 'Labname'");
+  s.findexactrecord("Labname");
+  ASSERT_TRUE(s.pp) << s.perrmess;
+  s.readrecord();
+  EXPECT_EQ(s.Settingrec.Setting, "Lenses");
+}
+
+// A change whose apply lost its link is dropped, never sent with a later
+// flush.
+TEST_F(SettingsTest, AChangeWhoseApplyLostItsLinkIsNotSentLater) {
+  db_.exec("INSERT INTO settings (IDField, Setting) VALUES ('Labname', 'Lenses')");
+  open();
+  TDBSetting& s = settings();
+  s.findexactrecord("Labname");
+  ASSERT_TRUE(s.pp) << s.perrmess;
+  s.readrecord();
+  s.Settingrec.Setting = "Mine";
+  s.updaterecord();
+  ASSERT_TRUE(s.pp) << s.perrmess;
+  const std::string link = std::to_string(m_.SQLConnection1.ConnectionId());
+  db_.exec("KILL CONNECTION " + link);
+  for (int wait = 0; wait < 100 && db_.cell("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " +
+                                            link) != "0";
+       ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  s.flush();
+  EXPECT_EQ(s.pperr, dberrflush);
+  m_.RunSQLRequest("select * from orders");  // the module's next call, on a new link
+  ASSERT_TRUE(m_.RunSQLSuccess) << test::alllines(m_.sqlerrorlist);
+  s.flush();
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'Labname'"), "Lenses");
 }
 
 TEST_F(SettingsTest, UnboundObjectReportsNotConnected) {

@@ -277,5 +277,40 @@ TEST_F(JobListTest, ARecordTouchesOnlyOrdersOfItsOwnAccount) {
   EXPECT_TRUE(test::anyline(m_.sqlerrorlist, makeorderidkey("ACC", "NEWONE", false)));
 }
 
+// The laboratory's own orders table keys the job number alone, so only the
+// import's look-up keeps an order from being added twice. With the
+// application database open the import selects its orders through a lookup
+// table that is gone once read, so a find that reads the rows again
+// (refresh on find) cannot: the order is skipped, saying why, never added a
+// second time under a new number.
+class ImportOnTheLabsTable : public JobListTest {
+ protected:
+  void SetUp() override {
+    db_.exec(test::kOrdersTableDdl);
+    db_.exec(test::kSettingsTableDdl);
+    db_.exec(test::kJobsTableDdl);
+    db_.exec("INSERT INTO settings (IDField, Setting) VALUES ('NextNum', '1000')");
+    open();
+    ASSERT_TRUE(m_.DBJobs);
+  }
+};
+
+TEST_F(ImportOnTheLabsTable, AnOrderThatCouldNotBeLookedForIsSkippedNotAddedTwice) {
+  insertorder(10, "ACC", "HELD", 20, "2112200900");
+  StringList list;
+  fillrecords(0, "HELD", kPrices);
+  m_.Addcurrentjobtojoblist(list);
+  list[1] = "";  // the file does not know the order's number
+  const std::string file = writefile(list);
+  test::TempDir local;
+  test::LookupApp app(db_, local.path().string());
+  order().refreshonfind = true;
+  m_.ReadfromImportfile(file, true);
+  EXPECT_EQ(db_.cell("SELECT GROUP_CONCAT(AutoJobnum) FROM orders"), "10");
+  EXPECT_EQ(db_.cell("SELECT OrderStatus FROM orders"), "20");
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM jobs"), "0");
+  EXPECT_TRUE(test::anyline(m_.sqlerrorlist, "could not be looked for")) << test::alllines(m_.sqlerrorlist);
+}
+
 }  // namespace
 }  // namespace brevanth

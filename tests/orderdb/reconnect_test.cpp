@@ -95,8 +95,9 @@ TEST_F(ModuleRestart, GuardedReadsTryAgainAfterAPauseOnceTheServerIsBack) {
 }
 
 // A find of the orders whose rows cannot be read again while the server is
-// away fails saying why, the rows it had kept; once the server is back the
-// next find reads them from it, another program's row among them.
+// away fails saying why, and answers none of the rows it had: they are not
+// the server's. Once the server is back the next find reads them from it,
+// another program's row among them.
 TEST_F(ModuleRestart, AnOrderFindThatCannotReadSaysWhyAndTheNextFindsOnceTheServerIsBack) {
   add("R1");
   ASSERT_TRUE(m_.DBOrder->pp) << m_.DBOrder->perrmess;
@@ -110,13 +111,38 @@ TEST_F(ModuleRestart, AnOrderFindThatCannotReadSaysWhyAndTheNextFindsOnceTheServ
   EXPECT_FALSE(o.findrecord(mine));
   EXPECT_EQ(o.pperr, dberrnotfound);
   EXPECT_EQ(o.perrmess.rfind("Refresh error:", 0), 0u) << o.perrmess;
-  EXPECT_EQ(o.numberofrecords(), 1);
+  EXPECT_EQ(o.numberofrecords(), 0);
+  EXPECT_FALSE(o.findrecord(mine));
+  EXPECT_EQ(o.perrmess.rfind("Refresh error:", 0), 0u) << o.perrmess;
   server_.start();
   server_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate) VALUES "
                "(2000, '" + theirs + "', 'ACC1', 'R2', 10, '2112010900')",
                "lab");
   EXPECT_TRUE(o.findrecord(mine)) << o.perrmess;
   EXPECT_TRUE(o.findrecord(theirs)) << o.perrmess;
+}
+
+// A refresh its caller asks for answers its failure: while the server is
+// away the rows are not read (code 3, with the reason); once it is back
+// they are, another program's row among them.
+TEST_F(ModuleRestart, ARefreshOfTheOrdersAnswersItsFailure) {
+  add("R1");
+  ASSERT_TRUE(m_.DBOrder->pp) << m_.DBOrder->perrmess;
+  m_.RunSQLRequest("select * from orders");
+  ASSERT_TRUE(m_.RunSQLSuccess) << test::alllines(m_.sqlerrorlist);
+  TDBorder& o = *m_.DBOrder;
+  server_.kill();
+  o.x_refresh();
+  EXPECT_FALSE(o.pp);
+  EXPECT_EQ(o.pperr, dberrread);
+  EXPECT_EQ(o.perrmess.rfind("Refresh error:", 0), 0u) << o.perrmess;
+  server_.start();
+  server_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate) VALUES "
+               "(2000, '" + makeorderidkey("ACC1", "R2", false) + "', 'ACC1', 'R2', 10, '2112010900')",
+               "lab");
+  o.x_refresh();
+  EXPECT_TRUE(o.pp) << o.perrmess;
+  EXPECT_EQ(o.numberofrecords(), 2);
 }
 
 }  // namespace

@@ -198,6 +198,42 @@ TEST_F(TrayTraceTest, RecreateKeepsTheFirstLiveOrderOfEachTray) {
   EXPECT_EQ(*rows[1][0], "T5");
 }
 
+// The trays are rebuilt from the live orders only once those were read:
+// orders that cannot be read leave every tray as it was.
+TEST_F(TrayTraceTest, RecreateKeepsTheTraysWhenTheOrdersCannotBeRead) {
+  db_.exec("INSERT INTO tray VALUES ('T1', 'ORDER-1'), ('T2', 'ORDER-2')");
+  reloadtrays();
+  db_.exec("RENAME TABLE orders TO orders_away");
+  tray().Recreate();
+  EXPECT_FALSE(tray().pp);
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM tray"), "2");
+  db_.exec("RENAME TABLE orders_away TO orders");
+}
+
+// Rows left stale by a read that failed are read before the next find,
+// refresh on find or not; a change waiting for its flush goes to the server
+// first rather than be dropped by the read.
+TEST_F(TrayTraceTest, StaleRowsAreReadBeforeTheNextFindWhatWaitsSentFirst) {
+  TDBTray& t = tray();
+  t.refreshonfind = true;
+  db_.exec("RENAME TABLE tray TO tray_away");
+  EXPECT_FALSE(t.findrecord("A1"));
+  EXPECT_NE(t.perrmess.find("doesn't exist"), std::string::npos) << t.perrmess;
+  db_.exec("RENAME TABLE tray_away TO tray");
+  t.refreshonfind = false;
+  t.flushcount = 5;
+  t.trayrec.TrayID = "A9";
+  t.trayrec.OrderId = "ORDER-9";
+  StringList errors;
+  t.addrecord(errors);
+  EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM tray"), "0");  // waiting for its flush
+  db_.exec("INSERT INTO tray VALUES ('B1', 'THEIRS')");
+  EXPECT_TRUE(t.findexactrecord("B1")) << t.perrmess << alllines(t.loglist);
+  EXPECT_EQ(db_.cell("SELECT OrderId FROM tray WHERE TrayId = 'A9'"), "ORDER-9");
+  EXPECT_TRUE(t.findexactrecord("A9")) << t.perrmess;
+  t.flushcount = 0;
+}
+
 TEST_F(TrayTraceTest, AlterTableWidensOnlyASixCharacterTrayId) {
   tray().Altertable();  // already 8: nothing happens
   EXPECT_EQ(db_.cell("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.columns WHERE table_schema = "

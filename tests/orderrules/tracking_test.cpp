@@ -286,6 +286,24 @@ TEST_F(Tracking, UpdatesOrdersAndTheJobsListAndKeepsTheUnmatchedLine) {
   EXPECT_TRUE(logged("Update record ACC1      R1"));
 }
 
+// Orders that cannot be read are not an account without orders: the
+// tracking file is kept for the next run, none of its lines set aside as
+// not found.
+TEST_F(Tracking, AFileIsKeptWhenTheOrdersCannotBeRead) {
+  const StringList lines = {"R1,LAB1,Z,15/01/24,Shipped,150124,101500,N,N"};
+  writetrack("acc1.TRK", lines);
+  db_.exec("RENAME TABLE orders TO orders_away");
+  session_->UpdateTracking("acc1");
+  db_.exec("RENAME TABLE orders_away TO orders");
+  EXPECT_EQ(readlines(trackfile("acc1.TRK")), lines);
+  EXPECT_FALSE(fs::exists(trackfile("acc1.NFT")));
+  EXPECT_FALSE(fs::exists(trackfile("acc1.TRK.ignored")));
+  EXPECT_TRUE(logged("the orders could not be read")) << test::alllines(*session_->QVRLoglist);
+  session_->UpdateTracking("acc1");
+  EXPECT_EQ(row(101)[0], "99");
+  EXPECT_FALSE(fs::exists(trackfile("acc1.TRK")));
+}
+
 TEST_F(Tracking, FindsOrdersByReferenceJobNumberOrBoth) {
   struct Case {
     const char* field0;

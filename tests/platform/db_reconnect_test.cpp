@@ -199,9 +199,11 @@ TEST(DbReconnect, AHeldLinkIsNotReplacedUntilTheLastHoldEnds) {
 }
 
 // A refresh that meets a lost link raises it and leaves the client dataset
-// open on the rows it had; a refresh on a link the next call may have
-// reads the server again, also while the first link was held.
-TEST(DbReconnect, AClientDataSetRefreshCutKeepsItsRowsAndTheNextReadsTheServer) {
+// open without rows and stale: the rows it had are not the server's, and
+// holding them through the read would double what a refresh needs. Its
+// fields, order and aggregates stay; a refresh on a link the next call may
+// have reads the server again, also while the first link was held.
+TEST(DbReconnect, AClientDataSetRefreshCutLeavesItOpenWithoutRowsAndTheNextReadsTheServer) {
   test::TestDatabase db;
   db.exec("CREATE TABLE t (id INT PRIMARY KEY); INSERT INTO t VALUES (1), (2)");
   TSQLConnection con;
@@ -214,6 +216,12 @@ TEST(DbReconnect, AClientDataSetRefreshCutKeepsItsRowsAndTheNextReadsTheServer) 
   TClientDataSet cds;
   cds.SetProvider(&dsp);
   cds.Open();
+  cds.SetIndexFieldNames("id");
+  TAggregate& highest = cds.Aggregates().Add();
+  highest.Expression = "Max(id)";
+  highest.Active = cds.AggregatesActive = true;
+  TField& id = cds.FieldByName("id");
+  EXPECT_FALSE(cds.RowsStale());
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "held" : "not held");
     const int loaded = cds.RecordCount();
@@ -222,17 +230,60 @@ TEST(DbReconnect, AClientDataSetRefreshCutKeepsItsRowsAndTheNextReadsTheServer) 
     db.exec("INSERT INTO t VALUES (" + std::to_string(loaded + 1) + ")");
     ExpectLost([&] { cds.Refresh(); });
     EXPECT_TRUE(cds.Active());
-    EXPECT_EQ(cds.RecordCount(), loaded);
-    cds.Last();
-    EXPECT_EQ(cds.FieldByName("id").AsInteger(), loaded);
+    EXPECT_TRUE(cds.RowsStale());
+    EXPECT_EQ(cds.RecordCount(), 0);
+    EXPECT_EQ(highest.Value(), "");
+    EXPECT_EQ(cds.IndexFieldNames(), "id");
     if (held) {
       ExpectLost([&] { cds.Refresh(); });
-      EXPECT_EQ(cds.RecordCount(), loaded);
+      EXPECT_TRUE(cds.RowsStale());
       con.ReleaseLink();
     }
     EXPECT_NO_THROW(cds.Refresh());
+    EXPECT_FALSE(cds.RowsStale());
     EXPECT_EQ(cds.RecordCount(), loaded + 1);
+    EXPECT_EQ(highest.Value(), std::to_string(loaded + 1));
+    cds.Last();
+    EXPECT_EQ(id.AsInteger(), loaded + 1);
   }
+}
+
+// Rows an apply could not take leave the loaded rows stale: refused, or cut
+// by a lost link (the server may hold what the apply did or not).
+TEST(DbReconnect, AFailedApplyLeavesTheRowsStale) {
+  test::TestDatabase db;
+  db.exec("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(4)); INSERT INTO t VALUES (1, 'a'), (2, 'b')");
+  TSQLConnection con;
+  test::ConfigureConnection(con, db);
+  TSQLDataSet q;
+  q.SetSQLConnection(&con);
+  q.SetCommandText("SELECT id, v FROM t");
+  TDataSetProvider dsp;
+  dsp.DataSet = &q;
+  dsp.UpdateMode = upWhereAll;
+  TClientDataSet cds;
+  cds.SetProvider(&dsp);
+  cds.Open();
+  auto edit = [&](const char* key, const char* value) {
+    ASSERT_TRUE(cds.Locate("id", key));
+    cds.Edit();
+    cds.FieldByName("v").SetAsString(value);
+    cds.Post();
+  };
+  edit("1", "x");
+  EXPECT_EQ(cds.ApplyUpdates(-1), 0);
+  EXPECT_FALSE(cds.RowsStale());
+  db.exec("UPDATE t SET v = 'c' WHERE id = 2");
+  edit("2", "y");
+  EXPECT_EQ(cds.ApplyUpdates(-1), 1);
+  EXPECT_TRUE(cds.RowsStale());
+  cds.CancelUpdates();
+  cds.Refresh();
+  EXPECT_FALSE(cds.RowsStale());
+  edit("2", "z");
+  KillLink(con, db);
+  ExpectLost([&] { cds.ApplyUpdates(-1); });
+  EXPECT_TRUE(cds.RowsStale());
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ pid_t spawnquiet(const std::vector<std::string>& argv, const std::filesystem::pa
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // The server keeps no link of the test's: a socket it held would keep that
+  // link up after the test's side has closed it (a relay's, a client's).
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -189,32 +192,15 @@ std::string PrivateServer::cell(const std::string& sql, const std::string& datab
   return *rows[0][0];
 }
 
-void PrivateServer::restartwhilewaiting(const std::string& database, const std::string& table,
-                                        const std::function<void()>& call) {
-  cutwhilewaiting(database, table, call, [this](const std::string&, TestSession&) { restart(); });
-}
-
-void PrivateServer::killwhilewaiting(const std::string& database, const std::string& table,
-                                     const std::function<void()>& call) {
-  cutwhilewaiting(database, table, call, [this](const std::string& waiter, TestSession& holder) {
-    exec("KILL CONNECTION " + waiter);
-    holder.exec("UNLOCK TABLES");
-  });
-}
-
-void PrivateServer::killquerywhilewaiting(const std::string& database, const std::string& table,
-                                          const std::function<void()>& call) {
-  cutwhilewaiting(database, table, call, [this](const std::string& waiter, TestSession& holder) {
-    exec("KILL QUERY " + waiter);
-    holder.exec("UNLOCK TABLES");
-  });
-}
-
-void PrivateServer::cutwhilewaiting(const std::string& database, const std::string& table,
-                                    const std::function<void()>& call,
-                                    const std::function<void(const std::string&, TestSession&)>& cut) {
+void PrivateServer::cutwhilewaiting(const std::string& database, const std::string& table, const std::string& row,
+                                    cut how, const std::function<void()>& call) {
   auto holder = std::make_unique<TestSession>(address_, database);
-  holder->exec("LOCK TABLES " + quoteidentifier(table) + " WRITE");
+  if (row.empty()) {
+    holder->exec("LOCK TABLES " + quoteidentifier(table) + " WRITE");
+  } else {
+    holder->exec("START TRANSACTION");
+    holder->exec("SELECT * FROM " + quoteidentifier(table) + " WHERE " + row + " FOR UPDATE");
+  }
   std::exception_ptr thrown;
   std::thread caller([&] {
     try {
@@ -223,8 +209,13 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
       thrown = std::current_exception();
     }
   });
-  const std::string waiting = "SELECT ID FROM information_schema.PROCESSLIST WHERE STATE LIKE "
-                              "'Waiting for table%lock' AND INFO LIKE '%" + table + "%' ORDER BY ID LIMIT 1";
+  // The link of the statement that waits: for the table, or for a row
+  // lock (a write of the table that runs on; the holder's link is idle).
+  const std::string waiting =
+      "SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND " +
+      std::string(row.empty() ? "STATE LIKE 'Waiting for table%lock'"
+                              : "COMMAND <> 'Sleep' AND INFO REGEXP '^[[:space:]]*(UPDATE|DELETE|INSERT)'") +
+      " AND INFO LIKE '%" + table + "%' ORDER BY ID LIMIT 1";
   std::string waiter;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (waiter.empty() && std::chrono::steady_clock::now() < until) {
@@ -239,10 +230,12 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
   // Without a waiting statement the server is restarted all the same, which
   // ends whatever wait there is.
   try {
-    if (waiter.empty())
+    if (waiter.empty() || how == cut::restart) {
       restart();
-    else
-      cut(waiter, *holder);
+    } else {
+      exec((how == cut::killquery ? "KILL QUERY " : "KILL CONNECTION ") + waiter);
+      holder->exec(row.empty() ? "UNLOCK TABLES" : "ROLLBACK");
+    }
   } catch (...) {
     restart();
     caller.join();

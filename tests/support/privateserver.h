@@ -38,21 +38,32 @@ class PrivateServer {
     kill();
     start();
   }
+  // How a statement that waits is cut: the server killed and started
+  // again; its link killed from another link (KILL CONNECTION), as a read
+  // time-out or a dropped network link ends it; or the statement alone
+  // killed (KILL QUERY), its link left up, as a statement time-out does.
+  enum class cut { restart, killconnection, killquery };
   // Runs `call` on a thread of its own while another session holds `table`
-  // of `database` locked (LOCK TABLES ... WRITE); once a statement waits for
-  // that table, the server is killed and started again. Returns when the
-  // call has returned, and throws what it threw. Throws std::runtime_error
-  // when no statement came to wait for the table within 20 s (the server is
-  // restarted all the same, which ends the wait).
-  void restartwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call);
-  // The same with the server left running: the waiting statement's link is
-  // killed from another link (KILL CONNECTION), as a read time-out or a
-  // dropped network link ends it, and the table is unlocked at once.
-  void killwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call);
-  // The same with the link left alive: only the waiting statement is killed
-  // (KILL QUERY), as a statement time-out ends it.
+  // of `database` locked (LOCK TABLES ... WRITE), or, with a `row` condition,
+  // only the rows of `table` that meet it (a transaction's SELECT ... FOR
+  // UPDATE: reads go on, a write of those rows waits). Once a statement waits
+  // for the lock it is cut as `how` says; after a kill the lock is let go at
+  // once. Returns when the call has returned, and throws what it threw.
+  // Throws std::runtime_error when no statement came to wait within 20 s
+  // (the server is restarted all the same, which ends the wait).
+  void cutwhilewaiting(const std::string& database, const std::string& table, const std::string& row, cut how,
+                       const std::function<void()>& call);
+  // A whole-table wait, cut by a restart, by KILL CONNECTION or by KILL QUERY.
+  void restartwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call) {
+    cutwhilewaiting(database, table, std::string(), cut::restart, call);
+  }
+  void killwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call) {
+    cutwhilewaiting(database, table, std::string(), cut::killconnection, call);
+  }
   void killquerywhilewaiting(const std::string& database, const std::string& table,
-                             const std::function<void()>& call);
+                             const std::function<void()>& call) {
+    cutwhilewaiting(database, table, std::string(), cut::killquery, call);
+  }
 
   // Runs statements (several, ";"-separated, allowed) on a link of its own;
   // throws std::runtime_error naming the statement when the server refuses.
@@ -60,11 +71,6 @@ class PrivateServer {
   std::string cell(const std::string& sql, const std::string& database = "");
 
  private:
-  // Runs `call` while `table` is locked; once a statement waits for it,
-  // `cut` gets that statement's link id and the session holding the lock.
-  void cutwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call,
-                       const std::function<void(const std::string&, TestSession&)>& cut);
-
   TempDir dir_;
   ServerAddress address_;
   int portlock_ = -1;  // the lock file by which this server owns its port
