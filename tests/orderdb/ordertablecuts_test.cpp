@@ -1,4 +1,5 @@
-// The order tables of a running program whose statements are cut: a store's
+// The order tables and a business table of a running program whose
+// statements are cut: a store's
 // read (its find) or its write (the flush of its update), each cut by a
 // server kill and restart, a killed link (KILL CONNECTION) or a killed
 // statement (KILL QUERY), and its COMMIT, cut before the server saw it (the
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,12 @@
 #include "orderdb/dbtrace.h"
 #include "orderdb/dbtray.h"
 #include "orderdb/qvrdatamodule.h"
+#include "recordtables/businessdb.h"
 #include "recordtables/datasetdefn.h"
+#include "recordtables/jardatabase.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/tables/tray.h"
 #include "tests/orderdb/orderdbfixture.h"
 #include "tests/support/commitcut.h"
 #include "tests/support/privateserver.h"
@@ -109,7 +116,10 @@ class OrderTableCuts : public ::testing::Test {
     ASSERT_TRUE(m_.dbconnected()) << test::alllines(log) << test::alllines(m_.sqlerrorlist);
     ASSERT_TRUE(m_.DBJobs && m_.DBTray && m_.DBTrace);
   }
-  void TearDown() override { m_.closesql(); }
+  void TearDown() override {
+    zytrays_.close();
+    m_.closesql();
+  }
 
   std::string cell(const std::string& sql) { return server_.cell(sql, "lab"); }
   void exec(const std::string& sql) { server_.exec(sql, "lab"); }
@@ -354,16 +364,65 @@ class OrderTableCuts : public ::testing::Test {
             }};
   }
 
+  // The business tables' tray object over the same table, on a link of
+  // the record-table layer's own.
+  tableobject businesstrays() {
+    if (!zy_) {
+      EXPECT_TRUE(openzyconnection(zy_, (files_.path() / "Labconfig.data").string(), nullptr));
+      EXPECT_TRUE(zytrays_.openprimary("lab")) << jarsession().jarerror->errormess;
+    }
+    tzytray& t = zytrays_;
+    auto key = [](int n) { return "A" + std::to_string(n); };
+    auto why = [] {
+      const tjarerror& e = *jarsession().jarerror;
+      return e.pp() ? std::string() : std::to_string(e.errorcode) + " " + e.errormess;
+    };
+    return {"the business tray table",
+            "tray",
+            "OrderId",
+            [key](int n) { return "TrayId = '" + key(n) + "'"; },
+            [key](int n, const std::string& v) {
+              return "INSERT INTO tray (TrayId, OrderId) VALUES ('" + key(n) + "', '" + v + "')";
+            },
+            [&t] {
+              // The same SELECT within a minute answers from the rows loaded.
+              t.repeatlastsql = true;
+              ASSERT_TRUE(t.loadall()) << jarsession().jarerror->errormess;
+            },
+            [&t](bool on) { t.refreshonfind = on; },
+            [&t, key, why](int n) {
+              jarsession().jarerror->clearerror();
+              answer a;
+              a.value = t.readtray(key(n));
+              a.ok = !a.value.empty();
+              a.why = why();
+              // A row not found leaves the error record clear.
+              a.failed = !a.ok && !a.why.empty();
+              return a;
+            },
+            [&t, key, why](int n, const std::string& v, bool) {
+              jarsession().jarerror->clearerror();
+              t.updatetray(key(n), v);
+              answer a;
+              a.why = why();
+              a.ok = a.why.empty();
+              return a;
+            }};
+  }
+
   test::PrivateServer server_;
   test::CommitCut relay_{server_.address()};
   test::TempDir files_;
   TQVRDataModule m_;
+  std::unique_ptr<tMysqlJardatabase> zy_;
+  tzytray zytrays_;
 };
 
 TEST_F(OrderTableCuts, TheTrayTable) { runall(trays()); }
 TEST_F(OrderTableCuts, TheTraceTable) { runall(traces()); }
 TEST_F(OrderTableCuts, TheOrderTable) { runall(orders()); }
 TEST_F(OrderTableCuts, TheJobsTable) { runall(jobs()); }
+TEST_F(OrderTableCuts, TheBusinessTrayTable) { runall(businesstrays()); }
 
 }  // namespace
 }  // namespace brevanth
