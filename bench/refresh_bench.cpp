@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/db/clientdataset.h"
+#include "bench/benchorders.h"
 #include "platform/db/dbx.h"
 #include "platform/sqlidentifier.h"
 
@@ -27,48 +28,9 @@ namespace {
 
 constexpr int kRows = 150000;
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
 
 std::string g_db;
 
-void Configure(TSQLConnection& c, const std::string& database) {
-  c.SetParam("HostName", Env("BREVANTH_MYSQL_HOST"));
-  c.SetParam("Port", Env("BREVANTH_MYSQL_PORT"));
-  c.SetParam("User_Name", Env("BREVANTH_MYSQL_USER"));
-  c.SetParam("Password", Env("BREVANTH_MYSQL_PASSWORD"));
-  c.SetParam("Database", database);
-}
-
-void MakeData() {
-  g_db = "bench_refresh_" + std::to_string(getpid());
-  TSQLConnection c;
-  Configure(c, "");
-  c.ExecuteDirect("CREATE DATABASE " + quoteidentifier(g_db) + " CHARACTER SET utf8mb4");
-  c.ExecuteDirect("USE " + quoteidentifier(g_db));
-  c.ExecuteDirect(
-      "CREATE TABLE orders (AutoJobnum INT NOT NULL PRIMARY KEY, OrderId VARCHAR(40) NOT NULL,"
-      " AccountNo VARCHAR(10), Reference VARCHAR(30), OrderStatus INT, EnteredDate VARCHAR(12),"
-      " ReceivedDate VARCHAR(12), JobData TEXT, TrackData VARCHAR(100), JobTray VARCHAR(8), TargetDays SMALLINT,"
-      " TotalList FLOAT, TotalNett FLOAT, TotalCost FLOAT, TotalPost FLOAT, SupplierCode VARCHAR(8),"
-      " SupplierStatus SMALLINT, FrameStatus CHAR(1), StockPicked CHAR(1), SupplierDelivery CHAR(6),"
-      " Attributes VARCHAR(10), Cancelled VARCHAR(10), Version VARCHAR(2), Completed VARCHAR(10),"
-      " LastActivity VARCHAR(10), Changed DATETIME)");
-  c.ExecuteDirect(
-      "INSERT INTO orders SELECT seq, CONCAT(RPAD(CONCAT('ACC', seq MOD 500), 10, ' '), 'REF', seq),"
-      " CONCAT('ACC', seq MOD 500), CONCAT('REF', seq), seq MOD 100, '2412141030', IF(seq MOD 3 = 0, NULL, '2412151200'),"
-      " CONCAT('SPH=-1.25;-1.50\\nCYL=0.50;0.75\\nAXIS=90;85\\nLENS=PX', seq), 'Tracked at line 4', CONCAT('T', seq MOD 999),"
-      " 5, 12.5, 10.25, 4.75, 1.5, 'SUP1', 2, 'T', 'F', 'DEL123', 'AB', NULL, '01', NULL, '2412141100',"
-      " '2024-12-14 10:30:00' FROM seq_1_to_" + std::to_string(kRows));
-}
-
-void DropData() {
-  TSQLConnection c;
-  Configure(c, "");
-  c.ExecuteDirect("DROP DATABASE IF EXISTS " + quoteidentifier(g_db));
-}
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
 double StatusBytes(const std::string& field) {
@@ -88,7 +50,7 @@ bool ResetPeak() {
 
 void BM_ClientDataSetRefresh(benchmark::State& state) {
   TSQLConnection con;
-  Configure(con, g_db);
+  bench::Configure(con, g_db);
   con.Open();
   TSQLDataSet q;
   q.SetSQLConnection(&con);
@@ -128,13 +90,13 @@ BENCHMARK(BM_ClientDataSetRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv) {
   using namespace brevanth;
-  if (Env("BREVANTH_MYSQL_HOST").empty() || Env("BREVANTH_MYSQL_PORT").empty()) {
+  if (bench::Env("BREVANTH_MYSQL_HOST").empty() || bench::Env("BREVANTH_MYSQL_PORT").empty()) {
     std::fprintf(stderr, "refresh_bench needs a server: set BREVANTH_MYSQL_HOST, _PORT, _USER, _PASSWORD\n");
     return 1;
   }
   benchmark::Initialize(&argc, argv);
   try {
-    MakeData();
+    g_db = bench::MakeOrdersData("bench_refresh_", kRows);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cannot make the benchmark data: %s\n", e.what());
     return 1;
@@ -142,7 +104,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   try {
-    DropData();
+    bench::DropData(g_db);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cannot drop %s: %s\n", g_db.c_str(), e.what());
   }
