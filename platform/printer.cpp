@@ -122,6 +122,10 @@ const std::vector<std::string>& TPrinter::Descriptions() {
 
 void TPrinter::Refresh() {
   if (printing_) throw EPrinter("the printer list cannot change while printing");
+  // The CUPS library keeps the server it found first (CUPS_SERVER or the
+  // client's settings) and its link to it: a list read again must come from
+  // the server named now.
+  cupsSetServer(nullptr);
   loadqueues();
 }
 

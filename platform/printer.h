@@ -50,7 +50,8 @@ class TPrinter {
   TPrinter& operator=(const TPrinter&) = delete;
 
   // Queue names and descriptions, in CUPS's order (read once; Refresh reads
-  // them again and selects the default queue).
+  // them again, from the print server named then, and selects the default
+  // queue).
   const std::vector<std::string>& Printers();
   const std::vector<std::string>& Descriptions();
   void Refresh();

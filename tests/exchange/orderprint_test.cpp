@@ -142,7 +142,7 @@ TEST_F(OrderPrintTest, APrinterJobHasThePagesPaperAndCopiesOfTheLayout) {
   const auto out = cups.folder() / "out" / "orders.pdf";
   ASSERT_TRUE(cups.addqueue("Other", "Another queue", cups.folder() / "out" / "other.pdf"));
   ASSERT_TRUE(cups.addqueue("Front", "Front desk JobQueue", out));
-  Printer().Refresh();
+  test::freshprinter();
   const int before = Printer().PrinterIndex();
   bool opened = false;
   printorderjob(printfile, opened, log, settings, options(""));
@@ -165,7 +165,7 @@ TEST_F(OrderPrintTest, TheFirstPageIsScaledForThePaperItPrintsOn) {
   if (!cups.available()) GTEST_SKIP() << cups.why();
   const auto out = cups.folder() / "out" / "shapes.pdf";
   ASSERT_TRUE(cups.addqueue("Shapes_Letter", "Shapes", out));
-  Printer().Refresh();
+  test::freshprinter();
   layout = dir.write("shapes.layoutdefs", "1:Arial:Courier:0:1:Shapes_Letter:A4::1:0\nE1=2:<SHAPE>::10:10:0:0::8\n")
                .string();
   tradiilist shape;
@@ -217,7 +217,7 @@ TEST_F(OrderPrintTest, TheLayoutsFolderNameChoosesNoOutput) {
   if (!cups.available()) GTEST_SKIP() << cups.why();
   const auto out = cups.folder() / "out" / "folderqueue.pdf";
   ASSERT_TRUE(cups.addqueue("FolderQueue", "Orders", out));
-  Printer().Refresh();
+  test::freshprinter();
   printorderjob(printfile, opened, log, settings, options(""));
   ASSERT_TRUE(opened) << ::testing::PrintToString(log);
   end_printOrder(opened, settings, log);

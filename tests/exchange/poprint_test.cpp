@@ -94,7 +94,7 @@ TEST_F(POPrintTest, ALayoutPrinterTextSelectsTheQueueHoldingIt) {
   const auto out = cups.folder() / "out" / "po.pdf";
   ASSERT_TRUE(cups.addqueue("Office_PDF", "Office", out));
   ASSERT_TRUE(cups.addqueue("Plain", "Plain paper", cups.folder() / "out" / "plain.pdf"));
-  Printer().Refresh();
+  test::freshprinter();
   bool opened = false;
   printpojob(printfile, opened, log, layout);
   ASSERT_TRUE(opened) << ::testing::PrintToString(log);
@@ -110,7 +110,6 @@ TEST_F(POPrintTest, ALayoutPrinterTextSelectsTheQueueHoldingIt) {
 // name holds "pdf" and "jpeg" chooses no output, only words beside the
 // quoted path do.
 TEST_F(POPrintTest, TheLayoutsFolderNameChoosesNoOutput) {
-  // Started before anything prints: CUPS reads its server once.
   test::PrivateCups& cups = test::PrivateCups::instance();
   layout = dir.write("pdf_and_jpeg_layouts/purchase.layoutdefs",
                      "1:Arial:Courier:0:1:FolderPO:A4::1\nE1=2:Order <PONUM>::10:5:0:0::4\n")
@@ -132,7 +131,7 @@ TEST_F(POPrintTest, TheLayoutsFolderNameChoosesNoOutput) {
   if (!cups.available()) GTEST_SKIP() << cups.why();
   const auto out = cups.folder() / "out" / "folderpo.pdf";
   ASSERT_TRUE(cups.addqueue("FolderPO", "Purchase orders", out));
-  Printer().Refresh();
+  test::freshprinter();
   for (const std::string& options : {layout, "\"DEFN=" + layout + "\" "}) {
     SCOPED_TRACE(options);
     std::filesystem::remove(out);
@@ -169,7 +168,7 @@ TEST(POPrintPaperTest, EveryPageIsLaidOutForThePaperItPrintsOn) {
     const std::string queue = c.queue;
     const auto out = cups.folder() / "out" / (queue + ".pdf");
     ASSERT_TRUE(cups.addqueue(queue, "Purchase orders", out, c.queuemedia)) << cups.why();
-    Printer().Refresh();
+    test::freshprinter();
     // A box from 5 to 95 % of the page, 8 pixels wide, on both pages.
     const std::string layout =
         dir.write("purchase.layoutdefs", "1:Arial:Courier:0:1:" + queue + ":" + c.layoutpaper +
@@ -206,7 +205,7 @@ TEST(POPrintQueueTest, ALaterLayoutThatNamesNoQueueKeepsThePurchaseOrdersQueue) 
   int status = -1;
   test::programoutput({"lpadmin", "-d", "Desk"}, &status);
   ASSERT_EQ(status, 0);
-  Printer().Refresh();
+  test::freshprinter();
   ASSERT_EQ(Printer().PrinterName(), "Desk");
 
   const std::string nowhere = dir.write("nowhere.layoutdefs", "1:Arial:Courier:0:1:NoSuchQueue:A4::1:0\n").string();

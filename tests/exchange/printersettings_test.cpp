@@ -14,7 +14,7 @@ class PrinterSettingsTest : public ::testing::Test {
     cups_ = &test::PrivateCups::instance();
     if (!cups_->available()) GTEST_SKIP() << cups_->why();
     ASSERT_TRUE(cups_->addqueue("Settings", "Settings queue", cups_->folder() / "out" / "settings.pdf"));
-    Printer().Refresh();
+    test::freshprinter();
     const auto& names = Printer().Printers();
     for (size_t i = 0; i < names.size(); ++i)
       if (names[i] == "Settings") index_ = static_cast<int>(i);

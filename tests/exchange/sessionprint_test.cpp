@@ -51,8 +51,7 @@ class SessionPrintTest : public ::testing::Test {
     std::filesystem::remove(out_);
     ASSERT_TRUE(cups_->addqueue("Session_Laser", "Lab laser", out_));
     ASSERT_TRUE(cups_->addqueue("Office", "Office queue", cups_->folder() / "out" / "office.pdf"));
-    Printer().Refresh();
-    Printer().SetOrientation(TPrinterOrientation::poPortrait);
+    test::freshprinter();
     session_ = test::ordersession(lab_);
     test::uncutorder(*session_);
   }

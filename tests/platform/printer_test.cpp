@@ -4,6 +4,8 @@
 
 #include "platform/pdfwriter.h"
 #include "tests/platform/privatecups.h"
+#include "tests/support/scopedenv.h"
+#include "tests/support/testdb.h"
 
 namespace brevanth {
 namespace {
@@ -13,6 +15,7 @@ class PrinterTest : public ::testing::Test {
   void SetUp() override {
     cups_ = &test::PrivateCups::instance();
     if (!cups_->available()) GTEST_SKIP() << cups_->why();
+    test::freshprinter();
   }
   // A queue of its own for each test, selected on the process's printer.
   std::filesystem::path addqueue(const std::string& name, const std::string& description) {
@@ -38,6 +41,23 @@ TEST_F(PrinterTest, QueuesAreListedWithTheirDescriptions) {
   Printer().SetPrinterIndex(i);
   EXPECT_EQ(Printer().PrinterName(), "ListedQueue");
   EXPECT_THROW(Printer().SetPrinterIndex(static_cast<int>(Printer().Printers().size())), EPrinter);
+}
+
+// A list read again comes from the print server named then: one read
+// before CUPS_SERVER changed does not keep the old server's queues, nor
+// hide the new one's.
+TEST_F(PrinterTest, RefreshReadsThePrintServerNamedNow) {
+  addqueue("MovedQueue", "Moved");
+  ASSERT_GE(indexof("MovedQueue"), 0);
+  {
+    test::TempDir nowhere;
+    test::ScopedEnv server("CUPS_SERVER", (nowhere.path() / "cups.sock").string());
+    Printer().Refresh();
+    EXPECT_EQ(indexof("MovedQueue"), -1);
+    EXPECT_EQ(Printer().PrinterIndex(), -1);
+  }
+  Printer().Refresh();
+  EXPECT_GE(indexof("MovedQueue"), 0);
 }
 
 TEST_F(PrinterTest, PapersGoByTheirCommonNamesAndNumbers) {
@@ -78,8 +98,6 @@ TEST_F(PrinterTest, AJobArrivesWithItsPagesPaperCopiesAndOrientation) {
   EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "6") << info;  // three pages, twice
   EXPECT_NE(test::pdfinfovalue(info, "Page size").find("(A5)"), std::string::npos) << info;
   EXPECT_EQ(test::pdfinfovalue(info, "Page rot"), "270") << info;
-  p.SetCopies(1);
-  p.SetOrientation(TPrinterOrientation::poPortrait);
 }
 
 TEST(PdfWriterTest, PageImagesBecomePagesOfTheGivenSize) {

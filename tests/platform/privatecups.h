@@ -1,7 +1,10 @@
 // A private CUPS server for the print tests: its own configuration, spool
 // and socket in a scratch folder, one per test program, started on first use
-// and stopped at exit. CUPS_SERVER points at its socket before any CUPS call
-// of the program, so the real printers of the machine are never seen.
+// and stopped at exit. CUPS_SERVER points at its socket from then on (before
+// it, at none: tests/support/scratchhome.h), so the real printers of the
+// machine are never seen. Queues stay until the program ends, so each print
+// test starts with freshprinter(): the process-wide printer as a program
+// finds it, whatever the tests before it in a run of the whole program did.
 //
 // The filters and the file backend run as the print system's own user, so
 // the server's folder lies in the system's /tmp, reachable by that user
@@ -28,6 +31,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/printer.h"
 #include "platform/process.h"
 #include "tests/platform/programoutput.h"
 #include "tests/support/testdb.h"
@@ -156,6 +160,9 @@ class PrivateCups {
                                       "\nAccessLog " + (d / "log/access_log").string() + "\nPageLog " +
                                       (d / "log/page_log").string() + "\n");
     setenv("CUPS_SERVER", socket_.c_str(), 1);
+    // The library keeps the server it met first; this thread's calls (the
+    // waits for jobs) go to this one.
+    cupsSetServer(nullptr);
     pid_t pid = 0;
     if (SpawnProcess({cupsd, "-f", "-c", (d / "cupsd.conf").string(), "-s", (d / "cups-files.conf").string()},
                      "", pid) != 0) {
@@ -180,5 +187,19 @@ class PrivateCups {
   std::string why_;
   pid_t pid_ = -1;
 };
+
+// The process-wide printer as a program finds it at start, over the queues
+// the print server has now: a job left open dropped, the list read again
+// with the default queue selected, one copy, portrait, no title, the
+// default font.
+inline void freshprinter() {
+  TPrinter& p = Printer();
+  if (p.Printing()) p.Abort();
+  p.Refresh();
+  p.SetCopies(1);
+  p.SetOrientation(TPrinterOrientation::poPortrait);
+  p.Title.clear();
+  p.Canvas().Font = TFont();
+}
 
 }  // namespace brevanth::test

@@ -31,6 +31,10 @@ ScratchHome::ScratchHome() {
   setenvvalue("BREVANTH_FILES_FOLDER", dir_.path() / "files");
   // Not made: a public folder is only used when it already holds the family folder.
   setenvvalue("BREVANTH_PUBLIC_DOCUMENTS", dir_.path() / "public");
+  // No print server (a socket never made) until a test starts its own
+  // (tests/platform/privatecups.h): the machine's queues and their papers
+  // never reach a test.
+  setenvvalue("CUPS_SERVER", dir_.path() / "no-print-server.sock");
 }
 
 ScratchHome::~ScratchHome() = default;
