@@ -6,6 +6,8 @@
 #include <string>
 
 #include "foundation/cipher.h"
+#include "lenscalc/engine/calcdefaults.h"
+#include "orderrules/session/labconfiglimits.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "orderrules/session/sessionsettings.h"
 #include "tests/support/testdb.h"
@@ -103,9 +105,14 @@ inline std::string replaceall(std::string text, const std::string& from, const s
   return text;
 }
 
-// A files folder holding the two files and a "logs" folder.
+// A files folder holding the two files and a "logs" folder. Reading its
+// configuration sets the process-wide calculation defaults and order limits;
+// they go back as they were when the folder goes, so the next test of the
+// program starts as the first one does.
 struct LabFolder {
   TempDir dir;
+  tcalcdefaults savedcalcdefaults = calcdefaults;
+  tlabconfiglimits savedlimits = labconfiglimits();
   LabFolder(bool withusers = true) {
     dir.write("Labconfig.data",
               replaceall(kLabconfig, "{FTPPASSWORD}", encrypttohex("ftp-pass")));
@@ -116,6 +123,12 @@ struct LabFolder {
   std::unique_ptr<tQVRDatadefn> session() const {
     return std::make_unique<tQVRDatadefn>(files());
   }
+  ~LabFolder() {
+    calcdefaults = savedcalcdefaults;
+    labconfiglimits() = savedlimits;
+  }
+  LabFolder(const LabFolder&) = delete;
+  LabFolder& operator=(const LabFolder&) = delete;
 };
 
 // Installation settings for one test, put back afterwards.
