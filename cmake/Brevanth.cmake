@@ -21,7 +21,10 @@ function(brevanth_library name)
 endfunction()
 
 # brevanth_tests(FOLDER) builds tests/FOLDER/*.cpp into one GoogleTest program
-# and registers each test with CTest.
+# and registers each test with CTest, each run in a process of its own, and
+# the program once more run whole (test_FOLDER.whole, labels FOLDER and
+# whole), so state one test leaves in the process that another meets fails
+# the suite as well.
 function(brevanth_tests folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -36,4 +39,8 @@ function(brevanth_tests folder)
   # NO_PRETTY_VALUES: table cases are named by index, not by their bytes.
   gtest_discover_tests(test_${folder} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        PROPERTIES LABELS ${folder} TIMEOUT 300)
+  # The longest single test of the suite: a high cost starts it first, so it
+  # runs beside the others rather than after them.
+  add_test(NAME test_${folder}.whole COMMAND test_${folder} --gtest_brief=1)
+  set_tests_properties(test_${folder}.whole PROPERTIES LABELS "${folder};whole" TIMEOUT 1800 COST 1000)
 endfunction()
