@@ -67,7 +67,17 @@ TCustomConnection* connectionof(tmysqljartable& t) {
   return t.mysqldb->connection;
 }
 
-void setstale(tmysqljartable& t, bool stale) { jarinternals(t).stale = stale; }
+void setstale(tmysqljartable& t) { jarinternals(t).stale = true; }
+
+void setreadfailed(tmysqljartable& t) {
+  jarinternals(t).stale = true;
+  jarinternals(t).readfailed = true;
+}
+
+void setfresh(tmysqljartable& t) {
+  jarinternals(t).stale = false;
+  jarinternals(t).readfailed = false;
+}
 
 void freecomponents(tmysqljartable& t) {
   // Each refers to the one before: the client dataset to the provider, the provider to the query.
@@ -419,7 +429,7 @@ void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
     // The statement's own failure is the error the caller hears of first.
     if (!read) jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + first.what());
     // Whatever the statement changed before it failed is on the server only.
-    jarimpl::setstale(*this, true);
+    jarimpl::setstale(*this);
     // Closing the rows drops what is pending: a failed statement must not
     // cost the writes batched before it.
     q->SetSQLText(remembered);

@@ -25,9 +25,10 @@
 //   never reaches the server with a later one. The rows are stale then too.
 // - While the rows are stale, a find reads them from the server first,
 //   whatever refreshonfind says, and one that cannot read fails with its
-//   reason, never as "not found". A new row reads them first (so a store
-//   that finds first adds nothing on the word of a find that failed); on a
-//   table left without rows an edit fails, naming the failed read. The same
+//   reason, never as "not found". After a failed read a new row reads them
+//   first (so a store that finds first adds nothing on the word of a find
+//   that failed); on a table left without rows an edit fails, naming the
+//   failed read. The same
 //   SELECT within a minute is answered from the loaded rows only while they
 //   are not stale.
 // - A table read again on a new link keeps its components, so what a class

@@ -16,7 +16,8 @@ class tmysqljartable;
 struct tmysqljartable::internals {
   int32_t openindex = 0;   // index number of the open in progress (names the ORDER BY)
   bool inladder = false;   // a reconnect ladder is running: nested runs do not start another
-  bool stale = false;      // the loaded rows may not be the server's (a read or write failed)
+  bool stale = false;       // the loaded rows may not be the server's (a read or write failed)
+  bool readfailed = false;  // ... because the last read failed: a find may have been answered without them
 };
 
 // The private state of `t`, for the layer's own files.
@@ -29,8 +30,12 @@ TCustomQuery* query(tmysqljartable& t);
 TCustomConnection* connectionof(tmysqljartable& t);
 // Frees the client dataset, the provider and the query, and clears the fields.
 void freecomponents(tmysqljartable& t);
-// Marks the loaded rows stale (see mysqljartable.h) or the server's again.
-void setstale(tmysqljartable& t, bool stale);
+// Marks the loaded rows stale after a failed write or statement (see
+// mysqljartable.h), stale after a failed read (readfailed), or the server's
+// again after a read that succeeded.
+void setstale(tmysqljartable& t);
+void setreadfailed(tmysqljartable& t);
+void setfresh(tmysqljartable& t);
 // Writes "<code>  <text>" to the SQL log, then records the error.
 void sqlerror(tmysqljartable& t, int32_t code, const std::string& text);
 // `name` between backquotes when it passes the identifier check; empty otherwise.

@@ -73,11 +73,11 @@ bool readagain(tmysqljartable& t) {
   if (t.cds->Active()) {
     try {
       t.cds->Refresh();
-      setstale(t, false);
+      setfresh(t);
       return true;
     } catch (const std::exception& e) {
       if (!nameslostconnection(e.what())) {
-        setstale(t, true);
+        setreadfailed(t);
         jarsession().jarerror->seterror(8, std::string("Read record error ") + e.what());
         jarsession().jarerror->seterror(8, "Read record error");
         return false;
@@ -108,10 +108,10 @@ bool tmysqljartable::refresh() {
   try {
     if (cds && cds->Active()) {
       cds->Refresh();
-      if (result) jarimpl::setstale(*this, false);
+      if (result) jarimpl::setfresh(*this);
     }
   } catch (const std::exception& e) {
-    jarimpl::setstale(*this, true);
+    jarimpl::setreadfailed(*this);
     jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
     result = false;
   }
@@ -234,7 +234,11 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
   }
   keylist.clear();
   repeatlastsql = false;
-  in_->stale = !result;
+  if (result) {
+    jarimpl::setfresh(*this);
+  } else {
+    jarimpl::setreadfailed(*this);
+  }
   return result;
 }
 

@@ -125,9 +125,9 @@ bool tmysqljartable::readrecord() {
 bool tmysqljartable::setupdatemode(bool editflag) {
   // A read cut by a lost link left the table open without rows: a new row
   // needs them read again first; a row to edit is not there to be edited.
-  // A new row after a find that failed reads first too: a store that finds
+  // A new row after a read that failed reads first too: a store that finds
   // first must not add on the word of a search that could not be made.
-  if (inuse && cds && (!cds->Active() || (rowsstale() && !editflag))) {
+  if (inuse && cds && (!cds->Active() || (jarinternals(*this).readfailed && !editflag))) {
     if (editflag) {
       jarerr().seterror(10, "Error in set update mode no row is loaded, the last read of " + tablename + " failed");
       return false;
@@ -217,7 +217,7 @@ namespace {
 // failure's one error (which the layer's log gets) says how many changes
 // went.
 void failflush(tmysqljartable& t, const std::string& error) {
-  jarimpl::setstale(t, true);
+  jarimpl::setstale(t);
   int left = 0;
   std::string dropped;
   try {
