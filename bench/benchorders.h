@@ -6,7 +6,11 @@
 
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "platform/db/dbx.h"
@@ -57,6 +61,32 @@ inline void DropData(const std::string& database) {
   TSQLConnection c;
   Configure(c, "");
   c.ExecuteDirect("DROP DATABASE IF EXISTS " + quoteidentifier(database));
+}
+
+// The main of a benchmark over the orders data: makes `database` (named
+// from `prefix`) with `rows` rows, runs the benchmarks and drops it. The
+// program's exit status; `program` names it in its messages.
+inline int RunOverOrdersData(int argc, char** argv, const char* program, const std::string& prefix, int rows,
+                             std::string& database) {
+  if (Env("BREVANTH_MYSQL_HOST").empty() || Env("BREVANTH_MYSQL_PORT").empty()) {
+    std::fprintf(stderr, "%s needs a server: set BREVANTH_MYSQL_HOST, _PORT, _USER, _PASSWORD\n", program);
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  try {
+    database = MakeOrdersData(prefix, rows);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cannot make the benchmark data: %s\n", e.what());
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  try {
+    DropData(database);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cannot drop %s: %s\n", database.c_str(), e.what());
+  }
+  return 0;
 }
 
 }  // namespace brevanth::bench

@@ -126,24 +126,8 @@ BENCHMARK(BM_MariadbCli)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 int main(int argc, char** argv) {
   using namespace brevanth;
-  if (bench::Env("BREVANTH_MYSQL_HOST").empty() || bench::Env("BREVANTH_MYSQL_PORT").empty()) {
-    std::fprintf(stderr, "clientdataset_bench needs a server: set BREVANTH_MYSQL_HOST, _PORT, _USER, _PASSWORD\n");
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  try {
-    g_db = bench::MakeOrdersData("bench_cds_", kRows);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "cannot make the benchmark data: %s\n", e.what());
-    return 1;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  try {
-    bench::DropData(g_db);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "cannot drop %s: %s\n", g_db.c_str(), e.what());
-  }
+  if (const int status = bench::RunOverOrdersData(argc, argv, "clientdataset_bench", "bench_cds_", kRows, g_db); status != 0)
+    return status;
   if (g_seconds.count("cli") && g_seconds["cli"] > 0) {
     for (const char* k : {"view", "copy"})
       if (g_seconds.count(k))

@@ -90,23 +90,5 @@ BENCHMARK(BM_ClientDataSetRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv) {
   using namespace brevanth;
-  if (bench::Env("BREVANTH_MYSQL_HOST").empty() || bench::Env("BREVANTH_MYSQL_PORT").empty()) {
-    std::fprintf(stderr, "refresh_bench needs a server: set BREVANTH_MYSQL_HOST, _PORT, _USER, _PASSWORD\n");
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  try {
-    g_db = bench::MakeOrdersData("bench_refresh_", kRows);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "cannot make the benchmark data: %s\n", e.what());
-    return 1;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  try {
-    bench::DropData(g_db);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "cannot drop %s: %s\n", g_db.c_str(), e.what());
-  }
-  return 0;
+  return bench::RunOverOrdersData(argc, argv, "refresh_bench", "bench_refresh_", kRows, g_db);
 }
