@@ -75,6 +75,7 @@ void zycommondatadefn::init() {
   Certainlenseslist.clear();
   certainlensestrayRQlist.clear();
   listsmade_ = true;
+  EmailObj.reset();  // first: its going takes its log back from the sender
   EmailData = std::make_unique<QVREmaildatadefn>();
   EmailObj = std::make_unique<tzyEmailData>(Emailsettings, *EmailData);
   ChaseObj = std::make_unique<tChaseObj>();
