@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "orderdb/dbresult.h"
 
@@ -59,12 +60,19 @@ bool refreshforfind(TClientDataSet& cds, bool refreshonfind, tdbresult& result, 
                     const std::function<bool()>& applypending,
                     const std::function<void(const std::string&)>& report);
 
-// `table.flush()` with nothing left pending, `flushcount` kept as it was.
+// `table.flush()` with nothing left pending, `flushcount` kept as it was;
+// whether it succeeded (its answer, or its result fields where it gives none).
 template <class Table>
 bool flushnow(Table& table) {
   const int kept = table.flushcount;
   table.flushcount = 0;
-  const bool flushed = table.flush();
+  bool flushed = false;
+  if constexpr (std::is_void_v<decltype(table.flush())>) {
+    table.flush();
+    flushed = table.pp;
+  } else {
+    flushed = table.flush();
+  }
   table.flushcount = kept;
   return flushed;
 }

@@ -154,16 +154,8 @@ void TDBSetting::deleterecord() {
 
 bool TDBSetting::startfind() {
   // Rows a failed read or write left stale are read first (orderdb/dbaccess.h).
-  return refreshforfind(
-      *cds, false, *this, std::string(),
-      [this] {
-        const int kept = flushcount;
-        flushcount = 0;
-        flush();
-        flushcount = kept;
-        return pp;
-      },
-      [](const std::string&) {});
+  return refreshforfind(*cds, false, *this, std::string(), [this] { return flushnow(*this); },
+                        [](const std::string&) {});
 }
 
 void TDBSetting::findrecord(const std::string& keyval) {

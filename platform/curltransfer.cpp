@@ -16,10 +16,13 @@ CurlHandle newcurlhandle(std::string* why) {
   return handle;
 }
 
+std::string curldetail(const char* errorbuffer) {
+  if (!errorbuffer || !errorbuffer[0]) return {};
+  return " (" + MaskTextCredentials(errorbuffer) + ")";
+}
+
 std::string curlfailure(CURLcode code, const char* errorbuffer) {
-  std::string text = curl_easy_strerror(code);
-  if (errorbuffer && errorbuffer[0]) text += " (" + MaskTextCredentials(errorbuffer) + ")";
-  return text;
+  return curl_easy_strerror(code) + curldetail(errorbuffer);
 }
 
 bool curllistappend(CurlList& list, const std::string& line) {

@@ -41,6 +41,9 @@ CurlHandle newcurlhandle(std::string* why = nullptr);
 // address it quotes is masked (platform/urlmask.h): no text of the library
 // reaches a line unmasked.
 std::string curlfailure(CURLcode code, const char* errorbuffer);
+// The error buffer's detail alone, masked so, in brackets after a blank;
+// empty when there is none.
+std::string curldetail(const char* errorbuffer);
 
 // Appends a line to a list; false when libcurl is out of memory.
 bool curllistappend(CurlList& list, const std::string& line);

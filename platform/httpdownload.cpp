@@ -127,11 +127,9 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   if (status != 0) addlog(log, fmt::format("Reply: {}: {}", status, t.statusline));
 
   if (rc != CURLE_OK || !written) {
-    std::string message = curlfailure(rc, errbuf);
-    if (t.writefailed || !written) {
-      message = fmt::format("cannot write {}", temp);
-      if (rc != CURLE_OK && errbuf[0]) message += " (" + MaskTextCredentials(errbuf) + ")";
-    }
+    const std::string message = t.writefailed || !written
+                                    ? fmt::format("cannot write {}", temp) + (rc != CURLE_OK ? curldetail(errbuf) : "")
+                                    : curlfailure(rc, errbuf);
     ::unlink(temp.c_str());
     fail(message);
     return result;
