@@ -47,7 +47,8 @@ void movetopriorrow(TClientDataSet& cds, tdbresult& result, const std::string& b
 // more on a new one. False when they cannot be read, with the reason in
 // `why` ("Refresh error:" and the server's words), which `report` gets too;
 // the dataset is then open without rows and stale.
-bool readrowsagain(TClientDataSet& cds, std::string& why, const std::function<void(const std::string&)>& report);
+[[nodiscard]] bool readrowsagain(TClientDataSet& cds, std::string& why,
+                                 const std::function<void(const std::string&)>& report);
 
 // Makes the rows of `cds` fit for a find: read again from the server when
 // `refreshonfind` asks for it, and whatever it says when they are stale.
@@ -56,14 +57,14 @@ bool readrowsagain(TClientDataSet& cds, std::string& why, const std::function<vo
 // `applypending` applies them first. When the rows cannot be read the find
 // fails as a search that could not be made: error 6 with `notfoundmessage`
 // and the reason; false then.
-bool refreshforfind(TClientDataSet& cds, bool refreshonfind, tdbresult& result, const std::string& notfoundmessage,
-                    const std::function<bool()>& applypending,
-                    const std::function<void(const std::string&)>& report);
+[[nodiscard]] bool refreshforfind(TClientDataSet& cds, bool refreshonfind, tdbresult& result,
+                                  const std::string& notfoundmessage, const std::function<bool()>& applypending,
+                                  const std::function<void(const std::string&)>& report);
 
 // `table.flush()` with nothing left pending, `flushcount` kept as it was;
 // whether it succeeded (its answer, or its result fields where it gives none).
 template <class Table>
-bool flushnow(Table& table) {
+[[nodiscard]] bool flushnow(Table& table) {
   const int kept = table.flushcount;
   table.flushcount = 0;
   bool flushed = false;
@@ -90,8 +91,8 @@ struct tflushpolicy {
 // `result` and the log lines to `report`. True when nothing failed; on a
 // failure every change not applied is dropped. `goneaway` is set when a
 // lost connection made the dataset reopen.
-bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, tdbresult& result,
-                  const tflushpolicy& policy, const std::function<void(const std::string&)>& report,
-                  bool& goneaway);
+[[nodiscard]] bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, tdbresult& result,
+                                const tflushpolicy& policy, const std::function<void(const std::string&)>& report,
+                                bool& goneaway);
 
 }  // namespace brevanth

@@ -57,8 +57,8 @@ class tzyinvback : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // The numbers of rows loaded (0 when the query failed).
   int32_t loadactive();

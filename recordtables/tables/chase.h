@@ -39,8 +39,8 @@ class tzychaser : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.OrderID; }
   bool getself();

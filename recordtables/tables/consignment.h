@@ -39,8 +39,8 @@ class tzyconsignment : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // The rows of one consignment; the number loaded.
   int32_t readconsignment(const std::string& acode);

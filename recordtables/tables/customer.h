@@ -89,13 +89,14 @@ class tzycustomer : public tzytable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata();
   std::string makekey();
   bool getself();
-  bool reload();
-  bool forcereload();
+  // The rows read again (every row); false when they could not be.
+  [[nodiscard]] bool reload();
+  [[nodiscard]] bool forcereload();
   void findfieldnumbers();
   bool AlterTable(bool changemode);
 
@@ -103,6 +104,8 @@ class tzycustomer : public tzytable {
   bool Readcustomerdata(const std::string& acusno);
   std::string Findcustomername(const std::string& acusno);
   std::string findcustomerfromemail(const std::string& aemail);
+  // The account whose alternate account is aAlternate, else aAlternate;
+  // empty when the table could not be read (the error record says why).
   std::string FindCustomerFromAlt(const std::string& aAlternate);
   void findcustomers(std::vector<std::string>& cusnolist, const std::string& salespersoncode,
                      const std::string& chaincode, const std::string& buyincode,

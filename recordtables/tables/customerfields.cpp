@@ -2,6 +2,7 @@
 #include "recordtables/tables/customer.h"
 
 #include <algorithm>
+#include <exception>
 #include <span>
 #include <vector>
 
@@ -227,19 +228,23 @@ bool tzycustomer::reload() {
   // A reload may build the client dataset anew; the highest and lowest
   // account must keep working afterwards.
   const bool hadaggregates = cds && cds->Aggregates().Count() > 0;
-  tmysqljartable::reload();
+  bool read = false;
+  try {
+    read = tmysqljartable::reload();
+  } catch (const std::exception& e) {
+    zyseterror(17, tablename + " reload: " + e.what());
+  }
   if (hadaggregates) {
     MakeAggregates();
     SetAggregates(true);
   }
-  return true;
+  return read;
 }
 
 bool tzycustomer::forcereload() {
   cleardata();
   repeatlastsql = true;
-  reload();
-  return true;
+  return reload();
 }
 
 }  // namespace brevanth

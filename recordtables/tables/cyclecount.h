@@ -53,8 +53,8 @@ class tzycyclecount : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // The numbers of rows loaded (0 when the query failed).
   int32_t loadactive();

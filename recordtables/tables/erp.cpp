@@ -249,8 +249,9 @@ std::string tzyerp::finderpnum(const std::string& ajobnum, const std::string& av
   d.version = aversion;
   d.erptype = atype;
   const std::string key = d.makekey();
-  runsql("select * from `erp` where `Jobnumver` = " + zysqlliteral(key));
-  if (numberofrecords() == 0 || !gotofirst()) return {};
+  if (!zyrunsql(*this, "select * from `erp` where `Jobnumver` = " + zysqlliteral(key)) || numberofrecords() == 0 ||
+      !gotofirst())
+    return {};
   readdata();
   return getfield(0) == key ? d.erpnum : std::string();
 }
@@ -267,8 +268,9 @@ std::string tzyerp::findloadederpnum(const std::string& ajobnum, const std::stri
 }
 
 std::string tzyerp::findcorvadinenum(const std::string& aerpnum) {
-  runsql("select * from `erp` where `erpnum` = " + zysqlliteral(aerpnum));
-  if (numberofrecords() == 0 || !gotofirst()) return {};
+  if (!zyrunsql(*this, "select * from `erp` where `erpnum` = " + zysqlliteral(aerpnum)) || numberofrecords() == 0 ||
+      !gotofirst())
+    return {};
   readdata();
   return d.erpnum == aerpnum ? d.jobnum : std::string();
 }

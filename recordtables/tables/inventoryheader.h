@@ -98,8 +98,8 @@ class tzyinvheader : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // Whether the item is stored; d holds it when it is.
   bool readcode(const std::string& acode);

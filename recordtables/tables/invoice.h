@@ -61,7 +61,7 @@ class tzyinvoice : public tmysqljartable {
   void mapfields();
   void loadfields();
   bool add_data();
-  bool updatedata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.orderid; }
   bool getself();

@@ -37,12 +37,14 @@ class tzymapping : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.externalcode; }
   bool getself();
-  // Every row, without the row limit; the number of rows.
+  // Every row, without the row limit; the number of rows (0 when they
+  // could not be read). The look-ups answer empty when their search could
+  // not be made.
   int32_t loadall();
 
   std::string findexternalmapping(const std::string& ainternal);

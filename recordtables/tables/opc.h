@@ -46,8 +46,8 @@ class tzyinvOPC : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // The inventory code of an OPC code (any letter case); empty when none.
   void findinvencodeforopc(const std::string& acode, std::string& result);

@@ -192,7 +192,7 @@ int32_t tzypoheader::addwithnextponum(int32_t fromnum) {
     if (tjarerror* e = jarerrorrecord()) e->clearerror();
     bool read = true;
     try {
-      loadmax("PONum");
+      read = loadmax("PONum");
     } catch (const std::exception&) {
       read = false;
     }

@@ -55,8 +55,8 @@ class tzyposupplier : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.posupp_code; }
   bool getself();

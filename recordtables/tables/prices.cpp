@@ -556,11 +556,12 @@ bool tzyproducts::getself() {
   return findkey();
 }
 
-void tzyproducts::loadall() {
+bool tzyproducts::loadall() {
   const int32_t remembered = limitcount;
   limitcount = -1;
-  runsql("select * from " + quoteidentifier(tablename));
+  const bool read = zyrunsql(*this, "select * from " + quoteidentifier(tablename));
   limitcount = remembered;
+  return read;
 }
 
 std::string tzyproducts::Findproductname(const std::string& aproduct) {

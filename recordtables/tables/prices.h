@@ -88,8 +88,8 @@ class tzyprices : public tmysqljartable {
   std::string makepartkey();
   std::string makepartkey(const std::string& acustomerid, const std::string& aproductid);
   bool getself();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   bool deleterecord();
   void logchanges(const std::string& funcstr);
   void setloggingdata(const std::string& auser, const std::string& afunc);
@@ -144,12 +144,13 @@ class tzyproducts : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata();
   std::string makekey();
   bool getself();
-  void loadall();
+  // Every row, without the row limit; false when they could not be read.
+  [[nodiscard]] bool loadall();
   std::string Findproductname(const std::string& aproduct);
 };
 

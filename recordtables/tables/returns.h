@@ -73,8 +73,8 @@ class tzyreturn : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makekey(); }
   bool getself();

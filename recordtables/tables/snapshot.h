@@ -80,8 +80,8 @@ class tzyinvsnap : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // The rows of one period; the number loaded.
   int32_t loadscope(const std::string& ascope);

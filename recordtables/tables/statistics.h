@@ -55,8 +55,8 @@ class tzysales : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
   bool getself();
@@ -110,8 +110,8 @@ class tzykpi : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makekey(); }
   bool getself();
@@ -144,8 +144,8 @@ class tzydash : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
   bool getself();
@@ -176,8 +176,8 @@ class tzytrends : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   // Customer (10, "*"-filled), date category (1), start date (6) and trend
   // code (10, blank-filled): 27 characters.

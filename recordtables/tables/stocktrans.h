@@ -82,8 +82,8 @@ class tzyinvtx : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   void settxlinenum(int32_t anum);
   // The latest line of the item before adate (yymmddhhmmss) in place of the

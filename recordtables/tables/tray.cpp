@@ -132,10 +132,10 @@ void tzytray::updatetray(const std::string& pTray, const std::string& pOrderID) 
     jarsession().log("Tray " + pTray + ": order " + pOrderID + outcome + what + (e ? e->errormess : std::string()));
   };
   if (tjarerror* e = jarerrorrecord()) e->clearerror();
-  findkey(uppercasestr(trimstr(pTray)));
-  // A search that failed tells nothing of the tray's row: neither a new row
-  // nor a change of another may be written on its word.
-  if (!jarok()) {
+  // The tray's rows are walked below whether or not the key was found
+  // whole. A search that failed tells nothing of the tray's row: neither a
+  // new row nor a change of another may be written on its word.
+  if (!findkey(uppercasestr(trimstr(pTray))) && !jarok()) {
     notstored("the tray could not be read: ");
     return;
   }

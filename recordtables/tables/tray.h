@@ -34,8 +34,8 @@ class tzytray : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
   bool getself();
