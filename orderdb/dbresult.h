@@ -24,6 +24,15 @@ enum : int {
   dberrflush = 11,
 };
 
+// Who hears the answer of an apply of pending changes (orderdb/dbaccess.h).
+enum class applyanswer {
+  caller,  // the caller's own flush: it answers also for changes an earlier
+           // apply dropped that no answer told of yet
+  write,   // the add, update or delete that made the changes and flushes them
+  aside,   // nobody: an apply on the way to a find, a read or a close, so
+           // what it drops is kept for the caller's next flush
+};
+
 struct tdbresult {
   bool pp = true;
   int pperr = 0;
@@ -32,6 +41,11 @@ struct tdbresult {
   // found nothing: a store that finds first (update the row, else add one)
   // stores nothing then.
   bool searchfailed = false;
+  // Changes an apply aside dropped, which no answer has told of yet, and
+  // the first such apply's failure. Kept across operations (seterror and
+  // clearerror leave them) until a flush of the caller's answers for them.
+  int keptdrops = 0;
+  std::string keptreason;
 
   void seterror(int x, const std::string& errmess) {
     pperr = x;
