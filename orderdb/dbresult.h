@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "recordtables/applyanswer.h"
+
 namespace brevanth {
 
 // Codes shared by every order-database table class; a class adds its own above 11.
@@ -22,15 +24,6 @@ enum : int {
   dberrdelete = 9,
   dberrnodataset = 10,
   dberrflush = 11,
-};
-
-// Who hears the answer of an apply of pending changes (orderdb/dbaccess.h).
-enum class applyanswer {
-  caller,  // the caller's own flush: it answers also for changes an earlier
-           // apply dropped that no answer told of yet
-  write,   // the add, update or delete that made the changes and flushes them
-  aside,   // nobody: an apply on the way to a find, a read or a close, so
-           // what it drops is kept for the caller's next flush
 };
 
 struct tdbresult {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "recordtables/applyanswer.h"
+
 namespace brevanth {
 
 class TCustomQuery;
@@ -21,8 +23,8 @@ struct tmysqljartable::internals {
   // Changes an apply dropped where no answer went to whoever made them (the
   // apply before a find, a read, a statement or a close): the caller's next
   // flush or forceflush answers false for them, once.
-  int32_t untolddrops = 0;
-  std::string untoldreason;  // the first such apply's error
+  int32_t keptdrops = 0;
+  std::string keptreason;  // the first such apply's error
 };
 
 // The private state of `t`, for the layer's own files.
@@ -62,21 +64,14 @@ bool savelines(tmysqljartable& t, const std::vector<std::string>& lines, const s
 // Writes one of the layer's own scripts, runs it with runsqlfromfile and
 // deletes it. False when it could not be written (nothing runs then) or run.
 bool runscript(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
-// Who hears the answer of an apply (see applypending).
-enum class applyanswer {
-  write,  // the write that made the changes (writerecord, deleterecord)
-  aside,  // nobody: the apply is a step of something else (a find, a read,
-          // a statement, a close), so what it drops is kept untold
-};
-// Applies the pending changes when more than `threshold` are pending. A
-// failed apply drops every change it could not make (a write reported not
-// made never reaches the server later), records error 11 saying how many,
-// and leaves the rows stale; false then. With `aside` the drop is also kept
-// for the caller's next flush or forceflush to answer (tellkeptdrops).
+// The layer's one apply: the pending changes applied when more than
+// `threshold` are pending. A failed apply drops every change it could not
+// make (a write reported not made never reaches the server later), records
+// error 11 saying how many, and leaves the rows stale; false then. `how`
+// says who hears the answer (recordtables/applyanswer.h): an apply aside
+// keeps what it drops; the caller's flush answers for that too (error 11
+// naming how many), once nothing is left pending.
 bool applypending(tmysqljartable& t, int32_t threshold, applyanswer how);
-// False, with error 11 naming them, when an apply aside dropped changes that
-// no answer has told of yet; they count as told then. True otherwise.
-bool tellkeptdrops(tmysqljartable& t);
 // The table's rows read again from the server for a find: what is pending
 // applied first, then the loaded rows refreshed, or loaded again where a
 // read cut by a lost link left none. A refresh that meets a lost link goes

@@ -126,7 +126,7 @@ bool tmysqljartable::runsql(const std::string& sql) { return runsql(sql, true); 
 bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
   updatelogging(sqltext, false);
   bool result = true;
-  jarimpl::applypending(*this, 0, jarimpl::applyanswer::aside);
+  jarimpl::applypending(*this, 0, applyanswer::aside);
   TCustomQuery* q = jarimpl::query(*this);
   if (!q || !cds) {
     jarimpl::sqlerror(*this, 17, tablename + " SQL Error Table is not active");

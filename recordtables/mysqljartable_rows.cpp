@@ -178,7 +178,7 @@ bool tmysqljartable::writerecord() {
       if (!samevalue(f, text)) f.SetAsString(text);
     }
     cds->Post();
-    result = jarimpl::applypending(*this, flushcount, jarimpl::applyanswer::write);
+    result = jarimpl::applypending(*this, flushcount, applyanswer::write);
   } catch (const std::exception& e) {
     const std::string msg = e.what();
     jarerr().seterror(10, "Write record error " + msg);
@@ -207,7 +207,7 @@ bool tmysqljartable::deleterecord() {
   }
   // The row is gone only once the server took the delete: a delete cut or
   // refused (a foreign key) leaves it standing, and the answer says so.
-  const bool applied = jarimpl::applypending(*this, flushcount, jarimpl::applyanswer::write);
+  const bool applied = jarimpl::applypending(*this, flushcount, applyanswer::write);
   return deleted && applied;
 }
 
@@ -218,7 +218,7 @@ namespace {
 // apply is dropped, and the rows are read again at the next find. The
 // failure's one error (which the layer's log gets) says how many changes
 // went; a drop nobody hears of now is kept for the caller's next flush.
-void failflush(tmysqljartable& t, const std::string& error, jarimpl::applyanswer how) {
+void failflush(tmysqljartable& t, const std::string& error, applyanswer how) {
   jarimpl::setstale(t);
   int left = 0;
   std::string dropped;
@@ -233,18 +233,14 @@ void failflush(tmysqljartable& t, const std::string& error, jarimpl::applyanswer
     dropped = std::string(" (the changes not applied could not be dropped: ") + e.what() + ")";
   }
   jarsession().jarerror->seterror(11, error + dropped);
-  if (how == jarimpl::applyanswer::aside) {
+  if (how == applyanswer::aside) {
     auto& in = jarinternals(t);
-    if (in.untoldreason.empty()) in.untoldreason = error + dropped;
-    in.untolddrops += std::max(left, 1);
+    if (in.keptreason.empty()) in.keptreason = error + dropped;
+    in.keptdrops += std::max(left, 1);
   }
 }
 
-}  // namespace
-
-namespace jarimpl {
-
-bool applypending(tmysqljartable& t, int32_t threshold, applyanswer how) {
+bool apply(tmysqljartable& t, int32_t threshold, applyanswer how) {
   if (!t.inuse || !t.cds || !t.cds->Active()) return false;
   if (!t.cds->CanModify()) return false;
   if (t.cds->ChangeCount() <= threshold) return true;
@@ -266,39 +262,37 @@ bool applypending(tmysqljartable& t, int32_t threshold, applyanswer how) {
   }
 }
 
+// False, with error 11 naming them, when an apply aside dropped changes no
+// answer has told of yet; they count as told then.
 bool tellkeptdrops(tmysqljartable& t) {
   auto& in = jarinternals(t);
-  if (in.untolddrops == 0) return true;
-  const int32_t n = in.untolddrops;
-  jarsession().jarerror->seterror(
-      11, fmt::format("Apply updates error {} earlier change{} to {} not stored: {}", n, n == 1 ? "" : "s",
-                      t.tablename, in.untoldreason));
-  in.untolddrops = 0;
-  in.untoldreason.clear();
+  if (in.keptdrops == 0) return true;
+  const int32_t n = in.keptdrops;
+  jarsession().jarerror->seterror(11, fmt::format("Apply updates error {} earlier change{} to {} not stored: {}", n,
+                                                  n == 1 ? "" : "s", t.tablename, in.keptreason));
+  in.keptdrops = 0;
+  in.keptreason.clear();
   return false;
 }
 
-}  // namespace jarimpl
+}  // namespace
 
-// The caller's flush answers for everything it wrote since it was last told:
-// a drop of an apply made on the way to something else answers here, once
-// nothing is left pending (changes still batched are not failed yet).
-bool tmysqljartable::flush() {
-  if (!jarimpl::applypending(*this, flushcount, jarimpl::applyanswer::write)) {
-    jarimpl::tellkeptdrops(*this);
-    return false;
-  }
-  if (UpdatesPending()) return true;
-  return jarimpl::tellkeptdrops(*this);
+bool jarimpl::applypending(tmysqljartable& t, int32_t threshold, applyanswer how) {
+  const bool applied = apply(t, threshold, how);
+  if (how != applyanswer::caller) return applied;
+  // The caller hears of what was dropped before: with this failure, or once
+  // nothing is left pending (changes still batched have not failed).
+  if (applied && t.UpdatesPending()) return true;
+  return tellkeptdrops(t) && applied;
 }
 
+bool tmysqljartable::flush() { return jarimpl::applypending(*this, flushcount, applyanswer::caller); }
+
 bool tmysqljartable::forceflush() {
-  if (!UpdatesPending()) return jarimpl::tellkeptdrops(*this);
-  int32_t saved = flushcount;
-  flushcount = 0;
-  bool result = flush();
-  flushcount = saved;
-  return result;
+  // Nothing pending (a table not open holds nothing) fails only for what an
+  // apply aside dropped.
+  if (!UpdatesPending()) return tellkeptdrops(*this);
+  return jarimpl::applypending(*this, 0, applyanswer::caller);
 }
 
 bool tmysqljartable::cancelupdates() {
