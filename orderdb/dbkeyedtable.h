@@ -57,7 +57,9 @@ class tdbkeyedtable : public tdbresult {
   // Keys that differ only in surrounding blanks count as the same key; a
   // blank key finds nothing.
   [[nodiscard]] bool findexactrecord(const std::string& keyval);
+  // The caller's flush, as TDBorder's (orderdb/dbaccess.h).
   [[nodiscard]] bool flush();
+  [[nodiscard]] bool flush(applyanswer how);
   // Empties the whole table on the server.
   [[nodiscard]] bool Emptytable();
 
