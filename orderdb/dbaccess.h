@@ -81,7 +81,7 @@ template <class Table>
 
 // False, with code 11 naming them, when an apply aside dropped changes no
 // answer has told of yet (`result.keptdrops`); they count as told then.
-[[nodiscard]] bool tellkeptdrops(tdbresult& result);
+bool tellkeptdrops(tdbresult& result);
 // Keeps what an apply aside dropped for the caller's next flush.
 void keepdrops(tdbresult& result, int dropped, const std::string& reason);
 

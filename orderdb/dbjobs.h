@@ -105,7 +105,7 @@ class TDBJobs : public tdbresult {
   int numberofrecords() const;
   // The caller's flush, as TDBorder's (orderdb/dbaccess.h).
   [[nodiscard]] bool flush();
-  [[nodiscard]] bool flush(applyanswer how);
+  bool flush(applyanswer how);
   void forceflush();
   void reporterror(const std::string& s);
   void log(const std::string& s);
@@ -143,7 +143,8 @@ class TDBJobs : public tdbresult {
   void AddtoCommentStr(const std::string& User, const std::string& Comment);
   bool AddAutoComment(const std::string& Comment);
   // With a time the history is kept sorted and an entry already there is
-  // refused (false); the row is written either way.
+  // refused (false); the row is written either way, and a row not written
+  // answers false too (the result fields say why).
   bool AddAutoComment(const std::string& Comment, const std::string& pCommentTime, const std::string& pUser);
   void findwant_rejectdates(std::string& awant, std::string& areject, std::string& areason) const;
   bool matchingorderid(const std::string& reqkey);

@@ -59,7 +59,7 @@ class tdbkeyedtable : public tdbresult {
   [[nodiscard]] bool findexactrecord(const std::string& keyval);
   // The caller's flush, as TDBorder's (orderdb/dbaccess.h).
   [[nodiscard]] bool flush();
-  [[nodiscard]] bool flush(applyanswer how);
+  bool flush(applyanswer how);
   // Empties the whole table on the server.
   [[nodiscard]] bool Emptytable();
 

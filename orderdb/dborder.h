@@ -168,7 +168,7 @@ class TDBorder : public tdbresult {
   // The caller's flush: false when the apply failed, and also, once nothing
   // is left pending, for changes an apply aside dropped (orderdb/dbaccess.h).
   [[nodiscard]] bool flush();
-  [[nodiscard]] bool flush(applyanswer how);
+  bool flush(applyanswer how);
   void forceflush();
   // `flush`, then the rows read again from the server (after a lost link
   // once more on a new one). False when either fails: a failed flush keeps

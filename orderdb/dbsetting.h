@@ -88,7 +88,7 @@ class TDBSetting : public tdbresult {
   // flush also fails, once nothing is left pending, for changes an apply
   // aside dropped (orderdb/dbaccess.h).
   void flush();
-  [[nodiscard]] bool flush(applyanswer how);
+  bool flush(applyanswer how);
   void pauseconnection() {}
   void resumeconnection() {}
   int numberofrecords() const;

@@ -79,13 +79,11 @@ void tAdvObj::CloseAdv() {
   Advname = AdvBasket = Advcustomer = Advtrail = Advopened = false;
 }
 
-void tAdvObj::flush() {
+bool tAdvObj::flush() {
   zydataapp* a = app();
-  if (!a) return;
-  if (a->advnameobj) a->advnameobj->flush();
-  if (a->advbasketobj) a->advbasketobj->flush();
-  if (a->advcustomerobj) a->advcustomerobj->flush();
-  if (a->advtrailobj) a->advtrailobj->flush();
+  if (!a) return true;
+  return flushbusinesstables({a->advnameobj.get(), a->advbasketobj.get(), a->advcustomerobj.get(), a->advtrailobj.get()},
+                             [this](const std::string& line) { report(line); });
 }
 
 int64_t tAdvObj::minutenumber() const {

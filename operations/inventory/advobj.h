@@ -57,7 +57,9 @@ class tAdvObj : public tzybusinessobject {
 
   void OpenAdv(const std::string& userid);
   void CloseAdv();
-  void flush();
+  // Applies what the object's tables hold pending; false, each table that
+  // failed reported in the open log, when one was not stored.
+  bool flush();
 
   // False when the row could not be written (logged).
   bool Addtrailcomment(const std::string& name, const std::string& text, const std::string& customer);

@@ -141,7 +141,9 @@ void tzycustomer::applymonthlycredit() {
   if (d.Monthlycredit == 0 || d.CreditReset == credityymm || credityymm.empty()) return;
   d.creditlimit = d.Monthlycredit;
   d.CreditReset = credityymm;
-  updatedata();
+  // The row read stands either way; a reset not stored is made again at the
+  // next read of the row.
+  if (!updatedata()) Quicklog("Monthly credit of " + d.account + " not stored: " + zylayererror());
 }
 
 void tzycustomer::mapfields() {

@@ -231,7 +231,8 @@ bool tzyerp::adderp(int64_t ajobnum, const std::string& aversion, const std::str
       readdata();
       if (d.erpnum != aerpnum) {
         d.erpnum = aerpnum;
-        updatedata();
+        // The add's answer stays false; the log row says what became of the change.
+        if (!updatedata()) errortext += "; the row's number not changed: " + zylayererror();
       }
     }
   }

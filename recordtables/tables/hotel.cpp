@@ -257,7 +257,7 @@ bool tzyhotel::CreateRoom(const std::string& pRoomid, const std::string& pPickSe
     readdata();
     if (d.Shelf > "E") {
       d.Blockmess = "Out of reach";
-      updatedata();
+      if (!updatedata()) Quicklog("Room " + pRoomid + " not marked out of reach: " + zylayererror());
     }
     return false;
   }

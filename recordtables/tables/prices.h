@@ -90,7 +90,7 @@ class tzyprices : public tmysqljartable {
   bool getself();
   [[nodiscard]] bool adddata();
   [[nodiscard]] bool updatedata();
-  bool deleterecord();
+  [[nodiscard]] bool deleterecord();
   void logchanges(const std::string& funcstr);
   void setloggingdata(const std::string& auser, const std::string& afunc);
   bool indate() { return true; }
@@ -107,7 +107,8 @@ class tzyprices : public tmysqljartable {
   // The discount of the customer and product; empty when they have none or
   // when it could not be read (the layer's error record then says why).
   std::string getdiscount(const std::string& acustid, const std::string& aprodid, bool preloaded);
-  void setdiscount(const std::string& acustid, const std::string& aprodid, const std::string& adiscount);
+  // False when the discount's row could not be looked for or was not stored.
+  [[nodiscard]] bool setdiscount(const std::string& acustid, const std::string& aprodid, const std::string& adiscount);
 
   void getpricedetail(const pricedetaildefn& pd);
   void setpricedetail(pricedetaildefn& pd) const;

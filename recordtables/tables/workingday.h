@@ -47,7 +47,8 @@ class tzyworkingday : public tmysqljartable {
   std::string findworkingday(const std::string& yymmdd);
   std::string finddateofworkingday(int32_t dayno);
   int32_t findworkdaysbetween(const std::string& fromyymmdd, const std::string& toyymmdd);
-  void setworkingday(const std::string& ayymmdd, int32_t adayno);
+  // False when the date's row could not be looked for or was not stored.
+  [[nodiscard]] bool setworkingday(const std::string& ayymmdd, int32_t adayno);
 
  private:
   void addtocache(const std::string& line);
