@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -182,7 +183,23 @@ void dynamicbindefn::resetcustomers(StringList& alog, const std::string& predate
       reset[c->d.account] = c->d;
       batch.wrote(c->d.account, c->updatedata());
     }
-    (void)batch.close();  // what it did not store is listed below
+    // Rows an apply that failed may have stored all the same are read again.
+    bool reread = false;
+    bool read = false;
+    auto onserver = [&](const std::string& account) -> std::optional<bool> {
+      if (!reread) {
+        reread = true;
+        read = c->forcereload();
+      }
+      if (!read) return std::nullopt;
+      c->cleardata();
+      c->d.account = account;
+      if (!c->getself()) return zylayerok() ? std::optional<bool>(false) : std::nullopt;
+      c->readdata();
+      return c->d.Deliverybox.empty();
+    };
+    // What it did not store is listed below, account by account.
+    (void)batch.close(onserver);
     for (const std::string& account : batch.stored) {
       c->d = reset[account];
       c->boxlog("Reset of box");

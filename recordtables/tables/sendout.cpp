@@ -312,7 +312,9 @@ bool tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<s
       batch.wrote(key, updatedata());
     }
   }
-  const bool stored = batch.close();
+  // Rows an apply that failed may have stored count as not stored: the
+  // next extract merges them again.
+  const bool stored = batch.close(nullptr);
   for (const auto& [key, why] : batch.notstored) Quicklog("Send-out " + key + " not stored: " + why);
   return stored;
 }

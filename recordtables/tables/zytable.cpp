@@ -177,8 +177,19 @@ void zybatch::wrote(const std::string& name, bool written) {
   settle(written);
 }
 
-bool zybatch::close() {
+bool zybatch::close(const lookup& onserver) {
   settle(t_.forceflush());
+  for (const auto& [name, reason] : doubtful_) {
+    const std::optional<bool> held = onserver ? onserver(name) : std::nullopt;
+    if (held && *held)
+      stored.push_back(name);
+    else if (held)
+      notstored.emplace_back(name, reason);
+    else
+      notstored.emplace_back(name, reason + "; not known whether stored: " +
+                                       (onserver ? zylayererror() : std::string("not looked up")));
+  }
+  doubtful_.clear();
   return notstored.empty();
 }
 
@@ -188,7 +199,7 @@ void zybatch::settle(bool applied) {
     if (applied)
       stored.push_back(name);
     else
-      notstored.emplace_back(name, reason);
+      doubtful_.emplace_back(name, reason);
   }
   pending_.clear();
 }

@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,11 +108,14 @@ bool zysavelines(tmysqljartable& t, const std::vector<std::string>& lines, const
 
 // The rows of a batched write (flushcount above 0) that may not be on the
 // server yet, each named by the caller, so that what it logs as done is
-// what the server took. A row whose own write failed is not stored; when a
-// write leaves nothing pending, its apply stored every row named since (it
-// answered true) or dropped them all (false); the closing flush settles the
-// rest. Rows applied on the way to something else (a find on stale rows)
-// are settled by the next apply that answers, which answers for them too.
+// what the server took. A row whose own write failed is not stored. When a
+// write leaves nothing pending, its apply stored every row named since, or
+// failed; the closing flush settles the rest. The rows of an apply that
+// failed are in doubt: the server refuses rows one at a time and keeps the
+// others of the apply (a killed statement, a refused key), and a link lost
+// at the commit may have let them all through. The caller's look-up says
+// which the server holds. Rows applied on the way to something else (a find
+// on stale rows) are settled by the next apply that answers.
 class zybatch {
  public:
   explicit zybatch(tmysqljartable& t) : t_(t) {}
@@ -119,11 +124,15 @@ class zybatch {
 
   // After the write of the row `name`, with the write's answer.
   void wrote(const std::string& name, bool written);
-  // The closing forceflush; true when every row named was stored.
-  [[nodiscard]] bool close();
+  // What the server holds of a row in doubt: true stored, false not, none
+  // when it could not be read (the error record says why).
+  using lookup = std::function<std::optional<bool>(const std::string& name)>;
+  // The closing forceflush, then the rows in doubt looked up (without a
+  // look-up they count as not stored); true when every row named was stored.
+  [[nodiscard]] bool close(const lookup& onserver);
 
-  // Settled so far, in order: the rows stored, and those not stored with
-  // the reason.
+  // Settled, in order: the rows stored, and those not stored (or not known
+  // to be) with the reason.
   std::vector<std::string> stored;
   std::vector<std::pair<std::string, std::string>> notstored;
 
@@ -131,6 +140,7 @@ class zybatch {
   void settle(bool applied);
   tmysqljartable& t_;
   std::vector<std::string> pending_;
+  std::vector<std::pair<std::string, std::string>> doubtful_;
 };
 
 // Puts the cipher hex text of `plain` (empty for an empty password) into
