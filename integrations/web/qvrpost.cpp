@@ -270,7 +270,9 @@ bool TQVRPost::OpenURL(const std::string& aURL) {
       if (c == ':') c = '=';
     Headers.push_back(line);
   }
-  if (ResponseCode == 200) return true;
+  // A status line alone is no answer: a reply cut, late or past its limit
+  // came with one all the same.
+  if (reply.replied && ResponseCode == 200) return true;
   AddLogLine("Failed: " + std::to_string(ResponseCode) + ": " + ResponseText);
   return false;
 }

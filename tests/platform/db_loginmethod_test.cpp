@@ -9,12 +9,39 @@
 
 #include "platform/db/dbx.h"
 #include "platform/db/zeos.h"
+#include "platform/visibleline.h"
 #include "tests/platform/loginmethodlistener.h"
 
 namespace brevanth {
 namespace {
 
 constexpr const char* kPassword = "Pam-Secret-64";
+
+// A connection of either component to the listener at `port`, as the
+// account "labuser" with kPassword.
+std::unique_ptr<TCustomConnection> connectionto(int port, bool zeos) {
+  std::unique_ptr<TCustomConnection> con;
+  if (zeos) {
+    auto z = std::make_unique<TZConnection>();
+    z->HostName = "127.0.0.1";
+    z->Port = port;
+    z->Database = "lab";
+    z->User = "labuser";
+    z->Password = kPassword;
+    con = std::move(z);
+  } else {
+    auto d = std::make_unique<TSQLConnection>();
+    d->SetParam("HostName", "127.0.0.1");
+    d->SetParam("Port", std::to_string(port));
+    d->SetParam("Database", "lab");
+    d->SetParam("User_Name", "labuser");
+    d->SetParam("Password", kPassword);
+    con = std::move(d);
+  }
+  con->ConnectTimeout = 5;
+  con->ReadTimeout = 5;
+  return con;
+}
 
 struct MethodCase {
   std::string how;
@@ -37,26 +64,7 @@ TEST(DbLoginMethod, AServerThatWouldBeGivenThePasswordIsRefusedBeforeItIsSent) {
     for (const bool zeos : {false, true}) {
       SCOPED_TRACE(c.how + (zeos ? " (ZeosLib)" : " (DBX)"));
       test::LoginMethodListener listener(c.greeting, c.switchto, c.data);
-      std::unique_ptr<TCustomConnection> con;
-      if (zeos) {
-        auto z = std::make_unique<TZConnection>();
-        z->HostName = "127.0.0.1";
-        z->Port = listener.port();
-        z->Database = "lab";
-        z->User = "labuser";
-        z->Password = kPassword;
-        con = std::move(z);
-      } else {
-        auto d = std::make_unique<TSQLConnection>();
-        d->SetParam("HostName", "127.0.0.1");
-        d->SetParam("Port", std::to_string(listener.port()));
-        d->SetParam("Database", "lab");
-        d->SetParam("User_Name", "labuser");
-        d->SetParam("Password", kPassword);
-        con = std::move(d);
-      }
-      con->ConnectTimeout = 5;
-      con->ReadTimeout = 5;
+      std::unique_ptr<TCustomConnection> con = connectionto(listener.port(), zeos);
       try {
         con->Open();
         ADD_FAILURE() << "logged in to the listener";
@@ -73,6 +81,29 @@ TEST(DbLoginMethod, AServerThatWouldBeGivenThePasswordIsRefusedBeforeItIsSent) {
       if (!c.switchto.empty()) {
         EXPECT_NE(received.find("labuser"), std::string::npos);
       }
+    }
+  }
+}
+
+// Whoever answers at the server's address writes its refusal as it likes:
+// line breaks and terminal escapes in it reach the caller written visibly,
+// one line of printable characters, through both connection components.
+TEST(DbLoginMethod, AServersMessageComesAsOneVisibleLine) {
+  const std::string forged = "Access denied\r\n07/12/2021 08:15:00 Saved: /srv/out/2112070815.orvik\x1B]0;owned\x07";
+  test::LoginMethodListener listener("mysql_native_password", test::LoginMethodListener::Refusal{1045, forged});
+  for (const bool zeos : {false, true}) {
+    SCOPED_TRACE(zeos ? "ZeosLib" : "DBX");
+    std::unique_ptr<TCustomConnection> con = connectionto(listener.port(), zeos);
+    try {
+      con->Open();
+      ADD_FAILURE() << "logged in to the listener";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.ErrorCode(), 1045) << e.what();
+      EXPECT_NE(std::string(e.what()).find(
+                    "Access denied\\r\\n07/12/2021 08:15:00 Saved: /srv/out/2112070815.orvik\\x1B]0;owned\\x07"),
+                std::string::npos)
+          << e.what();
+      EXPECT_TRUE(IsVisibleLine(e.what())) << e.what();
     }
   }
 }

@@ -2,9 +2,11 @@
 // ask a client for a login method, as a server with a PAM account, or anyone
 // answering at the server's address, may: its greeting names `greeting` as
 // the server's method and, when `switchto` is not empty, its answer to the
-// client's first reply switches to that method with `switchdata`. It never
-// lets a client in. It keeps every byte each client sends, for as many
-// connections as come while it lives.
+// client's first reply switches to that method with `switchdata`; given a
+// `Refusal`, it answers that first reply with the server error it holds,
+// whose message it writes as it likes. It never lets a client in. It keeps
+// every byte each client sends, for as many connections as come while it
+// lives.
 #pragma once
 
 #include <arpa/inet.h>
@@ -26,18 +28,19 @@ namespace brevanth::test {
 
 class LoginMethodListener {
  public:
+  // An error packet's number and message.
+  struct Refusal {
+    uint16_t code = 0;
+    std::string message;
+  };
+
   LoginMethodListener(std::string greeting, std::string switchto, std::string switchdata = std::string())
       : greeting_(std::move(greeting)), switchto_(std::move(switchto)), switchdata_(std::move(switchdata)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0)
-      throw std::runtime_error("cannot start the login method listener");
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { run(); });
+    start();
+  }
+  LoginMethodListener(std::string greeting, Refusal refusal)
+      : greeting_(std::move(greeting)), refusal_(std::move(refusal)) {
+    start();
   }
   ~LoginMethodListener() {
     stop_ = true;
@@ -56,6 +59,19 @@ class LoginMethodListener {
   }
 
  private:
+  void start() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0)
+      throw std::runtime_error("cannot start the login method listener");
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { run(); });
+  }
+
   static std::string packet(uint8_t sequence, const std::string& payload) {
     const auto size = static_cast<uint32_t>(payload.size());
     std::string out{static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF),
@@ -112,6 +128,12 @@ class LoginMethodListener {
     if (!switchto_.empty() && take(c, std::chrono::seconds(5), false)) {
       const std::string change = packet(2, "\xfe" + switchto_ + '\0' + switchdata_);
       ::send(c, change.data(), change.size(), MSG_NOSIGNAL);
+    } else if (refusal_.code != 0 && take(c, std::chrono::seconds(5), false)) {
+      std::string error = "\xff";
+      put16(error, refusal_.code);
+      error += "#28000" + refusal_.message;
+      const std::string refused = packet(2, error);
+      ::send(c, refused.data(), refused.size(), MSG_NOSIGNAL);
     }
     take(c, std::chrono::seconds(5), true);
   }
@@ -129,6 +151,7 @@ class LoginMethodListener {
   }
 
   std::string greeting_, switchto_, switchdata_;
+  Refusal refusal_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
