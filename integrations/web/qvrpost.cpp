@@ -7,6 +7,7 @@
 #include "foundation/fileops.h"
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
+#include "foundation/logwrites.h"
 #include "foundation/qvrhash.h"
 #include "foundation/urldownload.h"
 #include "integrations/web/datedline.h"
@@ -91,7 +92,7 @@ void TQVRPost::WriteLogFile() {
   pLogname = JoinPath(folder, todaydd() + ".qvrpost.log");
   // The file of the same day a month ago is started afresh.
   if (!isfilerecent(pLogname)) std::filesystem::remove(pLogname, ec);
-  if (appendlisttofile(pLogList, pLogname)) pLogList.clear();
+  if (appendlogfile(pLogList, pLogname)) pLogList.clear();
 }
 
 void TQVRPost::applyproxyfile(const std::string& aFileName, bool logit) {

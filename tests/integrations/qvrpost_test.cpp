@@ -367,6 +367,21 @@ TEST_F(QVRPostTest, TheLogGoesToTheDaysFileWhichRestartsAfterAMonth) {
   EXPECT_EQ(count, 2u);
 }
 
+// A file's name goes into the log file as one line of printable
+// characters, as the server's words do.
+TEST_F(QVRPostTest, TheLogFileHoldsEachLineAsOneLine) {
+  const std::string name = "Tarvemond/QVRPost/" + todaydd() + ".qvrpost.log";
+  {
+    auto client = TQVRPost::Create();
+    client->SetSite("http://127.0.0.1:1/upload");
+    EXPECT_FALSE(client->PostFile(path("order\r\nSaved: x.orvik\x1B[31m.txt")));
+  }
+  const std::string written = dir_.read(name);
+  EXPECT_NE(written.find("Missing file:" + path("order\\r\\nSaved: x.orvik\\x1B[31m.txt") + "\r\n"),
+            std::string::npos)
+      << written;
+}
+
 TEST_F(QVRPostTest, TheProgressBarFollowsTheTransfer) {
   LocalHttpServer server;
   server.on("/big", {LocalHttpServer::ok(std::string(100000, 'x'))});
