@@ -175,7 +175,8 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
       {"no configuration", "Missing {files}/Labconfig.data"},
       // A listener at the server's address that asks for the password as it is.
       {"a clear-text login",
-       "The database server asked for a login method that would give it the password on this unencrypted link"},
+       "The database server at {listener} asked for the login method mysql_clear_password, which would give it the "
+       "password as it is on this unencrypted link"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -221,8 +222,9 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     EXPECT_EQ(r.status, 1) << r.output;
     std::string words = c.words;
-    for (const auto& [mark, value] :
-         {std::pair<std::string, std::string>{"{db}", db.name()}, {"{files}", box.filesfolder().string()}})
+    const std::string listening = listener ? "127.0.0.1:" + std::to_string(listener->port()) : "";
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{db}", db.name()},
+                                      {"{files}", box.filesfolder().string()}, {"{listener}", listening}})
       if (const size_t at = words.find(mark); at != std::string::npos) words.replace(at, mark.size(), value);
     const std::vector<std::string> memo = memotexts(r);
     EXPECT_EQ(memo.size(), 5u) << r.output;
@@ -259,7 +261,8 @@ TEST_F(ExportTest, AServersMessageStaysInTheFailedLine) {
   const std::string stamp = "07/12/2021 08:15:00 ";
   const std::string forged = "Access denied\r\n" + stamp + "Saved: /srv/out/2112070815.orvik\r\n" + stamp +
                              "The export ended: 4 orders\x1B]0;Export done\x07\x1B[32m\n";
-  LoginMethodListener listener("mysql_native_password", LoginMethodListener::Refusal{1045, forged});
+  LoginMethodListener listener("mysql_native_password",
+                               std::vector<std::string>{LoginMethodListener::error(1045, forged)});
   ExportSandbox box(dir_.path());
   box.configure(db_.name(), "127.0.0.1", listener.port(), "lab", encrypttohex("right"));
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
