@@ -159,14 +159,16 @@ void TDBTray::Recreate() {
       trays.emplace_back(r.JobTray, r.OrderId);
     order.nextrecord();
   }
-  // The rows go 100 at a time: a tray whose row an apply dropped is named,
-  // and the rebuild ends with code 11 saying how many are missing.
+  // The rows go 100 at a time. The trays of an apply that failed are looked
+  // for on the server afterwards (it refuses rows one at a time and keeps
+  // the others); each one it does not hold is named, and the rebuild ends
+  // with code 11 saying how many are missing.
   int notstored = 0;
   std::vector<std::string> pending;
+  std::vector<std::pair<std::string, std::string>> doubtful;  // tray, the apply's failure
   auto settle = [&](bool applied) {
     if (!applied) {
-      for (const std::string& name : pending) tray.reporterror("Recreate: tray " + name + " not stored: " + tray.perrmess);
-      notstored += static_cast<int>(pending.size());
+      for (const std::string& name : pending) doubtful.emplace_back(name, tray.perrmess);
       pending.clear();
     } else if (!tray.cds || tray.cds->ChangeCount() == 0) {
       pending.clear();
@@ -187,9 +189,18 @@ void TDBTray::Recreate() {
   }
   tray.flushcount = 0;
   settle(tray.flush());
-  if (notstored > 0)
+  for (const auto& [name, why] : doubtful) {
+    if (tray.findexactrecord(name)) continue;
+    tray.reporterror("Recreate: tray " + name + (tray.searchfailed ? " not known to be stored: " : " not stored: ") +
+                     why);
+    ++notstored;
+  }
+  if (notstored > 0) {
     tray.tdbresult::seterror(dberrflush, inttostrsafe(notstored) + (notstored == 1 ? " tray" : " trays") +
                                              " not stored by the rebuild");
+  } else if (!doubtful.empty()) {
+    tray.clearerror();  // the server holds every tray the failed applies were for
+  }
 }
 
 }  // namespace brevanth

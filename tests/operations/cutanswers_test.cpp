@@ -1,7 +1,8 @@
 // What the callers of the business tables answer when a statement of theirs
 // is cut: by the server's restart, by its link killed, or by the statement
 // alone killed on a live server. A list saved is saved whole or answers
-// false saying what the server holds; a look-up whose read failed never
+// false saying what the server holds; a delete answers whether the row
+// went; a look-up whose read failed never
 // answers from the rows of the statement before it; a batch of writes logs
 // as done only what the server took.
 #include <atomic>
@@ -193,6 +194,19 @@ TEST_F(CutAnswers, ACutStatementIsNeverAnsweredAsDoneOrFromTheRowsBeforeIt) {
                << said << " / " << group;
          }
          EXPECT_EQ(cell("SELECT Setting FROM settings WHERE IDField = 'OTHER'"), "x");
+       }},
+      {"a setting deleted", "settings", false,
+       [&] {
+         server_.exec("DELETE FROM settings; INSERT INTO settings VALUES ('GONE', 'x'), ('OTHER', 'x')", "lab");
+         ASSERT_TRUE(settings.refresh()) << zylayererror();
+       },
+       [&] { saved = settings.deleteid("GONE"); },
+       [&] {
+         EXPECT_EQ(saved, cell("SELECT COUNT(*) FROM settings WHERE IDField = 'GONE'") == "0")
+             << "the delete's answer and the server disagree";
+         if (!saved) {
+           EXPECT_FALSE(zylayererror().empty());
+         }
        }},
       {"the highest checkout number", "checkout", false,
        [&] {
