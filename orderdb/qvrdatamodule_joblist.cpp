@@ -352,7 +352,8 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
         jobs.addrecord(o.AutoJobnum);
       else if (allowupdate)
         jobs.updaterecord();
-      if (!jobs.pp || !jobs.flush()) reporterror("Import: the job data of " + orderid + " not stored: " + jobs.perrmess);
+      if (!jobs.pp || !jobs.flush())
+        reporterror("Import: the job data of " + orderid + " not stored: " + jobs.perrmess);
     }
   }
   order.flushcount = 0;

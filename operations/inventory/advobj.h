@@ -76,7 +76,9 @@ class tAdvObj : public tzybusinessobject {
 
   // Loads the price rows of the promotion's lens (and treatment) price list
   // into zydataapp's prices table.
-  void loadpromoprices(const std::string& lenslist, const std::string& treatlist);
+  // False (named in the open log) when the prices could not be read: the
+  // prices table then holds another statement's rows.
+  bool loadpromoprices(const std::string& lenslist, const std::string& treatlist);
   // The first non-zero lens price of the promotion's price list; 0 when none.
   double getpriceforpromo(const std::string& name);
   void generateusage();

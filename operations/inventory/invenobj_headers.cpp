@@ -46,6 +46,13 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
   auto notadded = [&](const std::string& code) {
     if (zyapp) zyapp->addopenlog("inv_header " + code + " not added: " + zylayererror());
   };
+  // Rows that could not be read are no word to add an item on: nothing is
+  // added then, and the next read of the item tries again.
+  auto loaded = [&](const std::string& code) {
+    if (h.loadit(code)) return true;
+    if (zyapp) zyapp->addopenlog("inv_header " + code + " not read: " + zylayererror());
+    return false;
+  };
   bool found = false;
   if (sametextignorecase(h.d.code, invencode) && recentlyread()) {
     found = true;
@@ -58,7 +65,7 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
   }
   if (!found) {
     if (h.UpdatesPending() && !IgnorePendingUpdates) flushfirst(h);
-    h.loadit(Utf8Left(invencode, static_cast<size_t>(std::max(tomatchlength, 0))));
+    if (!loaded(Utf8Left(invencode, static_cast<size_t>(std::max(tomatchlength, 0))))) return;
     if (++loadcount > kLoadsBeforePause) {
       std::this_thread::sleep_for(kLoadPause);
       loadcount = 0;
@@ -79,7 +86,7 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
     if (prodcode.empty() && sameprefixignorecase(invencode.substr(0, 2), "L-") && invencode.size() > kLensTail + 2)
       prodcode = invencode.substr(2, invencode.size() - kLensTail - 2);
     if (Defaultvalues.code != prodcode) {
-      h.loadit(prodcode);
+      if (!loaded(prodcode)) return;
       h.cleardata();
       h.d.code = prodcode;
       if (h.getself()) {
@@ -94,7 +101,7 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
         h.d = Defaultvalues;
         if (!prodcode.empty() && !h.adddata()) notadded(prodcode);
       }
-      h.loadit(invencode);
+      if (!loaded(invencode)) return;
     }
     const bool belongs = !Defaultvalues.code.empty() &&
                          (sameprefixignorecase(Defaultvalues.code, invencode) ||

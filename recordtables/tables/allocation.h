@@ -47,9 +47,9 @@ class tzyinvalloc : public tmysqljartable {
   bool opensecondary(const std::string& databasename);
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makeInvenJobLineno(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   std::string makekey2() { return d.jobnum; }
-  bool getself2();
+  [[nodiscard]] bool getself2();
   bool readdata();
   void mapfields();
   void loadfields();

@@ -51,9 +51,9 @@ class tzyinvback : public tmysqljartable {
   bool altertable();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makeJobnumLineno(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   std::string makekey2() { return d.invencode; }
-  bool getself2();
+  [[nodiscard]] bool getself2();
   bool readdata();
   void mapfields();
   void loadfields();

@@ -48,7 +48,7 @@ class tzycheckout : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.EncodeCheckoutkey(); }
-  bool getself();
+  [[nodiscard]] bool getself();
 
   std::string MakeCheckoutkey(int32_t Checkoutnum, int32_t Linenum);
   void DecodeRoomId(const std::string& CKey, int32_t& pCheckOutnum, int32_t& pLineoutnum);
@@ -65,9 +65,9 @@ class tzycheckout : public tmysqljartable {
   int32_t Allocatenextnumber();
   // The finders answer nothing (false, empty) when the rows could not be
   // read, the error record saying why.
-  bool readcheckout(int32_t xnum);
+  [[nodiscard]] bool readcheckout(int32_t xnum);
   // The open line of a room; a readable room form ("AB-3-1-4-2") is taken too.
-  bool readcurrentroom(const std::string& roomkey);
+  [[nodiscard]] bool readcurrentroom(const std::string& roomkey);
   std::string Roomforjob(int32_t pJobnum);
 };
 

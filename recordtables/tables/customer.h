@@ -93,15 +93,15 @@ class tzycustomer : public tzytable {
   [[nodiscard]] bool updatedata();
   void cleardata();
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   // The rows read again (every row); false when they could not be.
   [[nodiscard]] bool reload();
   [[nodiscard]] bool forcereload();
   void findfieldnumbers();
   bool AlterTable(bool changemode);
 
-  bool CustomerExists(const std::string& acusno);
-  bool Readcustomerdata(const std::string& acusno);
+  [[nodiscard]] bool CustomerExists(const std::string& acusno);
+  [[nodiscard]] bool Readcustomerdata(const std::string& acusno);
   std::string Findcustomername(const std::string& acusno);
   std::string findcustomerfromemail(const std::string& aemail);
   // The account whose alternate account is aAlternate, else aAlternate;
@@ -113,7 +113,7 @@ class tzycustomer : public tzytable {
   void findcustomersinlist(std::vector<std::string>& cusnolist, std::vector<std::string>& salespersonlist,
                            std::vector<std::string>& chainlist, std::vector<std::string>& buyinlist,
                            std::vector<std::string>& businessarealist);
-  bool getinvoiceaccount();
+  [[nodiscard]] bool getinvoiceaccount();
   // Fills salesperson with the record of d.salespersoncode from
   // salespersonobj; cleared when there is none. Nothing is read when it
   // already holds that code.

@@ -105,8 +105,7 @@ void tzycustomer::findcustomersinlist(std::vector<std::string>& cusnolist, std::
 bool tzycustomer::getinvoiceaccount() {
   const std::string invoice = d.invoice;
   if (invoice.empty() || strtointsafe(invoice) == 0 || invoice == d.account) return false;
-  Readcustomerdata(invoice);
-  return d.account == invoice;
+  return Readcustomerdata(invoice) && d.account == invoice;
 }
 
 void tzycustomer::getsalesperson() {

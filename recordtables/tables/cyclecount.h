@@ -49,7 +49,7 @@ class tzycyclecount : public tmysqljartable {
   bool openprimary(const std::string& database);
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makekeystr(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   bool readdata();
   void mapfields();
   void loadfields();

@@ -239,7 +239,8 @@ bool tzyerp::adderp(int64_t ajobnum, const std::string& aversion, const std::str
   if (erplog) {
     std::string unique = int64tostrsafe(ajobnum);
     if (!aversion.empty()) unique += "-" + aversion;
-    erplog->adderplog(unique, "X" + zychartext(aerptype), aerpnum, "", errortext);
+    // A log row not stored is in the error record; the add answers for itself.
+    (void)erplog->adderplog(unique, "X" + zychartext(aerptype), aerpnum, "", errortext);
   }
   return result;
 }

@@ -159,9 +159,9 @@ bool tzylocation::readafter2(const std::string& ayymmddhhmmss) {
 bool tzylocation::removebefore(const std::string& ayymmdd) {
   TDateTime date = 0;
   if (ayymmdd.empty() || !leadingdate(ayymmdd, date) || date >= Now() - kKeptDays) return true;
-  return zyexecsql(*this,
-                   "delete from " + quoteidentifier(tablename) + " where `DateTime` < " + zysqlliteral(ayymmdd + "000000"),
-                   true);
+  return zyexecsql(
+      *this, "delete from " + quoteidentifier(tablename) + " where `DateTime` < " + zysqlliteral(ayymmdd + "000000"),
+      true);
 }
 
 }  // namespace brevanth

@@ -81,14 +81,16 @@ int32_t tzymapping::loadall() {
 std::string tzymapping::findexternalmapping(const std::string& ainternal) {
   d.clear();
   setkeys(ainternal);
-  if (!findkey()) return {};
+  // The row under the cursor is compared below; a search that could not
+  // be made leaves rows that are no answer.
+  if (!findkey() && rowsstale()) return {};
   readdata();
   return sametextignorecase(d.internalcode, ainternal) ? d.externalcode : std::string();
 }
 
 std::string tzymapping::findinternalmapping(const std::string& aexternal) {
   d.clear();
-  if (!searchkey(2, aexternal)) return {};
+  if (!searchkey(2, aexternal) && rowsstale()) return {};
   readdata();
   return sametextignorecase(d.externalcode, aexternal) ? d.internalcode : std::string();
 }

@@ -41,7 +41,7 @@ class tzymapping : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.externalcode; }
-  bool getself();
+  [[nodiscard]] bool getself();
   // Every row, without the row limit; the number of rows (0 when they
   // could not be read). The look-ups answer empty when their search could
   // not be made.
@@ -51,10 +51,11 @@ class tzymapping : public tmysqljartable {
   std::string findinternalmapping(const std::string& aexternal);
   // False when a code is missing, the pairs are the same, the outside code
   // is already mapped, or the row did not reach the server.
-  bool recordmapping(const std::string& externallens, const std::string& externalcoat,
+  [[nodiscard]] bool recordmapping(const std::string& externallens, const std::string& externalcoat,
                      const std::string& internallens, const std::string& internalcoat,
                      const std::string& alensdescrip, const std::string& acoatdescrip);
-  bool recordopcmapping(const std::string& internallens, const std::string& externallens, const std::string& pnotes);
+  [[nodiscard]] bool recordopcmapping(const std::string& internallens, const std::string& externallens,
+                                      const std::string& pnotes);
 };
 
 }  // namespace brevanth

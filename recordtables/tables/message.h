@@ -53,10 +53,11 @@ class tzymessage : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makemessageid(); }
-  bool getself();
+  [[nodiscard]] bool getself();
 
-  bool addemailmessage(const std::string& jobnum, const std::string& tosection, const std::string& toemail,
-                       const std::string& subject, const std::string& body);
+  [[nodiscard]] bool addemailmessage(const std::string& jobnum, const std::string& tosection,
+                                     const std::string& toemail, const std::string& subject,
+                                     const std::string& body);
   // Puts the read-back first in the customer's list (adding the list's row
   // when it has none); false when the row could not be read or written.
   [[nodiscard]] bool addreadback(const std::string& pcusno, const std::string& preadback);

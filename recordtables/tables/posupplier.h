@@ -59,11 +59,11 @@ class tzyposupplier : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.posupp_code; }
-  bool getself();
+  [[nodiscard]] bool getself();
   bool Altertable();
   // The supplier of exactly this code (letter case counts) is among the
   // loaded rows; d then holds it.
-  bool supplierexists(const std::string& supplierno);
+  [[nodiscard]] bool supplierexists(const std::string& supplierno);
 };
 
 }  // namespace brevanth

@@ -87,7 +87,7 @@ class tzyprices : public tmysqljartable {
   std::string makekey();
   std::string makepartkey();
   std::string makepartkey(const std::string& acustomerid, const std::string& aproductid);
-  bool getself();
+  [[nodiscard]] bool getself();
   [[nodiscard]] bool adddata();
   [[nodiscard]] bool updatedata();
   [[nodiscard]] bool deleterecord();
@@ -96,13 +96,15 @@ class tzyprices : public tmysqljartable {
   bool indate() { return true; }
   void cleardata();
 
-  bool findpricesforcustomerproduct(const std::string& acustid, const std::string& aprodid);
-  bool findpricesforproduct(const std::string& aprodid);
-  bool findpricesforpricelists(const std::vector<std::string>& alist);
-  bool findpricesforcustomerproductlist(const std::string& acustid, const std::vector<std::string>& aprodlist);
-  bool finddiscounts(const std::string& discid);
+  [[nodiscard]] bool findpricesforcustomerproduct(const std::string& acustid, const std::string& aprodid);
+  [[nodiscard]] bool findpricesforproduct(const std::string& aprodid);
+  [[nodiscard]] bool findpricesforpricelists(const std::vector<std::string>& alist);
+  [[nodiscard]] bool findpricesforcustomerproductlist(const std::string& acustid,
+                                                      const std::vector<std::string>& aprodlist);
+  [[nodiscard]] bool finddiscounts(const std::string& discid);
   // False, deleting nothing, for an empty product list.
-  bool deletepricesforcustomerproductlist(const std::string& acustid, const std::vector<std::string>& aprodlist);
+  [[nodiscard]] bool deletepricesforcustomerproductlist(const std::string& acustid,
+                                                        const std::vector<std::string>& aprodlist);
 
   // The discount of the customer and product; empty when they have none or
   // when it could not be read (the layer's error record then says why).
@@ -149,7 +151,7 @@ class tzyproducts : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata();
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   // Every row, without the row limit; false when they could not be read.
   [[nodiscard]] bool loadall();
   std::string Findproductname(const std::string& aproduct);

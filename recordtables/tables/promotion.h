@@ -97,7 +97,7 @@ class tzyadvname : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   // The promotion's description; the code itself when there is no such row.
   std::string getname(const std::string& acode);
 };
@@ -115,7 +115,7 @@ class tzyadvbasket : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
 };
 
 class tzyadvcustomer : public tmysqljartable {
@@ -132,7 +132,7 @@ class tzyadvcustomer : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   [[nodiscard]] bool loadall();
   // The allowances of one promotion; their number (0 also when they could
   // not be read, the error record saying why).
@@ -141,8 +141,8 @@ class tzyadvcustomer : public tmysqljartable {
   // while any is left). False for a quantity of 0, and when the allowance
   // could not be looked for or its row not stored; true otherwise, found or
   // not.
-  [[nodiscard]] bool updatecustomerdata(const std::string& pcustomer, const std::string& promocode, const std::string& pproduct,
-                          int32_t qty);
+  [[nodiscard]] bool updatecustomerdata(const std::string& pcustomer, const std::string& promocode,
+                                        const std::string& pproduct, int32_t qty);
 
  private:
   void resetpaid();
@@ -163,8 +163,8 @@ class tzyadvtrail : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
-  bool getjobnum();
+  [[nodiscard]] bool getself();
+  [[nodiscard]] bool getjobnum();
   // The usage lines of a job; their number (0 also when they could not be
   // read).
   int32_t readforjob(int64_t jobnum);
@@ -174,7 +174,7 @@ class tzyadvtrail : public tmysqljartable {
   [[nodiscard]] bool updateused(int64_t promonum, int32_t aqty);
 
  private:
-  bool loadkind(const std::string& kind, int64_t number);
+  [[nodiscard]] bool loadkind(const std::string& kind, int64_t number);
 };
 
 }  // namespace brevanth

@@ -77,7 +77,7 @@ class tzyreturn : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makekey(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   // With changemode: Operator widened to five characters (true whatever the
   // server said); without: the later columns added at the end when missing.
   bool AlterTable(bool changemode);

@@ -42,7 +42,7 @@ class tzysafety : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   bool AlterTable() { return true; }
 
   // ExamA + DispA of the items; a value that is no number counts 0.

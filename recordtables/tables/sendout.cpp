@@ -238,9 +238,9 @@ bool tzysendout::LoadSentbackbetween(const std::string& fromyymmdd, const std::s
 bool tzysendout::RemoveSendout(const std::string& ayymmdd) {
   // An empty date would match every row.
   if (ayymmdd.empty()) return false;
-  return zyexecsql(*this,
-                   "delete from " + quoteidentifier(tablename) + " where `DateSentOut` like " + zysqllikeprefix(ayymmdd),
-                   false);
+  return zyexecsql(
+      *this, "delete from " + quoteidentifier(tablename) + " where `DateSentOut` like " + zysqllikeprefix(ayymmdd),
+      false);
 }
 
 bool tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<std::string>& jobnumlist) {

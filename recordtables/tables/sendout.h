@@ -60,12 +60,12 @@ class tzysendout : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
 
   std::string makejobnum(int64_t ajobnum) const;
   void decodekey(const std::string& keycode, int64_t& jobnum, std::string& version) const;
   bool IsNullDate(const std::string& aDate) const { return aDate.empty() || aDate == Nulldate; }
-  bool AddSendout(int64_t Jobnum, const std::string& version, const std::string& pOTstr,
+  [[nodiscard]] bool AddSendout(int64_t Jobnum, const std::string& version, const std::string& pOTstr,
                   const std::string& PSuppliercode, const std::string& sendoutyymmddhhmmss);
   // The loads and RecordSentback answer false when the rows could not be
   // read (the table then holds the rows of the statement before, which are
@@ -91,7 +91,7 @@ class tzysendout : public tmysqljartable {
   [[nodiscard]] bool ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<std::string>& jobnumlist);
 
  private:
-  bool loadbetween(const char* column, const std::string& from, const std::string& to);
+  [[nodiscard]] bool loadbetween(const char* column, const std::string& from, const std::string& to);
 };
 
 }  // namespace brevanth

@@ -67,11 +67,11 @@ class tzysettings : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata();
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   bool altertable();
 
  private:
-  bool findrow(const std::string& key, const std::string& idstr);
+  [[nodiscard]] bool findrow(const std::string& key, const std::string& idstr);
 };
 
 // Look-ups that accept a missing settings object and then give the default.

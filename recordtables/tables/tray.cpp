@@ -119,7 +119,8 @@ bool tzytray::readliveorder(const std::string& reqkey, std::string& orderid, boo
 std::string tzytray::readlivetray(const std::string& reqkey) {
   std::string orderid;
   bool hasrow = false;
-  readliveorder(reqkey, orderid, hasrow);
+  // A look-up that could not be made gives no order.
+  if (!readliveorder(reqkey, orderid, hasrow)) return {};
   return orderid;
 }
 

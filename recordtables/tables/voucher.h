@@ -69,8 +69,8 @@ class tzyvoucher : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.code; }
-  bool getself();
-  bool getvoucherdata(const std::string& avoucher);
+  [[nodiscard]] bool getself();
+  [[nodiscard]] bool getvoucherdata(const std::string& avoucher);
 };
 
 class tzyvouchproducts : public tmysqljartable {
@@ -87,7 +87,7 @@ class tzyvouchproducts : public tmysqljartable {
   [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.Applicablecode; }
-  bool getself();
+  [[nodiscard]] bool getself();
 };
 
 }  // namespace brevanth

@@ -39,7 +39,7 @@ class tzyworkingday : public tmysqljartable {
   [[nodiscard]] bool adddata();
   [[nodiscard]] bool updatedata();
   void cleardata();
-  bool getself();
+  [[nodiscard]] bool getself();
 
   static std::string daynotostr(int32_t x);
   bool WorkingListOK(const std::vector<std::string>& wrkList) { (void)wrkList; return true; }
@@ -53,7 +53,7 @@ class tzyworkingday : public tmysqljartable {
  private:
   void addtocache(const std::string& line);
   // The row of the date made current; false when the table has none.
-  bool gotodate(const std::string& ayymmdd);
+  [[nodiscard]] bool gotodate(const std::string& ayymmdd);
 };
 
 }  // namespace brevanth

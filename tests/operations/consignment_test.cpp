@@ -77,7 +77,7 @@ TEST_F(Consignment, LevelsAndTheirTransactions) {
   EXPECT_TRUE(inv().consignmentadd(0, "X1", "F-MODEL5218-BLK", 2, 2.5, "IN"));
   EXPECT_EQ(row("X1*F-MODEL5218-BLK"), "12/2.5");
   StringList frames, codes;
-  zyconsignmentobj()->loadconsignmentdata("X1");
+  ASSERT_TRUE(zyconsignmentobj()->loadconsignmentdata("X1")) << zylayererror();
   inv().readconsignframes(&frames, &codes);
   EXPECT_EQ(frames, StringList{"MODEL"});
   EXPECT_EQ(codes, StringList{"F-MODEL5218-BLK"});

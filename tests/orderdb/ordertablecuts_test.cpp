@@ -689,7 +689,7 @@ class AnswerCuts : public OrderTableCuts {
     };
     a.read = [&t] {
       t.repeatlastsql = true;
-      t.loadall();
+      (void)t.loadall();  // the case looks at what the read left
     };
     a.readhighest = [&t, answered] {
       jarsession().jarerror->clearerror();

@@ -266,9 +266,9 @@ TEST_F(PricesTest, FindersMatchPrefixesLiterally) {
 
   // Quotes in a code are data, not SQL.
   for (std::string evil : {std::string("A' OR '1'='1"), std::string("A\" OR \"1\"=\"1"), std::string("A\\")}) {
-    t.findpricesforcustomerproduct(evil, "");
+    EXPECT_TRUE(t.findpricesforcustomerproduct(evil, "")) << zylayererror();
     EXPECT_TRUE(loadedkeys(t).empty()) << evil;
-    t.findpricesforproduct(evil);
+    EXPECT_TRUE(t.findpricesforproduct(evil)) << zylayererror();
     EXPECT_TRUE(loadedkeys(t).empty()) << evil;
   }
   EXPECT_EQ(db_.query("SELECT COUNT(*) FROM prices")[0][0].value_or(""), "5");
@@ -279,7 +279,7 @@ TEST_F(PricesTest, DeleterRemovesOnlyListedProducts) {
   ASSERT_TRUE(t.openprimary(conn_.name()));
   // No products: nothing goes, not every price of the customer.
   EXPECT_FALSE(t.deletepricesforcustomerproductlist("AB", {}));
-  t.deletepricesforcustomerproductlist("AB", {"x' OR '1'='1"});
+  EXPECT_TRUE(t.deletepricesforcustomerproductlist("AB", {"x' OR '1'='1"})) << zylayererror();
   EXPECT_EQ(db_.query("SELECT COUNT(*) FROM prices")[0][0].value_or(""), "5");
   EXPECT_TRUE(t.deletepricesforcustomerproductlist("AB", {"LSV1"}));
   EXPECT_EQ(db_.query("SELECT COUNT(*) FROM prices WHERE customerid='AB'")[0][0].value_or(""), "1");
