@@ -45,7 +45,7 @@ TEST(ServerPrograms, AreFoundWhereTheirPackagesPutThemWithAUsersPath) {
   EXPECT_EQ(server.cell("SELECT 1"), "1");
   test::PrivateCups& cups = test::PrivateCups::instance();
   ASSERT_TRUE(cups.available()) << cups.why();
-  EXPECT_TRUE(cups.addqueue("UserPath", "A queue added with a user's PATH", cups.folder() / "out" / "UserPath.pdf"))
+  EXPECT_TRUE(cups.addqueue("UserPath", "User path", cups.folder() / "out" / "UserPath.pdf"))
       << cups.why();
 }
 
