@@ -103,7 +103,7 @@ bool loginrefused(int errorcode) {
     case 1129:  // the host is blocked after too many failed connections (until FLUSH HOSTS)
     case 1251:  // the account's authentication method is one the client library lacks
     case 2059:  // the client library cannot load the account's authentication plugin
-    case 5010:  // a login method that would give the server the password on a link without TLS
+    case 5010:  // a login method refused on a link without TLS (one that gives the password, or the old one)
       return true;
     default:
       return false;

@@ -28,6 +28,7 @@
 #include "platform/formatsettings.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/visibleline.h"
 #include "recordtables/datasetdefn.h"
 
 namespace brevanth {
@@ -161,7 +162,7 @@ TOrvikSentfm::~TOrvikSentfm() { setlogfailurelistener(nullptr); }
 void TOrvikSentfm::addmemolog(const std::string& text) { addmemoline(memoline(text)); }
 
 void TOrvikSentfm::addmemonotice(const std::string& text) {
-  const std::string line = memoline(text);
+  const std::string line = VisibleLine(memoline(text));
   addmemoline(line);
   if (notices && !(echo && samestream(echo, notices))) {
     std::fputs(line.c_str(), notices);
@@ -170,8 +171,10 @@ void TOrvikSentfm::addmemonotice(const std::string& text) {
   }
 }
 
-void TOrvikSentfm::addmemoline(const std::string& line) {
-  Memo1.push_back(line);
+void TOrvikSentfm::addmemoline(const std::string& text) {
+  // Lines carry servers' messages, files' names and settings' values: none
+  // may end a line early, forge another or reach the terminal as a control.
+  const std::string& line = Memo1.emplace_back(VisibleLine(text));
   if (echo) {
     std::fputs(line.c_str(), echo);
     std::fputc('\n', echo);
@@ -378,7 +381,7 @@ void TOrvikSentfm::Timer1Timer() {
     }
   } catch (const std::exception& e) {
     failed_ = true;
-    StringList line{DateTimeToStr(Now()) + " " + e.what()};
+    StringList line{VisibleLine(DateTimeToStr(Now()) + " " + e.what())};
     savelisttofile(line, reportsfolder() + "tolvask.log");
     addmemolog(std::string("Failed: ") + e.what());
   }

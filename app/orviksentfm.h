@@ -50,7 +50,9 @@ class TOrvikSentfm {
 
   // The memo line form: the current date and time as text, a blank, the text.
   void addmemolog(const std::string& text);
-  // Adds a line already in that form (made earlier, with its own time).
+  // Adds a line already in that form (made earlier, with its own time). Every
+  // line is kept and echoed as one line of printable characters
+  // (platform/visibleline.h), whatever text from outside it holds.
   void addmemoline(const std::string& line);
   // A memo line that also goes to `notices`.
   void addmemonotice(const std::string& text);

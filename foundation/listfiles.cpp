@@ -25,6 +25,8 @@
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/urlmask.h"
+#include "platform/visibleline.h"
 
 namespace fs = std::filesystem;
 
@@ -124,43 +126,53 @@ bool readlinesretrying(const std::string& path, StringList& lines) {
   return false;
 }
 
-// Downloads into a fresh name of the local downloads folder; the name, or
-// empty when the folder cannot be made.
-std::string downloadtotemp(std::string_view url) {
+// Downloads into a fresh name of the local downloads folder (bounded in
+// size and time, foundation/urldownload.h) and names it in `temp`; false,
+// with lasterrorcode -4 and the reason in lasterrortext, when the download
+// left no file. A reply of status 200 without a content length is kept:
+// the transfer completed, however long it was meant to be.
+bool downloadtotemp(std::string_view url, std::string& temp) {
   const std::string folder = getlocalfolder() + "downloads";
-  const std::string temp = folder + "/__TMP" + getyymmdd(0) + nowhhmmss(false) + ".txt";
+  temp = folder + "/__TMP" + getyymmdd(0) + nowhhmmss(false) + ".txt";
   std::error_code ec;
   fs::create_directories(folder, ec);
   erasefile(temp);
-  // The result is not needed: a failed download leaves no file.
-  urlgetfile(url, temp, nullptr);
-  return temp;
+  const HttpDownloadResult result = urlgetfile(url, temp, nullptr);
+  if (result.ok || exists(temp)) return true;
+  qvrlib().lasterrortext = VisibleLine("cannot download " + MaskUrlCredentials(url) + ": " + result.error);
+  qvrlib().lasterrorcode = -4;
+  return false;
 }
 
 }  // namespace
 
 bool loadlistfromurl(StringList& list, std::string_view url) {
-  const std::string temp = downloadtotemp(url);
+  list.clear();
+  std::string temp;
+  if (!downloadtotemp(url, temp)) return false;
   bool ok = loadlistfromfile(list, temp);
   erasefile(temp);
   return ok;
 }
 
-void loadlinesfromfile(StringList& list, std::string_view name) {
+bool loadlinesfromfile(StringList& list, std::string_view name) {
   list.clear();
-  if (sameprefixignorecase(name, "http")) {
-    loadlinesfromurl(list, name);
-    return;
-  }
+  if (sameprefixignorecase(name, "http")) return loadlinesfromurl(list, name);
   const std::string path = resolvename(name);
-  if (!exists(path)) return;
-  readlinesretrying(path, list);
+  if (!exists(path)) return true;
+  if (readlinesretrying(path, list)) return true;
+  qvrlib().lasterrortext = "cannot read " + path;
+  qvrlib().lasterrorcode = -4;
+  return false;
 }
 
-void loadlinesfromurl(StringList& list, std::string_view url) {
-  const std::string temp = downloadtotemp(url);
-  loadlinesfromfile(list, temp);
+bool loadlinesfromurl(StringList& list, std::string_view url) {
+  list.clear();
+  std::string temp;
+  if (!downloadtotemp(url, temp)) return false;
+  const bool ok = loadlinesfromfile(list, temp);
   erasefile(temp);
+  return ok;
 }
 
 void loadhashlist(HashList& list, std::string_view name) {

@@ -18,18 +18,21 @@ struct tcontentdigest;
 // From a file (decoded as platform/codepage.h decides: a byte-order mark or
 // valid UTF-8 text is UTF-8, otherwise Windows-1252; lines end at CR LF, LF
 // or CR) or, for a name starting with
-// "http", a download. A missing file gives an empty list and lasterrorcode 0;
-// any failure an empty list, lasterrorcode -4 and the message in
-// lasterrortext. False on failure.
+// "http", a download (bounded as foundation/urldownload.h's urlgetfile is).
+// A missing file gives an empty list and lasterrorcode 0;
+// any failure (a download that failed too) an empty list, lasterrorcode -4
+// and the message in lasterrortext. False on failure.
 bool loadlistfromfile(StringList& list, std::string_view name);
 // The same, with the digest of the bytes read (taken as they are split);
 // `digest.known` is false unless a local file was read.
 bool loadlistfromfile(StringList& list, std::string_view name, tcontentdigest& digest);
 bool loadlistfromurl(StringList& list, std::string_view url);
 // Line by line through openreadtextfile (four tries with random waits),
-// decoded as loadlistfromfile decodes.
-void loadlinesfromfile(StringList& list, std::string_view name);
-void loadlinesfromurl(StringList& list, std::string_view url);
+// decoded as loadlistfromfile decodes. Answers as loadlistfromfile does: a
+// missing file is an empty list and true; a failed download, or a file
+// that could not be opened, false with lasterrorcode and lasterrortext set.
+bool loadlinesfromfile(StringList& list, std::string_view name);
+bool loadlinesfromurl(StringList& list, std::string_view url);
 void loadhashlist(HashList& list, std::string_view name);
 bool savehashlist(const HashList& list, std::string_view name);
 // True when written; otherwise false with lasterrorcode set. A list with an

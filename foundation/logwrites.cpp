@@ -14,6 +14,7 @@
 #include "foundation/qvrlib.h"
 #include "foundation/textfile.h"
 #include "platform/paths.h"
+#include "platform/visibleline.h"
 
 namespace brevanth {
 
@@ -68,7 +69,10 @@ void setlogfailurelistener(tlogfailurelistener listener) { logfailures().listene
 bool appendlogfile(const StringList& lines, std::string_view name) {
   if (lines.empty()) return true;
   qvrlib().lastioresult = 0;
-  if (appendlisttofile(lines, name)) return true;
+  StringList visible;
+  visible.reserve(lines.size());
+  for (const std::string& line : lines) visible.push_back(VisibleLine(line));
+  if (appendlisttofile(visible, name)) return true;
   reportfailure(name);
   return false;
 }

@@ -24,8 +24,10 @@ namespace brevanth {
 using tlogfailurelistener = std::function<void(const std::string& message)>;
 void setlogfailurelistener(tlogfailurelistener listener);
 
-// Appends the lines to the log file as appendlisttofile does; false, and the
-// failure reported as above, when they could not be written.
+// Appends the lines to the log file as appendlisttofile does, each as one
+// line of printable characters (platform/visibleline.h), since log lines
+// carry servers' messages and files' names; false, and the failure
+// reported as above, when they could not be written.
 bool appendlogfile(const StringList& lines, std::string_view name);
 // Whether the log file can be opened for appending, reported as above when
 // not; it is created empty when missing. For a log written only at the end

@@ -9,6 +9,7 @@
 #include "foundation/textfiles.h"
 #include "platform/formatsettings.h"
 #include "platform/paths.h"
+#include "platform/visibleline.h"
 
 namespace brevanth {
 
@@ -131,7 +132,8 @@ void TQVRLog::writenow(const std::string& line) {
 
 std::string TQVRLog::LogMessage(std::string_view aMessage, int aLogLevel) {
   if (pLevel < aLogLevel) return {};
-  const std::string message(aMessage);
+  // A message may carry a server's words or a file's name: one line each.
+  const std::string message = VisibleLine(aMessage);
   const std::string line =
       pAddDate ? DateTimeToStr(Now()) + ": " + pUserIP + " " + message : message;
   bufferline(message);

@@ -6,7 +6,8 @@
 // than the maximum age are purged when the log is created. Lines are written
 // at once (dated: date and time, ": ", the local address, a blank, the
 // message) or collected and written in one go when a message arrives while
-// 100 are waiting. Every message can be echoed to a memo.
+// 100 are waiting. Every message can be echoed to a memo. A message is
+// logged as one line of printable characters (platform/visibleline.h).
 //
 // The file is opened for each write and closed again, so other logs on the
 // same file are not locked out. A write that cannot open the file keeps its

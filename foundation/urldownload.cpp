@@ -45,11 +45,17 @@ HttpOptions installationhttpoptions(bool withproxy) {
   return options;
 }
 
-HttpDownloadResult urlgetfile(std::string_view url, const std::string& target, StringList* log) {
+HttpDownloadOptions urldownloadoptions() {
   HttpDownloadOptions options;
   static_cast<HttpOptions&>(options) = installationhttpoptions(true);
   options.readtimeoutms = 5000;
-  return HttpGetFile(url, target, options, log);
+  options.filelimitbytes = HttpOptions::kReplyLimitBytes;
+  options.totaltimeoutms = HttpOptions().readtimeoutms;
+  return options;
+}
+
+HttpDownloadResult urlgetfile(std::string_view url, const std::string& target, StringList* log) {
+  return HttpGetFile(url, target, urldownloadoptions(), log);
 }
 
 }  // namespace brevanth

@@ -7,7 +7,10 @@
 // trusted for HTTPS through one process-wide setting, as SMTP has its own
 // (foundation/mail.h); checks stay on either way. urlgetfile is the one way
 // the system fetches a URL into a file: platform/httpdownload.h's transfer,
-// with its read time-out of 5000 ms.
+// with its read time-out of 5000 ms. What it fetches (a list given by its
+// address) is read whole afterwards, so it is bounded as a reply kept in
+// memory is: its body at most HttpOptions::kReplyLimitBytes, the whole
+// transfer within HttpOptions' read time-out.
 #pragma once
 
 #include <string>
@@ -30,6 +33,9 @@ const std::string& httptrustedcafile();
 // The trusted CA file, and the proxy of "ProxySettings.ini" when
 // `withproxy` and the file exists; the other values are HttpOptions'.
 HttpOptions installationhttpoptions(bool withproxy);
+
+// The options urlgetfile downloads with.
+HttpDownloadOptions urldownloadoptions();
 
 // Downloads `url` into `target`; log lines go to `log`. ok only for a
 // complete transfer.

@@ -67,18 +67,46 @@ void movetopriorrow(TClientDataSet& cds, tdbresult& result, const std::string& b
   result.clearerror();
 }
 
+bool tellkeptdrops(tdbresult& result) {
+  if (result.keptdrops == 0) return true;
+  const int n = result.keptdrops;
+  result.seterror(dberrflush, inttostrsafe(n) + (n == 1 ? " earlier change" : " earlier changes") +
+                                  " not stored: " + result.keptreason);
+  result.keptdrops = 0;
+  result.keptreason.clear();
+  return false;
+}
+
+void keepdrops(tdbresult& result, int dropped, const std::string& reason) {
+  if (result.keptreason.empty()) result.keptreason = reason;
+  result.keptdrops += dropped > 0 ? dropped : 1;
+}
+
 namespace {
 
 // What an apply could not take is dropped: a write reported not made must
 // not go with the next flush. The rows are stale then (the client dataset
-// says so), so the next find reads the server.
-void dropunapplied(TClientDataSet& cds, const std::string& first,
-                   const std::function<void(const std::string&)>& report) {
+// says so), so the next find reads the server. The number of changes dropped.
+int dropunapplied(TClientDataSet& cds, const std::string& first,
+                  const std::function<void(const std::string&)>& report) {
+  int dropped = 0;
   try {
     if (cds.State() == dsEdit || cds.State() == dsInsert) cds.Cancel();
-    if (cds.Active()) cds.CancelUpdates();
+    if (cds.Active()) {
+      dropped = cds.ChangeCount();
+      cds.CancelUpdates();
+    }
   } catch (const std::exception& e) {
     report("Cancel update error:" + (first.empty() ? std::string(e.what()) : first));
+  }
+  return dropped;
+}
+
+bool changespending(TClientDataSet& cds) {
+  try {
+    return cds.Active() && cds.ChangeCount() > 0;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 
@@ -86,8 +114,11 @@ void dropunapplied(TClientDataSet& cds, const std::string& first,
 
 bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, tdbresult& result,
                   const tflushpolicy& policy, const std::function<void(const std::string&)>& report,
-                  bool& goneaway) {
+                  bool& goneaway, applyanswer how) {
   bool ok = true;
+  // Set when an apply failed: how many changes it dropped, and why.
+  bool applyfailed = false;
+  int dropped = 0;
   try {
     if (!cds.CanModify()) {
       report("Cannot modify");
@@ -105,15 +136,17 @@ bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, 
           // server's reason goes with it.
           const std::string reason = cds.ApplyError();
           report(policy.refusedline + inttostrsafe(failed));
-          dropunapplied(cds, std::string(), report);
+          dropped = dropunapplied(cds, std::string(), report);
           result.seterror(dberrflush, reason);
+          applyfailed = true;
           ok = false;
         }
       } catch (const EDatabaseError& e) {
         const std::string first = e.what();
         report(std::string(policy.name) + " flush:" + first);
-        dropunapplied(cds, first, report);
+        dropped = dropunapplied(cds, first, report);
         result.seterror(dberrflush, first);
+        applyfailed = true;
         ok = false;
       }
     }
@@ -121,7 +154,8 @@ bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, 
     const std::string m = e.what();
     result.seterror(dberrflush, policy.failuremessage ? std::string(policy.failuremessage) : m);
     report(std::string(policy.name) + " flush error:" + m);
-    dropunapplied(cds, m, report);
+    dropped = dropunapplied(cds, m, report);
+    applyfailed = true;
     if (policy.reopenonlostconnection && nameslostconnection(m)) {
       if (wrapper) {
         wrapper->closecds(cds);
@@ -131,7 +165,24 @@ bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, 
     }
     ok = false;
   }
-  return ok;
+  if (applyfailed && how == applyanswer::aside) {
+    keepdrops(result, dropped,
+              result.perrmess + " (" + inttostrsafe(dropped) + (dropped == 1 ? " change" : " changes") +
+                  " not applied, dropped)");
+  }
+  if (how != applyanswer::caller) return ok;
+  // The caller hears of what was dropped before: with this failure, or once
+  // nothing is left pending (changes still batched have not failed).
+  if (!ok) {
+    if (result.keptdrops > 0) {
+      const std::string own = result.perrmess;
+      tellkeptdrops(result);
+      result.perrmess = own + "; " + result.perrmess;
+    }
+    return false;
+  }
+  if (changespending(cds)) return true;
+  return tellkeptdrops(result);
 }
 
 }  // namespace brevanth

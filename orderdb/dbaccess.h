@@ -18,6 +18,13 @@
 //   then as after a failed read.
 // - A store that finds first (update the row, add one when there is none)
 //   stores nothing after a search that could not be made, and says so.
+// - A write the rule drops and a read that failed are failures to whoever
+//   asked for them. An add, update or delete that flushes answers its own
+//   apply. An apply made on the way to something else (the one before a
+//   find, a module's read or a close; `applyanswer::aside`) answers nobody
+//   there: what it drops is kept in the object's result (`keptdrops`), and
+//   the caller's next flush that leaves nothing pending fails (11) for it,
+//   naming how many changes were not stored and why, once.
 //
 // Moves: past the last row an object records "end of rows" (7) and stands
 // on the first row again; before the first it records "start of rows" (8)
@@ -31,7 +38,6 @@
 
 #include <functional>
 #include <string>
-#include <type_traits>
 
 #include "orderdb/dbresult.h"
 
@@ -60,22 +66,23 @@ bool refreshforfind(TClientDataSet& cds, bool refreshonfind, tdbresult& result, 
                     const std::function<bool()>& applypending,
                     const std::function<void(const std::string&)>& report);
 
-// `table.flush()` with nothing left pending, `flushcount` kept as it was;
-// whether it succeeded (its answer, or its result fields where it gives none).
+// The apply a find makes before it reads: `table.flush(applyanswer::aside)`
+// with nothing left pending, `flushcount` kept as it was; whether it
+// succeeded. What it drops is kept for the caller's next flush.
 template <class Table>
 bool flushnow(Table& table) {
   const int kept = table.flushcount;
   table.flushcount = 0;
-  bool flushed = false;
-  if constexpr (std::is_void_v<decltype(table.flush())>) {
-    table.flush();
-    flushed = table.pp;
-  } else {
-    flushed = table.flush();
-  }
+  const bool flushed = table.flush(applyanswer::aside);
   table.flushcount = kept;
   return flushed;
 }
+
+// False, with code 11 naming them, when an apply aside dropped changes no
+// answer has told of yet (`result.keptdrops`); they count as told then.
+bool tellkeptdrops(tdbresult& result);
+// Keeps what an apply aside dropped for the caller's next flush.
+void keepdrops(tdbresult& result, int dropped, const std::string& reason);
 
 struct tflushpolicy {
   const char* name;              // log lines: name + " flush:" / " flush error:"
@@ -89,9 +96,11 @@ struct tflushpolicy {
 // Applies the pending changes of `cds` as `policy` says; the outcome goes to
 // `result` and the log lines to `report`. True when nothing failed; on a
 // failure every change not applied is dropped. `goneaway` is set when a
-// lost connection made the dataset reopen.
+// lost connection made the dataset reopen. `how` says who hears the answer:
+// an apply aside keeps what it drops; the caller's flush also fails for
+// what was kept, once nothing is left pending.
 bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, tdbresult& result,
                   const tflushpolicy& policy, const std::function<void(const std::string&)>& report,
-                  bool& goneaway);
+                  bool& goneaway, applyanswer how);
 
 }  // namespace brevanth

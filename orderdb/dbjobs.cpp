@@ -38,7 +38,7 @@ void TDBJobs::init() {
 void TDBJobs::done() {
   if (cds) {
     flushcount = 0;
-    flush();
+    flush(applyanswer::aside);
   }
   cleardbjobs();
   if (cds) {
@@ -152,7 +152,7 @@ void TDBJobs::addrecord(StringList& errlist, int64_t jobnum) {
     }
     loadfields();
     cds->Post();
-    if (flushcount == 0) flush();
+    if (flushcount == 0) flush(applyanswer::write);
   } catch (const std::exception& e) {
     log(e.what());
     seterror(dberradd, "Post error");
@@ -187,7 +187,7 @@ void TDBJobs::updaterecord() {
     writedatacolumns();
     cds->Post();
     step = 7;
-    if (flushcount == 0) flush();
+    if (flushcount == 0) flush(applyanswer::write);
   } catch (const std::exception& e) {
     reporterror(std::string("Jobs Error:") + e.what() + "  " + inttostrsafe(step) + " " + jobsrec.OrderId);
     seterror(dberrupdate, "Update error");
@@ -298,14 +298,16 @@ int TDBJobs::numberofrecords() const {
   }
 }
 
-bool TDBJobs::flush() {
+bool TDBJobs::flush() { return flush(applyanswer::caller); }
+
+bool TDBJobs::flush(applyanswer how) {
   if (!cds) {
     seterror(dberrnodataset, "Connection not set error");
     return false;
   }
   static constexpr tflushpolicy kPolicy{"dborder", "Jobs Apply update error:", false, false, "Flush error", true};
   return flushpending(*cds, SQLds, flushcount, *this, kPolicy, [this](const std::string& s) { reporterror(s); },
-                      goneaway);
+                      goneaway, how);
 }
 
 void TDBJobs::forceflush() {

@@ -103,7 +103,9 @@ class TDBJobs : public tdbresult {
   void nextrecord();
   void prevrecord();
   int numberofrecords() const;
+  // The caller's flush, as TDBorder's (orderdb/dbaccess.h).
   bool flush();
+  bool flush(applyanswer how);
   void forceflush();
   void reporterror(const std::string& s);
   void log(const std::string& s);

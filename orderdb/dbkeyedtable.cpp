@@ -35,7 +35,7 @@ void tdbkeyedtable::initbase() {
 void tdbkeyedtable::closedown() {
   if (cds) {
     flushcount = 0;
-    flush();
+    flush(applyanswer::aside);
     try {
       cds->Close();
     } catch (const std::exception&) {
@@ -60,7 +60,7 @@ void tdbkeyedtable::deleterecord() {
     return;
   }
   // As adds and updates, a deletion reaches the server at once.
-  if (flushcount == 0) flush();
+  if (flushcount == 0) flush(applyanswer::write);
 }
 
 void tdbkeyedtable::firstrecord() {
@@ -199,7 +199,7 @@ void tdbkeyedtable::putrow(bool add, const std::string& key, const char* blankke
     }
     writerow();
     cds->Post();
-    if (flushcount == 0 && !flush()) {
+    if (flushcount == 0 && !flush(applyanswer::write)) {
       const std::string line = notstored + ": " + perrmess;
       log(line);
       if (errlist) errlist->push_back(line);
@@ -213,7 +213,9 @@ void tdbkeyedtable::putrow(bool add, const std::string& key, const char* blankke
   }
 }
 
-bool tdbkeyedtable::flush() {
+bool tdbkeyedtable::flush() { return flush(applyanswer::caller); }
+
+bool tdbkeyedtable::flush(applyanswer how) {
   if (!cds) {
     seterror(dberrnodataset);
     return false;
@@ -221,7 +223,7 @@ bool tdbkeyedtable::flush() {
   const tflushpolicy policy{flushname_, "Apply update error:", true, false, nullptr, false};
   bool goneaway = false;
   return flushpending(*cds, pds, flushcount, *this, policy, [this](const std::string& s) { reporterror(s); },
-                      goneaway);
+                      goneaway, how);
 }
 
 bool tdbkeyedtable::Emptytable() {

@@ -57,7 +57,9 @@ class tdbkeyedtable : public tdbresult {
   // Keys that differ only in surrounding blanks count as the same key; a
   // blank key finds nothing.
   bool findexactrecord(const std::string& keyval);
+  // The caller's flush, as TDBorder's (orderdb/dbaccess.h).
   bool flush();
+  bool flush(applyanswer how);
   // Empties the whole table on the server.
   bool Emptytable();
 

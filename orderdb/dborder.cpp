@@ -108,7 +108,7 @@ void TDBorder::init() {
 
 void TDBorder::done() {
   flushcount = 0;
-  flush();
+  flush(applyanswer::aside);
   cleardborder();
   if (cds) {
     try {
@@ -251,7 +251,9 @@ void TDBorder::lastrecord() { cds->Last(); }
 
 int TDBorder::numberofrecords() const { return cds && cds->Active() ? cds->RecordCount() : 0; }
 
-bool TDBorder::flush() {
+bool TDBorder::flush() { return flush(applyanswer::caller); }
+
+bool TDBorder::flush(applyanswer how) {
   if (!cds) {
     // Closing a module whose set-up never bound the orders must not fail.
     seterror(dberrnodataset, std::string());
@@ -259,7 +261,7 @@ bool TDBorder::flush() {
   }
   static constexpr tflushpolicy kPolicy{"dborder", "Apply update error:", true, true, nullptr, true};
   return flushpending(*cds, sqlds, flushcount, *this, kPolicy, [this](const std::string& s) { reporterror(s); },
-                      fgoneaway);
+                      fgoneaway, how);
 }
 
 void TDBorder::forceflush() {

@@ -165,7 +165,10 @@ class TDBorder : public tdbresult {
   void prevrecord();
   void lastrecord();
   int numberofrecords() const;
+  // The caller's flush: false when the apply failed, and also, once nothing
+  // is left pending, for changes an apply aside dropped (orderdb/dbaccess.h).
   bool flush();
+  bool flush(applyanswer how);
   void forceflush();
   // `flush`, then the rows read again from the server (after a lost link
   // once more on a new one). False when either fails: a failed flush keeps

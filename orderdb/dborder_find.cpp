@@ -36,7 +36,7 @@ bool TDBorder::startfind() {
     seterror(dberrnodataset, std::string());
     return false;
   }
-  if (refreshonfind) flush();
+  if (refreshonfind) flush(applyanswer::aside);
   return refreshforfind(*cds, refreshonfind, *this, std::string(), [this] { return flushnow(*this); },
                         [this](const std::string& s) { reporterror(s); });
 }

@@ -266,7 +266,7 @@ void TDBorder::addrecord(StringList& errlist) {
     done = true;
     try {
       cds->Post();
-      if (flushcount == 0) flush();
+      if (flushcount == 0) flush(applyanswer::write);
       if (duplicatefound) handleduplicate(errlist, done);
     } catch (const std::exception& e) {
       const std::string message = e.what();
@@ -350,7 +350,7 @@ void TDBorder::updaterecord() {
     cds->Edit();
     writeeditedrow(true);
     cds->Post();
-    if (flushcount == 0) flush();
+    if (flushcount == 0) flush(applyanswer::write);
   } catch (const std::exception& e) {
     const std::string message = e.what();
     reporterror("Error:" + message + "  0");

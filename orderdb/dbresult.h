@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "recordtables/applyanswer.h"
+
 namespace brevanth {
 
 // Codes shared by every order-database table class; a class adds its own above 11.
@@ -32,6 +34,11 @@ struct tdbresult {
   // found nothing: a store that finds first (update the row, else add one)
   // stores nothing then.
   bool searchfailed = false;
+  // Changes an apply aside dropped, which no answer has told of yet, and
+  // the first such apply's failure. Kept across operations (seterror and
+  // clearerror leave them) until a flush of the caller's answers for them.
+  int keptdrops = 0;
+  std::string keptreason;
 
   void seterror(int x, const std::string& errmess) {
     pperr = x;

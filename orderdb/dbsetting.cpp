@@ -279,27 +279,53 @@ void TDBSetting::refresh() {
   }
 }
 
-void TDBSetting::flush() {
-  if (!cds) return;
+void TDBSetting::flush() { flush(applyanswer::caller); }
+
+bool TDBSetting::flush(applyanswer how) {
+  if (!cds) return false;
+  int dropped = 0;
   try {
-    if (cds->ChangeCount() <= flushcount) return;
-    const int refused = cds->ApplyUpdates(-1);
-    if (refused > 0) {
-      // A change the server refused is a failure the caller hears about; it
-      // is dropped so that the rows match the server again.
-      cds->CancelUpdates();
-      seterror(dberrflush, inttostrsafe(refused) + " change(s) refused by the server");
+    if (cds->ChangeCount() > flushcount) {
+      const int refused = cds->ApplyUpdates(-1);
+      if (refused > 0) {
+        // A change the server refused is a failure the caller hears about; it
+        // is dropped so that the rows match the server again.
+        dropped = refused;
+        cds->CancelUpdates();
+        seterror(dberrflush, inttostrsafe(refused) + " change(s) refused by the server");
+      }
     }
   } catch (const std::exception& e) {
     seterror(dberrflush, e.what());
     // What a failed apply left pending is dropped too: a change reported
     // not made must not go with a later flush.
     try {
-      if (cds->Active()) cds->CancelUpdates();
+      if (cds->Active()) {
+        dropped = cds->ChangeCount();
+        cds->CancelUpdates();
+      }
     } catch (const std::exception&) {
       // The dataset holds nothing that could be sent.
     }
+    if (dropped == 0) dropped = 1;
   }
+  if (dropped > 0) {
+    if (how == applyanswer::aside) keepdrops(*this, dropped, perrmess);
+    if (how == applyanswer::caller && keptdrops > 0) {
+      const std::string own = perrmess;
+      tellkeptdrops(*this);
+      perrmess = own + "; " + perrmess;
+    }
+    return false;
+  }
+  if (how != applyanswer::caller) return true;
+  bool pending = false;
+  try {
+    pending = cds->Active() && cds->ChangeCount() > 0;
+  } catch (const std::exception&) {
+    pending = false;
+  }
+  return pending || tellkeptdrops(*this);
 }
 
 int TDBSetting::numberofrecords() const { return cds && cds->Active() ? cds->RecordCount() : 0; }

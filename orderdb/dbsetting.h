@@ -84,8 +84,11 @@ class TDBSetting : public tdbresult {
   // Also cancels an insert or edit in progress.
   void clearerror();
   void refresh();
-  // A failed apply (11) drops every change it could not make.
+  // A failed apply (11) drops every change it could not make. The caller's
+  // flush also fails, once nothing is left pending, for changes an apply
+  // aside dropped (orderdb/dbaccess.h).
   void flush();
+  bool flush(applyanswer how);
   void pauseconnection() {}
   void resumeconnection() {}
   int numberofrecords() const;

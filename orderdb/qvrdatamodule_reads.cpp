@@ -282,7 +282,9 @@ void TQVRDataModule::readfirst(const std::string& sql, bool testopen) {
   if (DBOrder) {
     const int kept = DBOrder->flushcount;
     DBOrder->flushcount = 0;
-    DBOrder->flush();
+    // Nobody hears this apply's answer: what it drops is kept for the
+    // caller's next flush.
+    DBOrder->flush(applyanswer::aside);
     DBOrder->flushcount = kept;
   }
   closecds();

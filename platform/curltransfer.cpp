@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 #include "platform/asciicase.h"
 #include "platform/lazylibrary.h"
 #include "platform/urlmask.h"
+#include "platform/visibleline.h"
 
 namespace brevanth {
 
@@ -16,13 +19,28 @@ CurlHandle newcurlhandle(std::string* why) {
   return handle;
 }
 
-std::string curldetail(const char* errorbuffer) {
-  if (!errorbuffer || !errorbuffer[0]) return {};
-  return " (" + MaskTextCredentials(errorbuffer) + ")";
+std::vector<std::string> curlsecrets(const std::string& url, const HttpOptions& options,
+                                     const std::string& password) {
+  return {UrlPassword(url), options.proxy.password, UrlPassword(options.proxy.host), password};
 }
 
-std::string curlfailure(CURLcode code, const char* errorbuffer) {
-  return curl_easy_strerror(code) + curldetail(errorbuffer);
+std::string curltext(const char* errorbuffer, const std::vector<std::string>& secrets) {
+  if (!errorbuffer || !errorbuffer[0]) return {};
+  return VisibleLine(MaskGivenSecrets(errorbuffer, secrets));
+}
+
+std::string curldetail(const char* errorbuffer, const std::vector<std::string>& secrets) {
+  const std::string text = curltext(errorbuffer, secrets);
+  return text.empty() ? text : " (" + text + ")";
+}
+
+std::string curlfailure(CURLcode code, const char* errorbuffer, const std::vector<std::string>& secrets) {
+  return curl_easy_strerror(code) + curldetail(errorbuffer, secrets);
+}
+
+std::string limittext(int64_t bytes) {
+  constexpr int64_t kMiB = int64_t{1} << 20;
+  return bytes >= kMiB && bytes % kMiB == 0 ? fmt::format("{} MiB", bytes / kMiB) : fmt::format("{} bytes", bytes);
 }
 
 bool curllistappend(CurlList& list, const std::string& line) {

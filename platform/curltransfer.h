@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,15 +36,29 @@ tlazylibrary& curllibrary();
 // process); null when libcurl cannot make one, and then `why` says why.
 CurlHandle newcurlhandle(std::string* why = nullptr);
 
+// The passwords a transfer was given, wherever they were given: in the
+// address, in the proxy's setting (its password, and one written into its
+// address) and the account's `password`; for masking the library's words.
+std::vector<std::string> curlsecrets(const std::string& url, const HttpOptions& options,
+                                     const std::string& password);
+
 // libcurl's words for a transfer that failed with `code`: its text for the
 // code, and the error buffer's detail in brackets when there is one. The
-// detail may repeat a setting whole (a proxy it could not read), so any
-// address it quotes is masked (platform/urlmask.h): no text of the library
-// reaches a line unmasked.
-std::string curlfailure(CURLcode code, const char* errorbuffer);
-// The error buffer's detail alone, masked so, in brackets after a blank;
+// detail may repeat a setting whole (a proxy it could not read) in any
+// shape, so each of the `secrets` the transfer was given is taken out of it
+// wherever it stands, and any address it quotes is masked
+// (platform/urlmask.h, MaskGivenSecrets); it is one line of printable
+// characters (platform/visibleline.h). No text of the library reaches a
+// line otherwise.
+std::string curlfailure(CURLcode code, const char* errorbuffer, const std::vector<std::string>& secrets);
+// The error buffer's detail alone, made so, in brackets after a blank;
 // empty when there is none.
-std::string curldetail(const char* errorbuffer);
+std::string curldetail(const char* errorbuffer, const std::vector<std::string>& secrets);
+// The same without the brackets.
+std::string curltext(const char* errorbuffer, const std::vector<std::string>& secrets);
+
+// A size limit as its errors name it: "64 MiB", or "1000 bytes".
+std::string limittext(int64_t bytes);
 
 // Appends a line to a list; false when libcurl is out of memory.
 bool curllistappend(CurlList& list, const std::string& line);

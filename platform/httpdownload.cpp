@@ -14,6 +14,7 @@
 #include "platform/httprequest.h"
 #include "platform/randomsource.h"
 #include "platform/urlmask.h"
+#include "platform/visibleline.h"
 
 namespace brevanth {
 namespace {
@@ -22,11 +23,19 @@ struct Transfer {
   int fd = -1;
   bool writefailed = false;
   std::string statusline;
+  int64_t limit = 0;  // 0: none
+  int64_t written = 0;
+  bool toolarge = false;
 };
 
 size_t onbody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t total = size * count;
+  if (t->limit > 0 && static_cast<int64_t>(total) > t->limit - t->written) {
+    t->toolarge = true;
+    return 0;  // makes the transfer fail
+  }
+  t->written += static_cast<int64_t>(total);
   const char* p = data;
   size_t left = total;
   while (left > 0) {
@@ -47,7 +56,8 @@ size_t onheader(char* data, size_t size, size_t count, void* user) {
   std::string_view line(data, size * count);
   if (line.substr(0, 5) == "HTTP/") {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    t->statusline = std::string(line);  // the last reply's, after redirects
+    // The last reply's, after redirects: the peer's words, for lines.
+    t->statusline = VisibleLine(line);
   }
   return size * count;
 }
@@ -110,6 +120,11 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onheader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  if (options.filelimitbytes > 0) {
+    t.limit = options.filelimitbytes;
+    // A body announced larger is refused before it comes.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.filelimitbytes));
+  }
 
   addlog(log, "Asking for: " + shown);
   CURLcode rc = curl_easy_perform(curl);
@@ -127,9 +142,14 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   if (status != 0) addlog(log, fmt::format("Reply: {}: {}", status, t.statusline));
 
   if (rc != CURLE_OK || !written) {
-    const std::string message = t.writefailed || !written
-                                    ? fmt::format("cannot write {}", temp) + (rc != CURLE_OK ? curldetail(errbuf) : "")
-                                    : curlfailure(rc, errbuf);
+    const std::vector<std::string> secrets = curlsecrets(urltext, options, std::string());
+    std::string message;
+    if (t.toolarge || rc == CURLE_FILESIZE_EXCEEDED)
+      message = fmt::format("the download is larger than {}, the most it may be", limittext(options.filelimitbytes));
+    else if (t.writefailed || !written)
+      message = fmt::format("cannot write {}", temp) + (rc != CURLE_OK ? curldetail(errbuf, secrets) : "");
+    else
+      message = curlfailure(rc, errbuf, secrets);
     ::unlink(temp.c_str());
     fail(message);
     return result;

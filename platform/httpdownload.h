@@ -6,7 +6,8 @@
 // transfer completed, so a failed download keeps the old file and leaves
 // nothing new. A reply of status 200 without a content length is kept but
 // reported as false, since its completeness cannot be told; a reply of status
-// 400 or above is a failure.
+// 400 or above is a failure, as is one past the options' filelimitbytes or,
+// when totaltimeoutms is set, one not whole within it.
 //
 // Log lines (given to `log` when set): "Proxy Info:", host, port, user (never
 // the password) when a proxy is used; "Asking for: " + URL; "Reply: " +
@@ -16,6 +17,7 @@
 // name alone too) is refused unless it is an https address.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,10 @@ namespace brevanth {
 // A download's read time-out is 5000 ms unless the caller sets another.
 struct HttpDownloadOptions : HttpOptions {
   HttpDownloadOptions() { readtimeoutms = 5000; }
+  // The largest body the file may take; 0: no bound. A download that
+  // passes it fails and leaves nothing. (HttpOptions' replylimitbytes is
+  // for replies kept in memory and is not read here.)
+  int64_t filelimitbytes = 0;
 };
 
 struct HttpDownloadResult {

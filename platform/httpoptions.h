@@ -9,8 +9,10 @@
 // and service description) is bounded in size and in time: it fails once
 // it passes `replylimitbytes`, and once it is not whole within the read
 // time-out of the request having gone out, so a peer that sends without
-// end or drips its reply cannot grow the process or hold it. A download
-// into a file (platform/httpdownload.h) keeps its own rules.
+// end or drips its reply cannot grow the process or hold it. The limit
+// counts the reply's body, as its error says; the header lines have a
+// bound of the same size of their own. A download into a file
+// (platform/httpdownload.h) keeps its own rules.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +39,8 @@ struct HttpOptions {
   // The whole transfer ends after this long, for callers that must keep to
   // a time; 0: no bound beyond the two above.
   long totaltimeoutms = 0;
-  // The largest reply kept in memory (its header lines and body), far
-  // above any real reply or service description.
+  // The largest body of a reply kept in memory, far above any real reply
+  // or service description; its header lines may not pass it either.
   static constexpr int64_t kReplyLimitBytes = int64_t{64} << 20;  // 64 MiB
   int64_t replylimitbytes = kReplyLimitBytes;
 };

@@ -8,6 +8,7 @@
 #include "platform/asciicase.h"
 #include "platform/curltransfer.h"
 #include "platform/urlmask.h"
+#include "platform/visibleline.h"
 
 namespace brevanth {
 namespace {
@@ -29,34 +30,39 @@ struct Collector {
   bool late = false;
   int64_t limit = 0;
   int64_t headerbytes = 0;
-  bool toolarge = false;
+  // Which part passed its bound: the body, or the header lines (which have
+  // a bound of the same size of their own, so that a head without end is
+  // no way around it).
+  bool bodytoolarge = false;
+  bool headtoolarge = false;
 };
 
-// False, and the transfer marked too large, when `more` bytes would take
-// the reply past its limit.
-bool roomfor(Collector* c, size_t more) {
-  const auto have = static_cast<int64_t>(c->reply->body.size()) + c->headerbytes;
-  if (static_cast<int64_t>(more) <= c->limit - have) return true;
-  c->toolarge = true;
+// False, and the part marked too large, when `more` bytes would take it
+// past the limit.
+bool roomfor(const Collector& c, int64_t have, size_t more, bool& toolarge) {
+  if (static_cast<int64_t>(more) <= c.limit - have) return true;
+  toolarge = true;
   return false;
 }
 
 size_t onbody(char* data, size_t size, size_t count, void* user) {
   auto* c = static_cast<Collector*>(user);
-  if (!roomfor(c, size * count)) return 0;  // ends the transfer
+  if (!roomfor(*c, static_cast<int64_t>(c->reply->body.size()), size * count, c->bodytoolarge))
+    return 0;  // ends the transfer
   c->reply->body.append(data, size * count);
   return size * count;
 }
 
 size_t onheader(char* data, size_t size, size_t count, void* user) {
   auto* c = static_cast<Collector*>(user);
-  if (!roomfor(c, size * count)) return 0;  // ends the transfer
+  if (!roomfor(*c, c->headerbytes, size * count, c->headtoolarge)) return 0;  // ends the transfer
   c->headerbytes += static_cast<int64_t>(size * count);
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   if (line.substr(0, 5) == "HTTP/") {
     // A new reply (after a redirect or a 100 Continue) replaces the last.
-    c->reply->statusline = std::string(line);
+    // Its words are the peer's and end up in error texts and logs.
+    c->reply->statusline = VisibleLine(line);
     c->reply->headers.clear();
   } else if (!line.empty()) {
     c->reply->headers.emplace_back(line);
@@ -115,11 +121,6 @@ std::string buildform(CURL* curl, const std::vector<HttpFormPart>& form, CurlMim
     if (!part.contenttype.empty()) curl_mime_type(p, part.contenttype.c_str());
   }
   return "";
-}
-
-std::string bytestext(int64_t bytes) {
-  constexpr int64_t kMiB = int64_t{1} << 20;
-  return bytes >= kMiB && bytes % kMiB == 0 ? fmt::format("{} MiB", bytes / kMiB) : fmt::format("{} bytes", bytes);
 }
 
 }  // namespace
@@ -216,16 +217,22 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
                               options.readtimeoutms);
     return reply;
   }
-  if (collector.toolarge || rc == CURLE_FILESIZE_EXCEEDED) {
+  if (collector.headtoolarge) {
+    reply.failure = HttpFailure::toolarge;
+    reply.error = fmt::format("the reply's header lines are larger than {}, the most a reply kept in memory may have",
+                              limittext(options.replylimitbytes));
+    return reply;
+  }
+  if (collector.bodytoolarge || rc == CURLE_FILESIZE_EXCEEDED) {
     reply.failure = HttpFailure::toolarge;
     reply.error = fmt::format("the reply is larger than {}, the most a reply kept in memory may be",
-                              bytestext(options.replylimitbytes));
+                              limittext(options.replylimitbytes));
     return reply;
   }
   if (rc != CURLE_OK) {
     if (rc == CURLE_OPERATION_TIMEDOUT) reply.failure = HttpFailure::timedout;
     if (rc == CURLE_COULDNT_CONNECT) reply.failure = HttpFailure::couldnotconnect;
-    reply.error = curlfailure(rc, errbuf);
+    reply.error = curlfailure(rc, errbuf, curlsecrets(request.url, options, request.password));
     return reply;
   }
   reply.replied = true;

@@ -11,6 +11,7 @@
 #include "platform/curltransfer.h"
 #include "platform/randomsource.h"
 #include "platform/urlmask.h"
+#include "platform/visibleline.h"
 
 namespace brevanth {
 
@@ -273,7 +274,8 @@ SmtpOutcome SmtpSend(const SmtpRequest& request) {
 
   const CURLcode rc = curl_easy_perform(c);
   outcome.connected = catcher.connected;
-  outcome.lastreply = catcher.last;
+  // The server's words, for the caller's log lines.
+  outcome.lastreply = VisibleLine(MaskGivenSecrets(catcher.last, {request.password}));
   // The QUIT at clean-up must not reach the catcher, and the lists and the
   // message must outlive the handle that points at them.
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, nullptr);
@@ -284,7 +286,7 @@ SmtpOutcome SmtpSend(const SmtpRequest& request) {
   } else {
     outcome.loginfailed = rc == CURLE_LOGIN_DENIED;
     outcome.error = curl_easy_strerror(rc);
-    outcome.detail = MaskTextCredentials(errbuf);
+    outcome.detail = curltext(errbuf, {request.password});
   }
   return outcome;
 }

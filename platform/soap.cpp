@@ -8,6 +8,7 @@
 
 #include "platform/httprequest.h"
 #include "platform/xmldeclaration.h"
+#include "platform/visibleline.h"
 #include "platform/xmltext.h"
 
 namespace brevanth {
@@ -76,8 +77,9 @@ TSoapResult SoapReadReply(std::string_view xml) {
   }
   if (localname(reply) == "Fault") {
     result.fault = true;
-    result.faultcode = textof(child(reply, "faultcode"));
-    result.error = textof(child(reply, "faultstring"));
+    // The service's words, for error texts and logs.
+    result.faultcode = VisibleLine(textof(child(reply, "faultcode")));
+    result.error = VisibleLine(textof(child(reply, "faultstring")));
     if (result.error.empty()) result.error = "the service reported a fault without a message";
     return result;
   }

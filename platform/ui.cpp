@@ -10,6 +10,7 @@
 
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
+#include "platform/visibleline.h"
 
 namespace brevanth {
 namespace {
@@ -39,7 +40,9 @@ char AccessKey(std::string_view caption) {
   return asciilower(c);
 }
 
-// Log lines stay one line whatever the message holds.
+// Log lines stay one line whatever the message holds: the line breaks of a
+// message written on several lines join its lines with a blank, and any
+// other control character (a server's words quoted in it) shows visibly.
 std::string OneLine(std::string_view s) {
   std::string out;
   bool pending_space = false;
@@ -52,7 +55,7 @@ std::string OneLine(std::string_view s) {
     pending_space = false;
     out += c;
   }
-  return out;
+  return VisibleLine(out);
 }
 
 const char* TypeWord(TMsgDlgType t) {

@@ -135,7 +135,76 @@ size_t quoteend(std::string_view text, size_t open) {
   return last == npos ? text.size() : last;
 }
 
+int hexvalue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The text with each "%XX" read as its byte; a "%" without two hex digits
+// stays.
+std::string percentdecoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hexvalue(text[i + 1]) >= 0 && hexvalue(text[i + 2]) >= 0) {
+      out += static_cast<char>(hexvalue(text[i + 1]) * 16 + hexvalue(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The length of the longest piece of `text` from `at` that spells `secret`,
+// each of its characters as itself, percent-encoded, or "+" for a blank; 0
+// when none does. The pieces that spell it so far are followed together, so
+// a "%" of the secret may be read either way.
+size_t spelledlength(std::string_view text, size_t at, std::string_view secret) {
+  std::vector<size_t> ends{at}, next;
+  for (const char c : secret) {
+    next.clear();
+    const auto byte = static_cast<unsigned char>(c);
+    for (const size_t p : ends) {
+      if (p < text.size() && (text[p] == c || (c == ' ' && text[p] == '+'))) next.push_back(p + 1);
+      if (p + 2 < text.size() && text[p] == '%' && hexvalue(text[p + 1]) == byte / 16 &&
+          hexvalue(text[p + 2]) == byte % 16)
+        next.push_back(p + 3);
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    if (next.empty()) return 0;
+    ends.swap(next);
+  }
+  return ends.back() - at;
+}
+
 }  // namespace
+
+std::string MaskGivenSecrets(std::string_view text, const std::vector<std::string>& secrets) {
+  std::vector<std::string> forms;
+  for (const std::string& secret : secrets) {
+    if (secret.empty()) continue;
+    forms.push_back(secret);
+    if (std::string decoded = percentdecoded(secret); decoded != secret && !decoded.empty())
+      forms.push_back(std::move(decoded));
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t longest = 0;
+    for (const std::string& form : forms) longest = std::max(longest, spelledlength(text, i, form));
+    if (longest == 0) {
+      out += text[i++];
+      continue;
+    }
+    out.append(kMask);
+    i += longest;
+  }
+  return MaskTextCredentials(out);
+}
 
 std::string MaskTextCredentials(std::string_view text) {
   std::string out;
@@ -172,6 +241,14 @@ std::string MaskUrlCredentials(std::string_view url) {
   }
   const size_t items = out.find_first_of("?#", hoststart);
   return items == npos ? out : maskitems(out, items);
+}
+
+std::string UrlPassword(std::string_view url) {
+  const UserInfo info = finduserinfo(url);
+  if (info.begin == npos) return {};
+  const std::string_view userinfo = url.substr(info.begin, info.at - info.begin);
+  const size_t password = passwordstart(userinfo);
+  return password == npos ? std::string() : std::string(userinfo.substr(password));
 }
 
 bool UrlHoldsPassword(std::string_view url) {

@@ -21,6 +21,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevanth {
 
@@ -38,6 +39,18 @@ std::string MaskUrlCredentials(std::string_view url);
 // password stays inside; with none at all the address runs to the end, as
 // in a message cut short.
 std::string MaskTextCredentials(std::string_view text);
+
+// The password of the address's user information, read as above, as it
+// is written there (percent-encoded where it is); empty when there is none.
+std::string UrlPassword(std::string_view url);
+
+// A free text (a library's error message) with every appearance of each of
+// the passwords the program gave out replaced by "***", whatever the text
+// around it: as given, or with any of its characters percent-encoded (hex
+// digits in either case, "+" for a blank), and, for a password written
+// percent-encoded, as it reads decoded. Then the addresses it quotes are
+// masked as MaskTextCredentials masks them. Empty passwords are passed over.
+std::string MaskGivenSecrets(std::string_view text, const std::vector<std::string>& secrets);
 
 // True when the address's user information, read as above, holds a
 // password (an empty one included). A secret query item does not count:

@@ -18,21 +18,23 @@ bool loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vect
     return false;
   }
   const std::string none = "select * from " + table + " where 1>1";
+  bool read = false;
   if (!values.empty()) {
     tmysqltemptable lookup(t.mysqldb, userid, true, false);
     lookup.loadvalues(values);
     const std::string tmp = quoteidentifier(lookup.tablename);
     if (partial) {
-      t.runsql("select " + table + ".* from " + table + "," + tmp + " Where  " + tmp +
+      read = t.runsql("select " + table + ".* from " + table + "," + tmp + " Where  " + tmp +
                ".LookID = substr(" + table + "." + column + ",1,length(" + tmp + ".LookID))");
     } else {
-      t.runsql("select " + table + ".* from " + table + " JOIN " + tmp + " ON " + table + "." + column + " = " +
+      read = t.runsql("select " + table + ".* from " + table + " JOIN " + tmp + " ON " + table + "." + column + " = " +
                tmp + ".LookID");
     }
   } else {
-    t.runsql(none);
+    read = t.runsql(none);
   }
-  const bool found = t.numberofrecords() > 0;
+  // After a read that failed the rows are the earlier statement's, not these.
+  const bool found = read && t.numberofrecords() > 0;
   try {
     if (t.cds && t.cds->Active() && t.cds->IndexFieldNames().empty() && !t.cds->FieldDefs().empty())
       t.cds->SetIndexFieldNames(t.cds->FieldDefs()[0].Name);

@@ -330,7 +330,7 @@ void tmysqljartable::close() {
     const bool temporary = temporarytable || asciistartsnocase(tablename, "__TMP");
     if (cds->Active()) {
       flushcount = 0;
-      flush();
+      jarimpl::applypending(*this, 0, applyanswer::aside);
       cds->Close();
       jarimpl::freecomponents(*this);
       if (mysqldb) mysqldb->tablefree(this);
@@ -397,7 +397,8 @@ bool tmysqljartable::closeandreopen() {
       }
     }
   }
-  if (!remembered.empty()) runsql(remembered);
+  // Its last statement not read again, the table does not hold what it held.
+  if (!remembered.empty() && !runsql(remembered)) return false;
   return result;
 }
 
@@ -433,7 +434,7 @@ void tmysqljartable::ExecSQL(const std::string& sql, bool restoreonerror) {
     // Closing the rows drops what is pending: a failed statement must not
     // cost the writes batched before it.
     q->SetSQLText(remembered);
-    forceflush();
+    jarimpl::applypending(*this, 0, applyanswer::aside);
     try {
       if (cds) cds->Close();
       q->Close();

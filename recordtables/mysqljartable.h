@@ -23,6 +23,16 @@
 //   reported, and what it could not apply is dropped from the pending
 //   changes at once (its error says how many): a write reported not made
 //   never reaches the server with a later one. The rows are stale then too.
+// - A write the rule drops and a read that failed are failures to whoever
+//   asked for them. writerecord and deleterecord answer their own apply (a
+//   delete cut or refused answers false, the row standing). Changes applied
+//   on the way to something else (a find, runsql, ExecSQL, close) answer
+//   nobody there: what such an apply drops is kept, and the caller's next
+//   flush or forceflush that leaves nothing pending answers false for it
+//   (error 11 naming how many), once. A read that failed answers false
+//   (runsql, refresh, loadmax and the finds), whatever rows the table
+//   holds afterwards: runsql's restore loads the earlier SELECT's rows,
+//   which count as stale.
 // - While the rows are stale, a find reads them from the server first,
 //   whatever refreshonfind says, and one that cannot read fails with its
 //   reason, never as "not found". After a failed read a new row reads them
@@ -114,13 +124,15 @@ class tmysqljartable : public tjartable {
   bool closeifopen() override;
   void forgetdatabase(const tjardatabase* db) override;
   // Closes the table and opens it again (its columns read anew, as after a
-  // change of the table), then runs its last statement again. What the
-  // class's own open added to the client dataset (aggregates, a sort order)
-  // is kept.
+  // change of the table), then runs its last statement again (false when
+  // that read fails). What the class's own open added to the client dataset
+  // (aggregates, a sort order) is kept.
   bool closeandreopen();
   bool reload();
-  // Applies what is pending and reads the loaded rows again; false when
-  // either failed (the error record says why, and the rows are stale).
+  // Applies what is pending and reads the loaded rows again (rows a failed
+  // read left closed are read as a find reads them); false when either
+  // failed or the table is not open (the error record says why, and the
+  // rows are stale).
   bool refresh();
   bool rerun();
   bool runsql(const std::string& sql);
@@ -148,8 +160,16 @@ class tmysqljartable : public tjartable {
   int32_t numberofrecords();
   bool readrecord();
   bool setupdatemode(bool editflag);
+  // Posts the row and applies it as flush would; false when the row or its
+  // apply failed (nothing of it reaches the server later).
   bool writerecord();
+  // Deletes the current row and applies it as flush would; false when the
+  // delete or its apply failed (cut, or refused by the server).
   bool deleterecord();
+  // Applies the pending changes once more than flushcount are pending
+  // (forceflush: all of them). False when the apply failed, and also, once
+  // nothing is left pending, when an apply made on the way to a find, a
+  // read, a statement or a close dropped changes no answer told of yet.
   bool flush();
   bool forceflush();
   bool cancelupdates();

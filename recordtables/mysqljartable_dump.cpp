@@ -247,7 +247,7 @@ void tmysqljartable::ImportSQL(const std::string& filename) {
   std::vector<std::string> statements = jarsupport::splitsqlstatements(DecodeText(readfileansi(filename)));
   // Closing the rows drops what is pending: writes batched by flushcount go
   // to the server first.
-  forceflush();
+  jarimpl::applypending(*this, 0, applyanswer::aside);
   if (cds) cds->Close();
   q->Close();
   const std::string remembered = q->SQLText();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "recordtables/applyanswer.h"
+
 namespace brevanth {
 
 class TCustomQuery;
@@ -18,6 +20,11 @@ struct tmysqljartable::internals {
   bool inladder = false;   // a reconnect ladder is running: nested runs do not start another
   bool stale = false;       // the loaded rows may not be the server's (a read or write failed)
   bool readfailed = false;  // ... because the last read failed: a find may have been answered without them
+  // Changes an apply dropped where no answer went to whoever made them (the
+  // apply before a find, a read, a statement or a close): the caller's next
+  // flush or forceflush answers false for them, once.
+  int32_t keptdrops = 0;
+  std::string keptreason;  // the first such apply's error
 };
 
 // The private state of `t`, for the layer's own files.
@@ -57,12 +64,23 @@ bool savelines(tmysqljartable& t, const std::vector<std::string>& lines, const s
 // Writes one of the layer's own scripts, runs it with runsqlfromfile and
 // deletes it. False when it could not be written (nothing runs then) or run.
 bool runscript(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
+// The layer's one apply: the pending changes applied when more than
+// `threshold` are pending. A failed apply drops every change it could not
+// make (a write reported not made never reaches the server later), records
+// error 11 saying how many, and leaves the rows stale; false then. `how`
+// says who hears the answer (recordtables/applyanswer.h): an apply aside
+// keeps what it drops; the caller's flush answers for that too (error 11
+// naming how many), once nothing is left pending.
+bool applypending(tmysqljartable& t, int32_t threshold, applyanswer how);
 // The table's rows read again from the server for a find: what is pending
 // applied first, then the loaded rows refreshed, or loaded again where a
 // read cut by a lost link left none. A refresh that meets a lost link goes
 // through runsql, which replaces the link where one may be had. False, with
 // the reason recorded and the rows stale, when they could not be read.
 bool readagain(tmysqljartable& t);
+// The loaded rows read again from the server, nothing applied first: the
+// second half of readagain, and what refresh reads with.
+bool readrows(tmysqljartable& t);
 // The column names of the loaded result, else the names the table knows.
 std::vector<std::string> columnsof(tmysqljartable& t);
 

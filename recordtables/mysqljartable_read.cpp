@@ -65,11 +65,17 @@ namespace jarimpl {
 bool readagain(tmysqljartable& t) {
   if (!t.cds) return false;
   // What is pending goes first; a change the server would not take is
-  // dropped there, so the rows read below are the server's alone.
-  if (t.UpdatesPending() && !t.forceflush() && t.UpdatesPending()) {
+  // dropped there (the caller's next flush answers for it), so the rows
+  // read below are the server's alone.
+  if (t.UpdatesPending() && !applypending(t, 0, applyanswer::aside) && t.UpdatesPending()) {
     sqlerror(t, 8, t.tablename + ": changes that could not be applied are still pending");
     return false;
   }
+  return readrows(t);
+}
+
+bool readrows(tmysqljartable& t) {
+  if (!t.cds) return false;
   if (t.cds->Active()) {
     try {
       t.cds->Refresh();
@@ -103,19 +109,14 @@ bool readagain(tmysqljartable& t) {
 }  // namespace jarimpl
 
 bool tmysqljartable::refresh() {
-  bool result = forceflush();
+  const bool flushed = forceflush();
   repeatlastsql = true;
-  try {
-    if (cds && cds->Active()) {
-      cds->Refresh();
-      if (result) jarimpl::setfresh(*this);
-    }
-  } catch (const std::exception& e) {
-    jarimpl::setreadfailed(*this);
-    jarimpl::sqlerror(*this, 17, std::string("SQL Error ") + e.what());
-    result = false;
-  }
-  return result;
+  if (!checkopen() || !cds) return false;
+  // Rows a read cut by a lost link left closed are read as a find reads
+  // them (on a new link where one may be had), never answered as read.
+  if (!jarimpl::readrows(*this)) return false;
+  if (!flushed) jarimpl::setstale(*this);
+  return flushed;
 }
 
 bool tmysqljartable::rerun() { return runsql(lastsql(), false); }
@@ -125,7 +126,7 @@ bool tmysqljartable::runsql(const std::string& sql) { return runsql(sql, true); 
 bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
   updatelogging(sqltext, false);
   bool result = true;
-  forceflush();
+  jarimpl::applypending(*this, 0, applyanswer::aside);
   TCustomQuery* q = jarimpl::query(*this);
   if (!q || !cds) {
     jarimpl::sqlerror(*this, 17, tablename + " SQL Error Table is not active");

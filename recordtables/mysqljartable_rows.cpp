@@ -178,7 +178,7 @@ bool tmysqljartable::writerecord() {
       if (!samevalue(f, text)) f.SetAsString(text);
     }
     cds->Post();
-    result = flush();
+    result = jarimpl::applypending(*this, flushcount, applyanswer::write);
   } catch (const std::exception& e) {
     const std::string msg = e.what();
     jarerr().seterror(10, "Write record error " + msg);
@@ -198,15 +198,17 @@ bool tmysqljartable::writerecord() {
 
 bool tmysqljartable::deleterecord() {
   if (!checkopen() || !cds) return false;
-  bool result = true;
+  bool deleted = true;
   try {
     cds->Delete();
   } catch (const std::exception& e) {
     jarerr().seterror(12, std::string("Delete record error ") + e.what());
-    result = false;
+    deleted = false;
   }
-  flush();
-  return result;
+  // The row is gone only once the server took the delete: a delete cut or
+  // refused (a foreign key) leaves it standing, and the answer says so.
+  const bool applied = jarimpl::applypending(*this, flushcount, applyanswer::write);
+  return deleted && applied;
 }
 
 namespace {
@@ -215,8 +217,8 @@ namespace {
 // its rows pass for the server's: what is still pending after a failed
 // apply is dropped, and the rows are read again at the next find. The
 // failure's one error (which the layer's log gets) says how many changes
-// went.
-void failflush(tmysqljartable& t, const std::string& error) {
+// went; a drop nobody hears of now is kept for the caller's next flush.
+void failflush(tmysqljartable& t, const std::string& error, applyanswer how) {
   jarimpl::setstale(t);
   int left = 0;
   std::string dropped;
@@ -231,39 +233,66 @@ void failflush(tmysqljartable& t, const std::string& error) {
     dropped = std::string(" (the changes not applied could not be dropped: ") + e.what() + ")";
   }
   jarsession().jarerror->seterror(11, error + dropped);
+  if (how == applyanswer::aside) {
+    auto& in = jarinternals(t);
+    if (in.keptreason.empty()) in.keptreason = error + dropped;
+    in.keptdrops += std::max(left, 1);
+  }
 }
 
-}  // namespace
-
-bool tmysqljartable::flush() {
-  if (!inuse || !cds || !cds->Active()) return false;
-  if (!cds->CanModify()) return false;
-  if (cds->ChangeCount() <= flushcount) return true;
+bool apply(tmysqljartable& t, int32_t threshold, applyanswer how) {
+  if (!t.inuse || !t.cds || !t.cds->Active()) return false;
+  if (!t.cds->CanModify()) return false;
+  if (t.cds->ChangeCount() <= threshold) return true;
   try {
-    int failed = cds->ApplyUpdates(-1);
+    int failed = t.cds->ApplyUpdates(-1);
     if (failed > 0) {
-      const std::string reason = cds->ApplyError();
-      updatelogging("Error", false);
-      failflush(*this, fmt::format("Apply updates error {}{}{}", failed, reason.empty() ? "" : ": ", reason));
+      const std::string reason = t.cds->ApplyError();
+      t.updatelogging("Error", false);
+      failflush(t, fmt::format("Apply updates error {}{}{}", failed, reason.empty() ? "" : ": ", reason), how);
       return false;
     }
     return true;
   } catch (const std::exception& e) {
     // A lost link may have cut the apply after the server committed it:
     // the next find reads what the server holds.
-    updatelogging(std::string("Flush error:") + e.what(), false);
-    failflush(*this, std::string("Apply updates error ") + e.what());
+    t.updatelogging(std::string("Flush error:") + e.what(), false);
+    failflush(t, std::string("Apply updates error ") + e.what(), how);
     return false;
   }
 }
 
+// False, with error 11 naming them, when an apply aside dropped changes no
+// answer has told of yet; they count as told then.
+bool tellkeptdrops(tmysqljartable& t) {
+  auto& in = jarinternals(t);
+  if (in.keptdrops == 0) return true;
+  const int32_t n = in.keptdrops;
+  jarsession().jarerror->seterror(11, fmt::format("Apply updates error {} earlier change{} to {} not stored: {}", n,
+                                                  n == 1 ? "" : "s", t.tablename, in.keptreason));
+  in.keptdrops = 0;
+  in.keptreason.clear();
+  return false;
+}
+
+}  // namespace
+
+bool jarimpl::applypending(tmysqljartable& t, int32_t threshold, applyanswer how) {
+  const bool applied = apply(t, threshold, how);
+  if (how != applyanswer::caller) return applied;
+  // The caller hears of what was dropped before: with this failure, or once
+  // nothing is left pending (changes still batched have not failed).
+  if (applied && t.UpdatesPending()) return true;
+  return tellkeptdrops(t) && applied;
+}
+
+bool tmysqljartable::flush() { return jarimpl::applypending(*this, flushcount, applyanswer::caller); }
+
 bool tmysqljartable::forceflush() {
-  if (!UpdatesPending()) return true;
-  int32_t saved = flushcount;
-  flushcount = 0;
-  bool result = flush();
-  flushcount = saved;
-  return result;
+  // Nothing pending (a table not open holds nothing) fails only for what an
+  // apply aside dropped.
+  if (!UpdatesPending()) return tellkeptdrops(*this);
+  return jarimpl::applypending(*this, 0, applyanswer::caller);
 }
 
 bool tmysqljartable::cancelupdates() {

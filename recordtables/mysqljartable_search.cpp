@@ -245,8 +245,11 @@ bool tmysqljartable::loadmax(const std::string& fieldname) {
     return false;
   }
   repeatlastsql = true;
-  runsql("select * from " + table + " where " + column + " in (select max(" + column + ")  from " + table + ")");
-  return numberofrecords() > 0;
+  // A read that failed leaves the rows of the statement before it: they
+  // are not this one's.
+  return runsql("select * from " + table + " where " + column + " in (select max(" + column + ")  from " + table +
+                ")") &&
+         numberofrecords() > 0;
 }
 
 bool tmysqljartable::loadmaxint(const std::string& fieldname) {
@@ -256,9 +259,9 @@ bool tmysqljartable::loadmaxint(const std::string& fieldname) {
     return false;
   }
   repeatlastsql = true;
-  runsql("select * from " + table + " where " + column + " in (select max(" + column + ")  from " + table +
-         " where " + column + " REGEXP \"^[0-9]+$\")");
-  return numberofrecords() > 0;
+  return runsql("select * from " + table + " where " + column + " in (select max(" + column + ")  from " + table +
+                " where " + column + " REGEXP \"^[0-9]+$\")") &&
+         numberofrecords() > 0;
 }
 
 }  // namespace brevanth

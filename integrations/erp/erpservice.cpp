@@ -6,6 +6,7 @@
 #include "integrations/erp/erpxml.h"
 #include "platform/httprequest.h"
 #include "platform/urlmask.h"
+#include "platform/visibleline.h"
 #include "platform/wsdl.h"
 #include "platform/xmltext.h"
 
@@ -142,7 +143,8 @@ TErpReply TErpTransport::Invoke(const TErpPortDefn& port, const std::string& ope
   pugi::xml_node answer = firstelement(body);
   if (answer && erplocalname(answer) == "Fault") {
     result.fault = true;
-    result.error = textof(erpchild(answer, "faultstring"));
+    // The ERP's words, for error texts and logs.
+    result.error = VisibleLine(textof(erpchild(answer, "faultstring")));
     if (result.error.empty()) result.error = "the ERP reported a fault without a message";
     return result;
   }

@@ -7,6 +7,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/listfiles.h"
+#include "foundation/logwrites.h"
 #include "foundation/processes.h"
 #include "orderdb/qvrdatamodule.h"
 #include "platform/formatsettings.h"
@@ -175,7 +176,7 @@ void dynamicbindefn::resetcustomers(StringList& alog, const std::string& predate
   }
   alog.push_back("Reset");
   output.push_back("");
-  if (!appendlisttofile(output, logsfolder() + dd + "CustomerBoxes.log"))
+  if (!appendlogfile(output, logsfolder() + dd + "CustomerBoxes.log"))
     alog.push_back("Failed to write " + logsfolder() + dd + "CustomerBoxes.log");
 }
 
@@ -224,7 +225,7 @@ void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
       dyncustomerobj->forceflush();
     }
   }
-  if (!dayfile.empty()) appendlisttofile(dayfile, logsfolder() + dayofmonth(today()) + "SetCustomerBoxes.log");
+  if (!dayfile.empty()) appendlogfile(dayfile, logsfolder() + dayofmonth(today()) + "SetCustomerBoxes.log");
 }
 
 }  // namespace brevanth

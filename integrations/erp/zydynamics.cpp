@@ -4,6 +4,7 @@
 #include "foundation/processes.h"
 #include "platform/asciicase.h"
 #include "platform/urlmask.h"
+#include "platform/visibleline.h"
 
 namespace brevanth {
 
@@ -98,7 +99,7 @@ void tzydynamicsobj::decoderesponse(const std::string& s, std::string& funcmess,
 void tzydynamicsobj::HTTPReqRespError(const std::string& responsebody) {
   LastErrorCause.clear();
   LastErrorResponse = responsebody;
-  LastErrorCause = getxmltagvalue("faultstring", responsebody);
+  LastErrorCause = VisibleLine(getxmltagvalue("faultstring", responsebody));
 }
 
 bool tzydynamicsobj::maketransport(TErpTransport& transport, std::string& message) {

@@ -7,6 +7,7 @@
 #include "foundation/datetexts.h"
 #include "foundation/externaltrack.h"
 #include "foundation/folders.h"
+#include "foundation/logwrites.h"
 #include "foundation/processes.h"
 #include "foundation/textfiles.h"
 #include "integrations/orderstatus/orderupdate.h"
@@ -46,7 +47,7 @@ void writelog(const StringList& lines) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string day = getyymmdd(0).substr(4, 2);
-  appendlisttofile(lines, folder + day + "externaltrack.log");
+  appendlogfile(lines, folder + day + "externaltrack.log");
 }
 
 // The queue and the retry lines, as the queue file keeps them for a later

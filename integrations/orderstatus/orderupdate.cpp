@@ -9,6 +9,7 @@
 #include "foundation/urldownload.h"
 #include "platform/httprequest.h"
 #include "platform/urlmask.h"
+#include "platform/visibleline.h"
 #include "platform/wsdl.h"
 #include "platform/xmlnodes.h"
 #include "platform/xmltext.h"
@@ -80,8 +81,9 @@ void ReadOrderUpdateReply(std::string_view xml, Order_status_updResponse& reply)
   pugi::xml_node answer = firstelement(body);
   if (!answer) throw EOrderUpdateError("the reply is not a SOAP message", false, {});
   if (localname(answer) == "Fault") {
-    FaultDetail detail{textof(answer, "errorMessage"), textof(answer, "requestID")};
-    std::string message = textof(answer, "faultstring");
+    // The service's words, for error texts and logs.
+    FaultDetail detail{VisibleLine(textof(answer, "errorMessage")), VisibleLine(textof(answer, "requestID"))};
+    std::string message = VisibleLine(textof(answer, "faultstring"));
     if (message.empty()) message = detail.errorMessage;
     if (message.empty()) message = "the service reported a fault without a message";
     throw EOrderUpdateError(message, true, std::move(detail));

@@ -7,6 +7,7 @@
 #include "foundation/fileops.h"
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
+#include "foundation/logwrites.h"
 #include "foundation/qvrhash.h"
 #include "foundation/urldownload.h"
 #include "integrations/web/datedline.h"
@@ -91,7 +92,7 @@ void TQVRPost::WriteLogFile() {
   pLogname = JoinPath(folder, todaydd() + ".qvrpost.log");
   // The file of the same day a month ago is started afresh.
   if (!isfilerecent(pLogname)) std::filesystem::remove(pLogname, ec);
-  if (appendlisttofile(pLogList, pLogname)) pLogList.clear();
+  if (appendlogfile(pLogList, pLogname)) pLogList.clear();
 }
 
 void TQVRPost::applyproxyfile(const std::string& aFileName, bool logit) {
@@ -270,7 +271,9 @@ bool TQVRPost::OpenURL(const std::string& aURL) {
       if (c == ':') c = '=';
     Headers.push_back(line);
   }
-  if (ResponseCode == 200) return true;
+  // A status line alone is no answer: a reply cut, late or past its limit
+  // came with one all the same.
+  if (reply.replied && ResponseCode == 200) return true;
   AddLogLine("Failed: " + std::to_string(ResponseCode) + ": " + ResponseText);
   return false;
 }

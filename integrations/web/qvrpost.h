@@ -85,8 +85,10 @@ class TQVRPost {
   // reply without (or with another) content length. The old file stays
   // until a transfer completed.
   bool GetFile(std::string_view aSourceURL, const std::string& aFileName);
-  // True when the address answered 200; ReplyStr, ResponseCode,
-  // ResponseText and Headers (each ":" as "=") hold the reply.
+  // True when the address answered 200 with a whole reply; ReplyStr,
+  // ResponseCode, ResponseText and Headers (each ":" as "=") hold the
+  // reply. A reply cut short, not whole within the read time-out or past
+  // the reply limit is false, pErrstr saying why.
   bool OpenURL(const std::string& aURL);
   bool NetCheck(const std::string& aURL);
 

@@ -8,6 +8,7 @@
 #include "foundation/folders.h"
 #include "foundation/linebreaks.h"
 #include "foundation/listfiles.h"
+#include "foundation/logwrites.h"
 #include "integrations/web/datedline.h"
 #include "platform/asciicase.h"
 #include "platform/formatsettings.h"
@@ -55,7 +56,7 @@ bool tzyEmailData::savelog(const std::string& logname) {
 }
 
 bool tzyEmailData::appendlog(const std::string& logname) {
-  if (!appendlisttofile(loglist, logname)) return false;
+  if (!appendlogfile(loglist, logname)) return false;
   loglist.clear();
   return true;
 }

@@ -12,6 +12,7 @@
 #include "foundation/datetexts.h"
 #include "foundation/fileops.h"
 #include "foundation/listfiles.h"
+#include "foundation/logwrites.h"
 #include "foundation/processes.h"
 #include "operations/inventory/activefinlens.h"
 #include "operations/inventory/consignmentconfig.h"
@@ -72,7 +73,7 @@ void tInvenObj::writetxerrlog() {
   std::filesystem::create_directories(folder, ec);
   const std::string name = folder + "/" + getyymmdd(Now()).substr(4, 2) + "inv_txerr.log";
   for (int attempt = 0; attempt < 4; ++attempt) {
-    if (appendlisttofile(Txerrlog, name)) break;
+    if (appendlogfile(Txerrlog, name)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   Txerrlog.clear();

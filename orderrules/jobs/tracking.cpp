@@ -395,6 +395,8 @@ void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view Tra
   for (size_t li = 0; !ignoreall && li < lines.size(); ++li) run.apply(lines[li]);
   addsessionloglist(run.runlog);
   order.flushcount = 0;
+  // The closing flush answers for every change of the run, also one that a
+  // find's apply dropped on the way: the file is settled only on its true.
   if (!order.flush()) run.writefailed = true;
   settletrackfiles(*this, *files, lines.empty(), run);
   m->DropConnection();

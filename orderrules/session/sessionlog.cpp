@@ -5,6 +5,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
+#include "foundation/logwrites.h"
 #include "foundation/processes.h"
 #include "foundation/qvrlib.h"
 #include "foundation/textfiles.h"
@@ -66,7 +67,7 @@ void tQVRDatadefn::addloglines(const StringList& messagelist, std::string_view s
       QVRLoglist->push_back(line);
       lines.push_back(std::move(line));
     }
-    appendlisttofile(lines, catalogueoptions.logfolder + dayofmonth(Now()) + std::string(stem));
+    appendlogfile(lines, catalogueoptions.logfolder + dayofmonth(Now()) + std::string(stem));
   } catch (const std::exception& e) {
     std::string all;
     for (const std::string& m : messagelist) all += (all.empty() ? "" : "\n") + m;

@@ -6,10 +6,16 @@
 // same values still counts its row), no multi-statements and LOAD DATA LOCAL
 // INFILE refused unless ExecuteWithLocalInfile allows one file for one call.
 // The link has no TLS, so it logs in only by methods that never give the
-// server the password (mysql_native_password, ed25519 and the like): a
-// server that asks for the password itself (mysql_clear_password, dialog)
-// or for it under a key it sends (sha256_password, caching_sha2_password) is
-// refused before anything is sent, with the client library's error 5010.
+// server the password (mysql_native_password, ed25519 and the like). It
+// answers every greeting with mysql_native_password, as a MySQL 8 server
+// that greets with caching_sha2_password needs for an account on the native
+// method. A server that then asks for the password itself
+// (mysql_clear_password, dialog), for it under a key it sends
+// (sha256_password, caching_sha2_password) or for MySQL 3.23's weak scramble
+// (mysql_old_password) is refused without an answer, with the client
+// library's error 5010 and words that name the method and the server: it
+// has had the user name and, after a greeting that named the native method,
+// a native scramble, never the password.
 // Failures raise EDatabaseError with the server's or client library's own
 // message, e.g. "MySQL server has gone away", "Lost connection to server
 // during query", "Can't connect to server on '127.0.0.1' (111)".

@@ -1,8 +1,12 @@
 #include "platform/db/dberror.h"
 
 #include "platform/db/detail/session.h"
+#include "platform/visibleline.h"
 
 namespace brevanth {
+
+EDatabaseError::EDatabaseError(const std::string& message, int code)
+    : std::runtime_error(VisibleLine(message)), code_(code) {}
 
 bool EDatabaseError::LinkLost() const { return dbdetail::IsConnectionLost(code_); }
 

@@ -4,7 +4,9 @@
 // server's own message text (or the layer's, e.g. "Key violation."), so that
 // callers can look for words such as "Gone away", "Connect" or "Closed " and
 // decide how to recover. ErrorCode() is the server's or client library's
-// error number where one exists, else 0.
+// error number where one exists, else 0. Whoever answers at the server's
+// address writes that message, so it is kept as one line of printable
+// characters (platform/visibleline.h): it goes into the run's lines and logs.
 #pragma once
 
 #include <stdexcept>
@@ -14,8 +16,7 @@ namespace brevanth {
 
 class EDatabaseError : public std::runtime_error {
  public:
-  explicit EDatabaseError(const std::string& message, int code = 0)
-      : std::runtime_error(message), code_(code) {}
+  explicit EDatabaseError(const std::string& message, int code = 0);
   const std::string Message() const { return what(); }
   int ErrorCode() const { return code_; }
   // The link to the server is gone (see TCustomConnection on what follows).

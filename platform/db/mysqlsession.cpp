@@ -6,10 +6,13 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include <fmt/core.h>
 
@@ -50,10 +53,98 @@ constexpr int kKeepAliveProbes = 6;
 // server the password: mysql_clear_password and dialog (PAM accounts) send it
 // as it is, and sha256_password and caching_sha2_password encrypt it with
 // whatever key the other end sends, so anyone answering at the server's
-// address could read it. Those are left out and the client library refuses
-// them before it sends anything.
-constexpr const char* kLoginMethods =
-    "mysql_native_password,mysql_old_password,client_ed25519,auth_gssapi_client,parsec";
+// address could read it; mysql_old_password's scramble (of MySQL 3.23) is
+// far weaker than the native one. Those are left out, and the client library
+// refuses a server that asks for one without answering it.
+constexpr const char* kLoginMethods = "mysql_native_password,client_ed25519,auth_gssapi_client,parsec";
+
+// The method of the first answer, whatever method the greeting names. A
+// MySQL 8 server greets with caching_sha2_password before it knows the
+// account and switches an account on mysql_native_password to it only after
+// that answer. Where the greeting names another method the answer carries no
+// scramble (the greeting's salt was for that method), so the server learns
+// the user name and nothing of the password before it switches.
+constexpr const char* kFirstMethod = "mysql_native_password";
+
+// The client library's read and write trace, the hook of its trace plugin:
+// exported, though no header of the library declares it. Mode 0 is a read.
+extern "C" int ma_pvio_register_callback(my_bool add, void (*callback)(int mode, MYSQL* mysql,
+                                                                      const unsigned char* buffer, size_t length));
+
+// What the server sent while a link logged in, for the method it switched
+// to: the client library's own words for a refused method name a stale
+// buffer after a switch. The trace keeps the reads of the link it watches,
+// on the thread that logs in, while it lives.
+class LoginTrace {
+ public:
+  explicit LoginTrace(MYSQL* link) : link_(link), outer_(current_) {
+    static const bool traced = ma_pvio_register_callback(1, &LoginTrace::Read) == 0;
+    if (traced) current_ = this;
+  }
+  ~LoginTrace() { current_ = outer_; }
+  LoginTrace(const LoginTrace&) = delete;
+  LoginTrace& operator=(const LoginTrace&) = delete;
+
+  // The method the server's last switch asked for; "" when it sent none (or
+  // the trace saw nothing) or named it in more than a method's letters.
+  std::string SwitchedTo() const {
+    std::string method;
+    const auto byte = [this](size_t i) { return static_cast<unsigned char>(read_[i]); };
+    for (size_t at = 0; at + 4 < read_.size();) {
+      const size_t length = byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16;
+      const size_t end = std::min(read_.size(), at + 4 + length);
+      // A switch: 0xFE, then the method's name and its data; the bare 0xFE
+      // of a server older than the methods by name asks for MySQL 3.23's.
+      if (byte(at + 3) != 0 && length >= 1 && byte(at + 4) == 0xFE) {
+        const std::string_view rest(read_.data() + at + 5, end - at - 5);
+        const std::string_view name = rest.substr(0, rest.find('\0'));
+        const bool plain = !name.empty() && name.size() <= 64 &&
+                           name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.") ==
+                               std::string_view::npos;
+        method = length == 1 ? "mysql_old_password" : plain ? std::string(name) : std::string();
+      }
+      at += 4 + length;
+    }
+    return method;
+  }
+
+ private:
+  static void Read(int mode, MYSQL* mysql, const unsigned char* buffer, size_t length) {
+    LoginTrace* t = current_;
+    // A failed read comes as -1; a login's replies are a few hundred bytes.
+    if (mode != 0 || !t || mysql != t->link_ || length == 0 || length > kMost - std::min(kMost, t->read_.size()))
+      return;
+    t->read_.append(reinterpret_cast<const char*>(buffer), length);
+  }
+
+  static constexpr size_t kMost = 64 * 1024;
+  static thread_local LoginTrace* current_;
+  MYSQL* link_;
+  LoginTrace* outer_;
+  std::string read_;
+};
+
+thread_local LoginTrace* LoginTrace::current_ = nullptr;
+
+// The server as a refused method's message names it: host:port, or the socket.
+std::string ServerNamed(const ConnectSpec& spec) {
+  if (!spec.socket.empty()) return spec.socket;
+  const std::string host = spec.host.find(':') != std::string::npos ? "[" + spec.host + "]" : spec.host;
+  return spec.port ? fmt::format("{}:{}", host, spec.port) : host + " (its default port)";
+}
+
+// Why the link refuses `method`, after "asked for the login method M, ".
+std::string WhyRefused(const std::string& method) {
+  if (method == "mysql_clear_password" || method == "dialog")
+    return "which would give it the password as it is on this unencrypted link (as for a PAM account)";
+  if (method == "sha256_password")
+    return "which can give it the password on this unencrypted link, under a key the server itself sends";
+  if (method == "caching_sha2_password")
+    return "which can give it the password on this unencrypted link, under a key the server itself sends "
+           "(MySQL 8's default: give the program's account mysql_native_password)";
+  if (method == "mysql_old_password") return "whose scramble of MySQL 3.23 is far weaker than mysql_native_password's";
+  return "which the program does not use";
+}
 
 TFieldType MapType(const MYSQL_FIELD& f) {
   bool isUnsigned = f.flags & UNSIGNED_FLAG;
@@ -198,6 +289,7 @@ class MySQLSession : public Session {
     option(MYSQL_OPT_READ_TIMEOUT, &readTimeout_, "read time-out");
     option(MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout, "write time-out");
     option(MARIADB_OPT_RESTRICTED_AUTH, kLoginMethods, "login methods");
+    option(MYSQL_DEFAULT_AUTH, kFirstMethod, "first login method");
     option(MYSQL_SET_CHARSET_NAME, "utf8mb4", "character set");
     option(MYSQL_INIT_COMMAND,
            "SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'", "SQL mode");
@@ -214,10 +306,13 @@ class MySQLSession : public Session {
       option(MYSQL_OPT_PROTOCOL, &tcp, "protocol");
     }
     const char* socket = spec.socket.empty() ? nullptr : spec.socket.c_str();
+    LoginTrace trace(m_);
     if (!mysql_real_connect(m_, spec.host.empty() ? nullptr : spec.host.c_str(), spec.user.c_str(),
                             spec.password.c_str(), spec.database.empty() ? nullptr : spec.database.c_str(), spec.port,
-                            socket, CLIENT_FOUND_ROWS))
+                            socket, CLIENT_FOUND_ROWS)) {
+      if (mysql_errno(m_) == CR_PLUGIN_NOT_ALLOWED) RefuseMethod(spec, trace.SwitchedTo());
       Fail();
+    }
     connected_ = true;
     KeepAlive();
   }
@@ -250,20 +345,22 @@ class MySQLSession : public Session {
 
   void Touch() { lastUse_ = Clock::now(); }
 
-  [[noreturn]] void Fail() {
-    // The library's words for a refused method name the wrong one after a
-    // switch of methods, and not why it was refused.
-    if (mysql_errno(m_) == CR_PLUGIN_NOT_ALLOWED) {
-      std::string methods = kLoginMethods;
-      for (size_t at = methods.find(','); at != std::string::npos; at = methods.find(',', at + 2))
-        methods.replace(at, 1, ", ");
-      throw EDatabaseError(fmt::format("The database server asked for a login method that would give it the "
-                                       "password on this unencrypted link (mysql_clear_password or dialog, as for a "
-                                       "PAM account) or one other than {}: refused, the password was not sent",
-                                       methods),
-                           CR_PLUGIN_NOT_ALLOWED);
-    }
-    Raise(mysql_error(m_), mysql_errno(m_));
+  [[noreturn]] void Fail() { Raise(mysql_error(m_), mysql_errno(m_)); }
+  // The client library refused the method the server asked for; `method` is
+  // the one of the server's switch, "" when unknown.
+  [[noreturn]] static void RefuseMethod(const ConnectSpec& spec, const std::string& method) {
+    std::string methods = kLoginMethods;
+    for (size_t at = methods.find(','); at != std::string::npos; at = methods.find(',', at + 2))
+      methods.replace(at, 1, ", ");
+    if (const size_t last = methods.rfind(", "); last != std::string::npos) methods.replace(last, 2, " or ");
+    const std::string asked =
+        method.empty() ? "a login method that would give it the password on this unencrypted link or one other "
+                         "than the program's"
+                       : fmt::format("the login method {}, {}", method, WhyRefused(method));
+    throw EDatabaseError(fmt::format("The database server at {} asked for {}: refused, the password was not sent (on "
+                                     "a link without TLS the program logs in only with {})",
+                                     ServerNamed(spec), asked, methods),
+                         CR_PLUGIN_NOT_ALLOWED);
   }
   [[noreturn]] void FailStmt(MYSQL_STMT* st) { Raise(mysql_stmt_error(st), mysql_stmt_errno(st)); }
   // The library's own message; a link lost during a statement also names the

@@ -5,6 +5,7 @@
 #include "foundation/cipher.h"
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
+#include "foundation/logwrites.h"
 #include "foundation/qvrlib.h"
 #include "foundation/textfiles.h"
 #include "platform/datetime.h"
@@ -258,7 +259,7 @@ void tzycustomer::boxlog(const std::string& idstr) {
   if (boxlogname.empty()) return;
   const std::string line =
       DateTimeToStr(Now()) + "," + d.account + "," + d.match + "," + d.Deliverybox + "," + idstr;
-  appendlisttofile({line}, boxlogname);
+  appendlogfile({line}, boxlogname);
 }
 
 }  // namespace brevanth

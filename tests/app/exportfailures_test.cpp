@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "foundation/cipher.h"
@@ -174,7 +175,8 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
       {"no configuration", "Missing {files}/Labconfig.data"},
       // A listener at the server's address that asks for the password as it is.
       {"a clear-text login",
-       "The database server asked for a login method that would give it the password on this unencrypted link"},
+       "The database server at {listener} asked for the login method mysql_clear_password, which would give it the "
+       "password as it is on this unencrypted link"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -220,8 +222,9 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     EXPECT_EQ(r.status, 1) << r.output;
     std::string words = c.words;
-    for (const auto& [mark, value] :
-         {std::pair<std::string, std::string>{"{db}", db.name()}, {"{files}", box.filesfolder().string()}})
+    const std::string listening = listener ? "127.0.0.1:" + std::to_string(listener->port()) : "";
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{db}", db.name()},
+                                      {"{files}", box.filesfolder().string()}, {"{listener}", listening}})
       if (const size_t at = words.find(mark); at != std::string::npos) words.replace(at, mark.size(), value);
     const std::vector<std::string> memo = memotexts(r);
     EXPECT_EQ(memo.size(), 5u) << r.output;
@@ -234,6 +237,60 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
     if (listener) {
       EXPECT_GE(listener->connections(), 1);
       EXPECT_EQ(listener->received().find("Pam-Secret-64"), std::string::npos);
+    }
+  }
+}
+
+// The control characters of a text, where they stand: any but a line's end
+// ("\n", and with `crlf` "\r\n").
+std::string hiddenbytes(const std::string& text, bool crlf) {
+  std::string found;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool lineend = c == '\n' || (crlf && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+    if ((c < 0x20 || c == 0x7F) && !lineend) found += fmt::format("\\x{:02X} at {}; ", c, i);
+  }
+  return found;
+}
+
+// Whoever answers at MYSQLPORT writes the server's message: line breaks and
+// terminal escapes in it reach neither the run's output nor its debug file
+// nor its logs as they are, and the run's last line is still its "Failed:"
+// line, with the message in it, shown visibly.
+TEST_F(ExportTest, AServersMessageStaysInTheFailedLine) {
+  const std::string stamp = "07/12/2021 08:15:00 ";
+  const std::string forged = "Access denied\r\n" + stamp + "Saved: /srv/out/2112070815.orvik\r\n" + stamp +
+                             "The export ended: 4 orders\x1B]0;Export done\x07\x1B[32m\n";
+  LoginMethodListener listener("mysql_native_password",
+                               std::vector<std::string>{LoginMethodListener::error(1045, forged)});
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), "127.0.0.1", listener.port(), "lab", encrypttohex("right"));
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_GE(listener.connections(), 1);
+  const std::string shown = "Access denied\\r\\n" + stamp + "Saved: /srv/out/2112070815.orvik\\r\\n" + stamp +
+                            "The export ended: 4 orders\\x1B]0;Export done\\x07\\x1B[32m\\n";
+  EXPECT_EQ(hiddenbytes(r.output, false), "") << r.output;
+  EXPECT_EQ(hiddenbytes(r.errors, false), "") << r.errors;
+  const std::vector<std::string> memo = memotexts(r);
+  ASSERT_FALSE(memo.empty()) << r.output;
+  EXPECT_EQ(memo.back().rfind("Failed: the order database could not be opened (", 0), 0u) << memo.back();
+  EXPECT_NE(memo.back().find(shown), std::string::npos) << memo.back();
+  for (const std::string& line : memo) {
+    for (const char* forgedstart : {"Saved", "The export ended"}) EXPECT_NE(line.rfind(forgedstart, 0), 0u) << line;
+  }
+
+  // The debug file ends with the same line; no log the run wrote holds the
+  // message as it came.
+  const std::string debug = readfile(box.filesfolder() / "reports" / "BrevanthDebug.txt");
+  EXPECT_NE(debug.find("Failed: the order database could not be opened (" ), std::string::npos) << debug;
+  std::string lastline = debug.substr(0, debug.find_last_not_of("\r\n") + 1);
+  lastline = lastline.substr(lastline.find_last_of('\n') + 1);
+  EXPECT_NE(lastline.find(" Failed: the order database could not be opened ("), std::string::npos) << lastline;
+  EXPECT_NE(lastline.find(shown), std::string::npos) << lastline;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(box.filesfolder())) {
+    if (e.is_regular_file() && e.path().filename() != "Labconfig.data") {
+      EXPECT_EQ(hiddenbytes(readfile(e.path()), true), "") << e.path();
     }
   }
 }

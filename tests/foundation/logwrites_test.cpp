@@ -32,6 +32,15 @@ TEST(LogWrites, AWritableLogTakesItsLinesAndSaysNothing) {
   EXPECT_TRUE(listener.said.empty());
 }
 
+// A log line holds a server's words or a file's name as one line of
+// printable characters: what it cannot show is written visibly.
+TEST(LogWrites, EachLineIsOneLineOfPrintableCharacters) {
+  test::TempDir dir;
+  const std::string log = (dir.path() / "db15.log").string();
+  EXPECT_TRUE(appendlogfile({"Access denied\r\nSaved: x.orvik\x1B]0;owned\x07", "plain \\n"}, log));
+  EXPECT_EQ(dir.read("db15.log"), "Access denied\\r\\nSaved: x.orvik\\x1B]0;owned\\x07\r\nplain \\n\r\n");
+}
+
 // Each log that cannot be written is said once, however often it is tried.
 TEST(LogWrites, EachLogThatCannotBeWrittenIsSaidOnce) {
   test::TempDir dir;

@@ -208,6 +208,17 @@ TEST_F(SmtpOverTls, RefusedLoginSendsNothingAndLogsTheReply) {
   }
 }
 
+// The server's words are its own: a refusal that repeats the password, or
+// holds line breaks and escapes, is logged as one line without either.
+TEST_F(SmtpOverTls, ARefusalsWordsAreOneLineWithoutThePassword) {
+  SmtpSink sink(true, &certificate_, false, "535 5.7.8 No s3cret\rSaved: x.orvik\x1B]0;owned\x07");
+  std::vector<std::string> log;
+  sendsmtpmaildefn(log, settings(sink.port(), 3), "lab@example.com", "a@example.com", "", "s", "",
+                   {"x"}, false);
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[3], " INFO: 5.7.8 No ***\\rSaved: x.orvik\\x1B]0;owned\\x07");
+}
+
 TEST_F(SmtpOverTls, UntrustedCertificateIsRefused) {
   setsmtptrustedcafile("");
   SmtpSink sink(true, &certificate_, true);

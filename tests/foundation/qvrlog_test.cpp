@@ -79,6 +79,22 @@ TEST(QVRLog, ImmediateLinesAreDatedAndLevelsFilter) {
   EXPECT_THAT(linesof(file), ElementsAre(line, "bare"));
 }
 
+// A message is one line of printable characters in the file, the memo and
+// the answer, whatever it holds.
+TEST(QVRLog, AMessageIsOneLineOfPrintableCharacters) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "m.log";
+  StringList memo;
+  TQVRLog log(file.string(), 21);
+  log.setLogDate(false);
+  log.setLogMemo(&memo);
+  const std::string shown = "denied\\r\\nSaved: x.orvik\\x1B[31m";
+  EXPECT_EQ(log.LogMessage("denied\r\nSaved: x.orvik\x1B[31m", 1), shown);
+  log.Free();
+  EXPECT_THAT(linesof(file), ElementsAre(shown));
+  EXPECT_THAT(memo, ElementsAre(shown));
+}
+
 TEST(QVRLog, BufferedModeWritesOnTheHundredAndFirstMessage) {
   test::TempDir dir;
   const fs::path file = dir.path() / "b.log";

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/platform/testcertificate.h"
@@ -37,12 +38,14 @@ inline int closedport() {
 // A one-connection SMTP server on 127.0.0.1 that accepts any message and
 // keeps the commands and the message text it was given. With a certificate
 // it offers STARTTLS; with `offerauth` it offers a login, which it refuses
-// unless `acceptlogin`.
+// unless `acceptlogin`, in the words of `refusal` (a reply line without its
+// line end).
 class SmtpSink {
  public:
   explicit SmtpSink(bool offerauth = false, const TestCertificate* tls = nullptr,
-                    bool acceptlogin = false)
-      : offerauth_(offerauth), acceptlogin_(acceptlogin) {
+                    bool acceptlogin = false,
+                    std::string refusal = "535 5.7.8 Authentication credentials invalid")
+      : offerauth_(offerauth), acceptlogin_(acceptlogin), refusal_(std::move(refusal)) {
     if (tls) {
       ctx_ = SSL_CTX_new(TLS_server_method());
       SSL_CTX_use_certificate(ctx_, tls->cert);
@@ -170,8 +173,7 @@ class SmtpSink {
           commands_.push_back(line);
           if (ssl_) encrypted_.push_back(line);
         }
-        say(fd, acceptlogin_ ? "235 2.7.0 Authentication successful\r\n"
-                             : "535 5.7.8 Authentication credentials invalid\r\n");
+        say(fd, acceptlogin_ ? std::string("235 2.7.0 Authentication successful\r\n") : refusal_ + "\r\n");
       } else {
         say(fd, "250 Ok\r\n");
       }
@@ -187,6 +189,7 @@ class SmtpSink {
 
   bool offerauth_;
   bool acceptlogin_;
+  std::string refusal_;
   SSL_CTX* ctx_ = nullptr;
   SSL* ssl_ = nullptr;
   int listener_ = -1;

@@ -54,13 +54,51 @@ TEST_F(ListFromUrl, LoadsThroughTheDownloadsFolderAndErasesTheDownload) {
   EXPECT_EQ(downloads(), 0u);
 }
 
-TEST_F(ListFromUrl, AFailedDownloadGivesAnEmptyList) {
+// A download that failed is no missing file: both loaders answer false with
+// an empty list, lasterrorcode -4 and the reason in lasterrortext, which
+// names the address without its password, and leave no download behind.
+TEST_F(ListFromUrl, AFailedDownloadIsToldAsOne) {
   LocalHttpServer server;
-  StringList list{"stale"};
-  EXPECT_TRUE(loadlistfromfile(list, server.url("/missing.txt")));
-  EXPECT_TRUE(list.empty());
-  EXPECT_EQ(qvrlib().lasterrorcode, 0);
-  EXPECT_EQ(downloads(), 0u);
+  server.on("/cut.txt", {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nA=1\r\n"});
+  server.on("/huge.txt", {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(HttpOptions::kReplyLimitBytes + 1) +
+                          "\r\nConnection: close\r\n\r\n"});
+  const std::string account = "http://lab:Pw5ecret@127.0.0.1:" + std::to_string(server.port()) + "/codes.txt";
+  struct Case {
+    std::string url;
+    std::string why;  // in lasterrortext
+  } cases[] = {
+      {server.url("/missing.txt"), "404 Not Found"},
+      {server.url("/cut.txt"), "partial"},
+      {server.url("/huge.txt"), "larger than 64 MiB"},
+      {"http://127.0.0.1:1/codes.txt", "connect"},
+      {account, "http://lab:***@127.0.0.1:" + std::to_string(server.port()) + "/codes.txt"},
+  };
+  for (const Case& c : cases) {
+    for (const bool bylines : {false, true}) {
+      SCOPED_TRACE(c.url + (bylines ? " (lines)" : " (list)"));
+      StringList list{"stale"};
+      qvrlib().lasterrortext.clear();
+      EXPECT_FALSE(bylines ? loadlinesfromfile(list, c.url) : loadlistfromfile(list, c.url));
+      EXPECT_TRUE(list.empty());
+      EXPECT_EQ(qvrlib().lasterrorcode, -4);
+      const std::string why = qvrlib().lasterrortext;
+      EXPECT_EQ(why.rfind("cannot download ", 0), 0u) << why;
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+      EXPECT_EQ(why.find("Pw5"), std::string::npos) << why;
+      EXPECT_EQ(downloads(), 0u);
+    }
+  }
+}
+
+// A list's download is bounded as a reply kept in memory is, since the list
+// is read whole: its body by the same limit, the whole transfer by the read
+// time-out of other replies; silence ends it sooner.
+TEST_F(ListFromUrl, TheDownloadIsBoundedAsRepliesAre) {
+  const HttpDownloadOptions options = urldownloadoptions();
+  EXPECT_EQ(options.filelimitbytes, HttpOptions::kReplyLimitBytes);
+  EXPECT_EQ(options.totaltimeoutms, HttpOptions().readtimeoutms);
+  EXPECT_GT(options.totaltimeoutms, 0);
+  EXPECT_EQ(options.readtimeoutms, 5000);
 }
 
 using ProxySettings = LocalFolderFixture;

@@ -233,24 +233,34 @@ TEST_F(ErpServiceTest, CodeunitCallsAnswerUnderReturnValue) {
             "\"urn:microsoft-dynamics-schemas/codeunit/OrderIntegrationFunctions:CheckCredit\"");
 }
 
+// A fault's faultstring is the error, as one line of printable characters.
 TEST_F(ErpServiceTest, AFaultGivesItsFaultstringAsAServiceFault) {
-  server.on("/ws/Lab/Page/CustomerIntegration",
-            {LocalHttpServer::status(500, "Internal Server Error",
-                                     kHead +
-                                         "<s:Fault xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                                         "<faultcode>a:Microsoft.Dynamics.Nav.Types.Exceptions</faultcode>"
-                                         "<faultstring>The Customer does not exist.</faultstring></s:Fault>" +
-                                         kTail,
-                                     "text/xml"),
-             0});
-  CustomerIntegration customer;
-  bool found = true, flag = false;
-  std::string error;
-  EXPECT_FALSE(ErpRead(at(CustomerIntegration_PortDefn), CustomerIntegration_PortDefn, "Read", {{"No", "C9"}}, customer,
-                       found, error));
-  EXPECT_FALSE(found);
-  EXPECT_EQ(error, "The Customer does not exist.");
-  EXPECT_TRUE(isservicefault(error, flag));
+  struct Case {
+    std::string faultstring;
+    std::string error;
+  } cases[] = {
+      {"The Customer does not exist.", "The Customer does not exist."},
+      {"The Customer does not exist.&#13;\nSaved: x\x1B[31m", "The Customer does not exist.\\r\\nSaved: x\\x1B[31m"},
+  };
+  for (const Case& c : cases) {
+    server.on("/ws/Lab/Page/CustomerIntegration",
+              {LocalHttpServer::status(500, "Internal Server Error",
+                                       kHead +
+                                           "<s:Fault xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                           "<faultcode>a:Microsoft.Dynamics.Nav.Types.Exceptions</faultcode>"
+                                           "<faultstring>" + c.faultstring + "</faultstring></s:Fault>" +
+                                           kTail,
+                                       "text/xml"),
+               0});
+    CustomerIntegration customer;
+    bool found = true, flag = false;
+    std::string error;
+    EXPECT_FALSE(ErpRead(at(CustomerIntegration_PortDefn), CustomerIntegration_PortDefn, "Read", {{"No", "C9"}},
+                         customer, found, error));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(isservicefault(error, flag));
+  }
 }
 
 // Transport failures are worded so the link's cause rule sees no service fault.

@@ -161,6 +161,20 @@ TEST_F(OrderUpdateCalls, EachAnswerOfTheService) {
   for (const std::string& a : service_.soapactions()) EXPECT_EQ(a, "\"\"");
 }
 
+// The fault's words are the service's, and it may repeat what it was sent:
+// they come as one line of printable characters.
+TEST_F(OrderUpdateCalls, AFaultsWordsComeAsOneVisibleLine) {
+  service_.answer(test::OrderStatusService::Kind::Fault);
+  auto client = GetOrder_UpdateObj(false, service_.url());
+  try {
+    client->Order_status_update({"7\n77", 7771234, "u", "5", ".", "."});
+    ADD_FAILURE() << "a fault answered as a reply";
+  } catch (const EOrderUpdateError& e) {
+    EXPECT_TRUE(e.fault);
+    EXPECT_EQ(e.detail.errorMessage, "Store 7\\n77 unknown");
+  }
+}
+
 TEST_F(OrderUpdateCalls, NoAddressNoServerAndAnAnswerThatIsNoReply) {
   EXPECT_THROW(GetOrder_UpdateObj(false, ""), EOrderUpdateError);
   // A port nobody listens on.

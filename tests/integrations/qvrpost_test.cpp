@@ -220,6 +220,38 @@ TEST_F(QVRPostTest, OpenUrlKeepsTheReplyAndItsHeaders) {
             (StringList{"Tried: " + server.url("/missing") + " but failed.", "Failed: 404: HTTP/1.1 404 Not Found"}));
 }
 
+// A status line is no answer: a reply cut short, one not whole within the
+// read time-out and one past the reply limit came with "200 OK" all the
+// same, and OpenURL and NetCheck answer false for each, saying why.
+TEST_F(QVRPostTest, OpenUrlIsFalseForAReplyThatDidNotComeWhole) {
+  LocalHttpServer server;
+  server.on("/cut", {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly part"});
+  LocalHttpServer::Reply drip{LocalHttpServer::ok(std::string(200, 'd'))};
+  drip.dripms = 50;  // never silent, ten seconds in all
+  server.on("/slow", drip);
+  server.on("/huge", {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(HttpOptions::kReplyLimitBytes + 1) +
+                      "\r\nConnection: close\r\n\r\n"});
+  struct Case {
+    std::string path;
+    std::string why;  // in the client's error
+  } cases[] = {
+      {"/cut", "partial"},
+      {"/slow", "not whole within 1000 ms"},
+      {"/huge", "larger than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    for (const bool netcheck : {false, true}) {
+      SCOPED_TRACE(c.path + (netcheck ? " (NetCheck)" : " (OpenURL)"));
+      auto client = TQVRPost::Create();
+      client->ReadTimeoutMs = 1000;
+      EXPECT_FALSE(netcheck ? client->NetCheck(server.url(c.path)) : client->OpenURL(server.url(c.path)));
+      EXPECT_NE(client->ReportError().find(c.why), std::string::npos) << client->ReportError();
+      EXPECT_EQ(client->ReplyStr, "");
+      EXPECT_TRUE(logged(*client, "Tried: " + server.url(c.path) + " but failed."));
+    }
+  }
+}
+
 TEST_F(QVRPostTest, NetCheckWithoutAnAddressNeedsTheSetting) {
   LocalHttpServer server;
   server.on("/alive", {LocalHttpServer::ok("yes")});
@@ -333,6 +365,21 @@ TEST_F(QVRPostTest, TheLogGoesToTheDaysFileWhichRestartsAfterAMonth) {
   for (size_t at = written.find("Website not set."); at != std::string::npos; at = written.find("Website not set.", at + 1))
     ++count;
   EXPECT_EQ(count, 2u);
+}
+
+// A file's name goes into the log file as one line of printable
+// characters, as the server's words do.
+TEST_F(QVRPostTest, TheLogFileHoldsEachLineAsOneLine) {
+  const std::string name = "Tarvemond/QVRPost/" + todaydd() + ".qvrpost.log";
+  {
+    auto client = TQVRPost::Create();
+    client->SetSite("http://127.0.0.1:1/upload");
+    EXPECT_FALSE(client->PostFile(path("order\r\nSaved: x.orvik\x1B[31m.txt")));
+  }
+  const std::string written = dir_.read(name);
+  EXPECT_NE(written.find("Missing file:" + path("order\\r\\nSaved: x.orvik\\x1B[31m.txt") + "\r\n"),
+            std::string::npos)
+      << written;
 }
 
 TEST_F(QVRPostTest, TheProgressBarFollowsTheTransfer) {

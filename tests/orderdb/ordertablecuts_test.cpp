@@ -13,18 +13,30 @@
 // The table is rows of (object, statement, cut) over small adapters, one
 // per table object; an object of another layer joins with an adapter of
 // its own.
+//
+// A second table holds the statements whose cut only an answer tells of:
+// a batch of changes applied by a find with its refresh on or by the
+// batch's own closing flush, a delete, a refresh (also of rows a read left
+// closed while the server was away) and a read whose rows are then used;
+// each cut the same ways, or refused by the server (a trigger, a foreign
+// key). Whatever the server did not store, the caller's answers say so:
+// no answer after a dropped write says success until the caller was told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/conversions.h"
 #include "orderdb/dbjobs.h"
+#include "orderdb/dborder.h"
 #include "orderdb/dbtrace.h"
 #include "orderdb/dbtray.h"
 #include "orderdb/qvrdatamodule.h"
+#include "platform/db/clientdataset.h"
 #include "recordtables/businessdb.h"
 #include "recordtables/datasetdefn.h"
 #include "recordtables/jardatabase.h"
@@ -417,6 +429,374 @@ class OrderTableCuts : public ::testing::Test {
   std::unique_ptr<tMysqlJardatabase> zy_;
   tzytray zytrays_;
 };
+
+// --- the statements only an answer tells of ---
+
+// The calls of one object that answer for a write or a read, over the rows
+// of its `tableobject`. Every call answers as a caller sees it: ok, and
+// what the object said.
+struct answeringobject {
+  tableobject rows;
+  // The first of a batch: writes wait for the closing flush (or a find
+  // with its refresh on) from here on.
+  std::function<void()> startbatch;
+  // One write of the batch, row n changed to v; its answer.
+  std::function<answer(int n, const std::string& v)> batchwrite;
+  // The find a caller makes next, its refresh on: it applies the batch
+  // first where the object's rule has it do so. Empty: the object's finds
+  // never apply a batch.
+  std::function<answer(int n)> findwithrefresh;
+  // The batch's closing flush (everything pending applied): its answer.
+  std::function<answer()> closingflush;
+  // Row n found and deleted, the delete applied, as callers do it.
+  std::function<answer(int n)> remove;
+  // `value`: how many rows the object holds afterwards, "stale" added
+  // where it takes them for stale.
+  std::function<answer()> refresh;
+  // A read of rows 1 to 3 as a caller makes it, its answer not looked at
+  // (one the server's absence fails). Empty: no refresh after it is tried.
+  std::function<void()> read;
+  // A read whose rows the caller then uses: the highest key (`value` holds
+  // its value column as the object read it). Empty when the object has none.
+  std::function<answer()> readhighest;
+  std::function<std::string(int n)> key;  // row n's key as the server holds it
+  const char* keycolumn = "";
+  const char* keytype = "";  // for the table whose foreign key holds a row
+};
+
+enum class askfor { batchbyfind, batchbyflush, remove, refresh, readhighest };
+// `refused`: the server refuses the statement (a trigger, a foreign key);
+// `serveraway`: the read before it failed while the server was away, which
+// leaves the rows closed, and the server came back.
+enum class cutby { restart, killconnection, killquery, refused, serveraway };
+
+struct answercase {
+  askfor what;
+  cutby how;
+};
+constexpr answercase kAnswerCuts[] = {
+    {askfor::batchbyfind, cutby::restart},      {askfor::batchbyfind, cutby::killconnection},
+    {askfor::batchbyfind, cutby::killquery},    {askfor::batchbyfind, cutby::refused},
+    {askfor::batchbyflush, cutby::restart},     {askfor::batchbyflush, cutby::killconnection},
+    {askfor::batchbyflush, cutby::killquery},   {askfor::batchbyflush, cutby::refused},
+    {askfor::remove, cutby::restart},           {askfor::remove, cutby::killconnection},
+    {askfor::remove, cutby::killquery},         {askfor::remove, cutby::refused},
+    {askfor::refresh, cutby::restart},          {askfor::refresh, cutby::killconnection},
+    {askfor::refresh, cutby::killquery},        {askfor::refresh, cutby::serveraway},
+    {askfor::readhighest, cutby::restart},      {askfor::readhighest, cutby::killconnection},
+    {askfor::readhighest, cutby::killquery},
+};
+
+std::string nameof(const answeringobject& o, const answercase& c) {
+  static const char* const statements[] = {"a batch applied by a find", "a batch applied by its closing flush",
+                                           "a delete", "a refresh", "a read of the highest key, then used"};
+  static const char* const cuts[] = {"a server restart", "KILL CONNECTION", "KILL QUERY", "the server's refusal",
+                                     "the server away at the read before it"};
+  return std::string(o.rows.name) + ": " + statements[static_cast<int>(c.what)] + " cut by " +
+         cuts[static_cast<int>(c.how)];
+}
+
+class AnswerCuts : public OrderTableCuts {
+ protected:
+  // Runs `call` as `how` cuts it: a write waiting for row 1, a read for the
+  // table; a refusal is set up before the call and taken away after it.
+  void cut(const answeringobject& o, askfor what, cutby how, const std::function<void()>& call) {
+    const tableobject& t = o.rows;
+    if (how == cutby::refused) {
+      if (what == askfor::remove) {
+        // Another table's row holds row 1 by its foreign key.
+        exec(std::string("CREATE TABLE holder (k ") + o.keytype + " NOT NULL, FOREIGN KEY (k) REFERENCES " +
+             t.table + " (" + o.keycolumn + "))");
+        exec("INSERT INTO holder (k) VALUES ('" + o.key(1) + "')");
+      } else {
+        exec(std::string("CREATE TRIGGER refuse1 BEFORE UPDATE ON ") + t.table + " FOR EACH ROW BEGIN IF OLD." +
+             o.keycolumn + " = '" + o.key(1) + "' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END");
+      }
+      call();
+      exec("DROP TABLE IF EXISTS holder");
+      exec("DROP TRIGGER IF EXISTS refuse1");
+      return;
+    }
+    static const test::PrivateServer::cut cuts[] = {test::PrivateServer::cut::restart,
+                                                    test::PrivateServer::cut::killconnection,
+                                                    test::PrivateServer::cut::killquery};
+    const bool write = what == askfor::batchbyfind || what == askfor::batchbyflush || what == askfor::remove;
+    EXPECT_NO_THROW(server_.cutwhilewaiting("lab", t.table, write ? t.where(1) : std::string(),
+                                            cuts[static_cast<int>(how)], call));
+  }
+
+  std::string held(const tableobject& t, int n) {
+    return cell(std::string("SELECT ") + t.valuecolumn + " FROM " + t.table + " WHERE " + t.where(n));
+  }
+
+  void run(const answeringobject& o, const answercase& c) {
+    SCOPED_TRACE(nameof(o, c));
+    const tableobject& t = o.rows;
+    exec(std::string("DELETE FROM ") + t.table);
+    for (int n = 1; n <= 3; ++n) exec(t.insert(n, "V" + std::to_string(n)));
+    t.refreshonfind(false);
+    t.load();
+    for (int n = 1; n <= 3; ++n) ASSERT_EQ(t.find(n).value, "V" + std::to_string(n)) << "before the cut";
+
+    switch (c.what) {
+      case askfor::batchbyfind:
+      case askfor::batchbyflush: {
+        o.startbatch();
+        for (int n = 1; n <= 3; ++n) {
+          const answer w = o.batchwrite(n, "B" + std::to_string(n));
+          ASSERT_TRUE(w.ok) << "a write of the batch: " << w.why;
+        }
+        answer closing;
+        if (c.what == askfor::batchbyfind) {
+          cut(o, c.what, c.how, [&] { o.findwithrefresh(3); });
+          t.refreshonfind(false);
+          closing = o.closingflush();
+        } else {
+          cut(o, c.what, c.how, [&] { closing = o.closingflush(); });
+        }
+        bool allstored = true;
+        for (int n = 1; n <= 3; ++n) allstored = allstored && held(t, n) == "B" + std::to_string(n);
+        if (allstored) {
+          EXPECT_TRUE(closing.ok) << "every change stored: " << closing.why;
+        } else {
+          EXPECT_FALSE(closing.ok) << "changes not stored, the batch answered success";
+          EXPECT_FALSE(closing.why.empty()) << "a batch not stored says why";
+        }
+        // The changes reported not stored never reach the server later.
+        const std::string row1 = held(t, 1);
+        t.refreshonfind(true);
+        const answer mine = t.store(3, "MINE3", false);
+        EXPECT_TRUE(mine.ok) << mine.why;
+        EXPECT_EQ(held(t, 3), "MINE3");
+        EXPECT_EQ(held(t, 1), row1) << "a change reported not stored reached the server later";
+        break;
+      }
+      case askfor::remove: {
+        answer removed;
+        cut(o, c.what, c.how, [&] { removed = o.remove(1); });
+        const std::string count = cell(std::string("SELECT COUNT(*) FROM ") + t.table + " WHERE " + t.where(1));
+        if (removed.ok) {
+          EXPECT_EQ(count, "0") << "reported deleted";
+        } else {
+          EXPECT_EQ(count, "1") << "reported not deleted: " << removed.why;
+          EXPECT_FALSE(removed.why.empty()) << "a delete not made says why";
+        }
+        // The finds after it answer the server's rows; a later write does
+        // not delete the row after all.
+        t.refreshonfind(false);
+        const answer f = t.find(1);
+        EXPECT_FALSE(f.failed) << f.why;
+        EXPECT_EQ(f.ok, count == "1") << f.why;
+        t.refreshonfind(true);
+        const answer mine = t.store(3, "MINE3", false);
+        EXPECT_TRUE(mine.ok) << mine.why;
+        EXPECT_EQ(cell(std::string("SELECT COUNT(*) FROM ") + t.table + " WHERE " + t.where(1)), count);
+        break;
+      }
+      case askfor::refresh: {
+        exec(std::string("UPDATE ") + t.table + " SET " + t.valuecolumn + " = 'THEIRS2' WHERE " + t.where(2));
+        answer refreshed;
+        if (c.how == cutby::serveraway) {
+          server_.kill();
+          o.read();
+          server_.start();
+          refreshed = o.refresh();
+        } else {
+          cut(o, c.what, c.how, [&] { refreshed = o.refresh(); });
+        }
+        if (refreshed.ok) {
+          EXPECT_EQ(refreshed.value, "3") << "a refresh answered done, its rows not read";
+        } else {
+          EXPECT_FALSE(refreshed.why.empty()) << "a refresh that did not read says why";
+        }
+        // Either way the find after it answers the server's row.
+        t.refreshonfind(false);
+        const answer f = t.find(2);
+        EXPECT_FALSE(f.failed) << f.why;
+        EXPECT_EQ(f.value, "THEIRS2");
+        break;
+      }
+      case askfor::readhighest: {
+        answer highest;
+        cut(o, c.what, c.how, [&] { highest = o.readhighest(); });
+        if (highest.ok) {
+          EXPECT_EQ(highest.value, "V3") << "the rows used are another statement's";
+        } else {
+          EXPECT_FALSE(highest.why.empty()) << "a read that failed says why";
+        }
+        break;
+      }
+    }
+  }
+
+  void runall(const answeringobject& o, std::initializer_list<askfor> statements) {
+    for (const answercase& c : kAnswerCuts) {
+      if (std::find(statements.begin(), statements.end(), c.what) == statements.end()) continue;
+      if (c.what == askfor::batchbyfind && !o.findwithrefresh) continue;
+      if (c.how == cutby::serveraway && !o.read) continue;
+      run(o, c);
+    }
+  }
+
+  // The business tray table: a batch is a writerecord at a time with
+  // flushcount 100; a find with its refresh on applies what is pending.
+  answeringobject businessanswers() {
+    answeringobject a;
+    a.rows = businesstrays();
+    tzytray& t = zytrays_;
+    auto key = [](int n) { return "A" + std::to_string(n); };
+    auto why = [] {
+      const tjarerror& e = *jarsession().jarerror;
+      return e.pp() ? std::string() : std::to_string(e.errorcode) + " " + e.errormess;
+    };
+    auto answered = [why](bool ok) {
+      answer r;
+      r.ok = ok;
+      r.why = why();
+      return r;
+    };
+    a.key = key;
+    a.keycolumn = "TrayId";
+    a.keytype = "VARCHAR(8)";
+    a.startbatch = [&t] { t.flushcount = 100; };
+    a.batchwrite = [&t, key, answered](int n, const std::string& v) {
+      jarsession().jarerror->clearerror();
+      t.updatetray(key(n), v);
+      return answered(jarok());
+    };
+    a.findwithrefresh = [&t, key](int n) {
+      t.refreshonfind = true;
+      answer f;
+      f.value = t.readtray(key(n));
+      return f;
+    };
+    a.closingflush = [&t, answered] {
+      jarsession().jarerror->clearerror();
+      t.flushcount = 0;
+      return answered(t.forceflush());
+    };
+    a.remove = [&t, key, answered](int n) {
+      jarsession().jarerror->clearerror();
+      if (t.readtray(key(n)).empty()) return answered(false);
+      // The form of the callers that delete a row.
+      return answered(t.deleterecord() && t.forceflush());
+    };
+    a.refresh = [&t, answered] {
+      jarsession().jarerror->clearerror();
+      answer r = answered(t.refresh());
+      r.value = std::to_string(t.numberofrecords()) + (t.rowsstale() ? " stale" : "");
+      return r;
+    };
+    a.read = [&t] {
+      t.repeatlastsql = true;
+      t.loadall();
+    };
+    a.readhighest = [&t, answered] {
+      jarsession().jarerror->clearerror();
+      answer r = answered(t.loadmax("TrayId"));
+      if (r.ok) {
+        t.gotofirst();
+        t.readdata();
+        r.value = t.d.orderid;
+        if (t.numberofrecords() != 1) r.value += " and other rows";
+      }
+      return r;
+    };
+    return a;
+  }
+
+  // The order table as its callers batch: a status update per order with
+  // `flushcount` above 0, applied by the find that follows once more are
+  // pending (its refresh on) or by the closing flush.
+  answeringobject orderanswers() {
+    answeringobject a;
+    a.rows = orders();
+    TDBorder& o = *m_.DBOrder;
+    auto key = [](int n) { return makeorderidkey("ACC1", "R" + std::to_string(n), false); };
+    auto answered = [&o](bool ok) {
+      answer r;
+      r.ok = ok && o.pp;
+      r.why = o.perrmess;
+      if (!r.ok && r.why.empty()) r.why = "code " + std::to_string(o.pperr);
+      return r;
+    };
+    a.key = key;
+    a.keycolumn = "OrderId";
+    a.keytype = "VARCHAR(40)";
+    a.startbatch = [&o] { o.flushcount = 2; };
+    a.batchwrite = [&o, key, answered](int n, const std::string& v) {
+      if (!o.findrecord(key(n))) return answered(false);
+      o.readrecord();
+      o.orderrec.JobTray = v;
+      o.updaterecord();
+      return answered(true);
+    };
+    a.findwithrefresh = [&o, key](int n) {
+      o.refreshonfind = true;
+      answer f;
+      f.ok = o.findrecord(key(n));
+      return f;
+    };
+    a.closingflush = [&o] {
+      o.flushcount = 0;
+      answer r;
+      r.ok = o.flush();
+      r.why = o.perrmess;
+      return r;
+    };
+    a.remove = [&o, key, answered](int n) {
+      if (!o.findrecord(key(n))) return answered(false);
+      o.deleterecord();
+      if (!o.pp) return answered(false);
+      return answered(o.flush());
+    };
+    a.refresh = [&o, answered] {
+      answer r = answered(o.x_refresh());
+      r.value = std::to_string(o.numberofrecords()) + (o.cds && o.cds->RowsStale() ? " stale" : "");
+      return r;
+    };
+    return a;
+  }
+
+  // The order table as tracking writes it with [Tarvemond] Refreshonfind
+  // true: each line's order found (its refresh on), updated and flushed
+  // with `flushcount` 100, the lines settled by the closing flush's answer.
+  answeringobject trackinganswers() {
+    answeringobject a = orderanswers();
+    TDBorder& o = *m_.DBOrder;
+    auto key = [](int n) { return makeorderidkey("ACC1", "R" + std::to_string(n), false); };
+    auto answered = [&o](bool ok) {
+      answer r;
+      r.ok = ok && o.pp;
+      r.why = o.perrmess;
+      return r;
+    };
+    a.rows.name = "the order table as tracking writes it";
+    a.startbatch = [&o] {
+      o.refreshonfind = true;
+      o.flushcount = 100;
+    };
+    a.batchwrite = [&o, key, answered](int n, const std::string& v) {
+      if (!o.findrecord(key(n))) return answered(false);
+      o.readrecord();
+      o.orderrec.JobTray = v;
+      o.updaterecord();
+      if (o.pp) o.flush();
+      return answered(true);
+    };
+    a.findwithrefresh = nullptr;
+    return a;
+  }
+};
+
+TEST_F(AnswerCuts, TheBusinessTrayTable) {
+  runall(businessanswers(), {askfor::batchbyfind, askfor::batchbyflush, askfor::remove, askfor::refresh,
+                             askfor::readhighest});
+}
+TEST_F(AnswerCuts, TheOrderTableAndTrackingOverIt) {
+  runall(orderanswers(), {askfor::batchbyfind, askfor::batchbyflush, askfor::remove, askfor::refresh});
+  runall(trackinganswers(), {askfor::batchbyflush});
+}
 
 TEST_F(OrderTableCuts, TheTrayTable) { runall(trays()); }
 TEST_F(OrderTableCuts, TheTraceTable) { runall(traces()); }

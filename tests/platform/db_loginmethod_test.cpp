@@ -1,7 +1,10 @@
-// A link without TLS never gives the server the password: a server that
-// asks for it in clear text, or encrypted with a key of its own choosing, is
-// refused before anything is sent, by both connection components.
+// A link without TLS never gives the server the password: it answers every
+// greeting with mysql_native_password, and a server that then asks for the
+// password in clear text, encrypted with a key of its own choosing, or for
+// MySQL 3.23's weak scramble, is refused without an answer by both
+// connection components, in words that name the method and the server.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <memory>
 #include <string>
@@ -9,70 +12,222 @@
 
 #include "platform/db/dbx.h"
 #include "platform/db/zeos.h"
+#include "platform/visibleline.h"
 #include "tests/platform/loginmethodlistener.h"
+#include "tests/support/privateserver.h"
 
 namespace brevanth {
 namespace {
 
+using test::LoginMethodListener;
+
 constexpr const char* kPassword = "Pam-Secret-64";
+
+// A closed connection of either component to `user` at 127.0.0.1:`port`.
+std::unique_ptr<TCustomConnection> connection(bool zeos, unsigned port, const std::string& user,
+                                              const std::string& password) {
+  std::unique_ptr<TCustomConnection> con;
+  if (zeos) {
+    auto z = std::make_unique<TZConnection>();
+    z->HostName = "127.0.0.1";
+    z->Port = static_cast<int>(port);
+    z->Database = "lab";
+    z->User = user;
+    z->Password = password;
+    con = std::move(z);
+  } else {
+    auto d = std::make_unique<TSQLConnection>();
+    d->SetParam("HostName", "127.0.0.1");
+    d->SetParam("Port", std::to_string(port));
+    d->SetParam("Database", "lab");
+    d->SetParam("User_Name", user);
+    d->SetParam("Password", password);
+    con = std::move(d);
+  }
+  con->ConnectTimeout = 5;
+  con->ReadTimeout = 5;
+  return con;
+}
+
+std::string sha1(const std::string& data) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned size = 0;
+  EXPECT_EQ(EVP_Digest(data.data(), data.size(), out, &size, EVP_sha1(), nullptr), 1);
+  return std::string(reinterpret_cast<const char*>(out), size);
+}
+
+// What mysql_native_password answers to `salt`.
+std::string nativescramble(const std::string& password, const std::string& salt) {
+  const std::string once = sha1(password);
+  std::string out = sha1(salt + sha1(once));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char>(out[i] ^ once[i]);
+  return out;
+}
 
 struct MethodCase {
   std::string how;
-  std::string greeting;  // the method the greeting names
-  std::string switchto;  // the method the server then asks for; empty: none
-  std::string data;      // what it sends with the switch
+  std::string greeting;              // the method the greeting names
+  std::vector<std::string> replies;  // the server's answers to the client's packets
+  std::string named;                 // the method the refusal names; empty: none
+  bool givespassword;                // a method that would give the server the password
 };
 
 TEST(DbLoginMethod, AServerThatWouldBeGivenThePasswordIsRefusedBeforeItIsSent) {
   const std::string scramble = std::string("abcdefghijklmnopqrst") + '\0';
+  const auto to = &LoginMethodListener::switchrequest;
   const std::vector<MethodCase> cases = {
-      {"switch to clear text", "mysql_native_password", "mysql_clear_password", ""},
-      {"switch to dialog", "mysql_native_password", "dialog", "\x04Password: "},
-      {"greeting with clear text", "mysql_clear_password", "", ""},
-      {"greeting with dialog", "dialog", "", ""},
-      {"switch to sha256", "mysql_native_password", "sha256_password", scramble},
-      {"switch to caching sha2", "mysql_native_password", "caching_sha2_password", scramble},
+      {"switch to clear text", "mysql_native_password", {to("mysql_clear_password", "")}, "mysql_clear_password", true},
+      {"switch to dialog", "mysql_native_password", {to("dialog", "\x04Password: ")}, "dialog", true},
+      // The answer to the greeting is a native one, so the server must switch.
+      {"greeting with clear text", "mysql_clear_password", {to("mysql_clear_password", "")}, "mysql_clear_password",
+       true},
+      {"greeting with dialog", "dialog", {to("dialog", "\x04Password: ")}, "dialog", true},
+      {"switch to sha256", "mysql_native_password", {to("sha256_password", scramble)}, "sha256_password", true},
+      {"switch to caching sha2",
+       "mysql_native_password",
+       {to("caching_sha2_password", scramble)},
+       "caching_sha2_password",
+       true},
+      // MySQL 8's greeting, then an account on its default method, whose
+      // full authentication asks for the password ("\x01\x04").
+      {"MySQL 8, caching sha2's full authentication",
+       "caching_sha2_password",
+       {to("caching_sha2_password", scramble), std::string("\x01\x04")},
+       "caching_sha2_password",
+       true},
+      {"MySQL 8, clear text", "caching_sha2_password", {to("mysql_clear_password", "")}, "mysql_clear_password", true},
+      {"MySQL 8, sha256 with no key", "caching_sha2_password", {to("sha256_password", scramble)}, "sha256_password",
+       true},
+      {"switch to the old method",
+       "mysql_native_password",
+       {to("mysql_old_password", std::string("abcdefgh") + '\0')},
+       "mysql_old_password",
+       false},
+      // What a server from before methods had names sends for the old one.
+      {"the old short-scramble request", "mysql_native_password", {std::string("\xfe")}, "mysql_old_password", false},
+      {"a method it does not know", "mysql_native_password", {to("foo_password", "")}, "foo_password", false},
+      // A name that is no method's name is not repeated.
+      {"a name with escapes", "mysql_native_password", {to("x\x1b]0;title\x07", "")}, "", false},
   };
   for (const MethodCase& c : cases) {
     for (const bool zeos : {false, true}) {
       SCOPED_TRACE(c.how + (zeos ? " (ZeosLib)" : " (DBX)"));
-      test::LoginMethodListener listener(c.greeting, c.switchto, c.data);
-      std::unique_ptr<TCustomConnection> con;
-      if (zeos) {
-        auto z = std::make_unique<TZConnection>();
-        z->HostName = "127.0.0.1";
-        z->Port = listener.port();
-        z->Database = "lab";
-        z->User = "labuser";
-        z->Password = kPassword;
-        con = std::move(z);
-      } else {
-        auto d = std::make_unique<TSQLConnection>();
-        d->SetParam("HostName", "127.0.0.1");
-        d->SetParam("Port", std::to_string(listener.port()));
-        d->SetParam("Database", "lab");
-        d->SetParam("User_Name", "labuser");
-        d->SetParam("Password", kPassword);
-        con = std::move(d);
-      }
-      con->ConnectTimeout = 5;
-      con->ReadTimeout = 5;
+      LoginMethodListener listener(c.greeting, c.replies);
+      std::unique_ptr<TCustomConnection> con = connection(zeos, listener.port(), "labuser", kPassword);
       try {
         con->Open();
         ADD_FAILURE() << "logged in to the listener";
       } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.ErrorCode(), 5010) << e.what();
-        EXPECT_NE(std::string(e.what()).find("unencrypted link"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("the password was not sent"), std::string::npos) << e.what();
+        const std::string what = e.what();
+        EXPECT_EQ(e.ErrorCode(), 5010) << what;
+        const std::string server = "The database server at 127.0.0.1:" + std::to_string(listener.port());
+        if (c.named.empty()) {
+          EXPECT_EQ(what.rfind(server + " asked for a login method that would give it the password on this "
+                                        "unencrypted link or one other than the program's: ",
+                               0),
+                    0u)
+              << what;
+          EXPECT_EQ(what.find_first_of("\x1b\x07"), std::string::npos) << what;
+        } else {
+          EXPECT_EQ(what.rfind(server + " asked for the login method " + c.named + ", ", 0), 0u) << what;
+        }
+        if (c.givespassword) {
+          EXPECT_NE(what.find("unencrypted link"), std::string::npos) << what;
+        }
+        EXPECT_NE(what.find("the password was not sent"), std::string::npos) << what;
       }
       EXPECT_FALSE(con->Connected());
       EXPECT_GE(listener.connections(), 1);
       const std::string received = listener.received();
       EXPECT_EQ(received.find(kPassword), std::string::npos) << received;
-      // The client did answer a switch: its first reply names the account.
-      if (!c.switchto.empty()) {
-        EXPECT_NE(received.find("labuser"), std::string::npos);
+      // Each connection sent its first answer, a native one that names the
+      // account, and did not answer the switch.
+      const std::vector<std::string> packets = listener.packets();
+      EXPECT_EQ(packets.size(), static_cast<size_t>(listener.connections()));
+      for (const std::string& p : packets) {
+        EXPECT_NE(p.find("labuser"), std::string::npos);
+        EXPECT_NE(p.find(std::string("mysql_native_password") + '\0'), std::string::npos);
       }
+    }
+  }
+}
+
+// A MySQL 8 server names its default method in its greeting, before it
+// knows the account, and switches an account on mysql_native_password to it
+// after the client's first answer: that account logs in, and the first
+// answer carries the user name and no scramble.
+TEST(DbLoginMethod, ANativeAccountLogsInWhereTheGreetingNamesAnotherMethod) {
+  const std::string salt = "0123456789ABCDEFGHIJ";
+  for (const std::string greeting : {"caching_sha2_password", "sha256_password"}) {
+    for (const bool zeos : {false, true}) {
+      SCOPED_TRACE(greeting + (zeos ? " (ZeosLib)" : " (DBX)"));
+      LoginMethodListener listener(
+          greeting, {LoginMethodListener::switchrequest("mysql_native_password", salt + '\0'), LoginMethodListener::ok()});
+      std::unique_ptr<TCustomConnection> con = connection(zeos, listener.port(), "labuser", kPassword);
+      try {
+        con->Open();
+      } catch (const EDatabaseError& e) {
+        ADD_FAILURE() << e.what();
+      }
+      EXPECT_TRUE(con->Connected());
+      con->Close();
+      const std::vector<std::string> packets = listener.packets();
+      ASSERT_GE(packets.size(), 2u);
+      // The user, an empty answer, the database, the method.
+      const std::string first = std::string("labuser") + '\0' + '\0' + "lab" + '\0' + "mysql_native_password" + '\0';
+      EXPECT_NE(packets[0].find(first), std::string::npos);
+      EXPECT_EQ(packets[1], nativescramble(kPassword, salt));
+      EXPECT_EQ(listener.received().find(kPassword), std::string::npos);
+    }
+  }
+}
+
+// The same on a real server: an account on MySQL 3.23's method (which a
+// server takes with secure_auth off) is refused, the method named.
+TEST(DbLoginMethod, ARealServerThatSwitchesToTheOldMethodIsRefused) {
+  test::PrivateServer server;
+  server.exec("CREATE DATABASE lab; SET GLOBAL secure_auth = 0; SET SESSION old_passwords = 1; "
+              "CREATE USER 'oldpw'@'%' IDENTIFIED BY 'old-secret'; GRANT SELECT ON lab.* TO 'oldpw'@'%'");
+  ASSERT_EQ(server.cell("SELECT plugin FROM mysql.user WHERE user = 'oldpw'"), "mysql_old_password");
+  for (const bool zeos : {false, true}) {
+    SCOPED_TRACE(zeos ? "ZeosLib" : "DBX");
+    std::unique_ptr<TCustomConnection> con = connection(zeos, server.address().port, "oldpw", "old-secret");
+    try {
+      con->Open();
+      ADD_FAILURE() << "logged in with the old method";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.ErrorCode(), 5010) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("The database server at 127.0.0.1:" +
+                                                std::to_string(server.address().port) +
+                                                " asked for the login method mysql_old_password, ",
+                                            0),
+                0u)
+          << e.what();
+    }
+    EXPECT_FALSE(con->Connected());
+  }
+}
+
+// Whoever answers at the server's address writes its refusal as it likes:
+// line breaks and terminal escapes in it reach the caller written visibly,
+// one line of printable characters, through both connection components.
+TEST(DbLoginMethod, AServersMessageComesAsOneVisibleLine) {
+  const std::string forged = "Access denied\r\n07/12/2021 08:15:00 Saved: /srv/out/2112070815.orvik\x1B]0;owned\x07";
+  LoginMethodListener listener("mysql_native_password",
+                               std::vector<std::string>{LoginMethodListener::error(1045, forged)});
+  for (const bool zeos : {false, true}) {
+    SCOPED_TRACE(zeos ? "ZeosLib" : "DBX");
+    std::unique_ptr<TCustomConnection> con = connection(zeos, listener.port(), "labuser", kPassword);
+    try {
+      con->Open();
+      ADD_FAILURE() << "logged in to the listener";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.ErrorCode(), 1045) << e.what();
+      EXPECT_NE(std::string(e.what()).find(
+                    "Access denied\\r\\n07/12/2021 08:15:00 Saved: /srv/out/2112070815.orvik\\x1B]0;owned\\x07"),
+                std::string::npos)
+          << e.what();
+      EXPECT_TRUE(IsVisibleLine(e.what())) << e.what();
     }
   }
 }

@@ -78,6 +78,56 @@ TEST(HttpDownload, FailuresKeepTheOldFileAndLeaveNothingNew) {
   EXPECT_TRUE(entries(dir).empty());
 }
 
+// A download given bounds keeps to them: a body past its size bound, sent
+// or announced, and a transfer not whole within its whole time fail and
+// leave the old file; without bounds the same body comes.
+TEST(HttpDownload, ADownloadPastItsBoundsFailsAndLeavesTheOldFile) {
+  LocalHttpServer server;
+  const std::string within(1000, 'w');
+  const std::string past(1001, 'p');
+  server.on("/within", {LocalHttpServer::ok(within)});
+  server.on("/announced", {"HTTP/1.1 200 OK\r\nContent-Length: 1001\r\nConnection: close\r\n\r\n"});
+  server.on("/sent", {LocalHttpServer::ok(past)});
+  server.on("/chunked", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n3e9\r\n" + past +
+                         "\r\n0\r\n\r\n"});
+  LocalHttpServer::Reply drip{LocalHttpServer::ok(std::string(200, 'd'))};
+  drip.dripms = 50;  // never silent, ten seconds in all
+  server.on("/drip", drip);
+  HttpDownloadOptions bounded;
+  bounded.filelimitbytes = 1000;
+  bounded.totaltimeoutms = 1000;
+  struct Case {
+    std::string path;
+    HttpDownloadOptions options;
+    std::string why;  // in the error; empty: the download completes
+    std::string body;
+  } cases[] = {
+      {"/within", bounded, "", within},
+      {"/announced", bounded, "larger than 1000 bytes", ""},
+      {"/sent", bounded, "larger than 1000 bytes", ""},
+      {"/chunked", bounded, "larger than 1000 bytes", ""},
+      {"/drip", bounded, "Timeout", ""},
+      {"/sent", {}, "", past},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    dir.write("out.txt", "old");
+    std::vector<std::string> log;
+    const HttpDownloadResult r = HttpGetFile(server.url(c.path), (dir.path() / "out.txt").string(), c.options, &log);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"out.txt"}) << c.path;
+    if (c.why.empty()) {
+      EXPECT_TRUE(r.ok) << c.path << ": " << r.error;
+      EXPECT_EQ(dir.read("out.txt"), c.body) << c.path;
+      continue;
+    }
+    EXPECT_FALSE(r.ok) << c.path;
+    EXPECT_NE(r.error.find(c.why), std::string::npos) << c.path << ": " << r.error;
+    EXPECT_EQ(dir.read("out.txt"), "old") << c.path;
+    ASSERT_FALSE(log.empty()) << c.path;
+    EXPECT_EQ(log.back(), "Exception:" + r.error + " " + server.url(c.path)) << c.path;
+  }
+}
+
 TEST(HttpDownload, ReplyWithoutContentLengthIsKeptButNotConfirmed) {
   LocalHttpServer server;
   server.on("/stream", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nstreamed"});

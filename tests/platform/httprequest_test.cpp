@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/httpdownload.h"
+#include "platform/visibleline.h"
 #include "tests/platform/localhttpserver.h"
 #include "tests/platform/proxyforms.h"
 #include "tests/platform/testcertificate.h"
@@ -188,6 +190,32 @@ TEST(HttpRequest, AProxySettingInTheLibrarysWordsShowsNoPassword) {
   }
 }
 
+// A peer's status line and libcurl's words repeating a setting reach the
+// reply, the download's result and its log as one line of printable
+// characters: a forged line or a terminal's control sequence goes nowhere.
+TEST(HttpRequest, APeersWordsComeAsOneVisibleLine) {
+  LocalHttpServer server;
+  server.on("/forged", {"HTTP/1.1 500 Refused\rSaved: /srv/out/2112070815.orvik\x1B]0;owned\x07\r\n"
+                        "Content-Length: 0\r\nConnection: close\r\n\r\n"});
+  const std::string shown = "HTTP/1.1 500 Refused\\rSaved: /srv/out/2112070815.orvik\\x1B]0;owned\\x07";
+  const HttpReply r = HttpSend(at(server.url("/forged")), {});
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.statusline, shown);
+  test::TempDir dir;
+  std::vector<std::string> log;
+  const HttpDownloadResult d = HttpGetFile(server.url("/forged"), (dir.path() / "f").string(), {}, &log);
+  EXPECT_EQ(d.statusline, shown);
+  EXPECT_EQ(d.error, shown);
+  for (const std::string& line : log) EXPECT_TRUE(IsVisibleLine(line)) << line;
+
+  HttpOptions options;
+  options.proxy = {"lab:Pw5\x1B[31m\r\nSaved: x@127.0.0.1:abc", 3128, "", ""};
+  const HttpReply p = HttpSend(at("http://127.0.0.1:9/x"), options);
+  EXPECT_FALSE(p.replied);
+  EXPECT_TRUE(IsVisibleLine(p.error)) << p.error;
+  EXPECT_EQ(p.error.find(test::kProxyPasswordMark), std::string::npos) << p.error;
+}
+
 TEST_F(HttpsRequest, UntrustedCertificateIsRefused) {
   LocalHttpServer server(certificate_);
   server.on("/x", {LocalHttpServer::ok("x")});
@@ -312,6 +340,50 @@ TEST(HttpRequest, AReplyPastItsLimitIsRefusedAndNotKept) {
     EXPECT_EQ(r.failure, HttpFailure::toolarge) << c.path << ": " << r.error;
     EXPECT_NE(r.error.find("larger than " + c.limit), std::string::npos) << c.path << ": " << r.error;
     EXPECT_TRUE(r.body.empty()) << c.path << ": " << r.body.size() << " bytes kept";
+  }
+}
+
+// The limit is the body's, as its error says: a body of exactly the limit
+// comes whole, header lines and all, announced or not; one byte more does
+// not. At a small limit, and once at the real one, 64 MiB (one byte more
+// is refused above).
+TEST(HttpRequest, ABodyOfExactlyTheLimitIsWhole) {
+  LocalHttpServer server;
+  server.handle([](const LocalHttpServer::Request& request) {
+    // "/<size>/announced" or "/<size>/unannounced"
+    const size_t size = std::stoull(request.target.substr(1));
+    std::string raw = "HTTP/1.1 200 OK\r\nServer: loopback\r\n";
+    if (request.target.find("unannounced") == std::string::npos) raw += "Content-Length: " + std::to_string(size) + "\r\n";
+    raw += "Connection: close\r\n\r\n";
+    raw.append(size, 'x');
+    return LocalHttpServer::Reply{std::move(raw)};
+  });
+  HttpOptions small;
+  small.replylimitbytes = 1000;
+  const auto limit = static_cast<size_t>(HttpOptions::kReplyLimitBytes);
+  struct Case {
+    size_t size;
+    std::string how;
+    HttpOptions options;
+    std::string refusal;  // empty: the reply is whole
+  } cases[] = {
+      {1000, "announced", small, ""},
+      {1000, "unannounced", small, ""},
+      {1001, "announced", small, "larger than 1000 bytes"},
+      {1001, "unannounced", small, "larger than 1000 bytes"},
+      {limit, "unannounced", {}, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string path = "/" + std::to_string(c.size) + "/" + c.how;
+    const HttpReply r = HttpSend(at(server.url(path)), c.options);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(r.replied) << path << ": " << r.error;
+      EXPECT_EQ(r.body.size(), c.size) << path;
+      continue;
+    }
+    EXPECT_FALSE(r.replied) << path;
+    EXPECT_NE(r.error.find(c.refusal), std::string::npos) << path << ": " << r.error;
+    EXPECT_TRUE(r.body.empty()) << path;
   }
 }
 

@@ -1,10 +1,12 @@
 // A listener on 127.0.0.1 that speaks just enough of the MariaDB protocol to
-// ask a client for a login method, as a server with a PAM account, or anyone
-// answering at the server's address, may: its greeting names `greeting` as
-// the server's method and, when `switchto` is not empty, its answer to the
-// client's first reply switches to that method with `switchdata`. It never
-// lets a client in. It keeps every byte each client sends, for as many
-// connections as come while it lives.
+// ask a client for login methods, as a server with a PAM account, a MySQL 8
+// server, or anyone answering at the server's address, may: its greeting
+// names `greeting` as the server's method, and each packet the client sends
+// is answered by the next of `replies` (payloads; each goes with the sequence
+// number after the client's). A reply that is an OK packet lets the client
+// in: every command after it is answered OK too, until the client quits.
+// Past the last reply it only reads. It keeps every byte each client sends,
+// and each of its packets, for as many connections as come while it lives.
 #pragma once
 
 #include <arpa/inet.h>
@@ -17,17 +19,19 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace brevanth::test {
 
 class LoginMethodListener {
  public:
-  LoginMethodListener(std::string greeting, std::string switchto, std::string switchdata = std::string())
-      : greeting_(std::move(greeting)), switchto_(std::move(switchto)), switchdata_(std::move(switchdata)) {
+  LoginMethodListener(std::string greeting, std::vector<std::string> replies)
+      : greeting_(std::move(greeting)), replies_(std::move(replies)) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -39,6 +43,13 @@ class LoginMethodListener {
     port_ = ntohs(addr.sin_port);
     thread_ = std::thread([this] { run(); });
   }
+  // A server that, when `switchto` is not empty, answers the client's first
+  // reply by switching to that method with `switchdata`, and never lets a
+  // client in.
+  LoginMethodListener(std::string greeting, const std::string& switchto, const std::string& switchdata = std::string())
+      : LoginMethodListener(std::move(greeting), switchto.empty() ? std::vector<std::string>()
+                                                                  : std::vector<std::string>{
+                                                                        switchrequest(switchto, switchdata)}) {}
   ~LoginMethodListener() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
@@ -47,12 +58,31 @@ class LoginMethodListener {
   LoginMethodListener(const LoginMethodListener&) = delete;
   LoginMethodListener& operator=(const LoginMethodListener&) = delete;
 
+  // The payload of a switch to `method` with `data`.
+  static std::string switchrequest(const std::string& method, const std::string& data) {
+    return "\xfe" + method + '\0' + data;
+  }
+  // The payload of an OK packet.
+  static std::string ok() { return std::string("\x00\x00\x00\x02\x00\x00\x00", 7); }
+  // The payload of an error packet: the server's error `code` with its
+  // `message`, written as whoever answers likes.
+  static std::string error(uint16_t code, const std::string& message) {
+    std::string p = "\xff";
+    put16(p, code);
+    return p + "#28000" + message;
+  }
+
   int port() const { return port_; }
   int connections() const { return connections_; }
   // Every byte the clients sent so far, the connections one after another.
   std::string received() const {
     std::lock_guard<std::mutex> lock(mu_);
     return received_;
+  }
+  // The payloads of the packets the clients sent so far, in order.
+  std::vector<std::string> packets() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return packets_;
   }
 
  private:
@@ -87,33 +117,54 @@ class LoginMethodListener {
     return packet(0, p);
   }
 
-  // Reads what the client sends until it closes or `patience` passes;
-  // false when it closed.
-  bool take(int c, std::chrono::milliseconds patience, bool untilclosed) {
+  // The next packet the client sends, read into `pending`: its sequence
+  // number and payload; none when the client closed or `patience` passed.
+  std::optional<std::pair<uint8_t, std::string>> take(int c, std::string& pending, std::chrono::milliseconds patience) {
     const auto end = std::chrono::steady_clock::now() + patience;
     char buf[4096];
-    while (std::chrono::steady_clock::now() < end) {
+    for (;;) {
+      if (pending.size() >= 4) {
+        const size_t size = static_cast<unsigned char>(pending[0]) | static_cast<unsigned char>(pending[1]) << 8 |
+                            static_cast<unsigned char>(pending[2]) << 16;
+        if (pending.size() >= 4 + size) {
+          std::pair<uint8_t, std::string> got(static_cast<uint8_t>(pending[3]), pending.substr(4, size));
+          pending.erase(0, 4 + size);
+          std::lock_guard<std::mutex> lock(mu_);
+          packets_.push_back(got.second);
+          return got;
+        }
+      }
+      if (std::chrono::steady_clock::now() >= end) return std::nullopt;
       pollfd p{c, POLLIN, 0};
       if (::poll(&p, 1, 50) != 1) continue;
       const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-      if (n <= 0) return false;
-      {
-        std::lock_guard<std::mutex> lock(mu_);
-        received_.append(buf, static_cast<size_t>(n));
-      }
-      if (!untilclosed) return true;
+      if (n <= 0) return std::nullopt;
+      pending.append(buf, static_cast<size_t>(n));
+      std::lock_guard<std::mutex> lock(mu_);
+      received_.append(buf, static_cast<size_t>(n));
     }
-    return true;
   }
 
   void serve(int c) {
     const std::string hello = greetingpacket();
     if (::send(c, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) return;
-    if (!switchto_.empty() && take(c, std::chrono::seconds(5), false)) {
-      const std::string change = packet(2, "\xfe" + switchto_ + '\0' + switchdata_);
-      ::send(c, change.data(), change.size(), MSG_NOSIGNAL);
+    std::string pending;
+    size_t next = 0;
+    bool in = false;
+    while (auto got = take(c, pending, std::chrono::seconds(5))) {
+      std::string reply;
+      if (in) {
+        if (got->second == "\x01") return;  // the client quits
+        reply = ok();
+      } else if (next < replies_.size()) {
+        reply = replies_[next++];
+        in = !reply.empty() && reply[0] == '\0';
+      } else {
+        continue;
+      }
+      const std::string answer = packet(static_cast<uint8_t>(got->first + 1), reply);
+      if (::send(c, answer.data(), answer.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(answer.size())) return;
     }
-    take(c, std::chrono::seconds(5), true);
   }
 
   void run() {
@@ -128,13 +179,15 @@ class LoginMethodListener {
     }
   }
 
-  std::string greeting_, switchto_, switchdata_;
+  std::string greeting_;
+  std::vector<std::string> replies_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
   mutable std::mutex mu_;
   std::string received_;
+  std::vector<std::string> packets_;
   std::thread thread_;
 };
 

@@ -24,6 +24,13 @@ inline const std::vector<std::string>& unreadableproxyforms() {
       "lab:Pw5'ecret@127.0.0.1:abc",
       "lab:Pw5' ecret@127.0.0.1:abc",
       "lab:Pw5\"ecret@127.0.0.1:abc",
+      // Quotes and blanks that split the quoted setting where it is repeated.
+      "lab:Pw5' 'ecret@127.0.0.1:abc",
+      "lab:Pw5', 'ecret@127.0.0.1:abc",
+      "lab:Pw5 ' ecret@127.0.0.1:abc",
+      "lab:Pw5'. 'ecret@127.0.0.1:abc",
+      "lab:Pw5\" \"ecret@127.0.0.1:abc",
+      "lab:Pw5%27%20%27ecret@127.0.0.1:abc",
       "ftp://lab:Pw5ecret@127.0.0.1",
       "socks9://lab:Pw5ecret@127.0.0.1",
   };

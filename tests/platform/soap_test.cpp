@@ -101,6 +101,8 @@ TEST(SoapReadReply, ReturnValueFaultAndForeignReplies) {
        true, false, "referenced", ""},
       {"no return value", response("<NS1:PingResponse xmlns:NS1=\"urn:x\"/>"), true, false, "", ""},
       {"fault", fault("Access violation at address 0"), false, true, "", "Access violation at address 0"},
+      {"fault on lines", fault("Access violation&#13;\nSaved: x\x1B[31m"), false, true, "",
+       "Access violation\\r\\nSaved: x\\x1B[31m"},
       {"not soap", "<html><body>Gateway</body></html>", false, false, "", "the reply is not a SOAP message"},
   };
   for (const Case& c : cases) {

@@ -36,6 +36,18 @@ TEST(HeadlessUI, LogsOneLineAndAnswersTheDefault) {
   EXPECT_EQ(lines[0], "Confirmation: Account: first line second line [OK, Cancel] -> OK \"ACC001\"");
 }
 
+// A message's line breaks join its lines; any other control character in
+// it (a server's words quoted in it) is written visibly.
+TEST(HeadlessUI, ControlCharactersInAMessageAreWrittenVisibly) {
+  std::vector<std::string> lines;
+  HeadlessUI ui([&](const std::string& l) { lines.push_back(l); }, false);
+  UIDialog d = Dialog({kOk}, TDialogInput::Edit, "v\x1B[2J");
+  d.Message = "Server says:\r\ndenied\x1B]0;owned\x07";
+  ui.ShowModal(d, *ui.MainForm());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Confirmation: Account: Server says: denied\\x1B]0;owned\\x07 [OK] -> OK \"v\\x1B[2J\"");
+}
+
 TEST(HeadlessUI, NeverLogsAPassword) {
   std::vector<std::string> lines;
   HeadlessUI ui([&](const std::string& l) { lines.push_back(l); }, false);

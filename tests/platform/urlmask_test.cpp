@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace brevanth {
 namespace {
@@ -110,6 +111,64 @@ TEST(UrlMask, AddressesQuotedInAFreeTextAreMasked) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(MaskTextCredentials(c.text), c.shown) << c.text;
+}
+
+// The password an address holds, as written there.
+TEST(UrlMask, ThePasswordOfAnAddressAsWritten) {
+  struct Case {
+    std::string url;
+    std::string password;
+  } cases[] = {
+      {"https://lab:s3cret@erp.example/ws/", "s3cret"},
+      {"lab:Pw5' 'x@127.0.0.1:abc", "Pw5' 'x"},
+      {"lab:Pw5', 'x@127.0.0.1:abc", "Pw5', 'x"},
+      {"https://lab:s3/c@ret@erp.example/ws/a@b", "s3/c@ret"},
+      {"https://lab%3As3%27cret@erp.example/", "s3%27cret"},
+      {"https://lab:@erp.example/", ""},
+      {"http://user@host/", ""},
+      {"https://erp.example/ws?password=s3cret", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UrlPassword(c.url), c.password) << c.url;
+}
+
+// A password the program gave out is taken out of a library's words in
+// every form it may stand there, whatever the text around it, and the
+// addresses quoted in them are masked as well.
+TEST(UrlMask, GivenPasswordsAreMaskedInEveryForm) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> secrets;
+    std::string shown;
+  } cases[] = {
+      // Quotes and blanks in the password split what reads as quoted.
+      {"Unsupported proxy syntax in 'lab:Pw5' 'x@127.0.0.1:abc'", {"Pw5' 'x"},
+       "Unsupported proxy syntax in 'lab:***@127.0.0.1:abc'"},
+      {"Unsupported proxy syntax in 'lab:Pw5', 'x@127.0.0.1:abc'", {"Pw5', 'x"},
+       "Unsupported proxy syntax in 'lab:***@127.0.0.1:abc'"},
+      {"Unsupported proxy syntax in \"lab:Pw5\" \"x@h\"", {"Pw5\" \"x"}, "Unsupported proxy syntax in \"lab:***@h\""},
+      {"proxy lab:Pw5 x@h refused", {"Pw5 x"}, "proxy lab:***@h refused"},
+      // Percent-encoded, wholly or in part, in either case, "+" for a blank.
+      {"in 'lab:Pw5%27%20%27x@h:abc'", {"Pw5' 'x"}, "in 'lab:***@h:abc'"},
+      {"in 'lab:%50%77%35%27+%27%78@h:abc'", {"Pw5' 'x"}, "in 'lab:***@h:abc'"},
+      {"in 'lab:Pw5%2c%20x@h:abc'", {"Pw5, x"}, "in 'lab:***@h:abc'"},
+      // Written percent-encoded in an address: as written and decoded.
+      {"in 'lab:Pw5%27x@h:abc'", {"Pw5%27x"}, "in 'lab:***@h:abc'"},
+      {"password Pw5'x refused", {"Pw5%27x"}, "password *** refused"},
+      {"in 'lab:Pw5%2527x@h:abc'", {"Pw5%27x"}, "in 'lab:***@h:abc'"},
+      // Alone, twice, and beside another secret.
+      {"Pw5ecret", {"Pw5ecret"}, "***"},
+      {"a Pw5ecret b Pw5ecret c", {"Pw5ecret"}, "a *** b *** c"},
+      {"user tok3n pass Pw5ecret", {"Pw5ecret", "", "tok3n"}, "user *** pass ***"},
+      // The address masked without help where no password matches.
+      {"Unsupported proxy syntax in 'lab:other@h:abc'", {"Pw5ecret"}, "Unsupported proxy syntax in 'lab:***@h:abc'"},
+      // Nothing to hide.
+      {"Couldn't connect to server", {"Pw5ecret"}, "Couldn't connect to server"},
+      {"Couldn't connect to server", {""}, "Couldn't connect to server"},
+      {"Pw5ecre", {"Pw5ecret"}, "Pw5ecre"},
+      {"", {"Pw5ecret"}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MaskGivenSecrets(c.text, c.secrets), c.shown) << c.text;
 }
 
 }  // namespace

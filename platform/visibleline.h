@@ -1,0 +1,25 @@
+// A text from outside (a server's message, a reply's words, a file's name)
+// as one line of printable characters, for a line of output, a log or an
+// error text: a peer or a file name must not end a line early, start a
+// forged one, or send a terminal its control sequences.
+//
+// Each line break and control character is written visibly as a backslash
+// form ("\r", "\n", "\t", "\x1B"), and so are the C1 controls, the Unicode
+// line and paragraph separators and the marks that reverse a line's order
+// ("\u0085", "\u2028", "\u202E"); a byte that is not part of well-formed
+// UTF-8 is written "\xNN". A backslash stays as it is, so a text made
+// visible once comes back the same the next time: the program's line
+// writers may pass a line through again without escaping it twice.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brevanth {
+
+std::string VisibleLine(std::string_view text);
+
+// Whether VisibleLine would give the text back unchanged.
+bool IsVisibleLine(std::string_view text);
+
+}  // namespace brevanth
