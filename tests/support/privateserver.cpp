@@ -175,16 +175,21 @@ PrivateServer::PrivateServer(unsigned port) {
   if (WaitProcess(pid) != 0) throw std::runtime_error("mariadb-install-db failed:\n" + fileof(log));
   // At its first start a server whose port was taken takes another: no
   // program holds its address yet.
+  // A constructor that throws gets no destructor: the port is let go here.
   for (int attempt = 1;; ++attempt) {
     portlock_ = ownport(address_.port, attempt == 1 ? port : 0);
     try {
       start();
       return;
     } catch (const porttaken&) {
+      ::close(portlock_);
+      portlock_ = -1;
       if (attempt == 5) throw;
+    } catch (...) {
+      ::close(portlock_);
+      portlock_ = -1;
+      throw;
     }
-    ::close(portlock_);
-    portlock_ = -1;
   }
 }
 
