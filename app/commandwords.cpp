@@ -8,15 +8,22 @@
 namespace brevanth {
 namespace {
 
-// Every name the program's code asks the command line for.
-constexpr std::string_view kWords[] = {"DATE", "INI", "LOCALFOLDER", "WATCH", "JARLOG", "CHASE"};
+// Every name the program's code asks the command line for, and whether the
+// name alone does anything: the command-line routine takes a word by its
+// name alone too, but a DATE or an INI without a value leaves the run as
+// it was.
+struct commandword {
+  std::string_view name;
+  bool readbare;
+};
+constexpr commandword kWords[] = {{"DATE", false},  {"INI", false},   {"LOCALFOLDER", true},
+                                  {"WATCH", true},  {"JARLOG", true}, {"CHASE", true}};
 
 bool readword(const std::string& param) {
-  // The command-line routine takes a word by its name alone or by the part
-  // before its "=".
-  const std::string name = uppercasestr(std::string_view(param).substr(0, param.find('=')));
-  for (std::string_view word : kWords)
-    if (name == word) return true;
+  const size_t eq = param.find('=');
+  const std::string name = uppercasestr(std::string_view(param).substr(0, eq));
+  for (const commandword& word : kWords)
+    if (name == word.name) return eq != std::string::npos || word.readbare;
   return false;
 }
 
@@ -30,6 +37,15 @@ std::vector<std::string> unreadcommandwords() {
                       " is not a word this program reads (DATE=, INI=, LOCALFOLDER=, WATCH, JARLOG): "
                       "it is passed over");
   return lines;
+}
+
+bool commandvaluegiven(std::string_view name) {
+  const std::string wanted = uppercasestr(name);
+  for (const std::string& param : cmdlineparams()) {
+    const size_t eq = param.find('=');
+    if (eq != std::string::npos && uppercasestr(std::string_view(param).substr(0, eq)) == wanted) return true;
+  }
+  return false;
 }
 
 }  // namespace brevanth

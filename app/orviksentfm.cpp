@@ -289,7 +289,9 @@ void TOrvikSentfm::Timer1Timer() {
 
     TDateTime rundate = Now();
     std::string datetext;
-    if (findcmdlineparam("DATE", datetext)) {
+    // A DATE without "=" is passed over (its line comes with the other
+    // words'), not read as an empty date.
+    if (findcmdlineparam("DATE", datetext) && commandvaluegiven("DATE")) {
       // Run for today, or for the date the text starts with, as the system
       // does, but never without saying so.
       if (!tryyymmddtodate(datetext, rundate)) {

@@ -41,6 +41,30 @@ die() { log "error: $*"; exit 1; }
 set -E
 trap 'log "error: \"$BASH_COMMAND\" failed with status $? (${BASH_SOURCE[0]##*/}, line $LINENO)"' ERR
 
+# The folders Debian's packages put server programs in (mariadbd, cupsd,
+# lpadmin): an account other than root has none of them on its PATH.
+SERVER_PROGRAM_FOLDERS=(/usr/local/sbin /usr/sbin /sbin)
+
+# find_program NAME PACKAGE: sets PROGRAM to the full path of the program
+# NAME, looked for on PATH and then where its package puts it; ends the
+# script naming the program, its package and every folder looked in when
+# it is nowhere.
+find_program() {
+  local name=$1 package=$2 dir found
+  PROGRAM=""
+  found=$(type -P -- "$name" || true)
+  if [ -z "$found" ]; then
+    for dir in "${SERVER_PROGRAM_FOLDERS[@]}"; do
+      if [ -f "$dir/$name" ] && [ -x "$dir/$name" ]; then
+        found=$dir/$name
+        break
+      fi
+    done
+  fi
+  [ -n "$found" ] || die "$name (package $package) is not installed: looked for it on PATH ($PATH) and in ${SERVER_PROGRAM_FOLDERS[*]}"
+  PROGRAM=$found
+}
+
 # ensure_packages [NAME...]: installs the Debian packages of
 # scripts/packages.txt that are missing: every package without a tag, and
 # those tagged "@NAME" for a NAME given.

@@ -23,5 +23,32 @@ TEST(CommandWords, WordsTheProgramDoesNotReadAreNamed) {
   EXPECT_TRUE(unreadcommandwords().empty());
 }
 
+// A DATE or an INI without "=" changes nothing, so it is named as any
+// other word the program does not take, and a DATE alone is no empty date;
+// the words the program reads by their name alone are not named.
+TEST(CommandWords, ADateOrAnIniWithoutAValueIsNamed) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> named;
+    bool datevalue;  // a DATE= is among them
+  };
+  const std::string tail = " is not a word this program reads (DATE=, INI=, LOCALFOLDER=, WATCH, JARLOG): "
+                           "it is passed over";
+  const std::vector<Case> cases = {
+      {{"DATE"}, {"DATE" + tail}, false},
+      {{"DATE=211207", "date"}, {"date" + tail}, true},
+      {{"Ini", "INI=lab.ini"}, {"Ini" + tail}, false},
+      {{"date=", "INI="}, {}, true},
+      {{"LOCALFOLDER", "Watch", "JARLOG=1", "CHASE"}, {}, false},
+      {{"DATE =211207"}, {"DATE =211207" + tail}, false},
+  };
+  for (const Case& c : cases) {
+    setcmdlineparams(c.words);
+    EXPECT_EQ(unreadcommandwords(), c.named) << testing::PrintToString(c.words);
+    EXPECT_EQ(commandvaluegiven("DATE"), c.datevalue) << testing::PrintToString(c.words);
+  }
+  setcmdlineparams(std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace brevanth

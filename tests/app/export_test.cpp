@@ -365,6 +365,33 @@ TEST_F(ExportTest, ADateThatIsNoDateRunsForTodayAndSaysSo) {
   }
 }
 
+// A DATE without "=" is passed over and named, as any word the program does
+// not take: the run is for the DATE= given before it, or for today without
+// a line on a date.
+TEST_F(ExportTest, ADateWithoutAValueIsNamedAndPassedOver) {
+  const std::string words = " is not a word this program reads (DATE=, INI=, LOCALFOLDER=, WATCH, JARLOG): "
+                            "it is passed over";
+  struct Case {
+    std::vector<std::string> words;
+    std::string request;
+  };
+  for (const Case& c : {Case{{"DATE=211207", "DATE"}, kRequest}, Case{{"date"}, makeexportrequest(Now())}}) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "");
+    std::vector<std::string> args = c.words;
+    args.push_back(box.localfolderarg());
+    ExportResult r = box.run(args);
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> memo = memotexts(r);
+    ASSERT_EQ(memo.size(), 7u) << r.output;
+    EXPECT_EQ(memo[2], c.words.back() + words);
+    EXPECT_EQ(memo[3], box.localline());
+    EXPECT_EQ(memo[4], c.request);
+  }
+}
+
 // A program INI file that is there but cannot be read would pass for a
 // missing one and send the hour files to the files folder: the run fails
 // instead, naming the file and the reason, before any hour file is written.

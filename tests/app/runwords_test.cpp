@@ -1,18 +1,12 @@
 // What scripts/run says of a run on its sample database: the date the
 // program runs for, whatever words the caller adds, and how many hour files
 // it wrote.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "tests/app/scriptlib.h"
 
 namespace brevanth {
 namespace {
@@ -20,33 +14,11 @@ namespace {
 // Runs a function of the scripts' helper file in bash, with the words given:
 // its standard output.
 std::string helper(const std::string& function, const std::vector<std::string>& words) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  std::vector<std::string> args{"bash", "-c", "source \"$0\" && \"$@\"", BREVANTH_SCRIPTS_FOLDER "/lib/runwords.sh",
-                                function};
+  std::vector<std::string> args{function};
   args.insert(args.end(), words.begin(), words.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "bash", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    throw std::runtime_error("cannot start bash");
-  }
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << function;
-  return text;
+  const test::ScriptRun run = test::runscriptlib({"runwords.sh"}, "\"$@\"", args);
+  EXPECT_EQ(run.status, 0) << function << ": " << run.err;
+  return run.out;
 }
 
 // The sample's DATE= comes first; the program takes the caller's last one,

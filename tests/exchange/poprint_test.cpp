@@ -202,9 +202,7 @@ TEST(POPrintQueueTest, ALaterLayoutThatNamesNoQueueKeepsThePurchaseOrdersQueue) 
   const auto out = [&](const std::string& queue) { return cups.folder() / "out" / (queue + ".pdf"); };
   ASSERT_TRUE(cups.addqueue("Desk", "Default queue", out("Desk")));
   ASSERT_TRUE(cups.addqueue("Supplies", "Purchase orders", out("Supplies")));
-  int status = -1;
-  test::programoutput({"lpadmin", "-d", "Desk"}, &status);
-  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(cups.setdefault("Desk")) << cups.why();
   test::freshprinter();
   ASSERT_EQ(Printer().PrinterName(), "Desk");
 

@@ -14,7 +14,9 @@
 // Queues are the generic PDF printer on a file: device, each writing its
 // jobs to a file of its own (a later job replaces the file). Tests wait for
 // the server to finish its jobs and for the file, then read it back
-// (pdfinfo). When cupsd is not installed, available() is false and the
+// (pdfinfo). cupsd and lpadmin are found where their packages put them
+// (tests/support/serverprogram.h), also for an account whose PATH lacks
+// that folder. When cupsd is not installed, available() is false and the
 // tests skip.
 #pragma once
 
@@ -28,12 +30,14 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "tests/platform/programoutput.h"
+#include "tests/support/serverprogram.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth::test {
@@ -77,12 +81,17 @@ class PrivateCups {
   bool addqueue(const std::string& name, const std::string& description,
                 const std::filesystem::path& output, const std::string& media = "") {
     int status = -1;
-    programoutput({"lpadmin", "-p", name, "-D", description, "-E", "-v", "file://" + output.string(),
-                   "-P", kPpd},
+    programoutput({lpadmin_, "-p", name, "-D", description, "-E", "-v", "file://" + output.string(), "-P", kPpd},
                   &status);
-    if (status == 0 && !media.empty())
-      programoutput({"lpadmin", "-p", name, "-o", "media-default=" + media}, &status);
+    if (status == 0 && !media.empty()) programoutput({lpadmin_, "-p", name, "-o", "media-default=" + media}, &status);
     if (status != 0) why_ = "lpadmin could not add " + name;
+    return status == 0;
+  }
+  // Makes the queue `name` the server's default; false when lpadmin refuses.
+  bool setdefault(const std::string& name) {
+    int status = -1;
+    programoutput({lpadmin_, "-d", name}, &status);
+    if (status != 0) why_ = "lpadmin could not make " + name + " the default queue";
     return status == 0;
   }
   // Waits until the server has no job left to print and `output` holds a
@@ -133,9 +142,16 @@ class PrivateCups {
   }
 
   PrivateCups() {
-    const std::string cupsd = "/usr/sbin/cupsd";
-    if (access(cupsd.c_str(), X_OK) != 0 || access(kPpd, R_OK) != 0) {
-      why_ = "cupsd or the generic PDF driver is not installed";
+    std::string cupsd;
+    try {
+      cupsd = serverprogram("cupsd");
+      lpadmin_ = serverprogram("lpadmin");
+    } catch (const std::runtime_error& e) {
+      why_ = e.what();
+      return;
+    }
+    if (access(kPpd, R_OK) != 0) {
+      why_ = std::string("the generic PDF driver is not installed: no ") + kPpd;
       return;
     }
     const std::filesystem::path d = dir_.path();
@@ -183,6 +199,7 @@ class PrivateCups {
   }
 
   SharedScratch dir_;
+  std::string lpadmin_;
   std::string socket_;
   std::string why_;
   pid_t pid_ = -1;

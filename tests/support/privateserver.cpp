@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -24,6 +26,7 @@
 
 #include "platform/process.h"
 #include "platform/sqlidentifier.h"
+#include "tests/support/serverprogram.h"
 
 extern char** environ;
 
@@ -39,8 +42,46 @@ std::filesystem::path portsfolder() {
   return root / "brevanth-private-ports";
 }
 
+// Thrown by a start whose server could not bind its port.
+class porttaken : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The lowest of the local ports the system hands out to outgoing
+// connections and to bind(0).
+unsigned ephemerallow() {
+  std::ifstream in("/proc/sys/net/ipv4/ip_local_port_range");
+  unsigned low = 0, high = 0;
+  return in >> low >> high && low <= high ? low : 32768;
+}
+
+bool portfree(unsigned port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw std::runtime_error(std::string("no socket for a free port: ") + std::strerror(errno));
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// A free loopback port below the ephemeral range. One found free in that
+// range may be handed to another program's connection before the server
+// binds it, or while the server is down between a kill and its start; below
+// it only a program that asks for the very port takes it. Where the range
+// leaves no room below it, bind(0) chooses.
 unsigned freeport() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  constexpr unsigned kFirst = 10000;
+  if (const unsigned low = ephemerallow(); low > kFirst + 1000) {
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<unsigned> pick(kFirst, low - 1);
+    for (int attempt = 0; attempt < 200; ++attempt)
+      if (const unsigned port = pick(random); portfree(port)) return port;
+  }
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error(std::string("no socket for a free port: ") + std::strerror(errno));
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -53,8 +94,10 @@ unsigned freeport() {
   return ntohs(a.sin_port);
 }
 
-std::string fileof(const std::filesystem::path& p) {
+// The file from byte `from` on.
+std::string fileof(const std::filesystem::path& p, std::streamoff from = 0) {
   std::ifstream in(p, std::ios::binary);
+  in.seekg(from);
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -62,8 +105,7 @@ std::string fileof(const std::filesystem::path& p) {
 
 // Starts a program with its output into `output`; its process id.
 pid_t spawnquiet(const std::vector<std::string>& argv, const std::filesystem::path& output) {
-  const std::string program = FindOnPath(argv[0]);
-  if (program.empty()) throw std::runtime_error(argv[0] + " is not installed");
+  const std::string program = serverprogram(argv[0]);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -97,17 +139,16 @@ std::vector<std::string> serverargs(const std::filesystem::path& dir, unsigned p
   return a;
 }
 
-}  // namespace
-
 // While a server is down between a kill and its start, its port is free,
 // and another test's new server could take it: the programs under test
 // would then talk to that one. Each server therefore owns its port through
 // a lock file while it lives, and a new server passes over owned ports.
-int ownport(unsigned& port) {
+// `wanted`, when not 0, is tried first.
+int ownport(unsigned& port, unsigned wanted) {
   std::error_code ec;
   std::filesystem::create_directories(portsfolder(), ec);
   for (int attempt = 0; attempt < 50; ++attempt) {
-    port = freeport();
+    port = attempt == 0 && wanted != 0 ? wanted : freeport();
     const std::string name = (portsfolder() / (std::to_string(port) + ".lock")).string();
     const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) throw std::runtime_error("cannot make " + name + ": " + std::strerror(errno));
@@ -117,10 +158,11 @@ int ownport(unsigned& port) {
   throw std::runtime_error("no loopback port that no other private server owns");
 }
 
-PrivateServer::PrivateServer() {
+}  // namespace
+
+PrivateServer::PrivateServer(unsigned port) {
   std::filesystem::create_directories(dir_.path() / "tmp");
   address_.host = "127.0.0.1";
-  portlock_ = ownport(address_.port);
   address_.user = "root";
   const passwd* pw = ::getpwuid(::getuid());
   const std::string account = pw && pw->pw_name ? pw->pw_name : "";
@@ -131,7 +173,24 @@ PrivateServer::PrivateServer() {
   const std::filesystem::path log = dir_.path() / "install.log";
   const pid_t pid = spawnquiet(install, log);
   if (WaitProcess(pid) != 0) throw std::runtime_error("mariadb-install-db failed:\n" + fileof(log));
-  start();
+  // At its first start a server whose port was taken takes another: no
+  // program holds its address yet.
+  // A constructor that throws gets no destructor: the port is let go here.
+  for (int attempt = 1;; ++attempt) {
+    portlock_ = ownport(address_.port, attempt == 1 ? port : 0);
+    try {
+      start();
+      return;
+    } catch (const porttaken&) {
+      ::close(portlock_);
+      portlock_ = -1;
+      if (attempt == 5) throw;
+    } catch (...) {
+      ::close(portlock_);
+      portlock_ = -1;
+      throw;
+    }
+  }
 }
 
 PrivateServer::~PrivateServer() {
@@ -148,10 +207,25 @@ void PrivateServer::kill() {
 
 void PrivateServer::start() {
   if (pid_ > 0) return;
+  const std::filesystem::path errorlog = dir_.path() / "error.log";
+  std::error_code ec;
+  const auto logged = std::filesystem::file_size(errorlog, ec);
+  const std::streamoff from = ec ? 0 : static_cast<std::streamoff>(logged);
+  const std::string port = std::to_string(address_.port);
   pid_ = spawnquiet(serverargs(dir_.path(), address_.port), dir_.path() / "server.out");
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::string last;
   while (std::chrono::steady_clock::now() < until) {
+    // A server that ended is not asked: whatever answers on its port then is
+    // another program.
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = 0;
+      const std::string said = fileof(errorlog, from);
+      if (said.find("Bind on TCP/IP port") != std::string::npos)
+        throw porttaken("mariadbd could not bind port " + port + ":\n" + said);
+      throw std::runtime_error("mariadbd ended at start:\n" + said);
+    }
     try {
       // Only this server's own answer counts: a port taken meanwhile by a
       // program that is not a private server is said, not used.
@@ -160,26 +234,19 @@ void PrivateServer::start() {
       const std::filesystem::path mine = std::filesystem::weakly_canonical(dir_.path() / "data");
       if (std::filesystem::weakly_canonical(datadir) != mine) {
         kill();
-        throw std::runtime_error("port " + std::to_string(address_.port) + " answers for another server (" +
-                                 datadir + ")");
+        throw porttaken("port " + port + " answers for another server (" + datadir + ")");
       }
       return;
-    } catch (const std::runtime_error& e) {
-      if (pid_ == 0) throw;
-      last = e.what();
+    } catch (const porttaken&) {
+      throw;
     } catch (const std::exception& e) {
       last = e.what();
-    }
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = 0;
-      throw std::runtime_error("mariadbd ended at start:\n" + fileof(dir_.path() / "error.log"));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   kill();
-  throw std::runtime_error("mariadbd did not answer within 60 s (" + last + "):\n" +
-                           fileof(dir_.path() / "error.log"));
+  throw std::runtime_error("mariadbd did not answer on port " + port + " within 60 s (" + last + "):\n" +
+                           fileof(errorlog, from));
 }
 
 void PrivateServer::exec(const std::string& sql, const std::string& database) {
@@ -202,39 +269,71 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
     holder->exec("SELECT * FROM " + quoteidentifier(table) + " WHERE " + row + " FOR UPDATE");
   }
   std::exception_ptr thrown;
+  std::atomic<bool> returned{false};
   std::thread caller([&] {
     try {
       call();
     } catch (...) {
       thrown = std::current_exception();
     }
+    returned = true;
   });
-  // The link of the statement that waits: for the table, or for a row
-  // lock (a write of the table that runs on; the holder's link is idle).
+  // The link of the statement that waits for the lock now: for the table
+  // (its state says so), or for a row (its transaction waits, and it is a
+  // write of the table; the holder's link is idle). A write found by its
+  // text alone was at times another link's that had answered and was
+  // ending (a row the test wrote before the call), gone by the kill. Of
+  // several that wait, the latest link is the call's.
   const std::string waiting =
-      "SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND " +
-      std::string(row.empty() ? "STATE LIKE 'Waiting for table%lock'"
-                              : "COMMAND <> 'Sleep' AND INFO REGEXP '^[[:space:]]*(UPDATE|DELETE|INSERT)'") +
-      " AND INFO LIKE '%" + table + "%' ORDER BY ID LIMIT 1";
-  std::string waiter;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (waiter.empty() && std::chrono::steady_clock::now() < until) {
-    try {
-      const std::string id = cell(waiting);
-      if (id != "<null>") waiter = id;
-    } catch (const std::exception&) {
-      // Asked again at the next turn.
+      row.empty() ? "SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
+                    "STATE LIKE 'Waiting for table%lock' AND INFO LIKE '%" +
+                        table + "%' ORDER BY ID DESC LIMIT 1"
+                  : "SELECT p.ID FROM information_schema.INNODB_TRX t JOIN information_schema.PROCESSLIST p "
+                    "ON p.ID = t.trx_mysql_thread_id WHERE t.trx_state = 'LOCK WAIT' AND p.ID <> CONNECTION_ID() "
+                    "AND p.INFO REGEXP '^[[:space:]]*(UPDATE|DELETE|INSERT)' AND p.INFO LIKE '%" +
+                        table + "%' ORDER BY p.ID DESC LIMIT 1";
+  // The server reads its table of transactions anew only for a look that
+  // comes 0.1 s or more after the one before: closer looks would all see
+  // the first one's.
+  const auto pause = std::chrono::milliseconds(row.empty() ? 50 : 200);
+  bool ended = false;  // the call returned before a statement of it was found waiting
+  auto findwaiter = [&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      const bool before = returned;
+      try {
+        const std::string id = cell(waiting);
+        if (id != "<null>") return id;
+      } catch (const std::exception&) {
+        // Asked again at the next turn.
+      }
+      if ((ended = before)) break;
+      std::this_thread::sleep_for(pause);
     }
-    if (waiter.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  // Without a waiting statement the server is restarted all the same, which
-  // ends whatever wait there is.
+    return std::string();
+  };
+  std::string waiter;
+  std::string gone;  // the kills that found their statement ended
   try {
-    if (waiter.empty() || how == cut::restart) {
-      restart();
-    } else {
-      exec((how == cut::killquery ? "KILL QUERY " : "KILL CONNECTION ") + waiter);
+    for (int kills = 0;; ++kills) {
+      waiter = findwaiter();
+      // Without a waiting statement the server is restarted all the same,
+      // which ends whatever wait there is.
+      if (waiter.empty() || how == cut::restart) {
+        restart();
+        break;
+      }
+      try {
+        exec((how == cut::killquery ? "KILL QUERY " : "KILL CONNECTION ") + waiter);
+      } catch (const std::runtime_error& e) {
+        // Its link ended between the look and the kill: the call may wait
+        // again on another link, which is cut in its place.
+        if (std::string(e.what()).find("Unknown thread id") == std::string::npos || kills == 10) throw;
+        gone += std::string(gone.empty() ? " (" : "; ") + e.what();
+        continue;
+      }
       holder->exec(row.empty() ? "UNLOCK TABLES" : "ROLLBACK");
+      break;
     }
   } catch (...) {
     restart();
@@ -244,7 +343,9 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
   caller.join();
   holder.reset();
   if (thrown) std::rethrow_exception(thrown);
-  if (waiter.empty()) throw std::runtime_error("no statement waited for the table " + table + " within 20 s");
+  if (!gone.empty()) gone += ")";
+  if (ended) throw std::runtime_error("the call returned before a statement of it waited for " + table + gone);
+  if (waiter.empty()) throw std::runtime_error("no statement waited for the table " + table + " within 20 s" + gone);
 }
 
 }  // namespace brevanth::test

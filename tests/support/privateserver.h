@@ -4,10 +4,13 @@
 //
 // The server keeps its data, socket, temporary files and log in a TempDir of
 // its own and listens on a free loopback port, which stays the same across
-// restarts and no other private server takes while this one is down (the programs under test hold the address, as a laboratory's
-// configuration does). The root account has no password; `makedatabase`
-// gives each test its database. Everything the server started is killed and
-// removed when the object goes.
+// restarts and no other private server takes while this one is down (the
+// programs under test hold the address, as a laboratory's configuration
+// does). The port lies below the range the system hands out to outgoing
+// connections, so that none of them takes it meanwhile; a port taken all
+// the same at the server's first start is given up for another. The root
+// account has no password; a test makes its databases with exec().
+// Everything the server started is killed and removed when the object goes.
 #pragma once
 
 #include <sys/types.h>
@@ -21,9 +24,10 @@ namespace brevanth::test {
 
 class PrivateServer {
  public:
-  // Installs the data folder and starts the server; throws std::runtime_error
-  // naming what failed (the server's log is quoted).
-  PrivateServer();
+  // Installs the data folder and starts the server, on `port` when it is
+  // free (0: any free port); throws std::runtime_error naming what failed
+  // (the server's log is quoted).
+  explicit PrivateServer(unsigned port = 0);
   ~PrivateServer();
   PrivateServer(const PrivateServer&) = delete;
   PrivateServer& operator=(const PrivateServer&) = delete;
@@ -32,7 +36,8 @@ class PrivateServer {
 
   // Ends the server at once (SIGKILL), as a crash or a power cut would.
   void kill();
-  // Starts it again on the same data and port and waits until it answers.
+  // Starts it again on the same data and port and waits until it answers;
+  // throws std::runtime_error naming what failed.
   void start();
   void restart() {
     kill();
@@ -48,9 +53,11 @@ class PrivateServer {
   // only the rows of `table` that meet it (a transaction's SELECT ... FOR
   // UPDATE: reads go on, a write of those rows waits). Once a statement waits
   // for the lock it is cut as `how` says; after a kill the lock is let go at
-  // once. Returns when the call has returned, and throws what it threw.
-  // Throws std::runtime_error when no statement came to wait within 20 s
-  // (the server is restarted all the same, which ends the wait).
+  // once. A kill that finds the statement already ended (its link gone)
+  // looks for the waiting statement again and cuts that. Returns when the
+  // call has returned, and throws what it threw. Throws std::runtime_error
+  // when no statement came to wait within 20 s, or the call returned before
+  // one was cut (the server is restarted all the same, which ends any wait).
   void cutwhilewaiting(const std::string& database, const std::string& table, const std::string& row, cut how,
                        const std::function<void()>& call);
   // A whole-table wait, cut by a restart, by KILL CONNECTION or by KILL QUERY.
