@@ -11,6 +11,7 @@
 #include "foundation/textfiles.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/formatsettings.h"
+#include "platform/visibleline.h"
 
 namespace brevanth {
 
@@ -36,18 +37,20 @@ void tQVRDatadefn::trimlog() {
 void tQVRDatadefn::addsessionlog(std::string_view messagestr) {
   if (!QVRLoglist) QVRLoglist = std::make_unique<StringList>();
   try {
-    QVRLoglist->push_back(sessionline(messagestr));
+    // A message carries files' names and tracking files' words: one line each.
+    const std::string line = VisibleLine(sessionline(messagestr));
+    QVRLoglist->push_back(line);
     const std::string folder = catalogueoptions.logfolder;
     const TDateTime now = Now();
     TTextFile f;
     if (openappendtextfile(f, folder + dayofmonth(now) + std::string(sessionlogstem))) {
-      f.writeln(sessionline(messagestr));
+      f.writeln(line);
       closeappendtextfile(f);
     } else {
       const int failed = qvrlib().lastioresult;
       TTextFile fallback;
       if (openappendtextfile(fallback, folder + getyymmdd(now) + std::string(sessionlogstem))) {
-        fallback.writeln(sessionline(messagestr) + " [" + inttostrsafe(failed) + "]");
+        fallback.writeln(line + " [" + inttostrsafe(failed) + "]");
         closeappendtextfile(fallback);
       }
     }
@@ -63,7 +66,7 @@ void tQVRDatadefn::addloglines(const StringList& messagelist, std::string_view s
   try {
     StringList lines;
     for (const std::string& m : messagelist) {
-      std::string line = DateTimeToStr(Now()) + " " + m;
+      std::string line = VisibleLine(DateTimeToStr(Now()) + " " + m);
       QVRLoglist->push_back(line);
       lines.push_back(std::move(line));
     }

@@ -15,7 +15,9 @@
 // (mysql_old_password) is refused without an answer, with the client
 // library's error 5010 and words that name the method and the server: it
 // has had the user name and, after a greeting that named the native method,
-// a native scramble, never the password.
+// a native scramble, never the password. A method of the program's whose
+// plugin the client library lacks (gssapi without its package) fails with
+// the library's error 2059, in words that name the method and the server.
 // Failures raise EDatabaseError with the server's or client library's own
 // message, e.g. "MySQL server has gone away", "Lost connection to server
 // during query", "Can't connect to server on '127.0.0.1' (111)".

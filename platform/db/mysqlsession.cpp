@@ -66,6 +66,20 @@ constexpr const char* kLoginMethods = "mysql_native_password,client_ed25519,auth
 // the user name and nothing of the password before it switches.
 constexpr const char* kFirstMethod = "mysql_native_password";
 
+// Whether `method` is one of kLoginMethods.
+bool ProgramMethod(std::string_view method) {
+  for (std::string_view rest = kLoginMethods; !rest.empty();) {
+    const size_t comma = rest.find(',');
+    if (rest.substr(0, comma) == method) return true;
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  return false;
+}
+
+// The client library's type number of a login method's plugin (its
+// client_plugin.h, which names it, does not compile on its own here).
+constexpr int kLoginPlugin = 2;
+
 // The client library's read and write trace, the hook of its trace plugin:
 // exported, though no header of the library declares it. Mode 0 is a read.
 extern "C" int ma_pvio_register_callback(my_bool add, void (*callback)(int mode, MYSQL* mysql,
@@ -310,8 +324,11 @@ class MySQLSession : public Session {
     if (!mysql_real_connect(m_, spec.host.empty() ? nullptr : spec.host.c_str(), spec.user.c_str(),
                             spec.password.c_str(), spec.database.empty() ? nullptr : spec.database.c_str(), spec.port,
                             socket, CLIENT_FOUND_ROWS)) {
-      if (mysql_errno(m_) == CR_PLUGIN_NOT_ALLOWED) RefuseMethod(spec, trace.SwitchedTo());
-      Fail();
+      const unsigned code = mysql_errno(m_);
+      const std::string message = mysql_error(m_);
+      if (code == CR_PLUGIN_NOT_ALLOWED) RefuseMethod(spec, trace.SwitchedTo());
+      CheckMethodLoads(spec, trace.SwitchedTo(), message);
+      Raise(message.c_str(), code);
     }
     connected_ = true;
     KeepAlive();
@@ -361,6 +378,20 @@ class MySQLSession : public Session {
                                      "a link without TLS the program logs in only with {})",
                                      ServerNamed(spec), asked, methods),
                          CR_PLUGIN_NOT_ALLOWED);
+  }
+  // A method of the program's whose plugin the client library here lacks
+  // (gssapi without its package) ends the login in the library's words for
+  // the load, but under the code of a lost link or of the server's answer to
+  // what the library sent instead, which read as a time-out or a wrong
+  // password and are tried again: it is said as what it is, under the
+  // library's code for it. `why` is the library's message.
+  void CheckMethodLoads(const ConnectSpec& spec, const std::string& method, const std::string& why) {
+    if (method.empty() || method == kFirstMethod || !ProgramMethod(method)) return;
+    if (mysql_client_find_plugin(m_, method.c_str(), kLoginPlugin)) return;
+    throw EDatabaseError(fmt::format("The database server at {} asked for the login method {}, which the client "
+                                     "library here cannot load ({})",
+                                     ServerNamed(spec), method, why),
+                         CR_AUTH_PLUGIN_CANNOT_LOAD);
   }
   [[noreturn]] void FailStmt(MYSQL_STMT* st) { Raise(mysql_stmt_error(st), mysql_stmt_errno(st)); }
   // The library's own message; a link lost during a statement also names the

@@ -177,6 +177,10 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
       {"a clear-text login",
        "The database server at {listener} asked for the login method mysql_clear_password, which would give it the "
        "password as it is on this unencrypted link"},
+      // A MySQL server that takes encrypted links only says so (MariaDB's
+      // says "Access denied", as to a wrong password).
+      {"a server that takes TLS only",
+       "Connections using insecure transport are prohibited while --require_secure_transport=ON."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -212,8 +216,14 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
       password = encrypttohex("right");
     }
     std::unique_ptr<LoginMethodListener> listener;
-    if (c.how == "a clear-text login") {
-      listener = std::make_unique<LoginMethodListener>("mysql_native_password", "mysql_clear_password");
+    if (c.how == "a clear-text login" || c.how == "a server that takes TLS only") {
+      listener = c.how == "a clear-text login"
+                     ? std::make_unique<LoginMethodListener>("mysql_native_password", "mysql_clear_password")
+                     : std::make_unique<LoginMethodListener>(
+                           "caching_sha2_password",
+                           std::vector<std::string>{LoginMethodListener::error(
+                               3159, "Connections using insecure transport are prohibited while "
+                                     "--require_secure_transport=ON.")});
       box.configure(db.name(), "127.0.0.1", listener->port(), "lab", encrypttohex("Pam-Secret-64"));
     } else {
       box.configure(db.name(), db.address().host, db.address().port, user, password);

@@ -107,6 +107,7 @@ TEST(FailureReason, WaitingMendsLocksAndLostLinksNotMissingTablesOrRights) {
       {1251, false},   // an authentication method the client lacks
       {2059, false},   // an authentication plugin the client cannot load
       {5010, false},   // a login method refused on a link without TLS
+      {3159, false},   // a MySQL server that takes encrypted links only
   };
   for (const Case& c : cases) EXPECT_EQ(waitingcanmend(c.code), c.mends) << c.code;
 }

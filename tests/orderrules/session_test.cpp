@@ -99,6 +99,29 @@ TEST(SessionLog, DayFileAndFallbackWhenItCannotBeOpened) {
   EXPECT_EQ(lines[0].back(), ']');
 }
 
+// A message carries a file's name or a tracking file's words: it stays one
+// line of printable characters in the day file, in the dated file that
+// stands in for it, and in memory.
+TEST(SessionLog, AMessageIsOneVisibleLine) {
+  const std::string forged = "Tracking name refused: \"a\r\n01/01/2021 00:00:00   4242 Saved\x1B]0;owned\x07\"";
+  const std::string shown = "Tracking name refused: \"a\\r\\n01/01/2021 00:00:00   4242 Saved\\x1B]0;owned\\x07\"";
+  for (const bool dayfile : {true, false}) {
+    SCOPED_TRACE(dayfile ? "the day file" : "the dated file");
+    test::TempDir dir;
+    dir.write("logs/.keep", "");
+    tQVRDatadefn s(dir.path().string());
+    const TDateTime now = Now();
+    const std::string day = inttostr2digits(DecodeDateTime(now).day);
+    if (!dayfile) std::filesystem::create_directory(logfile(dir, day));
+    s.addsessionlog(forged);
+    StringList lines;
+    loadlistfromfile(lines, logfile(dir, dayfile ? day : getyymmdd(now)));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(shown), std::string::npos) << lines[0];
+    EXPECT_NE(s.QVRLoglist->back().find(shown), std::string::npos) << s.QVRLoglist->back();
+  }
+}
+
 TEST(SessionLog, ListsAndThePrintLog) {
   test::TempDir dir;
   dir.write("logs/.keep", "");

@@ -4,6 +4,7 @@
 // MySQL 3.23's weak scramble, is refused without an answer by both
 // connection components, in words that name the method and the server.
 #include <gtest/gtest.h>
+#include <mysql.h>
 #include <openssl/evp.h>
 
 #include <memory>
@@ -20,6 +21,10 @@ namespace brevanth {
 namespace {
 
 using test::LoginMethodListener;
+
+// The client library's type number of a login method's plugin (its
+// client_plugin.h, which names it, does not compile on its own here).
+constexpr int kLoginPlugin = 2;
 
 constexpr const char* kPassword = "Pam-Secret-64";
 
@@ -178,6 +183,52 @@ TEST(DbLoginMethod, ANativeAccountLogsInWhereTheGreetingNamesAnotherMethod) {
       EXPECT_NE(packets[0].find(first), std::string::npos);
       EXPECT_EQ(packets[1], nativescramble(kPassword, salt));
       EXPECT_EQ(listener.received().find(kPassword), std::string::npos);
+    }
+  }
+}
+
+// A method of the program's whose plugin the client library here lacks
+// (gssapi without its package, parsec on an older library) is said as
+// that, with the method, the server and the library's reason, under the
+// library's code for it, which no wait mends: the library's own code would
+// read as a lost link, tried again and said to be a time-out.
+TEST(DbLoginMethod, AMethodTheClientLibraryCannotLoadIsSaidAsSuch) {
+  std::vector<std::string> lacking;
+  for (const char* method : {"auth_gssapi_client", "parsec"}) {
+    MYSQL* probe = mysql_init(nullptr);
+    ASSERT_NE(probe, nullptr);
+    if (!mysql_client_find_plugin(probe, method, kLoginPlugin)) lacking.push_back(method);
+    mysql_close(probe);
+  }
+  if (lacking.empty()) GTEST_SKIP() << "the client library here loads every method of the program's";
+  const std::string salt = std::string("0123456789ABCDEFGHIJ") + '\0';
+  for (const std::string& method : lacking) {
+    // What the server says to the library's empty answers after the switch.
+    for (const std::string& then :
+         {LoginMethodListener::error(1045, "Access denied for user 'labuser'@'localhost'"), LoginMethodListener::ok()}) {
+      for (const bool zeos : {false, true}) {
+        SCOPED_TRACE(method + (then[0] == '\0' ? ", then OK" : ", then denied") + (zeos ? " (ZeosLib)" : " (DBX)"));
+        LoginMethodListener listener("mysql_native_password",
+                                     {LoginMethodListener::switchrequest(method, salt), then, then});
+        std::unique_ptr<TCustomConnection> con = connection(zeos, listener.port(), "labuser", kPassword);
+        try {
+          con->Open();
+          ADD_FAILURE() << "logged in to the listener";
+        } catch (const EDatabaseError& e) {
+          const std::string what = e.what();
+          EXPECT_EQ(e.ErrorCode(), 2059) << what;
+          EXPECT_EQ(what.rfind("The database server at 127.0.0.1:" + std::to_string(listener.port()) +
+                                   " asked for the login method " + method +
+                                   ", which the client library here cannot load (",
+                               0),
+                    0u)
+              << what;
+          EXPECT_NE(what.find(method), what.rfind(method)) << what;  // the library's reason names it too
+          EXPECT_EQ(what.find("time-out"), std::string::npos) << what;
+        }
+        EXPECT_FALSE(con->Connected());
+        EXPECT_EQ(listener.received().find(kPassword), std::string::npos);
+      }
     }
   }
 }
