@@ -102,6 +102,8 @@ int dropunapplied(TClientDataSet& cds, const std::string& first,
   return dropped;
 }
 
+}  // namespace
+
 bool changespending(TClientDataSet& cds) {
   try {
     return cds.Active() && cds.ChangeCount() > 0;
@@ -109,8 +111,6 @@ bool changespending(TClientDataSet& cds) {
     return false;
   }
 }
-
-}  // namespace
 
 bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, tdbresult& result,
                   const tflushpolicy& policy, const std::function<void(const std::string&)>& report,

@@ -24,7 +24,9 @@
 //   find, a module's read or a close; `applyanswer::aside`) answers nobody
 //   there: what it drops is kept in the object's result (`keptdrops`), and
 //   the caller's next flush that leaves nothing pending fails (11) for it,
-//   naming how many changes were not stored and why, once.
+//   naming how many changes were not stored and why, once. A selection or a
+//   module's read, which replaces the rows, makes that apply first
+//   (`applybeforeselection`), so no read drops a change unasked.
 //
 // Moves: past the last row an object records "end of rows" (7) and stands
 // on the first row again; before the first it records "start of rows" (8)
@@ -77,6 +79,27 @@ template <class Table>
   const bool flushed = table.flush(applyanswer::aside);
   table.flushcount = kept;
   return flushed;
+}
+
+// Whether `cds` is open with changes not yet applied.
+bool changespending(TClientDataSet& cds);
+
+// The apply before a selection or a module's read replaces the rows of
+// `table`'s dataset (closing it would drop what is pending unasked): an
+// apply aside (flushnow), whose drops are kept for the caller's next flush
+// while the result fields stay as the caller left them. Nothing is done
+// while nothing is pending.
+template <class Table>
+void applybeforeselection(Table& table) {
+  if (!table.cds || !changespending(*table.cds)) return;
+  tdbresult& result = table;
+  const tdbresult before = result;
+  if (flushnow(table)) return;
+  const int kept = result.keptdrops;
+  const std::string reason = result.keptreason;
+  result = before;
+  result.keptdrops = kept;
+  result.keptreason = reason;
 }
 
 // False, with code 11 naming them, when an apply aside dropped changes no

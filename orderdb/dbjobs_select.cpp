@@ -8,6 +8,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
+#include "orderdb/dbaccess.h"
 #include "orderdb/dborder.h"
 #include "orderdb/dbjobs.h"
 #include "orderdb/lookuplist.h"
@@ -36,6 +37,7 @@ int TDBJobs::reopen(const std::string& sql, const std::string& suffix) {
     return -1;
   }
   try {
+    applybeforeselection(*this);
     SQLds->closecds(*cds);
     SQLds->setsql(sql);
     reporterror(SQLds->currentsql());

@@ -7,6 +7,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
+#include "orderdb/dbaccess.h"
 #include "orderdb/dborder.h"
 #include "orderdb/lookuplist.h"
 #include "orderdb/ordermodule.h"
@@ -25,6 +26,7 @@ std::string TDBorder::literal(std::string_view value) const { return sqlliteral(
 int TDBorder::reopen(const std::string& sql, const std::string& suffix) {
   if (!cds || !sqlds) return -1;
   try {
+    applybeforeselection(*this);
     sqlds->closecds(*cds);
     sqlds->setsql(sql);
     reporterror(sqlds->currentsql());
@@ -38,6 +40,7 @@ int TDBorder::reopen(const std::string& sql, const std::string& suffix) {
 int TDBorder::runsql(const std::string& sqlstr) {
   if (!cds || !sqlds) return -1;
   try {
+    applybeforeselection(*this);
     sqlds->closecds(*cds);
     sqlds->setsql(sqlstr);
     reporterror(sqlds->currentsql());
@@ -62,6 +65,7 @@ bool TDBorder::readOrderdataviaSQL(const std::string& Reqkey) {
   // A selection that does not open is a search that could not be made, not
   // an order without a row.
   try {
+    applybeforeselection(*this);
     sqlds->closecds(*cds);
     sqlds->setsql("SELECT * FROM orders WHERE `OrderId` = " + literal(key));
     reporterror(sqlds->currentsql());
@@ -210,6 +214,7 @@ bool TDBorder::ReadWIP(const std::string& ayymmdd, const std::string& UserAccoun
   if (!cds || !sqlds || (m && !m->dbconnected())) return false;
   bool opened = false;
   try {
+    applybeforeselection(*this);
     sqlds->closecds(*cds);
     if (m) m->JobDetailsread = false;
     sqlds->setsql(sql);

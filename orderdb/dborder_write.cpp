@@ -8,6 +8,7 @@
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
 #include "foundation/folders.h"
+#include "orderdb/dbaccess.h"
 #include "orderdb/dborder.h"
 #include "orderdb/ordermodule.h"
 #include "orderdb/upgradescript.h"
@@ -360,6 +361,8 @@ void TDBorder::updaterecord() {
     if (nameslostconnection(message) && sqlds) {
       // The update's failure is the answer; the wrapper logs the steps of a
       // link that cannot be had, and the next find reads the rows again.
+      // Changes of a batch still pending are not dropped unasked.
+      applybeforeselection(*this);
       sqlds->closecds(*cds);
       (void)sqlds->resetconnection();
       (void)sqlds->opencds(*cds);

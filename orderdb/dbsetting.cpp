@@ -290,9 +290,11 @@ bool TDBSetting::flush(applyanswer how) {
       if (refused > 0) {
         // A change the server refused is a failure the caller hears about; it
         // is dropped so that the rows match the server again.
+        const std::string reason = cds->ApplyError();
         dropped = refused;
         cds->CancelUpdates();
-        seterror(dberrflush, inttostrsafe(refused) + " change(s) refused by the server");
+        seterror(dberrflush, inttostrsafe(refused) + " change(s) refused by the server" +
+                                 (reason.empty() ? std::string() : ": " + reason));
       }
     }
   } catch (const std::exception& e) {
@@ -345,6 +347,7 @@ bool TDBSetting::selectsetting(const std::string& key) {
   std::string sql = "SELECT * FROM `settings`";
   if (!key.empty()) sql += " WHERE " + quoteidentifier(settingskeycolumn) + " = " + sqlliteral(cds, key);
   try {
+    applybeforeselection(*this);
     sqlds->closecds(*cds);
     sqlds->setsql(sql);
     return sqlds->opencds(*cds);

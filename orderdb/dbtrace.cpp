@@ -6,6 +6,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
+#include "orderdb/dbaccess.h"
 #include "orderdb/lookuplist.h"
 #include "orderdb/sqlliteral.h"
 #include "platform/base64.h"
@@ -112,6 +113,7 @@ void TDBTrace::reopenladder(const std::string& sql, const std::string& failure) 
     return;
   }
   try {
+    applybeforeselection(*this);
     pds->closecds(*cds);
     pds->setsql(sql);
     reporterror(pds->currentsql());
@@ -123,6 +125,7 @@ void TDBTrace::reopenladder(const std::string& sql, const std::string& failure) 
 
 void TDBTrace::reopendirect(const std::string& sql, std::string& letter) {
   if (!cds || !pds) throw EDatabaseError("no dataset bound");
+  applybeforeselection(*this);
   try {
     cds->Close();
   } catch (const std::exception&) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/conversions.h"
+#include "orderdb/dbaccess.h"
 #include "orderdb/dborder.h"
 #include "orderdb/ordermodule.h"
 #include "platform/asciicase.h"
@@ -98,6 +99,7 @@ void TDBTray::ReloadActiveTrays() {
   if (!m || !m->UseTrayTable) return;
   try {
     if (!cds || !pds) throw EDatabaseError("no dataset bound");
+    applybeforeselection(*this);
     cds->Close();
     pds->Closedb();
     pds->Opendb();

@@ -141,7 +141,13 @@ class TQVRDataModule final : public tordermodule {
   bool connectcdsTarvemond(StringList* loglist);
   bool connectcdsSettings();
   bool opencds();
+  // Closes the orders dataset; what DBOrder holds pending is applied first
+  // (applyorderchanges).
   void closecds();
+  // DBOrder's pending changes applied before a read or a statement replaces
+  // the orders rows, so that none is dropped unasked; what the apply drops
+  // is kept for the caller's next flush (orderdb/dbaccess.h).
+  void applyorderchanges();
   double RunSQLRequest(const std::string& sql) override;
   // RunSQLRequest for a selection whose rows are wanted once, in order, and
   // not kept: `visit` gets each row, as a dataset on that row, and its

@@ -279,14 +279,6 @@ void TQVRDataModule::Reload() {
 
 void TQVRDataModule::readfirst(const std::string& sql, bool testopen) {
   if (!dbconnected()) return;
-  if (DBOrder) {
-    const int kept = DBOrder->flushcount;
-    DBOrder->flushcount = 0;
-    // Nobody hears this apply's answer: what it drops is kept for the
-    // caller's next flush.
-    DBOrder->flush(applyanswer::aside);
-    DBOrder->flushcount = kept;
-  }
   closecds();
   QVROrderds->setsql(sql);
   reporterror("Read First Job: " + QVROrderds->currentsql());
@@ -334,6 +326,7 @@ void TQVRDataModule::Readfirstjobafter(const std::string& useraccount, int64_t f
 // --- orders, then their jobs or traces ---
 
 std::string TQVRDataModule::ordersandjobs(const std::string& sql, const std::string& userstr) {
+  applyorderchanges();
   QVROrderds->RunSQLstr(cdsTarvemond, sql);
   if (DBOrder && DBOrder->numberofrecords() > 0) Readjobsforloadedorders(userstr);
   return std::string();
@@ -462,6 +455,7 @@ std::string TQVRDataModule::Readtracesfortoday(const std::string& userstr) {
 }
 
 void TQVRDataModule::ReadJobnum(int64_t Jobnum) {
+  applyorderchanges();
   const std::string error = QVROrderds->RunSQLstr(
       cdsTarvemond, "select * from orders where `AutoJobNum` = " + int64tostrsafe(Jobnum));
   if (!error.empty() && DBOrder) DBOrder->reporterror(error);
@@ -470,6 +464,7 @@ void TQVRDataModule::ReadJobnum(int64_t Jobnum) {
 
 std::string TQVRDataModule::readordersinatray() {
   if (!dbconnected()) return std::string();
+  applyorderchanges();
   QVROrderds->RunSQLstr(cdsTarvemond, "select * from orders where (`jobtray` <> \"\") AND (`OrderStatus` < 95) AND "
                                       "(`entereddate` > " +
                                           sqlliteral(&cdsTarvemond, daytext(Now() - 90) + "0000") + ")");

@@ -7,6 +7,7 @@
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
 #include "foundation/randomwait.h"
+#include "orderdb/dbaccess.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderdb/qvrdatamodule_internal.h"
 #include "recordtables/datasetdefn.h"
@@ -127,7 +128,12 @@ bool TQVRDataModule::connectcdsSettings() {
 
 bool TQVRDataModule::opencds() { return QVROrderds->opencds(cdsTarvemond); }
 
+void TQVRDataModule::applyorderchanges() {
+  if (DBOrder && DBOrder->cds == &cdsTarvemond) applybeforeselection(*DBOrder);
+}
+
 void TQVRDataModule::closecds() {
+  applyorderchanges();
   try {
     QVROrderds->closecds(cdsTarvemond);
   } catch (const std::exception& e) {
@@ -192,6 +198,7 @@ double TQVRDataModule::ExecSQLRequest(const std::string& sql, bool RestoreSQLAft
   const auto start = std::chrono::steady_clock::now();
   std::string text = trimstr(sql);
   if (text.empty()) return secondssince(start);
+  applyorderchanges();
   cdsTarvemond.Close();
   QVROrderds->Closedb();
   const std::string remembered = QVROrderds->currentsql();
@@ -343,6 +350,7 @@ TDateTime TQVRDataModule::GetDBTime() {
   TDateTime result = Now();
   if (!DBOrder || !DBOrder->sqlds || !DBOrder->cds) return result;
   const std::string remembered = DBOrder->sqlds->currentsql();
+  applyorderchanges();
   try {
     DBOrder->sqlds->RunSQLstr(*DBOrder->cds, "SELECT NOW() AS `Time`");
     result = DBOrder->cds->FieldByName("Time").AsDateTime();

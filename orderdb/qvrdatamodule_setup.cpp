@@ -14,6 +14,7 @@
 #include "foundation/delimited.h"
 #include "foundation/encodings.h"
 #include "foundation/folders.h"
+#include "orderdb/dbaccess.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderdb/qvrdatamodule_internal.h"
 #include "platform/asciicase.h"
@@ -325,10 +326,22 @@ void TQVRDataModule::noteconnectfailure(SetupState& s, const std::exception& e) 
 void TQVRDataModule::closesql() {
   if (dbconnected()) {
     reporterror("Close SQL");
+    // The objects go with the connection: what they hold pending is applied
+    // now, and a change that was not stored (also one an earlier apply
+    // dropped on the way) is named here, since no later flush will tell.
+    auto closingflush = [this](auto& table, const char* what) {
+      if ((!table.cds || !changespending(*table.cds)) && table.keptdrops == 0) return;
+      table.flushcount = 0;
+      if (!table.flush(applyanswer::caller))
+        reporterror(std::string(what) + " changes not stored at close: " + table.perrmess);
+    };
     std::string step = "A";
     try {
       step = "B";
-      if (DBOrder) DBOrder->done();
+      if (DBOrder) {
+        closingflush(*DBOrder, "Order");
+        DBOrder->done();
+      }
       step = "C";
       DBOrder.reset();
       cdsTarvemond.Close();
@@ -338,7 +351,7 @@ void TQVRDataModule::closesql() {
       step = "F";
       if (DBSetting) {
         step = "G";
-        if (!DBSetting->paused) DBSetting->flush();
+        if (!DBSetting->paused) closingflush(*DBSetting, "Settings");
       }
       step = "H";
       cdsSettings.Close();
@@ -347,7 +360,7 @@ void TQVRDataModule::closesql() {
       step = "L";
       QVRSettingds->Closedb();
       step = "N";
-      if (DBJobs && !DBJobs->flush()) reporterror("Jobs changes not stored at close: " + DBJobs->perrmess);
+      if (DBJobs) closingflush(*DBJobs, "Jobs");
       step = "O";
       cdsJobs.Close();
       step = "P";
@@ -357,7 +370,7 @@ void TQVRDataModule::closesql() {
       step = "R";
       QVRJobsds->Closedb();
       step = "T";
-      if (DBTray && !DBTray->flush()) reporterror("Tray changes not stored at close: " + DBTray->perrmess);
+      if (DBTray) closingflush(*DBTray, "Tray");
       step = "U";
       cdsTray.Close();
       step = "V";
@@ -366,7 +379,7 @@ void TQVRDataModule::closesql() {
       DBTray.reset();
       QVRTrayds->Closedb();
       step = "T1";
-      if (DBTrace && !DBTrace->flush()) reporterror("Trace changes not stored at close: " + DBTrace->perrmess);
+      if (DBTrace) closingflush(*DBTrace, "Trace");
       step = "U1";
       cdsTrace.Close();
       step = "V1";

@@ -232,6 +232,7 @@ int TJobslistobj::removeoldjobs(std::string_view /*Account*/, bool /*Adminuser*/
     // An order without an entered date is not known to be old, so it stays.
     const std::string sql = "DELETE FROM " + m->Orderstablename + " WHERE EnteredDate < '" +
                             getyymmdd(Now() - LabCutoffdays) + "0000' AND EnteredDate <> ''";
+    m->applyorderchanges();
     const std::string outcome = m->QVROrderds->ExecSQLstr(m->cdsTarvemond, sql);
     callglobalsessionlog(sql + "   " + outcome);
     if (!oldjobslist.empty()) {
