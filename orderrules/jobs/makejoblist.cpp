@@ -44,9 +44,13 @@ int filljobslist(tQVRDatadefn& session, const std::function<void(TQVRDataModule&
     jobs.ForceDelimMode = true;
     load(*module);
     TDBorder& order = *module->DBOrder;
-    // An empty key answers false on the first row too: pp says whether the
-    // search was made (and a failed one lists nothing).
-    (void)order.findrecord(key);
+    // An empty key answers false on the first row too: a search that could
+    // not be made says so. Orders that could not be read are not an account
+    // without orders.
+    if (!order.findrecord(key) && order.searchfailed) {
+      module->reporterror("Jobs list not read: " + order.perrmess);
+      return -1;
+    }
     int count = 0;
     while (order.pp && (key.empty() || order.matchingorderid(key))) {
       order.readrecord();

@@ -1,6 +1,7 @@
 // The session's entered-jobs list filled from the orders table of the test
 // server: by account, by recent days, by a list of accounts; without a
-// database; and with a connection it had to restore.
+// database; with a connection it had to restore; and with orders that could
+// not be read.
 
 #include "orderrules/jobs/makejoblist.h"
 
@@ -92,6 +93,24 @@ TEST_F(MakeJobListTest, ARestoredConnectionIsDroppedAgain) {
   ASSERT_TRUE(m_.RestoreConnection());
   EXPECT_EQ(makejoblist(session_, "OTHER", -1, false), 1);
   EXPECT_TRUE(m_.SQLConnected());
+}
+
+// Orders that could not be read are not an account without orders: the
+// list answers -1, as without a database, and the module says why.
+TEST_F(MakeJobListTest, OrdersThatCouldNotBeReadListNothingAndSaySo) {
+  open();
+  // Failed reads in a row make the module pause before it tries again.
+  m_.ReconnectPauseSeconds = 0;
+  db_.exec("RENAME TABLE orders TO orders_away");
+  m_.sqlerrorlist.clear();
+  EXPECT_EQ(makejoblist(session_, "ACME1", -1, false), -1);
+  EXPECT_EQ(makejoblist(session_, "ACME1", 10, false), -1);
+  EXPECT_EQ(makejoblist(session_, "", -1, false), -1);
+  EXPECT_EQ(makejoblist(session_, StringList{"ACME1", "THIRD"}), -1);
+  EXPECT_TRUE(test::anyline(m_.sqlerrorlist, "Jobs list not read: ")) << test::alllines(m_.sqlerrorlist);
+  db_.exec("RENAME TABLE orders_away TO orders");
+  EXPECT_EQ(makejoblist(session_, "ACME1", -1, false), 2);
+  EXPECT_EQ(references(), (StringList{"R1", "R2"}));
 }
 
 }  // namespace
