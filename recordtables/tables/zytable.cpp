@@ -159,7 +159,10 @@ bool zywriterow(tmysqljartable& t) {
 }
 
 bool zywritenow(tmysqljartable& t) {
-  if (t.writerecord() && t.forceflush()) return true;
+  // The row's own apply answers: what an apply aside dropped before is
+  // kept for the flush of whoever batched it. Read as this row's failure,
+  // it would have a number handed out twice or a stored row written again.
+  if (t.writerecord() && jarimpl::applypending(t, 0, applyanswer::write)) return true;
   t.cancelupdates();
   return false;
 }

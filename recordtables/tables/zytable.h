@@ -103,7 +103,8 @@ bool zysavelines(tmysqljartable& t, const std::vector<std::string>& lines, const
 [[nodiscard]] bool zywriterow(tmysqljartable& t);
 // As zywriterow, but applied at once even in a batch: true only when the
 // server holds the row, a refused row always dropped. For rows that reserve
-// a number or a tray.
+// a number or a tray. It answers for its own row alone: changes an earlier
+// apply aside dropped stay kept for the table's next flush.
 [[nodiscard]] bool zywritenow(tmysqljartable& t);
 
 // The rows of a batched write (flushcount above 0) that may not be on the

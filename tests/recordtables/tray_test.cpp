@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "recordtables/jarerror.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/tables/vca.h"
 #include "tests/recordtables/businessfixture.h"
@@ -126,6 +127,29 @@ TEST_F(TrayTable, TrayThatCouldNotBeReadOrReservedIsNotHandedOut) {
   db_.exec("DROP TABLE tray");
   EXPECT_EQ(tray_.assignnextautotray("1", "250", "ORDER4", ""), "");
   EXPECT_NE(zylayererror().find("could not be read"), std::string::npos) << zylayererror();
+}
+
+// A tray is handed out once its row is on the server, whatever the same
+// table object still owes another caller: a batch whose change the
+// allocation's read applied and the server refused. The tray's own write
+// answers the allocation; the batch's closing flush answers for its change.
+TEST_F(TrayTable, ATrayIsHandedOutOnceWhileABatchsChangeWasNotStored) {
+  db_.exec("INSERT INTO tray VALUES ('001', 'busy'), ('X1', 'BEFORE')");
+  open();
+  db_.exec("CREATE TRIGGER refusex1 BEFORE UPDATE ON tray FOR EACH ROW BEGIN IF OLD.TrayId = 'X1' THEN "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'X1 is kept'; END IF; END");
+  tray_.flushcount = 100;
+  tray_.updatetray("X1", "BATCHED");
+  ASSERT_TRUE(tray_.UpdatesPending());
+  EXPECT_EQ(tray_.assignnextautotray("1", "250", "ORDERX", ""), "002") << zylayererror();
+  EXPECT_EQ(db_.query("SELECT TrayId FROM tray WHERE OrderId = 'ORDERX'").size(), 1u) << "the order got two trays";
+  EXPECT_EQ(orderof("002"), "ORDERX");
+  tray_.flushcount = 0;
+  jarsession().jarerror->clearerror();
+  EXPECT_FALSE(tray_.forceflush()) << "the batch's change not stored, its flush answered success";
+  EXPECT_NE(zylayererror().find("X1 is kept"), std::string::npos) << zylayererror();
+  EXPECT_TRUE(tray_.forceflush()) << zylayererror();
+  EXPECT_EQ(orderof("X1"), "BEFORE");
 }
 
 TEST_F(TrayTable, ReadsFromTheLoadedRowsAndFromTheServer) {
