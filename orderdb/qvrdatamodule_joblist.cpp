@@ -258,9 +258,9 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
     const std::string orderid = item(lines, k + 2);
     if (keyofaccount(orderid, item(lines, k + 3))) ids.push_back(orderid);
   }
-  // False is the usual answer for orders not yet stored; rows that could
-  // not be read are read again by the finds below, and an order whose find
-  // could not be made is skipped.
+  // False is the usual answer for orders not yet stored. Orders that could
+  // not be read leave the dataset without rows: each find below then fails
+  // as a search that could not be made, and its order is skipped.
   (void)ReadOrderIDsandJobsfromalist(ids, "Import");
 
   TDBorder& order = *DBOrder;
