@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <utility>
 
-#include <fmt/core.h>
-
 #include "foundation/contentdigest.h"
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
