@@ -159,7 +159,9 @@ bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, 
     if (policy.reopenonlostconnection && nameslostconnection(m)) {
       if (wrapper) {
         wrapper->closecds(cds);
-        wrapper->opencds(cds);
+        // The flush has failed either way; a dataset its ladder could not
+        // open again is read again by the next find.
+        (void)wrapper->opencds(cds);
       }
       goneaway = true;
     }

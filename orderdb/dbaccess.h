@@ -53,7 +53,8 @@ void movetopriorrow(TClientDataSet& cds, tdbresult& result, const std::string& b
 // more on a new one. False when they cannot be read, with the reason in
 // `why` ("Refresh error:" and the server's words), which `report` gets too;
 // the dataset is then open without rows and stale.
-bool readrowsagain(TClientDataSet& cds, std::string& why, const std::function<void(const std::string&)>& report);
+[[nodiscard]] bool readrowsagain(TClientDataSet& cds, std::string& why,
+                                 const std::function<void(const std::string&)>& report);
 
 // Makes the rows of `cds` fit for a find: read again from the server when
 // `refreshonfind` asks for it, and whatever it says when they are stale.
@@ -62,15 +63,15 @@ bool readrowsagain(TClientDataSet& cds, std::string& why, const std::function<vo
 // `applypending` applies them first. When the rows cannot be read the find
 // fails as a search that could not be made: error 6 with `notfoundmessage`
 // and the reason; false then.
-bool refreshforfind(TClientDataSet& cds, bool refreshonfind, tdbresult& result, const std::string& notfoundmessage,
-                    const std::function<bool()>& applypending,
-                    const std::function<void(const std::string&)>& report);
+[[nodiscard]] bool refreshforfind(TClientDataSet& cds, bool refreshonfind, tdbresult& result,
+                                  const std::string& notfoundmessage, const std::function<bool()>& applypending,
+                                  const std::function<void(const std::string&)>& report);
 
 // The apply a find makes before it reads: `table.flush(applyanswer::aside)`
 // with nothing left pending, `flushcount` kept as it was; whether it
 // succeeded. What it drops is kept for the caller's next flush.
 template <class Table>
-bool flushnow(Table& table) {
+[[nodiscard]] bool flushnow(Table& table) {
   const int kept = table.flushcount;
   table.flushcount = 0;
   const bool flushed = table.flush(applyanswer::aside);
@@ -99,8 +100,8 @@ struct tflushpolicy {
 // lost connection made the dataset reopen. `how` says who hears the answer:
 // an apply aside keeps what it drops; the caller's flush also fails for
 // what was kept, once nothing is left pending.
-bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, tdbresult& result,
-                  const tflushpolicy& policy, const std::function<void(const std::string&)>& report,
-                  bool& goneaway, applyanswer how);
+[[nodiscard]] bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, tdbresult& result,
+                                const tflushpolicy& policy, const std::function<void(const std::string&)>& report,
+                                bool& goneaway, applyanswer how);
 
 }  // namespace brevanth

@@ -312,7 +312,7 @@ bool TDBJobs::flush(applyanswer how) {
 
 void TDBJobs::forceflush() {
   flushcount = 0;
-  flush();
+  (void)flush();  // the outcome is in the result fields
 }
 
 void TDBJobs::reporterror(const std::string& s) {

@@ -95,16 +95,16 @@ class TDBJobs : public tdbresult {
   // A failed update discards every pending change of the dataset.
   void updaterecord();
   void deleterecord();
-  bool findrecord(const std::string& keyval);
-  bool findrecordbykey(const std::string& keyval);
-  bool findjobnum(int64_t ajobnum);
-  bool findjobnumbykey(int64_t jobnum);
+  [[nodiscard]] bool findrecord(const std::string& keyval);
+  [[nodiscard]] bool findrecordbykey(const std::string& keyval);
+  [[nodiscard]] bool findjobnum(int64_t ajobnum);
+  [[nodiscard]] bool findjobnumbykey(int64_t jobnum);
   void firstrecord();
   void nextrecord();
   void prevrecord();
   int numberofrecords() const;
   // The caller's flush, as TDBorder's (orderdb/dbaccess.h).
-  bool flush();
+  [[nodiscard]] bool flush();
   bool flush(applyanswer how);
   void forceflush();
   void reporterror(const std::string& s);
@@ -122,10 +122,10 @@ class TDBJobs : public tdbresult {
 
   // --- selections (dbjobs_select.cpp) ---
   // False also when the selection could not be made: then `searchfailed`.
-  bool readjobdataviaSQL(const std::string& Reqkey);
-  bool readjobnumviaSQL(int64_t Reqkey);
+  [[nodiscard]] bool readjobdataviaSQL(const std::string& Reqkey);
+  [[nodiscard]] bool readjobnumviaSQL(int64_t Reqkey);
   int readjobs(int64_t startno, int64_t endno, int64_t limit);
-  bool readjobsforcustomer(const std::string& cusno, int64_t startno, int64_t endno, bool ByReference);
+  [[nodiscard]] bool readjobsforcustomer(const std::string& cusno, int64_t startno, int64_t endno, bool ByReference);
   // Entries that are not whole numbers are reported and left out.
   void readjobsfromalist(const StringList& orderlist, const std::string& userid);
   // One IN list of the job numbers, whatever its length; none selects no rows.
@@ -134,8 +134,8 @@ class TDBJobs : public tdbresult {
   // One IN list of the order keys, whatever its length; none selects no rows.
   void readjoborderidsfromastr(const StringList& orderids, const std::string& userid);
   void rerunsql();
-  bool clearcds();
-  bool readloadedjobdata(const std::string& reqkey);
+  [[nodiscard]] bool clearcds();
+  [[nodiscard]] bool readloadedjobdata(const std::string& reqkey);
 
   // --- comments on the current record ---
   void AddComment(const std::string& User, const std::string& Comment);
@@ -143,7 +143,8 @@ class TDBJobs : public tdbresult {
   void AddtoCommentStr(const std::string& User, const std::string& Comment);
   bool AddAutoComment(const std::string& Comment);
   // With a time the history is kept sorted and an entry already there is
-  // refused (false); the row is written either way.
+  // refused (false); the row is written either way, and a row not written
+  // answers false too (the result fields say why).
   bool AddAutoComment(const std::string& Comment, const std::string& pCommentTime, const std::string& pUser);
   void findwant_rejectdates(std::string& awant, std::string& areject, std::string& areason) const;
   bool matchingorderid(const std::string& reqkey);
@@ -154,7 +155,7 @@ class TDBJobs : public tdbresult {
   void createkeypoints(tnamevaluelist& keypointsnv, StringList& jobnumlist) const;
 
  private:
-  bool startfind(const char* nodatasetmessage, const char* notfoundmessage);
+  [[nodiscard]] bool startfind(const char* nodatasetmessage, const char* notfoundmessage);
   template <class Search>
   bool searched(Search&& search, const char* notfoundmessage);
   void putdata(const char* field, const std::string& text);
@@ -163,8 +164,8 @@ class TDBJobs : public tdbresult {
   void discardchanges();
   // Reopens the dataset on `sql` through the wrapper: 1 opened, 0 not opened,
   // -1 raised (reported as "Error " + message + suffix).
-  int reopen(const std::string& sql, const std::string& suffix);
-  int runsql(const std::string& sqlstr);
+  [[nodiscard]] int reopen(const std::string& sql, const std::string& suffix);
+  [[nodiscard]] int runsql(const std::string& sqlstr);
   std::string literal(const std::string& value) const;
   void addentry(const std::string& entry);
   // The entries that are job numbers; the others are reported.

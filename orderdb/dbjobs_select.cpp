@@ -54,7 +54,7 @@ int TDBJobs::runsql(const std::string& sqlstr) {
 }
 
 void TDBJobs::rerunsql() {
-  if (SQLds) reopen(SQLds->Lastsql, " rerunsql qvrjobs");
+  if (SQLds && reopen(SQLds->Lastsql, " rerunsql qvrjobs") == 0) reporterror("Open Error rerunsql qvrjobs");
 }
 
 bool TDBJobs::clearcds() { return runsql("select * from jobs where 1>1") >= 0; }
@@ -200,7 +200,7 @@ void TDBJobs::AddCommentTime(const std::string& User, const std::string& Comment
                              const std::string& Timeyymmddhhmmss) {
   addentry(Timeyymmddhhmmss + User + "=" + Comment);
   updaterecord();
-  flush();
+  (void)flush();  // the outcome is in the result fields
 }
 
 void TDBJobs::AddtoCommentStr(const std::string& User, const std::string& Comment) {
@@ -233,7 +233,8 @@ bool TDBJobs::AddAutoComment(const std::string& Comment, const std::string& pCom
     }
   }
   updaterecord();
-  flush();
+  // False also when the row was not written (the result fields say why).
+  if (!pp || !flush()) return false;
   return result;
 }
 

@@ -53,15 +53,15 @@ class tdbkeyedtable : public tdbresult {
   void prevrecord();
   // The row count; -1 when counting fails, 0 for a closed dataset.
   int numberofrecords() const;
-  bool findrecord(const std::string& keyval);
+  [[nodiscard]] bool findrecord(const std::string& keyval);
   // Keys that differ only in surrounding blanks count as the same key; a
   // blank key finds nothing.
-  bool findexactrecord(const std::string& keyval);
+  [[nodiscard]] bool findexactrecord(const std::string& keyval);
   // The caller's flush, as TDBorder's (orderdb/dbaccess.h).
-  bool flush();
+  [[nodiscard]] bool flush();
   bool flush(applyanswer how);
   // Empties the whole table on the server.
-  bool Emptytable();
+  [[nodiscard]] bool Emptytable();
 
  protected:
   tdbkeyedtable(const char* keycolumn, const char* tablename, const char* flushname);
@@ -79,7 +79,7 @@ class tdbkeyedtable : public tdbresult {
   // as (key, value). The value of that row, or the empty text.
   std::string searchexact(const std::string& reqkey,
                           const std::function<std::pair<std::string, std::string>()>& readrow);
-  bool startfind();
+  [[nodiscard]] bool startfind();
   void cancelpending();
   // The search of a store that updates the row of a key or adds one:
   // `findexactrecord` with the key without surrounding blanks. A search

@@ -266,7 +266,7 @@ bool TDBorder::flush(applyanswer how) {
 
 void TDBorder::forceflush() {
   flushcount = 0;
-  flush();
+  (void)flush();  // the outcome is in the result fields
 }
 
 bool TDBorder::x_refresh() {

@@ -167,14 +167,14 @@ class TDBorder : public tdbresult {
   int numberofrecords() const;
   // The caller's flush: false when the apply failed, and also, once nothing
   // is left pending, for changes an apply aside dropped (orderdb/dbaccess.h).
-  bool flush();
+  [[nodiscard]] bool flush();
   bool flush(applyanswer how);
   void forceflush();
   // `flush`, then the rows read again from the server (after a lost link
   // once more on a new one). False when either fails: a failed flush keeps
   // its code 11, rows that cannot be read are code 3 with the reason, and
   // are stale then (the next find reads them).
-  bool x_refresh();
+  [[nodiscard]] bool x_refresh();
   void log(const std::string& s);
   void reporterror(const std::string& s);
   void PauseConnection() {}
@@ -199,11 +199,11 @@ class TDBorder : public tdbresult {
   void MakeNewfieldSQL(const std::string& folder, std::string& filename);
 
   // --- finders (among the rows the dataset holds) ---
-  bool findrecord(const std::string& keyval);
-  bool findrecordbykey(const std::string& keyval);
+  [[nodiscard]] bool findrecord(const std::string& keyval);
+  [[nodiscard]] bool findrecordbykey(const std::string& keyval);
   void findnearest(const std::string& keyval);
-  bool findjobnum(int64_t jobnum);
-  bool findjobnumbykey(int64_t jobnum);
+  [[nodiscard]] bool findjobnum(int64_t jobnum);
+  [[nodiscard]] bool findjobnumbykey(int64_t jobnum);
 
   // --- keys and account lists ---
   std::string makeorderid() const;
@@ -215,7 +215,7 @@ class TDBorder : public tdbresult {
   // Lines "Reference;AutoJobnum;EnteredDate" of every loaded order of the account.
   void findlistofreferencesforaccount(const std::string& account, StringList& joblist);
   // False also when the selection could not be made: then `searchfailed`.
-  bool readOrderdataviaSQL(const std::string& Reqkey);
+  [[nodiscard]] bool readOrderdataviaSQL(const std::string& Reqkey);
 
   // --- selections (replace the dataset's rows) ---
   // Lists of 500 or more go through a lookup table on the application
@@ -232,9 +232,9 @@ class TDBorder : public tdbresult {
   void selectordersforcustomers(const StringList& customerlist, const std::string& userid);
   // The work in progress of the day `ayymmdd`; with an account, that
   // account's orders only.
-  bool ReadWIP(const std::string& ayymmdd, const std::string& UserAccount, const std::string& Userstr,
+  [[nodiscard]] bool ReadWIP(const std::string& ayymmdd, const std::string& UserAccount, const std::string& Userstr,
                const StringList& cusnolist, const std::string& attributes, const std::string& lastactivity);
-  bool clearcds();
+  [[nodiscard]] bool clearcds();
   void RerunSQL();
 
   // --- counts through the module's request (they replace the module's
@@ -279,7 +279,7 @@ class TDBorder : public tdbresult {
  private:
   tordermodule* module() const;
   void readfrom(TDataSet* row);
-  bool startfind();
+  [[nodiscard]] bool startfind();
   template <class Search>
   bool searched(Search&& search);  // defined where the finders are
   void applyscraprule();
@@ -290,8 +290,8 @@ class TDBorder : public tdbresult {
   void handleduplicate(StringList& errlist, bool& done);
   void cancelinsert();
   // Reopens the dataset on `sql`: 1 opened, 0 not opened, -1 failed (reported with `suffix`).
-  int reopen(const std::string& sql, const std::string& suffix);
-  int runsql(const std::string& sqlstr);
+  [[nodiscard]] int reopen(const std::string& sql, const std::string& suffix);
+  [[nodiscard]] int runsql(const std::string& sqlstr);
   std::string literal(std::string_view value) const;
   // A lookup table of `values` for one read (dropped when it goes); null,
   // reported, when none could be made.

@@ -152,8 +152,9 @@ void TDBorder::listforaccount(const std::string& account, StringList& joblist, b
   // A new index is made current by the second call.
   if (!addclientindex(c, "OrderId")) return;
   addclientindex(c, "OrderId");
-  o->findrecord(makecustomerid(account));
-  while (o->pp && o->matchingorderid(account)) {
+  // A find that fails (its reason in o's result fields) lists nothing.
+  bool more = o->findrecord(makecustomerid(account));
+  while (more && o->matchingorderid(account)) {
     o->readrecord();
     const tdborderrec& r = o->orderrec;
     if (references)
@@ -161,6 +162,7 @@ void TDBorder::listforaccount(const std::string& account, StringList& joblist, b
     else
       joblist.push_back(r.OrderId + ";" + r.getjobnum());
     o->nextrecord();
+    more = o->pp;
   }
   try {
     if (!previousfields.empty())

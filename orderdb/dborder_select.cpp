@@ -53,7 +53,7 @@ bool TDBorder::clearcds() { return runsql("select * from orders where 1>1") >= 0
 
 void TDBorder::RerunSQL() {
   if (!sqlds) return;
-  reopen(sqlds->Lastsql, " rerunsql qvrorder");
+  if (reopen(sqlds->Lastsql, " rerunsql qvrorder") == 0) reporterror("Open Error rerunsql qvrorder");
 }
 
 bool TDBorder::readOrderdataviaSQL(const std::string& Reqkey) {
@@ -105,24 +105,28 @@ void TDBorder::selectordersfromalist(const StringList& jobnumlist, const std::st
     }
     if (!additional.empty()) sql += " and (" + additional.sql(cds) + ")";
   }
-  reopen(sql, " read_jobs_from a list");
+  if (reopen(sql, " read_jobs_from a list") == 0) reporterror("Open Error read_jobs_from a list");
 }
 
 void TDBorder::selectorderidsfromalist(const StringList& orderidlist, const std::string& userid) {
   if (orderidlist.empty()) {
-    reopen("select * from orders where 1>1", " read_jobs_from a list");
+    if (reopen("select * from orders where 1>1", " read_jobs_from a list") == 0)
+      reporterror("Open Error read_jobs_from a list");
     return;
   }
   std::unique_ptr<tlookuplist> lookup = makelookuptable(userid, orderidlist);
   if (lookup) {
     const std::string& t = lookup->name();
-    reopen("select orders.* from orders JOIN " + t + " ON orders.orderid = " + t + ".LookID",
-           " read_jobs_from a list");
+    if (reopen("select orders.* from orders JOIN " + t + " ON orders.orderid = " + t + ".LookID",
+               " read_jobs_from a list") == 0)
+      reporterror("Open Error read_jobs_from a list");
     return;
   }
   StringList literals;
   for (const std::string& id : orderidlist) literals.push_back(literal(id));
-  reopen("select * from orders where `orderid` in (" + joindelimited(literals, ',') + ")", " read_jobs_from a list");
+  if (reopen("select * from orders where `orderid` in (" + joindelimited(literals, ',') + ")",
+             " read_jobs_from a list") == 0)
+    reporterror("Open Error read_jobs_from a list");
 }
 
 void TDBorder::selectorderidsfromastr(const StringList& orderids, const std::string&) {
@@ -147,8 +151,8 @@ void TDBorder::selectordersforcustomers(const StringList& customerlist, const st
   }
   if (tordermodule* m = module())
     m->RunSQLRequest(sql);
-  else
-    reopen(sql, " read_jobs_from a list");
+  else if (reopen(sql, " read_jobs_from a list") == 0)
+    reporterror("Open Error read_jobs_from a list");
 }
 
 bool TDBorder::ReadWIP(const std::string& ayymmdd, const std::string& UserAccount, const std::string& Userstr,

@@ -67,7 +67,8 @@ void TDBorder::SetAttribute(char ach) {
   if (getAttribute(ach)) return;
   AddAttribute(ach);
   updaterecord();
-  flush();
+  // The outcome is in the result fields: the update's failure, or the flush's.
+  (void)flush();
 }
 
 void TDBorder::SetAttribute(const std::string& astr) {
@@ -79,7 +80,8 @@ void TDBorder::SetAttribute(const std::string& astr) {
   }
   if (!added) return;
   updaterecord();
-  flush();
+  // The outcome is in the result fields: the update's failure, or the flush's.
+  (void)flush();
 }
 
 void TDBorder::SetAttributes(int OTInt, int Frametypecode) {

@@ -358,9 +358,11 @@ void TDBorder::updaterecord() {
     // The row is not written, now or with a later post.
     cancelinsert();
     if (nameslostconnection(message) && sqlds) {
+      // The update's failure is the answer; the wrapper logs the steps of a
+      // link that cannot be had, and the next find reads the rows again.
       sqlds->closecds(*cds);
-      sqlds->resetconnection();
-      sqlds->opencds(*cds);
+      (void)sqlds->resetconnection();
+      (void)sqlds->opencds(*cds);
     }
   }
 }

@@ -100,11 +100,11 @@ class TDBSetting : public tdbresult {
   // Reopens the dataset on the one row of `key` (the whole table for an
   // empty key), as counter users do before they change a row; true when the
   // dataset is open afterwards.
-  bool selectsetting(const std::string& key);
+  [[nodiscard]] bool selectsetting(const std::string& key);
 
  private:
   void writefields();
-  bool startfind();
+  [[nodiscard]] bool startfind();
 };
 
 }  // namespace brevanth

@@ -135,7 +135,9 @@ void TDBTray::Recreate() {
       if (asciiequalnocase(t.first, tray)) return true;
     return false;
   };
-  order.findrecord("");
+  // With an empty key the find answers false on the first row too: pp says
+  // whether the rows could be read.
+  (void)order.findrecord("");
   // The table is emptied only once the orders that rebuild it were read:
   // orders that could not be read would leave every tray without its row.
   if (!order.pp) {
@@ -143,8 +145,12 @@ void TDBTray::Recreate() {
     tray.seterror(dberrread);
     return;
   }
-  tray.Emptytable();
-  tray.flush();
+  if (!tray.Emptytable()) {
+    tray.reporterror("Recreate: the trays are kept, the table could not be emptied");
+    tray.seterror(dberrdelete);
+    return;
+  }
+  if (!tray.flush()) tray.reporterror("Recreate: changes made before not stored: " + tray.perrmess);
   while (order.pp) {
     order.readrecord();
     const tdborderrec& r = order.orderrec;
@@ -153,15 +159,48 @@ void TDBTray::Recreate() {
       trays.emplace_back(r.JobTray, r.OrderId);
     order.nextrecord();
   }
+  // The rows go 100 at a time. The trays of an apply that failed are looked
+  // for on the server afterwards (it refuses rows one at a time and keeps
+  // the others); each one it does not hold is named, and the rebuild ends
+  // with code 11 saying how many are missing.
+  int notstored = 0;
+  std::vector<std::string> pending;
+  std::vector<std::pair<std::string, std::string>> doubtful;  // tray, the apply's failure
+  auto settle = [&](bool applied) {
+    if (!applied) {
+      for (const std::string& name : pending) doubtful.emplace_back(name, tray.perrmess);
+      pending.clear();
+    } else if (!tray.cds || tray.cds->ChangeCount() == 0) {
+      pending.clear();
+    }
+  };
   tray.flushcount = 100;
   for (const auto& [name, orderid] : trays) {
     tray.trayrec.TrayID = name;
     tray.trayrec.OrderId = trimstr(orderid);
     tray.addrecord();
-    tray.flush();
+    if (!tray.pp) {
+      tray.reporterror("Recreate: tray " + name + " not stored: " + tray.perrmess);
+      ++notstored;
+      continue;
+    }
+    pending.push_back(name);
+    settle(tray.flush());
   }
   tray.flushcount = 0;
-  tray.flush();
+  settle(tray.flush());
+  for (const auto& [name, why] : doubtful) {
+    if (tray.findexactrecord(name)) continue;
+    tray.reporterror("Recreate: tray " + name + (tray.searchfailed ? " not known to be stored: " : " not stored: ") +
+                     why);
+    ++notstored;
+  }
+  if (notstored > 0) {
+    tray.tdbresult::seterror(dberrflush, inttostrsafe(notstored) + (notstored == 1 ? " tray" : " trays") +
+                                             " not stored by the rebuild");
+  } else if (!doubtful.empty()) {
+    tray.clearerror();  // the server holds every tray the failed applies were for
+  }
 }
 
 }  // namespace brevanth

@@ -7,7 +7,9 @@
 // caller's error list: "Tray T: order O not stored: ..."); `readtraydata` gives
 // the order a tray carries; `Recreate` rebuilds the table from the live
 // orders (the first order found for a tray wins), and keeps it when those
-// cannot be read (code 3). Outcomes are codes in
+// cannot be read (code 3) or the table cannot be emptied (code 9); a tray
+// whose row was not stored is named in the log, and the rebuild ends with
+// code 11 then. Outcomes are codes in
 // `pp`/`pperr` (12: the rows could not be read again); lines go to the
 // object's log and, for adds and updates, to the caller's error list.
 #pragma once

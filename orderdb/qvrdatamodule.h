@@ -174,7 +174,7 @@ class TQVRDataModule final : public tordermodule {
   int64_t findnextautonum(const std::string& puserAccount, const std::string& pJobReference,
                           bool forcemaximum) override;
   // Sets the counter row to x (adding it when missing); false when that failed.
-  bool Updatenextautonum(int64_t x);
+  [[nodiscard]] bool Updatenextautonum(int64_t x);
   // The next value of the plain counter row `key` of `settings` (its value
   // + 1, or 1 when the row is missing, which is then added), read and
   // written in one transaction that holds the row's lock, so two programs
@@ -200,7 +200,7 @@ class TQVRDataModule final : public tordermodule {
   // call began it; `oldday` then holds the day that ended. False when the
   // day had begun already or the rows could not be written (reported with
   // `failurenote`).
-  bool startcounterday(const std::string& key, const std::string& daykey, const std::string& day,
+  [[nodiscard]] bool startcounterday(const std::string& key, const std::string& daykey, const std::string& day,
                        const std::string& startvalue, std::string& oldday, const std::string& failurenote);
 
   // --- read requests (qvrdatamodule_reads.cpp): each reloads the orders
@@ -233,9 +233,9 @@ class TQVRDataModule final : public tordermodule {
                                  const std::string& UserAccount, const std::string& Userstr);
   std::string ReadCompletedordersandjobs(const std::string& ayymmdd, const std::string& UserAccount,
                                          const std::string& CurrentOrderId, const std::string& Userstr);
-  bool ReadOrdersandJobsfromalist(const StringList& olist, const std::string& userstr);
-  bool ReadOrdersandJobsByJobNumFromalist(const StringList& olist, const std::string& userstr);
-  bool ReadOrderIDsandJobsfromalist(const StringList& olist, const std::string& userstr);
+  [[nodiscard]] bool ReadOrdersandJobsfromalist(const StringList& olist, const std::string& userstr);
+  [[nodiscard]] bool ReadOrdersandJobsByJobNumFromalist(const StringList& olist, const std::string& userstr);
+  [[nodiscard]] bool ReadOrderIDsandJobsfromalist(const StringList& olist, const std::string& userstr);
   std::string Readjobsforloadedorders(const std::string& userstr);
   std::string Readjobnumbersforloadedorders(const std::string& userstr);
   std::string Readtracesforloadedorders(const std::string& userstr);
@@ -300,7 +300,8 @@ class TQVRDataModule final : public tordermodule {
   int walkloadedorders(bool escapeids, bool todayonly);
   void readtracesforloaded(const std::string& userstr, bool todayonly);
   // Orders by job numbers or order keys, then their jobs; true when jobs were loaded.
-  bool ordersthenjobs(const StringList& olist, const std::string& userstr, bool byorderids, bool byjobnumbers);
+  [[nodiscard]] bool ordersthenjobs(const StringList& olist, const std::string& userstr, bool byorderids,
+                                    bool byjobnumbers);
 
   std::string InitialCommandtext;
   bool Alljobsmode = false;

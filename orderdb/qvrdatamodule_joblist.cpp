@@ -258,7 +258,10 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
     const std::string orderid = item(lines, k + 2);
     if (keyofaccount(orderid, item(lines, k + 3))) ids.push_back(orderid);
   }
-  ReadOrderIDsandJobsfromalist(ids, "Import");
+  // False is the usual answer for orders not yet stored; rows that could
+  // not be read are read again by the finds below, and an order whose find
+  // could not be made is skipped.
+  (void)ReadOrderIDsandJobsfromalist(ids, "Import");
 
   TDBorder& order = *DBOrder;
   TDBJobs& jobs = *DBJobs;
@@ -328,7 +331,10 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
       order.updaterecord();
     }
     order.KeepJobNo = false;
-    order.flush();
+    if (!order.flush()) {
+      reporterror("Import: order " + orderid + " not stored: " + order.perrmess);
+      orderstored = false;
+    }
 
     if (orderstored && jobunknown) {
       reporterror("Import: the job data of " + orderid + " not stored: its row could not be looked for: " +
@@ -346,11 +352,12 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
         jobs.addrecord(o.AutoJobnum);
       else if (allowupdate)
         jobs.updaterecord();
-      jobs.flush();
+      if (!jobs.pp || !jobs.flush())
+        reporterror("Import: the job data of " + orderid + " not stored: " + jobs.perrmess);
     }
   }
   order.flushcount = 0;
-  order.flush();
+  if (!order.flush()) reporterror("Import: orders not stored: " + order.perrmess);
 }
 
 }  // namespace brevanth

@@ -89,8 +89,7 @@ bool TQVRDataModule::connectcdsTarvemond(StringList* loglist) {
     if (loglist) loglist->push_back("Try A");
     if (loglist) loglist->push_back(booltotruefalse(cdsTarvemond.Active()));
     for (int attempt = 0; !cdsTarvemond.Active() && attempt < 3; ++attempt) {
-      QVROrderds->opencds(cdsTarvemond);
-      if (!cdsTarvemond.Active()) {
+      if (!QVROrderds->opencds(cdsTarvemond)) {
         reporterror("CDS Tarvemond did not connect");
         randomwait(500);
       }

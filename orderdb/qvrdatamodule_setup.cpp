@@ -347,7 +347,7 @@ void TQVRDataModule::closesql() {
       step = "L";
       QVRSettingds->Closedb();
       step = "N";
-      if (DBJobs) DBJobs->flush();
+      if (DBJobs && !DBJobs->flush()) reporterror("Jobs changes not stored at close: " + DBJobs->perrmess);
       step = "O";
       cdsJobs.Close();
       step = "P";
@@ -357,7 +357,7 @@ void TQVRDataModule::closesql() {
       step = "R";
       QVRJobsds->Closedb();
       step = "T";
-      if (DBTray) DBTray->flush();
+      if (DBTray && !DBTray->flush()) reporterror("Tray changes not stored at close: " + DBTray->perrmess);
       step = "U";
       cdsTray.Close();
       step = "V";
@@ -366,7 +366,7 @@ void TQVRDataModule::closesql() {
       DBTray.reset();
       QVRTrayds->Closedb();
       step = "T1";
-      if (DBTrace) DBTrace->flush();
+      if (DBTrace && !DBTrace->flush()) reporterror("Trace changes not stored at close: " + DBTrace->perrmess);
       step = "U1";
       cdsTrace.Close();
       step = "V1";

@@ -376,7 +376,8 @@ std::string QVRDatasetdefn::RunSQLstr(TClientDataSet& cds, const std::string& sq
     closecds(cds);
     log(sql);
     setsql(sql);
-    opencds(cds);
+    // Its outcome is the dataset's: callers test cds.Active(), as said.
+    (void)opencds(cds);
   } catch (const std::exception& e) {
     return e.what();
   }

@@ -76,9 +76,9 @@ class QVRDatasetdefn {
   void closedown();
   void SetActive(bool active);
   // True when the client dataset is open at the end; never raises for a database failure.
-  bool opencds(TClientDataSet& cds);
+  [[nodiscard]] bool opencds(TClientDataSet& cds);
   void closecds(TClientDataSet& cds);
-  bool resetconnection();
+  [[nodiscard]] bool resetconnection();
   void Cancelupdates();
 
   // "" or the message of an exception that escaped; test cds.Active() for the outcome.
@@ -87,7 +87,7 @@ class QVRDatasetdefn {
   // result describes the outcome ("Success ...", "N rows affected ...",
   // "Error in ExecSql...").
   std::string ExecSQLstr(TClientDataSet& cds, const std::string& sql);
-  bool Empty_table(const std::string& tablename, TClientDataSet& cds);
+  [[nodiscard]] bool Empty_table(const std::string& tablename, TClientDataSet& cds);
   bool Checkindex();
 
   void Getfieldnames(StringList& list);

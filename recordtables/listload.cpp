@@ -42,7 +42,9 @@ bool loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vect
     // Rows that cannot be ordered by their first column (one no index
     // takes) keep the server's order: they are all loaded either way.
   }
-  if (!found && !values.empty()) t.runsql(none);
+  // None found leaves the table on no rows. Should that read fail too, the
+  // answer is false all the same and the rows stale, so a find reads them.
+  if (!found && !values.empty()) (void)t.runsql(none);
   return found;
 }
 

@@ -19,10 +19,10 @@ class tmysqljartable;
 
 // Rows whose `fieldname` equals one of `values`. `userid` goes into the
 // lookup table's name.
-bool loadfromlist(tmysqljartable& table, const std::string& fieldname, const std::vector<std::string>& values,
-                  const std::string& userid);
+[[nodiscard]] bool loadfromlist(tmysqljartable& table, const std::string& fieldname,
+                                const std::vector<std::string>& values, const std::string& userid);
 // Rows whose `fieldname` starts with one of `values`.
-bool loadfrompartlist(tmysqljartable& table, const std::string& fieldname, const std::vector<std::string>& values,
-                      const std::string& userid);
+[[nodiscard]] bool loadfrompartlist(tmysqljartable& table, const std::string& fieldname,
+                                    const std::vector<std::string>& values, const std::string& userid);
 
 }  // namespace brevanth

@@ -491,7 +491,8 @@ void tmysqljartable::Emptytable() {
   repeatlastsql = true;
   ExecSQL("TRUNCATE TABLE " + name, true);
   repeatlastsql = true;
-  runsql(remembered);
+  // Rows not read back are stale (the error record says why): the next find reads them.
+  (void)runsql(remembered);
 }
 
 }  // namespace brevanth

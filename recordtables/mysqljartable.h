@@ -127,18 +127,18 @@ class tmysqljartable : public tjartable {
   // change of the table), then runs its last statement again (false when
   // that read fails). What the class's own open added to the client dataset
   // (aggregates, a sort order) is kept.
-  bool closeandreopen();
-  bool reload();
+  [[nodiscard]] bool closeandreopen();
+  [[nodiscard]] bool reload();
   // Applies what is pending and reads the loaded rows again (rows a failed
   // read left closed are read as a find reads them); false when either
   // failed or the table is not open (the error record says why, and the
   // rows are stale).
-  bool refresh();
-  bool rerun();
-  bool runsql(const std::string& sql);
-  bool runsql(const std::string& sql, bool restoreonerror);
+  [[nodiscard]] bool refresh();
+  [[nodiscard]] bool rerun();
+  [[nodiscard]] bool runsql(const std::string& sql);
+  [[nodiscard]] bool runsql(const std::string& sql, bool restoreonerror);
   void ExecSQL(const std::string& sql, bool restoreonerror);
-  bool clearcds();
+  [[nodiscard]] bool clearcds();
   void clearlastsql();
   std::string lastsql();
   bool withinlastsqltime();
@@ -162,16 +162,16 @@ class tmysqljartable : public tjartable {
   bool setupdatemode(bool editflag);
   // Posts the row and applies it as flush would; false when the row or its
   // apply failed (nothing of it reaches the server later).
-  bool writerecord();
+  [[nodiscard]] bool writerecord();
   // Deletes the current row and applies it as flush would; false when the
   // delete or its apply failed (cut, or refused by the server).
-  bool deleterecord();
+  [[nodiscard]] bool deleterecord();
   // Applies the pending changes once more than flushcount are pending
   // (forceflush: all of them). False when the apply failed, and also, once
   // nothing is left pending, when an apply made on the way to a find, a
   // read, a statement or a close dropped changes no answer told of yet.
-  bool flush();
-  bool forceflush();
+  [[nodiscard]] bool flush();
+  [[nodiscard]] bool forceflush();
   bool cancelupdates();
   bool UpdatesPending();
   // True after a failed read or write, until a read succeeds (see above).
@@ -187,27 +187,27 @@ class tmysqljartable : public tjartable {
   void ReconcileError(char kind, int errorcode, const std::string& message);
 
   // ---- searching ----
-  bool searchkey(int32_t pindexnum);
-  bool searchkey();
-  bool searchkey(int32_t pindexnum, const std::string& searchtext);
+  [[nodiscard]] bool searchkey(int32_t pindexnum);
+  [[nodiscard]] bool searchkey();
+  [[nodiscard]] bool searchkey(int32_t pindexnum, const std::string& searchtext);
   bool readkeyvalues(int32_t pindexnum);
-  bool findkey();
-  bool findkey(int32_t pindexnum, const std::string& keytext);
-  bool findkey(const std::string& keytext);
-  bool findkeys();
-  bool locatekey(int32_t pindexnum, const std::string& keytext);
-  bool startsearch(const std::string& keytext);
+  [[nodiscard]] bool findkey();
+  [[nodiscard]] bool findkey(int32_t pindexnum, const std::string& keytext);
+  [[nodiscard]] bool findkey(const std::string& keytext);
+  [[nodiscard]] bool findkeys();
+  [[nodiscard]] bool locatekey(int32_t pindexnum, const std::string& keytext);
+  [[nodiscard]] bool startsearch(const std::string& keytext);
   bool matchsearch(const std::string& keytext);
   bool nextkey();
   bool prevkey();
   std::string makekey();
-  bool runfindsql(int32_t fieldno, const std::string& key);
-  bool runfindsql2(int32_t fieldno1, int32_t fieldno2, const std::string& key1, const std::string& key2);
-  bool runfindsql3(int32_t fieldno1, int32_t fieldno2, int32_t fieldno3, const std::string& key1,
+  [[nodiscard]] bool runfindsql(int32_t fieldno, const std::string& key);
+  [[nodiscard]] bool runfindsql2(int32_t fieldno1, int32_t fieldno2, const std::string& key1, const std::string& key2);
+  [[nodiscard]] bool runfindsql3(int32_t fieldno1, int32_t fieldno2, int32_t fieldno3, const std::string& key1,
                    const std::string& key2, const std::string& key3);
-  bool runfindsqlor(int32_t fieldno1, int32_t fieldno2, const std::string& key1, const std::string& key2);
-  bool loadmax(const std::string& fieldname);
-  bool loadmaxint(const std::string& fieldname);
+  [[nodiscard]] bool runfindsqlor(int32_t fieldno1, int32_t fieldno2, const std::string& key1, const std::string& key2);
+  [[nodiscard]] bool loadmax(const std::string& fieldname);
+  [[nodiscard]] bool loadmaxint(const std::string& fieldname);
 
   // ---- schema, scripts, import and export, logs ----
   void CreateTable(tMysqlJardatabase* db, const std::string& createtext);
@@ -216,8 +216,8 @@ class tmysqljartable : public tjartable {
   bool Amendfields(const std::vector<std::string>& definitions);
   // False when the server refused the index; the refusal is logged (Quicklog).
   bool Addnewindex(const std::string& indexname, const std::string& columnname);
-  bool runsqlfromfile(const std::string& filename, bool restore = false);
-  bool runsqlfromcommand(const std::string& filename);
+  [[nodiscard]] bool runsqlfromfile(const std::string& filename, bool restore = false);
+  [[nodiscard]] bool runsqlfromcommand(const std::string& filename);
   void ExportSQL(const std::string& matchtext, const std::string& filename);
   void MakeImportSQL(const std::vector<std::string>& lines, char delim, const std::string& filename,
                      const std::string& actionword = "INSERT INTO ");

@@ -75,8 +75,8 @@ bool tmysqljartable::searchkey() { return searchkey(indexnum); }
 
 bool tmysqljartable::searchkey(int32_t pindexnum, const std::string& searchtext) {
   setkeys(searchtext);
-  searchkey(pindexnum);
-  if (!jarerr().pp()) return false;
+  // False without a failure: an empty key on no rows, still a search made.
+  if (!searchkey(pindexnum) && !jarerr().pp()) return false;
   return readkeyvalues(-1);
 }
 
@@ -110,8 +110,7 @@ bool tmysqljartable::findkey() {
   // Without a refresh, no rows loaded answers "not found" at once; with one,
   // or with rows that are stale, the server may hold the row since.
   if (!refreshonfind && !rowsstale() && cds->Active() && cds->IsEmpty()) return false;
-  searchkey(indexnum);
-  if (!jarerr().pp() || cds->IsEmpty()) return false;
+  if (!searchkey(indexnum) || cds->IsEmpty()) return false;
   readkeyvalues(indexnum);
   for (size_t i = 0; i < keylist.size(); ++i) {
     if (i >= indexvaluelist.size()) return false;
@@ -122,16 +121,14 @@ bool tmysqljartable::findkey() {
 
 bool tmysqljartable::findkey(int32_t pindexnum, const std::string& keytext) {
   setkeys(keytext);
-  searchkey(pindexnum);
-  if (!jarerr().pp()) return false;
+  if (!searchkey(pindexnum) && !jarerr().pp()) return false;
   readkeyvalues(pindexnum);
   return !indexvalues.empty() && sametextignorecase(indexvalues[0], keytext);
 }
 
 bool tmysqljartable::findkey(const std::string& keytext) {
   setkeys(keytext);
-  searchkey(indexnum);
-  if (!jarerr().pp()) return false;
+  if (!searchkey(indexnum) && !jarerr().pp()) return false;
   readkeyvalues(-1);
   return !indexvalues.empty() && sametextignorecase(indexvalues[0], keytext);
 }

@@ -125,15 +125,16 @@ std::string tmysqltemptable::findid(const std::string& id, const std::string& de
   return result;
 }
 
-void tmysqltemptable::setid(const std::string& id, const std::string& value) {
+bool tmysqltemptable::setid(const std::string& id, const std::string& value) {
   const std::string marker = ":>:<:!!";
   const bool exists = findid(uppercasestr(id), marker) != marker;
+  bool written = false;
   if (worktable->setupdatemode(exists)) {
     worktable->putfield(0, id);
     worktable->putfield(1, value);
-    worktable->writerecord();
+    written = worktable->writerecord();
   }
-  worktable->forceflush();
+  return worktable->forceflush() && written;
 }
 
 std::string tmysqltemptable::currentlookid() { return worktable->getfield(0); }

@@ -34,7 +34,8 @@ class tmysqltemptable {
   std::string makesql(tmysqljartable* source, int fieldno);
   std::string makelikesql(tmysqljartable* source, int fieldno);
   std::string findid(const std::string& id, const std::string& defaultval);
-  void setid(const std::string& id, const std::string& value);
+  // False when the row was not stored (the error record says why).
+  [[nodiscard]] bool setid(const std::string& id, const std::string& value);
   std::string currentlookid();
   static void cleartemptables(tMysqlJardatabase* db);
 

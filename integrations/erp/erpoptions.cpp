@@ -25,7 +25,9 @@ void logresponses(const std::string& account) {
     std::string func, job, mess;
     char code = 0;
     tzydynamicsobj::decoderesponse(line, func, job, code, mess);
-    erplog->adderplog(account, "BX", func, std::string(1, code), mess);
+    // A log row not stored is in the layer's error record and log; the
+    // response it records has been acted on either way.
+    (void)erplog->adderplog(account, "BX", func, std::string(1, code), mess);
   }
   link->clearresponse();
 }

@@ -1,6 +1,8 @@
 #include "integrations/erp/zydynamicbin.h"
 
 #include <exception>
+#include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -16,6 +18,7 @@
 #include "recordtables/jarsession.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/settings.h"
+#include "recordtables/tables/zytable.h"
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyfolders.h"
 
@@ -83,6 +86,23 @@ bool findcustomerbyaccount(const std::string& account) {
 
 // --- the bins ---
 
+namespace {
+
+// The settings read again from the server; a read that fails is logged,
+// and the look-ups that follow read the rows again themselves.
+void reloadsettings(tzysettings* s, StringList& alog) {
+  if (!s) return;
+  try {
+    if (s->reload()) return;
+  } catch (const std::exception& e) {
+    alog.push_back(std::string("Settings not read again: ") + e.what());
+    return;
+  }
+  alog.push_back("Settings not read again: " + zylayererror());
+}
+
+}  // namespace
+
 void dynamicbindefn::check(StringList& alog) {
   if (ischecked) return;
   ischecked = true;
@@ -93,7 +113,7 @@ void dynamicbindefn::check(StringList& alog) {
   const std::string now = today();
   if (!dynbinloaded || dynbindate != now) {
     alog.push_back("Dyn Bin not loaded");
-    if (s) s->reload();
+    reloadsettings(s, alog);
     dynbinloaded = true;
     dynbindate.clear();
   }
@@ -108,7 +128,7 @@ void dynamicbindefn::check(StringList& alog) {
   dynbindate = now;
   if (!began) return;
   alog.push_back("Nextbin := ");
-  if (s) s->reload();
+  reloadsettings(s, alog);
   resetcustomers(alog, olddate);
 }
 
@@ -151,17 +171,46 @@ void dynamicbindefn::resetcustomers(StringList& alog, const std::string& predate
   tzycustomer* c = zycustomerobj();
   if (c && c->TableOpen) {
     c->flushcount = 100;
+    // The resets go 100 at a time: an account is logged as reset once the
+    // server holds its row, and one whose reset was dropped says so.
+    zybatch batch(*c);
+    std::map<std::string, customerdefn> reset;
     for (bool more = c->gotofirst(); more; more = c->gotonext()) {
       c->readdata();
       if (!isnumericstr(c->d.Deliverybox)) continue;
       output.push_back(c->d.account + "=" + c->d.Deliverybox);
       taken.insert(c->d.account);
       c->d.Deliverybox.clear();
-      c->boxlog("Reset of box");
-      c->updatedata();
-      alog.push_back(c->d.account);
+      reset[c->d.account] = c->d;
+      batch.wrote(c->d.account, c->updatedata());
     }
-    c->forceflush();
+    // Rows an apply that failed may have stored all the same are read again.
+    bool reread = false;
+    bool read = false;
+    auto onserver = [&](const std::string& account) -> std::optional<bool> {
+      if (!reread) {
+        reread = true;
+        read = c->forcereload();
+      }
+      if (!read) return std::nullopt;
+      c->cleardata();
+      c->d.account = account;
+      if (!c->getself()) return zylayerok() ? std::optional<bool>(false) : std::nullopt;
+      c->readdata();
+      return c->d.Deliverybox.empty();
+    };
+    // What it did not store is listed below, account by account.
+    (void)batch.close(onserver);
+    for (const std::string& account : batch.stored) {
+      c->d = reset[account];
+      c->boxlog("Reset of box");
+      alog.push_back(account);
+    }
+    for (const auto& [account, why] : batch.notstored) {
+      c->d = reset[account];
+      c->boxlog("Reset of box not stored");
+      alog.push_back("Box of " + account + " not reset: " + why);
+    }
   }
   const std::string dd = dayofmonth(predate);
   StringList serverlog;
@@ -194,12 +243,13 @@ void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
   if (found) c->d = dyncustomerobj->d;  // the fresher row
   if (c->d.Deliverybox.empty()) {
     std::string box;
+    bool written = true;  // the row's write, where one is made
     if (erp.connected && erp.assignbin) {
       const std::string erpbox = erp.askerp ? erp.askerp(c->d.match, c->d.account) : "";
       if (isnumericstr(erpbox)) {
         box = assignnextbin(alog, false);
         c->d.Deliverybox = box;
-        c->updatedata();
+        written = c->updatedata();
         log("ERP:" + c->d.match + " " + box + " " + c->d.account);
         c->boxlog("Set Bin from BC");
       } else {
@@ -212,17 +262,18 @@ void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
       const std::string flags = booltotruefalse(erp.connected) + " " + booltotruefalse(erp.assignbin);
       log("Dyn:Assign next bin " + flags + " " + c->d.account + " " + c->d.match + " " + box);
       c->boxlog("Corvadine assign next bin " + flags);
-      c->updatedata();
+      written = c->updatedata();
     }
     log("Dyn:" + c->d.account + "=" + box + " " + booltotruefalse(found) + " " + accounttext);
-    if (!c->forceflush()) {
+    if (!c->forceflush() || !written) {
       const tjarerror* e = jarerrorrecord();
       alog.push_back("Failed " + std::to_string(e ? e->errorcode : 0) + " " + (e ? e->lasterror() : ""));
     }
     if (found && !box.empty()) {
       dyncustomerobj->d.Deliverybox = box;
-      dyncustomerobj->updatedata();
-      dyncustomerobj->forceflush();
+      // The lookup's copy of the row; the customer table's row above is the one that counts.
+      if (!dyncustomerobj->updatedata() || !dyncustomerobj->forceflush())
+        alog.push_back("Lookup row of " + c->d.account + " not updated: " + zylayererror());
     }
   }
   if (!dayfile.empty()) appendlogfile(dayfile, logsfolder() + dayofmonth(today()) + "SetCustomerBoxes.log");

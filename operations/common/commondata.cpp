@@ -113,7 +113,8 @@ void zycommondatadefn::CheckEORIOpen(tQVRDatadefn& qvr) {
   const std::string current = customers ? customers->d.account : std::string();
   EORIData->generateareas(qvr);
   // The walk over the customers moved the current one.
-  if (customers && !current.empty()) customers->Readcustomerdata(current);
+  if (customers && !current.empty() && !customers->Readcustomerdata(current) && zyapp)
+    zyapp->addopenlog("Customer " + current + " not read back: " + zylayererror());
 }
 
 std::string zycommondatadefn::getEoriCommodity(tQVRDatadefn& qvr, const std::string& areacode) {

@@ -11,6 +11,6 @@ class tmysqljartable;
 
 // Runs the SELECT on the server whatever ran before; false when it failed
 // (the loaded rows are then not its answer).
-bool runonserver(tmysqljartable& t, const std::string& sql);
+[[nodiscard]] bool runonserver(tmysqljartable& t, const std::string& sql);
 
 }  // namespace brevanth

@@ -72,17 +72,19 @@ void tactivefinlens::update(const std::string& code, bool active) {
   }
 }
 
-void tactivefinlens::savelist() {
-  if (activelist.empty()) return;
+bool tactivefinlens::savelist() {
+  if (activelist.empty()) return true;
   sessionlog("Activefinlens list Count =" + inttostrsafe(static_cast<int32_t>(activelist.size())));
   tzysettings* s = zysettingsobj();
-  if (!s) return;
+  if (!s) return false;
   std::vector<std::string> codes, values;
   for (const std::string& c : activelist) {
     codes.push_back(uppercasestr(c));
     values.push_back(c);
   }
-  s->setmatchingid(kPrefix, &codes, &values);
+  if (s->setmatchingid(kPrefix, &codes, &values)) return true;
+  sessionlog("Activefinlens list not saved: " + zylayererror());
+  return false;
 }
 
 }  // namespace brevanth

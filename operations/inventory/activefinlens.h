@@ -22,7 +22,9 @@ class tactivefinlens {
   bool isActive(const std::string& code);
   void update(const std::string& code, bool active);
   // Nothing for an empty list, so the rows are never wiped by mistake.
-  void savelist();
+  // True when the list was saved whole (an empty list saves nothing); false
+  // without settings or when the save failed (the session log says why).
+  [[nodiscard]] bool savelist();
 
  private:
   void ensureloaded();

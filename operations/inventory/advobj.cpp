@@ -79,13 +79,12 @@ void tAdvObj::CloseAdv() {
   Advname = AdvBasket = Advcustomer = Advtrail = Advopened = false;
 }
 
-void tAdvObj::flush() {
+bool tAdvObj::flush() {
   zydataapp* a = app();
-  if (!a) return;
-  if (a->advnameobj) a->advnameobj->flush();
-  if (a->advbasketobj) a->advbasketobj->flush();
-  if (a->advcustomerobj) a->advcustomerobj->flush();
-  if (a->advtrailobj) a->advtrailobj->flush();
+  if (!a) return true;
+  return flushbusinesstables(
+      {a->advnameobj.get(), a->advbasketobj.get(), a->advcustomerobj.get(), a->advtrailobj.get()},
+      [this](const std::string& line) { report(line); });
 }
 
 int64_t tAdvObj::minutenumber() const {
@@ -232,15 +231,15 @@ std::string pricelistcode(const std::string& code) {
 
 }  // namespace
 
-void tAdvObj::loadpromoprices(const std::string& lenslist, const std::string& treatlist) {
+bool tAdvObj::loadpromoprices(const std::string& lenslist, const std::string& treatlist) {
   zydataapp* a = app();
-  if (!a || !a->pricesobj) return;
+  if (!a || !a->pricesobj) return false;
   const std::string l = pricelistcode(lenslist);
-  if (!treatlist.empty()) {
-    a->pricesobj->findpricesforpricelists({l, pricelistcode(treatlist)});
-  } else {
-    a->pricesobj->findpricesforcustomerproduct(l, "");
-  }
+  const bool read = !treatlist.empty() ? a->pricesobj->findpricesforpricelists({l, pricelistcode(treatlist)})
+                                       : a->pricesobj->findpricesforcustomerproduct(l, "");
+  // The rows of a read that failed are another list's prices.
+  if (!read) report("Prices of " + l + " not read: " + zylayererror());
+  return read;
 }
 
 double tAdvObj::getpriceforpromo(const std::string& name) {
@@ -255,7 +254,7 @@ double tAdvObj::getpriceforpromo(const std::string& name) {
     if (found) promo.readdata();
     if (promo.d.name != name) return 0;
   }
-  loadpromoprices(promo.d.pricelist, promo.d.treatpricelist);
+  if (!loadpromoprices(promo.d.pricelist, promo.d.treatpricelist)) return 0;
   tzyprices& prices = *a->pricesobj;
   for (bool more = prices.gotofirst(); more; more = prices.gotonext()) {
     prices.readdata();

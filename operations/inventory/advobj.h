@@ -57,7 +57,9 @@ class tAdvObj : public tzybusinessobject {
 
   void OpenAdv(const std::string& userid);
   void CloseAdv();
-  void flush();
+  // Applies what the object's tables hold pending; false, each table that
+  // failed reported in the open log, when one was not stored.
+  bool flush();
 
   // False when the row could not be written (logged).
   bool Addtrailcomment(const std::string& name, const std::string& text, const std::string& customer);
@@ -74,7 +76,9 @@ class tAdvObj : public tzybusinessobject {
 
   // Loads the price rows of the promotion's lens (and treatment) price list
   // into zydataapp's prices table.
-  void loadpromoprices(const std::string& lenslist, const std::string& treatlist);
+  // False (named in the open log) when the prices could not be read: the
+  // prices table then holds another statement's rows.
+  bool loadpromoprices(const std::string& lenslist, const std::string& treatlist);
   // The first non-zero lens price of the promotion's price list; 0 when none.
   double getpriceforpromo(const std::string& name);
   void generateusage();

@@ -35,12 +35,16 @@ void tconsignmentconfig::finddata() {
   findmatchingid(zysettingsobj(), kCustomers, &acccodematch, &accvaluematch);
 }
 
-void tconsignmentconfig::savedata() {
+bool tconsignmentconfig::savedata() {
+  bool saved = false;
   if (tzysettings* s = zysettingsobj()) {
-    s->setmatchingid(kNames, &codematch, &valuematch);
-    s->setmatchingid(kCustomers, &acccodematch, &accvaluematch);
+    // The two lists are saved apart: one not saved keeps the other.
+    const bool names = s->setmatchingid(kNames, &codematch, &valuematch);
+    const bool customers = s->setmatchingid(kCustomers, &acccodematch, &accvaluematch);
+    saved = names && customers;
   }
   dataloaded = false;
+  return saved;
 }
 
 void tconsignmentconfig::clear() {

@@ -20,7 +20,9 @@ class tconsignmentconfig {
   bool dataloaded = false;
 
   void finddata();
-  void savedata();
+  // False when a list was not saved whole (the settings table's log and the
+  // error record say why and what the server holds), or without settings.
+  [[nodiscard]] bool savedata();
   void clear();
   void addconsignment(const std::string& code, const std::string& name);
   void addcustomer(const std::string& code, const std::string& customers);

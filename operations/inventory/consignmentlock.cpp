@@ -8,6 +8,7 @@
 #include "platform/db/transactionscope.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/consignment.h"
+#include "recordtables/zydataapp.h"
 
 namespace brevanth {
 
@@ -27,7 +28,9 @@ consignmentlock::consignmentlock(tzyconsignment& c, tmysqljartable* lines, const
     return;
   }
   try {
-    c.forceflush();
+    // Changes made before are not the movement's: one not stored is named
+    // in the open log, and the movement goes on over the server's row.
+    if (!c.forceflush() && zyapp) zyapp->addopenlog("consignment changes not stored: " + zylayererror());
     c.cleardata();
     c.d.consignment = consignment;
     c.d.invencode = code;
@@ -59,7 +62,8 @@ consignmentlock::~consignmentlock() {
     unit_.reset();
     // What the movement left among the loaded rows is not the server's.
     c_.cancelupdates();
-    c_.clearcds();
+    // Rows not dropped are stale after the failed read: a find reads them again.
+    (void)c_.clearcds();
   } catch (const std::exception&) {
     // The next movement reads the row from the server again in any case.
   }

@@ -211,15 +211,22 @@ void tInvenObj::CloseInventory() {
   InventoryOpened = false;
 }
 
-void tInvenObj::flush() {
-  if (tzyinvheader* h = zyinvheaderobj()) h->forceflush();
-  if (tzyinvtx* t = zyinvtxobj()) t->forceflush();
-  if (tzyinvOPC* o = zyinvopcobj()) o->forceflush();
+bool tInvenObj::flush() {
+  bool stored = true;
+  for (tmysqljartable* t : {static_cast<tmysqljartable*>(zyinvheaderobj()), static_cast<tmysqljartable*>(zyinvtxobj()),
+                            static_cast<tmysqljartable*>(zyinvopcobj())}) {
+    if (!t || t->forceflush()) continue;
+    if (zyapp) zyapp->addopenlog(t->tablename + " not stored: " + zylayererror());
+    stored = false;
+  }
+  return stored;
 }
 
 void tInvenObj::forceinvheaderreload() {
   lastreadtime = 0;
-  if (tzyinvheader* h = zyinvheaderobj()) h->clearcds();
+  // Rows that could not be dropped are stale after the failed read: the
+  // next look-up reads the server all the same.
+  if (tzyinvheader* h = zyinvheaderobj()) (void)h->clearcds();
 }
 
 bool tInvenObj::recentlyread() const { return Now() < lastreadtime + kCacheDays; }

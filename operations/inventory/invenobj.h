@@ -138,7 +138,9 @@ class tInvenObj : public tzybusinessobject {
   // ---- lifecycle and item headers (invenobj.cpp) ----
   void OpenInventory(const std::string& userid);
   void CloseInventory();
-  void flush();
+  // Applies what the inventory tables hold pending; false, each table that
+  // failed named in the open log, when one was not stored.
+  bool flush();
   void forceinvheaderreload();
   bool recentlyread() const;
   std::string findtxmess(char32_t txtype) const;

@@ -27,11 +27,32 @@ constexpr auto kLoadPause = std::chrono::milliseconds(100);
 
 }  // namespace
 
+namespace {
+
+// What the header table holds pending goes to the server before its rows
+// are read from there; what does not is named in the open log.
+void flushfirst(tzyinvheader& h) {
+  if (!h.forceflush() && zyapp) zyapp->addopenlog("inv_header changes not stored: " + zylayererror());
+}
+
+}  // namespace
+
 void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdescrip, const std::string& invencode,
                                 const std::string& proddescrip, int32_t tomatchlength) {
   tzyinvheader* hp = zyinvheaderobj();
   if (!hp) return;
   tzyinvheader& h = *hp;
+  // An item row not stored is added again at the item's next read.
+  auto notadded = [&](const std::string& code) {
+    if (zyapp) zyapp->addopenlog("inv_header " + code + " not added: " + zylayererror());
+  };
+  // Rows that could not be read are no word to add an item on: nothing is
+  // added then, and the next read of the item tries again.
+  auto loaded = [&](const std::string& code) {
+    if (h.loadit(code)) return true;
+    if (zyapp) zyapp->addopenlog("inv_header " + code + " not read: " + zylayererror());
+    return false;
+  };
   bool found = false;
   if (sametextignorecase(h.d.code, invencode) && recentlyread()) {
     found = true;
@@ -43,8 +64,8 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
     }
   }
   if (!found) {
-    if (h.UpdatesPending() && !IgnorePendingUpdates) h.forceflush();
-    h.loadit(Utf8Left(invencode, static_cast<size_t>(std::max(tomatchlength, 0))));
+    if (h.UpdatesPending() && !IgnorePendingUpdates) flushfirst(h);
+    if (!loaded(Utf8Left(invencode, static_cast<size_t>(std::max(tomatchlength, 0))))) return;
     if (++loadcount > kLoadsBeforePause) {
       std::this_thread::sleep_for(kLoadPause);
       loadcount = 0;
@@ -65,7 +86,7 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
     if (prodcode.empty() && sameprefixignorecase(invencode.substr(0, 2), "L-") && invencode.size() > kLensTail + 2)
       prodcode = invencode.substr(2, invencode.size() - kLensTail - 2);
     if (Defaultvalues.code != prodcode) {
-      h.loadit(prodcode);
+      if (!loaded(prodcode)) return;
       h.cleardata();
       h.d.code = prodcode;
       if (h.getself()) {
@@ -78,9 +99,9 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
         Defaultvalues.code = prodcode;
         Defaultvalues.description = proddescrip;
         h.d = Defaultvalues;
-        if (!prodcode.empty()) h.adddata();
+        if (!prodcode.empty() && !h.adddata()) notadded(prodcode);
       }
-      h.loadit(invencode);
+      if (!loaded(invencode)) return;
     }
     const bool belongs = !Defaultvalues.code.empty() &&
                          (sameprefixignorecase(Defaultvalues.code, invencode) ||
@@ -114,7 +135,7 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
       h.d.CalcAveragecost = 0;
       h.d.Overstocklevel = 0;
       h.d.Picklevel = 0;
-      h.adddata();
+      if (!h.adddata()) notadded(h.d.code);
     }
   }
   lastreadtime = Now();
@@ -135,7 +156,7 @@ bool tInvenObj::readinvheader(const std::string& code) {
   if (code == lastreadinvenheadercode && recentlyread()) return lastreadinvenheaderresult;
   tzyinvheader* h = zyinvheaderobj();
   if (!h) return false;
-  h->forceflush();
+  flushfirst(*h);
   lastreadinvenheadercode = code;
   lastreadinvenheaderresult = runheadersql("Select * FROM `inv_header` WHERE `code` = " + zysqlliteral(code), true);
   lastreadtime = Now();
@@ -146,7 +167,7 @@ bool tInvenObj::readinvheaderforcode(const std::string& code) {
   if (code == lastreadinvenheadercode && recentlyread()) return true;
   tzyinvheader* h = zyinvheaderobj();
   if (!h) return false;
-  h->forceflush();
+  flushfirst(*h);
   lastreadinvenheadercode = code;
   lastreadtime = Now();
   return runheadersql("Select * FROM `inv_header` WHERE `code` LIKE " + zysqllikeprefix(code), true);
@@ -171,7 +192,7 @@ bool tInvenObj::readinvheaderforcodes(StringList& codes, bool exactmatch) {
 bool tInvenObj::readinvheaderforsupplier(const std::string& supplier) {
   tzyinvheader* h = zyinvheaderobj();
   if (!h) return false;
-  h->forceflush();
+  flushfirst(*h);
   return runheadersql("Select * FROM inv_header WHERE `supplier1` = " + zysqlliteral(supplier), false);
 }
 

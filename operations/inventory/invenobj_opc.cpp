@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/conversions.h"
+#include "foundation/delimited.h"
 #include "operations/common/serverquery.h"
 #include "operations/inventory/invenobj.h"
 #include "recordtables/listload.h"
@@ -36,6 +37,10 @@ std::string itempattern(const std::string& code) {
 
 void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, char32_t form,
                              const std::string& prodcode, const std::string& proddescrip, const std::string& source) {
+  // A code not stored is named in the open log; the next scan stores it again.
+  auto stored = [&](bool written) {
+    if (!written && zyapp) zyapp->addopenlog("inv_opc " + opc + " for " + code + " not stored: " + zylayererror());
+  };
   tzyinvheader* h = zyinvheaderobj();
   if (h && !sametextignorecase(h->d.code, code)) readinvenheader(prodcode, "", code, proddescrip, kFamilyMatch);
   if (InvOPC2obj && useOPC2) {
@@ -48,13 +53,14 @@ void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, ch
       if (t.d.OPCForm != form) t.d.OPCForm = form, changed = true;
       if (t.d.OPCcode != opc) t.d.OPCcode = opc, changed = true;
       if (t.d.OPCSource != source) t.d.OPCSource = source, changed = true;
-      if (changed) t.updatedata();
+      if (changed) stored(t.updatedata());
     } else {
       t.d.OPCcode = opc;
       t.d.OPCForm = form;
       t.d.InvheaderKey = code;
       t.d.OPCSource = source;
-      t.adddata();
+      // A look-up that could not be made is no missing row.
+      stored(zylayerok() && t.adddata());
     }
     return;
   }
@@ -63,7 +69,10 @@ void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, ch
   tzyinvOPC& t = *tp;
   // The code may have been written by another handle or program since the
   // rows were loaded.
-  runonserver(t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc));
+  if (!runonserver(t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc))) {
+    stored(false);
+    return;
+  }
   t.cleardata();
   t.d.OPCcode = opc;
   if (t.getself()) {
@@ -72,12 +81,12 @@ void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, ch
     if (t.d.OPCForm != form) t.d.OPCForm = form, changed = true;
     if (t.d.InvheaderKey != code) t.d.InvheaderKey = code, changed = true;
     if (t.d.OPCSource != source) t.d.OPCSource = source, changed = true;
-    if (changed) t.updatedata();
+    if (changed) stored(t.updatedata());
   } else {
     t.d.OPCForm = form;
     t.d.InvheaderKey = code;
     t.d.OPCSource = source;
-    t.adddata();
+    stored(zylayerok() && t.adddata());
   }
 }
 
@@ -151,7 +160,8 @@ void tInvenObj::deleteopcrecordsinlist(const StringList& codes) {
   StringList batch;
   auto run = [&]() {
     if (batch.empty()) return;
-    zyexecsql(*t, "delete from `inv_opc` where `opc` IN " + zysqlinlist(batch), false);
+    if (!zyexecsql(*t, "delete from `inv_opc` where `opc` IN " + zysqlinlist(batch), false) && zyapp)
+      zyapp->addopenlog("inv_opc " + joindelimited(batch, ',') + " not deleted: " + zylayererror());
     batch.clear();
   };
   for (const std::string& c : codes) {

@@ -11,6 +11,7 @@
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/tables/lostanswer.h"
+#include "recordtables/zydataapp.h"
 
 namespace brevanth {
 
@@ -94,7 +95,9 @@ stocklock::stocklock(tzyinvheader& h, tmysqljartable* lines, const std::string& 
     return;
   }
   try {
-    h.forceflush();
+    // Changes made before are not the movement's: one not stored is named
+    // in the open log, and the movement goes on over the server's row.
+    if (!h.forceflush() && zyapp) zyapp->addopenlog("inv_header changes not stored: " + zylayererror());
     const std::optional<rowvalues> row = readserverrow(h, code);
     if (!row) {
       error_ = "inv_header: no item " + code;
@@ -158,7 +161,8 @@ void stocklock::undo() {
     unit_.reset();
     if (lines_ && lines_->numberofrecords() != linesloaded_) {
       lines_->cancelupdates();
-      lines_->clearcds();
+      // Rows not dropped are stale after the failed read: a find reads them again.
+      (void)lines_->clearcds();
     }
     h_.cancelupdates();
     if (placeserverrow(h_, code_, held_)) h_.readdata();

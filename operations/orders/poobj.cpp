@@ -101,13 +101,14 @@ void tPOObj::ClosePO() {
   POHeader = POItem = POSupplier = POOpened = false;
 }
 
-void tPOObj::flush() {
+bool tPOObj::flush() {
+  bool stored = true;
   if (zydataapp* a = app()) {
-    if (a->poheaderobj) a->poheaderobj->flush();
-    if (a->poitemobj) a->poitemobj->flush();
-    if (a->posupplierobj) a->posupplierobj->flush();
+    stored = flushbusinesstables({a->poheaderobj.get(), a->poitemobj.get(), a->posupplierobj.get()},
+                                 [this](const std::string& line) { report(line); });
   }
   if (Uselogging) fLog->FlushLog();
+  return stored;
 }
 
 void tPOObj::Log(const std::string& s) { fLog->LogMessage(s, kLogLevel); }

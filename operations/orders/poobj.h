@@ -54,7 +54,9 @@ class tPOObj : public tzybusinessobject {
 
   void OpenPO(const std::string& userid);
   void ClosePO();
-  void flush();
+  // Applies what the object's tables hold pending; false, each table that
+  // failed reported in the open log, when one was not stored.
+  bool flush();
   void Log(const std::string& s);
   void Loglist(const StringList& t);
   void Savelog();
@@ -104,7 +106,9 @@ class tPOObj : public tzybusinessobject {
   // alist: product=quantity still to come; alinelist: product!line
   // reference=the product's running total at that line.
   void readpoforitem(const std::string& acode, const std::string& firstpo, StringList& alist, StringList& alinelist);
-  void LoadItems(const StringList& anumlist);
+  // The lines of the orders; false when they could not be read (none found
+  // is no failure).
+  [[nodiscard]] bool LoadItems(const StringList& anumlist);
 
   // ---- the print file (poobj_print.cpp) ----
   // The order's lines as item texts (only those whose line number is in

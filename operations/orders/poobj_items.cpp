@@ -105,14 +105,19 @@ bool tPOObj::Updateitem(int32_t aPONum, int32_t alineno, const std::string& opc,
   fillline(t->d, opc, code, aqty, adescrip, aref, eyeid, aInventory);
   if (acost != 0) t->d.item_cost = acost;
   if (!abin.empty()) t->d.item_Bin = abin;
-  return t->updatedata() && t->forceflush();
+  if (t->updatedata() && t->forceflush()) return true;
+  Log("Line not updated " + t->makekey() + " " + zylayererror());
+  return false;
 }
 
 bool tPOObj::Deleteitem(int32_t aPONum, int32_t alineno) {
   zydataapp* a = app();
   tzypoitem* t = a ? a->poitemobj.get() : nullptr;
   if (!t || !findline(*t, aPONum, alineno)) return false;
-  return t->deleterecord() && t->forceflush();
+  // A delete cut or refused leaves the line standing: the log says so.
+  if (t->deleterecord() && t->forceflush()) return true;
+  Log("Line not deleted " + t->makekey() + " " + zylayererror());
+  return false;
 }
 
 std::string tPOObj::FindSuppliercode(const std::string& asupplierstr) {
@@ -173,9 +178,15 @@ void tPOObj::readpoforitem(const std::string& acode, const std::string& firstpo,
   sortlinesnocase(alist);
 }
 
-void tPOObj::LoadItems(const StringList& anumlist) {
+bool tPOObj::LoadItems(const StringList& anumlist) {
   zydataapp* a = app();
-  if (tzypoitem* t = a ? a->poitemobj.get() : nullptr) loadfromlist(*t, "PONum", anumlist, zycurrentuser);
+  tzypoitem* t = a ? a->poitemobj.get() : nullptr;
+  if (!t) return false;
+  // None found leaves no rows: no failure. Rows that could not be read are
+  // the statement's before, no answer of this load.
+  if (loadfromlist(*t, "PONum", anumlist, zycurrentuser) || !t->rowsstale()) return true;
+  Log("Lines not read " + zylayererror());
+  return false;
 }
 
 }  // namespace brevanth

@@ -89,16 +89,17 @@ void tSafetyObj::CloseSafety() {
   if (!SafetyOpened) return;
   zydataapp* a = app();
   if (a && a->SafetytableObj) {
-    a->SafetytableObj->forceflush();
+    if (!a->SafetytableObj->forceflush()) a->addopenlog("safety not stored at close: " + zylayererror());
     a->SafetytableObj->close();
     a->SafetytableObj.reset();
   }
   SafetyOpened = false;
 }
 
-void tSafetyObj::flush() {
+bool tSafetyObj::flush() {
   zydataapp* a = app();
-  if (a && a->SafetytableObj) a->SafetytableObj->flush();
+  if (!a) return true;
+  return flushbusinesstables({a->SafetytableObj.get()}, [a](const std::string& line) { a->addopenlog(line); });
 }
 
 void tSafetyObj::decodexfr(const std::string& afilename, StringList* safetydatalist, StringList* newxfrlist) {

@@ -61,7 +61,9 @@ class tSafetyObj : public tzybusinessobject {
 
   void OpenSafety(const std::string& userid);
   void CloseSafety();
-  void flush();
+  // Applies what the object's tables hold pending; false, each table that
+  // failed reported in the open log, when one was not stored.
+  bool flush();
 
   // Both lists cleared, then from the file: "H" records of groups 1 to 6
   // into `safetydatalist` (an empty field gives no line, another group is

@@ -145,7 +145,7 @@ void savecustomers(const addresses& a, std::string& errmess) {
     }
     if (!stored) addmessage(errmess, "Customer " + r->account + " not stored: " + zylayererror());
   }
-  c->forceflush();
+  if (!c->forceflush()) addmessage(errmess, "Customers not stored: " + zylayererror());
   if (!c->reload()) addmessage(errmess, "The customer table could not be read again: " + zylayererror());
 }
 
@@ -231,15 +231,16 @@ void tSafetyObj::recordorder(const StringList& safetydatalist, std::string& errm
     order.KeepJobNo = keep;
     order.addrecord();
     order.KeepJobNo = false;
-    if (order.pp) order.flush();
+    const bool added = order.pp && order.flush();
     // Without its order the job has no number to keep its safety data under.
-    if (!order.pp || order.orderrec.AutoJobnum <= 0) {
+    if (!added || order.orderrec.AutoJobnum <= 0) {
       addmessage(errmess, "The order " + job.OrderId + " could not be written: " + order.perrmess);
       return;
     }
     const bool jobread = jobs.readjobdataviaSQL(job.OrderId);
     // A jobs row that could not be looked for is neither updated nor added;
     // the failed search is the message.
+    bool jobstored = false;
     if (jobread || !jobs.searchfailed) {
       const bool jobexists = jobread && jobs.jobsrec.OrderId == job.OrderId;
       job.AutoJobnum = order.orderrec.AutoJobnum;
@@ -248,9 +249,9 @@ void tSafetyObj::recordorder(const StringList& safetydatalist, std::string& errm
         jobs.updaterecord();
       else
         jobs.addrecord(order.orderrec.AutoJobnum);
-      if (jobs.pp) jobs.flush();
+      jobstored = jobs.pp && jobs.flush();
     }
-    if (!jobs.pp) addmessage(errmess, "The job data of " + job.OrderId + " could not be written: " + jobs.perrmess);
+    if (!jobstored) addmessage(errmess, "The job data of " + job.OrderId + " could not be written: " + jobs.perrmess);
   } else {
     addmessage(errmess, kAlreadyRecorded);
   }
@@ -298,7 +299,7 @@ void tSafetyObj::recordorder(const StringList& safetydatalist, std::string& errm
     if (!written)
       addmessage(errmess, "The safety data of job " + std::to_string(jobnum) + " is not stored: " + zylayererror());
   }
-  t->forceflush();
+  if (!t->forceflush()) addmessage(errmess, "The safety data not stored: " + zylayererror());
 
   if (!QuoraxAddMode) savecustomers(where, errmess);
 

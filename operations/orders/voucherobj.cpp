@@ -9,6 +9,7 @@
 #include "foundation/fileops.h"
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
+#include "operations/common/opentable.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
 #include "recordtables/jardatabase.h"
@@ -98,11 +99,11 @@ void tVoucherObj::CloseVoucher() {
   Voucher = Products = Voucheropened = false;
 }
 
-void tVoucherObj::flush() {
+bool tVoucherObj::flush() {
   zydataapp* a = app();
-  if (!a) return;
-  if (a->vouchertableobj) a->vouchertableobj->flush();
-  if (a->vouchprodobj) a->vouchprodobj->flush();
+  if (!a) return true;
+  return flushbusinesstables({a->vouchertableobj.get(), a->vouchprodobj.get()},
+                             [this](const std::string& line) { report(line); });
 }
 
 void tVoucherObj::archive(const std::string& filename) {
@@ -171,17 +172,21 @@ void tVoucherObj::LoadVoucherrules(const std::string& aVoucher) {
   ValidVoucher = true;
   Vouchererr = 0;
   if (ProductLoaded != Voucherdata.Products1) {
-    LoadProducts();
-    ProductLoaded = Voucherdata.Products1;
+    // Products that could not be read are read again with the next voucher.
+    if (LoadProducts()) ProductLoaded = Voucherdata.Products1;
   }
 }
 
-void tVoucherObj::addproducts(const std::string& rule, bool first) {
+bool tVoucherObj::addproducts(const std::string& rule, bool first) {
   zydataapp* a = app();
   tzyvouchproducts* p = a ? a->vouchprodobj.get() : nullptr;
-  if (!p || rule.empty()) return;
-  p->runsql("select * from `voucher_products` where `Applicable` like " + zysqllikeprefix(rule) +
-            " order by `Applicable`");
+  if (!p || rule.empty()) return true;
+  // The rows of a read that failed are another rule's products.
+  if (!zyrunsql(*p, "select * from `voucher_products` where `Applicable` like " + zysqllikeprefix(rule) +
+                        " order by `Applicable`")) {
+    report("Voucher products of " + rule + " not read: " + zylayererror());
+    return false;
+  }
   for (bool on = p->gotofirst(); on; on = p->gotonext()) {
     p->readdata();
     if (!asciistartsnocase(p->d.Applicablecode, rule)) continue;
@@ -193,18 +198,19 @@ void tVoucherObj::addproducts(const std::string& rule, bool first) {
     if (!p->d.Altcode.empty()) products2.push_back(p->d.Altcode);
     if (asciistartsnocase(p->d.Productcode, "P:")) PackageVoucher = true;
   }
+  return true;
 }
 
-void tVoucherObj::LoadProducts() {
+bool tVoucherObj::LoadProducts() {
   products1.clear();
   products2.clear();
   PackageVoucher = false;
-  if (!Voucherdata.Products2.empty()) addproducts(Voucherdata.Products2, false);
+  const bool second = Voucherdata.Products2.empty() || addproducts(Voucherdata.Products2, false);
   if (!Voucherdata.Products1.empty() && Voucherdata.Products1[0] == '*') {
     products1.assign(1, Voucherdata.Products1);
-    return;
+    return second;
   }
-  addproducts(Voucherdata.Products1, true);
+  return addproducts(Voucherdata.Products1, true) && second;
 }
 
 void tVoucherObj::Clear() {

@@ -61,11 +61,14 @@ class tVoucherObj : public tzybusinessobject {
 
   void OpenVoucher(const std::string& userid);
   void CloseVoucher();
-  void flush();
+  // Applies what the object's tables hold pending; false, each table that
+  // failed reported in the open log, when one was not stored.
+  bool flush();
   // Empty filename: vouchers.csv in "vouchers" of the files folder.
   void AutoImportVoucher(const std::string& filename);
   void LoadVoucherrules(const std::string& aVoucher);
-  void LoadProducts();
+  // False when the products could not be read (the open log says which).
+  bool LoadProducts();
   void Checkdates();
   void CheckCustomer(tQVRDatadefn& qvr);
   void CheckLenses(tQVRDatadefn& qvr);
@@ -94,7 +97,7 @@ class tVoucherObj : public tzybusinessobject {
   }
   void openvouchertable(zydataapp& app, const std::string& database);
   void openproductstable(zydataapp& app, const std::string& database);
-  void addproducts(const std::string& rule, bool first);
+  bool addproducts(const std::string& rule, bool first);
   void archive(const std::string& filename);
   void report(const std::string& message);
 

@@ -44,7 +44,9 @@ int filljobslist(tQVRDatadefn& session, const std::function<void(TQVRDataModule&
     jobs.ForceDelimMode = true;
     load(*module);
     TDBorder& order = *module->DBOrder;
-    order.findrecord(key);
+    // An empty key answers false on the first row too: pp says whether the
+    // search was made (and a failed one lists nothing).
+    (void)order.findrecord(key);
     int count = 0;
     while (order.pp && (key.empty() || order.matchingorderid(key))) {
       order.readrecord();

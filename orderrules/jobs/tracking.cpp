@@ -300,8 +300,7 @@ void trackingrun::apply(const std::string& line) {
   session.addsessionlog("Update record " + shownid + " " + rec.getjobnum() + " " +
                         rec.ReceivedDate + " " + line);
   order.updaterecord();
-  if (order.pp) order.flush();
-  if (!order.pp) {
+  if (!order.pp || !order.flush()) {
     session.addsessionlog("Update failed " + shownid + " " + order.perrmess);
     writefailed = true;
     return;
@@ -444,8 +443,7 @@ void tQVRDatadefn::CancelOrder(std::string_view aAccount, std::string_view aRefe
   if (!order.pp) return;
   order.orderrec.OrderStatus = 13;
   order.updaterecord();
-  if (order.pp) order.flush();
-  if (!order.pp) addsessionlog("Cannot cancel " + reference + ": " + order.perrmess);
+  if (!order.pp || !order.flush()) addsessionlog("Cannot cancel " + reference + ": " + order.perrmess);
 }
 
 }  // namespace brevanth

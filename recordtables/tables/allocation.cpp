@@ -132,7 +132,8 @@ void tzyinvalloc::addallocations(const std::vector<std::string>& lines, const st
     d.decodekey(getnamepart(line));
     d.quantity = strtointsafe(getvaluepart(line));
     d.lastupdated = stamp;
-    adddata();
+    // A line whose key is taken is dropped alone; the log says which.
+    if (!adddata()) Quicklog("Allocation " + makekey() + " not stored: " + zylayererror());
   }
 }
 
@@ -148,45 +149,69 @@ bool tzyinvalloc::loadallocation(const std::vector<std::string>& alloclist, cons
   // rows now, not the rows a same query loaded a moment ago and that this
   // object has added to since.
   clearlastsql();
+  // A read or a delete that fails stops the replacement there: without the
+  // server's rows, or on a link that failed, the rest could not be right.
+  bool ok = true;
+  auto fail = [&](const std::string& what) {
+    Quicklog("Allocations " + what + ": " + zylayererror());
+    ok = false;
+  };
 
   if (!jobnum.empty()) {
-    runsql("select * from `inv_alloc` where `Jobnum` = " + zysqlliteral(jobnum));
-    for (int32_t left = numberofrecords(); left > 0; --left) {
-      if (!gotofirst() || !deleterecord()) break;
+    if (!zyrunsql(*this, "select * from `inv_alloc` where `Jobnum` = " + zysqlliteral(jobnum))) {
+      fail("of job " + jobnum + " not read, none replaced");
+    } else {
+      for (int32_t left = numberofrecords(); left > 0; --left) {
+        if (!gotofirst()) break;
+        if (!deleterecord()) {
+          fail("of job " + jobnum + " not deleted, none added");
+          break;
+        }
+      }
+      if (ok && !forceflush()) fail("of job " + jobnum + " not deleted, none added");
+      if (ok) addallocations(alloclist, stamp);
     }
-    forceflush();
-    addallocations(alloclist, stamp);
   } else {
     readallrecords();
-    std::vector<std::string> keys;
-    WhileNotEOF([this, &keys] { keys.push_back(getfield(0)); });
-    // The keys are looked up among the rows just loaded; fetching them
-    // again before every look-up would only apply the pending changes early.
-    const bool savedrefresh = refreshonfind;
-    refreshonfind = false;
-    for (const auto& key : keys) {
-      setkeys(key);
-      if (!findkey()) continue;
-      const std::string value = wanted.getvalue(key);
-      if (!value.empty()) {
-        readdata();
-        d.quantity = strtointsafe(value);
-        d.lastupdated = stamp;
-        updatedata();
-        wanted.removename(key);
-      } else {
-        deleterecord();
+    if (rowsstale()) {
+      fail("not read, none replaced");
+    } else {
+      std::vector<std::string> keys;
+      WhileNotEOF([this, &keys] { keys.push_back(getfield(0)); });
+      // The keys are looked up among the rows just loaded; fetching them
+      // again before every look-up would only apply the pending changes early.
+      const bool savedrefresh = refreshonfind;
+      refreshonfind = false;
+      for (const auto& key : keys) {
+        setkeys(key);
+        if (!findkey()) continue;
+        const std::string value = wanted.getvalue(key);
+        if (!value.empty()) {
+          readdata();
+          d.quantity = strtointsafe(value);
+          d.lastupdated = stamp;
+          if (!updatedata()) {
+            fail(key + " not updated, the rest not replaced");
+            break;
+          }
+          wanted.removename(key);
+        } else if (!deleterecord()) {
+          fail(key + " not deleted, the rest not replaced");
+          break;
+        }
+      }
+      refreshonfind = savedrefresh;
+      if (ok && !forceflush()) fail("not replaced");
+      if (ok) {
+        std::vector<std::string> added;
+        wanted.exportlist(&added);
+        addallocations(added, stamp);
       }
     }
-    refreshonfind = savedrefresh;
-    forceflush();
-    std::vector<std::string> added;
-    wanted.exportlist(&added);
-    addallocations(added, stamp);
   }
-  forceflush();
+  if (!forceflush()) fail("not all stored");
   flushcount = kAllocationFlushCount;
-  return true;
+  return ok;
 }
 
 }  // namespace brevanth

@@ -7,8 +7,11 @@
 // lines: with a job number the job's rows give way to the list; without one
 // the list is every allocation there is, so rows it lacks are deleted. A
 // list line whose key is taken (twice in the list, or stored for another
-// job) is dropped alone. From its first call the table discards write errors
-// and, outside loadallocation, applies its changes 25 at a time.
+// job) is dropped alone (the table's log names it). It answers false when
+// the rows to replace could not be read or a delete or update did not reach
+// the server: the rest is not replaced then, and the log says what. From
+// its first call the table discards write errors and, outside
+// loadallocation, applies its changes 25 at a time.
 #pragma once
 
 #include <cstdint>
@@ -44,21 +47,21 @@ class tzyinvalloc : public tmysqljartable {
   bool opensecondary(const std::string& databasename);
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makeInvenJobLineno(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   std::string makekey2() { return d.jobnum; }
-  bool getself2();
+  [[nodiscard]] bool getself2();
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // The numbers of rows loaded (0 when the query failed).
   int32_t readinvencode(const std::string& pInvencode);
   int32_t readjobnum(const std::string& pJobnum);
   int32_t readallrecords();
   int32_t getallocated(const std::string& pInvencode);
-  bool loadallocation(const std::vector<std::string>& alloclist, const std::string& jobnum);
+  [[nodiscard]] bool loadallocation(const std::vector<std::string>& alloclist, const std::string& jobnum);
 
  private:
   // Adds one row for each "key=quantity" line.

@@ -51,14 +51,14 @@ class tzyinvback : public tmysqljartable {
   bool altertable();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makeJobnumLineno(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   std::string makekey2() { return d.invencode; }
-  bool getself2();
+  [[nodiscard]] bool getself2();
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // The numbers of rows loaded (0 when the query failed).
   int32_t loadactive();

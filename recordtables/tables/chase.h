@@ -39,15 +39,15 @@ class tzychaser : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.OrderID; }
-  bool getself();
+  [[nodiscard]] bool getself();
   // Deletes on the server the chases last seen before today whose order
   // has reached `jssent` or is `jscancelled`; false when the statement
   // failed or the database has no orders table.
-  bool deleteinactivechases(int32_t jssent, int32_t jscancelled);
+  [[nodiscard]] bool deleteinactivechases(int32_t jssent, int32_t jscancelled);
 };
 
 }  // namespace brevanth

@@ -136,7 +136,10 @@ void tzycheckout::SetAggregates(bool b) {
 int32_t tzycheckout::maxvalue() {
   const std::string remembered = lastsql();
   repeatlastsql = true;
-  runsql("select * from " + quoteidentifier(tablename) + " order by `CheckOutnum` desc limit 1");
+  // After a read that failed the table holds the remembered rows again (a
+  // checkout of its own, say), whose number is not the highest.
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " order by `CheckOutnum` desc limit 1"))
+    return kMaxNotRead;
   int32_t result = -1;
   if (numberofrecords() > 0) {
     gotofirst();
@@ -145,7 +148,9 @@ int32_t tzycheckout::maxvalue() {
   }
   if (!remembered.empty()) {
     repeatlastsql = true;
-    runsql(remembered);
+    // The number stands; rows not read back are stale, so the next find
+    // reads them.
+    if (!zyrunsql(*this, remembered)) Quicklog("Rows not read back after the highest checkout: " + zylayererror());
   }
   return result;
 }
@@ -160,19 +165,23 @@ int32_t tzycheckout::minvalue() {
 }
 
 int32_t tzycheckout::Allocatenextnumber() {
-  if (numberofrecords() > 0) return maxvalue() + 1;
+  if (numberofrecords() > 0) {
+    const int32_t highest = maxvalue();
+    return highest == kMaxNotRead ? 0 : highest + 1;
+  }
   const std::string database = databasename;
   close();
-  openprimary(database);
+  if (!openprimary(database)) return 0;
   const int32_t highest = maxvalue();
+  if (highest == kMaxNotRead) return 0;
   if (numberofrecords() == 0) return kFirstCheckoutNumber;
   return highest + 1;
 }
 
 bool tzycheckout::readcheckout(int32_t xnum) {
-  runsql("select * from " + quoteidentifier(tablename) + " where `CheckOutKey` like " +
-         zysqllikeprefix(checkoutnumbertext(xnum)));
-  return numberofrecords() > 0;
+  return zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `CheckOutKey` like " +
+                             zysqllikeprefix(checkoutnumbertext(xnum))) &&
+         numberofrecords() > 0;
 }
 
 bool tzycheckout::readcurrentroom(const std::string& roomkey) {
@@ -182,13 +191,15 @@ bool tzycheckout::readcurrentroom(const std::string& roomkey) {
     key = room.ReverseReadable(key);
   }
   // A line stored without a closing time (NULL) is open as well.
-  runsql("select * from " + quoteidentifier(tablename) + " where `Roomkey` = " + zysqlliteral(key) +
-         " and (`Closed` = \"\" or `Closed` is null)");
-  return numberofrecords() > 0;
+  return zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `Roomkey` = " + zysqlliteral(key) +
+                             " and (`Closed` = \"\" or `Closed` is null)") &&
+         numberofrecords() > 0;
 }
 
 std::string tzycheckout::Roomforjob(int32_t pJobnum) {
-  runsql("select * from " + quoteidentifier(tablename) + " where `Jobnum` = " + zysqlliteral(inttostrsafe(pJobnum)));
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `Jobnum` = " +
+                           zysqlliteral(inttostrsafe(pJobnum))))
+    return {};
   if (numberofrecords() == 0) return {};
   gotofirst();
   readdata();

@@ -44,25 +44,30 @@ class tzycheckout : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.EncodeCheckoutkey(); }
-  bool getself();
+  [[nodiscard]] bool getself();
 
   std::string MakeCheckoutkey(int32_t Checkoutnum, int32_t Linenum);
   void DecodeRoomId(const std::string& CKey, int32_t& pCheckOutnum, int32_t& pLineoutnum);
   void MakeAggregates();
   void SetAggregates(bool b);
-  // The highest checkout number in the table, -1 when it is empty; the
+  // The highest checkout number in the table, -1 when it is empty,
+  // kMaxNotRead when it could not be read (the error record says why); the
   // loaded rows stay as they were, d holds the row read.
+  static constexpr int32_t kMaxNotRead = -2;
   int32_t maxvalue();
   // The lowest checkout number among the loaded rows; -1 when unknown.
   int32_t minvalue();
+  // 0 when the highest number could not be read.
   int32_t Allocatenextnumber();
-  bool readcheckout(int32_t xnum);
+  // The finders answer nothing (false, empty) when the rows could not be
+  // read, the error record saying why.
+  [[nodiscard]] bool readcheckout(int32_t xnum);
   // The open line of a room; a readable room form ("AB-3-1-4-2") is taken too.
-  bool readcurrentroom(const std::string& roomkey);
+  [[nodiscard]] bool readcurrentroom(const std::string& roomkey);
   std::string Roomforjob(int32_t pJobnum);
 };
 

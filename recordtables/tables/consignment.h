@@ -35,20 +35,20 @@ class tzyconsignment : public tmysqljartable {
   bool openprimary(const std::string& databasename);
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makekey(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // The rows of one consignment; the number loaded.
   int32_t readconsignment(const std::string& acode);
   // Loads the consignment unless it is the one loaded; true when it has rows.
-  bool loadconsignmentdata(const std::string& acode);
+  [[nodiscard]] bool loadconsignmentdata(const std::string& acode);
   // Deletes the consignment's rows and loads it again; true when it has no
   // rows left.
-  bool deleteconsignment(const std::string& acode);
+  [[nodiscard]] bool deleteconsignment(const std::string& acode);
 };
 
 }  // namespace brevanth

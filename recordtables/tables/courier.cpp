@@ -1,6 +1,7 @@
 #include "recordtables/tables/courier.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -36,10 +37,19 @@ constexpr tjarcolumn<Courierdefn> kCourierColumnTable[] = {
 };
 
 // The settings as stored now: another program may have moved a counter
-// since the object loaded its rows.
-void freshsettings(tzysettings& settings) {
+// since the object loaded its rows. False, recorded, when they could not
+// be read: a counter read from the rows loaded before may be behind.
+bool freshsettings(tzysettings& settings) {
   settings.repeatlastsql = true;
-  settings.reload();
+  bool read = false;
+  try {
+    read = settings.reload();
+  } catch (const std::exception& e) {
+    zyseterror(10, std::string("No consignment number: the counters could not be read: ") + e.what());
+    return false;
+  }
+  if (!read) zyseterror(10, "No consignment number: the counters could not be read: " + zylayererror());
+  return read;
 }
 
 }  // namespace
@@ -95,9 +105,9 @@ bool tzycourier::getself() {
 }
 
 bool tzycourier::trackingnumberexists(const std::string& acourierid, const std::string& acouriernum) {
-  runsql("select * from " + quoteidentifier(tablename) + " where `CourierID` = " + zysqlliteral(acourierid) +
-         " and `CourierNum` = " + zysqlliteral(acouriernum));
-  return numberofrecords() > 0;
+  return zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `CourierID` = " +
+                             zysqlliteral(acourierid) + " and `CourierNum` = " + zysqlliteral(acouriernum)) &&
+         numberofrecords() > 0;
 }
 
 bool tzycourier::numberused(const std::string& courier, int64_t n, bool& ok) {
@@ -108,8 +118,9 @@ bool tzycourier::numberused(const std::string& courier, int64_t n, bool& ok) {
 }
 
 std::string tzycourier::lasttrackingnumber(const std::string& acourierid, const std::string& acouriernum) {
-  runsql("select * from " + quoteidentifier(tablename) + " where `CourierID` = " + zysqlliteral(acourierid) +
-         " and `CourierNum` >= " + zysqlliteral(acouriernum));
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `CourierID` = " +
+                           zysqlliteral(acourierid) + " and `CourierNum` >= " + zysqlliteral(acouriernum)))
+    return {};
   if (numberofrecords() == 0) return acouriernum;
   StringList numbers;
   WhileNotEOF([&]() { numbers.push_back(getfield(6)); });
@@ -121,10 +132,13 @@ std::string tzycourier::GetTrackingNumber(const std::string& acourierid, const s
                                           const std::string& acusno, const std::string& aservicecode,
                                           const std::string& aorderid) {
   repeatlastsql = true;
-  runsql("select * from " + quoteidentifier(tablename) + " where `OrderID` like " +
-         zysqllikeprefix(Utf8Left(aorderid, kOrderPrefix)) + " and `CourierID` = " + zysqlliteral(acourierid) +
-         " and `CourierService` = " + zysqlliteral(aservicecode) + " and `Veza` = " + zysqlliteral(ayymmdd) +
-         " and `Customer` = " + zysqlliteral(acusno));
+  // After a read that failed the table holds the earlier statement's rows,
+  // another customer's consignment perhaps: no number then.
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `OrderID` like " +
+                           zysqllikeprefix(Utf8Left(aorderid, kOrderPrefix)) + " and `CourierID` = " +
+                           zysqlliteral(acourierid) + " and `CourierService` = " + zysqlliteral(aservicecode) +
+                           " and `Veza` = " + zysqlliteral(ayymmdd) + " and `Customer` = " + zysqlliteral(acusno)))
+    return {};
   const int32_t rows = numberofrecords();
   if (rows == 0) return {};
   gotofirst();
@@ -141,7 +155,7 @@ std::string tzycourier::GetTrackingNumber(const std::string& acourierid, const s
 }
 
 std::string tzycourier::allocatedefnumber(const std::string& code, tzysettings& settingstable) {
-  freshsettings(settingstable);
+  if (!freshsettings(settingstable)) return {};
   const std::string id = MakeCourierSettingsid(code) + "Nextnum";
   std::string value = settingstable.findid(id, "");
   if (value.empty()) value = kDefaultCounter;
@@ -192,7 +206,10 @@ std::string tzycourier::allocatenextservicenumber(const std::string& couriercode
 
 std::string tzycourier::allocateservicenumber(const std::string& couriercode, const std::string& servicecode,
                                               tzysettings& settingstable) {
-  freshsettings(settingstable);
+  if (!freshsettings(settingstable)) {
+    lasterrcode = 2;
+    return {};
+  }
   const std::string prefix = MakeCourierSettingsid(couriercode);
   std::string value = settingstable.findid(prefix + "ServiceNum" + servicecode, "");
   if (value.empty()) value = allocatedefnumber(couriercode, settingstable);
@@ -217,7 +234,11 @@ std::string tzycourier::allocateservicenumber(const std::string& couriercode, co
       }
     }
     // Far behind the numbers in use: go on after the last one.
-    if (t >= kServiceTries - 1) n = strtoint64safe(lasttrackingnumber(couriercode, int64tostrsafe(n))) + 1;
+    if (t >= kServiceTries - 1) {
+      const std::string last = lasttrackingnumber(couriercode, int64tostrsafe(n));
+      if (last.empty()) break;
+      n = strtoint64safe(last) + 1;
+    }
   }
   lasterrcode = 2;
   return {};
@@ -271,13 +292,15 @@ std::string tzycourier::reportlasterror() const {
 }
 
 int32_t tzycourier::LoadJobs(const std::string& ayymmdd, const std::string& CourierCode) {
-  runsql("select * from " + quoteidentifier(tablename) + " where `Veza` = " + zysqlliteral(ayymmdd) +
-         " and `CourierID` = " + zysqlliteral(CourierCode));
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `Veza` = " + zysqlliteral(ayymmdd) +
+                           " and `CourierID` = " + zysqlliteral(CourierCode)))
+    return 0;
   return numberofrecords();
 }
 
 int32_t tzycourier::LoadOrderid(const std::string& aOrderid) {
-  runsql("select * from " + quoteidentifier(tablename) + " where `OrderID` = " + zysqlliteral(aOrderid));
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `OrderID` = " + zysqlliteral(aOrderid)))
+    return 0;
   return numberofrecords();
 }
 

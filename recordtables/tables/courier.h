@@ -59,13 +59,17 @@ class tzycourier : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.OrderID; }
-  bool getself();
+  [[nodiscard]] bool getself();
 
-  bool trackingnumberexists(const std::string& acourierid, const std::string& acouriernum);
+  // The finders answer nothing (false, empty, 0) when the rows could not be
+  // read, the error record saying why; the table then holds the rows of the
+  // statement before, which are no answer of theirs.
+  [[nodiscard]] bool trackingnumberexists(const std::string& acourierid, const std::string& acouriernum);
+  // The greatest number at or after acouriernum; acouriernum when there is none.
   std::string lasttrackingnumber(const std::string& acourierid, const std::string& acouriernum);
   // The consignment number an order can share; empty when a new one is wanted.
   std::string GetTrackingNumber(const std::string& acourierid, const std::string& ayymmdd, const std::string& acusno,
@@ -96,7 +100,7 @@ class tzycourier : public tmysqljartable {
  private:
   // The number is used by a courier row, read from the server now; `ok`
   // false when that could not be read.
-  bool numberused(const std::string& courier, int64_t n, bool& ok);
+  [[nodiscard]] bool numberused(const std::string& courier, int64_t n, bool& ok);
   // The courier table's server lock; null (and the failure recorded) when
   // it could not be taken.
   std::unique_ptr<tjarserverlock> lockcounters();

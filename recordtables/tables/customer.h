@@ -89,20 +89,23 @@ class tzycustomer : public tzytable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata();
   std::string makekey();
-  bool getself();
-  bool reload();
-  bool forcereload();
+  [[nodiscard]] bool getself();
+  // The rows read again (every row); false when they could not be.
+  [[nodiscard]] bool reload();
+  [[nodiscard]] bool forcereload();
   void findfieldnumbers();
   bool AlterTable(bool changemode);
 
-  bool CustomerExists(const std::string& acusno);
-  bool Readcustomerdata(const std::string& acusno);
+  [[nodiscard]] bool CustomerExists(const std::string& acusno);
+  [[nodiscard]] bool Readcustomerdata(const std::string& acusno);
   std::string Findcustomername(const std::string& acusno);
   std::string findcustomerfromemail(const std::string& aemail);
+  // The account whose alternate account is aAlternate, else aAlternate;
+  // empty when the table could not be read (the error record says why).
   std::string FindCustomerFromAlt(const std::string& aAlternate);
   void findcustomers(std::vector<std::string>& cusnolist, const std::string& salespersoncode,
                      const std::string& chaincode, const std::string& buyincode,
@@ -110,7 +113,7 @@ class tzycustomer : public tzytable {
   void findcustomersinlist(std::vector<std::string>& cusnolist, std::vector<std::string>& salespersonlist,
                            std::vector<std::string>& chainlist, std::vector<std::string>& buyinlist,
                            std::vector<std::string>& businessarealist);
-  bool getinvoiceaccount();
+  [[nodiscard]] bool getinvoiceaccount();
   // Fills salesperson with the record of d.salespersoncode from
   // salespersonobj; cleared when there is none. Nothing is read when it
   // already holds that code.

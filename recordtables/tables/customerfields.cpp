@@ -2,6 +2,7 @@
 #include "recordtables/tables/customer.h"
 
 #include <algorithm>
+#include <exception>
 #include <span>
 #include <vector>
 
@@ -140,7 +141,9 @@ void tzycustomer::applymonthlycredit() {
   if (d.Monthlycredit == 0 || d.CreditReset == credityymm || credityymm.empty()) return;
   d.creditlimit = d.Monthlycredit;
   d.CreditReset = credityymm;
-  updatedata();
+  // The row read stands either way; a reset not stored is made again at the
+  // next read of the row.
+  if (!updatedata()) Quicklog("Monthly credit of " + d.account + " not stored: " + zylayererror());
 }
 
 void tzycustomer::mapfields() {
@@ -227,19 +230,23 @@ bool tzycustomer::reload() {
   // A reload may build the client dataset anew; the highest and lowest
   // account must keep working afterwards.
   const bool hadaggregates = cds && cds->Aggregates().Count() > 0;
-  tmysqljartable::reload();
+  bool read = false;
+  try {
+    read = tmysqljartable::reload();
+  } catch (const std::exception& e) {
+    zyseterror(17, tablename + " reload: " + e.what());
+  }
   if (hadaggregates) {
     MakeAggregates();
     SetAggregates(true);
   }
-  return true;
+  return read;
 }
 
 bool tzycustomer::forcereload() {
   cleardata();
   repeatlastsql = true;
-  reload();
-  return true;
+  return reload();
 }
 
 }  // namespace brevanth

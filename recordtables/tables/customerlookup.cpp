@@ -17,8 +17,7 @@ bool tzycustomer::CustomerExists(const std::string& acusno) {
   // A failure left over from an earlier operation must not answer for
   // this search.
   if (tjarerror* e = jarerrorrecord()) e->clearerror();
-  searchkey(0, acusno);
-  if (!jarok() || numberofrecords() == 0) return false;
+  if (!searchkey(0, acusno) || numberofrecords() == 0) return false;
   readdata();
   return d.account == acusno;
 }
@@ -50,13 +49,17 @@ std::string tzycustomer::FindCustomerFromAlt(const std::string& aAlternate) {
   // No alternate account is no match: an empty text would find the first
   // customer who has none.
   if (!trimstr(aAlternate).empty()) {
-    runsql("SELECT * FROM `customer` WHERE `Alternate` LIKE '" + mysqllikeescape(aAlternate) + "'");
+    // The rows of a read that failed are the statement's before, whose
+    // first customer is not this one; nor is the text an account then.
+    if (!zyrunsql(*this, "SELECT * FROM `customer` WHERE `Alternate` LIKE '" + mysqllikeescape(aAlternate) + "'"))
+      return {};
     if (numberofrecords() > 0 && gotofirst()) {
       readdata();
       result = d.account;
     }
   }
-  runsql("SELECT * FROM `customer`");
+  // The answer stands; rows not read back are read by the next find.
+  if (!zyrunsql(*this, "SELECT * FROM `customer`")) Quicklog("Customers not read back: " + zylayererror());
   return result;
 }
 
@@ -102,8 +105,7 @@ void tzycustomer::findcustomersinlist(std::vector<std::string>& cusnolist, std::
 bool tzycustomer::getinvoiceaccount() {
   const std::string invoice = d.invoice;
   if (invoice.empty() || strtointsafe(invoice) == 0 || invoice == d.account) return false;
-  Readcustomerdata(invoice);
-  return d.account == invoice;
+  return Readcustomerdata(invoice) && d.account == invoice;
 }
 
 void tzycustomer::getsalesperson() {

@@ -49,12 +49,12 @@ class tzycyclecount : public tmysqljartable {
   bool openprimary(const std::string& database);
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makekeystr(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // The numbers of rows loaded (0 when the query failed).
   int32_t loadactive();

@@ -231,14 +231,16 @@ bool tzyerp::adderp(int64_t ajobnum, const std::string& aversion, const std::str
       readdata();
       if (d.erpnum != aerpnum) {
         d.erpnum = aerpnum;
-        updatedata();
+        // The add's answer stays false; the log row says what became of the change.
+        if (!updatedata()) errortext += "; the row's number not changed: " + zylayererror();
       }
     }
   }
   if (erplog) {
     std::string unique = int64tostrsafe(ajobnum);
     if (!aversion.empty()) unique += "-" + aversion;
-    erplog->adderplog(unique, "X" + zychartext(aerptype), aerpnum, "", errortext);
+    // A log row not stored is in the error record; the add answers for itself.
+    (void)erplog->adderplog(unique, "X" + zychartext(aerptype), aerpnum, "", errortext);
   }
   return result;
 }
@@ -249,8 +251,9 @@ std::string tzyerp::finderpnum(const std::string& ajobnum, const std::string& av
   d.version = aversion;
   d.erptype = atype;
   const std::string key = d.makekey();
-  runsql("select * from `erp` where `Jobnumver` = " + zysqlliteral(key));
-  if (numberofrecords() == 0 || !gotofirst()) return {};
+  if (!zyrunsql(*this, "select * from `erp` where `Jobnumver` = " + zysqlliteral(key)) || numberofrecords() == 0 ||
+      !gotofirst())
+    return {};
   readdata();
   return getfield(0) == key ? d.erpnum : std::string();
 }
@@ -267,8 +270,9 @@ std::string tzyerp::findloadederpnum(const std::string& ajobnum, const std::stri
 }
 
 std::string tzyerp::findcorvadinenum(const std::string& aerpnum) {
-  runsql("select * from `erp` where `erpnum` = " + zysqlliteral(aerpnum));
-  if (numberofrecords() == 0 || !gotofirst()) return {};
+  if (!zyrunsql(*this, "select * from `erp` where `erpnum` = " + zysqlliteral(aerpnum)) || numberofrecords() == 0 ||
+      !gotofirst())
+    return {};
   readdata();
   return d.erpnum == aerpnum ? d.jobnum : std::string();
 }

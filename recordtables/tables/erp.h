@@ -61,15 +61,15 @@ class tzyerplog : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makekey(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   bool altertable() { return true; }
   // One log row stamped now. A request in the same second as an earlier one
   // of the same code and id is retried once a second later.
-  bool adderplog(const std::string& aunique, const std::string& processcode, const std::string& arequest,
+  [[nodiscard]] bool adderplog(const std::string& aunique, const std::string& processcode, const std::string& arequest,
                  const std::string& astatus, const std::string& aresponse);
 };
 
@@ -87,17 +87,17 @@ class tzyerp : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makekey(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   bool altertable();
 
   // Records the ERP number of a job version; a version that already has a
   // loaded row takes the new number and the answer is false.
-  bool adderp(int64_t ajobnum, const std::string& aversion, const std::string& aerpnum, const std::string& aerpkey,
-              char32_t aerptype);
+  [[nodiscard]] bool adderp(int64_t ajobnum, const std::string& aversion, const std::string& aerpnum,
+                            const std::string& aerpkey, char32_t aerptype);
   // The number asked of the server; empty when there is none.
   std::string finderpnum(const std::string& ajobnum, const std::string& aversion, char32_t atype);
   // The number among the loaded rows; sets loadederpnumfound.

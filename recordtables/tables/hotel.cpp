@@ -1,6 +1,7 @@
 #include "recordtables/tables/hotel.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -29,6 +30,7 @@ constexpr size_t kWantedMinimum = 10;
 constexpr size_t kWantedMaximum = 100;
 constexpr int32_t kNotARoomKey = 999999998;
 constexpr int32_t kNoSuchRoom = 99999999;
+constexpr int32_t kRoomNotRead = -1;
 constexpr int32_t kLoadedKeyDiffers = 888888888;
 constexpr int32_t kStoredKeyDiffers = 888888889;
 constexpr int32_t kInHotelStatus = 16;
@@ -255,7 +257,7 @@ bool tzyhotel::CreateRoom(const std::string& pRoomid, const std::string& pPickSe
     readdata();
     if (d.Shelf > "E") {
       d.Blockmess = "Out of reach";
-      updatedata();
+      if (!updatedata()) Quicklog("Room " + pRoomid + " not marked out of reach: " + zylayererror());
     }
     return false;
   }
@@ -283,13 +285,17 @@ bool tzyhotel::Currentroomtocheckout() const {
 
 bool tzyhotel::Readroom(const std::string& pRoomkey) {
   if (pRoomkey.empty()) return false;
-  if (numberofrecords() == 0) hotelreload("Readroom");
-  if (lookup(pRoomkey)) return readdata();
-  if (numberofrecords() >= kHotelReloadLimit) {
+  // A reload that fails leaves no rows to answer from: the room is not
+  // known then, which the error record tells from a room that is not there.
+  if (numberofrecords() == 0 && !hotelreload("Readroom")) {
     cleardata();
     return false;
   }
-  hotelreload("Readroom");
+  if (lookup(pRoomkey)) return readdata();
+  if (numberofrecords() >= kHotelReloadLimit || !hotelreload("Readroom")) {
+    cleardata();
+    return false;
+  }
   if (lookup(pRoomkey)) return readdata();
   cleardata();
   return false;
@@ -302,7 +308,8 @@ int32_t tzyhotel::Occupiedroom(const std::string& pRoomKey, bool doublecheck) {
     if (d.Roomkey != pRoomKey) return kLoadedKeyDiffers;
     if (!doublecheck) return d.Jobnum;
   }
-  runsql("select * from " + quoteidentifier(tablename) + " where `RoomKey` = " + zysqlliteral(pRoomKey));
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `RoomKey` = " + zysqlliteral(pRoomKey)))
+    return kRoomNotRead;
   if (numberofrecords() == 0) return kNoSuchRoom;
   gotofirst();
   readdata();
@@ -311,7 +318,9 @@ int32_t tzyhotel::Occupiedroom(const std::string& pRoomKey, bool doublecheck) {
 }
 
 std::string tzyhotel::Roomforjob(int32_t pJobnum) {
-  runsql("select * from " + quoteidentifier(tablename) + " where `Jobnum` = " + zysqlliteral(inttostrsafe(pJobnum)));
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `Jobnum` = " +
+                           zysqlliteral(inttostrsafe(pJobnum))))
+    return {};
   if (numberofrecords() == 0) return {};
   gotofirst();
   readdata();
@@ -319,14 +328,15 @@ std::string tzyhotel::Roomforjob(int32_t pJobnum) {
 }
 
 bool tzyhotel::ReadEmptyrooms(int32_t x) {
-  runsql("select * from " + quoteidentifier(tablename) +
-         " where `Jobnum` = 0 and (`Blockmess` is null or `Blockmess` = \"\") order by `PickSeq` asc limit " +
-         inttostrsafe(std::max(x, 0)));
-  return numberofrecords() > 0;
+  return zyrunsql(*this, "select * from " + quoteidentifier(tablename) +
+                             " where `Jobnum` = 0 and (`Blockmess` is null or `Blockmess` = \"\") order by `PickSeq` "
+                             "asc limit " +
+                             inttostrsafe(std::max(x, 0))) &&
+         numberofrecords() > 0;
 }
 
 int32_t tzyhotel::OccupiedRooms() {
-  runsql("select * from " + quoteidentifier(tablename) + " where `Jobnum` <> 0");
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `Jobnum` <> 0")) return 0;
   return numberofrecords();
 }
 
@@ -334,7 +344,9 @@ int32_t tzyhotel::countjoined(const std::string& orderstable, const std::string&
   const std::string orders = mysqldb ? zytablename(*mysqldb, orderstable) : std::string();
   if (orders.empty()) {
     zyseterror(17, tablename + " SQL Error no orders table " + orderstable);
-    runsql("select * from " + quoteidentifier(tablename) + " where 0 = 1");
+    // Nothing loaded: the rows held before are no answer. Should that read
+    // fail as well, the error above is what the caller hears.
+    (void)zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where 0 = 1");
     return 0;
   }
   const std::string hotel = quoteidentifier(tablename);
@@ -345,13 +357,13 @@ int32_t tzyhotel::countjoined(const std::string& orderstable, const std::string&
     const std::string customer = zytablename(*mysqldb, "Customer");
     if (customer.empty()) {
       zyseterror(17, tablename + " SQL Error no customer table");
-      runsql("select * from " + hotel + " where 0 = 1");
+      (void)zyrunsql(*this, "select * from " + hotel + " where 0 = 1");
       return 0;
     }
     sql += " join " + quoteidentifier(customer) + " c on c.`Account` = o.`AccountNo`";
     where += " and c.`Salespersoncode` = \"!\"";
   }
-  runsql(sql + where);
+  if (!zyrunsql(*this, sql + where)) return 0;
   return numberofrecords();
 }
 
@@ -376,8 +388,9 @@ int32_t tzyhotel::Readroomsinalist(const std::vector<std::string>& joblist) {
     list += int64tostrsafe(job);
   }
   const std::string hotel = quoteidentifier(tablename);
-  runsql(list.empty() ? "select * from " + hotel + " where 0 = 1"
-                      : "select * from " + hotel + " where `Jobnum` in (" + list + ")");
+  if (!zyrunsql(*this, list.empty() ? "select * from " + hotel + " where 0 = 1"
+                                    : "select * from " + hotel + " where `Jobnum` in (" + list + ")"))
+    return 0;
   return numberofrecords();
 }
 
@@ -385,8 +398,9 @@ bool tzyhotel::SelectRooms(const std::string& pAisle, const std::string& pBay, c
                            const std::string& pBox) {
   const std::string key = MakeRoomId(pAisle, pBay, PShelf, pBox, "0");
   const std::string prefix = Utf8Left(key, Utf8Length(key) - 2);
-  runsql("select * from " + quoteidentifier(tablename) + " where `RoomKey` like " + zysqllikeprefix(prefix));
-  return numberofrecords() > 0;
+  return zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `RoomKey` like " +
+                             zysqllikeprefix(prefix)) &&
+         numberofrecords() > 0;
 }
 
 int32_t tzyhotel::Readyforcheckout(std::vector<std::string>& pCheckoutlist, std::vector<std::string>& Wantedlist,
@@ -443,7 +457,12 @@ bool tzyhotel::hotelreload(const std::string& asource) {
   // A reload asked for must read the server again, even within the minute
   // in which an unchanged query is otherwise not repeated.
   repeatlastsql = true;
-  return reload();
+  try {
+    return reload();
+  } catch (const std::exception& e) {
+    zyseterror(17, tablename + " reload: " + e.what());
+    return false;
+  }
 }
 
 }  // namespace brevanth

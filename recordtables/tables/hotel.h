@@ -12,6 +12,9 @@
 // place (status 1).
 //
 // Every room is loaded at open; the query operations replace the loaded rows.
+// A query that cannot read answers nothing (false, empty, a count of 0),
+// the error record saying why: the rows the table then holds are the
+// statement's before, no answer of the query's.
 // Values in SQL are escaped literals; the orders table a join names must be
 // a table of the database (its own spelling is used, backquoted), else
 // nothing is loaded and the count is 0; job lists are read as integers, and
@@ -87,11 +90,11 @@ class tzyhotel : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.EncodeRoomkey(); }
-  bool getself();
+  [[nodiscard]] bool getself();
 
   std::string MakeRoomId(const std::string& pAisleId, const std::string& pBayid, const std::string& pShelfId,
                          const std::string& pBoxid, const std::string& pPositionid);
@@ -101,34 +104,35 @@ class tzyhotel : public tmysqljartable {
   // reach"); else adds it vacant and usable and answers whether the row was
   // written. A key wider than its column or other than its parts make is
   // refused (false, the reason in the layer's error record).
-  bool CreateRoom(const std::string& pRoomid, const std::string& pPickSeq);
+  [[nodiscard]] bool CreateRoom(const std::string& pRoomid, const std::string& pPickSeq);
   void Clearroom() { d.clearroomdata(); }
   bool Currentroomtocheckout() const;
-  bool Readroom(const std::string& pRoomkey);
+  [[nodiscard]] bool Readroom(const std::string& pRoomkey);
   // The room's job (0 vacant), or 999999998 not a room key, 99999999 no
-  // such room, 888888888 / 888888889 the stored key differs.
+  // such room, 888888888 / 888888889 the stored key differs, -1 the room
+  // could not be read (the error record says why).
   int32_t Occupiedroom(const std::string& pRoomKey, bool doublecheck);
   std::string Roomforjob(int32_t pJobnum);
-  bool ReadEmptyrooms(int32_t x);
+  [[nodiscard]] bool ReadEmptyrooms(int32_t x);
   int32_t OccupiedRooms();
   int32_t OccupiedRoomsinHotelStatus(const std::string& Orderstablename);
   int32_t OccupiedRoomsNotinHotelStatus(const std::string& Orderstablename);
   int32_t WatchedOccupiedRoomsinHotelStatus(const std::string& Orderstablename);
   int32_t Readroomsinalist(const std::vector<std::string>& joblist);
-  bool SelectRooms(const std::string& pAisle, const std::string& pBay, const std::string& PShelf,
+  [[nodiscard]] bool SelectRooms(const std::string& pAisle, const std::string& pBay, const std::string& PShelf,
                    const std::string& pBox);
   // Lists the loaded rooms ready for checkout ("key=pickseq"); see the
   // filter and order rules in hotel.cpp. The number listed.
   int32_t Readyforcheckout(std::vector<std::string>& pCheckoutlist, std::vector<std::string>& Wantedlist,
                            std::vector<std::string>& Arealist, const std::string& attributedata);
-  bool hotelreload(const std::string& asource);
+  [[nodiscard]] bool hotelreload(const std::string& asource);
   void hotellog(const std::string& asource, const std::string& amess) {}
 
  private:
   // The key or a part column is narrower than a grown key needs.
   bool narrowkeys();
   void widenkeys();
-  bool lookup(const std::string& key);
+  [[nodiscard]] bool lookup(const std::string& key);
   int32_t countjoined(const std::string& orderstable, const std::string& condition, bool watched);
 };
 

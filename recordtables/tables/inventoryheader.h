@@ -94,19 +94,19 @@ class tzyinvheader : public tmysqljartable {
   bool altertable();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // Whether the item is stored; d holds it when it is.
-  bool readcode(const std::string& acode);
+  [[nodiscard]] bool readcode(const std::string& acode);
   // The rows whose code begins with the first five characters of acode.
-  bool loadit(const std::string& acode);
+  [[nodiscard]] bool loadit(const std::string& acode);
   // The rows whose code begins with acode.
-  bool loadrecords(const std::string& acode);
+  [[nodiscard]] bool loadrecords(const std::string& acode);
   int32_t findcodefieldlen();
   // Set the pieces of one bin (below 0 counts as 0) and move the total with
   // it; the row is not written.

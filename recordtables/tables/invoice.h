@@ -60,24 +60,24 @@ class tzyinvoice : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool add_data();
-  bool updatedata();
+  [[nodiscard]] bool add_data();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.orderid; }
-  bool getself();
+  [[nodiscard]] bool getself();
   bool altertable();
   void settotals();
 
   // Each replaces the loaded rows with its result; true when a row came
   // back (false too when the query failed).
-  bool loadinvoice(const std::string& invno);
-  bool loadinvoicesforadate(const std::string& ayymmdd);
+  [[nodiscard]] bool loadinvoice(const std::string& invno);
+  [[nodiscard]] bool loadinvoicesforadate(const std::string& ayymmdd);
   // Both ends included.
-  bool loadinvoicesforadaterange(const std::string& fromdate, const std::string& todate);
+  [[nodiscard]] bool loadinvoicesforadaterange(const std::string& fromdate, const std::string& todate);
   // Orders whose id begins with cusno.
-  bool loadinvoicesforcustomer(const std::string& cusno);
+  [[nodiscard]] bool loadinvoicesforcustomer(const std::string& cusno);
   // Delivered to or invoiced to cusno.
-  bool loadallinvoicesforcustomer(const std::string& cusno);
+  [[nodiscard]] bool loadallinvoicesforcustomer(const std::string& cusno);
   // The orders of one invoice; their number.
   int32_t loadjobsforaninvoice(const std::string& invoicenum);
 
@@ -95,7 +95,7 @@ class tzyinvoice : public tmysqljartable {
  private:
   // Whether an invoice holds number n; false with `ok` false when the
   // server could not be read.
-  bool numberused(int64_t n, bool& ok);
+  [[nodiscard]] bool numberused(int64_t n, bool& ok);
 };
 
 }  // namespace brevanth

@@ -140,8 +140,9 @@ bool tzylocation::addlocation(int64_t jobnum, int32_t status, const std::string&
 }
 
 int32_t tzylocation::loadforaday(const std::string& ayymmdd) {
-  runsql("select * from " + quoteidentifier(tablename) + " where `DateTime` >= " + zysqlliteral(ayymmdd + "000000") +
-         " and `DateTime` <= " + zysqlliteral(ayymmdd + "235959"));
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `DateTime` >= " +
+                           zysqlliteral(ayymmdd + "000000") + " and `DateTime` <= " + zysqlliteral(ayymmdd + "235959")))
+    return 0;
   return numberofrecords();
 }
 
@@ -152,15 +153,15 @@ bool tzylocation::readafter2(const std::string& ayymmddhhmmss) {
   TDateTime date = 0;
   if (!leadingdate(ayymmddhhmmss, date) || date <= Now() - kReadAfterDays) return false;
   savesqlstr = "select * from " + quoteidentifier(tablename) + " where `DateTime` > " + zysqlliteral(ayymmddhhmmss);
-  runsql(savesqlstr);
-  return numberofrecords() > 0;
+  return zyrunsql(*this, savesqlstr) && numberofrecords() > 0;
 }
 
-void tzylocation::removebefore(const std::string& ayymmdd) {
+bool tzylocation::removebefore(const std::string& ayymmdd) {
   TDateTime date = 0;
-  if (ayymmdd.empty() || !leadingdate(ayymmdd, date) || date >= Now() - kKeptDays) return;
-  zyexecsql(*this, "delete from " + quoteidentifier(tablename) + " where `DateTime` < " + zysqlliteral(ayymmdd + "000000"),
-            true);
+  if (ayymmdd.empty() || !leadingdate(ayymmdd, date) || date >= Now() - kKeptDays) return true;
+  return zyexecsql(
+      *this, "delete from " + quoteidentifier(tablename) + " where `DateTime` < " + zysqlliteral(ayymmdd + "000000"),
+      true);
 }
 
 }  // namespace brevanth

@@ -54,19 +54,23 @@ class tzylocation : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makekey(); }
-  bool getself();
+  [[nodiscard]] bool getself();
 
   // One event stamped now; the job number keeps its low 32 bits, an empty
   // machine is this computer's address. False on a closed table.
-  bool addlocation(int64_t jobnum, int32_t status, const std::string& machine, const std::string& area,
+  [[nodiscard]] bool addlocation(int64_t jobnum, int32_t status, const std::string& machine, const std::string& area,
                    const std::string& user, const std::string& failmess);
+  // The loads answer 0 or false also when the rows could not be read (the
+  // error record says why).
   int32_t loadforaday(const std::string& ayymmdd);
-  bool readafter2(const std::string& ayymmddhhmmss);
-  void removebefore(const std::string& ayymmdd);
+  [[nodiscard]] bool readafter2(const std::string& ayymmddhhmmss);
+  // False when the server did not take the delete; true also when the date
+  // deletes nothing.
+  [[nodiscard]] bool removebefore(const std::string& ayymmdd);
   int32_t getlastlocation(const std::vector<std::string>& jobnumlist) { return 0; }
 };
 

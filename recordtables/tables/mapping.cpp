@@ -73,22 +73,24 @@ bool tzymapping::getself() {
 int32_t tzymapping::loadall() {
   const int32_t saved = limitcount;
   limitcount = -1;
-  runsql("select * from `mappings`");
+  const bool read = zyrunsql(*this, "select * from `mappings`");
   limitcount = saved;
-  return numberofrecords();
+  return read ? numberofrecords() : 0;
 }
 
 std::string tzymapping::findexternalmapping(const std::string& ainternal) {
   d.clear();
   setkeys(ainternal);
-  findkey();
+  // The row under the cursor is compared below; a search that could not
+  // be made leaves rows that are no answer.
+  if (!findkey() && rowsstale()) return {};
   readdata();
   return sametextignorecase(d.internalcode, ainternal) ? d.externalcode : std::string();
 }
 
 std::string tzymapping::findinternalmapping(const std::string& aexternal) {
   d.clear();
-  searchkey(2, aexternal);
+  if (!searchkey(2, aexternal) && rowsstale()) return {};
   readdata();
   return sametextignorecase(d.externalcode, aexternal) ? d.internalcode : std::string();
 }

@@ -37,22 +37,25 @@ class tzymapping : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.externalcode; }
-  bool getself();
-  // Every row, without the row limit; the number of rows.
+  [[nodiscard]] bool getself();
+  // Every row, without the row limit; the number of rows (0 when they
+  // could not be read). The look-ups answer empty when their search could
+  // not be made.
   int32_t loadall();
 
   std::string findexternalmapping(const std::string& ainternal);
   std::string findinternalmapping(const std::string& aexternal);
   // False when a code is missing, the pairs are the same, the outside code
   // is already mapped, or the row did not reach the server.
-  bool recordmapping(const std::string& externallens, const std::string& externalcoat,
+  [[nodiscard]] bool recordmapping(const std::string& externallens, const std::string& externalcoat,
                      const std::string& internallens, const std::string& internalcoat,
                      const std::string& alensdescrip, const std::string& acoatdescrip);
-  bool recordopcmapping(const std::string& internallens, const std::string& externallens, const std::string& pnotes);
+  [[nodiscard]] bool recordopcmapping(const std::string& internallens, const std::string& externallens,
+                                      const std::string& pnotes);
 };
 
 }  // namespace brevanth

@@ -119,13 +119,18 @@ bool tzymessage::addemailmessage(const std::string& jobnum, const std::string& t
 
 int32_t tzymessage::loadfornumber(const std::string& source, const std::string& number) {
   const std::string prefix = source + number;
-  runsql("select * from " + quoteidentifier(tablename) + " where `MessageID` like " + zysqllikeprefix(prefix) +
-         " and char_length(`MessageID`) = " + std::to_string(Utf8Length(prefix) + kDateTimeLength));
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `MessageID` like " +
+                           zysqllikeprefix(prefix) + " and char_length(`MessageID`) = " +
+                           std::to_string(Utf8Length(prefix) + kDateTimeLength)))
+    return -1;
   return numberofrecords();
 }
 
-void tzymessage::addreadback(const std::string& pcusno, const std::string& preadback) {
-  if (loadfornumber("R", pcusno) == 0) {
+bool tzymessage::addreadback(const std::string& pcusno, const std::string& preadback) {
+  const int32_t rows = loadfornumber("R", pcusno);
+  // Not knowing whether the customer has a list, a new one could be a second.
+  if (rows < 0) return false;
+  if (rows == 0) {
     d.clear();
     d.MessageSource = "R";
     d.Messagenum = pcusno;
@@ -134,8 +139,7 @@ void tzymessage::addreadback(const std::string& pcusno, const std::string& pread
     d.ToSection = "RB";
     d.Status = kReadBackStatus;
     d.Messagedata = preadback;
-    adddata();
-    return;
+    return adddata();
   }
   gotofirst();
   readdata();
@@ -145,25 +149,29 @@ void tzymessage::addreadback(const std::string& pcusno, const std::string& pread
   if (at >= 0) entries.erase(entries.begin() + at);
   entries.insert(entries.begin(), preadback);
   d.Messagedata = joindelimited(entries, ':');
-  updatedata();
+  return updatedata();
 }
 
-void tzymessage::getreadback(const std::string& pcusno, std::vector<std::string>* readbacklist) {
-  if (!readbacklist) return;
-  if (loadfornumber("R", pcusno) == 0) {
+bool tzymessage::getreadback(const std::string& pcusno, std::vector<std::string>* readbacklist) {
+  if (!readbacklist) return true;
+  const int32_t rows = loadfornumber("R", pcusno);
+  if (rows <= 0) {
     readbacklist->clear();
-    return;
+    return rows == 0;
   }
   gotofirst();
   readdata();
   splitdelimited(d.Messagedata, *readbacklist, ':');
+  return true;
 }
 
-int32_t tzymessage::loadmessagesforaccount(const std::string& cusno) { return loadfornumber("C", cusno); }
+int32_t tzymessage::loadmessagesforaccount(const std::string& cusno) {
+  return std::max<int32_t>(loadfornumber("C", cusno), 0);
+}
 
 int32_t tzymessage::loadstatus(const std::string& condition) {
   repeatlastsql = true;
-  runsql("select * from " + quoteidentifier(tablename) + " where " + condition);
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where " + condition)) return 0;
   return numberofrecords();
 }
 

@@ -49,17 +49,23 @@ class tzymessage : public tmysqljartable {
   void mapfields();
   // Stamps the date and time now when d's is not twelve characters.
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makemessageid(); }
-  bool getself();
+  [[nodiscard]] bool getself();
 
-  bool addemailmessage(const std::string& jobnum, const std::string& tosection, const std::string& toemail,
-                       const std::string& subject, const std::string& body);
-  void addreadback(const std::string& pcusno, const std::string& preadback);
-  // Nothing without a list; an empty list when the customer has none.
-  void getreadback(const std::string& pcusno, std::vector<std::string>* readbacklist);
+  [[nodiscard]] bool addemailmessage(const std::string& jobnum, const std::string& tosection,
+                                     const std::string& toemail, const std::string& subject,
+                                     const std::string& body);
+  // Puts the read-back first in the customer's list (adding the list's row
+  // when it has none); false when the row could not be read or written.
+  [[nodiscard]] bool addreadback(const std::string& pcusno, const std::string& preadback);
+  // Nothing without a list; an empty list when the customer has none, and
+  // false (the list empty) when the row could not be read.
+  [[nodiscard]] bool getreadback(const std::string& pcusno, std::vector<std::string>* readbacklist);
+  // The counts are 0 also when the rows could not be read (the error record
+  // says why; the table then holds the statement's before).
   int32_t loadmessagesforaccount(const std::string& cusno);
   int32_t getactive();
   int32_t getemailtosend();
@@ -67,7 +73,8 @@ class tzymessage : public tmysqljartable {
   int32_t getactivealerts();
 
  private:
-  // Loads the messages of one source letter and number, whatever their time.
+  // Loads the messages of one source letter and number, whatever their
+  // time; -1 when they could not be read.
   int32_t loadfornumber(const std::string& source, const std::string& number);
   int32_t loadstatus(const std::string& condition);
 };

@@ -41,13 +41,13 @@ class tzyinvOPC : public tmysqljartable {
   void cleardata() { d.clear(); }
   std::string makekey();
   std::string makekey2();
-  bool getself();
-  bool getself2();
+  [[nodiscard]] bool getself();
+  [[nodiscard]] bool getself2();
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // The inventory code of an OPC code (any letter case); empty when none.
   void findinvencodeforopc(const std::string& acode, std::string& result);
@@ -58,8 +58,8 @@ class tzyinvOPC : public tmysqljartable {
   // An OPC code of an inventory code; empty when none.
   void findOPCcode(const std::string& acode, std::string& result);
   // The references whose inventory code begins with aformid + "-" + acode.
-  bool readopcforlens(const std::string& acode, const std::string& aformid);
-  bool readopcforlenscode(const std::string& acode, int32_t adia, int32_t asph, int32_t acyl);
+  [[nodiscard]] bool readopcforlens(const std::string& acode, const std::string& aformid);
+  [[nodiscard]] bool readopcforlenscode(const std::string& acode, int32_t adia, int32_t asph, int32_t acyl);
   // The numbers of rows loaded; 0 for an empty list or a failed query.
   int32_t readallopcrecords();
   int32_t readopcfromlist(const std::vector<std::string>& codes);

@@ -192,7 +192,8 @@ int32_t tzypoheader::addwithnextponum(int32_t fromnum) {
     if (tjarerror* e = jarerrorrecord()) e->clearerror();
     bool read = true;
     try {
-      loadmax("PONum");
+      // False also for an empty table; the error record tells a read that failed.
+      read = loadmax("PONum") || jarok();
     } catch (const std::exception&) {
       read = false;
     }

@@ -50,17 +50,17 @@ class tzypoheader : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return makeponum(d.ponum); }
-  bool getself();
+  [[nodiscard]] bool getself();
   bool altertable();
 
   // anum trimmed and zero-filled to at least 12 characters.
   static std::string makeponum(const std::string& anum);
   // Positions on order ponum among the loaded rows and reads it.
-  bool readpoheader(int32_t ponum);
+  [[nodiscard]] bool readpoheader(int32_t ponum);
   // Every order whose status is not "X", in place of the loaded rows;
   // their number.
   int32_t loadcurrentpos();
@@ -87,7 +87,7 @@ class tzypoheader : public tmysqljartable {
   // before the server's answer, the server is asked on a new link whether
   // it holds the header as written: true when it does; false otherwise, the
   // error then saying what the server said and naming the number.
-  bool addnumbered();
+  [[nodiscard]] bool addnumbered();
 };
 
 }  // namespace brevanth

@@ -63,15 +63,15 @@ class tzypoitem : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   bool AlterTable();
   // The lines of one order in place of the loaded rows; true when there is
   // at least one.
-  bool getpoitems(int32_t ponum);
+  [[nodiscard]] bool getpoitems(int32_t ponum);
 };
 
 }  // namespace brevanth

@@ -55,15 +55,15 @@ class tzyposupplier : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.posupp_code; }
-  bool getself();
+  [[nodiscard]] bool getself();
   bool Altertable();
   // The supplier of exactly this code (letter case counts) is among the
   // loaded rows; d then holds it.
-  bool supplierexists(const std::string& supplierno);
+  [[nodiscard]] bool supplierexists(const std::string& supplierno);
 };
 
 }  // namespace brevanth

@@ -369,15 +369,19 @@ std::string tzyprices::getdiscount(const std::string& acustid, const std::string
   return result;
 }
 
-void tzyprices::setdiscount(const std::string& acustid, const std::string& aprodid, const std::string& adiscount) {
+bool tzyprices::setdiscount(const std::string& acustid, const std::string& aprodid, const std::string& adiscount) {
   cleardata();
   const std::string customer = trimstr(acustid), product = trimstr(aprodid);
   d.customerid = customer;
   d.productid = product;
   setkeys(trimright(makepartkey()));
-  const bool found = searchkey() && numberofrecords() > 0;
+  const bool searched = searchkey();
+  // Without the rows the search could not tell a new discount from a change.
+  if (!searched && !zylayerok()) return false;
+  const bool found = searched && numberofrecords() > 0;
   const bool remembered = discarderrors;
   discarderrors = true;
+  bool stored = false;
   if (found) {
     readdata();
     if (sametextignorecase(d.customerid, customer) && sametextignorecase(d.productid, product)) {
@@ -385,10 +389,10 @@ void tzyprices::setdiscount(const std::string& acustid, const std::string& aprod
       if (!discount.empty() && discount.back() == '%') discount.pop_back();
       d.discounts = discount;
       if (!discount.empty()) {
-        updatedata();
+        stored = updatedata();
       } else {
         logchanges("Set discount delete " + customer + " " + product);
-        deleterecord();
+        stored = deleterecord();
       }
     } else {
       // The row read belongs to someone else: its size, date slot, prices
@@ -397,13 +401,14 @@ void tzyprices::setdiscount(const std::string& acustid, const std::string& aprod
       d.customerid = customer;
       d.productid = product;
       d.discounts = adiscount;
-      adddata();
+      stored = adddata();
     }
   } else {
     d.discounts = adiscount;
-    adddata();
+    stored = adddata();
   }
   discarderrors = remembered;
+  return stored;
 }
 
 // ---- price detail records ----
@@ -556,11 +561,12 @@ bool tzyproducts::getself() {
   return findkey();
 }
 
-void tzyproducts::loadall() {
+bool tzyproducts::loadall() {
   const int32_t remembered = limitcount;
   limitcount = -1;
-  runsql("select * from " + quoteidentifier(tablename));
+  const bool read = zyrunsql(*this, "select * from " + quoteidentifier(tablename));
   limitcount = remembered;
+  return read;
 }
 
 std::string tzyproducts::Findproductname(const std::string& aproduct) {

@@ -87,27 +87,30 @@ class tzyprices : public tmysqljartable {
   std::string makekey();
   std::string makepartkey();
   std::string makepartkey(const std::string& acustomerid, const std::string& aproductid);
-  bool getself();
-  bool adddata();
-  bool updatedata();
-  bool deleterecord();
+  [[nodiscard]] bool getself();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
+  [[nodiscard]] bool deleterecord();
   void logchanges(const std::string& funcstr);
   void setloggingdata(const std::string& auser, const std::string& afunc);
   bool indate() { return true; }
   void cleardata();
 
-  bool findpricesforcustomerproduct(const std::string& acustid, const std::string& aprodid);
-  bool findpricesforproduct(const std::string& aprodid);
-  bool findpricesforpricelists(const std::vector<std::string>& alist);
-  bool findpricesforcustomerproductlist(const std::string& acustid, const std::vector<std::string>& aprodlist);
-  bool finddiscounts(const std::string& discid);
+  [[nodiscard]] bool findpricesforcustomerproduct(const std::string& acustid, const std::string& aprodid);
+  [[nodiscard]] bool findpricesforproduct(const std::string& aprodid);
+  [[nodiscard]] bool findpricesforpricelists(const std::vector<std::string>& alist);
+  [[nodiscard]] bool findpricesforcustomerproductlist(const std::string& acustid,
+                                                      const std::vector<std::string>& aprodlist);
+  [[nodiscard]] bool finddiscounts(const std::string& discid);
   // False, deleting nothing, for an empty product list.
-  bool deletepricesforcustomerproductlist(const std::string& acustid, const std::vector<std::string>& aprodlist);
+  [[nodiscard]] bool deletepricesforcustomerproductlist(const std::string& acustid,
+                                                        const std::vector<std::string>& aprodlist);
 
   // The discount of the customer and product; empty when they have none or
   // when it could not be read (the layer's error record then says why).
   std::string getdiscount(const std::string& acustid, const std::string& aprodid, bool preloaded);
-  void setdiscount(const std::string& acustid, const std::string& aprodid, const std::string& adiscount);
+  // False when the discount's row could not be looked for or was not stored.
+  [[nodiscard]] bool setdiscount(const std::string& acustid, const std::string& aprodid, const std::string& adiscount);
 
   void getpricedetail(const pricedetaildefn& pd);
   void setpricedetail(pricedetaildefn& pd) const;
@@ -144,12 +147,13 @@ class tzyproducts : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata();
   std::string makekey();
-  bool getself();
-  void loadall();
+  [[nodiscard]] bool getself();
+  // Every row, without the row limit; false when they could not be read.
+  [[nodiscard]] bool loadall();
   std::string Findproductname(const std::string& aproduct);
 };
 

@@ -229,10 +229,10 @@ void tzyadvcustomer::resetpaid() {
     readdata();
     d.advpaid = 0;
     if (d.paidfor) d.advpaid = d.allowed - d.used > 0 ? d.allowed - d.used : 0;
-    updatedata();
+    if (!updatedata()) Quicklog("AdvPaid of " + d.keystr + " not stored: " + zylayererror());
     more = gotonext();
   }
-  forceflush();
+  if (!forceflush()) Quicklog("AdvPaid not stored: " + zylayererror());
 }
 
 bool tzyadvcustomer::readdata() {
@@ -272,15 +272,18 @@ bool tzyadvcustomer::getself() {
   return findkey();
 }
 
-void tzyadvcustomer::loadall() {
+bool tzyadvcustomer::loadall() {
   const int32_t saved = limitcount;
   limitcount = -1;
-  runsql("select * from " + quoteidentifier(tablename));
+  const bool read = zyrunsql(*this, "select * from " + quoteidentifier(tablename));
   limitcount = saved;
+  return read;
 }
 
 int32_t tzyadvcustomer::loadforpromo(const std::string& apromo) {
-  runsql("select * from " + quoteidentifier(tablename) + " where `Key` like " + zysqllikeprefix(apromo + "-"), false);
+  if (!runsql("select * from " + quoteidentifier(tablename) + " where `Key` like " + zysqllikeprefix(apromo + "-"),
+              false))
+    return 0;
   return numberofrecords();
 }
 
@@ -290,13 +293,12 @@ bool tzyadvcustomer::updatecustomerdata(const std::string& pcustomer, const std:
   d.name = promocode;
   d.customer = pcustomer;
   d.productcode = pproduct;
-  if (getself()) {
-    readdata();
-    d.used += qty;
-    if (d.advpaid > 0) d.advpaid -= qty;
-    updatedata();
-  }
-  return true;
+  // No row to count on is no failure; a search that could not be made is.
+  if (!getself()) return zylayerok();
+  readdata();
+  d.used += qty;
+  if (d.advpaid > 0) d.advpaid -= qty;
+  return updatedata();
 }
 
 // ---- tzyadvtrail ----
@@ -410,31 +412,36 @@ bool tzyadvtrail::getjobnum() {
   return findkey();
 }
 
-void tzyadvtrail::loadkind(const std::string& kind, int64_t number) {
+bool tzyadvtrail::loadkind(const std::string& kind, int64_t number) {
   // The key's prefix names the number whole ("-" ends it); Jobnum holds only
   // its low 32 bits, so it cannot be compared with a minute number.
-  runsql("select * from " + quoteidentifier(tablename) + " where `Trailkey` like " +
-         zysqllikeprefix(kind + int64tostrsafe(number) + "-"));
+  return zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `Trailkey` like " +
+                             zysqllikeprefix(kind + int64tostrsafe(number) + "-"));
 }
 
 int32_t tzyadvtrail::readforjob(int64_t jobnum) {
-  loadkind("J", jobnum);
+  if (!loadkind("J", jobnum)) return 0;
   return numberofrecords();
 }
 
-void tzyadvtrail::updateused(int64_t promonum, int32_t aqty) {
+bool tzyadvtrail::updateused(int64_t promonum, int32_t aqty) {
   repeatlastsql = true;
-  loadkind("M", promonum);
-  if (numberofrecords() == 0) return;
+  // The rows of a read that failed are another statement's: another
+  // promotion's line would be counted.
+  if (!loadkind("M", promonum)) {
+    Quicklog("Update used not made, the lines of " + int64tostrsafe(promonum) + " not read: " + zylayererror());
+    return false;
+  }
+  if (numberofrecords() == 0) return true;
   gotofirst();
   readdata();
   const std::string prefix = "M" + int64tostrsafe(promonum);
   if (d.trailkey.size() >= prefix.size() && sameprefixignorecase(d.trailkey, prefix)) {
     d.used += aqty;
-    updatedata();
-  } else {
-    Quicklog("Update used failed on " + lastsql() + " " + d.trailkey);
+    return updatedata();
   }
+  Quicklog("Update used failed on " + lastsql() + " " + d.trailkey);
+  return false;
 }
 
 }  // namespace brevanth

@@ -93,11 +93,11 @@ class tzyadvname : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   // The promotion's description; the code itself when there is no such row.
   std::string getname(const std::string& acode);
 };
@@ -111,11 +111,11 @@ class tzyadvbasket : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
 };
 
 class tzyadvcustomer : public tmysqljartable {
@@ -128,19 +128,21 @@ class tzyadvcustomer : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
-  void loadall();
-  // The allowances of one promotion; their number.
+  [[nodiscard]] bool getself();
+  [[nodiscard]] bool loadall();
+  // The allowances of one promotion; their number (0 also when they could
+  // not be read, the error record saying why).
   int32_t loadforpromo(const std::string& apromo);
   // Counts `qty` used on the customer's allowance (and off its paid amount
-  // while any is left). False for a quantity of 0; true otherwise, found or
+  // while any is left). False for a quantity of 0, and when the allowance
+  // could not be looked for or its row not stored; true otherwise, found or
   // not.
-  bool updatecustomerdata(const std::string& pcustomer, const std::string& promocode, const std::string& pproduct,
-                          int32_t qty);
+  [[nodiscard]] bool updatecustomerdata(const std::string& pcustomer, const std::string& promocode,
+                                        const std::string& pproduct, int32_t qty);
 
  private:
   void resetpaid();
@@ -157,19 +159,22 @@ class tzyadvtrail : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
-  bool getjobnum();
-  // The usage lines of a job; their number.
+  [[nodiscard]] bool getself();
+  [[nodiscard]] bool getjobnum();
+  // The usage lines of a job; their number (0 also when they could not be
+  // read).
   int32_t readforjob(int64_t jobnum);
-  // Adds `aqty` to the used quantity of allowance line `promonum`.
-  void updateused(int64_t promonum, int32_t aqty);
+  // Adds `aqty` to the used quantity of allowance line `promonum`; true
+  // also when it has no line. False when the line could not be read, is
+  // another's, or was not stored (the table's log says which).
+  [[nodiscard]] bool updateused(int64_t promonum, int32_t aqty);
 
  private:
-  void loadkind(const std::string& kind, int64_t number);
+  [[nodiscard]] bool loadkind(const std::string& kind, int64_t number);
 };
 
 }  // namespace brevanth

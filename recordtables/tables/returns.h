@@ -73,11 +73,11 @@ class tzyreturn : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makekey(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   // With changemode: Operator widened to five characters (true whatever the
   // server said); without: the later columns added at the end when missing.
   bool AlterTable(bool changemode);

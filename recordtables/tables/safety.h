@@ -38,11 +38,11 @@ class tzysafety : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   bool AlterTable() { return true; }
 
   // ExamA + DispA of the items; a value that is no number counts 0.

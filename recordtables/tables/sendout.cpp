@@ -176,12 +176,14 @@ bool tzysendout::AddSendout(int64_t Jobnum, const std::string& version, const st
   return adddata();
 }
 
-void tzysendout::RecordSentback(int64_t Jobnum) {
+bool tzysendout::RecordSentback(int64_t Jobnum) {
   d.clear();
   d.jobnum = Jobnum;
   setkeys(makekey());
-  bool more = numberofrecords() > 0 && searchkey();
-  while (more) {
+  if (numberofrecords() == 0) return true;
+  // With a key a search answers false only when it could not be made.
+  if (!searchkey()) return false;
+  for (bool more = true; more;) {
     readdata();
     if (d.jobnum != Jobnum) break;
     if (!d.datesentback.empty()) {
@@ -190,62 +192,70 @@ void tzysendout::RecordSentback(int64_t Jobnum) {
     }
     d.datesentback = getyymmdd(0);
     d.timesentback = nowhhmmss(false);
-    updatedata();
-    break;
+    return updatedata();
   }
+  return true;
 }
 
-void tzysendout::ReadSendout(int64_t Jobnum) {
-  runsql("select * from " + quoteidentifier(tablename) + " where `Keycode` like " + zysqllikeprefix(makejobnum(Jobnum)));
+bool tzysendout::ReadSendout(int64_t Jobnum) {
+  return zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `Keycode` like " +
+                             zysqllikeprefix(makejobnum(Jobnum)));
 }
 
 int32_t tzysendout::ReadAfterJob(int64_t fromjob, int32_t maxrecs) {
   std::string sql = "select * from " + quoteidentifier(tablename) + " where `Keycode` >= " +
                     zysqlliteral(makejobnum(fromjob) + "01") + " order by `Keycode`";
   if (maxrecs >= 0) sql += " limit " + inttostrsafe(maxrecs);
-  runsql(sql);
+  if (!zyrunsql(*this, sql)) return 0;
   return numberofrecords();
 }
 
-void tzysendout::LoadOutstanding(const std::string& adate) {
+bool tzysendout::LoadOutstanding(const std::string& adate) {
   TDateTime date = 0;
   const std::string table = quoteidentifier(tablename);
-  if (!tryyymmddtodate(adate, date)) {
-    runsql("select * from " + table + " where 0 = 1");
-    return;
-  }
+  if (!tryyymmddtodate(adate, date)) return zyrunsql(*this, "select * from " + table + " where 0 = 1");
   const std::string day = zysqlliteral(adate);
-  runsql("select * from " + table + " where `DateSentOut` >= " + zysqlliteral(getyymmdd(date - kOutstandingDays)) +
-         " and `DateSentOut` <= " + day + " and (`DateSentBack` is null or `DateSentBack` = \"\" or `DateSentBack` = " +
-         zysqlliteral(Nulldate) + " or `DateSentBack` > " + day + ")");
+  return zyrunsql(*this, "select * from " + table + " where `DateSentOut` >= " +
+                             zysqlliteral(getyymmdd(date - kOutstandingDays)) + " and `DateSentOut` <= " + day +
+                             " and (`DateSentBack` is null or `DateSentBack` = \"\" or `DateSentBack` = " +
+                             zysqlliteral(Nulldate) + " or `DateSentBack` > " + day + ")");
 }
 
-void tzysendout::loadbetween(const char* column, const std::string& from, const std::string& to) {
-  runsql("select * from " + quoteidentifier(tablename) + " where " + quoteidentifier(column) +
-         " >= " + zysqlliteral(from) + " and " + quoteidentifier(column) + " <= " + zysqlliteral(to));
+bool tzysendout::loadbetween(const char* column, const std::string& from, const std::string& to) {
+  return zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where " + quoteidentifier(column) +
+                             " >= " + zysqlliteral(from) + " and " + quoteidentifier(column) + " <= " +
+                             zysqlliteral(to));
 }
 
-void tzysendout::LoadSentoutbetween(const std::string& fromyymmdd, const std::string& toyymmdd) {
-  loadbetween("DateSentOut", fromyymmdd, toyymmdd);
+bool tzysendout::LoadSentoutbetween(const std::string& fromyymmdd, const std::string& toyymmdd) {
+  return loadbetween("DateSentOut", fromyymmdd, toyymmdd);
 }
 
-void tzysendout::LoadSentbackbetween(const std::string& fromyymmdd, const std::string& toyymmdd) {
-  loadbetween("DateSentBack", fromyymmdd, toyymmdd);
+bool tzysendout::LoadSentbackbetween(const std::string& fromyymmdd, const std::string& toyymmdd) {
+  return loadbetween("DateSentBack", fromyymmdd, toyymmdd);
 }
 
-void tzysendout::RemoveSendout(const std::string& ayymmdd) {
+bool tzysendout::RemoveSendout(const std::string& ayymmdd) {
   // An empty date would match every row.
-  if (ayymmdd.empty()) return;
-  zyexecsql(*this, "delete from " + quoteidentifier(tablename) + " where `DateSentOut` like " + zysqllikeprefix(ayymmdd),
-            false);
+  if (ayymmdd.empty()) return false;
+  return zyexecsql(
+      *this, "delete from " + quoteidentifier(tablename) + " where `DateSentOut` like " + zysqllikeprefix(ayymmdd),
+      false);
 }
 
-void tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<std::string>& jobnumlist) {
-  loadfromlist(*this, "Keycode", jobnumlist, zycurrentuser);
+bool tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<std::string>& jobnumlist) {
+  // None found is no failure (every line is new); rows that could not be
+  // read are: a merge over another statement's rows would add rows the
+  // server holds and drop the changes of those it does.
+  if (!loadfromlist(*this, "Keycode", jobnumlist, zycurrentuser) && rowsstale()) {
+    Quicklog("Send-out extract not merged, the rows could not be read: " + zylayererror());
+    return false;
+  }
   StringList lines;
   datanv.exportlist(&lines);
   flushcount = kExtractFlushCount;
   discarderrors = true;
+  zybatch batch(*this);
   for (const std::string& line : lines) {
     const size_t eq = line.find('=');
     const std::string key = line.substr(0, eq);
@@ -297,12 +307,16 @@ void tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<s
     follow(d.QCdate, qc);
     follow(d.completeddate, sent);
     if (!found) {
-      adddata();
+      batch.wrote(key, adddata());
     } else if (changed) {
-      updatedata();
+      batch.wrote(key, updatedata());
     }
   }
-  forceflush();
+  // Rows an apply that failed may have stored count as not stored: the
+  // next extract merges them again.
+  const bool stored = batch.close(nullptr);
+  for (const auto& [key, why] : batch.notstored) Quicklog("Send-out " + key + " not stored: " + why);
+  return stored;
 }
 
 }  // namespace brevanth

@@ -56,33 +56,42 @@ class tzysendout : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
 
   std::string makejobnum(int64_t ajobnum) const;
   void decodekey(const std::string& keycode, int64_t& jobnum, std::string& version) const;
   bool IsNullDate(const std::string& aDate) const { return aDate.empty() || aDate == Nulldate; }
-  bool AddSendout(int64_t Jobnum, const std::string& version, const std::string& pOTstr,
+  [[nodiscard]] bool AddSendout(int64_t Jobnum, const std::string& version, const std::string& pOTstr,
                   const std::string& PSuppliercode, const std::string& sendoutyymmddhhmmss);
-  // Stamps now as the return of the job's first version not yet back.
-  void RecordSentback(int64_t Jobnum);
-  void ReadSendout(int64_t Jobnum);
+  // The loads and RecordSentback answer false when the rows could not be
+  // read (the table then holds the rows of the statement before, which are
+  // no answer of theirs) or a write did not reach the server; the error
+  // record says why. ReadAfterJob counts 0 then.
+  // Stamps now as the return of the job's first version not yet back; true
+  // also when there is none to stamp.
+  [[nodiscard]] bool RecordSentback(int64_t Jobnum);
+  [[nodiscard]] bool ReadSendout(int64_t Jobnum);
   // Rows from version 01 of `fromjob` on; at most `maxrecs` unless negative.
   int32_t ReadAfterJob(int64_t fromjob, int32_t maxrecs);
   // Jobs out on `adate`: sent in the 183 days up to it, not back by then.
-  void LoadOutstanding(const std::string& adate);
-  void LoadSentoutbetween(const std::string& fromyymmdd, const std::string& toyymmdd);
-  void LoadSentbackbetween(const std::string& fromyymmdd, const std::string& toyymmdd);
+  // A text that is no date loads no rows.
+  [[nodiscard]] bool LoadOutstanding(const std::string& adate);
+  [[nodiscard]] bool LoadSentoutbetween(const std::string& fromyymmdd, const std::string& toyymmdd);
+  [[nodiscard]] bool LoadSentbackbetween(const std::string& fromyymmdd, const std::string& toyymmdd);
   // Deletes on the server the rows sent out on a day (or a month for yymm);
-  // an empty date deletes nothing.
-  void RemoveSendout(const std::string& ayymmdd);
-  void ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<std::string>& jobnumlist);
+  // an empty date deletes nothing (false). False when the server did not
+  // take the delete.
+  [[nodiscard]] bool RemoveSendout(const std::string& ayymmdd);
+  // False when the rows could not be read (nothing is merged then) or a
+  // row was not stored: the table's log names each such key.
+  [[nodiscard]] bool ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<std::string>& jobnumlist);
 
  private:
-  void loadbetween(const char* column, const std::string& from, const std::string& to);
+  [[nodiscard]] bool loadbetween(const char* column, const std::string& from, const std::string& to);
 };
 
 }  // namespace brevanth

@@ -1,5 +1,7 @@
 #include "recordtables/tables/settings.h"
 
+#include <fmt/format.h>
+
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
@@ -8,6 +10,8 @@
 #include "platform/sqlidentifier.h"
 #include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/sessionloghook.h"
 #include "recordtables/zyfolders.h"
 
@@ -251,6 +255,35 @@ bool tzysettings::setid(const std::string& idstrin, const std::string& valstr) {
 
 bool tzysettings::setbool(const std::string& idstr, bool valstr) { return setid(idstr, valstr ? "1" : "0"); }
 
+namespace {
+
+// What the server holds of the group `tomatch`, for the message of a save
+// that failed: "A=a, B=b", "none" or why it could not be read. A long
+// group is cut after its first entries.
+std::string heldgroup(tzysettings& t, const std::string& tomatch) {
+  constexpr size_t kShown = 20;
+  std::vector<std::string> entries;
+  t.setkeys(tomatch);
+  // The rows are stale after the failure: the search reads them again.
+  if (!t.searchkey()) {
+    tjarerror* e = jarerrorrecord();
+    if (e && !e->pp()) return "could not be read (" + e->lasterror() + ")";
+  }
+  size_t count = 0;
+  for (bool more = t.numberofrecords() > 0; more; more = t.gotonext()) {
+    t.readdata();
+    if (!sameprefixignorecase(t.d.idfield, tomatch)) break;
+    if (++count <= kShown) entries.push_back(t.d.idfield + "=" + shownvalue(t.d.idfield, t.d.setting));
+  }
+  if (entries.empty()) return "none";
+  std::string text;
+  for (const std::string& e : entries) text += (text.empty() ? "" : ", ") + e;
+  if (count > kShown) text += fmt::format(" and {} more", count - kShown);
+  return text;
+}
+
+}  // namespace
+
 bool tzysettings::setmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
                                 std::vector<std::string>* valuematch) {
   if (!codematch || !valuematch) return false;
@@ -258,20 +291,46 @@ bool tzysettings::setmatchingid(const std::string& tomatch, std::vector<std::str
   // lose the old group and write only part of the new one.
   if (valuematch->size() < codematch->size()) return false;
   flushcount = static_cast<int32_t>(codematch->size());
+  // The old group goes first. When its rows cannot be read or a delete does
+  // not reach the server, nothing new is written over what is left of it:
+  // the save fails, saying what the server holds.
+  std::string failure;
   for (;;) {
     setkeys(tomatch);
-    if (!searchkey() || numberofrecords() == 0) break;
+    if (!searchkey()) {
+      // With a key, a search answers false only when it could not be made.
+      tjarerror* e = jarerrorrecord();
+      if (e && !e->pp()) failure = "its old entries could not be read: " + e->lasterror();
+      break;
+    }
+    if (numberofrecords() == 0) break;
     readdata();
     if (!sameprefixignorecase(d.idfield, tomatch)) break;
-    if (!tmysqljartable::deleterecord()) break;
+    if (!tmysqljartable::deleterecord()) {
+      failure = "an old entry (" + d.idfield + ") could not be deleted: " + zylayererror();
+      break;
+    }
   }
-  forceflush();
-  bool allstored = true;
-  for (size_t i = 0; i < codematch->size(); ++i)
-    allstored = setid(tomatch + uppercasestr((*codematch)[i]), (*valuematch)[i]) && allstored;
+  if (failure.empty() && !forceflush()) failure = "its old entries could not be deleted: " + zylayererror();
+  std::vector<std::string> notstored;
+  if (failure.empty()) {
+    for (size_t i = 0; i < codematch->size(); ++i) {
+      const std::string id = tomatch + uppercasestr((*codematch)[i]);
+      if (!setid(id, (*valuematch)[i])) notstored.push_back(id + " (" + zylayererror() + ")");
+    }
+  }
   flushcount = 0;
-  flush();
-  return allstored;
+  if (!flush() && failure.empty()) failure = "the last entries could not be stored: " + zylayererror();
+  if (failure.empty() && notstored.empty()) return true;
+  if (failure.empty()) {
+    failure = "not stored:";
+    for (const std::string& id : notstored) failure += " " + id;
+  }
+  const std::string message =
+      "The list " + tomatch + " was not saved, " + failure + "; the server holds " + heldgroup(*this, tomatch);
+  Quicklog(message);
+  zyseterror(10, message);
+  return false;
 }
 
 bool tzysettings::deleteid(const std::string& idstr) {
@@ -279,11 +338,15 @@ bool tzysettings::deleteid(const std::string& idstr) {
   if (!searchkey() || numberofrecords() == 0) return false;
   readdata();
   if (!sametextignorecase(d.idfield, idstr)) return false;
-  return tmysqljartable::deleterecord();
+  // A delete left pending (flushcount) is applied here: true only once the
+  // server no longer holds the row.
+  if (tmysqljartable::deleterecord() && forceflush()) return true;
+  Quicklog("Delete id " + idstr + " not made: " + zylayererror());
+  return false;
 }
 
 std::string tzysettings::clone(const std::string& database, const std::string& tmpid, const std::string& zyuser) {
-  forceflush();
+  if (!forceflush()) Quicklog("Changes not stored before clone " + tmpid + ": " + zylayererror());
   const std::string name = safetablename("__TMP" + tmpid + getyymmdd(0) + nowhhmmss(false) + "_" + zyuser);
   try {
     ExecSQL("CREATE TABLE " + quoteidentifier(name) + " LIKE " + quoteidentifier(tablename), true);
@@ -293,7 +356,9 @@ std::string tzysettings::clone(const std::string& database, const std::string& t
     Quicklog(std::string(e.what()) + "error in clone " + database + ":" + tmpid + ":" + name);
     cancelupdates();
   }
-  closeandreopen();
+  // The copy stands whether or not the rows could be read again; a table
+  // left without them reads them at its next find.
+  if (!closeandreopen()) Quicklog("Rows not read again after clone " + tmpid + ": " + zylayererror());
   return mysqldb && mysqldb->tableexistsindatabase(name) ? name : std::string();
 }
 

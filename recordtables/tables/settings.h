@@ -13,6 +13,11 @@
 // value of a setting whose identifier names a password, key, token or secret
 // is shown as "***". A write that does not reach the server answers false
 // and is dropped, so it cannot hold up the object's later writes.
+//
+// setmatchingid replaces a group: when the old rows cannot be read or
+// deleted nothing new is written, and when any row is not stored it answers
+// false; the error record and the table's log then say why and what the
+// server holds of the group (never a list saved in part that says true).
 #pragma once
 
 #include <string>
@@ -49,24 +54,24 @@ class tzysettings : public tmysqljartable {
   bool findmatchingnamevalue(const std::string& tomatch, std::vector<std::string>* codematch,
                              std::vector<std::string>* valuematch);
 
-  bool setid(const std::string& idstr, const std::string& valstr);
-  bool setbool(const std::string& idstr, bool valstr);
-  bool setmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
+  [[nodiscard]] bool setid(const std::string& idstr, const std::string& valstr);
+  [[nodiscard]] bool setbool(const std::string& idstr, bool valstr);
+  [[nodiscard]] bool setmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
                      std::vector<std::string>* valuematch);
-  bool deleteid(const std::string& idstr);
+  [[nodiscard]] bool deleteid(const std::string& idstr);
 
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata();
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   bool altertable();
 
  private:
-  bool findrow(const std::string& key, const std::string& idstr);
+  [[nodiscard]] bool findrow(const std::string& key, const std::string& idstr);
 };
 
 // Look-ups that accept a missing settings object and then give the default.

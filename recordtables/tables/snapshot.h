@@ -76,17 +76,17 @@ class tzyinvsnap : public tmysqljartable {
   bool altertable();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   // The rows of one period; the number loaded.
   int32_t loadscope(const std::string& ascope);
   // For every product its row with the greatest key at or before weekid.
-  bool getlastentrybefore(const std::string& weekid);
+  [[nodiscard]] bool getlastentrybefore(const std::string& weekid);
 
   std::string findweekid(const std::string& ayymmdd);
   std::string findmonthid(const std::string& ayymmdd);
@@ -97,13 +97,13 @@ class tzyinvsnap : public tmysqljartable {
 
   std::string findweeklydemandfilename();
   void loadconfig(const std::string& afolder);
-  bool getconfig(const std::string& aid);
+  [[nodiscard]] bool getconfig(const std::string& aid);
   void addconfig(const std::string& aid);
   void saveconfig();
 
   // Replaces the period's rows by the sums of its transactions per item;
   // progresslab follows the work. False when a step failed.
-  bool makesnap(tzyinvtx& invtx, const std::string& aweekid, std::string& progresslab);
+  [[nodiscard]] bool makesnap(tzyinvtx& invtx, const std::string& aweekid, std::string& progresslab);
   // Average weekly issues per item over the 13 weeks (91 days) up to
   // enddateyymmdd (the Sunday before this week when empty), into nv; with
   // recordissues the issues of each week into nvissues as "n:n:...:". Without

@@ -508,9 +508,9 @@ bool tzytrends::getself() {
 int32_t tzytrends::loadall() {
   const int32_t saved = limitcount;
   limitcount = -1;
-  runsql("select * from " + quoteidentifier(tablename));
+  const bool read = zyrunsql(*this, "select * from " + quoteidentifier(tablename));
   limitcount = saved;
-  return numberofrecords();
+  return read ? numberofrecords() : 0;
 }
 
 bool tzytrends::savedata() {

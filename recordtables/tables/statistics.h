@@ -41,7 +41,7 @@ class salesdefn {
   std::string encodesalesdata() const;
   void decodesalesdata(const std::string& s);
   // Adds the quantity and the three values of line `s` to this record's.
-  bool addsalesdata(const std::string& s);
+  [[nodiscard]] bool addsalesdata(const std::string& s);
 };
 
 class tzysales : public tmysqljartable {
@@ -55,14 +55,14 @@ class tzysales : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   void altertable();
   // The rows of one job in place of the loaded rows.
-  bool loadjobdata(const std::string& ajobno);
+  [[nodiscard]] bool loadjobdata(const std::string& ajobno);
 };
 
 class KPIDataDefn {
@@ -110,14 +110,14 @@ class tzykpi : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.makekey(); }
-  bool getself();
+  [[nodiscard]] bool getself();
   bool altertable();
   // The lines of every job whose number begins with `ajobno`.
-  bool loadjobdata(const std::string& ajobno);
+  [[nodiscard]] bool loadjobdata(const std::string& ajobno);
 };
 
 class dashdefn {
@@ -144,11 +144,11 @@ class tzydash : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   // The value of one cell among the loaded rows; empty when it is not stored.
   std::string finddash(const std::string& adate, const std::string& apage, const std::string& arow,
                        const std::string& acol);
@@ -176,20 +176,20 @@ class tzytrends : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   // Customer (10, "*"-filled), date category (1), start date (6) and trend
   // code (10, blank-filled): 27 characters.
   std::string makekey();
   // Customer, date category and start date: the first 17 characters.
   std::string partkey();
-  bool getself();
+  [[nodiscard]] bool getself();
   bool altertable() { return true; }
   // Every row, without the row limit; the number of rows.
   int32_t loadall();
   // Inserts the trend value or replaces the one stored under its key.
-  bool savedata();
+  [[nodiscard]] bool savedata();
 };
 
 }  // namespace brevanth

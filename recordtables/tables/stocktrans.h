@@ -78,19 +78,19 @@ class tzyinvtx : public tmysqljartable {
   void cleardata() { d.clear(); }
   // Stamps d with the clock first when it has no time stamp.
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
 
   void settxlinenum(int32_t anum);
   // The latest line of the item before adate (yymmddhhmmss) in place of the
   // loaded rows; false when the query failed.
-  bool loadlasttxforitem(const std::string& Acode, const std::string& adate);
+  [[nodiscard]] bool loadlasttxforitem(const std::string& Acode, const std::string& adate);
   // The same for every code of the list; false for an empty list.
-  bool loadlasttxforitems(const std::vector<std::string>& codes, const std::string& adate);
+  [[nodiscard]] bool loadlasttxforitems(const std::vector<std::string>& codes, const std::string& adate);
   int32_t findcodefieldlen();
   int32_t findsupplierfieldlen();
 
@@ -102,7 +102,7 @@ class tzyinvtx : public tmysqljartable {
 
  private:
   // Whether the last write failed because its key was taken.
-  bool keytaken();
+  [[nodiscard]] bool keytaken();
   // Notes the server's refusals of this table's rows, so that keytaken sees
   // a duplicate key that was not among the loaded rows.
   void watchrefusals();

@@ -119,7 +119,8 @@ bool tzytray::readliveorder(const std::string& reqkey, std::string& orderid, boo
 std::string tzytray::readlivetray(const std::string& reqkey) {
   std::string orderid;
   bool hasrow = false;
-  readliveorder(reqkey, orderid, hasrow);
+  // A look-up that could not be made gives no order.
+  if (!readliveorder(reqkey, orderid, hasrow)) return {};
   return orderid;
 }
 
@@ -132,10 +133,10 @@ void tzytray::updatetray(const std::string& pTray, const std::string& pOrderID) 
     jarsession().log("Tray " + pTray + ": order " + pOrderID + outcome + what + (e ? e->errormess : std::string()));
   };
   if (tjarerror* e = jarerrorrecord()) e->clearerror();
-  findkey(uppercasestr(trimstr(pTray)));
-  // A search that failed tells nothing of the tray's row: neither a new row
-  // nor a change of another may be written on its word.
-  if (!jarok()) {
+  // The tray's rows are walked below whether or not the key was found
+  // whole. A search that failed tells nothing of the tray's row: neither a
+  // new row nor a change of another may be written on its word.
+  if (!findkey(uppercasestr(trimstr(pTray))) && !jarok()) {
     notstored("the tray could not be read: ");
     return;
   }

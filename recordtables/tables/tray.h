@@ -34,14 +34,14 @@ class tzytray : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
 
   // Every row, without the row limit, in place of the loaded rows.
-  bool loadall();
+  [[nodiscard]] bool loadall();
   // The order in tray `reqkey` among the loaded rows; empty when none.
   std::string readtray(const std::string& reqkey);
   // The order in tray `reqkey` as the server holds it now; empty when the
@@ -67,10 +67,10 @@ class tzytray : public tmysqljartable {
  private:
   // The tray's order as the server holds it now; false when it could not be
   // read. `hasrow`: the tray has a row (whose order may be empty).
-  bool readliveorder(const std::string& reqkey, std::string& orderid, bool& hasrow);
+  [[nodiscard]] bool readliveorder(const std::string& reqkey, std::string& orderid, bool& hasrow);
   // Writes d as a new row (or into the current row) and applies it at once;
   // false when the server did not take it (the pending write is dropped).
-  bool reserve(bool existingrow);
+  [[nodiscard]] bool reserve(bool existingrow);
   // False, with the error recorded, for an id the TrayId column cannot hold.
   bool fitskeycolumn(const std::string& trayid);
 };

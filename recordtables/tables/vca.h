@@ -30,11 +30,11 @@ class tzyvca : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey();
-  bool getself();
+  [[nodiscard]] bool getself();
   // The job number of order `reqkey` as decimal text, with d holding its
   // row and trace; empty, and d unchanged, when the order has no row. The
   // loaded rows are the query's result.

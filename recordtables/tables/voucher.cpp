@@ -123,8 +123,9 @@ bool tzyvoucher::getself() {
 bool tzyvoucher::getvoucherdata(const std::string& avoucher) {
   d.code = avoucher;
   if (getself()) return readdata();
-  runsql("select * from " + quoteidentifier(tablename) + " where `Voucher` like " +
-         zysqllikeprefix(Utf8Left(avoucher, kVoucherPrefix)));
+  if (!zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `Voucher` like " +
+                           zysqllikeprefix(Utf8Left(avoucher, kVoucherPrefix))))
+    return false;
   d.code = avoucher;
   if (getself()) return readdata();
   return false;

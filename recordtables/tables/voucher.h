@@ -65,12 +65,12 @@ class tzyvoucher : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.code; }
-  bool getself();
-  bool getvoucherdata(const std::string& avoucher);
+  [[nodiscard]] bool getself();
+  [[nodiscard]] bool getvoucherdata(const std::string& avoucher);
 };
 
 class tzyvouchproducts : public tmysqljartable {
@@ -83,11 +83,11 @@ class tzyvouchproducts : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata() { d.clear(); }
   std::string makekey() { return d.Applicablecode; }
-  bool getself();
+  [[nodiscard]] bool getself();
 };
 
 }  // namespace brevanth

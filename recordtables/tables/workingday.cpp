@@ -145,18 +145,18 @@ bool tzyworkingday::gotodate(const std::string& ayymmdd) {
   return getfield(0) == ayymmdd;
 }
 
-void tzyworkingday::setworkingday(const std::string& ayymmdd, int32_t adayno) {
+bool tzyworkingday::setworkingday(const std::string& ayymmdd, int32_t adayno) {
   d.yymmdd = ayymmdd;
   d.workingdaystr = daynotostr(adayno);
   // A cached answer leaves the table's current row wherever the last search
   // left it; the write must land on the row of this date, so find it first.
   // A row whose number is empty still is the date's row: adding another
   // would be refused by the key and the number lost.
-  if (gotodate(ayymmdd)) {
-    updatedata();
-  } else {
-    adddata();
-  }
+  if (gotodate(ayymmdd)) return updatedata();
+  // A look-up that could not be made is no missing date: an add could be a
+  // second row of it.
+  if (!zylayerok()) return false;
+  return adddata();
 }
 
 }  // namespace brevanth

@@ -36,10 +36,10 @@ class tzyworkingday : public tmysqljartable {
   bool readdata();
   void mapfields();
   void loadfields();
-  bool adddata();
-  bool updatedata();
+  [[nodiscard]] bool adddata();
+  [[nodiscard]] bool updatedata();
   void cleardata();
-  bool getself();
+  [[nodiscard]] bool getself();
 
   static std::string daynotostr(int32_t x);
   bool WorkingListOK(const std::vector<std::string>& wrkList) { (void)wrkList; return true; }
@@ -47,12 +47,13 @@ class tzyworkingday : public tmysqljartable {
   std::string findworkingday(const std::string& yymmdd);
   std::string finddateofworkingday(int32_t dayno);
   int32_t findworkdaysbetween(const std::string& fromyymmdd, const std::string& toyymmdd);
-  void setworkingday(const std::string& ayymmdd, int32_t adayno);
+  // False when the date's row could not be looked for or was not stored.
+  [[nodiscard]] bool setworkingday(const std::string& ayymmdd, int32_t adayno);
 
  private:
   void addtocache(const std::string& line);
   // The row of the date made current; false when the table has none.
-  bool gotodate(const std::string& ayymmdd);
+  [[nodiscard]] bool gotodate(const std::string& ayymmdd);
 };
 
 }  // namespace brevanth

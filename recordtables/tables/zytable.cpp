@@ -85,6 +85,11 @@ std::string zylayererror() {
   return e ? e->lasterror() : std::string();
 }
 
+bool zylayerok() {
+  tjarerror* e = jarerrorrecord();
+  return !e || e->pp();
+}
+
 void zyseterror(int32_t code, const std::string& message) {
   if (tjarerror* e = jarerrorrecord()) e->seterror(code, message);
 }
@@ -157,6 +162,46 @@ bool zywritenow(tmysqljartable& t) {
   if (t.writerecord() && t.forceflush()) return true;
   t.cancelupdates();
   return false;
+}
+
+void zybatch::wrote(const std::string& name, bool written) {
+  if (t_.UpdatesPending()) {
+    // The rows before it still wait; this one failed alone or waits too.
+    if (written)
+      pending_.push_back(name);
+    else
+      notstored.emplace_back(name, zylayererror());
+    return;
+  }
+  pending_.push_back(name);
+  settle(written);
+}
+
+bool zybatch::close(const lookup& onserver) {
+  settle(t_.forceflush());
+  for (const auto& [name, reason] : doubtful_) {
+    const std::optional<bool> held = onserver ? onserver(name) : std::nullopt;
+    if (held && *held)
+      stored.push_back(name);
+    else if (held)
+      notstored.emplace_back(name, reason);
+    else
+      notstored.emplace_back(name, reason + "; not known whether stored: " +
+                                       (onserver ? zylayererror() : std::string("not looked up")));
+  }
+  doubtful_.clear();
+  return notstored.empty();
+}
+
+void zybatch::settle(bool applied) {
+  const std::string reason = applied ? std::string() : zylayererror();
+  for (const std::string& name : pending_) {
+    if (applied)
+      stored.push_back(name);
+    else
+      doubtful_.emplace_back(name, reason);
+  }
+  pending_.clear();
 }
 
 void zyputcipher(tmysqljartable& t, int32_t column, const std::string& plain, const std::string& what) {

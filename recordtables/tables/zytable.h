@@ -16,7 +16,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recordtables/mysqljartable.h"
@@ -61,13 +64,16 @@ int32_t zycolumnwidth(tmysqljartable& t, int32_t column);
 // The newest message of the record-table layer's error record; empty when
 // there is none.
 std::string zylayererror();
+// True when the layer's error record holds no failure; right after a find,
+// that the find could be made (a row not found is no failure).
+bool zylayerok();
 // Records a failure in the record-table layer's error record, when there is
 // one (which writes it to the layer's log).
 void zyseterror(int32_t code, const std::string& message);
 // Runs a statement that returns no rows (a DELETE, an ALTER) through the
 // table's ExecSQL; true when the server took it. The error record keeps the
 // first failure since it was last cleared, as ever.
-bool zyexecsql(tmysqljartable& t, const std::string& sql, bool restoreonerror);
+[[nodiscard]] bool zyexecsql(tmysqljartable& t, const std::string& sql, bool restoreonerror);
 // The database's own spelling of the table `name` (found in any letter case),
 // for a name a caller gives; empty when the database has no such table.
 std::string zytablename(tMysqlJardatabase& db, const std::string& name);
@@ -86,7 +92,7 @@ bool zysavelines(tmysqljartable& t, const std::vector<std::string>& lines, const
 // runsql for a finder: false when the query failed, also when the re-run
 // of the earlier rows that follows a failure raised. After a failure the
 // loaded rows are not the query's: callers must not read them as its answer.
-bool zyrunsql(tmysqljartable& t, const std::string& sql);
+[[nodiscard]] bool zyrunsql(tmysqljartable& t, const std::string& sql);
 
 // Writes the row set up for writing (applied at once unless the table
 // batches its writes, flushcount): false when it was refused (its key taken,
@@ -94,11 +100,48 @@ bool zyrunsql(tmysqljartable& t, const std::string& sql);
 // layer's error record. A refused row is dropped, not left pending to fail
 // again (or be written unasked) at a later write; in a batch, the rows the
 // server took are kept. Every class's adddata writes its new row this way.
-bool zywriterow(tmysqljartable& t);
+[[nodiscard]] bool zywriterow(tmysqljartable& t);
 // As zywriterow, but applied at once even in a batch: true only when the
 // server holds the row, a refused row always dropped. For rows that reserve
 // a number or a tray.
-bool zywritenow(tmysqljartable& t);
+[[nodiscard]] bool zywritenow(tmysqljartable& t);
+
+// The rows of a batched write (flushcount above 0) that may not be on the
+// server yet, each named by the caller, so that what it logs as done is
+// what the server took. A row whose own write failed is not stored. When a
+// write leaves nothing pending, its apply stored every row named since, or
+// failed; the closing flush settles the rest. The rows of an apply that
+// failed are in doubt: the server refuses rows one at a time and keeps the
+// others of the apply (a killed statement, a refused key), and a link lost
+// at the commit may have let them all through. The caller's look-up says
+// which the server holds. Rows applied on the way to something else (a find
+// on stale rows) are settled by the next apply that answers.
+class zybatch {
+ public:
+  explicit zybatch(tmysqljartable& t) : t_(t) {}
+  zybatch(const zybatch&) = delete;
+  zybatch& operator=(const zybatch&) = delete;
+
+  // After the write of the row `name`, with the write's answer.
+  void wrote(const std::string& name, bool written);
+  // What the server holds of a row in doubt: true stored, false not, none
+  // when it could not be read (the error record says why).
+  using lookup = std::function<std::optional<bool>(const std::string& name)>;
+  // The closing forceflush, then the rows in doubt looked up (without a
+  // look-up they count as not stored); true when every row named was stored.
+  [[nodiscard]] bool close(const lookup& onserver);
+
+  // Settled, in order: the rows stored, and those not stored (or not known
+  // to be) with the reason.
+  std::vector<std::string> stored;
+  std::vector<std::pair<std::string, std::string>> notstored;
+
+ private:
+  void settle(bool applied);
+  tmysqljartable& t_;
+  std::vector<std::string> pending_;
+  std::vector<std::pair<std::string, std::string>> doubtful_;
+};
 
 // Puts the cipher hex text of `plain` (empty for an empty password) into
 // column `column` of the row being written. A cipher text wider than the

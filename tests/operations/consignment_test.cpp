@@ -51,7 +51,7 @@ TEST_F(Consignment, SavedConfigurationReadsBackUpperCased) {
   tconsignmentconfig c;
   c.addconsignment("x1", "Site X");
   c.addcustomer("x1", "1234");
-  c.savedata();
+  EXPECT_TRUE(c.savedata()) << zylayererror();
   EXPECT_FALSE(c.dataloaded);
   tconsignmentconfig back;
   back.finddata();
@@ -77,7 +77,7 @@ TEST_F(Consignment, LevelsAndTheirTransactions) {
   EXPECT_TRUE(inv().consignmentadd(0, "X1", "F-MODEL5218-BLK", 2, 2.5, "IN"));
   EXPECT_EQ(row("X1*F-MODEL5218-BLK"), "12/2.5");
   StringList frames, codes;
-  zyconsignmentobj()->loadconsignmentdata("X1");
+  ASSERT_TRUE(zyconsignmentobj()->loadconsignmentdata("X1")) << zylayererror();
   inv().readconsignframes(&frames, &codes);
   EXPECT_EQ(frames, StringList{"MODEL"});
   EXPECT_EQ(codes, StringList{"F-MODEL5218-BLK"});
@@ -178,14 +178,14 @@ TEST_F(Consignment, ActiveFinishedLensesFromTheFileThenTheSettings) {
   EXPECT_TRUE(f.isActive("abc"));
   f.update("GHI", true);
   f.update("DEF", false);
-  f.savelist();
+  EXPECT_TRUE(f.savelist());
   tactivefinlens s;
   s.loadlist(files_.path().string());
   EXPECT_EQ(s.activelist, (StringList{"ABC", "GHI"}));
   EXPECT_TRUE(s.activefilename.empty());
   tactivefinlens empty;
   empty.activelistloaded = true;
-  empty.savelist();
+  EXPECT_TRUE(empty.savelist());
   EXPECT_EQ(cell("SELECT COUNT(*) FROM settings WHERE IDField LIKE 'ACTIVFIN%'"), "2");
 }
 

@@ -689,7 +689,7 @@ class AnswerCuts : public OrderTableCuts {
     };
     a.read = [&t] {
       t.repeatlastsql = true;
-      t.loadall();
+      (void)t.loadall();  // the case looks at what the read left
     };
     a.readhighest = [&t, answered] {
       jarsession().jarerror->clearerror();
@@ -781,7 +781,7 @@ class AnswerCuts : public OrderTableCuts {
       o.readrecord();
       o.orderrec.JobTray = v;
       o.updaterecord();
-      if (o.pp) o.flush();
+      if (o.pp) (void)o.flush();  // the batch is settled by the closing flush
       return answered(true);
     };
     a.findwithrefresh = nullptr;

@@ -251,7 +251,7 @@ TEST_F(OrderWriteTest, UpdatesFollowTheStatusRules) {
   TDBorder& o = order();
   m_.RunSQLRequest("select * from orders");
   auto reread = [&] {
-    o.findjobnum(5);
+    ASSERT_TRUE(o.findjobnum(5)) << o.perrmess;
     o.readrecord();
     ASSERT_TRUE(o.pp) << o.perrmess;
   };
@@ -306,7 +306,7 @@ TEST_F(OrderWriteTest, UpdatesFollowTheStatusRules) {
 
   o.deleterecord();
   EXPECT_TRUE(o.pp);
-  o.flush();
+  EXPECT_TRUE(o.flush()) << o.perrmess;
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM orders"), "0");
 }
 
@@ -323,7 +323,7 @@ TEST_F(OrderWriteTest, LoadfieldsWritesAnEditedRowWithoutPosting) {
   o.loadfields(code);
   EXPECT_EQ(o.cds->State(), dsEdit);
   o.cds->Post();
-  o.flush();
+  EXPECT_TRUE(o.flush()) << o.perrmess;
   EXPECT_EQ(column("Reference", 5), "R1b");
   EXPECT_EQ(column("Attributes", 5), "");  // no "p" outside an update
   // Outside edit mode the write fails to the caller.

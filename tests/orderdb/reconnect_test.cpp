@@ -132,7 +132,7 @@ TEST_F(ModuleRestart, ARefreshOfTheOrdersAnswersItsFailure) {
   ASSERT_TRUE(m_.RunSQLSuccess) << test::alllines(m_.sqlerrorlist);
   TDBorder& o = *m_.DBOrder;
   server_.kill();
-  o.x_refresh();
+  EXPECT_FALSE(o.x_refresh());
   EXPECT_FALSE(o.pp);
   EXPECT_EQ(o.pperr, dberrread);
   EXPECT_EQ(o.perrmess.rfind("Refresh error:", 0), 0u) << o.perrmess;
@@ -140,7 +140,7 @@ TEST_F(ModuleRestart, ARefreshOfTheOrdersAnswersItsFailure) {
   server_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate) VALUES "
                "(2000, '" + makeorderidkey("ACC1", "R2", false) + "', 'ACC1', 'R2', 10, '2112010900')",
                "lab");
-  o.x_refresh();
+  EXPECT_TRUE(o.x_refresh()) << o.perrmess;
   EXPECT_TRUE(o.pp) << o.perrmess;
   EXPECT_EQ(o.numberofrecords(), 2);
 }

@@ -198,6 +198,25 @@ TEST_F(TrayTraceTest, RecreateKeepsTheFirstLiveOrderOfEachTray) {
   EXPECT_EQ(*rows[1][0], "T5");
 }
 
+// A tray row the server refuses in the rebuild is named, and only that one:
+// the others of the same apply are kept, and the rebuild ends with code 11.
+TEST_F(TrayTraceTest, RecreateNamesEachTrayNotStored) {
+  const std::string today = getyymmdd(Now()) + "0900";
+  insertorder(1, "ACC", "R1", 20, today, "", ", JobTray", ", 'T1'");
+  insertorder(2, "ACC", "R2", 30, today, "", ", JobTray", ", 'T2'");
+  insertorder(3, "ACC", "R3", 40, today, "", ", JobTray", ", 'T3'");
+  db_.exec("ALTER TABLE tray ADD CONSTRAINT notwo CHECK (TrayId <> 'T2')");
+  reloadtrays();
+  tray().loglist.clear();
+  tray().Recreate();
+  EXPECT_FALSE(tray().pp);
+  EXPECT_EQ(tray().pperr, dberrflush) << tray().perrmess;
+  EXPECT_EQ(db_.cell("SELECT GROUP_CONCAT(TrayId ORDER BY TrayId) FROM tray"), "T1,T3");
+  EXPECT_TRUE(test::anyline(tray().loglist, "Recreate: tray T2 not stored")) << alllines(tray().loglist);
+  EXPECT_FALSE(test::anyline(tray().loglist, "Recreate: tray T1")) << alllines(tray().loglist);
+  EXPECT_FALSE(test::anyline(tray().loglist, "Recreate: tray T3")) << alllines(tray().loglist);
+}
+
 // The trays are rebuilt from the live orders only once those were read:
 // orders that cannot be read leave every tray as it was.
 TEST_F(TrayTraceTest, RecreateKeepsTheTraysWhenTheOrdersCannotBeRead) {

@@ -28,17 +28,16 @@ inline void createsettingstable(TestDatabase& db) {
 
 // The customer table with the laboratory's own 34 columns (the system
 // addresses them by position) and its match-name index.
-inline void createcustomertable(TestDatabase& db) {
-  db.exec(
-      "CREATE TABLE customer (Account CHAR(10) NOT NULL PRIMARY KEY, StatusCode CHAR(1), Name VARCHAR(40), "
-      "Address1 VARCHAR(40), Address2 VARCHAR(40), Town VARCHAR(30), County VARCHAR(30), Postcode VARCHAR(10), "
-      "Telephone VARCHAR(20), Fax VARCHAR(20), Email VARCHAR(60), MatchName VARCHAR(20), Statement CHAR(10), "
-      "Invoice CHAR(10), Delivery CHAR(10), Chain VARCHAR(6), ChainRef VARCHAR(10), BuyingGroup VARCHAR(6), "
-      "PriceList1 VARCHAR(30), PriceList2 VARCHAR(30), PriceList3 VARCHAR(30), PriceList4 VARCHAR(30), "
-      "ExtraPricelists VARCHAR(30), DiscountID VARCHAR(6), CountryCode CHAR(2), CurrencyCode CHAR(3), "
-      "LanguageCode CHAR(2), PostageID CHAR(4), VatID CHAR(1), Contact VARCHAR(40), Comments VARCHAR(80), "
-      "Salespersoncode VARCHAR(6), RegionCode VARCHAR(6), BankAccount VARCHAR(20), INDEX MatchIdx (MatchName))");
-}
+inline constexpr const char* kCustomerTableDdl =
+    "CREATE TABLE customer (Account CHAR(10) NOT NULL PRIMARY KEY, StatusCode CHAR(1), Name VARCHAR(40), "
+    "Address1 VARCHAR(40), Address2 VARCHAR(40), Town VARCHAR(30), County VARCHAR(30), Postcode VARCHAR(10), "
+    "Telephone VARCHAR(20), Fax VARCHAR(20), Email VARCHAR(60), MatchName VARCHAR(20), Statement CHAR(10), "
+    "Invoice CHAR(10), Delivery CHAR(10), Chain VARCHAR(6), ChainRef VARCHAR(10), BuyingGroup VARCHAR(6), "
+    "PriceList1 VARCHAR(30), PriceList2 VARCHAR(30), PriceList3 VARCHAR(30), PriceList4 VARCHAR(30), "
+    "ExtraPricelists VARCHAR(30), DiscountID VARCHAR(6), CountryCode CHAR(2), CurrencyCode CHAR(3), "
+    "LanguageCode CHAR(2), PostageID CHAR(4), VatID CHAR(1), Contact VARCHAR(40), Comments VARCHAR(80), "
+    "Salespersoncode VARCHAR(6), RegionCode VARCHAR(6), BankAccount VARCHAR(20), INDEX MatchIdx (MatchName))";
+inline void createcustomertable(TestDatabase& db) { db.exec(kCustomerTableDdl); }
 
 // The columns of `table` in table order.
 inline std::vector<std::string> tablecolumns(TestDatabase& db, const std::string& table) {

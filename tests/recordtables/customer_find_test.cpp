@@ -108,7 +108,7 @@ TEST_F(CustomerTest, HighestAndLowestAccountAreInTextOrder) {
   EXPECT_EQ(c.lastmaxvalue, "9");
   EXPECT_EQ(c.minvalue(), 10);
   db_.exec("INSERT INTO customer (Account, Name) VALUES ('95','D')");
-  c.forcereload();
+  ASSERT_TRUE(c.forcereload()) << zylayererror();
   EXPECT_EQ(c.maxvalue(), 95);
   EXPECT_EQ(c.d.account, "");
   tzycustomer second;

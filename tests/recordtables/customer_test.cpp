@@ -73,7 +73,7 @@ TEST_F(CustomerTest, WithoutPermissionAnOldTableOpensAndWorksAsItIs) {
   tjarerror* e = jarerrorrecord();
   e->clearerror();
   EXPECT_TRUE(c.updatedata());
-  c.forceflush();
+  ASSERT_TRUE(c.forceflush()) << zylayererror();
   EXPECT_TRUE(e->pp()) << e->errormess;
   EXPECT_EQ(stored("100", "Town"), "Leeds");
 }
@@ -111,8 +111,8 @@ TEST_F(CustomerTest, AccountsArePaddedToTheMinimumLength) {
     c.d.account = k.account;
     c.d.name = "Padded";
     c.d.invoice = "45";
-    c.adddata();
-    c.forceflush();
+    ASSERT_TRUE(c.adddata()) << zylayererror();
+    ASSERT_TRUE(c.forceflush()) << zylayererror();
     EXPECT_EQ(c.d.account, k.want);
     EXPECT_EQ(c.d.invoice, k.wantinvoice);
     EXPECT_EQ(c.d.statement, "");  // an empty linked account stays empty
@@ -154,8 +154,8 @@ TEST_F(CustomerTest, RowRoundTripKeepsEveryKindOfField) {
     d.CreditEndDate = getyymmdd(Now() + 5);
     d.FOCPostageTypes = "JB";
     d.PODelay = 3;
-    c.adddata();
-    c.forceflush();
+    ASSERT_TRUE(c.adddata()) << zylayererror();
+    ASSERT_TRUE(c.forceflush()) << zylayererror();
     EXPECT_FALSE(d.pref70);  // the correction stays in the record
   }
   EXPECT_EQ(stored("300", "Name"), "O\\'Brien \\\\ Sons");
@@ -222,7 +222,7 @@ TEST_F(CustomerTest, PostageColumnSplitsIntoMethodAndCode) {
     // Written back unchanged: the method is one character, the code counts
     // characters, not bytes.
     EXPECT_TRUE(c.updatedata()) << k.account;
-    c.forceflush();
+    ASSERT_TRUE(c.forceflush()) << zylayererror();
     EXPECT_EQ(stored(k.account, "PostageID"), k.column) << k.account;
   }
 }
@@ -242,8 +242,8 @@ TEST_F(CustomerTest, PasswordTooLongForItsColumnIsNotCut) {
     c.d.account = account;
     c.d.name = "First";
     c.d.tarvemondpassword = account == std::string("1") ? "alpha" : "short";
-    c.adddata();
-    c.forceflush();
+    ASSERT_TRUE(c.adddata()) << zylayererror();
+    ASSERT_TRUE(c.forceflush()) << zylayererror();
   }
   const std::string shortcipher = stored("400", "TarvemondPassword");
   ASSERT_EQ(decryptfromhex(shortcipher), "short");
@@ -271,7 +271,7 @@ TEST_F(CustomerTest, PasswordTooLongForItsColumnIsNotCut) {
     c.d.tarvemondpassword = toolong;
     jarsession().loglist.clear();
     EXPECT_TRUE(k.edit ? c.updatedata() : c.adddata()) << k.what;
-    c.forceflush();
+    ASSERT_TRUE(c.forceflush()) << zylayererror();
     EXPECT_EQ(stored(k.account, "Name"), std::string("Written ") + k.account) << k.what;
     EXPECT_EQ(stored(k.account, "TarvemondPassword"), k.want) << k.what;
     const auto& log = jarsession().loglist;
@@ -299,7 +299,7 @@ TEST_F(CustomerTest, MonthlyCreditIsRestoredOncePerMonth) {
     ASSERT_TRUE(c.Readcustomerdata("1"));
     EXPECT_DOUBLE_EQ(c.d.creditlimit, 500);
     EXPECT_EQ(c.d.CreditReset, thismonth());
-    c.forceflush();
+    ASSERT_TRUE(c.forceflush()) << zylayererror();
     EXPECT_EQ(stored("1", "CreditReset"), thismonth());
     // Spent again after the reset: a second read this month leaves it.
     db_.exec("UPDATE customer SET CreditLimit=-5 WHERE Account='1'");
@@ -317,7 +317,7 @@ TEST_F(CustomerTest, MonthlyCreditIsRestoredOncePerMonth) {
   ASSERT_TRUE(bymatch.opensecondary(conn_.name()));
   ASSERT_TRUE(bymatch.gotofirst());
   bymatch.readdata();
-  bymatch.forceflush();
+  ASSERT_TRUE(bymatch.forceflush()) << zylayererror();
   EXPECT_EQ(stored("1", "CreditReset"), lastmonth);  // only the primary object resets
 }
 

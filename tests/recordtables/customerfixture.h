@@ -54,8 +54,8 @@ class CustomerTest : public ::testing::Test {
     c.d.account = account;
     c.d.name = name;
     c.d.match = match.empty() ? name : match;
-    c.adddata();
-    c.forceflush();
+    ASSERT_TRUE(c.adddata()) << zylayererror();
+    ASSERT_TRUE(c.forceflush()) << zylayererror();
   }
 
   test::TestDatabase db_;

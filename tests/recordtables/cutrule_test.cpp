@@ -186,8 +186,8 @@ TEST_F(CutRule, ALookUpCutByALostLinkIsAskedAgain) {
                "maxcyl INT, minadd INT, maxadd INT, prism INT, extrasprefix VARCHAR(10), PriceDescrip VARCHAR(60))",
                "lab");
   ASSERT_TRUE(prices.openprimary("lab")) << layererror();
-  prices.setdiscount("C1", "P1", "12%");
-  prices.setdiscount("C1", "P2", "7%");
+  ASSERT_TRUE(prices.setdiscount("C1", "P1", "12%")) << layererror();
+  ASSERT_TRUE(prices.setdiscount("C1", "P2", "7%")) << layererror();
   ASSERT_EQ(prices.getdiscount("C1", "P1", false), "12%") << layererror();
   server_.kill();
   jarsession().jarerror->clearerror();
@@ -210,10 +210,13 @@ TEST_F(CutRule, ATableReopenedOnANewLinkKeepsWhatItsOpenMade) {
   server_.exec("INSERT INTO po_header (PONum, PODate, POSupplier, POStatus) VALUES "
                "('000000000007','240101120000','SUP1','A'), ('000000000003','240101120000','SUP1','A')",
                "lab");
-  headers.refresh();
+  ASSERT_TRUE(headers.refresh()) << layererror();
   ASSERT_EQ(headers.maxvalue(), 7);
   // The read of the highest number waits on the table; its link is killed.
-  EXPECT_NO_THROW(server_.killwhilewaiting("lab", "po_header", [&] { headers.loadmax("PONum"); }));
+  EXPECT_NO_THROW(server_.killwhilewaiting("lab", "po_header", [&] {
+    // The read is made again on a new link, or fails: the rows are read below either way.
+    (void)headers.loadmax("PONum");
+  }));
   jarsession().jarerror->clearerror();
   headers.loadcurrentpos();
   EXPECT_EQ(headers.maxvalue(), 7) << layererror();

@@ -40,7 +40,7 @@ class FindRestart : public ::testing::Test {
     server_.exec("INSERT INTO po_header (PONum, PODate, POSupplier, POStatus, Comment) "
                  "VALUES ('000000000001', '240101120000', 'SUP1', 'A', 'FIRST')",
                  "lab");
-    headers_.refresh();
+    ASSERT_TRUE(headers_.refresh()) << zylayererror();
     ASSERT_TRUE(trays_.openprimary("lab"));
   }
   void TearDown() override {

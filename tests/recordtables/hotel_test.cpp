@@ -165,7 +165,7 @@ TEST_F(HotelTable, LongPartsKeepTheirWholeKeyAndNoRoomIsMerged) {
   EXPECT_FALSE(hotel_.CreateRoom("AB03010402ABCDEFGH", "000005"));
   EXPECT_NE(zylayererror().find("RoomKey"), std::string::npos) << zylayererror();
   parts("AISLE", "BAY99", "SHELF");
-  hotel_.adddata();
+  EXPECT_FALSE(hotel_.adddata());
   EXPECT_NE(zylayererror().find("hotel"), std::string::npos) << zylayererror();
   EXPECT_NE(zylayererror().find("RoomKey"), std::string::npos) << zylayererror();
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM hotel"), "2");
@@ -201,7 +201,7 @@ TEST_F(HotelTable, RoomLookupsAndTheirCodes) {
       {"AB03010403", true, 0},        {"ZZ99999999", false, 99999999},  {"ab03010402", false, 888888888},
   };
   for (const auto& c : cases) {
-    hotel_.hotelreload("test");
+    ASSERT_TRUE(hotel_.hotelreload("test")) << zylayererror();
     EXPECT_EQ(hotel_.Occupiedroom(c.key, c.doublecheck), c.result) << c.key;
   }
   EXPECT_EQ(hotel_.Roomforjob(4711), "AB03010402");
@@ -293,11 +293,11 @@ TEST_F(HotelTable, ReadyForCheckoutFiltersAndOrders) {
 
   // With ten ready rooms nothing is wanted.
   db_.exec("UPDATE hotel SET FrameStatus = 0 WHERE RoomKey = 'AB03010001'");
-  hotel_.hotelreload("test");
+  ASSERT_TRUE(hotel_.hotelreload("test")) << zylayererror();
   EXPECT_EQ(hotel_.Readyforcheckout(checkout, wanted, area, "O"), 10);
   EXPECT_TRUE(wanted.empty());
   db_.exec("DELETE FROM hotel WHERE FrameStatus = 1");
-  hotel_.hotelreload("test");
+  ASSERT_TRUE(hotel_.hotelreload("test")) << zylayererror();
   EXPECT_EQ(hotel_.Readyforcheckout(checkout, wanted, area, ""), 0);
   EXPECT_EQ(hotel_.oldestjob, 0);
   EXPECT_EQ(hotel_.earliestdate, "");

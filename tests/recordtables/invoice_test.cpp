@@ -81,7 +81,7 @@ TEST_F(InvoiceTable, OldTableGainsPaidStatusAndPostageKeepingItsRows) {
   inv_.d.postrate = 20;
   inv_.d.postvatvalue = 1;
   ASSERT_TRUE(inv_.updatedata());
-  inv_.forceflush();
+  ASSERT_TRUE(inv_.forceflush()) << zylayererror();
   EXPECT_EQ(db_.cell("SELECT PostTaxRate FROM invoice"), "20");
   EXPECT_EQ(db_.cell("SELECT InvoiceValue FROM invoice"), "66");
 }
@@ -97,7 +97,7 @@ TEST_F(InvoiceTable, TotalsAndTaxablePostage) {
   inv_.d.postvatvalue = 1;
   inv_.d.invlines = "L1:lens:100\r\nL2:post:5";
   ASSERT_TRUE(inv_.add_data());
-  inv_.forceflush();
+  ASSERT_TRUE(inv_.forceflush()) << zylayererror();
   EXPECT_DOUBLE_EQ(inv_.d.invoice_value, 126);
   EXPECT_EQ(db_.cell("SELECT InvoiceValue FROM invoice"), "126");
 

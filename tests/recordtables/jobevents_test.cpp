@@ -134,16 +134,13 @@ TEST_F(MessageTable, EmailMessageIsQueued) {
 
 TEST_F(MessageTable, ReadBackListsKeepEachEntryOnceMostRecentFirst) {
   std::vector<std::string> list = {"stale"};
-  messages_.getreadback("AC1", &list);
+  EXPECT_TRUE(messages_.getreadback("AC1", &list)) << zylayererror();
   EXPECT_TRUE(list.empty());
-  messages_.getreadback("AC1", nullptr);
+  EXPECT_TRUE(messages_.getreadback("AC1", nullptr));
 
-  messages_.addreadback("AC1", "A");
-  messages_.addreadback("AC1", "B");
-  messages_.addreadback("AC1", "a");
-  messages_.addreadback("AC1", "C:D");
-  messages_.addreadback("AC10", "X");
-  messages_.addreadback("AC_", "Y");
+  for (const auto& [account, readback] : {std::pair<const char*, const char*>{"AC1", "A"}, {"AC1", "B"}, {"AC1", "a"},
+                                          {"AC1", "C:D"}, {"AC10", "X"}, {"AC_", "Y"}})
+    EXPECT_TRUE(messages_.addreadback(account, readback)) << account << " " << readback << " " << zylayererror();
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM Messages"), "3");
   auto rows = db_.query("SELECT MessageID, ToSection, Status, Messagedata FROM Messages WHERE MessageID LIKE 'RAC1%' "
                         "AND CHAR_LENGTH(MessageID) = 16");
@@ -153,11 +150,11 @@ TEST_F(MessageTable, ReadBackListsKeepEachEntryOnceMostRecentFirst) {
   EXPECT_EQ(rows[0][1].value_or(""), "RB");
   EXPECT_EQ(rows[0][2].value_or(""), "11");
   EXPECT_EQ(rows[0][3].value_or(""), "\"C:D\":a:B");
-  messages_.getreadback("AC1", &list);
+  EXPECT_TRUE(messages_.getreadback("AC1", &list));
   EXPECT_EQ(list, (std::vector<std::string>{"C:D", "a", "B"}));
-  messages_.getreadback("AC10", &list);
+  EXPECT_TRUE(messages_.getreadback("AC10", &list));
   EXPECT_EQ(list, (std::vector<std::string>{"X"}));
-  messages_.getreadback("AC", &list);
+  EXPECT_TRUE(messages_.getreadback("AC", &list));
   EXPECT_TRUE(list.empty());
 }
 
@@ -292,11 +289,11 @@ TEST_F(LocationTable, ReadsAfterRecentDatesAndKeepsAYear) {
     EXPECT_EQ(location_.savesqlstr, arg);
   }
 
-  location_.removebefore(old);  // within the year: nothing goes
+  EXPECT_TRUE(location_.removebefore(old));  // within the year: nothing goes
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM location"), "4");
-  location_.removebefore("zz0101");
+  EXPECT_TRUE(location_.removebefore("zz0101"));
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM location"), "4");
-  location_.removebefore(daysago(366));
+  EXPECT_TRUE(location_.removebefore(daysago(366))) << zylayererror();
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM location"), "3");
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM location WHERE LocationKey = 'D'"), "0");
   EXPECT_EQ(location_.getlastlocation({"1"}), 0);

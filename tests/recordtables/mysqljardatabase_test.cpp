@@ -369,9 +369,9 @@ TEST_F(JarDatabaseTest, DatabaseDoneDropsItsTemporaryTables) {
 TEST_F(JarDatabaseTest, SettingsLayoutLookupTableStoresAndFindsValues) {
   tmysqltemptable settings(jdb, "7", false, false);
   EXPECT_EQ(settings.findid("Colour", "none"), "none");
-  settings.setid("Colour", "it's \"blue\"; \\ 100%");
+  EXPECT_TRUE(settings.setid("Colour", "it's \"blue\"; \\ 100%"));
   EXPECT_EQ(settings.findid("colour", "none"), "it's \"blue\"; \\ 100%");
-  settings.setid("Colour", "red");
+  EXPECT_TRUE(settings.setid("Colour", "red"));
   EXPECT_EQ(settings.findid("COLOUR", "none"), "red");
   EXPECT_EQ(cell("SELECT COUNT(*) FROM `" + settings.tablename + "`"), "1");
 }
@@ -383,11 +383,11 @@ TEST_F(JarDatabaseTest, SqlLogLinesOnlyWhileChangeLoggingIsOn) {
   tmysqljartable t;
   ASSERT_TRUE(t.open(db.name(), "items", 0));
   t.clearlastsql();
-  t.runsql("SELECT * FROM `items` WHERE qty > 1");
+  ASSERT_TRUE(t.runsql("SELECT * FROM `items` WHERE qty > 1"));
   EXPECT_EQ(readfile(logname), "");
   t.setforlogging();
   t.clearlastsql();
-  t.runsql("SELECT * FROM `items` WHERE qty > 2");
+  ASSERT_TRUE(t.runsql("SELECT * FROM `items` WHERE qty > 2"));
   t.ExecSQL("UPDATE items SET qty = qty WHERE code = 'A1'", true);
   std::string log = readfile(logname);
   EXPECT_NE(log.find(" brevanth  items SELECT * FROM `items` WHERE qty > 2"), std::string::npos) << log;

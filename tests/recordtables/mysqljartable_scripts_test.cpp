@@ -162,7 +162,7 @@ TEST_F(MysqlJarTest, ImportScriptsRefuseATableNameOutsideTheIdentifierSet) {
   t.MakeSyncSQL(script, "INSERT INTO ");
   EXPECT_FALSE(std::filesystem::exists(script));
   EXPECT_EQ(err().errorcode, 17);
-  t.runsqlfromfile(script);
+  EXPECT_FALSE(t.runsqlfromfile(script));  // it was never written
   EXPECT_TRUE(jdb->tableexistsindatabase("items"));
   t.tablename = "items";
 }

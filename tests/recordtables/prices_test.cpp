@@ -213,17 +213,17 @@ TEST_F(PricesTest, SetDiscountUpdatesDeletesOrAdds) {
   tzyprices t;
   ASSERT_TRUE(t.openprimary(conn_.name()));
   t.refreshonfind = false;
-  t.setdiscount("AB", "LSV1", "12%");
+  ASSERT_TRUE(t.setdiscount("AB", "LSV1", "12%")) << zylayererror();
   EXPECT_EQ(t.getdiscount("AB", "LSV1", true), "12");
   // Asking the server: the customer must match exactly, the product in any case.
   EXPECT_EQ(t.getdiscount(" AB ", "lsv1", false), "12");
   EXPECT_EQ(t.getdiscount("ab", "LSV1", false), "");
 
-  t.setdiscount("AB", "LSV1", "");
+  ASSERT_TRUE(t.setdiscount("AB", "LSV1", "")) << zylayererror();
   EXPECT_NE(changelog(t).find("Set discount delete AB LSV1"), std::string::npos);
   EXPECT_TRUE(db_.query("SELECT * FROM prices WHERE productid='LSV1'").empty());
 
-  t.setdiscount("ZZ", "NEW1", "10%");
+  ASSERT_TRUE(t.setdiscount("ZZ", "NEW1", "10%")) << zylayererror();
   auto rows = db_.query("SELECT discounts, priceindex FROM prices WHERE customerid='ZZ'");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].value_or(""), "10%");
@@ -234,7 +234,7 @@ TEST_F(PricesTest, SetDiscountUpdatesDeletesOrAdds) {
   tzyprices u;
   ASSERT_TRUE(u.openprimary(conn_.name()));
   u.refreshonfind = false;
-  u.setdiscount("AA", "ZZZ", "5%");
+  ASSERT_TRUE(u.setdiscount("AA", "ZZZ", "5%")) << zylayererror();
   rows = db_.query("SELECT priceindex, prices, discounts, productsize, maxpower FROM prices WHERE customerid='AA'");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].value_or(""), "AA          ZZZ                       00");
@@ -266,9 +266,9 @@ TEST_F(PricesTest, FindersMatchPrefixesLiterally) {
 
   // Quotes in a code are data, not SQL.
   for (std::string evil : {std::string("A' OR '1'='1"), std::string("A\" OR \"1\"=\"1"), std::string("A\\")}) {
-    t.findpricesforcustomerproduct(evil, "");
+    EXPECT_TRUE(t.findpricesforcustomerproduct(evil, "")) << zylayererror();
     EXPECT_TRUE(loadedkeys(t).empty()) << evil;
-    t.findpricesforproduct(evil);
+    EXPECT_TRUE(t.findpricesforproduct(evil)) << zylayererror();
     EXPECT_TRUE(loadedkeys(t).empty()) << evil;
   }
   EXPECT_EQ(db_.query("SELECT COUNT(*) FROM prices")[0][0].value_or(""), "5");
@@ -279,7 +279,7 @@ TEST_F(PricesTest, DeleterRemovesOnlyListedProducts) {
   ASSERT_TRUE(t.openprimary(conn_.name()));
   // No products: nothing goes, not every price of the customer.
   EXPECT_FALSE(t.deletepricesforcustomerproductlist("AB", {}));
-  t.deletepricesforcustomerproductlist("AB", {"x' OR '1'='1"});
+  EXPECT_TRUE(t.deletepricesforcustomerproductlist("AB", {"x' OR '1'='1"})) << zylayererror();
   EXPECT_EQ(db_.query("SELECT COUNT(*) FROM prices")[0][0].value_or(""), "5");
   EXPECT_TRUE(t.deletepricesforcustomerproductlist("AB", {"LSV1"}));
   EXPECT_EQ(db_.query("SELECT COUNT(*) FROM prices WHERE customerid='AB'")[0][0].value_or(""), "1");

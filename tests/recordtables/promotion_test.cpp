@@ -147,7 +147,7 @@ TEST_F(PromotionTables, AllowanceUsageAndPromotionRows) {
 
   EXPECT_EQ(customer.loadforpromo("Spring"), 2);
   EXPECT_EQ(customer.loadforpromo("Spr%"), 1);
-  customer.loadall();
+  ASSERT_TRUE(customer.loadall()) << zylayererror();
   EXPECT_EQ(customer.numberofrecords(), 4);
   customer.close();
 }
@@ -170,17 +170,17 @@ TEST_F(PromotionTables, TrailUsageLines) {
   line(U'M', 42, 1);
   EXPECT_EQ(trail.readforjob(123456), 2);
   EXPECT_EQ(trail.readforjob(99), 0);
-  trail.updateused(42, 3);
-  trail.updateused(42, 2);
+  EXPECT_TRUE(trail.updateused(42, 3)) << zylayererror();
+  EXPECT_TRUE(trail.updateused(42, 2)) << zylayererror();
   EXPECT_EQ(db_.cell("SELECT Used FROM adv_trail WHERE Trailkey = 'M42-1'"), "5");
-  trail.updateused(43, 1);  // no allowance line: nothing
+  EXPECT_TRUE(trail.updateused(43, 1));  // no allowance line: nothing
   // A minute number is wider than the Jobnum column: its lines are still
   // found by number and read back with their whole key.
   constexpr int64_t kMinute = 2612151130;
   line(U'M', kMinute, 1);
   line(U'J', kMinute, 2);
   EXPECT_EQ(trail.readforjob(kMinute), 1);
-  trail.updateused(kMinute, 4);
+  EXPECT_TRUE(trail.updateused(kMinute, 4)) << zylayererror();
   EXPECT_EQ(db_.cell("SELECT Used FROM adv_trail WHERE Trailkey = 'M2612151130-1'"), "4");
   trail.close();
   ASSERT_TRUE(trail.opensecondary(conn_.name()));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/cipher.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/poitem.h"
@@ -177,7 +178,8 @@ TEST_F(PurchaseOrderTables, HeaderWrittenReadAndCurrentOrdersLoaded) {
   ASSERT_TRUE(header_.loadmax("PONum"));
   EXPECT_EQ(header_.maxvalue(), 305);
   db_.exec("DELETE FROM po_header");
-  header_.loadmax("PONum");
+  EXPECT_FALSE(header_.loadmax("PONum"));  // no row to load
+  EXPECT_TRUE(jarok()) << zylayererror();
   EXPECT_EQ(header_.maxvalue(), -1);
 }
 
@@ -329,7 +331,7 @@ TEST_F(PurchaseOrderTables, CustomerFindsItsSalesperson) {
   db_.exec(
       "INSERT INTO customer (Account, Name, Salespersoncode) VALUES ('100', 'One', 'S1'), ('200', 'Two', 'S9'), "
       "('300', 'Three', '')");
-  suppliers_.refresh();
+  ASSERT_TRUE(suppliers_.refresh()) << zylayererror();
   tzycustomer c;
   ASSERT_TRUE(c.openprimary(conn_.name()));
   c.refreshonfind = false;

@@ -71,7 +71,7 @@ TEST_F(SafetyReturnsTables, SafetyRowWrittenFoundAndUpdated) {
   safety_.d.safetydata = "ExamA=10|DispA=5";
   safety_.d.lensindex = 1600;
   ASSERT_TRUE(safety_.adddata());
-  safety_.forceflush();
+  ASSERT_TRUE(safety_.forceflush()) << zylayererror();
 
   safety_.cleardata();
   safety_.d.jobnum = 4711;
@@ -85,7 +85,7 @@ TEST_F(SafetyReturnsTables, SafetyRowWrittenFoundAndUpdated) {
   safety_.d.sent = "240302090000";
   safety_.d.chqno = "CHQ1";
   ASSERT_TRUE(safety_.updatedata());
-  safety_.forceflush();
+  ASSERT_TRUE(safety_.forceflush()) << zylayererror();
   EXPECT_EQ(db_.cell("SELECT Veza FROM safety WHERE Jobnum = 4711"), "240302090000");
   EXPECT_EQ(db_.cell("SELECT Chqno FROM safety WHERE Jobnum = 4711"), "CHQ1");
 }
@@ -116,7 +116,7 @@ TEST_F(SafetyReturnsTables, ReturnsCreatedWidenedOnFirstOpenAndWritten) {
   returns_.d.Tracer = "T1";
   returns_.d.Completeddate = "240305";
   ASSERT_TRUE(returns_.adddata());
-  returns_.forceflush();
+  ASSERT_TRUE(returns_.forceflush()) << zylayererror();
   EXPECT_EQ(returns_.d.Key1, "12345-0007");
   const std::string rejected = returns_.d.Rejected;
   ASSERT_EQ(rejected.size(), 12u);  // stamped with the time of writing
@@ -172,7 +172,7 @@ TEST_F(SafetyReturnsTables, OldReturnsTableGainsItsColumnsKeepingItsRows) {
   returns_.d.Glazer = "G7";
   returns_.d.OperatorID = "OP123";
   ASSERT_TRUE(returns_.updatedata());
-  returns_.forceflush();
+  ASSERT_TRUE(returns_.forceflush()) << zylayererror();
   EXPECT_EQ(db_.cell("SELECT Glazer FROM returns WHERE Key1 = '123-0001'"), "G7");
   EXPECT_EQ(db_.cell("SELECT Operator FROM returns WHERE Key1 = '123-0001'"), "OP123");
 }

@@ -100,13 +100,13 @@ TEST_F(SendoutTable, StoredFormsOfASendout) {
   db_.exec("INSERT INTO sendout (Keycode, Jobnum, Version, DateSentOut, SentDate) VALUES ('0000000000008800', 88, '', "
            "'!', '2406051200')");
   open();
-  sendout_.ReadSendout(3000000000LL);
+  ASSERT_TRUE(sendout_.ReadSendout(3000000000LL)) << zylayererror();
   ASSERT_EQ(sendout_.numberofrecords(), 1);
   sendout_.gotofirst();
   sendout_.readdata();
   EXPECT_EQ(sendout_.d.jobnum, 3000000000LL);
   EXPECT_EQ(sendout_.d.datesentout, "");
-  sendout_.ReadSendout(88);
+  ASSERT_TRUE(sendout_.ReadSendout(88)) << zylayererror();
   sendout_.gotofirst();
   sendout_.readdata();
   EXPECT_EQ(sendout_.d.version, "01");
@@ -118,9 +118,9 @@ TEST_F(SendoutTable, ReturnsStampTheFirstVersionStillOut) {
   ASSERT_TRUE(sendout_.AddSendout(501, "1", "", "S", "240601101500"));
   db_.exec("UPDATE sendout SET DateSentback = '240602' WHERE Keycode = '0000000000050001'");
   sendout_.repeatlastsql = true;
-  sendout_.reload();
-  sendout_.RecordSentback(500);
-  sendout_.RecordSentback(499);  // no such job: nothing
+  ASSERT_TRUE(sendout_.reload()) << zylayererror();
+  EXPECT_TRUE(sendout_.RecordSentback(500)) << zylayererror();
+  EXPECT_TRUE(sendout_.RecordSentback(499));  // no such job: nothing
   auto rows = db_.query("SELECT Keycode, DateSentback FROM sendout ORDER BY Keycode");
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0][1].value_or(""), "240602");
@@ -135,16 +135,16 @@ TEST_F(SendoutTable, OutstandingJobsAndDeletesByDate) {
   db_.exec("INSERT INTO sendout (Keycode, DateSentOut, DateSentback) VALUES ('A', '201228', '!'), ('B', '201229', '!'), "
            "('C', '210630', NULL), ('D', '210601', '210629'), ('E', '210601', '210701'), ('F', '210701', '!'), "
            "('G', '210601', '')");
-  sendout_.LoadOutstanding("210630");
+  ASSERT_TRUE(sendout_.LoadOutstanding("210630")) << zylayererror();
   EXPECT_EQ(sendout_.numberofrecords(), 4);  // B, C, E, G
-  sendout_.LoadSentoutbetween("210601", "210630");
+  ASSERT_TRUE(sendout_.LoadSentoutbetween("210601", "210630")) << zylayererror();
   EXPECT_EQ(sendout_.numberofrecords(), 4);
-  sendout_.LoadSentbackbetween("210629", "210701");
+  ASSERT_TRUE(sendout_.LoadSentbackbetween("210629", "210701")) << zylayererror();
   EXPECT_EQ(sendout_.numberofrecords(), 2);
-  sendout_.RemoveSendout("");
-  sendout_.RemoveSendout("%");
+  EXPECT_FALSE(sendout_.RemoveSendout(""));
+  EXPECT_TRUE(sendout_.RemoveSendout("%"));
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM sendout"), "7");
-  sendout_.RemoveSendout("2106");
+  EXPECT_TRUE(sendout_.RemoveSendout("2106")) << zylayererror();
   EXPECT_EQ(db_.cell("SELECT GROUP_CONCAT(Keycode ORDER BY Keycode) FROM sendout"), "A,B,F");
 }
 
@@ -157,7 +157,7 @@ TEST_F(SendoutTable, ProgressExtractsMergeIntoTheirRows) {
   extracts.setnamevalue("garbage", "2405301000:SUPPX");
   extracts.setnamevalue("1", "2405301000:SUPPY");
   extracts.setnamevalue("00000000000000011", "2405301000:SUPPZ");
-  sendout_.ApplySendOutExtract(extracts, {"0000000000050001", "0000000000060002"});
+  EXPECT_TRUE(sendout_.ApplySendOutExtract(extracts, {"0000000000050001", "0000000000060002"})) << zylayererror();
   auto rows = db_.query("SELECT Keycode, Jobnum, Version, Suppcode, EnteredDate, DateSentOut, TimeSentOut, "
                         "DateSentback, TimeSentback, FrameinDate, ProductionDate, QCDate, SentDate FROM sendout "
                         "ORDER BY Keycode");

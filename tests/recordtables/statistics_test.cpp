@@ -179,7 +179,7 @@ TEST_F(StatisticsTables, SalesRowsWrittenReadAndLoadedByJob) {
   EXPECT_EQ(t.d.Target, 3);
 
   // A job text that tries to widen the selection stays one value.
-  t.loadjobdata("x\" or \"1\" = \"1");
+  EXPECT_TRUE(t.loadjobdata("x\" or \"1\" = \"1")) << zylayererror();
   EXPECT_EQ(t.numberofrecords(), 0);
   EXPECT_EQ(one("SELECT COUNT(*) FROM sales"), "3");
   t.close();

@@ -182,7 +182,7 @@ TEST_F(VcaTable, CreatedLoadsTenRowsAndReadsAnOrderFromTheServer) {
   vca_.d.updated = "2403011230";
   vca_.d.tracedata = "REQ=FIL\r\nTRCFMT=1;400;U;R;F\r\nR=2479;2458";
   ASSERT_TRUE(vca_.adddata());
-  vca_.forceflush();
+  ASSERT_TRUE(vca_.forceflush()) << zylayererror();
 
   vca_.cleardata();
   vca_.d.orderid = "kept";

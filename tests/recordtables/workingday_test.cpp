@@ -113,16 +113,16 @@ TEST_F(WorkingdayTest, SetWorkingdayWritesTheRowOfItsDate) {
   const std::string other = t_.d.yymmdd;
   ASSERT_NE(other, "240315");
   const std::string otherbefore = stored(other);
-  t_.setworkingday("240315", 777);
+  ASSERT_TRUE(t_.setworkingday("240315", 777)) << zylayererror();
   EXPECT_EQ(stored("240315"), "000777");
   EXPECT_EQ(stored(other), otherbefore);
 
   // A date not in the table is added.
-  t_.setworkingday("240501", 12);
+  ASSERT_TRUE(t_.setworkingday("240501", 12)) << zylayererror();
   EXPECT_EQ(stored("240501"), "000012");
   // After a search by number the table is open by number; a write still finds its date.
   ASSERT_FALSE(t_.finddateofworkingday(numbers_["240102"]).empty());
-  t_.setworkingday("240102", 5);
+  ASSERT_TRUE(t_.setworkingday("240102", 5)) << zylayererror();
   EXPECT_EQ(stored("240102"), "000005");
 }
 
@@ -133,7 +133,7 @@ TEST_F(WorkingdayTest, SetWorkingdayFillsARowWhoseNumberIsEmpty) {
   t_.close();
   ASSERT_TRUE(t_.openprimary(conn_.name()));
   ASSERT_EQ(t_.findworkingday("240110"), "");
-  t_.setworkingday("240110", 321);
+  ASSERT_TRUE(t_.setworkingday("240110", 321)) << zylayererror();
   EXPECT_EQ(stored("240110"), "000321");
   EXPECT_EQ(db_.query("SELECT COUNT(*) FROM workingday WHERE YYMMDD='240110'")[0][0].value_or(""), "1");
 }

@@ -141,7 +141,7 @@ TEST_F(ZydataappGroups, EveryGroupOpensAndClosingLeavesNothingOpen) {
   // A merge of progress extracts goes through a temporary lookup table.
   tnamevaluelist extracts;
   extracts.setnamevalue("0000000000000101", "2405301000:S1:240603090000:::::");
-  zysendoutobj()->ApplySendOutExtract(extracts, {"0000000000000101"});
+  EXPECT_TRUE(zysendoutobj()->ApplySendOutExtract(extracts, {"0000000000000101"})) << zylayererror();
   EXPECT_EQ(db_.cell("SELECT Suppcode FROM sendout"), "S1");
 
   closezydataapp();

@@ -89,7 +89,7 @@ TEST_F(ZydataappTest, PricesOnlyOpensPriceAndWorkingDayTablesAndClosesClean) {
   // The prices table lacked its product index: it has one now.
   EXPECT_EQ(db_.query("SHOW INDEX FROM prices WHERE Key_name = 'Index2'").size(), 1u);
   EXPECT_NE(std::find(names.begin(), names.end(), "workingday"), names.end());
-  zyworkingdayobj()->setworkingday("240315", 42);
+  ASSERT_TRUE(zyworkingdayobj()->setworkingday("240315", 42)) << zylayererror();
   EXPECT_EQ(zyworkingdayobj()->findworkingday("240315"), "000042");
 
   // A scratch table made through the database must not outlive it.
