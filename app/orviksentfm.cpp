@@ -21,6 +21,7 @@
 #include "foundation/fileops.h"
 #include "foundation/folders.h"
 #include "foundation/logwrites.h"
+#include "foundation/notices.h"
 #include "foundation/textfiles.h"
 #include "orderdb/qvrdatamodule.h"
 #include "platform/codepage.h"
@@ -157,7 +158,7 @@ struct tdaywalk {
 
 TOrvikSentfm::TOrvikSentfm() = default;
 
-TOrvikSentfm::~TOrvikSentfm() { setlogfailurelistener(nullptr); }
+TOrvikSentfm::~TOrvikSentfm() { setnoticelistener(nullptr); }
 
 void TOrvikSentfm::addmemolog(const std::string& text) { addmemoline(memoline(text)); }
 
@@ -246,9 +247,10 @@ void TOrvikSentfm::describelocalfolder(const tlocalfolderchoice& local, const st
 
 void TOrvikSentfm::Timer1Timer() {
   Timer1Enabled = false;
-  // A log that cannot be written is said once, while the run is watched;
-  // the debug file is written only at the end, so it is tried now.
-  setlogfailurelistener([this](const std::string& message) { addmemonotice(message); });
+  // What the run goes on without (a log that cannot be written, a list that
+  // could not be read) is said while the run is watched; the debug file is
+  // written only at the end, so it is tried now.
+  setnoticelistener([this](const std::string& message) { addmemonotice(message); });
   checklogfile(reportsfolder() + "BrevanthDebug.txt");
   // A "filesdir.txt" passed over sends the run to other files than meant.
   if (const std::string note = filesfoldernote(); !note.empty()) addmemonotice(note);

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
-
-#include <fmt/core.h>
+#include <utility>
 
 #include "foundation/contentdigest.h"
 #include "foundation/conversions.h"
@@ -14,9 +13,11 @@
 #include "foundation/fileops.h"
 #include "foundation/filesupport.h"
 #include "foundation/folders.h"
+#include "foundation/ioresult.h"
 #include "foundation/keyindex.h"
 #include "foundation/linebreaks.h"
 #include "foundation/linesplitter.h"
+#include "foundation/notices.h"
 #include "foundation/qvrlib.h"
 #include "foundation/randomwait.h"
 #include "foundation/textfile.h"
@@ -73,42 +74,32 @@ std::string extensionof(const std::string& path) {
   return p.extension().string();
 }
 
-}  // namespace
-
-bool loadlistfromfile(StringList& list, std::string_view name) {
-  tcontentdigest digest;
-  return loadlistfromfile(list, name, digest);
-}
-
-bool loadlistfromfile(StringList& list, std::string_view name, tcontentdigest& digest) {
-  qvrlib().lasterrorcode = 0;
+// A list that could not be read: empty, lasterrorcode -4 and `message` in
+// lasterrortext; `why` takes the reason alone, for the notice.
+bool failed(StringList& list, const std::string& message, std::string reason, std::string& why) {
   list.clear();
-  digest = {};
-  if (sameprefixignorecase(name, "http")) return loadlistfromurl(list, name);
-  std::string path;
-  struct stat st{};
-  // A folder of that name is no file: the list stays empty, as for a missing one.
-  if (!StatNoCase(name, path, st) || S_ISDIR(st.st_mode)) return true;
-  std::string bytes, error;
-  if (!S_ISREG(st.st_mode)) {
-    error = fmt::format("cannot read {}: not a file", path);
-  } else if (tcontentdigester pieces;
-             readasciilines(path, static_cast<size_t>(st.st_size), list, pieces, &error)) {
-    digest = pieces.finish();
-    return true;
-  } else if (error.empty() && ReadFileBytes(path, bytes, &error)) {
-    list.clear();
-    digest = contentdigest(bytes);
-    splitlines(DecodeText(bytes), list);
-    return true;
-  }
-  qvrlib().lasterrortext = error;
+  qvrlib().lasterrortext = message;
   qvrlib().lasterrorcode = -4;
-  list.clear();
+  why = std::move(reason);
   return false;
 }
 
-namespace {
+// The reason of a read error whose text names the path first.
+std::string reasonof(const std::string& error, const std::string& path) {
+  const std::string named = path + ": ";
+  const size_t at = error.find(named);
+  return at == std::string::npos ? error : error.substr(at + named.size());
+}
+
+// Where a list's name leads. A missing file, or a folder of that name, holds
+// no list; what is neither is no file, and is not opened (a FIFO without a
+// writer would hold the open for good).
+enum class tlistsource { none, file, notafile };
+
+tlistsource findlistfile(std::string_view name, std::string& path, struct stat& st) {
+  if (!StatNoCase(name, path, st) || S_ISDIR(st.st_mode)) return tlistsource::none;
+  return S_ISREG(st.st_mode) ? tlistsource::file : tlistsource::notafile;
+}
 
 // Adds the file's lines as read; up to four opens with a random wait after
 // each failed one, so two readers of a busy file do not retry in step.
@@ -128,10 +119,10 @@ bool readlinesretrying(const std::string& path, StringList& lines) {
 
 // Downloads into a fresh name of the local downloads folder (bounded in
 // size and time, foundation/urldownload.h) and names it in `temp`; false,
-// with lasterrorcode -4 and the reason in lasterrortext, when the download
-// left no file. A reply of status 200 without a content length is kept:
-// the transfer completed, however long it was meant to be.
-bool downloadtotemp(std::string_view url, std::string& temp) {
+// with lasterrorcode -4 and the reason in lasterrortext (and `why`), when
+// the download left no file. A reply of status 200 without a content
+// length is kept: the transfer completed, however long it was meant to be.
+bool downloadtotemp(std::string_view url, std::string& temp, std::string& why) {
   const std::string folder = getlocalfolder() + "downloads";
   temp = folder + "/__TMP" + getyymmdd(0) + nowhhmmss(false) + ".txt";
   std::error_code ec;
@@ -139,40 +130,112 @@ bool downloadtotemp(std::string_view url, std::string& temp) {
   erasefile(temp);
   const HttpDownloadResult result = urlgetfile(url, temp, nullptr);
   if (result.ok || exists(temp)) return true;
+  why = result.error;
   qvrlib().lasterrortext = VisibleLine("cannot download " + MaskUrlCredentials(url) + ": " + result.error);
   qvrlib().lasterrorcode = -4;
   return false;
 }
 
+bool readlist(StringList& list, std::string_view name, tcontentdigest& digest, std::string& why);
+
+bool readlistfromurl(StringList& list, std::string_view url, std::string& why) {
+  list.clear();
+  std::string temp;
+  if (!downloadtotemp(url, temp, why)) return false;
+  tcontentdigest digest;
+  const bool ok = readlist(list, temp, digest, why);
+  erasefile(temp);
+  return ok;
+}
+
+bool readlist(StringList& list, std::string_view name, tcontentdigest& digest, std::string& why) {
+  qvrlib().lasterrorcode = 0;
+  list.clear();
+  digest = {};
+  if (sameprefixignorecase(name, "http")) return readlistfromurl(list, name, why);
+  std::string path;
+  struct stat st{};
+  switch (findlistfile(name, path, st)) {
+    case tlistsource::none: return true;
+    case tlistsource::notafile: return failed(list, "cannot read " + path + ": not a file", "not a file", why);
+    case tlistsource::file: break;
+  }
+  std::string bytes, error;
+  if (tcontentdigester pieces; readasciilines(path, static_cast<size_t>(st.st_size), list, pieces, &error)) {
+    digest = pieces.finish();
+    return true;
+  }
+  if (error.empty() && ReadFileBytes(path, bytes, &error)) {
+    list.clear();
+    digest = contentdigest(bytes);
+    splitlines(DecodeText(bytes), list);
+    return true;
+  }
+  return failed(list, error, reasonof(error, path), why);
+}
+
+bool readlines(StringList& list, std::string_view name, std::string& why);
+
+bool readlinesfromurl(StringList& list, std::string_view url, std::string& why) {
+  list.clear();
+  std::string temp;
+  if (!downloadtotemp(url, temp, why)) return false;
+  const bool ok = readlines(list, temp, why);
+  erasefile(temp);
+  return ok;
+}
+
+bool readlines(StringList& list, std::string_view name, std::string& why) {
+  list.clear();
+  if (sameprefixignorecase(name, "http")) return readlinesfromurl(list, name, why);
+  std::string path;
+  struct stat st{};
+  switch (findlistfile(name, path, st)) {
+    case tlistsource::none: return true;
+    case tlistsource::notafile: return failed(list, "cannot read " + path + ": not a file", "not a file", why);
+    case tlistsource::file: break;
+  }
+  if (readlinesretrying(path, list)) return true;
+  const int code = qvrlib().lastioresult;
+  const std::string reason = code != 0 ? ioresultmessage(code) : std::string("it could not be opened");
+  return failed(list, "cannot read " + path + ": " + reason, reason, why);
+}
+
+// The answer of a load, told to the notice listener when it failed and the
+// caller goes on with the empty list.
+bool answer(bool loaded, std::string_view name, const std::string& why, tlistfailure told) {
+  if (!loaded && told == tlistfailure::byloader) {
+    const std::string shown = sameprefixignorecase(name, "http") ? MaskUrlCredentials(name) : std::string(name);
+    tellnotice(VisibleLine("The list " + shown + " could not be read (" + why + "): it is used empty"));
+  }
+  return loaded;
+}
+
 }  // namespace
 
-bool loadlistfromurl(StringList& list, std::string_view url) {
-  list.clear();
-  std::string temp;
-  if (!downloadtotemp(url, temp)) return false;
-  bool ok = loadlistfromfile(list, temp);
-  erasefile(temp);
-  return ok;
+bool loadlistfromfile(StringList& list, std::string_view name, tlistfailure told) {
+  tcontentdigest digest;
+  return loadlistfromfile(list, name, digest, told);
 }
 
-bool loadlinesfromfile(StringList& list, std::string_view name) {
-  list.clear();
-  if (sameprefixignorecase(name, "http")) return loadlinesfromurl(list, name);
-  const std::string path = resolvename(name);
-  if (!exists(path)) return true;
-  if (readlinesretrying(path, list)) return true;
-  qvrlib().lasterrortext = "cannot read " + path;
-  qvrlib().lasterrorcode = -4;
-  return false;
+bool loadlistfromfile(StringList& list, std::string_view name, tcontentdigest& digest, tlistfailure told) {
+  std::string why;
+  return answer(readlist(list, name, digest, why), name, why, told);
 }
 
-bool loadlinesfromurl(StringList& list, std::string_view url) {
-  list.clear();
-  std::string temp;
-  if (!downloadtotemp(url, temp)) return false;
-  const bool ok = loadlinesfromfile(list, temp);
-  erasefile(temp);
-  return ok;
+bool loadlistfromurl(StringList& list, std::string_view url, tlistfailure told) {
+  std::string why;
+  return answer(readlistfromurl(list, url, why), url, why, told);
+}
+
+bool loadlinesfromfile(StringList& list, std::string_view name, tlistfailure told) {
+  std::string why;
+  return answer(readlines(list, name, why), name, why, told);
+}
+
+bool loadlinesfromurl(StringList& list, std::string_view url, tlistfailure told) {
+  std::string why;
+  return answer(readlinesfromurl(list, url, why), url, why, told);
 }
 
 void loadhashlist(HashList& list, std::string_view name) {

@@ -15,6 +15,16 @@ namespace brevanth {
 class HashList;
 struct tcontentdigest;
 
+// Who tells that a list could not be read: a download that failed, or a
+// file that is there but cannot be read (a missing file, or a folder of that
+// name, is no failure: many lists are optional). Most callers go on with the
+// empty list, so the loader tells it, once, to the program's notice
+// listener (foundation/notices.h): "The list NAME could not be read
+// (REASON): it is used empty", the address's password masked. A caller that
+// answers the failure itself (says it in its own words, or leaves its work
+// undone) passes `bycaller`, so that it is told once.
+enum class tlistfailure { byloader, bycaller };
+
 // From a file (decoded as platform/codepage.h decides: a byte-order mark or
 // valid UTF-8 text is UTF-8, otherwise Windows-1252; lines end at CR LF, LF
 // or CR) or, for a name starting with
@@ -22,17 +32,19 @@ struct tcontentdigest;
 // A missing file gives an empty list and lasterrorcode 0;
 // any failure (a download that failed too) an empty list, lasterrorcode -4
 // and the message in lasterrortext. False on failure.
-bool loadlistfromfile(StringList& list, std::string_view name);
+bool loadlistfromfile(StringList& list, std::string_view name, tlistfailure told = tlistfailure::byloader);
 // The same, with the digest of the bytes read (taken as they are split);
 // `digest.known` is false unless a local file was read.
-bool loadlistfromfile(StringList& list, std::string_view name, tcontentdigest& digest);
-bool loadlistfromurl(StringList& list, std::string_view url);
+bool loadlistfromfile(StringList& list, std::string_view name, tcontentdigest& digest,
+                      tlistfailure told = tlistfailure::byloader);
+bool loadlistfromurl(StringList& list, std::string_view url, tlistfailure told = tlistfailure::byloader);
 // Line by line through openreadtextfile (four tries with random waits),
 // decoded as loadlistfromfile decodes. Answers as loadlistfromfile does: a
-// missing file is an empty list and true; a failed download, or a file
-// that could not be opened, false with lasterrorcode and lasterrortext set.
-bool loadlinesfromfile(StringList& list, std::string_view name);
-bool loadlinesfromurl(StringList& list, std::string_view url);
+// missing file (or a folder) is an empty list and true; a failed download,
+// or a file that could not be read, false with lasterrorcode and
+// lasterrortext set.
+bool loadlinesfromfile(StringList& list, std::string_view name, tlistfailure told = tlistfailure::byloader);
+bool loadlinesfromurl(StringList& list, std::string_view url, tlistfailure told = tlistfailure::byloader);
 void loadhashlist(HashList& list, std::string_view name);
 bool savehashlist(const HashList& list, std::string_view name);
 // True when written; otherwise false with lasterrorcode set. A list with an

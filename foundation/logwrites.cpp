@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <set>
-#include <utility>
 
 #include "foundation/ioresult.h"
 #include "foundation/listfiles.h"
+#include "foundation/notices.h"
 #include "foundation/qvrlib.h"
 #include "foundation/textfile.h"
 #include "platform/paths.h"
@@ -20,14 +20,10 @@ namespace brevanth {
 
 namespace {
 
-struct tlogfailures {
-  tlogfailurelistener listener;
-  std::set<std::string> reported;
-};
-
-tlogfailures& logfailures() {
-  static tlogfailures state;
-  return state;
+// The log files whose failure was told.
+std::set<std::string>& reportedlogs() {
+  static std::set<std::string> reported;
+  return reported;
 }
 
 // A log whose folder is missing is most often missing it because the folder
@@ -52,19 +48,15 @@ int missingfolderreason(const std::string& file) {
 }
 
 void reportfailure(std::string_view name) {
-  tlogfailures& state = logfailures();
   const std::string file = NativePath(name);
-  if (!state.reported.insert(file).second || !state.listener) return;
+  if (!reportedlogs().insert(file).second) return;
   int code = qvrlib().lastioresult;
   if (code == filedetail::kPathNotFound) code = missingfolderreason(file);
-  state.listener("The log " + file + " cannot be written (" +
-                 (code != 0 ? ioresultmessage(code) : std::string("the write failed")) +
-                 "): the run goes on without it");
+  tellnotice("The log " + file + " cannot be written (" +
+             (code != 0 ? ioresultmessage(code) : std::string("the write failed")) + "): the run goes on without it");
 }
 
 }  // namespace
-
-void setlogfailurelistener(tlogfailurelistener listener) { logfailures().listener = std::move(listener); }
 
 bool appendlogfile(const StringList& lines, std::string_view name) {
   if (lines.empty()) return true;

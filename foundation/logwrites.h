@@ -5,24 +5,18 @@
 // write that fails neither fails nor slows the run (a file that cannot be
 // opened for a lasting reason is not tried again and again), but it is not
 // lost without a word either: the first failure of each log file in the
-// process reaches the listener the program installs (its memo and standard
-// error), and later failures of the same file pass silently. The reason
-// given is the system's; for a log whose folder is missing because the
-// folder above may not be written, it is that refusal.
+// process is told to the program's notice listener (foundation/notices.h)
+// as "The log NAME cannot be written (reason): the run goes on without it",
+// and later failures of the same file pass silently. The reason given is
+// the system's; for a log whose folder is missing because the folder above
+// may not be written, it is that refusal.
 #pragma once
 
-#include <functional>
-#include <string>
 #include <string_view>
 
 #include "foundation/delimited.h"
 
 namespace brevanth {
-
-// Receives "The log NAME cannot be written (reason): ..." once per file.
-// An empty listener (the default) drops the messages.
-using tlogfailurelistener = std::function<void(const std::string& message)>;
-void setlogfailurelistener(tlogfailurelistener listener);
 
 // Appends the lines to the log file as appendlisttofile does, each as one
 // line of printable characters (platform/visibleline.h), since log lines

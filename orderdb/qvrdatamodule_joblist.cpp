@@ -248,7 +248,7 @@ void TQVRDataModule::ReadImportfile(const StringList& joblist) {
 void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool allowupdate) {
   if (!DBOrder || !DBJobs) return;
   StringList lines;
-  if (!loadlistfromfile(lines, Importfilename)) {
+  if (!loadlistfromfile(lines, Importfilename, tlistfailure::bycaller)) {
     reporterror("Import: cannot read " + Importfilename);
     return;
   }

@@ -8,6 +8,7 @@
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
 #include "foundation/encodings.h"
+#include "foundation/qvrlib.h"
 #include "foundation/textfiles.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
@@ -281,7 +282,12 @@ void tmysqljartable::ImportSQL(const std::string& filename) {
 
 void tmysqljartable::ImportSQLwithoutUses(const std::string& filename) {
   StringList lines;
-  loadlinesfromfile(lines, filename);
+  // A script that could not be read imports nothing: that reaches the
+  // caller as the import's own failures do.
+  if (!loadlinesfromfile(lines, filename, tlistfailure::bycaller)) {
+    jarimpl::fileerror(*this, qvrlib().lasterrortext);
+    throw std::runtime_error(jarsession().jarerror->lasterror());
+  }
   StringList kept;
   for (const auto& line : lines) {
     std::string t = trimstr(line);

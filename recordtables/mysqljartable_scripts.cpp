@@ -13,6 +13,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
+#include "foundation/qvrlib.h"
 #include "foundation/textfiles.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
@@ -95,7 +96,10 @@ bool tmysqljartable::runsqlfromfile(const std::string& filename, bool /*restore*
   }
   // Decoded as every text file is (a byte-order mark or UTF-8 text is UTF-8).
   StringList lines;
-  loadlinesfromfile(lines, filename);
+  if (!loadlinesfromfile(lines, filename, tlistfailure::bycaller)) {
+    jarimpl::fileerror(*this, qvrlib().lasterrortext);
+    return false;
+  }
   jarimpl::sqlmodeguard mode(jarimpl::connectionof(*this));
   std::string statement, head;
   bool dedouble = false;

@@ -43,7 +43,7 @@ bool filetext(const std::string& name, std::string& text, std::string& error) {
     error = "Cannot read " + name + ": no such file";
     return false;
   }
-  if (!loadlistfromfile(lines, name)) {
+  if (!loadlistfromfile(lines, name, tlistfailure::bycaller)) {
     error = "Cannot read " + name + ": " + qvrlib().lasterrortext;
     return false;
   }

@@ -170,7 +170,7 @@ void addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
   makejobprintdata(temp, order.orderrec, jobs.jobsrec, QVRDataModule->LabConfigrec, customer, linesperpage,
                    &scratch, unused);
   StringList jobpage;
-  const bool loaded = loadlistfromfile(jobpage, temp);
+  const bool loaded = loadlistfromfile(jobpage, temp, tlistfailure::bycaller);
   erasefile(temp);
   if (!loaded) {
     log.push_back("Job print data not read " + temp);

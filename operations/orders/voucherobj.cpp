@@ -130,7 +130,7 @@ void tVoucherObj::AutoImportVoucher(const std::string& filename) {
   const std::string name = filename.empty() ? zyfilesfolder + "vouchers/" + t.tablename + ".csv" : filename;
   if (!fileexists(name)) return;
   StringList lines;
-  if (!loadlistfromfile(lines, name) || lines.empty()) {
+  if (!loadlistfromfile(lines, name, tlistfailure::bycaller) || lines.empty()) {
     report("Cannot load " + name);
     return;
   }

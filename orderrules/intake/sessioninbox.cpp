@@ -37,7 +37,7 @@ void tQVRDatadefn::splitinboxfiles(const std::string& inbox) {
   for (const std::string& name : inboxfiles(inbox, "*.filesurl")) {
     addsessionlog("Decode URL:" + inbox + name);
     StringList lines;
-    if (!loadlistfromfile(lines, inbox + name)) {
+    if (!loadlistfromfile(lines, inbox + name, tlistfailure::bycaller)) {
       addsessionlog("Cannot read " + inbox + name + ", kept");
       continue;
     }

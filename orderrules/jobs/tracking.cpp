@@ -379,7 +379,7 @@ void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view Tra
   addtrackqueries(*this, *files);
 
   StringList lines;
-  if (!loadlistfromfile(lines, files->trk)) {
+  if (!loadlistfromfile(lines, files->trk, tlistfailure::bycaller)) {
     addsessionlog("Tracking file kept, cannot read " + files->trk);
     return;
   }

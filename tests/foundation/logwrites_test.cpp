@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/notices.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -15,9 +16,9 @@ namespace {
 class Listener {
  public:
   Listener() {
-    setlogfailurelistener([this](const std::string& message) { said.push_back(message); });
+    setnoticelistener([this](const std::string& message) { said.push_back(message); });
   }
-  ~Listener() { setlogfailurelistener(nullptr); }
+  ~Listener() { setnoticelistener(nullptr); }
   std::vector<std::string> said;
 };
 

@@ -2,10 +2,13 @@
 // scripts, CSV files) against the real server: every character comes back,
 // the caller's files are left alone, and a file that cannot be written is a
 // failure the caller hears about.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,29 @@ TEST_F(MysqlJarFilesTest, AFileThatCannotBeWrittenIsAFailure) {
   EXPECT_FALSE(t.runsqlfromfile(path("never-written.sql")));
   EXPECT_FALSE(err().pp());
   EXPECT_NE(err().errormess.find("never-written.sql"), std::string::npos) << err().errormess;
+}
+
+// A script that is there but cannot be read (a FIFO is no file; a download
+// that failed) runs nothing, and the caller hears why.
+TEST_F(MysqlJarFilesTest, AScriptThatCannotBeReadRunsNothingAndSaysSo) {
+  makenotes(db);
+  fillnotes({"one"});
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "notes", 0));
+  const auto before = rows(db);
+  ASSERT_EQ(::mkfifo(path("queue.sql").c_str(), 0600), 0);
+  for (const std::string& script : {path("queue.sql"), std::string("http://127.0.0.1:1/notes.sql")}) {
+    SCOPED_TRACE(script);
+    err().clearerror();
+    EXPECT_FALSE(t.runsqlfromfile(script));
+    EXPECT_FALSE(err().pp());
+    EXPECT_NE(err().errormess.find(script), std::string::npos) << err().errormess;
+    err().clearerror();
+    EXPECT_THROW(t.ImportSQLwithoutUses(script), std::runtime_error);
+    EXPECT_FALSE(err().pp());
+    EXPECT_NE(err().errormess.find(script), std::string::npos) << err().errormess;
+  }
+  EXPECT_EQ(rows(db), before);
 }
 
 TEST_F(MysqlJarFilesTest, CreateTableReportsAScriptThatCannotBeWritten) {
