@@ -163,8 +163,8 @@ TOrvikSentfm::~TOrvikSentfm() { setnoticelistener(nullptr); }
 void TOrvikSentfm::addmemolog(const std::string& text) { addmemoline(memoline(text)); }
 
 void TOrvikSentfm::addmemonotice(const std::string& text) {
-  const std::string line = VisibleLine(memoline(text));
-  addmemoline(line);
+  addmemoline(memoline(text));
+  const std::string& line = Memo1.back();  // as the memo keeps it: one visible line
   if (notices && !(echo && samestream(echo, notices))) {
     std::fputs(line.c_str(), notices);
     std::fputc('\n', notices);

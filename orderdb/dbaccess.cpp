@@ -67,6 +67,15 @@ void movetopriorrow(TClientDataSet& cds, tdbresult& result, const std::string& b
   result.clearerror();
 }
 
+void keepdrops(tdbresult& result, int dropped, const std::string& reason) {
+  if (result.keptreason.empty()) result.keptreason = reason;
+  result.keptdrops += dropped > 0 ? dropped : 1;
+}
+
+namespace {
+
+// False, with code 11 naming them, when an apply aside dropped changes no
+// answer has told of yet (`result.keptdrops`); they count as told then.
 bool tellkeptdrops(tdbresult& result) {
   if (result.keptdrops == 0) return true;
   const int n = result.keptdrops;
@@ -76,13 +85,6 @@ bool tellkeptdrops(tdbresult& result) {
   result.keptreason.clear();
   return false;
 }
-
-void keepdrops(tdbresult& result, int dropped, const std::string& reason) {
-  if (result.keptreason.empty()) result.keptreason = reason;
-  result.keptdrops += dropped > 0 ? dropped : 1;
-}
-
-namespace {
 
 // What an apply could not take is dropped: a write reported not made must
 // not go with the next flush. The rows are stale then (the client dataset
@@ -173,9 +175,13 @@ bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, 
                   " not applied, dropped)");
   }
   if (how != applyanswer::caller) return ok;
+  return answercaller(result, cds, ok);
+}
+
+bool answercaller(tdbresult& result, TClientDataSet& cds, bool applied) {
   // The caller hears of what was dropped before: with this failure, or once
   // nothing is left pending (changes still batched have not failed).
-  if (!ok) {
+  if (!applied) {
     if (result.keptdrops > 0) {
       const std::string own = result.perrmess;
       tellkeptdrops(result);
@@ -183,8 +189,7 @@ bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, 
     }
     return false;
   }
-  if (changespending(cds)) return true;
-  return tellkeptdrops(result);
+  return changespending(cds) || tellkeptdrops(result);
 }
 
 }  // namespace brevanth

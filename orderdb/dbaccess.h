@@ -102,11 +102,12 @@ void applybeforeselection(Table& table) {
   result.keptreason = reason;
 }
 
-// False, with code 11 naming them, when an apply aside dropped changes no
-// answer has told of yet (`result.keptdrops`); they count as told then.
-bool tellkeptdrops(tdbresult& result);
 // Keeps what an apply aside dropped for the caller's next flush.
 void keepdrops(tdbresult& result, int dropped, const std::string& reason);
+// The answer of the caller's flush of `cds`, whose own apply answered
+// `applied`: false with its own failure, what applies aside dropped before
+// told after it; else false for those alone once nothing is left pending.
+bool answercaller(tdbresult& result, TClientDataSet& cds, bool applied);
 
 struct tflushpolicy {
   const char* name;              // log lines: name + " flush:" / " flush error:"

@@ -311,23 +311,9 @@ bool TDBSetting::flush(applyanswer how) {
     }
     if (dropped == 0) dropped = 1;
   }
-  if (dropped > 0) {
-    if (how == applyanswer::aside) keepdrops(*this, dropped, perrmess);
-    if (how == applyanswer::caller && keptdrops > 0) {
-      const std::string own = perrmess;
-      tellkeptdrops(*this);
-      perrmess = own + "; " + perrmess;
-    }
-    return false;
-  }
-  if (how != applyanswer::caller) return true;
-  bool pending = false;
-  try {
-    pending = cds->Active() && cds->ChangeCount() > 0;
-  } catch (const std::exception&) {
-    pending = false;
-  }
-  return pending || tellkeptdrops(*this);
+  if (dropped > 0 && how == applyanswer::aside) keepdrops(*this, dropped, perrmess);
+  if (how != applyanswer::caller) return dropped == 0;
+  return answercaller(*this, *cds, dropped == 0);
 }
 
 int TDBSetting::numberofrecords() const { return cds && cds->Active() ? cds->RecordCount() : 0; }

@@ -195,7 +195,7 @@ void dynamicbindefn::resetcustomers(StringList& alog, const std::string& predate
       if (!read) return std::nullopt;
       c->cleardata();
       c->d.account = account;
-      if (!c->getself()) return zylayerok() ? std::optional<bool>(false) : std::nullopt;
+      if (!c->getself()) return jarok() ? std::optional<bool>(false) : std::nullopt;
       c->readdata();
       return c->d.Deliverybox.empty();
     };

@@ -25,10 +25,6 @@ constexpr int32_t kNoLookupMatch = 13;
 constexpr int32_t kLoadsBeforePause = 10;
 constexpr auto kLoadPause = std::chrono::milliseconds(100);
 
-}  // namespace
-
-namespace {
-
 // What the header table holds pending goes to the server before its rows
 // are read from there; what does not is named in the open log.
 void flushfirst(tzyinvheader& h) {

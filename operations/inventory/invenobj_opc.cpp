@@ -6,6 +6,7 @@
 #include "foundation/delimited.h"
 #include "operations/common/serverquery.h"
 #include "operations/inventory/invenobj.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/listload.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/tables/opc.h"
@@ -60,7 +61,7 @@ void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, ch
       t.d.InvheaderKey = code;
       t.d.OPCSource = source;
       // A look-up that could not be made is no missing row.
-      stored(zylayerok() && t.adddata());
+      stored(jarok() && t.adddata());
     }
     return;
   }
@@ -86,7 +87,7 @@ void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, ch
     t.d.OPCForm = form;
     t.d.InvheaderKey = code;
     t.d.OPCSource = source;
-    stored(zylayerok() && t.adddata());
+    stored(jarok() && t.adddata());
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/sqlidentifier.h"
 #include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/tables/pricedetail.h"
 
 namespace brevanth {
@@ -377,7 +378,7 @@ bool tzyprices::setdiscount(const std::string& acustid, const std::string& aprod
   setkeys(trimright(makepartkey()));
   const bool searched = searchkey();
   // Without the rows the search could not tell a new discount from a change.
-  if (!searched && !zylayerok()) return false;
+  if (!searched && !jarok()) return false;
   const bool found = searched && numberofrecords() > 0;
   const bool remembered = discarderrors;
   discarderrors = true;

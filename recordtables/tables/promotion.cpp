@@ -4,6 +4,7 @@
 #include "platform/sqlidentifier.h"
 #include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
 
 namespace brevanth {
 
@@ -294,7 +295,7 @@ bool tzyadvcustomer::updatecustomerdata(const std::string& pcustomer, const std:
   d.customer = pcustomer;
   d.productcode = pproduct;
   // No row to count on is no failure; a search that could not be made is.
-  if (!getself()) return zylayerok();
+  if (!getself()) return jarok();
   readdata();
   d.used += qty;
   if (d.advpaid > 0) d.advpaid -= qty;

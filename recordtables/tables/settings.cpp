@@ -10,7 +10,6 @@
 #include "platform/sqlidentifier.h"
 #include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
-#include "recordtables/jarerror.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/sessionloghook.h"
 #include "recordtables/zyfolders.h"
@@ -265,10 +264,7 @@ std::string heldgroup(tzysettings& t, const std::string& tomatch) {
   std::vector<std::string> entries;
   t.setkeys(tomatch);
   // The rows are stale after the failure: the search reads them again.
-  if (!t.searchkey()) {
-    tjarerror* e = jarerrorrecord();
-    if (e && !e->pp()) return "could not be read (" + e->lasterror() + ")";
-  }
+  if (!t.searchkey() && !jarok()) return "could not be read (" + zylayererror() + ")";
   size_t count = 0;
   for (bool more = t.numberofrecords() > 0; more; more = t.gotonext()) {
     t.readdata();
@@ -299,8 +295,7 @@ bool tzysettings::setmatchingid(const std::string& tomatch, std::vector<std::str
     setkeys(tomatch);
     if (!searchkey()) {
       // With a key, a search answers false only when it could not be made.
-      tjarerror* e = jarerrorrecord();
-      if (e && !e->pp()) failure = "its old entries could not be read: " + e->lasterror();
+      if (!jarok()) failure = "its old entries could not be read: " + zylayererror();
       break;
     }
     if (numberofrecords() == 0) break;

@@ -6,6 +6,7 @@
 #include "foundation/datetexts.h"
 #include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
 
 namespace brevanth {
 
@@ -155,7 +156,7 @@ bool tzyworkingday::setworkingday(const std::string& ayymmdd, int32_t adayno) {
   if (gotodate(ayymmdd)) return updatedata();
   // A look-up that could not be made is no missing date: an add could be a
   // second row of it.
-  if (!zylayerok()) return false;
+  if (!jarok()) return false;
   return adddata();
 }
 

@@ -85,11 +85,6 @@ std::string zylayererror() {
   return e ? e->lasterror() : std::string();
 }
 
-bool zylayerok() {
-  tjarerror* e = jarerrorrecord();
-  return !e || e->pp();
-}
-
 void zyseterror(int32_t code, const std::string& message) {
   if (tjarerror* e = jarerrorrecord()) e->seterror(code, message);
 }

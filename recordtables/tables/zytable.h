@@ -64,9 +64,6 @@ int32_t zycolumnwidth(tmysqljartable& t, int32_t column);
 // The newest message of the record-table layer's error record; empty when
 // there is none.
 std::string zylayererror();
-// True when the layer's error record holds no failure; right after a find,
-// that the find could be made (a row not found is no failure).
-bool zylayerok();
 // Records a failure in the record-table layer's error record, when there is
 // one (which writes it to the layer's log).
 void zyseterror(int32_t code, const std::string& message);
