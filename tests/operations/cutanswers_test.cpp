@@ -5,14 +5,10 @@
 // went; a look-up whose read failed never
 // answers from the rows of the statement before it; a batch of writes logs
 // as done only what the server took.
-#include <atomic>
-#include <chrono>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,57 +70,13 @@ class CutAnswers : public ::testing::Test {
 
   std::string cell(const std::string& sql) { return server_.cell(sql, "lab"); }
 
-  // The id of the statement that waits for `table`'s lock (other than
-  // `besides`), asked for until one waits, `done` turns true or 20 s pass;
-  // empty when none came.
-  std::string waiting(const std::string& table, const std::string& besides, const std::atomic<bool>& done) {
-    const std::string sql = "SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND STATE "
-                            "LIKE 'Waiting for table%lock' AND INFO LIKE '%" + table + "%' AND ID <> '" + besides +
-                            "' ORDER BY ID LIMIT 1";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done && std::chrono::steady_clock::now() < until) {
-      const std::string id = cell(sql);
-      if (id != "<null>") return id;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
-  }
-
   // Runs `call` while another session holds `table` locked, and cuts the
   // first statement that waits for it as `how` says. After a kill, with
-  // `thenread`, the lock is held on and the next statement that waits (the
-  // read that follows the cut write) is killed too, so that it fails on a
-  // live server; then the lock goes. A restart ends every wait.
+  // `thenread`, the next statement that waits (the read that follows the
+  // cut write) is killed too, so that it fails on a live server. A restart
+  // ends every wait.
   void cutwhilewaiting(const std::string& table, cut how, bool thenread, const std::function<void()>& call) {
-    if (how == cut::restart) {
-      server_.restartwhilewaiting("lab", table, call);
-      return;
-    }
-    auto holder = std::make_unique<test::TestSession>(server_.address(), "lab");
-    holder->exec("LOCK TABLES `" + table + "` WRITE");
-    std::atomic<bool> done{false};
-    std::exception_ptr thrown;
-    std::thread caller([&] {
-      try {
-        call();
-      } catch (...) {
-        thrown = std::current_exception();
-      }
-      done = true;
-    });
-    const std::string first = waiting(table, "", done);
-    if (!first.empty()) {
-      server_.exec((how == cut::killquery ? "KILL QUERY " : "KILL CONNECTION ") + first);
-      if (thenread) {
-        const std::string second = waiting(table, first, done);
-        if (!second.empty()) server_.exec("KILL QUERY " + second);
-      }
-    }
-    holder->exec("UNLOCK TABLES");
-    caller.join();
-    holder.reset();
-    if (thrown) std::rethrow_exception(thrown);
-    ASSERT_FALSE(first.empty()) << "no statement waited for " << table;
+    server_.cutwhilewaiting("lab", table, std::string(), how, call, thenread);
   }
 
   test::PrivateServer server_;

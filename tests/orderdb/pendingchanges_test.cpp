@@ -6,6 +6,7 @@
 // ZeosLib (which has no trace query).
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,24 @@ class PendingChanges : public test::OrderDbTest, public ::testing::WithParamInte
 
   static std::string key(int n) { return makeorderidkey("ACC1", "R" + std::to_string(n), false); }
 
+  // The caller's closing flush of `t`: flushcount 0 again, then its flush,
+  // whose outcome is its answer or, where it gives none, its result fields.
+  template <class Table>
+  static std::function<bool(std::string&)> closingflushof(Table& t) {
+    return [&t](std::string& why) {
+      t.flushcount = 0;
+      bool ok = false;
+      if constexpr (std::is_void_v<decltype(t.flush())>) {
+        t.flush();
+        ok = t.pp;
+      } else {
+        ok = t.flush();
+      }
+      why = t.perrmess;
+      return ok;
+    };
+  }
+
   void fill() {
     for (const char* table : {"orders", "jobs", "tray", "trace", "settings"})
       db_.exec(std::string("DELETE FROM ") + table);
@@ -90,12 +109,7 @@ class PendingChanges : public test::OrderDbTest, public ::testing::WithParamInte
               o.updaterecord();
               return o.pp;
             },
-            [&o](std::string& why) {
-              o.flushcount = 0;
-              const bool ok = o.flush();
-              why = o.perrmess;
-              return ok;
-            }};
+            closingflushof(o)};
   }
   heldobject jobs() {
     TDBJobs& j = *m_.DBJobs;
@@ -109,12 +123,7 @@ class PendingChanges : public test::OrderDbTest, public ::testing::WithParamInte
               j.updaterecord();
               return j.pp;
             },
-            [&j](std::string& why) {
-              j.flushcount = 0;
-              const bool ok = j.flush();
-              why = j.perrmess;
-              return ok;
-            }};
+            closingflushof(j)};
   }
   heldobject trays() {
     TDBTray& t = *m_.DBTray;
@@ -130,12 +139,7 @@ class PendingChanges : public test::OrderDbTest, public ::testing::WithParamInte
               t.updatetray("A1", v, errors);
               return t.pp;
             },
-            [&t](std::string& why) {
-              t.flushcount = 0;
-              const bool ok = t.flush();
-              why = t.perrmess;
-              return ok;
-            }};
+            closingflushof(t)};
   }
   heldobject traces() {
     TDBTrace& t = *m_.DBTrace;
@@ -146,12 +150,7 @@ class PendingChanges : public test::OrderDbTest, public ::testing::WithParamInte
               t.updatetrace(key(1), 1, v);
               return t.pp;
             },
-            [&t](std::string& why) {
-              t.flushcount = 0;
-              const bool ok = t.flush();
-              why = t.perrmess;
-              return ok;
-            }};
+            closingflushof(t)};
   }
   heldobject settings() {
     TDBSetting& s = *m_.DBSetting;
@@ -166,12 +165,7 @@ class PendingChanges : public test::OrderDbTest, public ::testing::WithParamInte
               s.updaterecord();
               return s.pp;
             },
-            [&s](std::string& why) {
-              s.flushcount = 0;
-              s.flush();
-              why = s.perrmess;
-              return s.pp;
-            }};
+            closingflushof(s)};
   }
 
   std::string held(const heldobject& o) {

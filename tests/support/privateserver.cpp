@@ -260,7 +260,7 @@ std::string PrivateServer::cell(const std::string& sql, const std::string& datab
 }
 
 void PrivateServer::cutwhilewaiting(const std::string& database, const std::string& table, const std::string& row,
-                                    cut how, const std::function<void()>& call) {
+                                    cut how, const std::function<void()>& call, bool thennext) {
   auto holder = std::make_unique<TestSession>(address_, database);
   if (row.empty()) {
     holder->exec("LOCK TABLES " + quoteidentifier(table) + " WRITE");
@@ -278,45 +278,57 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
     }
     returned = true;
   });
-  // The link of the statement that waits for the lock now: for the table
+  // The statement that waits for the lock now, as "link id/statement id"
+  // (the next statement of a link tells from the one cut): for the table
   // (its state says so), or for a row (its transaction waits, and it is a
   // write of the table; the holder's link is idle). A write found by its
   // text alone was at times another link's that had answered and was
   // ending (a row the test wrote before the call), gone by the kill. Of
   // several that wait, the latest link is the call's.
-  const std::string waiting =
-      row.empty() ? "SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
-                    "STATE LIKE 'Waiting for table%lock' AND INFO LIKE '%" +
-                        table + "%' ORDER BY ID DESC LIMIT 1"
-                  : "SELECT p.ID FROM information_schema.INNODB_TRX t JOIN information_schema.PROCESSLIST p "
-                    "ON p.ID = t.trx_mysql_thread_id WHERE t.trx_state = 'LOCK WAIT' AND p.ID <> CONNECTION_ID() "
-                    "AND p.INFO REGEXP '^[[:space:]]*(UPDATE|DELETE|INSERT)' AND p.INFO LIKE '%" +
-                        table + "%' ORDER BY p.ID DESC LIMIT 1";
+  auto waiting = [&](const std::string& besides) {
+    const std::string statement = "CONCAT(p.ID, '/', p.QUERY_ID)";
+    const std::string other = besides.empty() ? std::string() : " AND " + statement + " <> '" + besides + "'";
+    return row.empty() ? "SELECT " + statement + " FROM information_schema.PROCESSLIST p WHERE p.ID <> "
+                             "CONNECTION_ID() AND p.STATE LIKE 'Waiting for table%lock' AND p.INFO LIKE '%" +
+                             table + "%'" + other + " ORDER BY p.ID DESC LIMIT 1"
+                       : "SELECT " + statement + " FROM information_schema.INNODB_TRX t JOIN "
+                             "information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id WHERE t.trx_state = "
+                             "'LOCK WAIT' AND p.ID <> CONNECTION_ID() AND p.INFO REGEXP "
+                             "'^[[:space:]]*(UPDATE|DELETE|INSERT)' AND p.INFO LIKE '%" +
+                             table + "%'" + other + " ORDER BY p.ID DESC LIMIT 1";
+  };
+  auto linkof = [](const std::string& statement) { return statement.substr(0, statement.find('/')); };
   // The server reads its table of transactions anew only for a look that
   // comes 0.1 s or more after the one before: closer looks would all see
   // the first one's.
   const auto pause = std::chrono::milliseconds(row.empty() ? 50 : 200);
-  bool ended = false;  // the call returned before a statement of it was found waiting
-  auto findwaiter = [&] {
+  // A waiting statement other than `besides`; empty when none came within
+  // 20 s or the call returned first (`returnedfirst` then).
+  auto findwaiter = [&](const std::string& besides, bool& returnedfirst) {
+    const std::string sql = waiting(besides);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until) {
       const bool before = returned;
       try {
-        const std::string id = cell(waiting);
+        const std::string id = cell(sql);
         if (id != "<null>") return id;
       } catch (const std::exception&) {
         // Asked again at the next turn.
       }
-      if ((ended = before)) break;
+      if ((returnedfirst = before)) break;
       std::this_thread::sleep_for(pause);
     }
     return std::string();
   };
+  bool ended = false;  // the call returned before a statement of it was found waiting
   std::string waiter;
   std::string gone;  // the kills that found their statement ended
+  auto killstatement = [&](const std::string& statement, cut as) {
+    exec((as == cut::killquery ? "KILL QUERY " : "KILL CONNECTION ") + linkof(statement));
+  };
   try {
     for (int kills = 0;; ++kills) {
-      waiter = findwaiter();
+      waiter = findwaiter(std::string(), ended);
       // Without a waiting statement the server is restarted all the same,
       // which ends whatever wait there is.
       if (waiter.empty() || how == cut::restart) {
@@ -324,13 +336,23 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
         break;
       }
       try {
-        exec((how == cut::killquery ? "KILL QUERY " : "KILL CONNECTION ") + waiter);
+        killstatement(waiter, how);
       } catch (const std::runtime_error& e) {
         // Its link ended between the look and the kill: the call may wait
         // again on another link, which is cut in its place.
         if (std::string(e.what()).find("Unknown thread id") == std::string::npos || kills == 10) throw;
         gone += std::string(gone.empty() ? " (" : "; ") + e.what();
         continue;
+      }
+      if (thennext) {
+        bool returnedsince = false;
+        const std::string next = findwaiter(waiter, returnedsince);
+        try {
+          if (!next.empty()) killstatement(next, cut::killquery);
+        } catch (const std::runtime_error& e) {
+          // That statement ended on its own meanwhile.
+          if (std::string(e.what()).find("Unknown thread id") == std::string::npos) throw;
+        }
       }
       holder->exec(row.empty() ? "UNLOCK TABLES" : "ROLLBACK");
       break;

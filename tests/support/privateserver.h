@@ -54,12 +54,16 @@ class PrivateServer {
   // UPDATE: reads go on, a write of those rows waits). Once a statement waits
   // for the lock it is cut as `how` says; after a kill the lock is let go at
   // once. A kill that finds the statement already ended (its link gone)
-  // looks for the waiting statement again and cuts that. Returns when the
-  // call has returned, and throws what it threw. Throws std::runtime_error
-  // when no statement came to wait within 20 s, or the call returned before
-  // one was cut (the server is restarted all the same, which ends any wait).
+  // looks for the waiting statement again and cuts that. With `thennext`,
+  // a kill is followed by another: the next statement of the call that
+  // waits as the first did (on the same link or a new one) is killed too
+  // (KILL QUERY), so that it fails on a live server, before the lock goes.
+  // Returns when the call has returned, and throws what it threw. Throws
+  // std::runtime_error when no statement came to wait within 20 s, or the
+  // call returned before one was cut (the server is restarted all the same,
+  // which ends any wait).
   void cutwhilewaiting(const std::string& database, const std::string& table, const std::string& row, cut how,
-                       const std::function<void()>& call);
+                       const std::function<void()>& call, bool thennext = false);
   // A whole-table wait, cut by a restart, by KILL CONNECTION or by KILL QUERY.
   void restartwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call) {
     cutwhilewaiting(database, table, std::string(), cut::restart, call);
