@@ -1,5 +1,7 @@
 // The cut-every-statement runner itself: a writer that keeps its work whole
 // passes every verdict, and one that swallows a failed statement is caught.
+#include "tests/support/writercuts.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include "platform/db/dbx.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/statementcut.h"
-#include "tests/support/writercuts.h"
 
 namespace brevanth {
 namespace {
@@ -33,8 +34,7 @@ std::unique_ptr<Link> linkto(const test::ServerAddress &a) {
 // Two rows in one transaction: all or nothing, the failure told.
 test::Outcome whole(Link &l) {
   try {
-    if (!l.con.Connected())
-      l.con.Open();
+    if (!l.con.Connected()) l.con.Open();
     l.con.StartTransaction();
     l.con.ExecuteDirect("INSERT INTO t VALUES (1, 'one')");
     l.con.ExecuteDirect("UPDATE t SET v = 'two' WHERE id = 2");
@@ -42,8 +42,7 @@ test::Outcome whole(Link &l) {
     return {true, "", ""};
   } catch (const std::exception &e) {
     try {
-      if (l.con.InTransaction())
-        l.con.Rollback();
+      if (l.con.InTransaction()) l.con.Rollback();
     } catch (const std::exception &) {
     }
     return {false, "", e.what()};
@@ -53,8 +52,7 @@ test::Outcome whole(Link &l) {
 // The same two rows one at a time, the second's failure swallowed.
 test::Outcome careless(Link &l) {
   try {
-    if (!l.con.Connected())
-      l.con.Open();
+    if (!l.con.Connected()) l.con.Open();
     l.con.ExecuteDirect("INSERT INTO t VALUES (1, 'one')");
   } catch (const std::exception &e) {
     return {false, "", e.what()};
@@ -67,16 +65,17 @@ test::Outcome careless(Link &l) {
 }
 
 class WriterCuts : public ::testing::Test {
-protected:
+ protected:
   test::WriterCase caseof(test::Outcome (*op)(Link &)) {
     test::WriterCase c;
     c.name = "two rows";
     c.databases = {"lab"};
     c.seed = [](test::PrivateServer &s) {
       s.exec("CREATE DATABASE IF NOT EXISTS lab");
-      s.exec("CREATE OR REPLACE TABLE t (id INT PRIMARY KEY, v VARCHAR(8)) "
-             "ENGINE=InnoDB",
-             "lab");
+      s.exec(
+          "CREATE OR REPLACE TABLE t (id INT PRIMARY KEY, v VARCHAR(8)) "
+          "ENGINE=InnoDB",
+          "lab");
       s.exec("INSERT INTO t VALUES (2, 'old')", "lab");
     };
     c.make = [op](const test::ServerAddress &a, const std::filesystem::path &) {
@@ -101,20 +100,18 @@ TEST_F(WriterCuts, AWriterThatSwallowsAFailedStatementIsCaught) {
   ::testing::TestPartResultArray failures;
   {
     ::testing::ScopedFakeTestPartResultReporter reporter(
-        ::testing::ScopedFakeTestPartResultReporter::
-            INTERCEPT_ONLY_CURRENT_THREAD,
-        &failures);
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
     test::runwritercase(server_, relay_, c, dir_.path());
   }
   bool caught = false;
   for (int i = 0; i < failures.size(); ++i) {
-    caught =
-        caught || std::string(failures.GetTestPartResult(i).message())
-                          .find("told success, but the server does not hold "
-                                "what the uncut run left") != std::string::npos;
+    caught = caught || std::string(failures.GetTestPartResult(i).message())
+                               .find(
+                                   "told success, but the server does not hold "
+                                   "what the uncut run left") != std::string::npos;
   }
   EXPECT_TRUE(caught) << "the runner let a swallowed failure pass";
 }
 
-} // namespace
-} // namespace brevanth
+}  // namespace
+}  // namespace brevanth

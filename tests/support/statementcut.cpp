@@ -25,19 +25,18 @@ constexpr unsigned char kComStmtPrepare = 0x16;
 constexpr unsigned char kComStmtExecute = 0x17;
 
 class Fd {
-public:
+ public:
   explicit Fd(int fd = -1) : fd_(fd) {}
   ~Fd() { reset(); }
   Fd(const Fd &) = delete;
   Fd &operator=(const Fd &) = delete;
   int get() const { return fd_; }
   void reset() {
-    if (fd_ >= 0)
-      ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
 
-private:
+ private:
   int fd_;
 };
 
@@ -46,10 +45,8 @@ bool sendall(int fd, const std::string &bytes) {
   size_t n = bytes.size();
   while (n > 0) {
     const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (w < 0 && errno == EINTR)
-      continue;
-    if (w <= 0)
-      return false;
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
     p += w;
     n -= static_cast<size_t>(w);
   }
@@ -58,8 +55,7 @@ bool sendall(int fd, const std::string &bytes) {
 
 int connectto(const ServerAddress &server) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0)
-    return -1;
+  if (fd < 0) return -1;
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(server.port));
@@ -82,12 +78,9 @@ uint32_t le32(const std::string &s, size_t at) {
 std::vector<std::string> packetsof(std::string &pending) {
   std::vector<std::string> out;
   while (pending.size() >= 4) {
-    const size_t length =
-        static_cast<unsigned char>(pending[0]) |
-        static_cast<unsigned char>(pending[1]) << 8 |
-        static_cast<size_t>(static_cast<unsigned char>(pending[2])) << 16;
-    if (pending.size() < 4 + length)
-      break;
+    const size_t length = static_cast<unsigned char>(pending[0]) | static_cast<unsigned char>(pending[1]) << 8 |
+                          static_cast<size_t>(static_cast<unsigned char>(pending[2])) << 16;
+    if (pending.size() < 4 + length) break;
     out.push_back(pending.substr(0, 4 + length));
     pending.erase(0, 4 + length);
   }
@@ -103,8 +96,7 @@ std::string packet(unsigned char sequence, const std::string &payload) {
   return p + payload;
 }
 
-std::string errorpacket(unsigned code, const char *state,
-                        const std::string &message) {
+std::string errorpacket(unsigned code, const char *state, const std::string &message) {
   std::string payload;
   payload += static_cast<char>(0xff);
   payload += static_cast<char>(code & 0xff);
@@ -116,44 +108,38 @@ std::string errorpacket(unsigned code, const char *state,
 }
 
 bool iscommit(std::string t) {
-  while (!t.empty() && (t.back() == ' ' || t.back() == ';' || t.back() == '\n'))
-    t.pop_back();
-  while (!t.empty() && t.front() == ' ')
-    t.erase(0, 1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == ';' || t.back() == '\n')) t.pop_back();
+  while (!t.empty() && t.front() == ' ') t.erase(0, 1);
   return asciiequalnocase(t, "COMMIT");
 }
 
-} // namespace
+}  // namespace
 
 const char *StatementCut::nameof(cut how) {
   switch (how) {
-  case cut::restart:
-    return "the server restarted";
-  case cut::killconnection:
-    return "its link killed";
-  case cut::killquery:
-    return "the statement killed";
-  case cut::refusal:
-    return "a trigger's refusal";
+    case cut::restart:
+      return "the server restarted";
+    case cut::killconnection:
+      return "its link killed";
+    case cut::killquery:
+      return "the statement killed";
+    case cut::refusal:
+      return "a trigger's refusal";
   }
   return "?";
 }
 
 StatementCut::StatementCut(PrivateServer &server) : server_(server) {
   const ServerAddress &s = server_.address();
-  if (s.host.empty() || s.port == 0)
-    throw std::runtime_error("the relay needs the server's TCP address");
+  if (s.host.empty() || s.port == 0) throw std::runtime_error("the relay needs the server's TCP address");
   listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (listener_ < 0)
-    throw std::runtime_error(std::string("no socket for the relay: ") +
-                             std::strerror(errno));
+  if (listener_ < 0) throw std::runtime_error(std::string("no socket for the relay: ") + std::strerror(errno));
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof a;
   if (::bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len) != 0 ||
-      ::listen(listener_, 64) != 0) {
+      ::getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len) != 0 || ::listen(listener_, 64) != 0) {
     const std::string why = std::strerror(errno);
     ::close(listener_);
     throw std::runtime_error("the relay cannot listen: " + why);
@@ -169,8 +155,7 @@ StatementCut::~StatementCut() {
   stop_ = true;
   acceptor_.join();
   std::lock_guard<std::mutex> guard(linksmutex_);
-  for (Link &l : links_)
-    l.thread.join();
+  for (Link &l : links_) l.thread.join();
   ::close(listener_);
 }
 
@@ -191,11 +176,9 @@ std::vector<std::string> StatementCut::disarm() {
 
 bool StatementCut::counts(const std::string &text, cut &how) {
   std::lock_guard<std::mutex> guard(mutex_);
-  if (!armed_)
-    return false;
+  if (!armed_) return false;
   seen_.push_back(text);
-  if (at_ == 0 || seen_.size() != at_)
-    return false;
+  if (at_ == 0 || seen_.size() != at_) return false;
   how = how_;
   return true;
 }
@@ -203,11 +186,9 @@ bool StatementCut::counts(const std::string &text, cut &how) {
 void StatementCut::acceptloop() {
   while (!stop_) {
     pollfd p{listener_, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0)
-      continue;
+    if (::poll(&p, 1, 100) <= 0) continue;
     const int client = ::accept(listener_, nullptr, nullptr);
-    if (client < 0)
-      continue;
+    if (client < 0) continue;
     std::lock_guard<std::mutex> guard(linksmutex_);
     // Links that ended are joined as new ones come, so that a long table of
     // cuts keeps no more threads than it has links open.
@@ -233,44 +214,36 @@ void StatementCut::acceptloop() {
 void StatementCut::relay(int clientfd) {
   Fd client(clientfd);
   Fd server(connectto(server_.address()));
-  if (server.get() < 0)
-    return;
+  if (server.get() < 0) return;
   std::string fromclient, fromserver;
-  std::map<uint32_t, std::string> prepared; // statement id to its text
-  std::string preparing; // the text of a prepare not yet answered
+  std::map<uint32_t, std::string> prepared;  // statement id to its text
+  std::string preparing;                     // the text of a prepare not yet answered
   bool awaitingprepare = false;
-  bool swallow =
-      false; // the answer to a ROLLBACK sent in place of a COMMIT is dropped
+  bool swallow = false;  // the answer to a ROLLBACK sent in place of a COMMIT is dropped
   char buf[16384];
   while (!stop_) {
     pollfd p[2] = {{client.get(), POLLIN, 0}, {server.get(), POLLIN, 0}};
-    if (::poll(p, 2, 100) <= 0)
-      continue;
+    if (::poll(p, 2, 100) <= 0) continue;
     if (p[1].revents) {
       const ssize_t n = ::recv(server.get(), buf, sizeof buf, 0);
-      if (n <= 0)
-        return;
+      if (n <= 0) return;
       fromserver.append(buf, static_cast<size_t>(n));
       for (const std::string &pk : packetsof(fromserver)) {
         if (swallow) {
           swallow = false;
           continue;
         }
-        if (awaitingprepare && static_cast<unsigned char>(pk[3]) == 1 &&
-            pk.size() > 4) {
+        if (awaitingprepare && static_cast<unsigned char>(pk[3]) == 1 && pk.size() > 4) {
           const auto first = static_cast<unsigned char>(pk[4]);
-          if (first == 0x00 && pk.size() >= 9)
-            prepared[le32(pk, 5)] = preparing;
+          if (first == 0x00 && pk.size() >= 9) prepared[le32(pk, 5)] = preparing;
           awaitingprepare = false;
         }
-        if (!sendall(client.get(), pk))
-          return;
+        if (!sendall(client.get(), pk)) return;
       }
     }
     if (p[0].revents) {
       const ssize_t n = ::recv(client.get(), buf, sizeof buf, 0);
-      if (n <= 0)
-        return;
+      if (n <= 0) return;
       fromclient.append(buf, static_cast<size_t>(n));
       for (const std::string &pk : packetsof(fromclient)) {
         std::string text;
@@ -281,55 +254,45 @@ void StatementCut::relay(int clientfd) {
             text = pk.substr(5);
             statement = true;
             awaitingprepare = command == kComStmtPrepare;
-            if (awaitingprepare)
-              preparing = text;
+            if (awaitingprepare) preparing = text;
           } else if (command == kComStmtExecute && pk.size() >= 9) {
             const auto it = prepared.find(le32(pk, 5));
-            text = "EXECUTE " +
-                   (it == prepared.end() ? std::string("?") : it->second);
+            text = "EXECUTE " + (it == prepared.end() ? std::string("?") : it->second);
             statement = true;
           }
         }
         cut how = cut::killconnection;
         if (!statement || !counts(text, how)) {
-          if (!sendall(server.get(), pk))
-            return;
+          if (!sendall(server.get(), pk)) return;
           continue;
         }
         switch (how) {
-        case cut::killconnection:
-          server.reset();
-          cutmade_ = true;
-          return;
-        case cut::restart:
-          server.reset();
-          server_.restart();
-          cutmade_ = true;
-          return;
-        case cut::killquery:
-        case cut::refusal:
-          if (iscommit(text)) {
-            if (!sendall(
-                    server.get(),
-                    packet(0, std::string(1, static_cast<char>(kComQuery)) +
-                                  "ROLLBACK")))
-              return;
-            swallow = true;
-          }
-          awaitingprepare = false;
-          cutmade_ = true; // before the answer, which lets the program go on
-          if (!sendall(
-                  client.get(),
-                  how == cut::killquery
-                      ? errorpacket(1317, "70100",
-                                    "Query execution was interrupted")
-                      : errorpacket(1644, "45000", "Refused by a trigger")))
+          case cut::killconnection:
+            server.reset();
+            cutmade_ = true;
             return;
-          break;
+          case cut::restart:
+            server.reset();
+            server_.restart();
+            cutmade_ = true;
+            return;
+          case cut::killquery:
+          case cut::refusal:
+            if (iscommit(text)) {
+              if (!sendall(server.get(), packet(0, std::string(1, static_cast<char>(kComQuery)) + "ROLLBACK"))) return;
+              swallow = true;
+            }
+            awaitingprepare = false;
+            cutmade_ = true;  // before the answer, which lets the program go on
+            if (!sendall(client.get(), how == cut::killquery
+                                           ? errorpacket(1317, "70100", "Query execution was interrupted")
+                                           : errorpacket(1644, "45000", "Refused by a trigger")))
+              return;
+            break;
         }
       }
     }
   }
 }
 
-} // namespace brevanth::test
+}  // namespace brevanth::test

@@ -33,7 +33,7 @@ namespace brevanth::test {
 class PrivateServer;
 
 class StatementCut {
-public:
+ public:
   enum class cut { restart, killconnection, killquery, refusal };
   static const char *nameof(cut how);
 
@@ -58,7 +58,7 @@ public:
   // Whether the armed cut was made.
   bool cutmade() const { return cutmade_.load(); }
 
-private:
+ private:
   struct Link {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> done;
@@ -83,4 +83,4 @@ private:
   std::thread acceptor_;
 };
 
-} // namespace brevanth::test
+}  // namespace brevanth::test

@@ -13,30 +13,23 @@
 namespace brevanth::test {
 namespace {
 
-std::string cellof(const std::optional<std::string> &v) {
-  return v ? *v : "<null>";
-}
+std::string cellof(const std::optional<std::string> &v) { return v ? *v : "<null>"; }
 
 bool startswithword(const std::string &text, const char *word) {
   size_t i = 0;
   while (i < text.size() &&
-         (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' ||
-          text[i] == '\t' || text[i] == '(')) {
+         (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t' || text[i] == '(')) {
     ++i;
   }
   const size_t n = std::strlen(word);
   return text.size() >= i + n && asciiequalnocase(text.substr(i, n), word) &&
-         (text.size() == i + n ||
-          !std::isalnum(static_cast<unsigned char>(text[i + n])));
+         (text.size() == i + n || !std::isalnum(static_cast<unsigned char>(text[i + n])));
 }
 
 bool writes(std::string text) {
-  if (text.rfind("EXECUTE ", 0) == 0)
-    text.erase(0, 8);
-  for (const char *w :
-       {"INSERT", "UPDATE", "DELETE", "REPLACE", "TRUNCATE", "COMMIT"}) {
-    if (startswithword(text, w))
-      return true;
+  if (text.rfind("EXECUTE ", 0) == 0) text.erase(0, 8);
+  for (const char *w : {"INSERT", "UPDATE", "DELETE", "REPLACE", "TRUNCATE", "COMMIT"}) {
+    if (startswithword(text, w)) return true;
   }
   return false;
 }
@@ -51,34 +44,27 @@ std::string shortened(const std::string &text) {
 std::string difference(const Snapshot &want, const Snapshot &got) {
   std::ostringstream out;
   std::set<std::string> tables;
-  for (const auto &[t, rows] : want)
-    tables.insert(t);
-  for (const auto &[t, rows] : got)
-    tables.insert(t);
+  for (const auto &[t, rows] : want) tables.insert(t);
+  for (const auto &[t, rows] : got) tables.insert(t);
   for (const std::string &t : tables) {
     const auto w = want.find(t);
     const auto g = got.find(t);
     const std::vector<std::string> none;
     const std::vector<std::string> &wr = w == want.end() ? none : w->second;
     const std::vector<std::string> &gr = g == got.end() ? none : g->second;
-    if (wr == gr)
-      continue;
+    if (wr == gr) continue;
     std::vector<std::string> missing, extra;
-    std::set_difference(wr.begin(), wr.end(), gr.begin(), gr.end(),
-                        std::back_inserter(missing));
-    std::set_difference(gr.begin(), gr.end(), wr.begin(), wr.end(),
-                        std::back_inserter(extra));
+    std::set_difference(wr.begin(), wr.end(), gr.begin(), gr.end(), std::back_inserter(missing));
+    std::set_difference(gr.begin(), gr.end(), wr.begin(), wr.end(), std::back_inserter(extra));
     out << "\n  " << t << ":";
     size_t shown = 0;
     for (const std::string &r : missing) {
-      if (++shown > 6)
-        break;
+      if (++shown > 6) break;
       out << "\n    expected, missing: " << shortened(r);
     }
     shown = 0;
     for (const std::string &r : extra) {
-      if (++shown > 6)
-        break;
+      if (++shown > 6) break;
       out << "\n    found, not expected: " << shortened(r);
     }
   }
@@ -94,46 +80,37 @@ std::string uncommitted(PrivateServer &server) {
       "WHERE trx_rows_modified > 0");
 }
 
-} // namespace
+}  // namespace
 
-Snapshot snapshotof(PrivateServer &server,
-                    const std::vector<std::string> &databases,
+Snapshot snapshotof(PrivateServer &server, const std::vector<std::string> &databases,
                     const std::vector<std::string> &ignored) {
   Snapshot s;
   TestSession link(server.address(), "");
   for (const std::string &db : databases) {
     std::map<std::string, std::vector<std::string>> columns;
-    for (const Row &r :
-         link.exec("SELECT c.TABLE_NAME, c.COLUMN_NAME FROM "
-                   "information_schema.COLUMNS c JOIN "
-                   "information_schema.TABLES t ON t.TABLE_SCHEMA = "
-                   "c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
-                   "WHERE c.TABLE_SCHEMA = '" +
-                   db +
-                   "' AND t.TABLE_TYPE = 'BASE TABLE' ORDER BY c.TABLE_NAME, "
-                   "c.ORDINAL_POSITION")) {
+    for (const Row &r : link.exec("SELECT c.TABLE_NAME, c.COLUMN_NAME FROM "
+                                  "information_schema.COLUMNS c JOIN "
+                                  "information_schema.TABLES t ON t.TABLE_SCHEMA = "
+                                  "c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
+                                  "WHERE c.TABLE_SCHEMA = '" +
+                                  db +
+                                  "' AND t.TABLE_TYPE = 'BASE TABLE' ORDER BY c.TABLE_NAME, "
+                                  "c.ORDINAL_POSITION")) {
       const std::string table = cellof(r[0]);
       // Look-up tables of the moment are the program's scratch, dropped by its
       // clean-up.
-      if (asciiequalnocase(table.substr(0, std::min<size_t>(5, table.size())),
-                           "__tmp"))
-        continue;
+      if (asciiequalnocase(table.substr(0, std::min<size_t>(5, table.size())), "__tmp")) continue;
       const std::string column = cellof(r[1]);
-      if (std::find(ignored.begin(), ignored.end(), table + "." + column) !=
-          ignored.end())
-        continue;
+      if (std::find(ignored.begin(), ignored.end(), table + "." + column) != ignored.end()) continue;
       columns[table].push_back(column);
     }
     for (const auto &[table, cols] : columns) {
       std::string list;
-      for (const std::string &c : cols)
-        list += (list.empty() ? "`" : ", `") + c + "`";
+      for (const std::string &c : cols) list += (list.empty() ? "`" : ", `") + c + "`";
       std::vector<std::string> &rows = s[db + "." + table];
-      for (const Row &r :
-           link.exec("SELECT " + list + " FROM `" + db + "`.`" + table + "`")) {
+      for (const Row &r : link.exec("SELECT " + list + " FROM `" + db + "`.`" + table + "`")) {
         std::string line;
-        for (size_t i = 0; i < r.size(); ++i)
-          line += (i ? " | " : "") + cellof(r[i]);
+        for (size_t i = 0; i < r.size(); ++i) line += (i ? " | " : "") + cellof(r[i]);
         rows.push_back(line);
       }
       std::sort(rows.begin(), rows.end());
@@ -142,13 +119,11 @@ Snapshot snapshotof(PrivateServer &server,
   return s;
 }
 
-std::vector<StatementCut::cut>
-cutsfor(const WriterCase &c, const std::vector<std::string> &statements,
-        std::size_t index) {
+std::vector<StatementCut::cut> cutsfor(const WriterCase &c, const std::vector<std::string> &statements,
+                                       std::size_t index) {
   using cut = StatementCut::cut;
   std::vector<cut> out = {cut::killconnection, cut::killquery};
-  if (writes(statements[index - 1]))
-    out.push_back(cut::refusal);
+  if (writes(statements[index - 1])) out.push_back(cut::refusal);
   std::vector<std::size_t> restarts = c.restartat;
   if (restarts.empty()) {
     for (std::size_t i = 1; i <= statements.size(); ++i) {
@@ -159,13 +134,12 @@ cutsfor(const WriterCase &c, const std::vector<std::string> &statements,
     }
     restarts.push_back(statements.size());
   }
-  if (std::find(restarts.begin(), restarts.end(), index) != restarts.end())
-    out.push_back(cut::restart);
+  if (std::find(restarts.begin(), restarts.end(), index) != restarts.end()) out.push_back(cut::restart);
   return out;
 }
 
-void runwritercase(PrivateServer &server, StatementCut &relay,
-                   const WriterCase &c, const std::filesystem::path &folder) {
+void runwritercase(PrivateServer &server, StatementCut &relay, const WriterCase &c,
+                   const std::filesystem::path &folder) {
   SCOPED_TRACE(c.name);
   auto snap = [&] { return snapshotof(server, c.databases, c.ignored); };
 
@@ -191,8 +165,7 @@ void runwritercase(PrivateServer &server, StatementCut &relay,
 
   for (std::size_t i = 1; i <= statements.size(); ++i) {
     for (const StatementCut::cut how : cutsfor(c, statements, i)) {
-      SCOPED_TRACE(fmt::format("statement {} of {} ({}), {}", i,
-                               statements.size(), shortened(statements[i - 1]),
+      SCOPED_TRACE(fmt::format("statement {} of {} ({}), {}", i, statements.size(), shortened(statements[i - 1]),
                                StatementCut::nameof(how)));
       c.seed(server);
       w = c.make(relay.address(), folder);
@@ -200,8 +173,7 @@ void runwritercase(PrivateServer &server, StatementCut &relay,
       const Outcome out = w->run();
       const std::vector<std::string> seen = relay.disarm();
       if (!relay.cutmade()) {
-        ADD_FAILURE() << "the statement never came: the run made "
-                      << seen.size() << " statements";
+        ADD_FAILURE() << "the statement never came: the run made " << seen.size() << " statements";
         continue;
       }
       const Snapshot after = snap();
@@ -209,12 +181,10 @@ void runwritercase(PrivateServer &server, StatementCut &relay,
         EXPECT_EQ(after, end) << "told success, but the server does not hold "
                                  "what the uncut run left:"
                               << difference(end, after);
-        EXPECT_EQ(out.value, reference.value)
-            << "told success with another answer than the uncut run's";
+        EXPECT_EQ(out.value, reference.value) << "told success with another answer than the uncut run's";
       } else {
         EXPECT_FALSE(out.said.empty()) << "told failure without a reason";
-        const bool named =
-            after == start || (c.partial && c.partial(after, out));
+        const bool named = after == start || (c.partial && c.partial(after, out));
         EXPECT_TRUE(named) << "told failure (" << out.said
                            << "), but the server is neither as it was nor in a "
                               "partial state the answer names:"
@@ -222,31 +192,26 @@ void runwritercase(PrivateServer &server, StatementCut &relay,
       }
       w->settle();
       const Snapshot settled = snap();
-      EXPECT_EQ(settled, out.ok ? end : after)
-          << "what the program did next changed the server after the operation "
-             "had answered"
-          << (out.ok ? "" : " failure: a write told failed reached it later")
-          << ":" << difference(out.ok ? end : after, settled);
+      EXPECT_EQ(settled, out.ok ? end : after) << "what the program did next changed the server after the operation "
+                                                  "had answered"
+                                               << (out.ok ? "" : " failure: a write told failed reached it later")
+                                               << ":" << difference(out.ok ? end : after, settled);
       const std::string open = uncommitted(server);
-      EXPECT_EQ(open, "")
-          << "a link of the program holds changes it has not committed";
+      EXPECT_EQ(open, "") << "a link of the program holds changes it has not committed";
 
       c.seed(server);
       const Outcome again = w->run();
-      EXPECT_TRUE(again.ok)
-          << "the same objects do not work again once the server is back: "
-          << again.said;
+      EXPECT_TRUE(again.ok) << "the same objects do not work again once the server is back: " << again.said;
       if (again.ok) {
         w->settle();
         EXPECT_EQ(snap(), end) << "run again, the same objects did not leave "
                                   "what the uncut run left:"
                                << difference(end, snap());
-        EXPECT_EQ(again.value, reference.value)
-            << "run again, the same objects answered another value";
+        EXPECT_EQ(again.value, reference.value) << "run again, the same objects answered another value";
       }
       w.reset();
     }
   }
 }
 
-} // namespace brevanth::test
+}  // namespace brevanth::test

@@ -36,16 +36,15 @@ class PrivateServer;
 
 // What one run of an operation answered.
 struct Outcome {
-  bool ok = false; // the operation's own answer of success
-  std::string
-      value; // what it read or returned, compared with the uncut run's when ok
-  std::string said; // the reason it gave or logged; a failure must give one
+  bool ok = false;    // the operation's own answer of success
+  std::string value;  // what it read or returned, compared with the uncut run's when ok
+  std::string said;   // the reason it gave or logged; a failure must give one
 };
 
 // The program's objects for one run, with the operation and what the program
 // does after it on the same objects.
 class Writer {
-public:
+ public:
   virtual ~Writer() = default;
   // The operation under test.
   virtual Outcome run() = 0;
@@ -55,30 +54,26 @@ public:
 };
 
 // A Writer from lambdas over objects of type T.
-template <class T> class LambdaWriter : public Writer {
-public:
-  LambdaWriter(std::unique_ptr<T> objects, std::function<Outcome(T &)> run,
-               std::function<void(T &)> settle)
-      : objects_(std::move(objects)), run_(std::move(run)),
-        settle_(std::move(settle)) {}
+template <class T>
+class LambdaWriter : public Writer {
+ public:
+  LambdaWriter(std::unique_ptr<T> objects, std::function<Outcome(T &)> run, std::function<void(T &)> settle)
+      : objects_(std::move(objects)), run_(std::move(run)), settle_(std::move(settle)) {}
   Outcome run() override { return run_(*objects_); }
   void settle() override {
-    if (settle_)
-      settle_(*objects_);
+    if (settle_) settle_(*objects_);
   }
 
-private:
+ private:
   std::unique_ptr<T> objects_;
   std::function<Outcome(T &)> run_;
   std::function<void(T &)> settle_;
 };
 
 template <class T>
-std::unique_ptr<Writer> writer(std::unique_ptr<T> objects,
-                               std::function<Outcome(T &)> run,
+std::unique_ptr<Writer> writer(std::unique_ptr<T> objects, std::function<Outcome(T &)> run,
                                std::function<void(T &)> settle = {}) {
-  return std::make_unique<LambdaWriter<T>>(std::move(objects), std::move(run),
-                                           std::move(settle));
+  return std::make_unique<LambdaWriter<T>>(std::move(objects), std::move(run), std::move(settle));
 }
 
 // The rows of every table of the compared databases: "db.table" to its
@@ -98,9 +93,7 @@ struct WriterCase {
   // Makes the objects, connected to `relay` and keeping files in `folder`
   // (the same folder for every run of the case). Their statements up to
   // here are neither counted nor cut.
-  std::function<std::unique_ptr<Writer>(const ServerAddress &relay,
-                                        const std::filesystem::path &folder)>
-      make;
+  std::function<std::unique_ptr<Writer>(const ServerAddress &relay, const std::filesystem::path &folder)> make;
   // A failed run may leave a state that is neither the start nor the end:
   // true when `state` is such a state and `outcome.said` names it. None:
   // only the start state.
@@ -111,22 +104,20 @@ struct WriterCase {
 };
 
 // The state of the databases as a Snapshot.
-Snapshot snapshotof(PrivateServer &server,
-                    const std::vector<std::string> &databases,
+Snapshot snapshotof(PrivateServer &server, const std::vector<std::string> &databases,
                     const std::vector<std::string> &ignored);
 
 // The cuts made at the `index`-th (1-based) of the uncut run's statements:
 // killconnection and killquery at each; refusal at each that writes
 // (INSERT, UPDATE, DELETE, REPLACE, TRUNCATE, COMMIT); restart where the
 // case's restartat says.
-std::vector<StatementCut::cut>
-cutsfor(const WriterCase &c, const std::vector<std::string> &statements,
-        std::size_t index);
+std::vector<StatementCut::cut> cutsfor(const WriterCase &c, const std::vector<std::string> &statements,
+                                       std::size_t index);
 
 // Runs the case as this file's head says; each broken verdict is a test
 // failure naming the case, the statement and the cut. `folder` is the
 // case's file folder.
-void runwritercase(PrivateServer &server, StatementCut &relay,
-                   const WriterCase &c, const std::filesystem::path &folder);
+void runwritercase(PrivateServer &server, StatementCut &relay, const WriterCase &c,
+                   const std::filesystem::path &folder);
 
-} // namespace brevanth::test
+}  // namespace brevanth::test
