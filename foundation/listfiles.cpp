@@ -1,10 +1,17 @@
 #include "foundation/listfiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <utility>
+
+#include <fmt/core.h>
 
 #include "foundation/contentdigest.h"
 #include "foundation/conversions.h"
@@ -117,21 +124,47 @@ bool readlinesretrying(const std::string& path, StringList& lines) {
   return false;
 }
 
-// Downloads into a fresh name of the local downloads folder (bounded in
-// size and time, foundation/urldownload.h) and names it in `temp`; false,
+// A name of its own for one download in the local downloads folder,
+// reserved by creating it empty: "__TMP", the date and the time (the start
+// clean-ups know), then the process and a count, so that programs sharing
+// the folder, or two loads of one program, never take each other's file.
+bool reservedownloadname(const std::string& folder, std::string& temp, std::string& error) {
+  static std::atomic<unsigned> count{0};
+  const std::string stamp = "__TMP" + getyymmdd(0) + nowhhmmss(false);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = fmt::format("{}/{}_{}_{}.txt", folder, stamp, static_cast<long>(::getpid()), ++count);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0 && ::close(fd) == 0) return true;
+    if (fd >= 0 || errno != EEXIST) {
+      error = fmt::format("cannot create {}: {}", temp, std::strerror(errno));
+      if (fd >= 0) erasefile(temp);
+      return false;
+    }
+  }
+  error = "cannot create a download file of its own in " + folder + ": every name tried is taken";
+  return false;
+}
+
+// Downloads into a name of its own in the local downloads folder (bounded
+// in size and time, foundation/urldownload.h) and names it in `temp`; false,
 // with lasterrorcode -4 and the reason in lasterrortext (and `why`), when
-// the download left no file. A reply of status 200 without a content
-// length is kept: the transfer completed, however long it was meant to be.
+// no list came: the file is then gone. A reply of status 200 without a
+// content length is kept: the transfer completed, however long it was meant
+// to be. A 204 (the server has nothing) is an empty list: the reserved file
+// stays empty.
 bool downloadtotemp(std::string_view url, std::string& temp, std::string& why) {
   const std::string folder = getlocalfolder() + "downloads";
-  temp = folder + "/__TMP" + getyymmdd(0) + nowhhmmss(false) + ".txt";
   std::error_code ec;
   fs::create_directories(folder, ec);
-  erasefile(temp);
-  const HttpDownloadResult result = urlgetfile(url, temp, nullptr);
-  if (result.ok || exists(temp)) return true;
-  why = result.error;
-  qvrlib().lasterrortext = VisibleLine("cannot download " + MaskUrlCredentials(url) + ": " + result.error);
+  std::string error;
+  if (reservedownloadname(folder, temp, error)) {
+    const HttpDownloadResult result = urlgetfile(url, temp, nullptr);
+    if (result.ok || result.replaced || result.nocontent) return true;
+    error = result.error;
+    erasefile(temp);
+  }
+  why = error;
+  qvrlib().lasterrortext = VisibleLine("cannot download " + MaskUrlCredentials(url) + ": " + error);
   qvrlib().lasterrorcode = -4;
   return false;
 }

@@ -28,7 +28,10 @@ enum class tlistfailure { byloader, bycaller };
 // From a file (decoded as platform/codepage.h decides: a byte-order mark or
 // valid UTF-8 text is UTF-8, otherwise Windows-1252; lines end at CR LF, LF
 // or CR) or, for a name starting with
-// "http", a download (bounded as foundation/urldownload.h's urlgetfile is).
+// "http", a download (bounded as foundation/urldownload.h's urlgetfile is)
+// into a file of its own in the local data folder's "downloads", erased
+// once read. Only a whole 200 reply is the list; a 204 (the server has
+// nothing) is an empty one; any other reply is a failed download.
 // A missing file gives an empty list and lasterrorcode 0;
 // any failure (a download that failed too) an empty list, lasterrorcode -4
 // and the message in lasterrortext. False on failure.

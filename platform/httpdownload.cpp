@@ -66,6 +66,20 @@ void addlog(std::vector<std::string>* log, std::string line) {
   if (log) log->push_back(std::move(line));
 }
 
+// Why a reply below 400 other than 200 is not the file, after its status.
+std::string notthefile(long status, const std::string& statusline) {
+  const char* why = "a reply other than 200 is not the file";
+  if (status == 204)
+    why = "the server has no content to give";
+  else if (status == 206)
+    why = "only part of the file came";
+  else if (status == 304)
+    why = "the server sent no file (not modified)";
+  else if (status >= 300 && status < 400)
+    why = "a redirect without an address to follow";
+  return fmt::format("{}: {}", statusline.empty() ? fmt::format("HTTP status {}", status) : statusline, why);
+}
+
 }  // namespace
 
 HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
@@ -159,22 +173,29 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
     fail(t.statusline.empty() ? fmt::format("HTTP status {}", status) : t.statusline);
     return result;
   }
+  // A completed transfer of another status is still no file: a 206 brought
+  // a part, a 204 or 304 nothing, a redirect with no address its own page.
+  if (status != 200) {
+    ::unlink(temp.c_str());
+    result.nocontent = status == 204;
+    fail(notthefile(status, t.statusline));
+    return result;
+  }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     std::string message = fmt::format("cannot replace {}: {}", target, std::strerror(errno));
     ::unlink(temp.c_str());
     fail(message);
     return result;
   }
+  result.replaced = true;
   result.ok = true;
-  if (status == 200) {
-    auto size = std::filesystem::file_size(targetpath, ec);
-    if (contentlength < 0) {
-      result.ok = false;
-      result.error = "the reply carried no content length";
-    } else if (ec || static_cast<curl_off_t>(size) != contentlength) {
-      result.ok = false;
-      result.error = "the file's size differs from the reply's content length";
-    }
+  auto size = std::filesystem::file_size(targetpath, ec);
+  if (contentlength < 0) {
+    result.ok = false;
+    result.error = "the reply carried no content length";
+  } else if (ec || static_cast<curl_off_t>(size) != contentlength) {
+    result.ok = false;
+    result.error = "the file's size differs from the reply's content length";
   }
   return result;
 }

@@ -4,10 +4,13 @@
 // proxy are those of platform/httpoptions.h. The body goes to a
 // temporary file beside the target; the target is replaced only when the
 // transfer completed, so a failed download keeps the old file and leaves
-// nothing new. A reply of status 200 without a content length is kept but
-// reported as false, since its completeness cannot be told; a reply of status
-// 400 or above is a failure, as is one past the options' filelimitbytes or,
-// when totaltimeoutms is set, one not whole within it.
+// nothing new. Only a reply of status 200 is the file: any other status
+// (a 204 or 304 without a body, a 206 with a part, a redirect without an
+// address to follow, a 400 or above) fails, the status named in the error. A
+// reply of status 200 without a content length is kept but reported as
+// false, since its completeness cannot be told. A reply past the options'
+// filelimitbytes fails, and so, when totaltimeoutms is set, does one not
+// whole within it.
 //
 // Log lines (given to `log` when set): "Proxy Info:", host, port, user (never
 // the password) when a proxy is used; "Asking for: " + URL; "Reply: " +
@@ -40,6 +43,13 @@ struct HttpDownloadResult {
   long status = 0;          // 0 when no reply arrived
   std::string statusline;   // "HTTP/1.1 200 OK"
   std::string error;        // the failure message; empty on success
+  // The target now holds the reply's body: after a success, and after a 200
+  // kept without a content length to confirm it.
+  bool replaced = false;
+  // The server answered 204: it has nothing to give. Not ok (no file came,
+  // the target is as it was); a caller for which nothing is a valid answer
+  // (an empty list) may take it as one.
+  bool nocontent = false;
 };
 
 HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,

@@ -5,11 +5,15 @@
 //
 // Each line break and control character is written visibly as a backslash
 // form ("\r", "\n", "\t", "\x1B"), and so are the C1 controls, the Unicode
-// line and paragraph separators and the marks that reverse a line's order
-// ("\u0085", "\u2028", "\u202E"); a byte that is not part of well-formed
-// UTF-8 is written "\xNN". A backslash stays as it is, so a text made
-// visible once comes back the same the next time: the program's line
-// writers may pass a line through again without escaping it twice.
+// line and paragraph separators, the marks that reverse a line's order and
+// the format characters that show nothing (zero-width spaces and joiners,
+// the word joiner and invisible operators, the byte-order mark, the soft
+// hyphen, the interlinear annotation marks and the tag characters):
+// "\u0085", "\u2028", "\u202E", "\u200B", "\U000E0041"; a byte that is not
+// part of well-formed UTF-8 is written "\xNN". A backslash stays as it is,
+// so a text made visible once comes back the same the next time: the
+// program's line writers may pass a line through again without escaping it
+// twice.
 #pragma once
 
 #include <string>

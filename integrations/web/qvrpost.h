@@ -15,10 +15,11 @@
 // GetFile, PostFile, PostNoFile, OpenURL and NetCheck never raise: they
 // report through their result, pErrstr, ResponseText and the log. PostRaw
 // and PostXML throw EQVRPostError. A reply of status 400 or above counts as
-// a failed request. Log lines carry the local date and time; no password
-// is logged. The log is written to "QVRPost/<dd>.qvrpost.log" under the
-// local data folder at Savelog and when the client is freed; a day's file
-// more than a day old is started afresh, so each restarts after a month.
+// a failed request; for GetFile so does every reply but a whole 200. Log
+// lines carry the local date and time; no password is logged. The log is
+// written to "QVRPost/<dd>.qvrpost.log" under the local data folder at
+// Savelog and when the client is freed; a day's file more than a day old is
+// started afresh, so each restarts after a month.
 //
 // NetCheck without an address opens BREVANTH_NETCHECK_URL; without that
 // setting it fails, naming it.
@@ -81,9 +82,11 @@ class TQVRPost {
   std::string PostRaw(const std::string& aTargetURL, const std::string& aFileName,
                       const std::string& aContentType);
   std::string PostXML(const std::string& aTargetURL, const std::string& aFileName);
-  // True after a complete transfer; false after any failure and for a 200
-  // reply without (or with another) content length. The old file stays
-  // until a transfer completed.
+  // True after a whole 200 reply; false after any failure, for a 200 reply
+  // without (or with another) content length, and for any other status (a
+  // 204 or 304 without a body, a 206 with a part, a redirect without an
+  // address to follow), whose status line pErrstr names. The old file stays
+  // until a whole 200 reply came.
   bool GetFile(std::string_view aSourceURL, const std::string& aFileName);
   // True when the address answered 200 with a whole reply; ReplyStr,
   // ResponseCode, ResponseText and Headers (each ":" as "=") hold the

@@ -45,6 +45,11 @@ class ListFailures : public ::testing::Test {
 TEST_F(ListFailures, AreToldOnceUnlessTheCallerAnswersThem) {
   LocalHttpServer server;
   server.on("/cut.txt", {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nA=1\r\n"});
+  server.on("/found.txt", {LocalHttpServer::status(302, "Found", "<p>see elsewhere</p>", "text/html")});
+  server.on("/part.txt", {"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-3/10\r\nContent-Length: 4\r\n"
+                          "Connection: close\r\n\r\nA=1\n"});
+  server.on("/same.txt", {"HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n"});
+  server.on("/none.txt", {"HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n"});
   server.on("/huge.txt", {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(HttpOptions::kReplyLimitBytes + 1) +
                           "\r\nConnection: close\r\n\r\n"});
   const std::string host = "127.0.0.1:" + std::to_string(server.port());
@@ -58,6 +63,11 @@ TEST_F(ListFailures, AreToldOnceUnlessTheCallerAnswersThem) {
       {"http://127.0.0.1:1/codes.txt", "http://127.0.0.1:1/codes.txt", "onnect"},
       {"http://" + host + "/cut.txt", "http://" + host + "/cut.txt", "partial"},
       {"http://" + host + "/huge.txt", "http://" + host + "/huge.txt", "larger than 64 MiB"},
+      {"http://" + host + "/found.txt", "http://" + host + "/found.txt", "(HTTP/1.1 302 Found: "},
+      {"http://" + host + "/part.txt", "http://" + host + "/part.txt", "(HTTP/1.1 206 Partial Content: "},
+      {"http://" + host + "/same.txt", "http://" + host + "/same.txt", "(HTTP/1.1 304 Not Modified: "},
+      // The server has nothing: an empty list, no failure.
+      {"http://" + host + "/none.txt", "", ""},
       {"http://lab:Pw5ecret@" + host + "/codes.txt", "http://lab:***@" + host + "/codes.txt", "unencrypted"},
       {at("queue.txt"), at("queue.txt"), "(not a file)"},
       // Reading it at offset 0 fails, even for the superuser.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "foundation/cipher.h"
@@ -62,6 +66,10 @@ TEST_F(ListFromUrl, AFailedDownloadIsToldAsOne) {
   server.on("/cut.txt", {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nA=1\r\n"});
   server.on("/huge.txt", {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(HttpOptions::kReplyLimitBytes + 1) +
                           "\r\nConnection: close\r\n\r\n"});
+  server.on("/moved.txt", {LocalHttpServer::status(301, "Moved Permanently", "<p>moved</p>", "text/html")});
+  server.on("/part.txt", {"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-4/10\r\nContent-Length: 5\r\n"
+                          "Connection: close\r\n\r\nA=1\r\n"});
+  server.on("/same.txt", {"HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n"});
   const std::string account = "http://lab:Pw5ecret@127.0.0.1:" + std::to_string(server.port()) + "/codes.txt";
   struct Case {
     std::string url;
@@ -71,6 +79,10 @@ TEST_F(ListFromUrl, AFailedDownloadIsToldAsOne) {
       {server.url("/cut.txt"), "partial"},
       {server.url("/huge.txt"), "larger than 64 MiB"},
       {"http://127.0.0.1:1/codes.txt", "connect"},
+      // Not a list, though the transfer completed: the address and the status.
+      {server.url("/moved.txt"), server.url("/moved.txt") + ": HTTP/1.1 301 Moved Permanently: "},
+      {server.url("/part.txt"), server.url("/part.txt") + ": HTTP/1.1 206 Partial Content: "},
+      {server.url("/same.txt"), server.url("/same.txt") + ": HTTP/1.1 304 Not Modified: "},
       {account, "http://lab:***@127.0.0.1:" + std::to_string(server.port()) + "/codes.txt"},
   };
   for (const Case& c : cases) {
@@ -88,6 +100,75 @@ TEST_F(ListFromUrl, AFailedDownloadIsToldAsOne) {
       EXPECT_EQ(downloads(), 0u);
     }
   }
+}
+
+// A server that answers 204 has nothing to give: the list is empty, and
+// that is no failure.
+TEST_F(ListFromUrl, ANoContentReplyIsAnEmptyList) {
+  LocalHttpServer server;
+  server.on("/none.txt", {"HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n"});
+  for (const bool bylines : {false, true}) {
+    SCOPED_TRACE(bylines ? "lines" : "list");
+    StringList list{"stale"};
+    qvrlib().lasterrorcode = 7;
+    EXPECT_TRUE(bylines ? loadlinesfromfile(list, server.url("/none.txt"))
+                        : loadlistfromfile(list, server.url("/none.txt")));
+    EXPECT_TRUE(list.empty());
+    // The line loader leaves lasterrorcode to the failures it meets.
+    EXPECT_EQ(qvrlib().lasterrorcode, bylines ? 7 : 0);
+    EXPECT_EQ(downloads(), 0u);
+  }
+}
+
+// Two programs sharing the local data folder load different lists by
+// address at the same moments, round after round: each gets its own list,
+// whole, every time, and no download is left behind.
+TEST_F(ListFromUrl, ProgramsSharingTheFolderEachGetTheirOwnList) {
+  LocalHttpServer server;
+  const auto listof = [](char mark, int lines) {
+    StringList list;
+    for (int i = 0; i < lines; ++i) list.push_back(mark + std::to_string(i));
+    return list;
+  };
+  const auto bodyof = [](const StringList& list) {
+    std::string body;
+    for (const std::string& line : list) body += line + "\r\n";
+    return body;
+  };
+  const StringList mine = listof('A', 200), theirs = listof('B', 300);
+  server.on("/a.txt", {LocalHttpServer::ok(bodyof(mine))});
+  server.on("/b.txt", {LocalHttpServer::ok(bodyof(theirs))});
+  constexpr int kRounds = 100;
+  // The rounds whose list was not the program's own.
+  const auto rounds = [&server](const std::string& path, const StringList& own) {
+    int wrong = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      StringList list;
+      if (!loadlistfromfile(list, server.url(path)) || list != own) ++wrong;
+    }
+    return wrong;
+  };
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(go[1]);
+    char start = 0;
+    if (::read(go[0], &start, 1) != 1) ::_exit(100);
+    // _exit: the child runs none of this process's destructors.
+    ::_exit(std::min(rounds("/b.txt", theirs), 99));
+  }
+  ::close(go[0]);
+  ASSERT_EQ(::write(go[1], "1", 1), 1);
+  ::close(go[1]);
+  const int wrong = rounds("/a.txt", mine);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(wrong, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the rounds the other program's list was not its own";
+  EXPECT_EQ(downloads(), 0u);
 }
 
 // A list's download is bounded as a reply kept in memory is, since the list

@@ -91,6 +91,43 @@ TEST_F(QVRPostTest, FailedGetFileKeepsTheOldFileAndTheErrorText) {
   EXPECT_EQ(dir_.read("f.txt"), "streamed");
 }
 
+// Only a whole 200 reply is the file: a redirect without an address, a
+// part, or a reply without a body answers false, names its status, and
+// leaves the old file as it was.
+TEST_F(QVRPostTest, GetFileTakesOnlyAWhole200ReplyAsTheFile) {
+  LocalHttpServer server;
+  struct Case {
+    std::string path;
+    std::string reply;
+    int status;
+    std::string statusline;
+  } cases[] = {
+      {"/moved", LocalHttpServer::status(301, "Moved Permanently", "<p>moved</p>", "text/html"), 301,
+       "HTTP/1.1 301 Moved Permanently"},
+      {"/found", LocalHttpServer::status(302, "Found", "<p>see elsewhere</p>", "text/html"), 302, "HTTP/1.1 302 Found"},
+      {"/part",
+       "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-3/10\r\nContent-Length: 4\r\n"
+       "Connection: close\r\n\r\npart",
+       206, "HTTP/1.1 206 Partial Content"},
+      {"/none", "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n", 204, "HTTP/1.1 204 No Content"},
+      {"/same", "HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n", 304, "HTTP/1.1 304 Not Modified"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    server.on(c.path, {c.reply});
+    test::TempDir dir;
+    dir.write("f.txt", "old");
+    auto client = TQVRPost::Create();
+    EXPECT_FALSE(client->GetFile(server.url(c.path), (dir.path() / "f.txt").string()));
+    EXPECT_EQ(dir.read("f.txt"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(client->ResponseCode, c.status);
+    EXPECT_EQ(client->ResponseText, c.statusline);
+    EXPECT_EQ(client->ReportError().rfind(c.statusline + ": ", 0), 0u) << client->ReportError();
+    EXPECT_EQ(text(client->pLogList.back()), "Exception:" + client->ReportError() + " " + server.url(c.path));
+  }
+}
+
 TEST_F(QVRPostTest, HttpsDownloadNeedsATrustedCertificate) {
   test::TestCertificate certificate(dir_.path() / "lab-ca.pem");
   LocalHttpServer server(certificate);

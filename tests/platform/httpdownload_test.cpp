@@ -128,12 +128,57 @@ TEST(HttpDownload, ADownloadPastItsBoundsFailsAndLeavesTheOldFile) {
   }
 }
 
+// A transfer that completed is still no file unless its reply is a 200: a
+// part, nothing at all, or a redirect's own page leaves the old file as it
+// was and names the status.
+TEST(HttpDownload, OnlyAWhole200ReplyIsTheFile) {
+  LocalHttpServer server;
+  struct Case {
+    std::string path;
+    std::string reply;
+    long status;
+    std::string why;  // in the error, after the status line
+  } cases[] = {
+      {"/moved", LocalHttpServer::status(301, "Moved Permanently", "<p>moved</p>", "text/html"), 301,
+       "HTTP/1.1 301 Moved Permanently: a redirect without an address to follow"},
+      {"/found", LocalHttpServer::status(302, "Found", "<p>see elsewhere</p>", "text/html"), 302,
+       "HTTP/1.1 302 Found: a redirect without an address to follow"},
+      {"/part",
+       "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-3/10\r\nContent-Length: 4\r\n"
+       "Connection: close\r\n\r\npart",
+       206, "HTTP/1.1 206 Partial Content: only part of the file came"},
+      {"/none", "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n", 204,
+       "HTTP/1.1 204 No Content: the server has no content to give"},
+      {"/same", "HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n", 304,
+       "HTTP/1.1 304 Not Modified: the server sent no file (not modified)"},
+      {"/other", LocalHttpServer::status(203, "Non-Authoritative Information", "copy"), 203,
+       "HTTP/1.1 203 Non-Authoritative Information: a reply other than 200 is not the file"},
+  };
+  for (const Case& c : cases) {
+    server.on(c.path, {c.reply});
+    test::TempDir dir;
+    dir.write("out.txt", "old");
+    std::vector<std::string> log;
+    const HttpDownloadResult r = HttpGetFile(server.url(c.path), (dir.path() / "out.txt").string(), {}, &log);
+    EXPECT_FALSE(r.ok) << c.path;
+    EXPECT_FALSE(r.replaced) << c.path;
+    EXPECT_EQ(r.nocontent, c.status == 204) << c.path;
+    EXPECT_EQ(r.status, c.status) << c.path;
+    EXPECT_EQ(r.error, c.why) << c.path;
+    EXPECT_EQ(dir.read("out.txt"), "old") << c.path;
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"out.txt"}) << c.path;
+    ASSERT_FALSE(log.empty()) << c.path;
+    EXPECT_EQ(log.back(), "Exception:" + r.error + " " + server.url(c.path)) << c.path;
+  }
+}
+
 TEST(HttpDownload, ReplyWithoutContentLengthIsKeptButNotConfirmed) {
   LocalHttpServer server;
   server.on("/stream", {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nstreamed"});
   test::TempDir dir;
   HttpDownloadResult r = HttpGetFile(server.url("/stream"), (dir.path() / "s.txt").string(), {});
   EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.replaced);
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(dir.read("s.txt"), "streamed");
 }

@@ -24,6 +24,18 @@ TEST(VisibleLine, EveryControlIsWrittenVisiblyAndNothingElseChanges) {
       {"next\xC2\x85line", "next\\u0085line"},
       {"para\xE2\x80\xA8graph\xE2\x80\xA9", "para\\u2028graph\\u2029"},
       {"\xE2\x80\xAEtxt.exe", "\\u202Etxt.exe"},
+      {"\xD8\x9C" "arabic mark", "\\u061Carabic mark"},
+      // Format characters that show nothing.
+      {"pass\xE2\x80\x8Bword", "pass\\u200Bword"},
+      {"\xE2\x80\x8C\xE2\x80\x8D", "\\u200C\\u200D"},
+      {"\xE2\x81\xA0\xE2\x81\xA1\xE2\x81\xA2\xE2\x81\xA3\xE2\x81\xA4", "\\u2060\\u2061\\u2062\\u2063\\u2064"},
+      {"\xEF\xBB\xBF" "bom", "\\uFEFFbom"},
+      {"soft\xC2\xADhyphen", "soft\\u00ADhyphen"},
+      {"\xEF\xBF\xB9\xEF\xBF\xBA\xEF\xBF\xBB", "\\uFFF9\\uFFFA\\uFFFB"},
+      {"tag\xF3\xA0\x80\x80\xF3\xA0\x81\x81\xF3\xA0\x81\xBF", "tag\\U000E0000\\U000E0041\\U000E007F"},
+      // Their neighbours show, and stay.
+      {"\xD8\x9B\xE2\x80\x8A\xE2\x81\xA5\xEF\xBF\xBC\xF3\xA0\x82\x80",
+       "\xD8\x9B\xE2\x80\x8A\xE2\x81\xA5\xEF\xBF\xBC\xF3\xA0\x82\x80"},
       {"bad \x9B byte \xFF", "bad \\x9B byte \\xFF"},
       {"cut \xC3", "cut \\xC3"},
       // Nothing to show otherwise.
