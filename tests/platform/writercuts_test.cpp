@@ -20,7 +20,7 @@ struct Link {
   TSQLConnection con;
 };
 
-std::unique_ptr<Link> linkto(const test::ServerAddress &a) {
+std::unique_ptr<Link> linkto(const test::ServerAddress& a) {
   auto l = std::make_unique<Link>();
   l->con.SetParam("HostName", a.host);
   l->con.SetParam("Port", std::to_string(a.port));
@@ -31,46 +31,51 @@ std::unique_ptr<Link> linkto(const test::ServerAddress &a) {
   return l;
 }
 
-// Two rows in one transaction: all or nothing, the failure told.
-test::Outcome whole(Link &l) {
+// Two rows in one transaction, one a prepared statement's: all or nothing,
+// the failure told.
+test::Outcome whole(Link& l) {
   try {
     if (!l.con.Connected()) l.con.Open();
     l.con.StartTransaction();
     l.con.ExecuteDirect("INSERT INTO t VALUES (1, 'one')");
-    l.con.ExecuteDirect("UPDATE t SET v = 'two' WHERE id = 2");
+    TSQLDataSet q;
+    q.SetSQLConnection(&l.con);
+    q.SetSQLText("UPDATE t SET v = :v WHERE id = 2");
+    q.ParamByName("v").SetAsString("two");
+    q.ExecSQL();
     l.con.Commit();
     return {true, "", ""};
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     try {
       if (l.con.InTransaction()) l.con.Rollback();
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
     }
     return {false, "", e.what()};
   }
 }
 
 // The same two rows one at a time, the second's failure swallowed.
-test::Outcome careless(Link &l) {
+test::Outcome careless(Link& l) {
   try {
     if (!l.con.Connected()) l.con.Open();
     l.con.ExecuteDirect("INSERT INTO t VALUES (1, 'one')");
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     return {false, "", e.what()};
   }
   try {
     l.con.ExecuteDirect("UPDATE t SET v = 'two' WHERE id = 2");
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
   }
   return {true, "", ""};
 }
 
 class WriterCuts : public ::testing::Test {
  protected:
-  test::WriterCase caseof(test::Outcome (*op)(Link &)) {
+  test::WriterCase caseof(test::Outcome (*op)(Link&)) {
     test::WriterCase c;
     c.name = "two rows";
     c.databases = {"lab"};
-    c.seed = [](test::PrivateServer &s) {
+    c.seed = [](test::PrivateServer& s) {
       s.exec("CREATE DATABASE IF NOT EXISTS lab");
       s.exec(
           "CREATE OR REPLACE TABLE t (id INT PRIMARY KEY, v VARCHAR(8)) "
@@ -78,7 +83,7 @@ class WriterCuts : public ::testing::Test {
           "lab");
       s.exec("INSERT INTO t VALUES (2, 'old')", "lab");
     };
-    c.make = [op](const test::ServerAddress &a, const std::filesystem::path &) {
+    c.make = [op](const test::ServerAddress& a, const std::filesystem::path&) {
       return test::writer<Link>(linkto(a), op);
     };
     return c;

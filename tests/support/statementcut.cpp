@@ -28,8 +28,8 @@ class Fd {
  public:
   explicit Fd(int fd = -1) : fd_(fd) {}
   ~Fd() { reset(); }
-  Fd(const Fd &) = delete;
-  Fd &operator=(const Fd &) = delete;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
   void reset() {
     if (fd_ >= 0) ::close(fd_);
@@ -40,8 +40,8 @@ class Fd {
   int fd_;
 };
 
-bool sendall(int fd, const std::string &bytes) {
-  const char *p = bytes.data();
+bool sendall(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
   size_t n = bytes.size();
   while (n > 0) {
     const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
@@ -53,21 +53,21 @@ bool sendall(int fd, const std::string &bytes) {
   return true;
 }
 
-int connectto(const ServerAddress &server) {
+int connectto(const ServerAddress& server) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(server.port));
   if (::inet_pton(AF_INET, server.host.c_str(), &a.sin_addr) != 1 ||
-      ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+      ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     ::close(fd);
     return -1;
   }
   return fd;
 }
 
-uint32_t le32(const std::string &s, size_t at) {
+uint32_t le32(const std::string& s, size_t at) {
   return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) |
          static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
          static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16 |
@@ -75,7 +75,7 @@ uint32_t le32(const std::string &s, size_t at) {
 }
 
 // Takes the whole packets off the front of `pending`.
-std::vector<std::string> packetsof(std::string &pending) {
+std::vector<std::string> packetsof(std::string& pending) {
   std::vector<std::string> out;
   while (pending.size() >= 4) {
     const size_t length = static_cast<unsigned char>(pending[0]) | static_cast<unsigned char>(pending[1]) << 8 |
@@ -87,7 +87,7 @@ std::vector<std::string> packetsof(std::string &pending) {
   return out;
 }
 
-std::string packet(unsigned char sequence, const std::string &payload) {
+std::string packet(unsigned char sequence, const std::string& payload) {
   std::string p(4, '\0');
   p[0] = static_cast<char>(payload.size() & 0xff);
   p[1] = static_cast<char>((payload.size() >> 8) & 0xff);
@@ -96,7 +96,7 @@ std::string packet(unsigned char sequence, const std::string &payload) {
   return p + payload;
 }
 
-std::string errorpacket(unsigned code, const char *state, const std::string &message) {
+std::string errorpacket(unsigned code, const char* state, const std::string& message) {
   std::string payload;
   payload += static_cast<char>(0xff);
   payload += static_cast<char>(code & 0xff);
@@ -113,9 +113,33 @@ bool iscommit(std::string t) {
   return asciiequalnocase(t, "COMMIT");
 }
 
+// The link id a server's greeting gives; 0 when it is no greeting.
+unsigned long greetingid(const std::string& pk) {
+  if (pk.size() < 5 || static_cast<unsigned char>(pk[4]) != 10) return 0;
+  const size_t end = pk.find('\0', 5);
+  if (end == std::string::npos || pk.size() < end + 5) return 0;
+  return le32(pk, end + 1);
+}
+
+// Sends a ROLLBACK on the server's side of a link and waits for its answer,
+// which is dropped; false when the link ended first.
+bool rollback(int server, std::string& fromserver) {
+  if (!sendall(server, packet(0, std::string(1, static_cast<char>(kComQuery)) + "ROLLBACK"))) return false;
+  char buf[4096];
+  for (;;) {
+    std::vector<std::string> answers = packetsof(fromserver);
+    if (!answers.empty()) return true;
+    pollfd p{server, POLLIN, 0};
+    if (::poll(&p, 1, 30000) <= 0) return false;
+    const ssize_t n = ::recv(server, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    fromserver.append(buf, static_cast<size_t>(n));
+  }
+}
+
 }  // namespace
 
-const char *StatementCut::nameof(cut how) {
+const char* StatementCut::nameof(cut how) {
   switch (how) {
     case cut::restart:
       return "the server restarted";
@@ -129,8 +153,8 @@ const char *StatementCut::nameof(cut how) {
   return "?";
 }
 
-StatementCut::StatementCut(PrivateServer &server) : server_(server) {
-  const ServerAddress &s = server_.address();
+StatementCut::StatementCut(PrivateServer& server) : server_(server) {
+  const ServerAddress& s = server_.address();
   if (s.host.empty() || s.port == 0) throw std::runtime_error("the relay needs the server's TCP address");
   listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
   if (listener_ < 0) throw std::runtime_error(std::string("no socket for the relay: ") + std::strerror(errno));
@@ -138,8 +162,8 @@ StatementCut::StatementCut(PrivateServer &server) : server_(server) {
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof a;
-  if (::bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len) != 0 || ::listen(listener_, 64) != 0) {
+  if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::listen(listener_, 64) != 0) {
     const std::string why = std::strerror(errno);
     ::close(listener_);
     throw std::runtime_error("the relay cannot listen: " + why);
@@ -155,7 +179,7 @@ StatementCut::~StatementCut() {
   stop_ = true;
   acceptor_.join();
   std::lock_guard<std::mutex> guard(linksmutex_);
-  for (Link &l : links_) l.thread.join();
+  for (Link& l : links_) l.thread.join();
   ::close(listener_);
 }
 
@@ -174,7 +198,25 @@ std::vector<std::string> StatementCut::disarm() {
   return std::move(seen_);
 }
 
-bool StatementCut::counts(const std::string &text, cut &how) {
+// Waits until the server has ended link `id` (and so rolled back what it had
+// not committed), as a killed link's statement is answered only then.
+void StatementCut::waitgone(unsigned long id) {
+  if (id == 0) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until) {
+    try {
+      const std::vector<Row> rows =
+          runonserver(server_.address(), "",
+                      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + std::to_string(id));
+      if (!rows.empty() && rows[0][0] && *rows[0][0] == "0") return;
+    } catch (const std::exception&) {
+      return;  // the server itself is gone: so is the link
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+bool StatementCut::counts(const std::string& text, cut& how) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (!armed_) return false;
   seen_.push_back(text);
@@ -217,9 +259,9 @@ void StatementCut::relay(int clientfd) {
   if (server.get() < 0) return;
   std::string fromclient, fromserver;
   std::map<uint32_t, std::string> prepared;  // statement id to its text
+  unsigned long linkid = 0;                  // the server's id of this link, from its greeting
   std::string preparing;                     // the text of a prepare not yet answered
   bool awaitingprepare = false;
-  bool swallow = false;  // the answer to a ROLLBACK sent in place of a COMMIT is dropped
   char buf[16384];
   while (!stop_) {
     pollfd p[2] = {{client.get(), POLLIN, 0}, {server.get(), POLLIN, 0}};
@@ -228,11 +270,8 @@ void StatementCut::relay(int clientfd) {
       const ssize_t n = ::recv(server.get(), buf, sizeof buf, 0);
       if (n <= 0) return;
       fromserver.append(buf, static_cast<size_t>(n));
-      for (const std::string &pk : packetsof(fromserver)) {
-        if (swallow) {
-          swallow = false;
-          continue;
-        }
+      for (const std::string& pk : packetsof(fromserver)) {
+        if (linkid == 0 && static_cast<unsigned char>(pk[3]) == 0) linkid = greetingid(pk);
         if (awaitingprepare && static_cast<unsigned char>(pk[3]) == 1 && pk.size() > 4) {
           const auto first = static_cast<unsigned char>(pk[4]);
           if (first == 0x00 && pk.size() >= 9) prepared[le32(pk, 5)] = preparing;
@@ -245,7 +284,7 @@ void StatementCut::relay(int clientfd) {
       const ssize_t n = ::recv(client.get(), buf, sizeof buf, 0);
       if (n <= 0) return;
       fromclient.append(buf, static_cast<size_t>(n));
-      for (const std::string &pk : packetsof(fromclient)) {
+      for (const std::string& pk : packetsof(fromclient)) {
         std::string text;
         bool statement = false;
         if (pk.size() > 4 && static_cast<unsigned char>(pk[3]) == 0) {
@@ -269,6 +308,7 @@ void StatementCut::relay(int clientfd) {
         switch (how) {
           case cut::killconnection:
             server.reset();
+            waitgone(linkid);
             cutmade_ = true;
             return;
           case cut::restart:
@@ -278,10 +318,9 @@ void StatementCut::relay(int clientfd) {
             return;
           case cut::killquery:
           case cut::refusal:
-            if (iscommit(text)) {
-              if (!sendall(server.get(), packet(0, std::string(1, static_cast<char>(kComQuery)) + "ROLLBACK"))) return;
-              swallow = true;
-            }
+            // The ROLLBACK is done before the program hears of the failure,
+            // as the server's own failed COMMIT is.
+            if (iscommit(text) && !rollback(server.get(), fromserver)) return;
             awaitingprepare = false;
             cutmade_ = true;  // before the answer, which lets the program go on
             if (!sendall(client.get(), how == cut::killquery

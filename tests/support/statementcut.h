@@ -35,17 +35,17 @@ class PrivateServer;
 class StatementCut {
  public:
   enum class cut { restart, killconnection, killquery, refusal };
-  static const char *nameof(cut how);
+  static const char* nameof(cut how);
 
   // Listens on a free loopback port in front of `server`, which outlives the
   // relay; throws std::runtime_error when it cannot.
-  explicit StatementCut(PrivateServer &server);
+  explicit StatementCut(PrivateServer& server);
   ~StatementCut();
-  StatementCut(const StatementCut &) = delete;
-  StatementCut &operator=(const StatementCut &) = delete;
+  StatementCut(const StatementCut&) = delete;
+  StatementCut& operator=(const StatementCut&) = delete;
 
   // The relay's address (the server's account, the relay's host and port).
-  const ServerAddress &address() const { return address_; }
+  const ServerAddress& address() const { return address_; }
 
   // Starts counting from zero; the `at`-th statement (1 for the first)
   // counted from now is cut as `how`. 0 cuts none: the statements are only
@@ -65,10 +65,11 @@ class StatementCut {
   };
   void acceptloop();
   void relay(int client);
+  void waitgone(unsigned long id);
   // Counts a statement; true when it is the one to cut (and how).
-  bool counts(const std::string &text, cut &how);
+  bool counts(const std::string& text, cut& how);
 
-  PrivateServer &server_;
+  PrivateServer& server_;
   ServerAddress address_;
   int listener_ = -1;
   std::atomic<bool> stop_{false};

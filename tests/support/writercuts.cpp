@@ -13,9 +13,9 @@
 namespace brevanth::test {
 namespace {
 
-std::string cellof(const std::optional<std::string> &v) { return v ? *v : "<null>"; }
+std::string cellof(const std::optional<std::string>& v) { return v ? *v : "<null>"; }
 
-bool startswithword(const std::string &text, const char *word) {
+bool startswithword(const std::string& text, const char* word) {
   size_t i = 0;
   while (i < text.size() &&
          (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t' || text[i] == '(')) {
@@ -28,42 +28,42 @@ bool startswithword(const std::string &text, const char *word) {
 
 bool writes(std::string text) {
   if (text.rfind("EXECUTE ", 0) == 0) text.erase(0, 8);
-  for (const char *w : {"INSERT", "UPDATE", "DELETE", "REPLACE", "TRUNCATE", "COMMIT"}) {
+  for (const char* w : {"INSERT", "UPDATE", "DELETE", "REPLACE", "TRUNCATE", "COMMIT"}) {
     if (startswithword(text, w)) return true;
   }
   return false;
 }
 
-std::string shortened(const std::string &text) {
+std::string shortened(const std::string& text) {
   std::string t = text.size() > 160 ? text.substr(0, 160) + "..." : text;
   std::replace(t.begin(), t.end(), '\n', ' ');
   return t;
 }
 
 // The tables whose rows differ, with the rows that only one side has.
-std::string difference(const Snapshot &want, const Snapshot &got) {
+std::string difference(const Snapshot& want, const Snapshot& got) {
   std::ostringstream out;
   std::set<std::string> tables;
-  for (const auto &[t, rows] : want) tables.insert(t);
-  for (const auto &[t, rows] : got) tables.insert(t);
-  for (const std::string &t : tables) {
+  for (const auto& [t, rows] : want) tables.insert(t);
+  for (const auto& [t, rows] : got) tables.insert(t);
+  for (const std::string& t : tables) {
     const auto w = want.find(t);
     const auto g = got.find(t);
     const std::vector<std::string> none;
-    const std::vector<std::string> &wr = w == want.end() ? none : w->second;
-    const std::vector<std::string> &gr = g == got.end() ? none : g->second;
+    const std::vector<std::string>& wr = w == want.end() ? none : w->second;
+    const std::vector<std::string>& gr = g == got.end() ? none : g->second;
     if (wr == gr) continue;
     std::vector<std::string> missing, extra;
     std::set_difference(wr.begin(), wr.end(), gr.begin(), gr.end(), std::back_inserter(missing));
     std::set_difference(gr.begin(), gr.end(), wr.begin(), wr.end(), std::back_inserter(extra));
     out << "\n  " << t << ":";
     size_t shown = 0;
-    for (const std::string &r : missing) {
+    for (const std::string& r : missing) {
       if (++shown > 6) break;
       out << "\n    expected, missing: " << shortened(r);
     }
     shown = 0;
-    for (const std::string &r : extra) {
+    for (const std::string& r : extra) {
       if (++shown > 6) break;
       out << "\n    found, not expected: " << shortened(r);
     }
@@ -72,7 +72,7 @@ std::string difference(const Snapshot &want, const Snapshot &got) {
 }
 
 // The changes some link has made and not committed.
-std::string uncommitted(PrivateServer &server) {
+std::string uncommitted(PrivateServer& server) {
   return server.cell(
       "SELECT IFNULL(GROUP_CONCAT(CONCAT(trx_mysql_thread_id, ': ', "
       "trx_rows_modified, ' rows, ', "
@@ -82,13 +82,13 @@ std::string uncommitted(PrivateServer &server) {
 
 }  // namespace
 
-Snapshot snapshotof(PrivateServer &server, const std::vector<std::string> &databases,
-                    const std::vector<std::string> &ignored) {
+Snapshot snapshotof(PrivateServer& server, const std::vector<std::string>& databases,
+                    const std::vector<std::string>& ignored) {
   Snapshot s;
   TestSession link(server.address(), "");
-  for (const std::string &db : databases) {
+  for (const std::string& db : databases) {
     std::map<std::string, std::vector<std::string>> columns;
-    for (const Row &r : link.exec("SELECT c.TABLE_NAME, c.COLUMN_NAME FROM "
+    for (const Row& r : link.exec("SELECT c.TABLE_NAME, c.COLUMN_NAME FROM "
                                   "information_schema.COLUMNS c JOIN "
                                   "information_schema.TABLES t ON t.TABLE_SCHEMA = "
                                   "c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
@@ -104,11 +104,11 @@ Snapshot snapshotof(PrivateServer &server, const std::vector<std::string> &datab
       if (std::find(ignored.begin(), ignored.end(), table + "." + column) != ignored.end()) continue;
       columns[table].push_back(column);
     }
-    for (const auto &[table, cols] : columns) {
+    for (const auto& [table, cols] : columns) {
       std::string list;
-      for (const std::string &c : cols) list += (list.empty() ? "`" : ", `") + c + "`";
-      std::vector<std::string> &rows = s[db + "." + table];
-      for (const Row &r : link.exec("SELECT " + list + " FROM `" + db + "`.`" + table + "`")) {
+      for (const std::string& c : cols) list += (list.empty() ? "`" : ", `") + c + "`";
+      std::vector<std::string>& rows = s[db + "." + table];
+      for (const Row& r : link.exec("SELECT " + list + " FROM `" + db + "`.`" + table + "`")) {
         std::string line;
         for (size_t i = 0; i < r.size(); ++i) line += (i ? " | " : "") + cellof(r[i]);
         rows.push_back(line);
@@ -119,7 +119,7 @@ Snapshot snapshotof(PrivateServer &server, const std::vector<std::string> &datab
   return s;
 }
 
-std::vector<StatementCut::cut> cutsfor(const WriterCase &c, const std::vector<std::string> &statements,
+std::vector<StatementCut::cut> cutsfor(const WriterCase& c, const std::vector<std::string>& statements,
                                        std::size_t index) {
   using cut = StatementCut::cut;
   std::vector<cut> out = {cut::killconnection, cut::killquery};
@@ -138,8 +138,8 @@ std::vector<StatementCut::cut> cutsfor(const WriterCase &c, const std::vector<st
   return out;
 }
 
-void runwritercase(PrivateServer &server, StatementCut &relay, const WriterCase &c,
-                   const std::filesystem::path &folder) {
+void runwritercase(PrivateServer& server, StatementCut& relay, const WriterCase& c,
+                   const std::filesystem::path& folder) {
   SCOPED_TRACE(c.name);
   auto snap = [&] { return snapshotof(server, c.databases, c.ignored); };
 

@@ -57,7 +57,7 @@ class Writer {
 template <class T>
 class LambdaWriter : public Writer {
  public:
-  LambdaWriter(std::unique_ptr<T> objects, std::function<Outcome(T &)> run, std::function<void(T &)> settle)
+  LambdaWriter(std::unique_ptr<T> objects, std::function<Outcome(T&)> run, std::function<void(T&)> settle)
       : objects_(std::move(objects)), run_(std::move(run)), settle_(std::move(settle)) {}
   Outcome run() override { return run_(*objects_); }
   void settle() override {
@@ -66,13 +66,13 @@ class LambdaWriter : public Writer {
 
  private:
   std::unique_ptr<T> objects_;
-  std::function<Outcome(T &)> run_;
-  std::function<void(T &)> settle_;
+  std::function<Outcome(T&)> run_;
+  std::function<void(T&)> settle_;
 };
 
 template <class T>
-std::unique_ptr<Writer> writer(std::unique_ptr<T> objects, std::function<Outcome(T &)> run,
-                               std::function<void(T &)> settle = {}) {
+std::unique_ptr<Writer> writer(std::unique_ptr<T> objects, std::function<Outcome(T&)> run,
+                               std::function<void(T&)> settle = {}) {
   return std::make_unique<LambdaWriter<T>>(std::move(objects), std::move(run), std::move(settle));
 }
 
@@ -89,35 +89,35 @@ struct WriterCase {
   std::vector<std::string> ignored;
   // Puts the databases in the state the operation starts from, on the
   // server's own links (not the relay's). Runs before every run.
-  std::function<void(PrivateServer &server)> seed;
+  std::function<void(PrivateServer& server)> seed;
   // Makes the objects, connected to `relay` and keeping files in `folder`
   // (the same folder for every run of the case). Their statements up to
   // here are neither counted nor cut.
-  std::function<std::unique_ptr<Writer>(const ServerAddress &relay, const std::filesystem::path &folder)> make;
+  std::function<std::unique_ptr<Writer>(const ServerAddress& relay, const std::filesystem::path& folder)> make;
   // A failed run may leave a state that is neither the start nor the end:
   // true when `state` is such a state and `outcome.said` names it. None:
   // only the start state.
-  std::function<bool(const Snapshot &state, const Outcome &outcome)> partial;
+  std::function<bool(const Snapshot& state, const Outcome& outcome)> partial;
   // The statements (1 for the first) cut by a restart. Empty: the first
   // that writes and the last.
   std::vector<std::size_t> restartat;
 };
 
 // The state of the databases as a Snapshot.
-Snapshot snapshotof(PrivateServer &server, const std::vector<std::string> &databases,
-                    const std::vector<std::string> &ignored);
+Snapshot snapshotof(PrivateServer& server, const std::vector<std::string>& databases,
+                    const std::vector<std::string>& ignored);
 
 // The cuts made at the `index`-th (1-based) of the uncut run's statements:
 // killconnection and killquery at each; refusal at each that writes
 // (INSERT, UPDATE, DELETE, REPLACE, TRUNCATE, COMMIT); restart where the
 // case's restartat says.
-std::vector<StatementCut::cut> cutsfor(const WriterCase &c, const std::vector<std::string> &statements,
+std::vector<StatementCut::cut> cutsfor(const WriterCase& c, const std::vector<std::string>& statements,
                                        std::size_t index);
 
 // Runs the case as this file's head says; each broken verdict is a test
 // failure naming the case, the statement and the cut. `folder` is the
 // case's file folder.
-void runwritercase(PrivateServer &server, StatementCut &relay, const WriterCase &c,
-                   const std::filesystem::path &folder);
+void runwritercase(PrivateServer& server, StatementCut& relay, const WriterCase& c,
+                   const std::filesystem::path& folder);
 
 }  // namespace brevanth::test
