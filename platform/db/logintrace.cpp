@@ -106,21 +106,22 @@ std::string LoginTrace::GreetingFault() const {
   const Greeting g = FirstPacket(read_);
   if (!g.seen) return "";
   const std::string_view p = g.payload;
-  if (p.size() < g.announced)
-    return fmt::format("its header gives {} bytes, and {} came", g.announced, p.size());
+  if (p.size() < g.announced) return fmt::format("its header gives {} bytes, and {} came", g.announced, p.size());
   if (p.empty()) return "it is empty";
   if (static_cast<unsigned char>(p[0]) == 0xFF) return "";  // the server's refusal, in its own words
   const size_t versionend = p.find('\0', 1);
   if (versionend == std::string_view::npos) return "it ends inside the server's version";
   const size_t after = p.size() - versionend - 1;
   if (after < kFixed)
-    return fmt::format("it ends {} bytes after the server's version, where the connection's number, the scramble "
-                       "and the capabilities take {}",
-                       after, kFixed);
+    return fmt::format(
+        "it ends {} bytes after the server's version, where the connection's number, the scramble "
+        "and the capabilities take {}",
+        after, kFixed);
   if (Speaks41(p, versionend) && after < kFixed + kFixed41)
-    return fmt::format("it ends {} bytes after the server's version, where MySQL 4.1's protocol, which its "
-                       "capabilities name, takes {}",
-                       after, kFixed + kFixed41);
+    return fmt::format(
+        "it ends {} bytes after the server's version, where MySQL 4.1's protocol, which its "
+        "capabilities name, takes {}",
+        after, kFixed + kFixed41);
   return "";
 }
 

@@ -48,7 +48,8 @@ TEST(ScriptPackages, ARefusalOfSudosSaysWhatTheAccountNeeds) {
        "error: sudo refused to run apt-get update", false},
       {"the update allowed, the install not",
        "case \"$*\" in *install*) echo 'Sorry, user labtech is not allowed to execute apt-get install' >&2; exit 1;; "
-       "esac\n" + runs,
+       "esac\n" +
+           runs,
        "error: sudo refused to run apt-get install", true},
       // apt-get's own failure stays its own.
       {"apt-get failing", "export APT_STATUS=100\n" + runs, "error: apt-get update failed", true},
@@ -61,15 +62,14 @@ TEST(ScriptPackages, ARefusalOfSudosSaysWhatTheAccountNeeds) {
     writeprogram(bin / "id", "case \"$1\" in -u) echo 1000;; -un) echo labtech;; *) echo 'uid=1000(labtech)';; esac\n");
     writeprogram(bin / "dpkg-query", "exit 1\n");  // nothing is installed
     writeprogram(bin / "sudo", c.sudo);
-    writeprogram(bin / "apt-get", "echo \"$*\" >>\"" + (dir.path() / "apt.log").string() +
-                                      "\"\nexit \"${APT_STATUS:-0}\"\n");
+    writeprogram(bin / "apt-get",
+                 "echo \"$*\" >>\"" + (dir.path() / "apt.log").string() + "\"\nexit \"${APT_STATUS:-0}\"\n");
     // Two packages to install, so that the stand-ins run few times.
     std::filesystem::create_directories(dir.path() / "scripts");
     std::ofstream(dir.path() / "scripts" / "packages.txt") << "# the list\nlibfoo-dev\nlibbar-dev\nclang @fuzz\n";
-    const test::ScriptRun run =
-        test::runscriptlib({"common.sh"}, "ROOT=$1 ensure_packages", {dir.path().string()},
-                           {"PATH=" + bin.string() + ":/usr/bin:/bin", "HOME=" + dir.path().string(),
-                            "TMPDIR=" + dir.path().string()});
+    const test::ScriptRun run = test::runscriptlib(
+        {"common.sh"}, "ROOT=$1 ensure_packages", {dir.path().string()},
+        {"PATH=" + bin.string() + ":/usr/bin:/bin", "HOME=" + dir.path().string(), "TMPDIR=" + dir.path().string()});
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string last = lastline(run.err);
     EXPECT_EQ(last.find(c.said), 11u) << run.err;  // after the time
