@@ -31,11 +31,18 @@ bool readword(const std::string& param) {
 
 std::vector<std::string> unreadcommandwords() {
   std::vector<std::string> lines;
-  for (const std::string& param : cmdlineparams())
-    if (!readword(param))
+  // A bare LOCALFOLDER is an empty folder only where no LOCALFOLDER= is
+  // given: beside one, the command-line routine keeps that one's value.
+  const bool localfoldervalue = commandvaluegiven("LOCALFOLDER");
+  for (const std::string& param : cmdlineparams()) {
+    if (!readword(param)) {
       lines.push_back((param.empty() ? std::string("An empty word") : param) +
                       " is not a word this program reads (DATE=, INI=, LOCALFOLDER=, WATCH, JARLOG): "
                       "it is passed over");
+    } else if (localfoldervalue && uppercasestr(param) == "LOCALFOLDER") {
+      lines.push_back(param + " without \"=\" is passed over: a LOCALFOLDER= is given, and its value stands");
+    }
+  }
   return lines;
 }
 

@@ -4,10 +4,11 @@
 // changes nothing here), and CHASE, which ends it at once; each is matched
 // in any letter case, as the command-line routine matches it. WATCH,
 // JARLOG, CHASE and LOCALFOLDER are read with or without a value (a bare
-// LOCALFOLDER is an empty folder); a DATE or an INI without "=" changes
-// nothing. Any other word, and those two, is passed over: the run goes on
-// as it would without it, and says so, since a misspelt DATE= would
-// otherwise export today without a word.
+// LOCALFOLDER is an empty folder, unless a LOCALFOLDER= is given, whose
+// value stands); a DATE or an INI without "=" changes nothing. Any other
+// word, those two, and a bare LOCALFOLDER beside a LOCALFOLDER=, is passed
+// over: the run goes on as it would without it, and says so, since a
+// misspelt DATE= would otherwise export today without a word.
 #pragma once
 
 #include <string>

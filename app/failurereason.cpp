@@ -104,6 +104,7 @@ bool loginrefused(int errorcode) {
     case 1251:  // the account's authentication method is one the client library lacks
     case 2059:  // the client library cannot load the account's authentication plugin
     case 5010:  // a login method refused on a link without TLS (one that gives the password, or the old one)
+    case 1275:  // a password in the old format, which a server with secure_auth refuses
     case 3159:  // a MySQL server that takes encrypted links only (require_secure_transport)
       return true;
     default:

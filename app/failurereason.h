@@ -31,8 +31,9 @@ std::string failurereason(const TQVRDataModule& m, const StringList& setuplog, b
 // Whether waiting can mend a set-up that failed with this error number of
 // the server (or of the client library). A missing database, table or
 // column, refused rights and a login the server refuses for its account (a
-// wrong password, a locked account, an expired password, a link without
-// TLS where the server takes encrypted ones only) or that the program
+// wrong password, a locked account, an expired password, a password in the
+// old format where the server takes the new one only, a link without TLS
+// where the server takes encrypted ones only) or that the program
 // refuses (a login method that would give the server the password) stay
 // until someone mends them; anything else (a lock, a time-out, a lost or refused
 // connection, a server restarting or full, or no number at all) may pass
@@ -40,8 +41,8 @@ std::string failurereason(const TQVRDataModule& m, const StringList& setuplog, b
 bool waitingcanmend(int errorcode);
 
 // Whether the server refused the login itself with this error number: a
-// wrong account or password, a locked, blocked or expired account, a host
-// or a link without TLS it will not take. Another login as that account is refused as well, and
+// wrong account or password, a locked, blocked or expired account, a
+// password in the old format, a host or a link without TLS it will not take. Another login as that account is refused as well, and
 // a wrong password counts once more against the account's allowed ones.
 bool loginrefused(int errorcode);
 

@@ -100,14 +100,18 @@ bool validaddress(std::string_view a) {
 
 struct ReplyCatcher {
   bool connected = false;
+  bool quitting = false;  // the QUIT went out: what follows is the goodbye
   std::string pending;   // text received but not yet a whole line
   std::string current;   // lines of the reply being read
   std::string last;      // the last whole reply
 };
 
 int debugcallback(CURL*, curl_infotype type, char* data, size_t size, void* userp) {
-  if (type != CURLINFO_HEADER_IN) return 0;
   auto* catcher = static_cast<ReplyCatcher*>(userp);
+  // After a refused MAIL, RCPT or DATA the link is closed within the
+  // transfer, and the refusal, not the answer to that QUIT, says why.
+  if (type == CURLINFO_HEADER_OUT && std::string_view(data, size).substr(0, 4) == "QUIT") catcher->quitting = true;
+  if (type != CURLINFO_HEADER_IN || catcher->quitting) return 0;
   catcher->connected = true;
   catcher->pending.append(data, size);
   size_t eol;

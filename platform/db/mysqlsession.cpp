@@ -19,6 +19,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/detail/session.h"
 #include "platform/db/detail/values.h"
+#include "platform/db/logintrace.h"
 #include "platform/db/params.h"
 #include "platform/sqlidentifier.h"
 
@@ -79,66 +80,6 @@ bool ProgramMethod(std::string_view method) {
 // The client library's type number of a login method's plugin (its
 // client_plugin.h, which names it, does not compile on its own here).
 constexpr int kLoginPlugin = 2;
-
-// The client library's read and write trace, the hook of its trace plugin:
-// exported, though no header of the library declares it. Mode 0 is a read.
-extern "C" int ma_pvio_register_callback(my_bool add, void (*callback)(int mode, MYSQL* mysql,
-                                                                      const unsigned char* buffer, size_t length));
-
-// What the server sent while a link logged in, for the method it switched
-// to: the client library's own words for a refused method name a stale
-// buffer after a switch. The trace keeps the reads of the link it watches,
-// on the thread that logs in, while it lives.
-class LoginTrace {
- public:
-  explicit LoginTrace(MYSQL* link) : link_(link), outer_(current_) {
-    static const bool traced = ma_pvio_register_callback(1, &LoginTrace::Read) == 0;
-    if (traced) current_ = this;
-  }
-  ~LoginTrace() { current_ = outer_; }
-  LoginTrace(const LoginTrace&) = delete;
-  LoginTrace& operator=(const LoginTrace&) = delete;
-
-  // The method the server's last switch asked for; "" when it sent none (or
-  // the trace saw nothing) or named it in more than a method's letters.
-  std::string SwitchedTo() const {
-    std::string method;
-    const auto byte = [this](size_t i) { return static_cast<unsigned char>(read_[i]); };
-    for (size_t at = 0; at + 4 < read_.size();) {
-      const size_t length = byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16;
-      const size_t end = std::min(read_.size(), at + 4 + length);
-      // A switch: 0xFE, then the method's name and its data; the bare 0xFE
-      // of a server older than the methods by name asks for MySQL 3.23's.
-      if (byte(at + 3) != 0 && length >= 1 && byte(at + 4) == 0xFE) {
-        const std::string_view rest(read_.data() + at + 5, end - at - 5);
-        const std::string_view name = rest.substr(0, rest.find('\0'));
-        const bool plain = !name.empty() && name.size() <= 64 &&
-                           name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.") ==
-                               std::string_view::npos;
-        method = length == 1 ? "mysql_old_password" : plain ? std::string(name) : std::string();
-      }
-      at += 4 + length;
-    }
-    return method;
-  }
-
- private:
-  static void Read(int mode, MYSQL* mysql, const unsigned char* buffer, size_t length) {
-    LoginTrace* t = current_;
-    // A failed read comes as -1; a login's replies are a few hundred bytes.
-    if (mode != 0 || !t || mysql != t->link_ || length == 0 || length > kMost - std::min(kMost, t->read_.size()))
-      return;
-    t->read_.append(reinterpret_cast<const char*>(buffer), length);
-  }
-
-  static constexpr size_t kMost = 64 * 1024;
-  static thread_local LoginTrace* current_;
-  MYSQL* link_;
-  LoginTrace* outer_;
-  std::string read_;
-};
-
-thread_local LoginTrace* LoginTrace::current_ = nullptr;
 
 // The server as a refused method's message names it: host:port, or the socket.
 std::string ServerNamed(const ConnectSpec& spec) {
@@ -326,7 +267,11 @@ class MySQLSession : public Session {
                             socket, CLIENT_FOUND_ROWS)) {
       const unsigned code = mysql_errno(m_);
       const std::string message = mysql_error(m_);
-      if (code == CR_PLUGIN_NOT_ALLOWED) RefuseMethod(spec, trace.SwitchedTo());
+      if (code == CR_PLUGIN_NOT_ALLOWED) {
+        if (const std::string fault = trace.GreetingFault(); !fault.empty()) RefuseGreeting(spec, fault);
+        const std::string switched = trace.SwitchedTo();
+        RefuseMethod(spec, switched.empty() && trace.GreetingIsOld() ? "mysql_old_password" : switched);
+      }
       CheckMethodLoads(spec, trace.SwitchedTo(), message);
       Raise(message.c_str(), code);
     }
@@ -377,6 +322,15 @@ class MySQLSession : public Session {
     throw EDatabaseError(fmt::format("The database server at {} asked for {}: refused, the password was not sent (on "
                                      "a link without TLS the program logs in only with {})",
                                      ServerNamed(spec), asked, methods),
+                         CR_PLUGIN_NOT_ALLOWED);
+  }
+  // The client library reads a greeting cut short as one of a server older
+  // than MySQL 4.1 and refuses its method: it is said as what it is, under
+  // the same code, which no wait mends either.
+  [[noreturn]] static void RefuseGreeting(const ConnectSpec& spec, const std::string& fault) {
+    throw EDatabaseError(fmt::format("The greeting of the database server at {} is malformed: {}: refused, the "
+                                     "password was not sent",
+                                     ServerNamed(spec), fault),
                          CR_PLUGIN_NOT_ALLOWED);
   }
   // A method of the program's whose plugin the client library here lacks

@@ -82,14 +82,34 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   log "installing: ${missing[*]}"
-  local sudo=""
   if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || die "missing packages (${missing[*]}) and not root; run as root or install sudo"
-    sudo="sudo"
   fi
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq || die "apt-get update failed"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+  apt_as_root "${missing[*]}" update -qq || die "apt-get update failed"
+  apt_as_root "${missing[*]}" install -y -qq --no-install-recommends "${missing[@]}" \
     || die "apt-get install failed for: ${missing[*]}"
+}
+
+# apt_as_root PACKAGES ARG...: runs apt-get ARG... as root, through sudo for
+# another account, and returns apt-get's status. sudo ends with status 1
+# when it refuses (an account it may not run the command for, wrong
+# passwords, no terminal to ask on), which apt-get does not give (its
+# failures are 100): a refusal ends the script saying what the account
+# needs, PACKAGES being what the install is for.
+apt_as_root() {
+  local packages=$1 status=0
+  shift
+  if [ "$(id -u)" -eq 0 ]; then
+    env DEBIAN_FRONTEND=noninteractive apt-get "$@" || status=$?
+    return "$status"
+  fi
+  sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@" || status=$?
+  if [ "$status" -eq 1 ]; then
+    die "sudo refused to run apt-get $1 (its reason is above): this account ($(id -un)) needs the right to run" \
+        "apt-get as root through sudo (the group sudo), or run this as root, or have an administrator install" \
+        "the packages it lacks: $packages (scripts/packages.txt)"
+  fi
+  return "$status"
 }
 
 # True when the build folder was configured with `name` set to `value`.

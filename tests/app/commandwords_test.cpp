@@ -25,7 +25,8 @@ TEST(CommandWords, WordsTheProgramDoesNotReadAreNamed) {
 
 // A DATE or an INI without "=" changes nothing, so it is named as any
 // other word the program does not take, and a DATE alone is no empty date;
-// the words the program reads by their name alone are not named.
+// the words the program reads by their name alone are not named, but for a
+// LOCALFOLDER beside a LOCALFOLDER=, which the value's folder overrides.
 TEST(CommandWords, ADateOrAnIniWithoutAValueIsNamed) {
   struct Case {
     std::vector<std::string> words;
@@ -34,12 +35,17 @@ TEST(CommandWords, ADateOrAnIniWithoutAValueIsNamed) {
   };
   const std::string tail = " is not a word this program reads (DATE=, INI=, LOCALFOLDER=, WATCH, JARLOG): "
                            "it is passed over";
+  const std::string bare = " without \"=\" is passed over: a LOCALFOLDER= is given, and its value stands";
   const std::vector<Case> cases = {
       {{"DATE"}, {"DATE" + tail}, false},
       {{"DATE=211207", "date"}, {"date" + tail}, true},
       {{"Ini", "INI=lab.ini"}, {"Ini" + tail}, false},
       {{"date=", "INI="}, {}, true},
       {{"LOCALFOLDER", "Watch", "JARLOG=1", "CHASE"}, {}, false},
+      // Beside a LOCALFOLDER=, a bare one changes nothing, before it or after.
+      {{"LOCALFOLDER=/srv/", "localfolder"}, {"localfolder" + bare}, false},
+      {{"LOCALFOLDER", "LocalFolder=/srv/"}, {"LOCALFOLDER" + bare}, false},
+      {{"LOCALFOLDER=", "LOCALFOLDER"}, {"LOCALFOLDER" + bare}, false},
       {{"DATE =211207"}, {"DATE =211207" + tail}, false},
   };
   for (const Case& c : cases) {

@@ -155,6 +155,12 @@ TEST_F(ExportTest, HourFilesNotWrittenEndTheRunWithTheirReason) {
   }
 }
 
+// What a server with secure_auth says to an account whose password has the
+// old format.
+constexpr const char* kOldFormat =
+    "Server is running in --secure-auth mode, but 'lab'@'localhost' has a password in the old format; please "
+    "change the password to the new format";
+
 // A set-up refused for what waiting cannot mend fails the run at once: no
 // selection, no hour file, and a last line that names what is missing.
 TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
@@ -181,6 +187,8 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
       // says "Access denied", as to a wrong password).
       {"a server that takes TLS only",
        "Connections using insecure transport are prohibited while --require_secure_transport=ON."},
+      // A server with secure_auth and an account whose password has the old format.
+      {"an old-format password", kOldFormat},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -216,14 +224,18 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
       password = encrypttohex("right");
     }
     std::unique_ptr<LoginMethodListener> listener;
-    if (c.how == "a clear-text login" || c.how == "a server that takes TLS only") {
-      listener = c.how == "a clear-text login"
-                     ? std::make_unique<LoginMethodListener>("mysql_native_password", "mysql_clear_password")
-                     : std::make_unique<LoginMethodListener>(
-                           "caching_sha2_password",
-                           std::vector<std::string>{LoginMethodListener::error(
-                               3159, "Connections using insecure transport are prohibited while "
-                                     "--require_secure_transport=ON.")});
+    if (c.how == "a clear-text login") {
+      listener = std::make_unique<LoginMethodListener>("mysql_native_password", "mysql_clear_password");
+    } else if (c.how == "a server that takes TLS only") {
+      listener = std::make_unique<LoginMethodListener>(
+          "caching_sha2_password",
+          std::vector<std::string>{LoginMethodListener::error(
+              3159, "Connections using insecure transport are prohibited while --require_secure_transport=ON.")});
+    } else if (c.how == "an old-format password") {
+      listener = std::make_unique<LoginMethodListener>(
+          "mysql_native_password", std::vector<std::string>{LoginMethodListener::error(1275, kOldFormat)});
+    }
+    if (listener) {
       box.configure(db.name(), "127.0.0.1", listener->port(), "lab", encrypttohex("Pam-Secret-64"));
     } else {
       box.configure(db.name(), db.address().host, db.address().port, user, password);

@@ -108,6 +108,7 @@ TEST(FailureReason, WaitingMendsLocksAndLostLinksNotMissingTablesOrRights) {
       {2059, false},   // an authentication plugin the client cannot load
       {5010, false},   // a login method refused on a link without TLS
       {3159, false},   // a MySQL server that takes encrypted links only
+      {1275, false},   // a password in the old format on a server with secure_auth
   };
   for (const Case& c : cases) EXPECT_EQ(waitingcanmend(c.code), c.mends) << c.code;
 }

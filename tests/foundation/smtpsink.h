@@ -39,13 +39,35 @@ inline int closedport() {
 // keeps the commands and the message text it was given. With a certificate
 // it offers STARTTLS; with `offerauth` it offers a login, which it refuses
 // unless `acceptlogin`, in the words of `refusal` (a reply line without its
-// line end).
+// line end). A sink made with a Refusal refuses that step of a message.
 class SmtpSink {
  public:
+  // The step a sink refuses: "MAIL", "RCPT", "DATA" or "." (the message's
+  // end), and its reply line without the line end.
+  struct Refusal {
+    std::string step;
+    std::string reply;
+  };
+
   explicit SmtpSink(bool offerauth = false, const TestCertificate* tls = nullptr,
                     bool acceptlogin = false,
                     std::string refusal = "535 5.7.8 Authentication credentials invalid")
       : offerauth_(offerauth), acceptlogin_(acceptlogin), refusal_(std::move(refusal)) {
+    start(tls);
+  }
+  explicit SmtpSink(Refusal refuse) : offerauth_(false), acceptlogin_(false), refuse_(std::move(refuse)) {
+    start(nullptr);
+  }
+  ~SmtpSink() {
+    finish();
+    ::close(listener_);
+    if (ctx_) SSL_CTX_free(ctx_);
+  }
+  SmtpSink(const SmtpSink&) = delete;
+  SmtpSink& operator=(const SmtpSink&) = delete;
+
+ private:
+  void start(const TestCertificate* tls) {
     if (tls) {
       ctx_ = SSL_CTX_new(TLS_server_method());
       SSL_CTX_use_certificate(ctx_, tls->cert);
@@ -63,11 +85,8 @@ class SmtpSink {
     port_ = ntohs(addr.sin_port);
     thread_ = std::thread([this] { run(); });
   }
-  ~SmtpSink() {
-    finish();
-    ::close(listener_);
-    if (ctx_) SSL_CTX_free(ctx_);
-  }
+
+ public:
   // Stops waiting for a client that never came.
   void finish() {
     stop_ = true;
@@ -144,7 +163,9 @@ class SmtpSink {
       commands_.push_back(line);
       if (ssl_) encrypted_.push_back(line);
       const std::string verb = line.substr(0, 4);
-      if (verb == "EHLO") {
+      if (!refuse_.step.empty() && verb == refuse_.step) {
+        say(fd, refuse_.reply + "\r\n");
+      } else if (verb == "EHLO") {
         std::string reply = "250-sink\r\n";
         if (ctx_ && !ssl_) reply += "250-STARTTLS\r\n";
         if (offerauth_) reply += "250-AUTH PLAIN\r\n";
@@ -160,7 +181,7 @@ class SmtpSink {
         std::string data;
         while (readline(fd, buffer, line) && line != ".") data += line + "\r\n";
         message_ = data;
-        say(fd, "250 2.0.0 Ok: queued as 42\r\n");
+        say(fd, refuse_.step == "." ? refuse_.reply + "\r\n" : std::string("250 2.0.0 Ok: queued as 42\r\n"));
       } else if (verb == "QUIT") {
         say(fd, "221 2.0.0 Bye\r\n");
         break;
@@ -190,6 +211,7 @@ class SmtpSink {
   bool offerauth_;
   bool acceptlogin_;
   std::string refusal_;
+  Refusal refuse_;
   SSL_CTX* ctx_ = nullptr;
   SSL* ssl_ = nullptr;
   int listener_ = -1;

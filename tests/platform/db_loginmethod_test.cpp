@@ -7,8 +7,10 @@
 #include <mysql.h>
 #include <openssl/evp.h>
 
+#include <latch>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db/dbx.h"
@@ -154,6 +156,102 @@ TEST(DbLoginMethod, AServerThatWouldBeGivenThePasswordIsRefusedBeforeItIsSent) {
         EXPECT_NE(p.find(std::string("mysql_native_password") + '\0'), std::string::npos);
       }
     }
+  }
+}
+
+// A greeting cut short, or shorter than its header says, reads to the
+// client library as one of a server older than MySQL 4.1, whose method it
+// refuses: the refusal says what is wrong with the greeting, not that a
+// method was asked for. A whole greeting of such a server names the method.
+TEST(DbLoginMethod, AMalformedGreetingIsSaidAsSuch) {
+  const std::string whole = LoginMethodListener::greetingpayload("mysql_native_password");
+  const size_t versionend = whole.find('\0');
+  const auto packet = [](const std::string& payload) { return LoginMethodListener::packet(0, payload); };
+  // A greeting of MySQL 4.0: the fixed fields, with capabilities that lack
+  // the 4.1 protocol.
+  const std::string old = whole.substr(0, versionend + 14) + std::string("\x0c\x00", 2);
+  struct Case {
+    std::string how;
+    std::string bytes;  // what the server sends
+    std::string said;   // after "The greeting of the database server at HOST:PORT is malformed: "; or the refusal
+  };
+  const std::vector<Case> cases = {
+      {"the protocol's number alone", packet(whole.substr(0, 1)), "it ends inside the server's version"},
+      {"cut inside the version", packet(whole.substr(0, 8)), "it ends inside the server's version"},
+      {"cut after the version", packet(whole.substr(0, versionend + 1)),
+       "it ends 0 bytes after the server's version, where the connection's number, the scramble and the capabilities "
+       "take 15"},
+      {"cut inside the scramble", packet(whole.substr(0, versionend + 9)),
+       "it ends 8 bytes after the server's version, where the connection's number, the scramble and the capabilities "
+       "take 15"},
+      // The header gives fewer bytes than the greeting has.
+      {"a length too short", packet(whole.substr(0, versionend + 3)).substr(0, 4) + whole,
+       "it ends 2 bytes after the server's version, where the connection's number, the scramble and the capabilities "
+       "take 15"},
+      {"a server older than MySQL 4.1", packet(old), ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool zeos : {false, true}) {
+      SCOPED_TRACE(c.how + (zeos ? " (ZeosLib)" : " (DBX)"));
+      LoginMethodListener listener(LoginMethodListener::RawGreeting{c.bytes});
+      std::unique_ptr<TCustomConnection> con = connection(zeos, listener.port(), "labuser", kPassword);
+      try {
+        con->Open();
+        ADD_FAILURE() << "logged in to the listener";
+      } catch (const EDatabaseError& e) {
+        const std::string what = e.what();
+        const std::string server = "127.0.0.1:" + std::to_string(listener.port());
+        EXPECT_EQ(e.ErrorCode(), 5010) << what;
+        if (c.said.empty()) {
+          EXPECT_EQ(what.rfind("The database server at " + server + " asked for the login method mysql_old_password, ",
+                               0),
+                    0u)
+              << what;
+        } else {
+          EXPECT_EQ(what, "The greeting of the database server at " + server + " is malformed: " + c.said +
+                              ": refused, the password was not sent");
+        }
+      }
+      EXPECT_FALSE(con->Connected());
+      EXPECT_EQ(listener.received().find(kPassword), std::string::npos);
+    }
+  }
+}
+
+// Logins on many threads at once, the process's first: each reads its own
+// server's switch, and none sees another's, whichever registers the trace.
+TEST(DbLoginMethod, ManyFirstLoginsAtOnceEachNameTheirOwnMethod) {
+  const std::vector<std::string> methods = {"mysql_clear_password", "dialog", "sha256_password",
+                                            "caching_sha2_password", "foo_password", "bar_password"};
+  constexpr size_t kThreads = 12;
+  std::vector<std::unique_ptr<LoginMethodListener>> listeners;
+  for (size_t i = 0; i < kThreads; ++i)
+    listeners.push_back(
+        std::make_unique<LoginMethodListener>("mysql_native_password", methods[i % methods.size()], "data"));
+  std::vector<std::string> said(kThreads);
+  std::latch ready(kThreads);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      std::unique_ptr<TCustomConnection> con =
+          connection(i % 2 == 1, static_cast<unsigned>(listeners[i]->port()), "labuser", kPassword);
+      ready.arrive_and_wait();
+      try {
+        con->Open();
+        said[i] = "logged in";
+      } catch (const EDatabaseError& e) {
+        said[i] = e.what();
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(said[i].rfind("The database server at 127.0.0.1:" + std::to_string(listeners[i]->port()) +
+                                " asked for the login method " + methods[i % methods.size()] + ", ",
+                            0),
+              0u)
+        << said[i];
+    EXPECT_EQ(listeners[i]->received().find(kPassword), std::string::npos);
   }
 }
 

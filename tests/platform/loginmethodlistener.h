@@ -32,18 +32,15 @@ class LoginMethodListener {
  public:
   LoginMethodListener(std::string greeting, std::vector<std::string> replies)
       : greeting_(std::move(greeting)), replies_(std::move(replies)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0)
-      throw std::runtime_error("cannot start the login method listener");
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { run(); });
+    start();
   }
-  // A server that, when `switchto` is not empty, answers the client's first
+  // A listener whose greeting is `bytes` as they are, header and all, so
+  // that it may be cut short or give a wrong length.
+  struct RawGreeting {
+    std::string bytes;
+  };
+  explicit LoginMethodListener(RawGreeting raw) : raw_(std::move(raw.bytes)), rawgreeting_(true) { start(); }
+  // A listener that, when `switchto` is not empty, answers the client's first
   // reply by switching to that method with `switchdata`, and never lets a
   // client in.
   LoginMethodListener(std::string greeting, const std::string& switchto, const std::string& switchdata = std::string())
@@ -58,6 +55,47 @@ class LoginMethodListener {
   LoginMethodListener(const LoginMethodListener&) = delete;
   LoginMethodListener& operator=(const LoginMethodListener&) = delete;
 
+  // The payload of a protocol 10 greeting that offers the 4.1 protocol, a
+  // scramble of 20 bytes and methods by name, naming `method`.
+  static std::string greetingpayload(const std::string& method) {
+    constexpr uint32_t caps = 0x1 | 0x4 | 0x8 | 0x200 | 0x2000 | 0x8000 | 0x80000 | 0x100000 | 0x200000;
+    std::string p = "\x0a";
+    p += std::string("5.5.5-10.11.0-MariaDB") + '\0';
+    p += std::string("\x07\x00\x00\x00", 4);  // the connection's number
+    p += std::string("abcdefgh") + '\0';
+    put16(p, caps & 0xFFFF);
+    p += '\x2d';  // utf8mb4
+    put16(p, 2);  // autocommit
+    put16(p, caps >> 16);
+    p += '\x15';  // the scramble's length, with its end
+    p += std::string(10, '\0');
+    p += std::string("ijklmnopqrst") + '\0';
+    p += method + '\0';
+    return p;
+  }
+  // A packet: `payload` after a header with its length and `sequence`.
+  static std::string packet(uint8_t sequence, const std::string& payload) {
+    const auto size = static_cast<uint32_t>(payload.size());
+    std::string out{static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF),
+                    static_cast<char>((size >> 16) & 0xFF), static_cast<char>(sequence)};
+    return out + payload;
+  }
+
+ private:
+  void start() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0)
+      throw std::runtime_error("cannot start the login method listener");
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { run(); });
+  }
+
+ public:
   // The payload of a switch to `method` with `data`.
   static std::string switchrequest(const std::string& method, const std::string& data) {
     return "\xfe" + method + '\0' + data;
@@ -86,35 +124,9 @@ class LoginMethodListener {
   }
 
  private:
-  static std::string packet(uint8_t sequence, const std::string& payload) {
-    const auto size = static_cast<uint32_t>(payload.size());
-    std::string out{static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF),
-                    static_cast<char>((size >> 16) & 0xFF), static_cast<char>(sequence)};
-    return out + payload;
-  }
-
   static void put16(std::string& out, unsigned value) {
     out += static_cast<char>(value & 0xFF);
     out += static_cast<char>((value >> 8) & 0xFF);
-  }
-
-  // A protocol 10 greeting that offers the 4.1 protocol, a scramble of 20
-  // bytes and methods by name.
-  std::string greetingpacket() const {
-    constexpr uint32_t caps = 0x1 | 0x4 | 0x8 | 0x200 | 0x2000 | 0x8000 | 0x80000 | 0x100000 | 0x200000;
-    std::string p = "\x0a";
-    p += std::string("5.5.5-10.11.0-MariaDB") + '\0';
-    p += std::string("\x07\x00\x00\x00", 4);  // the connection's number
-    p += std::string("abcdefgh") + '\0';
-    put16(p, caps & 0xFFFF);
-    p += '\x2d';  // utf8mb4
-    put16(p, 2);  // autocommit
-    put16(p, caps >> 16);
-    p += '\x15';                       // the scramble's length, with its end
-    p += std::string(10, '\0');
-    p += std::string("ijklmnopqrst") + '\0';
-    p += greeting_ + '\0';
-    return packet(0, p);
   }
 
   // The next packet the client sends, read into `pending`: its sequence
@@ -146,7 +158,7 @@ class LoginMethodListener {
   }
 
   void serve(int c) {
-    const std::string hello = greetingpacket();
+    const std::string hello = rawgreeting_ ? raw_ : packet(0, greetingpayload(greeting_));
     if (::send(c, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) return;
     std::string pending;
     size_t next = 0;
@@ -181,6 +193,8 @@ class LoginMethodListener {
 
   std::string greeting_;
   std::vector<std::string> replies_;
+  std::string raw_;
+  bool rawgreeting_ = false;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
