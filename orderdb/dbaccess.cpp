@@ -1,5 +1,6 @@
 #include "orderdb/dbaccess.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "foundation/conversions.h"
@@ -138,7 +139,9 @@ bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, 
           // server's reason goes with it.
           const std::string reason = cds.ApplyError();
           report(policy.refusedline + inttostrsafe(failed));
-          dropped = dropunapplied(cds, std::string(), report);
+          // A refused row the reconcile handler cancelled is no longer
+          // pending, yet it was not applied either.
+          dropped = std::max(failed, dropunapplied(cds, std::string(), report));
           result.seterror(dberrflush, reason);
           applyfailed = true;
           ok = false;
@@ -161,8 +164,10 @@ bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, 
     if (policy.reopenonlostconnection && nameslostconnection(m)) {
       if (wrapper) {
         wrapper->closecds(cds);
-        // The flush has failed either way; a dataset its ladder could not
-        // open again is read again by the next find.
+        // The flush has failed either way. A dataset its ladder could not
+        // open again stays closed: a find on it fails as a search that could
+        // not be made until it is opened again (the keyed tables open it at
+        // their next find, the order table at the module's next read).
         (void)wrapper->opencds(cds);
       }
       goneaway = true;
@@ -170,8 +175,10 @@ bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, 
     ok = false;
   }
   if (applyfailed && how == applyanswer::aside) {
-    keepdrops(result, dropped,
-              result.perrmess + " (" + inttostrsafe(dropped) + (dropped == 1 ? " change" : " changes") +
+    // An apply that failed fails for one change at least, as keepdrops counts it.
+    const int counted = dropped > 0 ? dropped : 1;
+    keepdrops(result, counted,
+              result.perrmess + " (" + inttostrsafe(counted) + (counted == 1 ? " change" : " changes") +
                   " not applied, dropped)");
   }
   if (how != applyanswer::caller) return ok;

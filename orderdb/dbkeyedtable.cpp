@@ -101,6 +101,13 @@ bool tdbkeyedtable::startfind() {
     seterror(dberrnodataset);
     return false;
   }
+  // A dataset a failed statement left closed (its ladder could not open it
+  // again while the server was away) is opened on its selection now.
+  if (!cds->Active() && pds && !pds->currentsql().empty() && !pds->opencds(*cds)) {
+    setsearchfailed(std::string(), "the rows could not be read: " + pds->lastfailedstep);
+    log(std::string(tablename_) + " not opened: " + pds->lastfailedstep);
+    return false;
+  }
   // Rows that cannot be read again fail the find, saying why.
   return refreshforfind(*cds, refreshonfind, *this, std::string(), [this] { return flushnow(*this); },
                         [this](const std::string& s) { log(s); });
@@ -233,6 +240,13 @@ bool tdbkeyedtable::Emptytable() {
   }
   if (pds->Empty_table(tablename_, *cds)) return true;
   reporterror("Empty table " + std::string(tablename_) + ": " + pds->errmess);
+  // The deletions were told failed: none may go with a later flush. The
+  // emptying is all or nothing, so the server holds the rows as before.
+  try {
+    if (cds->Active()) cds->CancelUpdates();
+  } catch (const std::exception& e) {
+    reporterror("Empty table " + std::string(tablename_) + ": deletions not dropped: " + e.what());
+  }
   return false;
 }
 

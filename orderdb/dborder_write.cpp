@@ -360,7 +360,9 @@ void TDBorder::updaterecord() {
     cancelinsert();
     if (nameslostconnection(message) && sqlds) {
       // The update's failure is the answer; the wrapper logs the steps of a
-      // link that cannot be had, and the next find reads the rows again.
+      // link that cannot be had. A dataset it opens again holds the server's
+      // rows; one it could not open fails the finds as searches that could
+      // not be made until the module's next read opens it.
       // Changes of a batch still pending are not dropped unasked.
       applybeforeselection(*this);
       sqlds->closecds(*cds);

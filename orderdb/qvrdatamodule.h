@@ -233,11 +233,13 @@ class TQVRDataModule final : public tordermodule {
   void Readfirstjob(const std::string& useraccount, int alimit);
   void Readfirstjob(const std::string& useraccount, const std::string& afterdate);
   void Readfirstjobafter(const std::string& useraccount, int64_t firstjobnum);
-  // Orders by typed conditions (never SQL text), then their jobs.
-  std::string ReadOrdersandJobs(const tordersfilter& where, const std::string& userstr);
-  std::string Readrelevantorders(const std::string& fromyymmdd, const std::string& toyymmdd,
+  // Orders by typed conditions (never SQL text), then their jobs. These and
+  // readordersinatray answer "" when the orders were read (none, maybe), else
+  // why not ("Orders not read: ..."), which DBOrder's log gets too.
+  [[nodiscard]] std::string ReadOrdersandJobs(const tordersfilter& where, const std::string& userstr);
+  [[nodiscard]] std::string Readrelevantorders(const std::string& fromyymmdd, const std::string& toyymmdd,
                                  const std::string& UserAccount, const std::string& Userstr);
-  std::string ReadCompletedordersandjobs(const std::string& ayymmdd, const std::string& UserAccount,
+  [[nodiscard]] std::string ReadCompletedordersandjobs(const std::string& ayymmdd, const std::string& UserAccount,
                                          const std::string& CurrentOrderId, const std::string& Userstr);
   [[nodiscard]] bool ReadOrdersandJobsfromalist(const StringList& olist, const std::string& userstr);
   [[nodiscard]] bool ReadOrdersandJobsByJobNumFromalist(const StringList& olist, const std::string& userstr);
@@ -246,8 +248,10 @@ class TQVRDataModule final : public tordermodule {
   std::string Readjobnumbersforloadedorders(const std::string& userstr);
   std::string Readtracesforloadedorders(const std::string& userstr);
   std::string Readtracesfortoday(const std::string& userstr);
-  void ReadJobnum(int64_t Jobnum);
-  std::string readordersinatray();
+  // The order of one job number; false when the orders could not be read
+  // (DBOrder's log says why), true when read, whether or not it was found.
+  [[nodiscard]] bool ReadJobnum(int64_t Jobnum);
+  [[nodiscard]] std::string readordersinatray();
   // A negative limit reads the whole day (the end of the range is the day's last order).
   std::string FindOrdernumberrange(const std::string& fromddmmyy, const std::string& toddmmyy, int64_t& startno,
                                    int64_t& endno);
@@ -300,6 +304,8 @@ class TQVRDataModule final : public tordermodule {
   struct OrdersRead;
   // 1 opened, 0 not opened (or not connected), -1 raised.
   int readorders(const OrdersRead& r);
+  // Reloads the orders dataset with `sql`: "" when it opened, else why not.
+  std::string selectorders(const std::string& sql);
   std::string ordersandjobs(const std::string& sql, const std::string& userstr);
   void readfirst(const std::string& sql, bool testopen);
   // Walks the loaded orders into their key and job-number lists; the count.

@@ -44,6 +44,11 @@ bool isyymmdd(const std::string& text) {
   return text.size() == 6 && tryyymmddtodate(text, day) && datetoyymmdd(day) == text;
 }
 
+// Why the wrapper's ladder left its dataset closed, in its latest step's words.
+std::string notreadreason(const QVRDatasetdefn& wrapper) {
+  return wrapper.lastfailedstep.empty() ? std::string("the selection could not be opened") : wrapper.lastfailedstep;
+}
+
 }  // namespace
 
 int TQVRDataModule::readorders(const OrdersRead& r) {
@@ -325,9 +330,20 @@ void TQVRDataModule::Readfirstjobafter(const std::string& useraccount, int64_t f
 
 // --- orders, then their jobs or traces ---
 
-std::string TQVRDataModule::ordersandjobs(const std::string& sql, const std::string& userstr) {
+std::string TQVRDataModule::selectorders(const std::string& sql) {
   applyorderchanges();
-  QVROrderds->RunSQLstr(cdsTarvemond, sql);
+  const std::string raised = QVROrderds->RunSQLstr(cdsTarvemond, sql);
+  // The wrapper's ladder keeps its failures to itself: a dataset left
+  // closed is a read that failed, never "no orders".
+  if (raised.empty() && cdsTarvemond.Active()) return std::string();
+  const std::string why = "Orders not read: " + (raised.empty() ? notreadreason(*QVROrderds) : raised);
+  if (DBOrder) DBOrder->reporterror(why);
+  return why;
+}
+
+std::string TQVRDataModule::ordersandjobs(const std::string& sql, const std::string& userstr) {
+  const std::string failed = selectorders(sql);
+  if (!failed.empty()) return failed;
   if (DBOrder && DBOrder->numberofrecords() > 0) Readjobsforloadedorders(userstr);
   return std::string();
 }
@@ -454,21 +470,17 @@ std::string TQVRDataModule::Readtracesfortoday(const std::string& userstr) {
   return std::string();
 }
 
-void TQVRDataModule::ReadJobnum(int64_t Jobnum) {
-  applyorderchanges();
-  const std::string error = QVROrderds->RunSQLstr(
-      cdsTarvemond, "select * from orders where `AutoJobNum` = " + int64tostrsafe(Jobnum));
-  if (!error.empty() && DBOrder) DBOrder->reporterror(error);
+bool TQVRDataModule::ReadJobnum(int64_t Jobnum) {
+  const std::string failed = selectorders("select * from orders where `AutoJobNum` = " + int64tostrsafe(Jobnum));
   Lastorderreloadtime = Now();
+  return failed.empty();
 }
 
 std::string TQVRDataModule::readordersinatray() {
-  if (!dbconnected()) return std::string();
-  applyorderchanges();
-  QVROrderds->RunSQLstr(cdsTarvemond, "select * from orders where (`jobtray` <> \"\") AND (`OrderStatus` < 95) AND "
-                                      "(`entereddate` > " +
-                                          sqlliteral(&cdsTarvemond, daytext(Now() - 90) + "0000") + ")");
-  return std::string();
+  if (!dbconnected()) return "Orders not read: not connected";
+  return selectorders("select * from orders where (`jobtray` <> \"\") AND (`OrderStatus` < 95) AND "
+                      "(`entereddate` > " +
+                      sqlliteral(&cdsTarvemond, daytext(Now() - 90) + "0000") + ")");
 }
 
 std::string TQVRDataModule::FindOrdernumberrange(const std::string& fromddmmyy, const std::string& toddmmyy,

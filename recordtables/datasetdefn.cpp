@@ -442,9 +442,11 @@ bool QVRDatasetdefn::Empty_table(const std::string& tablename, TClientDataSet& c
   if (AZeos) {
     try {
       cds.EmptyDataSet();
-      const int refused = cds.ApplyUpdates(-1);
+      // No error allowed: one deletion refused undoes them all, so a table
+      // that could not be emptied is the table as it was.
+      const int refused = cds.ApplyUpdates(0);
       if (refused == 0) return true;
-      errmess = fmt::format("Empty_table: the server refused {} deletions", refused);
+      errmess = fmt::format("Empty_table: the server refused {} deletions; none was made", refused);
     } catch (const std::exception& e) {
       errmess = e.what();
     }

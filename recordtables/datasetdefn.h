@@ -87,6 +87,8 @@ class QVRDatasetdefn {
   // result describes the outcome ("Success ...", "N rows affected ...",
   // "Error in ExecSql...").
   std::string ExecSQLstr(TClientDataSet& cds, const std::string& sql);
+  // Empties the table on the server, all or nothing: false (why in errmess)
+  // leaves every row there. ZeosLib: the deletions stay pending then.
   [[nodiscard]] bool Empty_table(const std::string& tablename, TClientDataSet& cds);
   bool Checkindex();
 

@@ -114,7 +114,9 @@ class tPOObj : public tzybusinessobject {
   // The order's lines as item texts (only those whose line number is in
   // the filter, all when it is empty); true when the order exists.
   bool Readpo(int32_t Ponum, StringList* poitemlist, const StringList& linenumfilter = {});
-  bool MakePrintfile(const poheaderdefn& aPOHeaderdata, const StringList& POItemlist, int32_t linesperpage,
+  // False, said in the log, when the file was not written: it could not be,
+  // or the orders that hold the job named in `posales` could not be read.
+  [[nodiscard]] bool MakePrintfile(const poheaderdefn& aPOHeaderdata, const StringList& POItemlist, int32_t linesperpage,
                      const std::string& filename);
   void PrintPO(int32_t ponum, bool therearedeliveries) { PrintPO(ponum, StringList(), therearedeliveries); }
   void PrintPO(int32_t ponum, const StringList& linenumfilterlist, bool therearedeliveries);

@@ -148,19 +148,23 @@ namespace {
 
 // The first page of the print data of the order's job, for the names the
 // file holds no value under yet. Needs the order session and the main
-// database; a job that finds no order adds nothing.
-void addjoblines(StringList& out, const std::string& sales, int32_t linesperpage, StringList& log) {
+// database; a job that finds no order adds nothing. False, with the reason
+// in `log`, when the orders could not be read: the page would lack its job.
+bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage, StringList& log) {
   const std::string text = trimstr(sales);
   if (!zyorderdata || !QVRDataModule || !QVRDataModule->DBOrder || !QVRDataModule->DBJobs ||
       !isnumericstr(text))
-    return;
+    return true;
   const int64_t job = strtoint64safe(text);
-  QVRDataModule->ReadJobnum(job);
   TDBorder& order = *QVRDataModule->DBOrder;
-  if (!order.findjobnum(job) || !order.pp) return;
+  if (!QVRDataModule->ReadJobnum(job)) {
+    log.push_back("Job " + text + " not read: " + order.Lasterror);
+    return false;
+  }
+  if (!order.findjobnum(job) || !order.pp) return true;
   order.readrecord();
   TDBJobs& jobs = *QVRDataModule->DBJobs;
-  if (!jobs.readjobdataviaSQL(order.orderrec.OrderId)) return;
+  if (!jobs.readjobdataviaSQL(order.orderrec.OrderId)) return true;
   makenewinprec(*zyorderdata, jobs.jobsrec.JobData);
   customerdefn customer;
   if (tzycustomer* c = zycustomerobj()) customer = c->d;
@@ -174,12 +178,13 @@ void addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
   erasefile(temp);
   if (!loaded) {
     log.push_back("Job print data not read " + temp);
-    return;
+    return true;
   }
   for (const std::string& line : jobpage) {
     if (line == "<NEWPAGE>") break;
     if (!hasvalue(out, getnamepart(line))) out.push_back(line);
   }
+  return true;
 }
 
 }  // namespace
@@ -191,6 +196,7 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
   zydataapp* a = app();
   tpofile file;
   StringList joblog;
+  bool jobsread = true;
   auto headerblock = [&](int page) {
     StringList& out = file.out;
     out.push_back("POnumber=" + withoutleadingzeros(h.ponum));
@@ -211,7 +217,7 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
     out.push_back("Sales=" + h.posales);
     out.push_back("Reference=" + h.poref);
     out.push_back("Deliveryref=" + h.podeliverref);
-    if (!h.posales.empty()) addjoblines(out, h.posales, perpage, joblog);
+    if (!h.posales.empty() && jobsread) jobsread = addjoblines(out, h.posales, perpage, joblog);
   };
   auto supplierblock = [&] {
     if (!a || !findsupplier(h.posupplier)) return;
@@ -251,7 +257,14 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
   file.out.push_back("Lasttotalcost=" + money(totalcost));
   file.out.push_back("Filename=" + filename);
   Loglist(joblog);
-  if (!savelisttofile(file.out, filename)) Log("Print file not written " + filename);
+  if (!jobsread) {
+    Log("Print file not written " + filename + ": the job of its order could not be read");
+    return false;
+  }
+  if (!savelisttofile(file.out, filename)) {
+    Log("Print file not written " + filename);
+    return false;
+  }
   return true;
 }
 
@@ -260,7 +273,8 @@ void tPOObj::PrintPO(int32_t ponum, const StringList& linenumfilterlist, bool th
   StringList items;
   if (!Readpo(ponum, &items, linenumfilterlist)) return;
   const poheaderdefn header = app()->poheaderobj->d;
-  MakePrintfile(header, items, Linesperpage, printfile);
+  // A page without its job, or no file at all, is not printed.
+  if (!MakePrintfile(header, items, Linesperpage, printfile)) return;
   const std::string layouts = zyfilesfolder + "layout_files/";
   std::string layout = layouts + "purchase.layoutdefs";
   if (therearedeliveries && fileexists(layouts + "POdelivered.layoutdefs")) layout = layouts + "POdelivered.layoutdefs";

@@ -302,6 +302,25 @@ TEST_F(POPrintFile, TheJobNamedInSalesAddsItsFirstPageUnderNamesStillEmpty) {
     EXPECT_EQ(e.path().filename().string().find("__TMPViewJob"), std::string::npos) << e.path();
 }
 
+TEST_F(POPrintFile, AJobWhoseOrdersCannotBeReadWritesNoPageWithoutIt) {
+  db_.exec(test::kJobsTableDdl);
+  open();
+  ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
+  // The orders cannot be read: the selection fails on the server.
+  db_.exec("DROP TABLE orders");
+  test::LabFolder lab;
+  std::unique_ptr<tQVRDatadefn> session = lab.session();
+  zyorderdata = session.get();
+  poheaderdefn h;
+  h.ponum = "1000";
+  h.posales = "123456";
+  const std::string name = files_.path().string() + "/po.txt";
+  const bool made = po().MakePrintfile(h, {item(1)}, 30, name);
+  zyorderdata = nullptr;
+  EXPECT_FALSE(made);
+  EXPECT_FALSE(std::filesystem::exists(name));
+}
+
 TEST_F(POPrintFile, PrintingMakesTheDocumentFromThePurchaseLayout) {
   files_.write("layout_files/purchase.layoutdefs",
                "1:Arial:Courier:0:1:PDF:A4::1\nE1=2:Order <PONUMBER>::10:5:0:0::4\nE2=2:<LINEOPC>::10:40:0:0::4\n");

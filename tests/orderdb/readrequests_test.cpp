@@ -149,13 +149,13 @@ TEST_F(ReadRequestsTest, CompletedOrdersAndJobs) {
   insertorder(3, "OTHER", "CURRENT", 20, day(-200) + "0800");
   db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (1, '" + makeorderidkey("ACC", "DONE", false) +
            "', 'J1'), (3, '" + makeorderidkey("OTHER", "CURRENT", false) + "', 'J3')");
-  m_.ReadCompletedordersandjobs(d, "ACC", "", "t");
+  EXPECT_EQ(m_.ReadCompletedordersandjobs(d, "ACC", "", "t"), "");
   EXPECT_EQ(loaded(), std::vector<int>{1});
   EXPECT_EQ(m_.DBJobs->numberofrecords(), 1);
-  m_.ReadCompletedordersandjobs(d, "ACC", makeorderidkey("OTHER", "CURRENT", false), "t");
+  EXPECT_EQ(m_.ReadCompletedordersandjobs(d, "ACC", makeorderidkey("OTHER", "CURRENT", false), "t"), "");
   EXPECT_EQ(loaded(), (std::vector<int>{1, 3}));
   EXPECT_EQ(m_.DBJobs->numberofrecords(), 2);
-  m_.ReadCompletedordersandjobs("", "ACC", "", "t");
+  EXPECT_EQ(m_.ReadCompletedordersandjobs("", "ACC", "", "t"), "");
   EXPECT_EQ(loaded(), std::vector<int>{2});
 
   m_.ReadCompletedOrders(true, d, 1, {});

@@ -470,12 +470,13 @@ TEST_P(DatasetStatements, EmptyTableEmptiesTheServerTable) {
 
 TEST_P(DatasetStatements, EmptyTableReportsFailure) {
   if (GetParam()) {
-    // ZeosLib applies deletions: a row the server refuses to delete is a failure.
+    // ZeosLib applies deletions: a row the server refuses to delete is a
+    // failure, and undoes the others, so the table is as it was.
     db.exec("CREATE TABLE child (id INT PRIMARY KEY, job INT, FOREIGN KEY (job) REFERENCES orders (AutoJobnum))");
     db.exec("INSERT INTO child VALUES (1, 2)");
     EXPECT_FALSE(rig->w.Empty_table("orders", rig->cds));
     EXPECT_NE(rig->w.errmess, "");
-    EXPECT_EQ(db.query("SELECT COUNT(*) FROM orders")[0][0], "1");
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM orders")[0][0], "3");
   } else {
     EXPECT_FALSE(rig->w.Empty_table("no`such", rig->cds));
     EXPECT_NE(rig->w.errmess.find("TRUNCATE TABLE `no``such`"), std::string::npos) << rig->w.errmess;
