@@ -47,19 +47,29 @@ struct dynamicbindefn {
     dynbindate.clear();
   }
   // Once per process: when daily bins are on and the day has changed,
-  // begins the new day (see above).
-  void check(StringList& alog);
+  // begins the new day (see above). The day begins only once the old day's
+  // boxes are all taken back, so no box is held by two accounts: false when
+  // that or the day's rows could not be stored (the log says which accounts
+  // kept their boxes); the rows keep the old day then, and the next check
+  // tries again.
+  bool check(StringList& alog);
   // The next bin; empty when none could be taken. With `reset`, begins the
-  // day instead when no program has yet (the start value then).
+  // day instead when no program has yet (the old boxes taken back first, as
+  // check does), answering the start value.
   std::string assignnextbin(StringList& alog, bool reset);
-  // Takes back the boxes of the day `predate` (yymmdd) that ended.
-  void resetcustomers(StringList& alog, const std::string& predate);
+  // Takes back the boxes of the day `predate` (yymmdd) that ended; false
+  // when a box could not be (the log names each such account).
+  bool resetcustomers(StringList& alog, const std::string& predate);
   // Gives the current customer record of the business database's customer
   // table (its `d`) a bin when it has none, and writes the row.
   void setbin(StringList& alog, const binerpdefn& erp);
 
  private:
-  std::string takebin(StringList& alog, bool reset, std::string& olddate, bool& began);
+  struct boxesback;
+  enum class daystart { begun, already, failed };
+  std::string takebin(StringList& alog, bool reset, daystart& started);
+  static bool takeboxesback(StringList& alog, boxesback& back);
+  static void logboxesback(StringList& alog, const boxesback& back);
 };
 
 // Reads the customer row of exactly this account into dyncustomerobj->d.
