@@ -107,8 +107,8 @@ class DynamicBinTest : public ::testing::Test {
     db.exec("REPLACE INTO settings (IDField, Setting) VALUES ('" + id + "', '" + value + "')");
   }
   void customer(const std::string& account, const std::string& match, const std::string& box) {
-    db.exec("INSERT INTO customer (Account, Name, MatchName, DeliveryBox) VALUES ('" + account + "', 'Shop " +
-            account + "', '" + match + "', '" + box + "')");
+    db.exec("INSERT INTO customer (Account, Name, MatchName, DeliveryBox) VALUES ('" + account + "', 'Shop " + account +
+            "', '" + match + "', '" + box + "')");
   }
   std::string box(const std::string& account) {
     return db.cell("SELECT DeliveryBox FROM customer WHERE Account = '" + account + "'");
@@ -157,6 +157,23 @@ TEST_F(DynamicBinTest, ANewDayStartsFromStartbinAndTakesTheOldBoxesBack) {
   EXPECT_EQ(setting("NextBin"), "502");
 }
 
+// The boxes go back in batches, but the customer table is the program's:
+// after the day's start its writes reach the server at once again.
+TEST_F(DynamicBinTest, TakingTheBoxesBackLeavesTheCustomerTableAsItsOwnerSetIt) {
+  BinProgram program(db, files);
+  ASSERT_TRUE(program.opened());
+  tzycustomer& c = *zyapp->customerobj;
+  ASSERT_EQ(c.flushcount, 0);
+  StringList alog;
+  EXPECT_TRUE(zyerpoptions.DynamicBin.check(alog));
+  EXPECT_EQ(box("C1"), "");
+  EXPECT_EQ(c.flushcount, 0);
+  ASSERT_TRUE(program.select("C2"));
+  c.d.match = "M22";
+  ASSERT_TRUE(c.updatedata());
+  EXPECT_EQ(db.cell("SELECT MatchName FROM customer WHERE Account = 'C2'"), "M22");
+}
+
 TEST_F(DynamicBinTest, WithoutStartbinTheFirstCustomerGetsOneAndABoxIsNeverReplaced) {
   files.write("Startbin.txt", "five\r\n");  // not a number: no start value
   BinProgram program(db, files);
@@ -195,7 +212,8 @@ TEST_F(DynamicBinTest, TwoProgramsAtOnceShareNoBinAndResetOnce) {
         BinProgram p(db, files);
         StringList alog;
         zyerpoptions.DynamicBin.check(alog);
-        for (int i = 0; i < kEach; ++i) got.push_back(strtoint64safe(zyerpoptions.DynamicBin.assignnextbin(alog, false)));
+        for (int i = 0; i < kEach; ++i)
+          got.push_back(strtoint64safe(zyerpoptions.DynamicBin.assignnextbin(alog, false)));
       }
       const size_t bytes = got.size() * sizeof(int64_t);
       const bool sent = write(fds[1], got.data(), bytes) == static_cast<ssize_t>(bytes);

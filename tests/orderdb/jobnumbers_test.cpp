@@ -1,5 +1,7 @@
 // Job numbers from the counter row against the real server, one program and
 // two at once.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -8,12 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "foundation/cipher.h"
 #include "orderdb/qvrdatamodule.h"
-#include "tests/support/commitcut.h"
 #include "tests/orderdb/orderdbfixture.h"
+#include "tests/support/commitcut.h"
 
 namespace brevanth {
 namespace {
@@ -33,12 +33,12 @@ class JobNumberTest : public OrderDbTest {
 TEST_F(JobNumberTest, CounterRowAndRebuilds) {
   struct Case {
     const char* name;
-    const char* row;                // counter text; nullptr: no row
-    std::vector<int64_t> jobnums;   // orders already in the table
+    const char* row;               // counter text; nullptr: no row
+    std::vector<int64_t> jobnums;  // orders already in the table
     bool forcemaximum;
-    int32_t current;                // the module's current order record
+    int32_t current;  // the module's current order record
     int64_t expected;
-    const char* report;             // a line the module reports
+    const char* report;  // a line the module reports
   };
   const std::vector<Case> cases = {
       {"the counter moves on", "1000", {5000}, false, 0, 1001, "Order:"},
@@ -48,7 +48,12 @@ TEST_F(JobNumberTest, CounterRowAndRebuilds) {
       {"an empty table starts at 1", nullptr, {}, false, 0, 1, "New Max=0  "},
       {"a counter that is no number counts as 0", "abc", {5000}, false, 0, 1, "Order:"},
       {"numbers from 9999999 up are another range", nullptr, {500, 20000000}, false, 0, 501, "GetMax:500"},
-      {"the current order's number widens the search", nullptr, {500, 20000000}, false, 600, 20000001,
+      {"the current order's number widens the search",
+       nullptr,
+       {500, 20000000},
+       false,
+       600,
+       20000001,
        "GetMax:20000000"},
       {"a full range widens the search", nullptr, {9999998, 15000000}, false, 0, 15000001, "GetMax:15000000"},
   };
@@ -133,6 +138,44 @@ TEST_F(JobNumberTest, ACounterDayBeginsOnce) {
   EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'NextBin'"), "");
   EXPECT_EQ(m_.takecounter("NextBin", " bin"), 1);
   EXPECT_EQ(counter(), "1000");
+}
+
+// A day that needs a step first (the old day's numbers taken back) begins
+// only once the step is done: a step not done leaves both rows as they
+// were, and is tried again; a begun day runs no step.
+TEST_F(JobNumberTest, ACounterDayWaitsForItsStep) {
+  setcounter("1000");
+  open();
+  std::string oldday;
+  ASSERT_TRUE(m_.startcounterday("NextBin", "Dynamicbindate", "261215", "7", oldday, " new bin day"));
+  std::vector<std::string> seen;
+  auto never = [&](const std::string& ending) {
+    seen.push_back(ending);
+    return false;
+  };
+  EXPECT_EQ(m_.begincounterday("NextBin", "Dynamicbindate", "261216", "", oldday, " new bin day", never),
+            TQVRDataModule::tdaystart::failed);
+  EXPECT_GT(seen.size(), 1u);
+  EXPECT_EQ(seen.front(), "261215");
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'Dynamicbindate'"), "261215");
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'NextBin'"), "7");
+  EXPECT_TRUE(anyline(m_.sqlerrorlist, " new bin day"));
+
+  seen.clear();
+  auto secondtry = [&](const std::string& ending) {
+    seen.push_back(ending);
+    return seen.size() == 2;
+  };
+  EXPECT_EQ(m_.begincounterday("NextBin", "Dynamicbindate", "261216", "", oldday, " new bin day", secondtry),
+            TQVRDataModule::tdaystart::begun);
+  EXPECT_EQ(seen, (std::vector<std::string>{"261215", "261215"}));
+  EXPECT_EQ(oldday, "261215");
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'NextBin'"), "");
+
+  seen.clear();
+  EXPECT_EQ(m_.begincounterday("NextBin", "Dynamicbindate", "261216", "", oldday, " new bin day", never),
+            TQVRDataModule::tdaystart::already);
+  EXPECT_TRUE(seen.empty());
 }
 
 // Two programs taking numbers at once never get the same one, whether the
