@@ -160,7 +160,8 @@ int64_t TQVRDataModule::takecounter(const std::string& key, const std::string& f
   });
 }
 
-int64_t TQVRDataModule::takecounter(const std::string& key, const std::string& failurenote, const tcounterrule& rule) {
+int64_t TQVRDataModule::takecounter(const std::string& key, const std::string& failurenote,
+                                    const tcounterrule& rule) {
   for (int attempt = 1; attempt <= kAllocationTries; ++attempt) {
     try {
       TTransactionScope transaction(activeconnection(), kCounterSavepoint);

@@ -107,8 +107,8 @@ class DynamicBinTest : public ::testing::Test {
     db.exec("REPLACE INTO settings (IDField, Setting) VALUES ('" + id + "', '" + value + "')");
   }
   void customer(const std::string& account, const std::string& match, const std::string& box) {
-    db.exec("INSERT INTO customer (Account, Name, MatchName, DeliveryBox) VALUES ('" + account + "', 'Shop " + account +
-            "', '" + match + "', '" + box + "')");
+    db.exec("INSERT INTO customer (Account, Name, MatchName, DeliveryBox) VALUES ('" + account + "', 'Shop " +
+            account + "', '" + match + "', '" + box + "')");
   }
   std::string box(const std::string& account) {
     return db.cell("SELECT DeliveryBox FROM customer WHERE Account = '" + account + "'");
@@ -212,8 +212,7 @@ TEST_F(DynamicBinTest, TwoProgramsAtOnceShareNoBinAndResetOnce) {
         BinProgram p(db, files);
         StringList alog;
         zyerpoptions.DynamicBin.check(alog);
-        for (int i = 0; i < kEach; ++i)
-          got.push_back(strtoint64safe(zyerpoptions.DynamicBin.assignnextbin(alog, false)));
+        for (int i = 0; i < kEach; ++i) got.push_back(strtoint64safe(zyerpoptions.DynamicBin.assignnextbin(alog, false)));
       }
       const size_t bytes = got.size() * sizeof(int64_t);
       const bool sent = write(fds[1], got.data(), bytes) == static_cast<ssize_t>(bytes);

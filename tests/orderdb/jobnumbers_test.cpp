@@ -1,7 +1,5 @@
 // Job numbers from the counter row against the real server, one program and
 // two at once.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -10,10 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "foundation/cipher.h"
 #include "orderdb/qvrdatamodule.h"
-#include "tests/orderdb/orderdbfixture.h"
 #include "tests/support/commitcut.h"
+#include "tests/orderdb/orderdbfixture.h"
 
 namespace brevanth {
 namespace {
@@ -33,12 +33,12 @@ class JobNumberTest : public OrderDbTest {
 TEST_F(JobNumberTest, CounterRowAndRebuilds) {
   struct Case {
     const char* name;
-    const char* row;               // counter text; nullptr: no row
-    std::vector<int64_t> jobnums;  // orders already in the table
+    const char* row;                // counter text; nullptr: no row
+    std::vector<int64_t> jobnums;   // orders already in the table
     bool forcemaximum;
-    int32_t current;  // the module's current order record
+    int32_t current;                // the module's current order record
     int64_t expected;
-    const char* report;  // a line the module reports
+    const char* report;             // a line the module reports
   };
   const std::vector<Case> cases = {
       {"the counter moves on", "1000", {5000}, false, 0, 1001, "Order:"},
@@ -48,12 +48,7 @@ TEST_F(JobNumberTest, CounterRowAndRebuilds) {
       {"an empty table starts at 1", nullptr, {}, false, 0, 1, "New Max=0  "},
       {"a counter that is no number counts as 0", "abc", {5000}, false, 0, 1, "Order:"},
       {"numbers from 9999999 up are another range", nullptr, {500, 20000000}, false, 0, 501, "GetMax:500"},
-      {"the current order's number widens the search",
-       nullptr,
-       {500, 20000000},
-       false,
-       600,
-       20000001,
+      {"the current order's number widens the search", nullptr, {500, 20000000}, false, 600, 20000001,
        "GetMax:20000000"},
       {"a full range widens the search", nullptr, {9999998, 15000000}, false, 0, 15000001, "GetMax:15000000"},
   };
