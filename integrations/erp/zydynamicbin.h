@@ -5,10 +5,12 @@
 // counter is taken on the server in one locked transaction (no bin is given
 // twice, whatever number of programs share the database), and the day
 // change is decided under the lock of the day row "Dynamicbindate": of
-// several programs only the first of a day resets the counter (to the
-// number in "Startbin.txt" of the files folder, else to empty, so bins run
-// 1, 2, 3 ...) and takes the old day's boxes back. With ERP assignment on,
-// a customer gets a bin only once the ERP has confirmed one for it.
+// several programs only the first of a day takes the old day's boxes back
+// and then resets the counter (to the number in "Startbin.txt" of the files
+// folder, else to empty, so bins run 1, 2, 3 ...). The counter starts again
+// only once every old box is back, so no box is ever held by two accounts;
+// until then the day stays the old one. With ERP assignment on, a customer
+// gets a bin only once the ERP has confirmed one for it.
 //
 // Every routine appends its lines to the caller's log `alog`; `setbin`
 // also keeps them in the day file "<dd>SetCustomerBoxes.log" of the
