@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -227,9 +228,17 @@ bool dynamicbindefn::takeboxesback(StringList& alog, boxesback& back) {
     return false;
   }
   // The walk is over the server's rows: boxes that other programs gave are
-  // not among the rows this one loaded.
+  // not among the rows this one loaded. Those it loaded name the accounts
+  // that keep their boxes when the server's cannot be read.
+  std::vector<std::string> known;
+  for (bool more = c->gotofirst(); more; more = c->gotonext()) {
+    c->readdata();
+    if (isnumericstr(c->d.Deliverybox)) known.push_back(c->d.account);
+  }
   if (!c->forcereload()) {
-    alog.push_back("Boxes not taken back: the customers were not read: " + zylayererror());
+    const std::string why = "the customers were not read: " + zylayererror();
+    alog.push_back("Boxes not taken back: " + why);
+    for (const std::string& account : known) alog.push_back("Box of " + account + " not reset: " + why);
     return false;
   }
   const keepflushcount keep(*c);
