@@ -208,6 +208,17 @@ class TQVRDataModule final : public tordermodule {
   // `failurenote`).
   [[nodiscard]] bool startcounterday(const std::string& key, const std::string& daykey, const std::string& day,
                        const std::string& startvalue, std::string& oldday, const std::string& failurenote);
+  // As startcounterday, with a step that must be done before the new day
+  // may begin (taking the old day's numbers back): `before` gets the day
+  // that ends and runs while the day row is locked, so no other program
+  // begins the day meanwhile. When it answers false (or throws) the day is
+  // not begun, the rows keep the old day and the step is tried again with
+  // the next try; what it did is its own to keep or name.
+  enum class tdaystart { begun, already, failed };
+  using tdaystep = std::function<bool(const std::string& oldday)>;
+  [[nodiscard]] tdaystart begincounterday(const std::string& key, const std::string& daykey, const std::string& day,
+                                          const std::string& startvalue, std::string& oldday,
+                                          const std::string& failurenote, const tdaystep& before);
 
   // --- read requests (qvrdatamodule_reads.cpp): each reloads the orders
   // dataset with one selection; values become escaped literals ---

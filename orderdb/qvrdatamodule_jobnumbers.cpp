@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "foundation/conversions.h"
@@ -181,6 +182,13 @@ int64_t TQVRDataModule::takecounter(const std::string& key, const std::string& f
 bool TQVRDataModule::startcounterday(const std::string& key, const std::string& daykey, const std::string& day,
                                      const std::string& startvalue, std::string& oldday,
                                      const std::string& failurenote) {
+  return begincounterday(key, daykey, day, startvalue, oldday, failurenote, {}) == tdaystart::begun;
+}
+
+TQVRDataModule::tdaystart TQVRDataModule::begincounterday(const std::string& key, const std::string& daykey,
+                                                          const std::string& day, const std::string& startvalue,
+                                                          std::string& oldday, const std::string& failurenote,
+                                                          const tdaystep& before) {
   oldday.clear();
   for (int attempt = 1; attempt <= kAllocationTries; ++attempt) {
     try {
@@ -188,21 +196,23 @@ bool TQVRDataModule::startcounterday(const std::string& key, const std::string& 
       const std::optional<std::string> dayrow = lockcounterrow(daykey);
       if (dayrow && *dayrow == day) {
         transaction.Commit();
-        return false;
+        return tdaystart::already;
       }
+      if (before && !before(dayrow.value_or(std::string())))
+        throw std::runtime_error("the step before the new day of " + key + " was not done");
       const std::optional<std::string> counter = lockcounterrow(key);
       writecounterrow(daykey, dayrow.has_value(), day);
       writecounterrow(key, counter.has_value(), startvalue);
       transaction.Commit();
       oldday = dayrow.value_or(std::string());
-      return true;
+      return tdaystart::begun;
     } catch (const std::exception& e) {
       reporterror(std::string(e.what()) + failurenote);
       if (attempt < kAllocationTries) randomwait(250);
     }
   }
   reporterror("No new day for " + key + ": the rows could not be updated");
-  return false;
+  return tdaystart::failed;
 }
 
 }  // namespace brevanth

@@ -6,6 +6,7 @@
 #include "foundation/urldownload.h"
 #include "recordtables/tables/erp.h"
 #include "recordtables/tables/settings.h"
+#include "recordtables/tables/zytable.h"
 #include "recordtables/zydataapp.h"
 
 namespace brevanth {
@@ -14,8 +15,10 @@ zyerpoptionsdefn zyerpoptions;
 
 namespace {
 
-// The link's responses as ERP log rows of the customer, each distinct line once.
-void logresponses(const std::string& account) {
+// The link's responses as ERP log rows of the customer, each distinct line
+// once; a row not stored is named in `alog` (the response it records has
+// been acted on either way).
+void logresponses(const std::string& account, StringList& alog) {
   tzydynamicsobj* link = zyerpoptions.DynamicsObj.get();
   if (!link) return;
   tzyerplog* erplog = zyerplogobj();
@@ -25,9 +28,8 @@ void logresponses(const std::string& account) {
     std::string func, job, mess;
     char code = 0;
     tzydynamicsobj::decoderesponse(line, func, job, code, mess);
-    // A log row not stored is in the layer's error record and log; the
-    // response it records has been acted on either way.
-    (void)erplog->adderplog(account, "BX", func, std::string(1, code), mess);
+    if (!erplog->adderplog(account, "BX", func, std::string(1, code), mess))
+      alog.push_back("ERP log row of " + account + " not stored: " + zylayererror());
   }
   link->clearresponse();
 }
@@ -67,10 +69,10 @@ void erpdynamicbindefn::setbin(StringList& alog) {
   binerpdefn erp;
   erp.connected = zyerpoptions.ERPConnected;
   erp.assignbin = zyerpoptions.ERPAssignBin;
-  erp.askerp = [](const std::string& match, const std::string& account) {
+  erp.askerp = [&alog](const std::string& match, const std::string& account) {
     std::string box;
     getcustomerdeliverybox(match, box);
-    logresponses(account);
+    logresponses(account, alog);
     return box;
   };
   setbin(alog, erp);

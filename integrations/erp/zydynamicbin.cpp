@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -103,12 +104,38 @@ void reloadsettings(tzysettings* s, StringList& alog) {
 
 }  // namespace
 
-void dynamicbindefn::check(StringList& alog) {
-  if (ischecked) return;
+// What taking the old day's boxes back has done, over every try of the day's
+// start: the lines of the day's box log and the accounts whose row held a box.
+struct dynamicbindefn::boxesback {
+  std::string predate;
+  bool ran = false;
+  StringList output;
+  std::set<std::string> taken;
+};
+
+namespace {
+
+// The table's batching as its owner set it, once the walk is done with it.
+class keepflushcount {
+ public:
+  explicit keepflushcount(tzycustomer& c) : c_(c), kept_(c.flushcount) {}
+  ~keepflushcount() { c_.flushcount = kept_; }
+  keepflushcount(const keepflushcount&) = delete;
+  keepflushcount& operator=(const keepflushcount&) = delete;
+
+ private:
+  tzycustomer& c_;
+  int32_t kept_;
+};
+
+}  // namespace
+
+bool dynamicbindefn::check(StringList& alog) {
+  if (ischecked) return true;
   ischecked = true;
   tzysettings* s = zysettingsobj();
   isset = findbool(s, "DynamicBin", false);
-  if (!isset) return;
+  if (!isset) return true;
   if (s) s->discarderrors = true;
   const std::string now = today();
   if (!dynbinloaded || dynbindate != now) {
@@ -119,41 +146,60 @@ void dynamicbindefn::check(StringList& alog) {
   }
   dynbindate = findid(s, "DynamicBinDate", "");
   alog.push_back("Dyn Bin:" + dynbindate + " " + now);
-  if (dynbindate == now) return;
+  if (dynbindate == now) return true;
   // The settings read above may be late: whether this program begins the
   // day is decided on the server, under the day row's lock.
-  std::string olddate;
-  bool began = false;
-  takebin(alog, true, olddate, began);
+  daystart started = daystart::already;
+  takebin(alog, true, started);
+  if (started == daystart::failed) {
+    alog.push_back("Day " + now + " of the bins not begun: the next check tries again");
+    ischecked = false;
+    return false;
+  }
   dynbindate = now;
-  if (!began) return;
-  alog.push_back("Nextbin := ");
-  reloadsettings(s, alog);
-  resetcustomers(alog, olddate);
+  if (started == daystart::begun) {
+    alog.push_back("Nextbin := ");
+    reloadsettings(s, alog);
+  }
+  return true;
 }
 
 std::string dynamicbindefn::assignnextbin(StringList& alog, bool reset) {
-  std::string olddate;
-  bool began = false;
-  return takebin(alog, reset, olddate, began);
+  daystart started = daystart::already;
+  return takebin(alog, reset, started);
 }
 
-std::string dynamicbindefn::takebin(StringList& alog, bool reset, std::string& olddate, bool& began) {
-  began = false;
-  alog.push_back(std::string("SELECT * FROM settings WHERE IDField = '") + kCounterKey + "'  Reset=" +
-                 booltotruefalse(reset));
+std::string dynamicbindefn::takebin(StringList& alog, bool reset, daystart& started) {
+  started = daystart::already;
+  alog.push_back(std::string("SELECT * FROM settings WHERE IDField = '") + kCounterKey +
+                 "'  Reset=" + booltotruefalse(reset));
   const std::string start = reset ? startvalue() : "";
   if (!QVRDataModule) {
     alog.push_back("Bin not read");
+    if (reset) started = daystart::failed;
     return "";
   }
   alog.push_back("Startbin=" + start);
   std::string result;
   bool updated = false;
   if (reset) {
-    began = QVRDataModule->startcounterday(kCounterKey, kDayKey, today(), start, olddate, kCounterNote);
-    updated = began;
-    if (began) result = start;
+    // The old day's boxes go back before the counter starts again, under
+    // the day row's lock: a day begun with a box still held would give it
+    // to a second account.
+    boxesback back;
+    std::string olddate;
+    const TQVRDataModule::tdaystart r = QVRDataModule->begincounterday(kCounterKey, kDayKey, today(), start, olddate,
+                                                                       kCounterNote, [&](const std::string& oldday) {
+                                                                         back.predate = oldday;
+                                                                         back.ran = true;
+                                                                         return takeboxesback(alog, back);
+                                                                       });
+    if (back.ran) logboxesback(alog, back);
+    started = r == TQVRDataModule::tdaystart::begun     ? daystart::begun
+              : r == TQVRDataModule::tdaystart::already ? daystart::already
+                                                        : daystart::failed;
+    updated = started == daystart::begun;
+    if (updated) result = start;
   } else {
     const int64_t bin = QVRDataModule->takecounter(kCounterKey, kCounterNote);
     updated = bin > 0;
@@ -164,55 +210,87 @@ std::string dynamicbindefn::takebin(StringList& alog, bool reset, std::string& o
   return result;
 }
 
-void dynamicbindefn::resetcustomers(StringList& alog, const std::string& predate) {
-  alog.push_back("Reset Dynamic bins for customers " + predate);
-  StringList output;
-  std::set<std::string> taken;
+bool dynamicbindefn::resetcustomers(StringList& alog, const std::string& predate) {
+  boxesback back;
+  back.predate = predate;
+  back.ran = true;
+  const bool whole = takeboxesback(alog, back);
+  logboxesback(alog, back);
+  return whole;
+}
+
+bool dynamicbindefn::takeboxesback(StringList& alog, boxesback& back) {
+  alog.push_back("Reset Dynamic bins for customers " + back.predate);
   tzycustomer* c = zycustomerobj();
-  if (c && c->TableOpen) {
-    c->flushcount = 100;
-    // The resets go 100 at a time: an account is logged as reset once the
-    // server holds its row, and one whose reset was dropped says so.
-    zybatch batch(*c);
-    std::map<std::string, customerdefn> reset;
-    for (bool more = c->gotofirst(); more; more = c->gotonext()) {
-      c->readdata();
-      if (!isnumericstr(c->d.Deliverybox)) continue;
-      output.push_back(c->d.account + "=" + c->d.Deliverybox);
-      taken.insert(c->d.account);
-      c->d.Deliverybox.clear();
-      reset[c->d.account] = c->d;
-      batch.wrote(c->d.account, c->updatedata());
-    }
-    // Rows an apply that failed may have stored all the same are read again.
-    bool reread = false;
-    bool read = false;
-    auto onserver = [&](const std::string& account) -> std::optional<bool> {
-      if (!reread) {
-        reread = true;
-        read = c->forcereload();
-      }
-      if (!read) return std::nullopt;
-      c->cleardata();
-      c->d.account = account;
-      if (!c->getself()) return jarok() ? std::optional<bool>(false) : std::nullopt;
-      c->readdata();
-      return c->d.Deliverybox.empty();
-    };
-    // What it did not store is listed below, account by account.
-    (void)batch.close(onserver);
-    for (const std::string& account : batch.stored) {
-      c->d = reset[account];
-      c->boxlog("Reset of box");
-      alog.push_back(account);
-    }
-    for (const auto& [account, why] : batch.notstored) {
-      c->d = reset[account];
-      c->boxlog("Reset of box not stored");
-      alog.push_back("Box of " + account + " not reset: " + why);
-    }
+  if (!c) return true;
+  if (!c->TableOpen) {
+    alog.push_back("Boxes not taken back: the customer table is not open");
+    return false;
   }
-  const std::string dd = dayofmonth(predate);
+  // The walk is over the server's rows: boxes that other programs gave are
+  // not among the rows this one loaded. Those it loaded name the accounts
+  // that keep their boxes when the server's cannot be read.
+  std::vector<std::string> known;
+  for (bool more = c->gotofirst(); more; more = c->gotonext()) {
+    c->readdata();
+    if (isnumericstr(c->d.Deliverybox)) known.push_back(c->d.account);
+  }
+  if (!c->forcereload()) {
+    const std::string why = "the customers were not read: " + zylayererror();
+    alog.push_back("Boxes not taken back: " + why);
+    for (const std::string& account : known) alog.push_back("Box of " + account + " not reset: " + why);
+    return false;
+  }
+  const keepflushcount keep(*c);
+  c->flushcount = 100;
+  // The resets go 100 at a time: an account is logged as reset once the
+  // server holds its row, and one whose reset was dropped says so.
+  zybatch batch(*c);
+  std::map<std::string, customerdefn> reset;
+  std::map<std::string, std::string> boxes;
+  for (bool more = c->gotofirst(); more; more = c->gotonext()) {
+    c->readdata();
+    if (!isnumericstr(c->d.Deliverybox)) continue;
+    back.taken.insert(c->d.account);
+    boxes[c->d.account] = c->d.Deliverybox;
+    c->d.Deliverybox.clear();
+    reset[c->d.account] = c->d;
+    batch.wrote(c->d.account, c->updatedata());
+  }
+  // Rows an apply that failed may have stored all the same are read again.
+  bool reread = false;
+  bool read = false;
+  auto onserver = [&](const std::string& account) -> std::optional<bool> {
+    if (!reread) {
+      reread = true;
+      read = c->forcereload();
+    }
+    if (!read) return std::nullopt;
+    c->cleardata();
+    c->d.account = account;
+    if (!c->getself()) return jarok() ? std::optional<bool>(false) : std::nullopt;
+    c->readdata();
+    return c->d.Deliverybox.empty();
+  };
+  // What it did not store is listed below, account by account.
+  const bool whole = batch.close(onserver);
+  for (const std::string& account : batch.stored) {
+    c->d = reset[account];
+    c->boxlog("Reset of box");
+    back.output.push_back(account + "=" + boxes[account]);
+    alog.push_back(account);
+  }
+  for (const auto& [account, why] : batch.notstored) {
+    c->d = reset[account];
+    c->boxlog("Reset of box not stored");
+    alog.push_back("Box of " + account + " not reset: " + why);
+  }
+  return whole && batch.notstored.empty();
+}
+
+void dynamicbindefn::logboxesback(StringList& alog, const boxesback& back) {
+  StringList output = back.output;
+  const std::string dd = dayofmonth(back.predate);
   StringList serverlog;
   loadlistfromfile(serverlog, logsfolder() + dd + "Tarvemondserver.log");
   for (const std::string& line : serverlog) {
@@ -221,7 +299,7 @@ void dynamicbindefn::resetcustomers(StringList& alog, const std::string& predate
     const size_t eq = line.find('=', at + 4);
     if (eq == std::string::npos) continue;
     const std::string account = line.substr(at + 4, eq - at - 4);
-    if (taken.count(account) == 0) output.push_back(account + "=" + line.substr(eq + 1, 6));
+    if (back.taken.count(account) == 0) output.push_back(account + "=" + line.substr(eq + 1, 6));
   }
   alog.push_back("Reset");
   output.push_back("");
@@ -265,13 +343,17 @@ void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
       written = c->updatedata();
     }
     log("Dyn:" + c->d.account + "=" + box + " " + booltotruefalse(found) + " " + accounttext);
-    if (!c->forceflush() || !written) {
+    const bool stored = c->forceflush() && written;
+    if (!stored) {
       const tjarerror* e = jarerrorrecord();
       alog.push_back("Failed " + std::to_string(e ? e->errorcode : 0) + " " + (e ? e->lasterror() : ""));
     }
-    if (found && !box.empty()) {
+    // The lookup's copy is the same row: written after the customer's own
+    // write failed, it would store the box the log calls not stored.
+    if (found && !box.empty() && stored) {
       dyncustomerobj->d.Deliverybox = box;
-      // The lookup's copy of the row; the customer table's row above is the one that counts.
+      // The lookup's copy of the row; the customer table's row above is the one
+      // that counts.
       if (!dyncustomerobj->updatedata() || !dyncustomerobj->forceflush())
         alog.push_back("Lookup row of " + c->d.account + " not updated: " + zylayererror());
     }

@@ -5,10 +5,12 @@
 // counter is taken on the server in one locked transaction (no bin is given
 // twice, whatever number of programs share the database), and the day
 // change is decided under the lock of the day row "Dynamicbindate": of
-// several programs only the first of a day resets the counter (to the
-// number in "Startbin.txt" of the files folder, else to empty, so bins run
-// 1, 2, 3 ...) and takes the old day's boxes back. With ERP assignment on,
-// a customer gets a bin only once the ERP has confirmed one for it.
+// several programs only the first of a day takes the old day's boxes back
+// and then resets the counter (to the number in "Startbin.txt" of the files
+// folder, else to empty, so bins run 1, 2, 3 ...). The counter starts again
+// only once every old box is back, so no box is ever held by two accounts;
+// until then the day stays the old one. With ERP assignment on, a customer
+// gets a bin only once the ERP has confirmed one for it.
 //
 // Every routine appends its lines to the caller's log `alog`; `setbin`
 // also keeps them in the day file "<dd>SetCustomerBoxes.log" of the
@@ -47,19 +49,29 @@ struct dynamicbindefn {
     dynbindate.clear();
   }
   // Once per process: when daily bins are on and the day has changed,
-  // begins the new day (see above).
-  void check(StringList& alog);
+  // begins the new day (see above). The day begins only once the old day's
+  // boxes are all taken back, so no box is held by two accounts: false when
+  // that or the day's rows could not be stored (the log says which accounts
+  // kept their boxes); the rows keep the old day then, and the next check
+  // tries again.
+  bool check(StringList& alog);
   // The next bin; empty when none could be taken. With `reset`, begins the
-  // day instead when no program has yet (the start value then).
+  // day instead when no program has yet (the old boxes taken back first, as
+  // check does), answering the start value.
   std::string assignnextbin(StringList& alog, bool reset);
-  // Takes back the boxes of the day `predate` (yymmdd) that ended.
-  void resetcustomers(StringList& alog, const std::string& predate);
+  // Takes back the boxes of the day `predate` (yymmdd) that ended; false
+  // when a box could not be (the log names each such account).
+  bool resetcustomers(StringList& alog, const std::string& predate);
   // Gives the current customer record of the business database's customer
   // table (its `d`) a bin when it has none, and writes the row.
   void setbin(StringList& alog, const binerpdefn& erp);
 
  private:
-  std::string takebin(StringList& alog, bool reset, std::string& olddate, bool& began);
+  struct boxesback;
+  enum class daystart { begun, already, failed };
+  std::string takebin(StringList& alog, bool reset, daystart& started);
+  static bool takeboxesback(StringList& alog, boxesback& back);
+  static void logboxesback(StringList& alog, const boxesback& back);
 };
 
 // Reads the customer row of exactly this account into dyncustomerobj->d.

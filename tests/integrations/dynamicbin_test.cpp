@@ -157,6 +157,23 @@ TEST_F(DynamicBinTest, ANewDayStartsFromStartbinAndTakesTheOldBoxesBack) {
   EXPECT_EQ(setting("NextBin"), "502");
 }
 
+// The boxes go back in batches, but the customer table is the program's:
+// after the day's start its writes reach the server at once again.
+TEST_F(DynamicBinTest, TakingTheBoxesBackLeavesTheCustomerTableAsItsOwnerSetIt) {
+  BinProgram program(db, files);
+  ASSERT_TRUE(program.opened());
+  tzycustomer& c = *zyapp->customerobj;
+  ASSERT_EQ(c.flushcount, 0);
+  StringList alog;
+  EXPECT_TRUE(zyerpoptions.DynamicBin.check(alog));
+  EXPECT_EQ(box("C1"), "");
+  EXPECT_EQ(c.flushcount, 0);
+  ASSERT_TRUE(program.select("C2"));
+  c.d.match = "M22";
+  ASSERT_TRUE(c.updatedata());
+  EXPECT_EQ(db.cell("SELECT MatchName FROM customer WHERE Account = 'C2'"), "M22");
+}
+
 TEST_F(DynamicBinTest, WithoutStartbinTheFirstCustomerGetsOneAndABoxIsNeverReplaced) {
   files.write("Startbin.txt", "five\r\n");  // not a number: no start value
   BinProgram program(db, files);

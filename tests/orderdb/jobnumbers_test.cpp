@@ -135,6 +135,44 @@ TEST_F(JobNumberTest, ACounterDayBeginsOnce) {
   EXPECT_EQ(counter(), "1000");
 }
 
+// A day that needs a step first (the old day's numbers taken back) begins
+// only once the step is done: a step not done leaves both rows as they
+// were, and is tried again; a begun day runs no step.
+TEST_F(JobNumberTest, ACounterDayWaitsForItsStep) {
+  setcounter("1000");
+  open();
+  std::string oldday;
+  ASSERT_TRUE(m_.startcounterday("NextBin", "Dynamicbindate", "261215", "7", oldday, " new bin day"));
+  std::vector<std::string> seen;
+  auto never = [&](const std::string& ending) {
+    seen.push_back(ending);
+    return false;
+  };
+  EXPECT_EQ(m_.begincounterday("NextBin", "Dynamicbindate", "261216", "", oldday, " new bin day", never),
+            TQVRDataModule::tdaystart::failed);
+  EXPECT_GT(seen.size(), 1u);
+  EXPECT_EQ(seen.front(), "261215");
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'Dynamicbindate'"), "261215");
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'NextBin'"), "7");
+  EXPECT_TRUE(anyline(m_.sqlerrorlist, " new bin day"));
+
+  seen.clear();
+  auto secondtry = [&](const std::string& ending) {
+    seen.push_back(ending);
+    return seen.size() == 2;
+  };
+  EXPECT_EQ(m_.begincounterday("NextBin", "Dynamicbindate", "261216", "", oldday, " new bin day", secondtry),
+            TQVRDataModule::tdaystart::begun);
+  EXPECT_EQ(seen, (std::vector<std::string>{"261215", "261215"}));
+  EXPECT_EQ(oldday, "261215");
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'NextBin'"), "");
+
+  seen.clear();
+  EXPECT_EQ(m_.begincounterday("NextBin", "Dynamicbindate", "261216", "", oldday, " new bin day", never),
+            TQVRDataModule::tdaystart::already);
+  EXPECT_TRUE(seen.empty());
+}
+
 // Two programs taking numbers at once never get the same one, whether the
 // counter row is there or both find it missing.
 TEST_F(JobNumberTest, TwoConnectionsAllocatingAtOnceGetDistinctNumbers) {

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -53,6 +54,13 @@ bool sendall(int fd, const std::string& bytes) {
   return true;
 }
 
+// A packet goes on at once: waiting to fill a segment would hold each
+// statement and answer for the peer's delayed acknowledgement.
+void nodelay(int fd) {
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 int connectto(const ServerAddress& server) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
@@ -64,6 +72,7 @@ int connectto(const ServerAddress& server) {
     ::close(fd);
     return -1;
   }
+  nodelay(fd);
   return fd;
 }
 
@@ -231,6 +240,7 @@ void StatementCut::acceptloop() {
     if (::poll(&p, 1, 100) <= 0) continue;
     const int client = ::accept(listener_, nullptr, nullptr);
     if (client < 0) continue;
+    nodelay(client);
     std::lock_guard<std::mutex> guard(linksmutex_);
     // Links that ended are joined as new ones come, so that a long table of
     // cuts keeps no more threads than it has links open.
