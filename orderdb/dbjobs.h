@@ -13,7 +13,8 @@
 // and lists, never SQL text: job numbers are read as whole numbers, order
 // keys and customer numbers become escaped literals, and a list of
 // `kSmallSearchlimit` or more goes through a lookup table that is dropped
-// after the read. Selections report failures through `reporterror` only.
+// after the read. Selections report failures through `reporterror`; the
+// order-key selections also answer whether the rows were read.
 //
 // Comment history (`CommentData`): entries joined by "|" under the
 // delimited-text rule, each a 12-character stamp yymmddhhmmss, the user
@@ -130,9 +131,9 @@ class TDBJobs : public tdbresult {
   void readjobsfromalist(const StringList& orderlist, const std::string& userid);
   // One IN list of the job numbers, whatever its length; none selects no rows.
   void readjobnumsfromastr(const StringList& jobnums, const std::string& userid);
-  void readjoborderidsfromalist(const StringList& orderlist, const std::string& userid);
+  bool readjoborderidsfromalist(const StringList& orderlist, const std::string& userid);
   // One IN list of the order keys, whatever its length; none selects no rows.
-  void readjoborderidsfromastr(const StringList& orderids, const std::string& userid);
+  bool readjoborderidsfromastr(const StringList& orderids, const std::string& userid);
   void rerunsql();
   [[nodiscard]] bool clearcds();
   [[nodiscard]] bool readloadedjobdata(const std::string& reqkey);

@@ -160,17 +160,20 @@ void TDBJobs::readjobsfromalist(const StringList& orderlist, const std::string& 
     reporterror("Open Error read_jobs_from a list");
 }  // the lookup table is dropped here
 
-void TDBJobs::readjoborderidsfromastr(const StringList& orderids, const std::string&) {
+bool TDBJobs::readjoborderidsfromastr(const StringList& orderids, const std::string&) {
   std::string sql = "select * from jobs where 1>1";
   if (!orderids.empty()) {
     StringList literals;
     for (const std::string& id : orderids) literals.push_back(literal(id));
     sql = "select * from jobs where `orderid` in (" + joindelimited(literals, ',') + ")";
   }
-  if (reopen(sql, " read_jobs_from order string") == 0) reporterror("Open Error read_jobs_from order string");
+  const int opened = reopen(sql, " read_jobs_from order string");
+  if (opened > 0) return true;
+  if (opened == 0) reporterror("Open Error read_jobs_from order string");
+  return false;
 }
 
-void TDBJobs::readjoborderidsfromalist(const StringList& orderlist, const std::string& userid) {
+bool TDBJobs::readjoborderidsfromalist(const StringList& orderlist, const std::string& userid) {
   std::unique_ptr<tlookuplist> lookup;
   if (orderlist.size() >= kSmallSearchlimit) {
     std::string why;
@@ -181,13 +184,15 @@ void TDBJobs::readjoborderidsfromalist(const StringList& orderlist, const std::s
     StringList literals;
     for (const std::string& id : orderlist) literals.push_back(literal(id));
     reporterror("read job orderid, Small search " + joindelimited(literals, ','));
-    readjoborderidsfromastr(orderlist, userid);
-    return;
+    return readjoborderidsfromastr(orderlist, userid);
   }
   const std::string& t = lookup->name();
   const std::string sql = "select jobs.* from jobs, " + t + " where jobs.orderid = " + t + ".LookID";
   reporterror("readjoborderidsfromlist " + sql);
-  if (reopen(sql, " read_jobs_from orderid list") == 0) reporterror("Open Error read_jobs_from orderid list");
+  const int opened = reopen(sql, " read_jobs_from orderid list");
+  if (opened > 0) return true;
+  if (opened == 0) reporterror("Open Error read_jobs_from orderid list");
+  return false;
 }  // the lookup table is dropped here
 
 // --- comments ---

@@ -344,7 +344,7 @@ std::string TQVRDataModule::selectorders(const std::string& sql) {
 std::string TQVRDataModule::ordersandjobs(const std::string& sql, const std::string& userstr) {
   const std::string failed = selectorders(sql);
   if (!failed.empty()) return failed;
-  if (DBOrder && DBOrder->numberofrecords() > 0) Readjobsforloadedorders(userstr);
+  if (DBOrder && DBOrder->numberofrecords() > 0) return Readjobsforloadedorders(userstr);
   return std::string();
 }
 
@@ -430,13 +430,20 @@ std::string TQVRDataModule::Readjobsforloadedorders(const std::string& userstr) 
   DBOrder->log("Loaded orders" + inttostrsafe(n));
   walkloadedorders(true, false);
   const StringList& ids = DBOrder->lastloadedorderidlist;
+  bool read = false;
   if (n < SmallSearchlimit) {
     DBOrder->log(joinquoted(ids, ','));
-    DBJobs->readjoborderidsfromastr(ids, userstr);
+    read = DBJobs->readjoborderidsfromastr(ids, userstr);
   } else {
-    DBJobs->readjoborderidsfromalist(ids, userstr);
+    read = DBJobs->readjoborderidsfromalist(ids, userstr);
   }
-  return std::string();
+  // The orders came without their jobs: never "no jobs".
+  if (read) return std::string();
+  const std::string why =
+      "Jobs not read: " + (DBJobs->SQLds && !DBJobs->SQLds->lastfailedstep.empty() ? DBJobs->SQLds->lastfailedstep
+                                                                                 : DBJobs->ppreporterror);
+  DBOrder->reporterror(why);
+  return why;
 }
 
 std::string TQVRDataModule::Readjobnumbersforloadedorders(const std::string& userstr) {

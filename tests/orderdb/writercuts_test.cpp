@@ -1,6 +1,11 @@
-// Operations of the order database that write, cut at each of their
-// statements in turn (tests/support/writercuts.h), and the line of an apply
-// whose change the server did not take.
+// Every operation of the order database that writes, cut at each of its
+// statements in turn (tests/support/writercuts.h): job numbers and counters,
+// the order table's add and update, the tray, trace, settings and jobs
+// tables' stores, the tray table's rebuild, and the module's read of orders
+// and their jobs, which a caller then acts on. Each runs under the DBX-style
+// connection and, where its code differs, under the ZeosLib-style one.
+#include "tests/support/writercuts.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,142 +19,201 @@
 #include "foundation/cipher.h"
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
+#include "orderdb/ordersfilter.h"
 #include "orderdb/qvrdatamodule.h"
 #include "platform/datetime.h"
+#include "recordtables/datasetdefn.h"
 #include "tests/orderdb/orderdbfixture.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/statementcut.h"
-#include "tests/support/writercuts.h"
 
 namespace brevanth {
 namespace {
 
 using Module = TQVRDataModule;
 
-std::string lines(const StringList &l) {
+std::string lines(const StringList& l) {
   std::string all;
-  for (const std::string &s : l)
-    all += (all.empty() ? "" : " / ") + s;
+  for (const std::string& s : l) all += (all.empty() ? "" : " / ") + s;
   return all;
 }
 
-std::string replaced(std::string ddl, const std::string &from,
-                     const std::string &to) {
+std::string replaced(std::string ddl, const std::string& from, const std::string& to) {
   const size_t at = ddl.find(from);
-  if (at != std::string::npos)
-    ddl.replace(at, from.size(), to);
+  if (at != std::string::npos) ddl.replace(at, from.size(), to);
   return ddl;
 }
 
 // The laboratory's tables, with two live orders in trays, their jobs, one
 // trace, the job-number counter and one plain setting.
-void seedlab(test::PrivateServer &s) {
+void seedlab(test::PrivateServer& s) {
   s.exec("CREATE DATABASE IF NOT EXISTS lab");
-  for (const std::string &ddl :
-       {test::keyedordersddl(), std::string(test::kSettingsTableDdl),
-        std::string(test::kJobsTableDdl), std::string(test::kTrayTableDdl),
-        std::string(test::kTraceTableDdl)})
+  for (const std::string& ddl :
+       {test::keyedordersddl(), std::string(test::kSettingsTableDdl), std::string(test::kJobsTableDdl),
+        std::string(test::kTrayTableDdl), std::string(test::kTraceTableDdl)})
     s.exec(replaced(ddl, "CREATE TABLE", "CREATE OR REPLACE TABLE"), "lab");
   const std::string today = getyymmdd(Now()) + "0900";
-  s.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, "
-         "OrderStatus, EnteredDate, ReceivedDate, "
-         "JobTray) VALUES (1, '" +
-             makeorderidkey("ACC1", "R1", false) + "', 'ACC1', 'R1', 20, '" +
-             today + "', '', 'T1'), (2, '" +
-             makeorderidkey("ACC1", "R2", false) + "', 'ACC1', 'R2', 30, '" +
-             today + "', '', 'T2')",
-         "lab");
-  s.exec("INSERT INTO settings (IDField, Setting) VALUES ('NextNum', '1000'), "
-         "('Counter', '5'), "
-         "('Labname', 'The Lab')",
-         "lab");
-  s.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (1, '" +
-             makeorderidkey("ACC1", "R1", false) + "', 'J1'), (2, '" +
-             makeorderidkey("ACC1", "R2", false) + "', 'J2')",
-         "lab");
   s.exec(
-      "INSERT INTO tray VALUES ('T1', 'OLD1'), ('T2', 'OLD2'), ('T7', 'GONE')",
+      "INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, ReceivedDate, "
+      "JobTray) VALUES (1, '" +
+          makeorderidkey("ACC1", "R1", false) + "', 'ACC1', 'R1', 20, '" + today + "', '', 'T1'), (2, '" +
+          makeorderidkey("ACC1", "R2", false) + "', 'ACC1', 'R2', 30, '" + today + "', '', 'T2')",
       "lab");
-  s.exec("INSERT INTO trace (OrderId, Jobnum, Updated, Tracedata) VALUES ('" +
-             makeorderidkey("ACC1", "R1", false) + "', 1, '2101010900', 'old')",
+  s.exec(
+      "INSERT INTO settings (IDField, Setting) VALUES ('NextNum', '1000'), ('Counter', '5'), "
+      "('Labname', 'The Lab')",
+      "lab");
+  s.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (1, '" + makeorderidkey("ACC1", "R1", false) +
+             "', 'J1'), (2, '" + makeorderidkey("ACC1", "R2", false) + "', 'J2')",
+         "lab");
+  s.exec("INSERT INTO tray VALUES ('T1', 'OLD1'), ('T2', 'OLD2'), ('T7', 'GONE')", "lab");
+  s.exec("INSERT INTO trace (OrderId, Jobnum, Updated, Tracedata) VALUES ('" + makeorderidkey("ACC1", "R1", false) +
+             "', 1, '2101010900', 'old')",
          "lab");
 }
 
 // The module set up through the relay, as a laboratory program sets it up.
-std::unique_ptr<Module> labmodule(const test::ServerAddress &a,
-                                  const std::filesystem::path &folder,
-                                  bool zeos) {
+std::unique_ptr<Module> labmodule(const test::ServerAddress& a, const std::filesystem::path& folder, bool zeos) {
   std::ofstream(folder / "Labconfig.data", std::ios::binary)
-      << (std::string("[DATABASE]\r\n") + (zeos ? "ZEOS=1\r\n" : "") +
-          "DATABASENAME=lab\r\nHOSTNAME=" + a.host +
+      << (std::string("[DATABASE]\r\n") + (zeos ? "ZEOS=1\r\n" : "") + "DATABASENAME=lab\r\nHOSTNAME=" + a.host +
           "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\nUSERNAME=" + a.user +
           "\r\nUSERPASSWORD=" + encrypttohex(a.password) + "\r\n");
   auto m = std::make_unique<Module>();
   StringList log;
   m->initialisesql(folder.string() + "/", "", &log);
   if (!m->dbconnected() || !m->DBTray || !m->DBJobs || !m->DBSetting)
-    throw std::runtime_error("the module did not set up: " + lines(log) +
-                             lines(m->sqlerrorlist));
+    throw std::runtime_error("the module did not set up: " + lines(log) + lines(m->sqlerrorlist));
   return m;
 }
 
+void reloadtrays(Module& m) {
+  m.QVRTrayds->closecds(m.cdsTray);
+  m.QVRTrayds->setsql("SELECT * FROM `tray`");
+  if (!m.QVRTrayds->opencds(m.cdsTray)) throw std::runtime_error("the trays did not open");
+}
+
 struct row {
-  row(std::string n, bool z, std::function<void(Module &)> p,
-      std::function<test::Outcome(Module &)> r,
-      std::function<void(Module &)> s = {})
-      : name(std::move(n)), zeos(z), prepare(std::move(p)), run(std::move(r)),
-        settle(std::move(s)) {}
+  row(std::string n, bool z, std::function<void(Module&)> p, std::function<test::Outcome(Module&)> r,
+      std::function<void(Module&)> s = {})
+      : name(std::move(n)), zeos(z), prepare(std::move(p)), run(std::move(r)), settle(std::move(s)) {}
   std::string name;
   bool zeos;
-  std::function<void(Module &)> prepare; // after set-up, uncut
-  std::function<test::Outcome(Module &)> run;
-  std::function<void(Module &)> settle;
+  std::function<void(Module&)> prepare;  // after set-up, uncut
+  std::function<test::Outcome(Module&)> run;
+  std::function<void(Module&)> settle;
   std::vector<std::size_t> restartat;
 };
 
-test::WriterCase caseof(const row &r) {
+test::WriterCase caseof(const row& r) {
   test::WriterCase c;
   c.name = r.name + (r.zeos ? " (ZeosLib)" : " (DBX)");
   c.databases = {"lab"};
   c.ignored = {"orders.LastActivity", "trace.Updated"};
   c.seed = seedlab;
   c.restartat = r.restartat;
-  c.make = [r](const test::ServerAddress &a,
-               const std::filesystem::path &folder) {
+  c.make = [r](const test::ServerAddress& a, const std::filesystem::path& folder) {
     std::unique_ptr<Module> m = labmodule(a, folder, r.zeos);
-    if (r.prepare)
-      r.prepare(*m);
-    const std::function<void(Module &)> settle = r.settle;
+    if (r.prepare) r.prepare(*m);
+    const std::function<void(Module&)> settle = r.settle;
     return test::writer<Module>(std::move(m), r.run, settle);
   };
   return c;
 }
 
+// The order table's outcome, and why it failed.
+test::Outcome orderoutcome(Module& m, const std::string& value) {
+  TDBorder& o = *m.DBOrder;
+  return {o.pp, o.pp ? value : std::string(), o.perrmess + " " + o.Lasterror + " " + lines(m.sqlerrorlist)};
+}
+
 // --- the rows ---
 
-// The operations whose every cut is answered as the verdicts ask. The
-// others of this folder are named with what their cuts found in the notes
-// of this branch, until those are mended.
-std::vector<row> counterrows() {
+std::vector<row> jobnumberrows() {
   std::vector<row> rows;
-  rows.push_back(row{
-      "the next job number", false, nullptr, [](Module &m) {
-        const int64_t n = m.findnextautonum("ACC1", "R9", false);
-        return test::Outcome{n > 0, int64tostrsafe(n), lines(m.sqlerrorlist)};
-      }});
-  rows.push_back(row{
-      "a plain counter taken", false, nullptr, [](Module &m) {
-        const int64_t n = m.takecounter("Counter", "not taken");
-        return test::Outcome{n > 0, int64tostrsafe(n), lines(m.sqlerrorlist)};
-      }});
+  rows.push_back(row{"the next job number", false, nullptr, [](Module& m) {
+                       const int64_t n = m.findnextautonum("ACC1", "R9", false);
+                       return test::Outcome{n > 0, int64tostrsafe(n), lines(m.sqlerrorlist)};
+                     }});
+  rows.push_back(row{"the job-number counter set", false, nullptr, [](Module& m) {
+                       const bool ok = m.Updatenextautonum(2000);
+                       return test::Outcome{ok, "", lines(m.sqlerrorlist)};
+                     }});
+  rows.push_back(row{"a plain counter taken", false, nullptr, [](Module& m) {
+                       const int64_t n = m.takecounter("Counter", "not taken");
+                       return test::Outcome{n > 0, int64tostrsafe(n), lines(m.sqlerrorlist)};
+                     }});
+  return rows;
+}
+
+std::vector<row> orderrows() {
+  std::vector<row> rows;
+  for (const bool zeos : {false, true}) {
+    rows.push_back(row{"an order's status updated", zeos, [](Module& m) { (void)m.ReadCurrentOrders(); },
+                       [](Module& m) {
+                         TDBorder& o = *m.DBOrder;
+                         if (!o.findjobnum(1)) return orderoutcome(m, "");
+                         o.readrecord();
+                         o.orderrec.OrderStatus = 40;
+                         o.updaterecord();
+                         return orderoutcome(m, "");
+                       }});
+    rows.push_back(row{"a job added", zeos, nullptr, [](Module& m) {
+                         TDBJobs& j = *m.DBJobs;
+                         j.cleardbjobs();
+                         j.jobsrec.OrderId = makeorderidkey("ACC1", "R9", false);
+                         j.jobsrec.JobData = "RSPH=1.00";
+                         j.addrecord(501);
+                         return test::Outcome{j.pp, "", j.perrmess + " " + lines(m.sqlerrorlist)};
+                       }});
+    rows.push_back(row{"a setting stored", zeos, nullptr, [](Module& m) {
+                         TDBSetting& s = *m.DBSetting;
+                         if (!s.selectsetting("Labname")) return test::Outcome{false, "", "not selected"};
+                         s.Settingrec = {"Labname", "New Lab", ""};
+                         s.updaterecord();
+                         if (s.pp) s.flush();
+                         return test::Outcome{s.pp, "", s.perrmess + " " + lines(m.sqlerrorlist)};
+                       }});
+    rows.push_back(row{"orders and their jobs read", zeos, nullptr, [](Module& m) {
+                         const std::string failed = m.ReadOrdersandJobs(tordersfilter(), "");
+                         const std::string value = int64tostrsafe(m.DBOrder->numberofrecords()) + " orders, " +
+                                                   int64tostrsafe(m.DBJobs->numberofrecords()) + " jobs";
+                         return test::Outcome{failed.empty(), value, failed};
+                       }});
+  }
+  rows.push_back(row{"a trace written", false, nullptr, [](Module& m) {
+                       const std::string failed =
+                           m.DBTrace->writetrace(true, makeorderidkey("ACC1", "R1", false), 1, "new trace");
+                       return test::Outcome{failed.empty(), "", failed};
+                     }});
+  return rows;
+}
+
+std::vector<row> trayrows() {
+  std::vector<row> rows;
+  for (const bool zeos : {false, true}) {
+    rows.push_back(row{"a tray stored", zeos, reloadtrays, [](Module& m) {
+                         StringList errors;
+                         m.DBTray->updatetray("T1", "NEW", errors);
+                         return test::Outcome{m.DBTray->pp, "", m.DBTray->perrmess + " " + lines(errors)};
+                       }});
+    // An emptying that failed keeps the trays, and the closing flush
+    // brings none of its deletions later.
+    rows.push_back(row{"the trays emptied", zeos, reloadtrays,
+                       [](Module& m) {
+                         TDBTray& t = *m.DBTray;
+                         t.loglist.clear();
+                         const bool emptied = t.Emptytable();
+                         return test::Outcome{emptied, "", t.perrmess + " " + lines(t.loglist)};
+                       },
+                       [](Module& m) { (void)m.DBTray->flush(); }});
+  }
   return rows;
 }
 
 class OrderWriterCuts : public ::testing::Test {
-protected:
-  void runall(const std::vector<row> &rows) {
-    for (const row &r : rows)
-      test::runwritercase(server_, relay_, caseof(r), dir_.path());
+ protected:
+  void runall(const std::vector<row>& rows) {
+    for (const row& r : rows) test::runwritercase(server_, relay_, caseof(r), dir_.path());
   }
   test::PrivateServer server_;
   test::StatementCut relay_{server_};
@@ -166,7 +230,7 @@ TEST_F(OrderWriterCuts, ADroppedChangeIsCountedAlikeInItsLine) {
     seedlab(server_);
     std::unique_ptr<Module> m = labmodule(relay_.address(), dir_.path(), false);
     (void)m->ReadCurrentOrders();
-    TDBorder &o = *m->DBOrder;
+    TDBorder& o = *m->DBOrder;
     o.flushcount = 5;
     ASSERT_TRUE(o.findjobnum(2));
     o.readrecord();
@@ -174,8 +238,7 @@ TEST_F(OrderWriterCuts, ADroppedChangeIsCountedAlikeInItsLine) {
     o.updaterecord();
     size_t at = 0;
     for (size_t i = 0; cut && i < statements.size(); ++i)
-      if (statements[i].find("UPDATE") != std::string::npos && at == 0)
-        at = i + 1;
+      if (statements[i].find("UPDATE") != std::string::npos && at == 0) at = i + 1;
     ASSERT_TRUE(!cut || at > 0);
     relay_.arm(at, test::StatementCut::cut::killquery);
     (void)m->ReadCurrentOrders();
@@ -185,16 +248,14 @@ TEST_F(OrderWriterCuts, ADroppedChangeIsCountedAlikeInItsLine) {
     said = o.perrmess;
     m->closesql();
   }
-  EXPECT_NE(said.find("1 earlier change not stored"), std::string::npos)
-      << said;
-  EXPECT_NE(said.find("(1 change not applied, dropped)"), std::string::npos)
-      << said;
-  EXPECT_EQ(server_.cell("SELECT OrderStatus FROM orders WHERE AutoJobnum = 2",
-                         "lab"),
-            "30");
+  EXPECT_NE(said.find("1 earlier change not stored"), std::string::npos) << said;
+  EXPECT_NE(said.find("(1 change not applied, dropped)"), std::string::npos) << said;
+  EXPECT_EQ(server_.cell("SELECT OrderStatus FROM orders WHERE AutoJobnum = 2", "lab"), "30");
 }
 
-TEST_F(OrderWriterCuts, Counters) { runall(counterrows()); }
+TEST_F(OrderWriterCuts, JobNumbers) { runall(jobnumberrows()); }
+TEST_F(OrderWriterCuts, OrderJobSettingAndTraceStores) { runall(orderrows()); }
+TEST_F(OrderWriterCuts, TrayStoresAndEmptying) { runall(trayrows()); }
 
-} // namespace
-} // namespace brevanth
+}  // namespace
+}  // namespace brevanth
