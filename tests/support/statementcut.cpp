@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,6 +57,14 @@ bool sendall(int fd, const std::string &bytes) {
   return true;
 }
 
+// The relay passes each packet on as it comes: left to the kernel's
+// coalescing, a small packet waits for the peer's delayed acknowledgement
+// and every statement takes some 40 ms longer.
+void nodelay(int fd) {
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 int connectto(const ServerAddress &server) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0)
@@ -68,6 +77,7 @@ int connectto(const ServerAddress &server) {
     ::close(fd);
     return -1;
   }
+  nodelay(fd);
   return fd;
 }
 
@@ -208,6 +218,7 @@ void StatementCut::acceptloop() {
     const int client = ::accept(listener_, nullptr, nullptr);
     if (client < 0)
       continue;
+    nodelay(client);
     std::lock_guard<std::mutex> guard(linksmutex_);
     // Links that ended are joined as new ones come, so that a long table of
     // cuts keeps no more threads than it has links open.
