@@ -4,6 +4,8 @@
 // trail and basket rows, a department's machines, the voucher import and
 // engraving codes. Every run starts from copies of the tables the program
 // made once, and from new objects.
+#include "tests/support/writercuts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,7 +31,6 @@
 #include "tests/operations/inventoryfixture.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/statementcut.h"
-#include "tests/support/writercuts.h"
 
 namespace brevanth {
 namespace {
@@ -41,30 +42,24 @@ constexpr const char *kOther = "L-ABC70+01.00+00.50";
 // side, the data module and the groups a case opens.
 struct Objects {
   std::unique_ptr<test::InventoryConnection> conn;
-  std::unique_ptr<tReturnObj> ret; // closed before the connection goes
+  std::unique_ptr<tReturnObj> ret;  // closed before the connection goes
   ~Objects() {
-    if (ret)
-      ret->CloseReturn();
+    if (ret) ret->CloseReturn();
     ret.reset();
   }
   tInvenObj &inv() { return conn->inv(); }
 };
 
 // What a stock operation answered: success when it logged no error line.
-test::Outcome stockoutcome(tInvenObj &inv, size_t errors,
-                           const std::string &value) {
-  if (inv.Txerrlog.size() > errors)
-    return {false, value, inv.Txerrlog.back()};
+test::Outcome stockoutcome(tInvenObj &inv, size_t errors, const std::string &value) {
+  if (inv.Txerrlog.size() > errors) return {false, value, inv.Txerrlog.back()};
   return {true, value, ""};
 }
 
-std::string layererror() {
-  return jarsession().jarerror ? jarsession().jarerror->lasterror()
-                               : std::string();
-}
+std::string layererror() { return jarsession().jarerror ? jarsession().jarerror->lasterror() : std::string(); }
 
 class OpWriterCuts : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     // The tables as the program makes them, once: every run copies them.
     server_.exec("CREATE DATABASE tpl");
@@ -81,9 +76,9 @@ protected:
       ASSERT_TRUE(zyapp->CheckReturnOpen("TESTER"));
       ASSERT_TRUE(zyapp->OpenVouchertables("TESTER"));
     }
-    const std::string names =
-        server_.cell("SELECT GROUP_CONCAT(TABLE_NAME SEPARATOR ',') FROM "
-                     "information_schema.TABLES WHERE TABLE_SCHEMA = 'tpl'");
+    const std::string names = server_.cell(
+        "SELECT GROUP_CONCAT(TABLE_NAME SEPARATOR ',') FROM "
+        "information_schema.TABLES WHERE TABLE_SCHEMA = 'tpl'");
     splitdelimited(names, tables_, ',');
   }
 
@@ -100,12 +95,9 @@ protected:
           sql += "; DELETE FROM " + target;
         sql += "; INSERT INTO " + target + " SELECT * FROM tpl.`" + t + "`";
       }
-      s.exec((labmade_ ? "DO 0"
-                       : "DROP DATABASE IF EXISTS lab; CREATE DATABASE lab") +
-             sql);
+      s.exec((labmade_ ? "DO 0" : "DROP DATABASE IF EXISTS lab; CREATE DATABASE lab") + sql);
       labmade_ = true;
-      if (!rows.empty())
-        s.exec(rows, "lab");
+      if (!rows.empty()) s.exec(rows, "lab");
     };
   }
 
@@ -120,16 +112,13 @@ protected:
       seeded(s);
       *start = test::snapshotof(s, {"lab"}, ignored);
     };
-    c.partial = [counter, start](const test::Snapshot &state,
-                                 const test::Outcome &out) {
+    c.partial = [counter, start](const test::Snapshot &state, const test::Outcome &out) {
       auto without = [&](test::Snapshot s, std::string *number) {
         std::vector<std::string> &rows = s["lab.settings"];
         for (auto r = rows.begin(); r != rows.end();) {
           if (r->rfind(counter + " | ", 0) == 0) {
             if (number)
-              *number = r->substr(counter.size() + 3,
-                                  r->find(" | ", counter.size() + 3) -
-                                      counter.size() - 3);
+              *number = r->substr(counter.size() + 3, r->find(" | ", counter.size() + 3) - counter.size() - 3);
             r = rows.erase(r);
           } else {
             ++r;
@@ -139,26 +128,20 @@ protected:
       };
       std::string number;
       const test::Snapshot now = without(state, &number);
-      return !number.empty() && !out.said.empty() &&
-             now == without(*start, nullptr);
+      return !number.empty() && !out.said.empty() && now == without(*start, nullptr);
     };
   }
 
   // New objects on "lab" through the relay, with `open` run on them.
-  std::function<std::unique_ptr<test::Writer>(const test::ServerAddress &,
-                                              const std::filesystem::path &)>
-  make(std::function<test::Outcome(Objects &)> run,
-       std::function<void(Objects &)> open = {}) {
-    return [this, run, open](const test::ServerAddress &a,
-                             const std::filesystem::path &) {
+  std::function<std::unique_ptr<test::Writer>(const test::ServerAddress &, const std::filesystem::path &)> make(
+      std::function<test::Outcome(Objects &)> run, std::function<void(Objects &)> open = {}) {
+    return [this, run, open](const test::ServerAddress &a, const std::filesystem::path &) {
       jarfinalization();
       test::writeinventoryconfig(a, "lab", files_);
       auto o = std::make_unique<Objects>();
-      o->conn = std::make_unique<test::InventoryConnection>(a, "lab", files_,
-                                                            "TESTER");
+      o->conn = std::make_unique<test::InventoryConnection>(a, "lab", files_, "TESTER");
       EXPECT_TRUE(o->conn->opened());
-      if (open)
-        open(*o);
+      if (open) open(*o);
       return test::writer<Objects>(std::move(o), run);
     };
   }
@@ -191,32 +174,28 @@ protected:
     c.make = make([op](Objects &o) {
       const size_t lines = zyapp->Openlog.size();
       const std::string value = op(o);
-      if (zyapp->Openlog.size() > lines)
-        return test::Outcome{false, value, zyapp->Openlog.back()};
+      if (zyapp->Openlog.size() > lines) return test::Outcome{false, value, zyapp->Openlog.back()};
       return test::Outcome{true, value, ""};
     });
     return c;
   }
 
   // A purchase-order operation: its answer, and the layer's error when false.
-  test::WriterCase pocase(const std::string &name, const std::string &rows,
-                          std::function<test::Outcome(tPOObj &)> op) {
+  test::WriterCase pocase(const std::string &name, const std::string &rows, std::function<test::Outcome(tPOObj &)> op) {
     test::WriterCase c;
     c.name = name;
     c.databases = {"lab"};
     c.ignored = {"po_header.PODate"};
     c.seed = seed(rows);
-    c.make = make([op](Objects &) { return op(*zypoobj()); },
-                  [](Objects &) { EXPECT_TRUE(zyapp->CheckPOOpen("BUYER")); });
+    c.make =
+        make([op](Objects &) { return op(*zypoobj()); }, [](Objects &) { EXPECT_TRUE(zyapp->CheckPOOpen("BUYER")); });
     return c;
   }
 
   // An operation that tells its failure in the open log, on the groups
   // `open` opens.
-  test::WriterCase opencase(const std::string &name, const std::string &rows,
-                            std::vector<std::string> ignored,
-                            std::function<void(Objects &)> open,
-                            std::function<test::Outcome(Objects &)> op) {
+  test::WriterCase opencase(const std::string &name, const std::string &rows, std::vector<std::string> ignored,
+                            std::function<void(Objects &)> open, std::function<test::Outcome(Objects &)> op) {
     test::WriterCase c;
     c.name = name;
     c.databases = {"lab"};
@@ -228,8 +207,7 @@ protected:
           test::Outcome out = op(o);
           if (zyapp->Openlog.size() > lines) {
             out.ok = false;
-            out.said = zyapp->Openlog.back() +
-                       (out.said.empty() ? "" : "; " + out.said);
+            out.said = zyapp->Openlog.back() + (out.said.empty() ? "" : "; " + out.said);
           }
           return out;
         },
@@ -238,8 +216,7 @@ protected:
   }
 
   void runall(const std::vector<test::WriterCase> &cases) {
-    for (const test::WriterCase &c : cases)
-      test::runwritercase(server_, relay_, c, files_.path());
+    for (const test::WriterCase &c : cases) test::runwritercase(server_, relay_, c, files_.path());
   }
 
   test::PrivateServer server_;
@@ -249,43 +226,30 @@ protected:
   bool labmade_ = false;
 };
 
-std::string item(const std::string &code, int level,
-                 const std::string &extracolumns = "",
+std::string item(const std::string &code, int level, const std::string &extracolumns = "",
                  const std::string &extravalues = "") {
-  return "INSERT INTO inv_header (Code, Description, Level, Supplier1Cost" +
-         extracolumns + ") VALUES ('" + code + "', 'Item " + code + "', " +
-         std::to_string(level) + ", 2.5" + extravalues + ")";
+  return "INSERT INTO inv_header (Code, Description, Level, Supplier1Cost" + extracolumns + ") VALUES ('" + code +
+         "', 'Item " + code + "', " + std::to_string(level) + ", 2.5" + extravalues + ")";
 }
 
 TEST_F(OpWriterCuts, StockMovements) {
-  const std::string one = item(kItem, 10, ", Bin, OverstockBin, OverstockLevel",
-                               ", 'PK1', 'OV1', 3");
+  const std::string one = item(kItem, 10, ", Bin, OverstockBin, OverstockLevel", ", 'PK1', 'OV1', 3");
   runall({
-      stockcase("a number", "",
-                [](tInvenObj &inv, int64_t &n) { n = inv.findnexttxnum(); }),
-      stockcase("a receipt", one,
-                [](tInvenObj &inv, int64_t &n) {
-                  inv.Setstockreceipt(n, kItem, 5, "R1", "SUP");
-                }),
+      stockcase("a number", "", [](tInvenObj &inv, int64_t &n) { n = inv.findnexttxnum(); }),
+      stockcase("a receipt", one, [](tInvenObj &inv, int64_t &n) { inv.Setstockreceipt(n, kItem, 5, "R1", "SUP"); }),
   });
 }
 
 TEST_F(OpWriterCuts, BinsAndTransfers) {
-  const std::string one = item(kItem, 10, ", Bin, OverstockBin, OverstockLevel",
-                               ", 'PK1', 'OV1', 3");
+  const std::string one = item(kItem, 10, ", Bin, OverstockBin, OverstockLevel", ", 'PK1', 'OV1', 3");
   runall({
-      stockcase("a bin", one,
-                [](tInvenObj &inv, int64_t &n) {
-                  inv.Setbin(kItem, "PK2", n, "B1");
-                }),
+      stockcase("a bin", one, [](tInvenObj &inv, int64_t &n) { inv.Setbin(kItem, "PK2", n, "B1"); }),
   });
 }
 
 TEST_F(OpWriterCuts, OPCRecords) {
-  const std::string one =
-      item(kItem, 10) +
-      "; INSERT INTO inv_opc (OPC, Form, Keyval) VALUES ('OPC9', 'L', '" +
-      kOther + "'), ('OPC8', 'L', '" + kOther + "')";
+  const std::string one = item(kItem, 10) + "; INSERT INTO inv_opc (OPC, Form, Keyval) VALUES ('OPC9', 'L', '" +
+                          kOther + "'), ('OPC8', 'L', '" + kOther + "')";
   runall({
       loggedcase("a new OPC code", one,
                  [](Objects &o) {
@@ -310,8 +274,7 @@ TEST_F(OpWriterCuts, OPCRecords) {
 }
 
 TEST_F(OpWriterCuts, PurchaseOrders) {
-  const std::string counter =
-      "INSERT INTO settings (IDField, Setting) VALUES ('NextPONum', '1000')";
+  const std::string counter = "INSERT INTO settings (IDField, Setting) VALUES ('NextPONum', '1000')";
   const std::string header = counter +
                              "; INSERT INTO po_header (PONum, PODate, "
                              "POSupplier, POStatus) VALUES ('000000001000', "
@@ -321,9 +284,7 @@ TEST_F(OpWriterCuts, PurchaseOrders) {
                            "ItemProdcode, ItemQtyOrdered, InventoryUpdate) "
                            "VALUES ('0000000010000001', '000000001000', 1, '" +
                            kItem + "', 4, 'Y')";
-  auto said = [](bool ok, const std::string &value) {
-    return test::Outcome{ok, value, ok ? "" : layererror()};
-  };
+  auto said = [](bool ok, const std::string &value) { return test::Outcome{ok, value, ok ? "" : layererror()}; };
   runall({
       pocase("a number", counter,
              [&](tPOObj &po) {
@@ -332,18 +293,13 @@ TEST_F(OpWriterCuts, PurchaseOrders) {
              }),
       pocase("a line", header,
              [&](tPOObj &po) {
-               return said(po.Additem(1000, 1, "OPC1", kItem, 4, "Lens", "REF",
-                                      "R", true, 2.5, "B1", ""),
-                           "");
+               return said(po.Additem(1000, 1, "OPC1", kItem, 4, "Lens", "REF", "R", true, 2.5, "B1", ""), "");
              }),
       pocase("a line changed", line,
              [&](tPOObj &po) {
-               return said(po.Updateitem(1000, 1, "OPC1", kItem, 6, "Lens 2",
-                                         "REF", "R", false, 3.75, "B2"),
-                           "");
+               return said(po.Updateitem(1000, 1, "OPC1", kItem, 6, "Lens 2", "REF", "R", false, 3.75, "B2"), "");
              }),
-      pocase("a line deleted", line,
-             [&](tPOObj &po) { return said(po.Deleteitem(1000, 1), ""); }),
+      pocase("a line deleted", line, [&](tPOObj &po) { return said(po.Deleteitem(1000, 1), ""); }),
   });
 }
 
@@ -368,8 +324,7 @@ TEST_F(OpWriterCuts, PromotionAllowances) {
   runall({
       opencase("a trail comment", "", ignored, open,
                [](Objects &) {
-                 const bool ok =
-                     zyadvobj()->Addtrailcomment("SPRING", "Note", "ACC1");
+                 const bool ok = zyadvobj()->Addtrailcomment("SPRING", "Note", "ACC1");
                  return test::Outcome{ok, "", ok ? "" : "told false"};
                }),
       opencase("a basket row", "", ignored, open,
@@ -384,8 +339,7 @@ TEST_F(OpWriterCuts, PromotionAllowances) {
 test::WriterCase imported(test::WriterCase c) {
   c.partial = [](const test::Snapshot &state, const test::Outcome &out) {
     const auto rows = state.find("lab.vouchers");
-    return out.said.rfind("Loaded ", 0) == 0 && rows != state.end() &&
-           rows->second.size() == 1;
+    return out.said.rfind("Loaded ", 0) == 0 && rows != state.end() && rows->second.size() == 1;
   };
   return c;
 }
@@ -405,12 +359,9 @@ TEST_F(OpWriterCuts, ReturnsAndVouchers) {
       "('_REAS0002', 'Chipped'), ('_MACHINE01', 'Edger'), ('_NTOL01', 'Other')";
   runall({
       opencase("a department's machines saved", lists, {}, returns,
-               [&](Objects &o) {
-                 return told(o.ret->savemachinesfordepartment("0041", "01,02"));
-               }),
+               [&](Objects &o) { return told(o.ret->savemachinesfordepartment("0041", "01,02")); }),
       imported(opencase(
-          "vouchers imported", "", {},
-          [](Objects &) { EXPECT_TRUE(zyapp->OpenVouchertables("TESTER")); },
+          "vouchers imported", "", {}, [](Objects &) { EXPECT_TRUE(zyapp->OpenVouchertables("TESTER")); },
           [this](Objects &) {
             files_.write("vouchers/vouchers.csv",
                          "Voucher,Actiontype,Supplier,Products1,Products2,"
@@ -427,29 +378,19 @@ TEST_F(OpWriterCuts, ReturnsAndVouchers) {
 }
 
 TEST_F(OpWriterCuts, EngravingCodes) {
-  auto told = [](bool ok) {
-    return test::Outcome{ok, "", ok ? "" : "told false: " + layererror()};
-  };
-  const std::string rows = "INSERT INTO settings (IDField, Setting) VALUES "
-                           "('_ENGRAV_ACC1-SRC-D1', 'OLD')";
+  auto told = [](bool ok) { return test::Outcome{ok, "", ok ? "" : "told false: " + layererror()}; };
+  const std::string rows =
+      "INSERT INTO settings (IDField, Setting) VALUES "
+      "('_ENGRAV_ACC1-SRC-D1', 'OLD')";
   runall({
       opencase("an engraving code", rows, {}, {},
-               [&](Objects &) {
-                 return told(
-                     zyengraveobj{}.setengrave("ACC1", "SRC", "D1", "E7"));
-               }),
+               [&](Objects &) { return told(zyengraveobj{}.setengrave("ACC1", "SRC", "D1", "E7")); }),
       opencase("an alternative design", rows, {}, {},
-               [&](Objects &) {
-                 return told(
-                     zyengraveobj{}.setaltdesign("ACC1", "SRC", "D1", "ALT"));
-               }),
+               [&](Objects &) { return told(zyengraveobj{}.setaltdesign("ACC1", "SRC", "D1", "ALT")); }),
       opencase("a supplier reference", rows, {}, {},
-               [&](Objects &) {
-                 return told(
-                     zyengraveobj{}.setsupprefcode("ACC1", "SRC", "REF9"));
-               }),
+               [&](Objects &) { return told(zyengraveobj{}.setsupprefcode("ACC1", "SRC", "REF9")); }),
   });
 }
 
-} // namespace
-} // namespace brevanth
+}  // namespace
+}  // namespace brevanth
