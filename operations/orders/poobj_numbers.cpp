@@ -12,6 +12,7 @@
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/poitem.h"
 #include "recordtables/tables/posupplier.h"
@@ -166,7 +167,9 @@ int32_t tPOObj::findcurrentponum(const std::string& suppliercode, std::string& s
     n = FindNextPONum(1);
     // The look-ups above moved the supplier table: write the supplier's row.
     if (n <= 0 || !findsupplier(supplier.posupp_code)) return -1;
-    storecurrentponum(n);
+    // A number the supplier's row does not hold is no current order: the
+    // next call would give its lines another one.
+    if (!storecurrentponum(n)) return -1;
   }
   suppliername = supplier.posupp_name;
   return n;
@@ -206,7 +209,11 @@ int32_t tPOObj::findLastPOforSupplier(const std::string& Supplier) {
     h->readdata();
     n = strtointsafe(h->d.ponum);
   }
-  if (findsupplier(Supplier) && a->posupplierobj->d.poSupp_CurrentPONum < n) storecurrentponum(n);
+  // A supplier row that could not be read or raised is no answer: the
+  // caller would take its current order for raised.
+  const bool found = findsupplier(Supplier);
+  if (!found && !jarok()) return -1;
+  if (found && a->posupplierobj->d.poSupp_CurrentPONum < n && !storecurrentponum(n)) return -1;
   return n;
 }
 

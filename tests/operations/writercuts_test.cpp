@@ -1,0 +1,415 @@
+// Business operations that write to the database, cut at each of their
+// statements in turn (see tests/support/writercuts.h): stock numbers and
+// movements, bins, OPC records, purchase-order numbers and lines, promotion
+// trail and basket rows, a department's machines, the voucher import and
+// engraving codes. Every run starts from copies of the tables the program
+// made once, and from new objects.
+#include "tests/support/writercuts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/delimited.h"
+#include "operations/common/engrave.h"
+#include "operations/inventory/advobj.h"
+#include "operations/inventory/invenobj.h"
+#include "operations/orders/poobj.h"
+#include "operations/orders/returnobj.h"
+#include "operations/orders/voucherobj.h"
+#include "operations/zyoperations.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/tables/poheader.h"
+#include "recordtables/tables/returns.h"
+#include "recordtables/tables/stocktrans.h"
+#include "recordtables/zydataapp.h"
+#include "tests/operations/inventoryfixture.h"
+#include "tests/support/privateserver.h"
+#include "tests/support/statementcut.h"
+
+namespace brevanth {
+namespace {
+
+constexpr const char* kItem = "L-ABC65+01.00+00.50";
+constexpr const char* kOther = "L-ABC70+01.00+00.50";
+
+// The program's objects on one database through the relay: the business
+// side, the data module and the groups a case opens.
+struct Objects {
+  std::unique_ptr<test::InventoryConnection> conn;
+  std::unique_ptr<tReturnObj> ret;  // closed before the connection goes
+  ~Objects() {
+    if (ret) ret->CloseReturn();
+    ret.reset();
+  }
+  tInvenObj& inv() { return conn->inv(); }
+};
+
+// What a stock operation answered: success when it logged no error line.
+test::Outcome stockoutcome(tInvenObj& inv, size_t errors, const std::string& value) {
+  if (inv.Txerrlog.size() > errors) return {false, value, inv.Txerrlog.back()};
+  return {true, value, ""};
+}
+
+std::string layererror() { return jarsession().jarerror ? jarsession().jarerror->lasterror() : std::string(); }
+
+class OpWriterCuts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The tables as the program makes them, once: every run copies them.
+    server_.exec("CREATE DATABASE tpl");
+    server_.exec(test::keyedordersddl(), "tpl");
+    server_.exec(test::kSettingsTableDdl, "tpl");
+    jarfinalization();
+    test::writeinventoryconfig(server_.address(), "tpl", files_);
+    {
+      test::InventoryConnection c(server_.address(), "tpl", files_, "TESTER");
+      ASSERT_TRUE(c.opened());
+      ASSERT_TRUE(zyapp->CheckConsignmentOpen("TESTER"));
+      ASSERT_TRUE(zyapp->CheckPOOpen("TESTER"));
+      ASSERT_TRUE(zyapp->OpenAdvtables("TESTER"));
+      ASSERT_TRUE(zyapp->CheckReturnOpen("TESTER"));
+      ASSERT_TRUE(zyapp->OpenVouchertables("TESTER"));
+    }
+    const std::string names = server_.cell(
+        "SELECT GROUP_CONCAT(TABLE_NAME SEPARATOR ',') FROM "
+        "information_schema.TABLES WHERE TABLE_SCHEMA = 'tpl'");
+    splitdelimited(names, tables_, ',');
+  }
+
+  // The database "lab" as the program made it, with `rows` (statements) in
+  // it. Made once; after that its rows are put back, which is quicker.
+  std::function<void(test::PrivateServer&)> seed(const std::string& rows) {
+    return [this, rows](test::PrivateServer& s) {
+      std::string sql;
+      for (const std::string& t : tables_) {
+        const std::string target = "lab.`" + t + "`";
+        if (!labmade_)
+          sql += "; CREATE TABLE " + target + " LIKE tpl.`" + t + "`";
+        else
+          sql += "; DELETE FROM " + target;
+        sql += "; INSERT INTO " + target + " SELECT * FROM tpl.`" + t + "`";
+      }
+      s.exec((labmade_ ? "DO 0" : "DROP DATABASE IF EXISTS lab; CREATE DATABASE lab") + sql);
+      labmade_ = true;
+      if (!rows.empty()) s.exec(rows, "lab");
+    };
+  }
+
+  // A failed run that took a number from `counter`: a number used up is no
+  // change the failure must undo (numbers may have gaps).
+  // Sets the case's seed and partial so.
+  void numberused(test::WriterCase& c, const std::string& counter) {
+    auto start = std::make_shared<test::Snapshot>();
+    auto seeded = c.seed;
+    const std::vector<std::string> ignored = c.ignored;
+    c.seed = [seeded, start, ignored](test::PrivateServer& s) {
+      seeded(s);
+      *start = test::snapshotof(s, {"lab"}, ignored);
+    };
+    c.partial = [counter, start](const test::Snapshot& state, const test::Outcome& out) {
+      auto without = [&](test::Snapshot s, std::string* number) {
+        std::vector<std::string>& rows = s["lab.settings"];
+        for (auto r = rows.begin(); r != rows.end();) {
+          if (r->rfind(counter + " | ", 0) == 0) {
+            if (number)
+              *number = r->substr(counter.size() + 3, r->find(" | ", counter.size() + 3) - counter.size() - 3);
+            r = rows.erase(r);
+          } else {
+            ++r;
+          }
+        }
+        return s;
+      };
+      std::string number;
+      const test::Snapshot now = without(state, &number);
+      return !number.empty() && !out.said.empty() && now == without(*start, nullptr);
+    };
+  }
+
+  // New objects on "lab" through the relay, with `open` run on them.
+  std::function<std::unique_ptr<test::Writer>(const test::ServerAddress&, const std::filesystem::path&)> make(
+      std::function<test::Outcome(Objects&)> run, std::function<void(Objects&)> open = {}) {
+    return [this, run, open](const test::ServerAddress& a, const std::filesystem::path&) {
+      jarfinalization();
+      test::writeinventoryconfig(a, "lab", files_);
+      auto o = std::make_unique<Objects>();
+      o->conn = std::make_unique<test::InventoryConnection>(a, "lab", files_, "TESTER");
+      EXPECT_TRUE(o->conn->opened());
+      if (open) open(*o);
+      return test::writer<Objects>(std::move(o), run);
+    };
+  }
+
+  test::WriterCase stockcase(const std::string& name, const std::string& rows,
+                             std::function<void(tInvenObj&, int64_t&)> op) {
+    test::WriterCase c;
+    c.name = name;
+    c.databases = {"lab"};
+    c.ignored = {"inv_tx.DateTime", "inv_tx.Code", "inv_tx.Lineno"};
+    c.seed = seed(rows);
+    numberused(c, "NextInvennum");
+    c.make = make([op](Objects& o) {
+      const size_t errors = o.inv().Txerrlog.size();
+      int64_t n = 0;
+      op(o.inv(), n);
+      return stockoutcome(o.inv(), errors, std::to_string(n));
+    });
+    return c;
+  }
+
+  // An operation that tells its failure in the open log only.
+  test::WriterCase loggedcase(const std::string& name, const std::string& rows,
+                              std::function<std::string(Objects&)> op) {
+    test::WriterCase c;
+    c.name = name;
+    c.databases = {"lab"};
+    c.ignored = {"inv_tx.DateTime"};
+    c.seed = seed(rows);
+    c.make = make([op](Objects& o) {
+      const size_t lines = zyapp->Openlog.size();
+      const std::string value = op(o);
+      if (zyapp->Openlog.size() > lines) return test::Outcome{false, value, zyapp->Openlog.back()};
+      return test::Outcome{true, value, ""};
+    });
+    return c;
+  }
+
+  // A purchase-order operation: its answer, and the layer's error when false.
+  test::WriterCase pocase(const std::string& name, const std::string& rows, std::function<test::Outcome(tPOObj&)> op) {
+    test::WriterCase c;
+    c.name = name;
+    c.databases = {"lab"};
+    c.ignored = {"po_header.PODate"};
+    c.seed = seed(rows);
+    c.make =
+        make([op](Objects&) { return op(*zypoobj()); }, [](Objects&) { EXPECT_TRUE(zyapp->CheckPOOpen("BUYER")); });
+    return c;
+  }
+
+  // An operation that tells its failure in the open log, on the groups
+  // `open` opens.
+  test::WriterCase opencase(const std::string& name, const std::string& rows, std::vector<std::string> ignored,
+                            std::function<void(Objects&)> open, std::function<test::Outcome(Objects&)> op) {
+    test::WriterCase c;
+    c.name = name;
+    c.databases = {"lab"};
+    c.ignored = std::move(ignored);
+    c.seed = seed(rows);
+    c.make = make(
+        [op](Objects& o) {
+          const size_t lines = zyapp->Openlog.size();
+          test::Outcome out = op(o);
+          if (zyapp->Openlog.size() > lines) {
+            out.ok = false;
+            out.said = zyapp->Openlog.back() + (out.said.empty() ? "" : "; " + out.said);
+          }
+          return out;
+        },
+        open);
+    return c;
+  }
+
+  test::WriterCase numbered(test::WriterCase c, const std::string& counter) {
+    numberused(c, counter);
+    return c;
+  }
+
+  void runall(const std::vector<test::WriterCase>& cases) {
+    for (const test::WriterCase& c : cases) test::runwritercase(server_, relay_, c, files_.path());
+  }
+
+  test::PrivateServer server_;
+  test::StatementCut relay_{server_};
+  test::TempDir files_;
+  std::vector<std::string> tables_;
+  bool labmade_ = false;
+};
+
+std::string item(const std::string& code, int level, const std::string& extracolumns = "",
+                 const std::string& extravalues = "") {
+  return "INSERT INTO inv_header (Code, Description, Level, Supplier1Cost" + extracolumns + ") VALUES ('" + code +
+         "', 'Item " + code + "', " + std::to_string(level) + ", 2.5" + extravalues + ")";
+}
+
+TEST_F(OpWriterCuts, StockMovements) {
+  const std::string one = item(kItem, 10, ", Bin, OverstockBin, OverstockLevel", ", 'PK1', 'OV1', 3");
+  runall({
+      stockcase("a number", "", [](tInvenObj& inv, int64_t& n) { n = inv.findnexttxnum(); }),
+      stockcase("a receipt", one, [](tInvenObj& inv, int64_t& n) { inv.Setstockreceipt(n, kItem, 5, "R1", "SUP"); }),
+  });
+}
+
+TEST_F(OpWriterCuts, BinsAndTransfers) {
+  const std::string one = item(kItem, 10, ", Bin, OverstockBin, OverstockLevel", ", 'PK1', 'OV1', 3");
+  runall({
+      stockcase("a bin", one, [](tInvenObj& inv, int64_t& n) { inv.Setbin(kItem, "PK2", n, "B1"); }),
+  });
+}
+
+TEST_F(OpWriterCuts, OPCRecords) {
+  const std::string one = item(kItem, 10) + "; INSERT INTO inv_opc (OPC, Form, Keyval) VALUES ('OPC9', 'L', '" +
+                          kOther + "'), ('OPC8', 'L', '" + kOther + "')";
+  runall({
+      loggedcase("a new OPC code", one,
+                 [](Objects& o) {
+                   o.inv().AddLensOPC(kItem, "OPC1");
+                   return std::string();
+                 }),
+      loggedcase("an OPC code changed",
+                 one +
+                     "; INSERT INTO inv_opc (OPC, Form, Keyval) VALUES "
+                     "('OPC7', 'L', '" +
+                     kItem + "')",
+                 [](Objects& o) {
+                   o.inv().AddLensOPC(kItem, "OPC1");
+                   return std::string();
+                 }),
+      loggedcase("OPC codes deleted", one,
+                 [](Objects& o) {
+                   o.inv().deleteopcrecordsinlist({"OPC9", "OPC8"});
+                   return std::string();
+                 }),
+  });
+}
+
+TEST_F(OpWriterCuts, PurchaseOrders) {
+  const std::string counter = "INSERT INTO settings (IDField, Setting) VALUES ('NextPONum', '1000')";
+  const std::string header = counter +
+                             "; INSERT INTO po_header (PONum, PODate, "
+                             "POSupplier, POStatus) VALUES ('000000001000', "
+                             "'260101120000', 'SUP1', 'A')";
+  const std::string line = header +
+                           "; INSERT INTO po_item (Key1, PONum, `Lineno`, "
+                           "ItemProdcode, ItemQtyOrdered, InventoryUpdate) "
+                           "VALUES ('0000000010000001', '000000001000', 1, '" +
+                           kItem + "', 4, 'Y')";
+  auto said = [](bool ok, const std::string& value) { return test::Outcome{ok, value, ok ? "" : layererror()}; };
+  runall({
+      pocase("a number", counter,
+             [&](tPOObj& po) {
+               const int32_t n = po.FindNextPONum(1);
+               return said(n > 0, std::to_string(n));
+             }),
+      pocase("a line", header,
+             [&](tPOObj& po) {
+               return said(po.Additem(1000, 1, "OPC1", kItem, 4, "Lens", "REF", "R", true, 2.5, "B1", ""), "");
+             }),
+      pocase("a line changed", line,
+             [&](tPOObj& po) {
+               return said(po.Updateitem(1000, 1, "OPC1", kItem, 6, "Lens 2", "REF", "R", false, 3.75, "B2"), "");
+             }),
+      pocase("a line deleted", line, [&](tPOObj& po) { return said(po.Deleteitem(1000, 1), ""); }),
+      numbered(pocase("a supplier's current order",
+                      counter + "; INSERT INTO po_supplier (Code, Name) VALUES ('SUP1', 'Lens Maker')",
+                      [&](tPOObj& po) {
+                        std::string name;
+                        const int32_t n = po.findcurrentponum("SUP1", name);
+                        return said(n > 0, std::to_string(n) + " " + name);
+                      }),
+               "NextPONum"),
+      pocase("a supplier's last order",
+             header + "; INSERT INTO po_supplier (Code, Name, CurrentPONum) VALUES ('SUP1', 'Lens Maker', 900)",
+             [&](tPOObj& po) {
+               const int32_t n = po.findLastPOforSupplier("SUP1");
+               return said(n > 0, std::to_string(n));
+             }),
+  });
+}
+
+// 15 December 2026, 10:05:30: the trail's minute.
+TDateTime trailminute() {
+  DateTimeParts p;
+  p.year = 2026;
+  p.month = 12;
+  p.day = 15;
+  p.hour = 10;
+  p.minute = 5;
+  p.second = 30;
+  return EncodeDateTime(p);
+}
+
+TEST_F(OpWriterCuts, PromotionAllowances) {
+  auto open = [](Objects&) {
+    EXPECT_TRUE(zyapp->OpenAdvtables("TESTER"));
+    zyadvobj()->overridenow = trailminute();
+  };
+  const std::vector<std::string> ignored = {"adv_trail.Entered"};
+  runall({
+      opencase("a trail comment", "", ignored, open,
+               [](Objects&) {
+                 const bool ok = zyadvobj()->Addtrailcomment("SPRING", "Note", "ACC1");
+                 return test::Outcome{ok, "", ok ? "" : "told false"};
+               }),
+      opencase("a basket row", "", ignored, open,
+               [](Objects&) {
+                 zyadvobj()->updatebasket("SPRING", "LLENS1");
+                 return test::Outcome{true, "", ""};
+               }),
+  });
+}
+
+// An import whose rows the server took, told "loaded, not read again".
+test::WriterCase imported(test::WriterCase c) {
+  c.partial = [](const test::Snapshot& state, const test::Outcome& out) {
+    const auto rows = state.find("lab.vouchers");
+    return out.said.rfind("Loaded ", 0) == 0 && rows != state.end() && rows->second.size() == 1;
+  };
+  return c;
+}
+
+TEST_F(OpWriterCuts, ReturnsAndVouchers) {
+  auto returns = [](Objects& o) {
+    o.ret = std::make_unique<tReturnObj>(zyapp);
+    o.ret->OpenReturn("AB1");
+    EXPECT_TRUE(o.ret->ReturnOpened);
+  };
+  auto told = [](bool ok, const std::string& value = "") {
+    return test::Outcome{ok, value, ok ? "" : "told false: " + layererror()};
+  };
+  const std::string lists =
+      "INSERT INTO settings (IDField, Setting) VALUES ('_REAS0001', "
+      "'Scratched'), "
+      "('_REAS0002', 'Chipped'), ('_MACHINE01', 'Edger'), ('_NTOL01', 'Other')";
+  runall({
+      opencase("a department's machines saved", lists, {}, returns,
+               [&](Objects& o) { return told(o.ret->savemachinesfordepartment("0041", "01,02")); }),
+      imported(opencase(
+          "vouchers imported", "", {}, [](Objects&) { EXPECT_TRUE(zyapp->OpenVouchertables("TESTER")); },
+          [this](Objects&) {
+            files_.write("vouchers/vouchers.csv",
+                         "Voucher,Actiontype,Supplier,Products1,Products2,"
+                         "Offerpc,Offervalue,Pricelist,Start,"
+                         "End,Account,Order1,Order2,Value1,Value2,Vouchervalue,"
+                         "EarlierOrder,Credit1,Credit2,"
+                         "SalesCode,Extras\r\nSPRING01,2,SUP,LENS1,,10,5.5,1,"
+                         "260101,261231,,0,0,0,0,0,N,0,0,"
+                         "SC,\r\n");
+            zyvoucherobj()->AutoImportVoucher("");
+            return test::Outcome{true, "", ""};
+          })),
+  });
+}
+
+TEST_F(OpWriterCuts, EngravingCodes) {
+  auto told = [](bool ok) { return test::Outcome{ok, "", ok ? "" : "told false: " + layererror()}; };
+  const std::string rows =
+      "INSERT INTO settings (IDField, Setting) VALUES "
+      "('_ENGRAV_ACC1-SRC-D1', 'OLD')";
+  runall({
+      opencase("an engraving code", rows, {}, {},
+               [&](Objects&) { return told(zyengraveobj{}.setengrave("ACC1", "SRC", "D1", "E7")); }),
+      opencase("an alternative design", rows, {}, {},
+               [&](Objects&) { return told(zyengraveobj{}.setaltdesign("ACC1", "SRC", "D1", "ALT")); }),
+      opencase("a supplier reference", rows, {}, {},
+               [&](Objects&) { return told(zyengraveobj{}.setsupprefcode("ACC1", "SRC", "REF9")); }),
+  });
+}
+
+}  // namespace
+}  // namespace brevanth
