@@ -30,8 +30,7 @@ bool readrowsagain(TClientDataSet& cds, std::string& why, const std::function<vo
 }
 
 bool refreshforfind(TClientDataSet& cds, bool refreshonfind, tdbresult& result, const std::string& notfoundmessage,
-                    const std::function<bool()>& applypending,
-                    const std::function<void(const std::string&)>& report) {
+                    const std::function<bool()>& applypending, const std::function<void(const std::string&)>& report) {
   const bool stale = cds.Active() && cds.RowsStale();
   if (!refreshonfind && !stale) return true;
   if (cds.ChangeCount() > 0) {
@@ -116,13 +115,19 @@ bool changespending(TClientDataSet& cds) {
 }
 
 bool flushpending(TClientDataSet& cds, QVRDatasetdefn* wrapper, int flushcount, tdbresult& result,
-                  const tflushpolicy& policy, const std::function<void(const std::string&)>& report,
-                  bool& goneaway, applyanswer how) {
+                  const tflushpolicy& policy, const std::function<void(const std::string&)>& report, bool& goneaway,
+                  applyanswer how) {
   bool ok = true;
   // Set when an apply failed: how many changes it dropped, and why.
   bool applyfailed = false;
   int dropped = 0;
   try {
+    // A dataset a failed read left closed holds nothing of this caller's
+    // to apply: what an apply before the read did not store is kept as drops.
+    if (!cds.Active()) {
+      if (how != applyanswer::caller) return true;
+      return answercaller(result, cds, true);
+    }
     if (!cds.CanModify()) {
       report("Cannot modify");
       if (policy.cannotmodifyfails) {

@@ -35,9 +35,11 @@ const char* updatekindname(TUpdateKind kind) {
 
 void TQVRDataModule::setorderflags(QVRDatasetdefn& wrapper, bool all) {
   StringList names;
-  wrapper.Checkindex();
+  // The columns come with the rows; the index is a statement of its own,
+  // whose failure must not leave the flags of the selection before.
   wrapper.Getfieldnames(names);
   setorderfieldflags(names, all);
+  wrapper.Checkindex();
 }
 
 void TQVRDataModule::setorderfieldflags(const StringList& names, bool all) {

@@ -1,13 +1,14 @@
 // Every operation of the order database that writes, cut at each of its
 // statements in turn (tests/support/writercuts.h): job numbers and counters,
 // the order table's add and update, the tray, trace, settings and jobs
-// tables' stores, the tray table's rebuild, and the module's read of orders
+// tables' stores, the tray table's emptying, and the module's read of orders
 // and their jobs, which a caller then acts on. Each runs under the DBX-style
 // connection and, where its code differs, under the ZeosLib-style one.
 #include "tests/support/writercuts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,6 +103,7 @@ struct row {
   std::function<test::Outcome(Module&)> run;
   std::function<void(Module&)> settle;
   std::vector<std::size_t> restartat;
+  std::function<bool(const test::Snapshot&, const test::Outcome&)> partial;
 };
 
 test::WriterCase caseof(const row& r) {
@@ -111,6 +113,7 @@ test::WriterCase caseof(const row& r) {
   c.ignored = {"orders.LastActivity", "trace.Updated"};
   c.seed = seedlab;
   c.restartat = r.restartat;
+  c.partial = r.partial;
   c.make = [r](const test::ServerAddress& a, const std::filesystem::path& folder) {
     std::unique_ptr<Module> m = labmodule(a, folder, r.zeos);
     if (r.prepare) r.prepare(*m);
@@ -142,6 +145,32 @@ std::vector<row> jobnumberrows() {
                        const int64_t n = m.takecounter("Counter", "not taken");
                        return test::Outcome{n > 0, int64tostrsafe(n), lines(m.sqlerrorlist)};
                      }});
+  for (const bool zeos : {false, true}) {
+    // The program reads the orders before it adds one, so that a run again
+    // starts from the server's rows.
+    row add{"an order added with its job number", zeos, nullptr, [](Module& m) {
+              m.RunSQLRequest("select * from orders where 1>1");
+              TDBorder& o = *m.DBOrder;
+              if (!m.RunSQLSuccess) return test::Outcome{false, "", "orders not read: " + lines(m.sqlerrorlist)};
+              o.loglist.push_back("fields " + std::to_string(m.cdsTarvemond.FieldCount()));
+              o.orderrec = tdborderrec();
+              o.orderrec.Accountno = "ACC1";
+              o.orderrec.Reference = "R9";
+              o.orderrec.OrderId = makeorderidkey("ACC1", "R9", false);
+              o.orderrec.OrderStatus = 10;
+              o.orderrec.EnteredDate = "2112010900";
+              o.addrecord();
+              return orderoutcome(m, int64tostrsafe(o.orderrec.AutoJobnum));
+            }};
+    // A number taken for an order that was not stored stays taken: job
+    // numbers may have gaps, never doubles.
+    add.partial = [](const test::Snapshot& state, const test::Outcome&) {
+      const std::vector<std::string>& orders = state.at("lab.orders");
+      return orders.size() == 2 &&
+             std::none_of(orders.begin(), orders.end(), [](const std::string& r) { return r.find(" R9 ") != r.npos; });
+    };
+    rows.push_back(add);
+  }
   return rows;
 }
 
@@ -180,6 +209,21 @@ std::vector<row> orderrows() {
                          return test::Outcome{failed.empty(), value, failed};
                        }});
   }
+  // A batched update goes with the apply before the next read; the
+  // caller's flush answers for it.
+  rows.push_back(row{"an order's batched update applied by a read", false, nullptr, [](Module& m) {
+                       (void)m.ReadCurrentOrders();
+                       TDBorder& o = *m.DBOrder;
+                       o.flushcount = 5;
+                       if (!o.findjobnum(2)) return orderoutcome(m, "");
+                       o.readrecord();
+                       o.orderrec.OrderStatus = 50;
+                       o.updaterecord();
+                       const std::string read = m.ReadCurrentOrders();
+                       o.flushcount = 0;
+                       const bool flushed = o.flush();
+                       return test::Outcome{flushed, "", o.perrmess + " " + read + " " + lines(m.sqlerrorlist)};
+                     }});
   rows.push_back(row{"a trace written", false, nullptr, [](Module& m) {
                        const std::string failed =
                            m.DBTrace->writetrace(true, makeorderidkey("ACC1", "R1", false), 1, "new trace");
