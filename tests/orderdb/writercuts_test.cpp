@@ -240,6 +240,25 @@ std::vector<row> trayrows() {
                          m.DBTray->updatetray("T1", "NEW", errors);
                          return test::Outcome{m.DBTray->pp, "", m.DBTray->perrmess + " " + lines(errors)};
                        }});
+    // A rebuild reads the trays as the program holds them when it starts.
+    // Trays it could not store are named, each by its tray.
+    row rebuild{"the trays rebuilt", zeos, nullptr,
+                [](Module& m) {
+                  m.QVRTrayds->closecds(m.cdsTray);
+                  m.QVRTrayds->setsql("SELECT * FROM `tray`");
+                  if (!m.QVRTrayds->opencds(m.cdsTray))
+                    return test::Outcome{false, "", "the trays not read: " + m.QVRTrayds->lastfailedstep};
+                  TDBTray& t = *m.DBTray;
+                  t.loglist.clear();
+                  t.Recreate();
+                  return test::Outcome{t.pp, "", t.perrmess + " " + lines(t.loglist)};
+                },
+                // The closing flush, which must not bring deletions told failed.
+                [](Module& m) { (void)m.DBTray->flush(); }};
+    rebuild.partial = [](const test::Snapshot&, const test::Outcome& out) {
+      return out.said.find("not stored by the rebuild") != std::string::npos;
+    };
+    rows.push_back(rebuild);
     // An emptying that failed keeps the trays, and the closing flush
     // brings none of its deletions later.
     rows.push_back(row{"the trays emptied", zeos, reloadtrays,
