@@ -94,6 +94,22 @@ std::vector<std::string> packetsof(std::string &pending) {
   return out;
 }
 
+// Reads from `fd` until the server's answer to a statement of the relay's
+// own has come whole, and drops it; false when the link ended first.
+bool awaitanswer(int fd, std::string &pending) {
+  char buf[4096];
+  while (packetsof(pending).empty()) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 30000) <= 0)
+      return false;
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0)
+      return false;
+    pending.append(buf, static_cast<size_t>(n));
+  }
+  return true;
+}
+
 std::string packet(unsigned char sequence, const std::string &payload) {
   std::string p(4, '\0');
   p[0] = static_cast<char>(payload.size() & 0xff);
@@ -239,8 +255,6 @@ void StatementCut::relay(int clientfd) {
   std::map<uint32_t, std::string> prepared; // statement id to its text
   std::string preparing; // the text of a prepare not yet answered
   bool awaitingprepare = false;
-  bool swallow =
-      false; // the answer to a ROLLBACK sent in place of a COMMIT is dropped
   char buf[16384];
   while (!stop_) {
     pollfd p[2] = {{client.get(), POLLIN, 0}, {server.get(), POLLIN, 0}};
@@ -252,10 +266,6 @@ void StatementCut::relay(int clientfd) {
         return;
       fromserver.append(buf, static_cast<size_t>(n));
       for (const std::string &pk : packetsof(fromserver)) {
-        if (swallow) {
-          swallow = false;
-          continue;
-        }
         if (awaitingprepare && static_cast<unsigned char>(pk[3]) == 1 &&
             pk.size() > 4) {
           const auto first = static_cast<unsigned char>(pk[4]);
@@ -314,7 +324,10 @@ void StatementCut::relay(int clientfd) {
                     packet(0, std::string(1, static_cast<char>(kComQuery)) +
                                   "ROLLBACK")))
               return;
-            swallow = true;
+            // The program hears of its failed COMMIT only once the server
+            // has rolled back, so that no test sees the work still open.
+            if (!awaitanswer(server.get(), fromserver))
+              return;
           }
           awaitingprepare = false;
           cutmade_ = true; // before the answer, which lets the program go on
