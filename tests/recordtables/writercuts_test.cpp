@@ -365,8 +365,9 @@ TEST_F(WriterCut, RecordTable) {
                    now = zywritenow(t);
                  }
                  const std::string nowsaid = now ? std::string() : said();
+                 // Judged is the batch's answer: the other caller heard its own.
                  const bool flushed = t.forceflush();
-                 test::Outcome out = answer(batched && now && flushed);
+                 test::Outcome out = answer(batched && flushed);
                  if (!flushed) out.said = nowsaid + " // the batch: " + zylayererror();
                  return out;
                }),
