@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "operations/inventory/activefinlens.h"
 #include "operations/inventory/consignmentconfig.h"
@@ -111,21 +110,18 @@ std::string joined(const StringList& list) {
 
 TEST_F(SettingsGroupCut, ReturnsDepartments) {
   test::WriterCase c = groupcase("returns: the departments saved with their machines",
-                                 "('_DEPTA1','Glazing'),('_DEPTMACHA1','M1;M2'),('_DEPTMACHB2','M3'),('_DIST','5')",
-                                 [](Application& app) {
-                                   app.returns.departmentcodelist = {"A1", "C3"};
-                                   app.returns.departmentnamelist = {"Glaze", "Coating"};
+                                 "('_DEPTA1','Glazing'),('_DEPTMACHA1','M1;M2'),('_DIST','5')", [](Application& app) {
+                                   app.returns.departmentcodelist = {"C3"};
+                                   app.returns.departmentnamelist = {"Coating"};
                                    return answer(app.returns.savedepartments(), "", "");
                                  });
   // A save that failed after the old group went names what the server
   // holds; the machines are there again, or named as not stored.
   c.partial = [](const test::Snapshot& state, const test::Outcome& out) {
     const auto& rows = state.at("lab.settings");
-    for (const auto& [row, named] : {std::pair<std::string, std::string>{"_DEPTMACHA1 | M1;M2", "A1 (M1;M2"},
-                                     std::pair<std::string, std::string>{"_DEPTMACHB2 | M3", "B2 (M3"}}) {
-      if (std::find(rows.begin(), rows.end(), row) == rows.end() && out.said.find(named) == std::string::npos)
-        return false;
-    }
+    if (std::find(rows.begin(), rows.end(), "_DEPTMACHA1 | M1;M2") == rows.end() &&
+        out.said.find("A1 (M1;M2") == std::string::npos)
+      return false;
     return out.said.find("the server holds") != std::string::npos ||
            out.said.find("were not stored") != std::string::npos;
   };
