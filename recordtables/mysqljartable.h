@@ -38,10 +38,9 @@
 //   which count as stale.
 // - While the rows are stale, a find reads them from the server first,
 //   whatever refreshonfind says, and one that cannot read fails with its
-//   reason, never as "not found". While they are stale a new row reads
-//   them first (so a store that finds first adds nothing on the word of a
-//   find that failed, and no row is refused for a key the server may no
-//   longer hold); on a table left without rows an edit fails, naming the
+//   reason, never as "not found". After a failed read a new row reads them
+//   first (so a store that finds first adds nothing on the word of a find
+//   that failed); on a table left without rows an edit fails, naming the
 //   failed read. The same
 //   SELECT within a minute is answered from the loaded rows only while they
 //   are not stale.

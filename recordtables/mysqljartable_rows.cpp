@@ -125,10 +125,9 @@ bool tmysqljartable::readrecord() {
 bool tmysqljartable::setupdatemode(bool editflag) {
   // A read cut by a lost link left the table open without rows: a new row
   // needs them read again first; a row to edit is not there to be edited.
-  // A new row on stale rows reads first too: a store that finds first must
-  // not add on the word of a search that could not be made, nor a row be
-  // refused for a key the server may no longer hold.
-  if (inuse && cds && (!cds->Active() || (jarinternals(*this).stale && !editflag))) {
+  // A new row after a read that failed reads first too: a store that finds
+  // first must not add on the word of a search that could not be made.
+  if (inuse && cds && (!cds->Active() || (jarinternals(*this).readfailed && !editflag))) {
     if (editflag) {
       jarerr().seterror(10, "Error in set update mode no row is loaded, the last read of " + tablename + " failed");
       return false;

@@ -329,6 +329,8 @@ test::WriterCase traycase(const std::string& name, std::function<test::Outcome(t
   c.make = [op](const test::ServerAddress& a, const std::filesystem::path& folder) {
     return test::writer<Trays>(opentrays(a, folder), [op](Trays& o) {
       begin();
+      // As a store finds first: the rows are the server's before it writes.
+      if (!o.t.refresh()) return answer(false);
       return op(o.t);
     });
   };
