@@ -326,7 +326,13 @@ void tmysqljartable::close() {
         jarlogcaught(tablename, "change log not written at close, its pending lines lost");
       }
     }
-    if (!cds) return;
+    // No flush comes after the close: changes an apply dropped untold (this
+    // one's or an earlier one's) are named here, in the log and the error
+    // record.
+    if (!cds) {
+      jarimpl::tellkeptdrops(*this, "", " at close");
+      return;
+    }
     const bool temporary = temporarytable || asciistartsnocase(tablename, "__TMP");
     if (cds->Active()) {
       flushcount = 0;
@@ -335,6 +341,7 @@ void tmysqljartable::close() {
       jarimpl::freecomponents(*this);
       if (mysqldb) mysqldb->tablefree(this);
     }
+    jarimpl::tellkeptdrops(*this, "", " at close");
     jarimpl::freecomponents(*this);
     if (temporary && mysqldb) mysqldb->cleartemporarytables("");
     TableOpen = false;

@@ -29,7 +29,10 @@
 //   on the way to something else (a find, runsql, ExecSQL, close) answer
 //   nobody there: what such an apply drops is kept, and the caller's next
 //   flush or forceflush that leaves nothing pending answers false for it
-//   (error 11 naming how many), once. A read that failed answers false
+//   (error 11 naming how many), once; a close names them (error 11 "not
+//   stored at close"), since no flush follows it. A flush that fails on
+//   its own while such drops are kept names both in one line. A read
+//   that failed answers false
 //   (runsql, refresh, loadmax and the finds), whatever rows the table
 //   holds afterwards: runsql's restore loads the earlier SELECT's rows,
 //   which count as stale.

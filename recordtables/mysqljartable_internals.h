@@ -16,15 +16,17 @@ class TCustomConnection;
 class tmysqljartable;
 
 struct tmysqljartable::internals {
-  int32_t openindex = 0;   // index number of the open in progress (names the ORDER BY)
-  bool inladder = false;   // a reconnect ladder is running: nested runs do not start another
+  int32_t openindex = 0;    // index number of the open in progress (names the ORDER BY)
+  bool inladder = false;    // a reconnect ladder is running: nested runs do not start another
   bool stale = false;       // the loaded rows may not be the server's (a read or write failed)
   bool readfailed = false;  // ... because the last read failed: a find may have been answered without them
   // Changes an apply dropped where no answer went to whoever made them (the
   // apply before a find, a read, a statement or a close): the caller's next
   // flush or forceflush answers false for them, once.
   int32_t keptdrops = 0;
-  std::string keptreason;  // the first such apply's error
+  std::string keptreason;    // the first such apply's error
+  std::string applyfailure;  // the error of the last apply, empty when it did not fail
+  int32_t lastdropped = 0;   // how many changes the last failed apply dropped
 };
 
 // The private state of `t`, for the layer's own files.
@@ -72,6 +74,15 @@ bool runscript(tmysqljartable& t, const std::vector<std::string>& lines, const s
 // keeps what it drops; the caller's flush answers for that too (error 11
 // naming how many), once nothing is left pending.
 bool applypending(tmysqljartable& t, int32_t threshold, applyanswer how);
+// Keeps `count` changes dropped untold for the caller's next flush, which
+// answers false for them naming `reason` (the first kept reason stands).
+void keepdrops(tmysqljartable& t, int32_t count, const std::string& reason);
+// False, with error 11 naming them, when changes dropped untold are kept;
+// they count as told then. `own` (a failure of the caller's own, which the
+// line then names first) and `when` (" at close") go into the one line.
+bool tellkeptdrops(tmysqljartable& t, const std::string& own, const std::string& when);
+// How many changes the table holds pending (0 when it is not open).
+int32_t pendingchanges(tmysqljartable& t);
 // The table's rows read again from the server for a find: what is pending
 // applied first, then the loaded rows refreshed, or loaded again where a
 // read cut by a lost link left none. A refresh that meets a lost link goes

@@ -233,11 +233,9 @@ void failflush(tmysqljartable& t, const std::string& error, applyanswer how) {
     dropped = std::string(" (the changes not applied could not be dropped: ") + e.what() + ")";
   }
   jarsession().jarerror->seterror(11, error + dropped);
-  if (how == applyanswer::aside) {
-    auto& in = jarinternals(t);
-    if (in.keptreason.empty()) in.keptreason = error + dropped;
-    in.keptdrops += std::max(left, 1);
-  }
+  jarinternals(t).applyfailure = error + dropped;
+  jarinternals(t).lastdropped = left;
+  if (how == applyanswer::aside) jarimpl::keepdrops(t, std::max(left, 1), error + dropped);
 }
 
 bool apply(tmysqljartable& t, int32_t threshold, applyanswer how) {
@@ -262,28 +260,36 @@ bool apply(tmysqljartable& t, int32_t threshold, applyanswer how) {
   }
 }
 
-// False, with error 11 naming them, when an apply aside dropped changes no
-// answer has told of yet; they count as told then.
-bool tellkeptdrops(tmysqljartable& t) {
+}  // namespace
+
+void jarimpl::keepdrops(tmysqljartable& t, int32_t count, const std::string& reason) {
+  if (count <= 0) return;
+  auto& in = jarinternals(t);
+  if (in.keptreason.empty()) in.keptreason = reason;
+  in.keptdrops += count;
+}
+
+bool jarimpl::tellkeptdrops(tmysqljartable& t, const std::string& own, const std::string& when) {
   auto& in = jarinternals(t);
   if (in.keptdrops == 0) return true;
   const int32_t n = in.keptdrops;
-  jarsession().jarerror->seterror(11, fmt::format("Apply updates error {} earlier change{} to {} not stored: {}", n,
-                                                  n == 1 ? "" : "s", t.tablename, in.keptreason));
+  const std::string earlier = fmt::format("Apply updates error {} earlier change{} to {} not stored{}: {}", n,
+                                          n == 1 ? "" : "s", t.tablename, when, in.keptreason);
+  jarsession().jarerror->seterror(11, own.empty() ? earlier : own + "; " + earlier);
   in.keptdrops = 0;
   in.keptreason.clear();
   return false;
 }
 
-}  // namespace
-
 bool jarimpl::applypending(tmysqljartable& t, int32_t threshold, applyanswer how) {
+  jarinternals(t).applyfailure.clear();
   const bool applied = apply(t, threshold, how);
   if (how != applyanswer::caller) return applied;
   // The caller hears of what was dropped before: with this failure, or once
-  // nothing is left pending (changes still batched have not failed).
+  // nothing is left pending (changes still batched have not failed). Its
+  // own failure stays in the line that names them.
   if (applied && t.UpdatesPending()) return true;
-  return tellkeptdrops(t) && applied;
+  return tellkeptdrops(t, jarinternals(t).applyfailure, "") && applied;
 }
 
 bool tmysqljartable::flush() { return jarimpl::applypending(*this, flushcount, applyanswer::caller); }
@@ -291,7 +297,7 @@ bool tmysqljartable::flush() { return jarimpl::applypending(*this, flushcount, a
 bool tmysqljartable::forceflush() {
   // Nothing pending (a table not open holds nothing) fails only for what an
   // apply aside dropped.
-  if (!UpdatesPending()) return tellkeptdrops(*this);
+  if (!UpdatesPending()) return jarimpl::tellkeptdrops(*this, "", "");
   return jarimpl::applypending(*this, 0, applyanswer::caller);
 }
 
@@ -305,7 +311,9 @@ bool tmysqljartable::cancelupdates() {
   }
 }
 
-bool tmysqljartable::UpdatesPending() { return cds && cds->Active() && cds->ChangeCount() > 0; }
+bool tmysqljartable::UpdatesPending() { return jarimpl::pendingchanges(*this) > 0; }
+
+int32_t jarimpl::pendingchanges(tmysqljartable& t) { return t.cds && t.cds->Active() ? t.cds->ChangeCount() : 0; }
 
 std::string tmysqljartable::FieldNamesasstr() {
   StringList names;

@@ -28,9 +28,20 @@ std::string catalogueorfilesfolder() {
 
 }  // namespace
 
-void tactivefinlens::loadlist(const std::string& folder) {
+bool tactivefinlens::loadlist(const std::string& folder) {
   std::vector<std::string> codes, values;
-  if (zyapp) findmatchingid(zysettingsobj(), kPrefix, &codes, &values);
+  tzysettings* s = zyapp ? zysettingsobj() : nullptr;
+  bool read = false;
+  if (s) findmatchingid(s, kPrefix, &codes, &values, &read);
+  if (s && !read) {
+    // The file's list stands only for a group that is not there: taken over
+    // a group not read, a later save would write it over the group.
+    activelist.clear();
+    activefilename.clear();
+    activelistloaded = false;
+    sessionlog("Activefinlens not loaded, the settings could not be read: " + zylayererror());
+    return false;
+  }
   StringList fromsettings;
   for (const std::string& v : values)
     if (!trimstr(v).empty()) fromsettings.push_back(v);
@@ -43,6 +54,7 @@ void tactivefinlens::loadlist(const std::string& folder) {
     activelist = fromsettings;
   }
   activelistloaded = true;
+  return true;
 }
 
 void tactivefinlens::ensureloaded() {
@@ -74,6 +86,11 @@ void tactivefinlens::update(const std::string& code, bool active) {
 
 bool tactivefinlens::savelist() {
   if (activelist.empty()) return true;
+  if (!activelistloaded) {
+    // Changes made to a list that was never read would replace the group.
+    sessionlog("Activefinlens list not saved: it was not read");
+    return false;
+  }
   sessionlog("Activefinlens list Count =" + inttostrsafe(static_cast<int32_t>(activelist.size())));
   tzysettings* s = zysettingsobj();
   if (!s) return false;

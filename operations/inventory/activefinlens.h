@@ -18,12 +18,16 @@ class tactivefinlens {
   bool activelistloaded = false;
   std::string activefilename;  // the file the list came from, when it did
 
-  void loadlist(const std::string& folder);
+  // False, the list empty and not loaded, when the settings rows could not
+  // be read (the session log says why): the file's list is taken only for
+  // a group that is not there.
+  bool loadlist(const std::string& folder);
   bool isActive(const std::string& code);
   void update(const std::string& code, bool active);
   // Nothing for an empty list, so the rows are never wiped by mistake.
   // True when the list was saved whole (an empty list saves nothing); false
-  // without settings or when the save failed (the session log says why).
+  // without settings, for a list never loaded, or when the save failed (the
+  // session log says why).
   [[nodiscard]] bool savelist();
 
  private:

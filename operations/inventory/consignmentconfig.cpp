@@ -28,11 +28,23 @@ bool holdsaccount(const std::string& text, const std::string& account) {
 
 }  // namespace
 
-void tconsignmentconfig::finddata() {
-  if (dataloaded) return;
+bool tconsignmentconfig::finddata() {
+  if (dataloaded) return true;
+  tzysettings* s = zysettingsobj();
+  bool names = false, customers = false;
+  findmatchingid(s, kNames, &codematch, &valuematch, &names);
+  if (names) findmatchingid(s, kCustomers, &acccodematch, &accvaluematch, &customers);
+  if (s && !(names && customers)) {
+    // Lists not read are not shown as empty ones, to be edited and saved
+    // over the rows; the next call reads them again.
+    codematch.clear();
+    valuematch.clear();
+    acccodematch.clear();
+    accvaluematch.clear();
+    return false;
+  }
   dataloaded = true;
-  findmatchingid(zysettingsobj(), kNames, &codematch, &valuematch);
-  findmatchingid(zysettingsobj(), kCustomers, &acccodematch, &accvaluematch);
+  return true;
 }
 
 bool tconsignmentconfig::savedata() {

@@ -19,7 +19,9 @@ class tconsignmentconfig {
   StringList acccodematch, accvaluematch;  // consignment code -> customers
   bool dataloaded = false;
 
-  void finddata();
+  // False, the lists empty and not loaded, when the settings rows could
+  // not be read (the error record says why); without settings, empty lists.
+  bool finddata();
   // False when a list was not saved whole (the settings table's log and the
   // error record say why and what the server holds), or without settings.
   [[nodiscard]] bool savedata();

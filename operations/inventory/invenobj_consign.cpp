@@ -11,8 +11,10 @@
 #include "operations/inventory/consignmentlock.h"
 #include "operations/inventory/invenobj.h"
 #include "platform/datetime.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/tables/consignment.h"
 #include "recordtables/tables/stocktrans.h"
+#include "recordtables/tables/zytable.h"
 #include "recordtables/zydataapp.h"
 
 namespace brevanth {
@@ -27,7 +29,9 @@ constexpr double kCostTolerance = 0.005;
 bool tInvenObj::openconsignmentconfig() {
   if (consignmentdata) return false;
   consignmentdata = std::make_unique<tconsignmentconfig>();
-  consignmentdata->finddata();
+  // Lists not read stay marked unloaded (finddata reads them again) and
+  // the log says why, so they never pass for an empty configuration.
+  if (!consignmentdata->finddata()) jarsession().log("Consignment configuration not read: " + zylayererror());
   return true;
 }
 

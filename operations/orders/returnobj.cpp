@@ -254,11 +254,27 @@ bool tReturnObj::savedepartments() {
   // The "_DEPT" rows include the machines of each department ("_DEPTMACH"),
   // which the list does not hold: they are written back after it.
   StringList machcodes, machlists;
-  findmatchingid(s, "_DEPTMACH", &machcodes, &machlists);
-  bool ok = s->setmatchingid("_DEPT", &departmentcodelist, &departmentnamelist);
-  for (size_t i = 0; i < machcodes.size() && i < machlists.size(); ++i)
-    ok = s->setid("_DEPTMACH" + machcodes[i], machlists[i]) && ok;
-  return ok;
+  bool read = false;
+  findmatchingid(s, "_DEPTMACH", &machcodes, &machlists, &read);
+  if (!read) {
+    // Saving the list would delete machines it could not write back.
+    const std::string message = "The departments were not saved, their machines could not be read: " + zylayererror();
+    s->Quicklog(message);
+    zyseterror(10, message);
+    return false;
+  }
+  // Written back also after a list save that failed: it may have deleted them.
+  const bool saved = s->setmatchingid("_DEPT", &departmentcodelist, &departmentnamelist);
+  std::string lost;
+  for (size_t i = 0; i < machcodes.size() && i < machlists.size(); ++i) {
+    if (!s->setid("_DEPTMACH" + machcodes[i], machlists[i]))
+      lost += (lost.empty() ? "" : ", ") + machcodes[i] + " (" + machlists[i] + ": " + zylayererror() + ")";
+  }
+  if (lost.empty()) return saved;
+  const std::string message = "The machines of " + lost + " were not stored";
+  s->Quicklog(message);
+  zyseterror(10, message);
+  return false;
 }
 bool tReturnObj::savereasons() {
   return zysettingsobj() && zysettingsobj()->setmatchingid("_REAS", &reasoncodelist, &reasonnamelist);

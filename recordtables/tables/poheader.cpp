@@ -223,8 +223,15 @@ int32_t tzypoheader::addwithnextponum(int32_t fromnum) {
         written = zywrittenvalues(*this, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
         return -1;
       }
-      // Refused: either the number was taken meanwhile (try the next) or the
-      // server takes no rows at all (the next try fails the same way).
+      // Refused for its key: the number was taken meanwhile, the next is
+      // tried. Refused otherwise (a statement killed, a row the server will
+      // not take): a number skipped would be a gap, and the reason is told.
+      if (zylayererror().find("Duplicate entry") == std::string::npos) {
+        const std::string reason = zylayererror();
+        d = wanted;
+        zyseterror(10, "No purchase-order number: the header could not be added: " + reason);
+        return -1;
+      }
     }
     d = wanted;
     zyseterror(10, "No purchase-order number: the header could not be added");

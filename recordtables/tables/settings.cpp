@@ -178,11 +178,15 @@ std::string tzysettings::findfolder(const std::string& idstr, const std::string&
 namespace {
 
 // Walks the rows from the first at or after `tomatch` while they belong to
-// the group, calling `take` with the code and the untrimmed value.
+// the group, calling `take` with the code and the untrimmed value. False
+// when the rows could not be read (the error record says why): no group is
+// then no answer. With a key a search fails only when it could not be made;
+// an empty key on no rows fails with the error record clear.
 template <typename Take>
-void walkgroup(tzysettings& t, const std::string& tomatch, Take take) {
+bool walkgroup(tzysettings& t, const std::string& tomatch, Take take) {
   t.setkeys(tomatch);
-  if (!t.searchkey() || t.numberofrecords() == 0) return;
+  if (!t.searchkey()) return jarok();
+  if (t.numberofrecords() == 0) return true;
   bool more = true;
   while (more) {
     t.readdata();
@@ -190,32 +194,47 @@ void walkgroup(tzysettings& t, const std::string& tomatch, Take take) {
     take(Utf8Mid(t.d.idfield, Utf8Length(tomatch), std::string::npos), t.d.setting);
     more = t.gotonext();
   }
+  return true;
+}
+
+// Tells a caller that asked whether the group was read; a group not read
+// leaves the lists empty, so nothing of it passes for the group.
+void answerread(bool wasread, bool* read, std::vector<std::string>& codematch, std::vector<std::string>& valuematch) {
+  if (!wasread) {
+    codematch.clear();
+    valuematch.clear();
+  }
+  if (read) *read = wasread;
 }
 
 }  // namespace
 
 bool tzysettings::findmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
-                                 std::vector<std::string>* valuematch) {
+                                 std::vector<std::string>* valuematch, bool* read) {
+  if (read) *read = false;
   if (!codematch || !valuematch) return false;
   codematch->clear();
   valuematch->clear();
-  walkgroup(*this, tomatch, [&](const std::string& code, const std::string& value) {
+  const bool wasread = walkgroup(*this, tomatch, [&](const std::string& code, const std::string& value) {
     if (trimstr(value).empty()) return;
     codematch->push_back(code);
     valuematch->push_back(value);
   });
+  answerread(wasread, read, *codematch, *valuematch);
   return false;
 }
 
 bool tzysettings::findmatchingnamevalue(const std::string& tomatch, std::vector<std::string>* codematch,
-                                        std::vector<std::string>* valuematch) {
+                                        std::vector<std::string>* valuematch, bool* read) {
+  if (read) *read = false;
   if (!codematch || !valuematch) return false;
   codematch->clear();
   valuematch->clear();
-  walkgroup(*this, tomatch, [&](const std::string& code, const std::string& value) {
+  const bool wasread = walkgroup(*this, tomatch, [&](const std::string& code, const std::string& value) {
     codematch->push_back(code + "=" + value);
     valuematch->push_back(value + "=" + code);
   });
+  answerread(wasread, read, *codematch, *valuematch);
   return false;
 }
 
@@ -306,7 +325,12 @@ bool tzysettings::setmatchingid(const std::string& tomatch, std::vector<std::str
       break;
     }
   }
-  if (failure.empty() && !forceflush()) failure = "its old entries could not be deleted: " + zylayererror();
+  // With the table's refresh on, each search applied the delete before it:
+  // a flush with nothing left of them fails for an earlier change instead.
+  const bool deletespending = UpdatesPending();
+  if (failure.empty() && !forceflush())
+    failure = (deletespending ? "its old entries could not be deleted: " : "an earlier change was not stored: ") +
+              zylayererror();
   std::vector<std::string> notstored;
   if (failure.empty()) {
     for (size_t i = 0; i < codematch->size(); ++i) {
@@ -384,12 +408,16 @@ std::string findfolder(tzysettings* s, const std::string& idstr, const std::stri
   return replacefilesplaceholder(defaultval, replacefolder);
 }
 bool findmatchingid(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
-                    std::vector<std::string>* valuematch) {
-  return s ? s->findmatchingid(tomatch, codematch, valuematch) : false;
+                    std::vector<std::string>* valuematch, bool* read) {
+  if (s) return s->findmatchingid(tomatch, codematch, valuematch, read);
+  if (read) *read = false;
+  return false;
 }
 bool findmatchingnamevalue(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
-                           std::vector<std::string>* valuematch) {
-  return s ? s->findmatchingnamevalue(tomatch, codematch, valuematch) : false;
+                           std::vector<std::string>* valuematch, bool* read) {
+  if (s) return s->findmatchingnamevalue(tomatch, codematch, valuematch, read);
+  if (read) *read = false;
+  return false;
 }
 
 }  // namespace brevanth

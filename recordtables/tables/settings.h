@@ -49,10 +49,14 @@ class tzysettings : public tmysqljartable {
   bool findbool(const std::string& idstr, bool defaultval);
   bool findbool2(const std::string& idstr, bool defaultval, bool& idexists);
   std::string findfolder(const std::string& idstr, const std::string& defaultval, const std::string& replacefolder);
+  // The group's rows into the lists; the answer is false in every case.
+  // `read`, when given, says whether the rows were read: false (the lists
+  // empty, the error record saying why) when they could not be, so that an
+  // empty group is never taken for one not read.
   bool findmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
-                      std::vector<std::string>* valuematch);
+                      std::vector<std::string>* valuematch, bool* read = nullptr);
   bool findmatchingnamevalue(const std::string& tomatch, std::vector<std::string>* codematch,
-                             std::vector<std::string>* valuematch);
+                             std::vector<std::string>* valuematch, bool* read = nullptr);
 
   [[nodiscard]] bool setid(const std::string& idstr, const std::string& valstr);
   [[nodiscard]] bool setbool(const std::string& idstr, bool valstr);
@@ -82,10 +86,11 @@ bool findbool(tzysettings* s, const std::string& idstr, bool defaultval);
 bool findbool2(tzysettings* s, const std::string& idstr, bool defaultval, bool& idexists);
 std::string findfolder(tzysettings* s, const std::string& idstr, const std::string& defaultval,
                        const std::string& replacefolder);
+// Without an object `read` says false: nothing was read.
 bool findmatchingid(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
-                    std::vector<std::string>* valuematch);
+                    std::vector<std::string>* valuematch, bool* read = nullptr);
 bool findmatchingnamevalue(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
-                           std::vector<std::string>* valuematch);
+                           std::vector<std::string>* valuematch, bool* read = nullptr);
 
 // True when the identifier names a secret (password, key, token or secret,
 // in any letter case), whose value a log must not show.

@@ -1,5 +1,6 @@
 #include "recordtables/tables/zytable.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -157,8 +158,28 @@ bool zywritenow(tmysqljartable& t) {
   // The row's own apply answers: what an apply aside dropped before is
   // kept for the flush of whoever batched it. Read as this row's failure,
   // it would have a number handed out twice or a stored row written again.
+  // Changes batched before the row are another write's: those its failed
+  // apply takes down are kept for that batch's flush the same way.
+  // A server that refuses rows one at a time may have refused this one
+  // and taken the others: the count is then one too many, a flush told of
+  // a change in doubt rather than one lost untold.
+  const int32_t earlier = jarimpl::pendingchanges(t);
+  auto& in = jarinternals(t);
+  in.lastdropped = 0;
   if (t.writerecord() && jarimpl::applypending(t, 0, applyanswer::write)) return true;
-  t.cancelupdates();
+  const std::string reason = zylayererror();
+  int32_t lost = std::min(earlier, in.lastdropped);
+  const int32_t left = jarimpl::pendingchanges(t);
+  if (left > earlier) {
+    // The refused row itself is still pending: it goes, and what is
+    // batched with it.
+    t.cancelupdates();
+    lost = earlier;
+  } else if (in.lastdropped == 0) {
+    // Refused before any apply: the batch cancelled with it, if it was.
+    lost = earlier - left;
+  }
+  jarimpl::keepdrops(t, lost, reason);
   return false;
 }
 

@@ -101,7 +101,9 @@ bool zysavelines(tmysqljartable& t, const std::vector<std::string>& lines, const
 // As zywriterow, but applied at once even in a batch: true only when the
 // server holds the row, a refused row always dropped. For rows that reserve
 // a number or a tray. It answers for its own row alone: changes an earlier
-// apply aside dropped stay kept for the table's next flush.
+// apply aside dropped, and changes batched before it that its own failed
+// apply dropped, are kept for the table's next flush, which answers false
+// naming them.
 [[nodiscard]] bool zywritenow(tmysqljartable& t);
 
 // The rows of a batched write (flushcount above 0) that may not be on the

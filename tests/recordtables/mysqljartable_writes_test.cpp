@@ -2,6 +2,7 @@
 // updates and deletes, batched flushes, and the writes it refuses.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,65 @@ TEST_F(MysqlJarTest, KeyViolationAmongLoadedRowsDropsThePendingChanges) {
   EXPECT_EQ(err().errormess, "Write record error Key violation.");
   EXPECT_FALSE(t->UpdatesPending());
   EXPECT_EQ(t->updatemode, '0');
+}
+
+// A change dropped by an apply on the way to a find is kept for the
+// caller's flush; a close, after which no flush comes, names it, and a
+// flush that fails on its own names its own reason with it.
+class KeptDrops : public MysqlJarTest {
+ protected:
+  void SetUp() override {
+    MysqlJarTest::SetUp();
+    makeitems();
+    db.exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+    t = openitems();
+    t->flushcount = 5;
+    add("R1");
+    // The find applies the pending row aside; the server refuses it.
+    t->refreshonfind = true;
+    ASSERT_TRUE(t->findkey(0, "A100")) << err().errormess;
+    err().clearerror();
+  }
+  void add(const std::string& code) {
+    ASSERT_TRUE(t->setupdatemode(false));
+    t->fieldvalues = {code, "mine", "1", ""};
+    ASSERT_TRUE(t->writerecord()) << err().errormess;
+  }
+  static void expecttoldatclose() {
+    EXPECT_EQ(err().errorcode, 11);
+    const std::string line = err().lasterror();
+    EXPECT_NE(line.find("1 earlier change to items not stored at close: Apply updates error 1"), std::string::npos)
+        << line;
+    EXPECT_NE(line.find("refused here"), std::string::npos) << line;
+  }
+  std::unique_ptr<tmysqljartable> t;
+};
+
+TEST_F(KeptDrops, AFlushThatFailsOnItsOwnNamesItsReasonAndTheEarlierDrop) {
+  add("R2");
+  EXPECT_FALSE(t->forceflush());
+  const std::string line = err().lasterror();
+  // Its own refusal first, then the earlier one's.
+  const size_t earlier = line.find("; Apply updates error 1 earlier change to items not stored: ");
+  ASSERT_NE(earlier, std::string::npos) << line;
+  EXPECT_NE(line.substr(0, earlier).find("refused here"), std::string::npos) << line;
+  EXPECT_NE(line.substr(earlier).find("refused here"), std::string::npos) << line;
+  EXPECT_TRUE(t->forceflush()) << "the drops were told twice";
+}
+
+TEST_F(KeptDrops, ACloseNamesThemOnce) {
+  t->close();
+  expecttoldatclose();
+  err().clearerror();
+  t->close();
+  EXPECT_EQ(err().errorcode, 0) << "told twice: " << err().errormess;
+}
+
+TEST_F(KeptDrops, TheDestructorNamesThem) {
+  t.reset();
+  expecttoldatclose();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/conversions.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/sessionloghook.h"
 #include "recordtables/zyfolders.h"
 #include "tests/recordtables/businessfixture.h"
@@ -131,6 +132,56 @@ TEST_F(SettingsTest, PrefixGroups) {
   std::vector<std::string> shortvalues = {"only one"};
   EXPECT_FALSE(s_.setmatchingid("_DEPT", &newcodes, &shortvalues));
   EXPECT_EQ(stored("_DEPTA3"), "Assembly");
+}
+
+TEST_F(SettingsTest, AGroupNotReadIsToldFromAnEmptyOne) {
+  std::vector<std::string> codes{"stale"}, values{"stale"};
+  bool read = false;
+  s_.findmatchingid("_NONE", &codes, &values, &read);
+  EXPECT_TRUE(read);
+  EXPECT_TRUE(codes.empty());
+  s_.findmatchingnamevalue("_DEPT", &codes, &values, &read);
+  EXPECT_TRUE(read);
+  EXPECT_EQ(codes.size(), 3u);
+  EXPECT_FALSE(findmatchingid(nullptr, "_DEPT", &codes, &values, &read));
+  EXPECT_FALSE(read);
+
+  s_.refreshonfind = true;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  jarsession().jarerror->clearerror();
+  s_.findmatchingid("_DEPT", &codes, &values, &read);
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(codes.empty() && values.empty());
+  EXPECT_NE(jarsession().jarerror->errorcode, 0);
+  codes = {"stale"};
+  findmatchingnamevalue(&s_, "_DEPT", &codes, &values, &read);
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(codes.empty() && values.empty());
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  s_.findmatchingid("_DEPT", &codes, &values, &read);
+  EXPECT_TRUE(read);
+  EXPECT_EQ(codes, (std::vector<std::string>{"01", "X"}));
+}
+
+TEST_F(SettingsTest, AListSaveThatDeletedTheOldEntriesSaysWhatFailed) {
+  db_.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON settings FOR EACH ROW BEGIN IF NEW.IDField = 'REFUSED' THEN "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+  s_.refreshonfind = true;
+  // A change batched earlier, which the save's first search applies and
+  // the server refuses.
+  s_.flushcount = 5;
+  s_.d.idfield = "REFUSED";
+  s_.d.setting = "v";
+  ASSERT_TRUE(s_.adddata());
+  std::vector<std::string> codes{"01"}, values{"Glaze"};
+  EXPECT_FALSE(s_.setmatchingid("_DEPT", &codes, &values));
+  const std::string line = zylayererror();
+  EXPECT_EQ(line.find("its old entries could not be deleted"), std::string::npos) << line;
+  EXPECT_NE(line.find("an earlier change was not stored"), std::string::npos) << line;
+  EXPECT_NE(line.find("the server holds none"), std::string::npos) << line;
+  EXPECT_EQ(stored("_DEPT01"), "<none>");
+  EXPECT_EQ(stored("REFUSED"), "<none>");
 }
 
 TEST_F(SettingsTest, WritesAreLoggedAndSeenAtOnce) {
