@@ -41,6 +41,10 @@ function(brevanth_tests folder)
                        PROPERTIES LABELS ${folder} TIMEOUT 300)
   # The longest single test of the suite: a high cost starts it first, so it
   # runs beside the others rather than after them.
-  add_test(NAME test_${folder}.whole COMMAND test_${folder} --gtest_brief=1)
+  # The tables that cut every statement of the program's writers keep to a
+  # server of their own and take minutes: they run in their own processes
+  # only.
+  add_test(NAME test_${folder}.whole COMMAND test_${folder} --gtest_brief=1
+                                             "--gtest_filter=-*WriterCut*:SettingsGroupCut*")
   set_tests_properties(test_${folder}.whole PROPERTIES LABELS "${folder};whole" TIMEOUT 1800 COST 1000)
 endfunction()

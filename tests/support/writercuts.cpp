@@ -82,23 +82,22 @@ std::string uncommitted(PrivateServer& server) {
 
 }  // namespace
 
-Snapshot snapshotof(PrivateServer& server, const std::vector<std::string>& databases,
-                    const std::vector<std::string>& ignored) {
-  Snapshot s;
-  TestSession link(server.address(), "");
+namespace {
+
+// Each compared table's key ("db.table") and the SELECT of its compared columns.
+using Selects = std::vector<std::pair<std::string, std::string>>;
+
+Selects selectsof(TestSession& link, const std::vector<std::string>& databases,
+                  const std::vector<std::string>& ignored) {
+  Selects out;
   for (const std::string& db : databases) {
     std::map<std::string, std::vector<std::string>> columns;
-    for (const Row& r : link.exec("SELECT c.TABLE_NAME, c.COLUMN_NAME FROM "
-                                  "information_schema.COLUMNS c JOIN "
-                                  "information_schema.TABLES t ON t.TABLE_SCHEMA = "
-                                  "c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
-                                  "WHERE c.TABLE_SCHEMA = '" +
-                                  db +
-                                  "' AND t.TABLE_TYPE = 'BASE TABLE' ORDER BY c.TABLE_NAME, "
-                                  "c.ORDINAL_POSITION")) {
+    for (const Row& r : link.exec("SELECT c.TABLE_NAME, c.COLUMN_NAME FROM information_schema.COLUMNS c JOIN "
+                                  "information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = "
+                                  "c.TABLE_NAME WHERE c.TABLE_SCHEMA = '" +
+                                  db + "' AND t.TABLE_TYPE = 'BASE TABLE' ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION")) {
       const std::string table = cellof(r[0]);
-      // Look-up tables of the moment are the program's scratch, dropped by its
-      // clean-up.
+      // Look-up tables of the moment are the program's scratch, dropped by its clean-up.
       if (asciiequalnocase(table.substr(0, std::min<size_t>(5, table.size())), "__tmp")) continue;
       const std::string column = cellof(r[1]);
       if (std::find(ignored.begin(), ignored.end(), table + "." + column) != ignored.end()) continue;
@@ -106,17 +105,33 @@ Snapshot snapshotof(PrivateServer& server, const std::vector<std::string>& datab
     }
     for (const auto& [table, cols] : columns) {
       std::string list;
-      for (const std::string& c : cols) list += (list.empty() ? "`" : ", `") + c + "`";
-      std::vector<std::string>& rows = s[db + "." + table];
-      for (const Row& r : link.exec("SELECT " + list + " FROM `" + db + "`.`" + table + "`")) {
-        std::string line;
-        for (size_t i = 0; i < r.size(); ++i) line += (i ? " | " : "") + cellof(r[i]);
-        rows.push_back(line);
-      }
-      std::sort(rows.begin(), rows.end());
+      for (const std::string& col : cols) list += (list.empty() ? "`" : ", `") + col + "`";
+      out.emplace_back(db + "." + table, "SELECT " + list + " FROM `" + db + "`.`" + table + "`");
     }
   }
+  return out;
+}
+
+Snapshot rowsof(TestSession& link, const Selects& selects) {
+  Snapshot s;
+  for (const auto& [key, sql] : selects) {
+    std::vector<std::string>& rows = s[key];
+    for (const Row& r : link.exec(sql)) {
+      std::string line;
+      for (size_t i = 0; i < r.size(); ++i) line += (i ? " | " : "") + cellof(r[i]);
+      rows.push_back(line);
+    }
+    std::sort(rows.begin(), rows.end());
+  }
   return s;
+}
+
+}  // namespace
+
+Snapshot snapshotof(PrivateServer& server, const std::vector<std::string>& databases,
+                    const std::vector<std::string>& ignored) {
+  TestSession link(server.address(), "");
+  return rowsof(link, selectsof(link, databases, ignored));
 }
 
 std::vector<StatementCut::cut> cutsfor(const WriterCase& c, const std::vector<std::string>& statements,
@@ -141,9 +156,18 @@ std::vector<StatementCut::cut> cutsfor(const WriterCase& c, const std::vector<st
 void runwritercase(PrivateServer& server, StatementCut& relay, const WriterCase& c,
                    const std::filesystem::path& folder) {
   SCOPED_TRACE(c.name);
-  auto snap = [&] { return snapshotof(server, c.databases, c.ignored); };
-
   c.seed(server);
+  // The tables are those the seed made: a table the operation makes is its
+  // scratch, not compared.
+  Selects selects;
+  {
+    TestSession link(server.address(), "");
+    selects = selectsof(link, c.databases, c.ignored);
+  }
+  auto snap = [&] {
+    TestSession link(server.address(), "");
+    return rowsof(link, selects);
+  };
   const Snapshot start = snap();
   std::unique_ptr<Writer> w = c.make(relay.address(), folder);
   relay.arm(0);
