@@ -19,21 +19,9 @@
 #include <vector>
 
 #include "tests/platform/testcertificate.h"
+#include "tests/support/closedport.h"
 
 namespace brevanth::test {
-
-// A loopback port with nobody listening.
-inline int closedport() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(s);
-  return ntohs(addr.sin_port);
-}
 
 // A one-connection SMTP server on 127.0.0.1 that accepts any message and
 // keeps the commands and the message text it was given. With a certificate

@@ -15,6 +15,7 @@
 #include "tests/platform/localhttpserver.h"
 #include "tests/platform/testcertificate.h"
 #include "tests/platform/xml10.h"
+#include "tests/support/closedport.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -282,11 +283,7 @@ TEST_F(ErpServiceTest, SilenceRefusalAndUnavailabilityAreTransportFailures) {
   EXPECT_EQ(error, "Service unavailable (503)");
   EXPECT_FALSE(isservicefault(error, flag));
 
-  int port = 0;
-  {
-    LocalHttpServer gone{certificate};
-    port = gone.port();
-  }
+  const int port = test::closedport();
   wsaddr = "https://127.0.0.1:" + std::to_string(port) + "/ws/Lab";
   EXPECT_FALSE(ErpCallText(at(TransferOrders_PortDefn), TransferOrders_PortDefn, "Read", {{"No", "T1"}}, "Read_Result",
                            value, error));

@@ -12,6 +12,7 @@
 #include "platform/httprequest.h"
 #include "tests/integrations/erpdouble.h"
 #include "tests/platform/localhttpserver.h"
+#include "tests/support/closedport.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -60,11 +61,7 @@ TEST(ErpTransportFailures, AreClassifiedByTheirKindNotTheirWording) {
 TEST(ErpTransportFailures, TheLinkClassifiesSilenceRefusalAndFaults) {
   test::TempDir dir;
   ErpDouble erp(dir.path());
-  int closedport = 0;
-  {
-    test::LocalHttpServer gone;
-    closedport = gone.port();
-  }
+  const int closedport = test::closedport();
   struct Case {
     const char* what;
     std::function<void(tzydynamicsobj&)> arrange;

@@ -10,6 +10,7 @@
 #include "tests/platform/localhttpserver.h"
 #include "tests/platform/proxyforms.h"
 #include "tests/platform/testcertificate.h"
+#include "tests/support/closedport.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -259,11 +260,7 @@ TEST(HttpRequest, AFailureIsKnownByItsKindNotItsWording) {
   LocalHttpServer server;
   server.on("/slow", {"", LocalHttpServer::kSilent});
   server.on("/page", {LocalHttpServer::ok("fine")});
-  int closedport = 0;
-  {
-    LocalHttpServer gone;
-    closedport = gone.port();
-  }
+  const int closedport = test::closedport();
   HttpOptions bounded;
   bounded.totaltimeoutms = 500;
   HttpOptions quiet;

@@ -1,8 +1,5 @@
 #include "tests/support/statementcut.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,85 +12,19 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/asciicase.h"
 #include "tests/support/privateserver.h"
+#include "tests/support/relaywire.h"
 
 namespace brevanth::test {
 namespace {
 
-constexpr unsigned char kComQuery = 0x03;
-constexpr unsigned char kComStmtPrepare = 0x16;
-constexpr unsigned char kComStmtExecute = 0x17;
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-bool sendall(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t n = bytes.size();
-  while (n > 0) {
-    const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-// A packet goes on at once: waiting to fill a segment would hold each
-// statement and answer for the peer's delayed acknowledgement.
-void nodelay(int fd) {
-  const int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
-int connectto(const ServerAddress& server) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return -1;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(server.port));
-  if (::inet_pton(AF_INET, server.host.c_str(), &a.sin_addr) != 1 ||
-      ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  nodelay(fd);
-  return fd;
-}
+using namespace wire;
 
 uint32_t le32(const std::string& s, size_t at) {
   return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) |
          static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
          static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16 |
          static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
-}
-
-// Takes the whole packets off the front of `pending`.
-std::vector<std::string> packetsof(std::string& pending) {
-  std::vector<std::string> out;
-  while (pending.size() >= 4) {
-    const size_t length = static_cast<unsigned char>(pending[0]) | static_cast<unsigned char>(pending[1]) << 8 |
-                          static_cast<size_t>(static_cast<unsigned char>(pending[2])) << 16;
-    if (pending.size() < 4 + length) break;
-    out.push_back(pending.substr(0, 4 + length));
-    pending.erase(0, 4 + length);
-  }
-  return out;
 }
 
 std::string packet(unsigned char sequence, const std::string& payload) {
@@ -114,12 +45,6 @@ std::string errorpacket(unsigned code, const char* state, const std::string& mes
   payload += state;
   payload += message;
   return packet(1, payload);
-}
-
-bool iscommit(std::string t) {
-  while (!t.empty() && (t.back() == ' ' || t.back() == ';' || t.back() == '\n')) t.pop_back();
-  while (!t.empty() && t.front() == ' ') t.erase(0, 1);
-  return asciiequalnocase(t, "COMMIT");
 }
 
 // The link id a server's greeting gives; 0 when it is no greeting.
@@ -163,24 +88,7 @@ const char* StatementCut::nameof(cut how) {
 }
 
 StatementCut::StatementCut(PrivateServer& server) : server_(server) {
-  const ServerAddress& s = server_.address();
-  if (s.host.empty() || s.port == 0) throw std::runtime_error("the relay needs the server's TCP address");
-  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (listener_ < 0) throw std::runtime_error(std::string("no socket for the relay: ") + std::strerror(errno));
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::listen(listener_, 64) != 0) {
-    const std::string why = std::strerror(errno);
-    ::close(listener_);
-    throw std::runtime_error("the relay cannot listen: " + why);
-  }
-  address_ = s;
-  address_.host = "127.0.0.1";
-  address_.port = ntohs(a.sin_port);
-  address_.socket.clear();
+  listener_ = listenloopback(server_.address(), address_);
   acceptor_ = std::thread([this] { acceptloop(); });
 }
 
