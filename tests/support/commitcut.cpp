@@ -69,9 +69,7 @@ bool CommitCut::claims(const std::string& text, Armed& cut) {
 
 void CommitCut::acceptloop() {
   while (!stop_) {
-    pollfd p{listener_, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    const int client = ::accept(listener_, nullptr, nullptr);
+    const int client = acceptsoon(listener_);
     if (client < 0) continue;
     links_.emplace_back([this, client] { relay(client); });
   }

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -87,6 +88,12 @@ int listenloopback(const ServerAddress& server, ServerAddress& address) {
   address.port = ntohs(a.sin_port);
   address.socket.clear();
   return fd;
+}
+
+int acceptsoon(int listener) {
+  pollfd p{listener, POLLIN, 0};
+  if (::poll(&p, 1, 100) <= 0) return -1;
+  return ::accept(listener, nullptr, nullptr);
 }
 
 }  // namespace brevanth::test::wire

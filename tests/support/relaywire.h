@@ -52,4 +52,8 @@ bool iscommit(std::string text);
 // std::runtime_error naming what failed.
 int listenloopback(const ServerAddress& server, ServerAddress& address);
 
+// A link taken from `listener` within 100 ms; -1 when none came, so that the
+// caller's loop can look at whether to stop.
+int acceptsoon(int listener);
+
 }  // namespace brevanth::test::wire

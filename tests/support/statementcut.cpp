@@ -144,9 +144,7 @@ bool StatementCut::counts(const std::string& text, cut& how) {
 
 void StatementCut::acceptloop() {
   while (!stop_) {
-    pollfd p{listener_, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    const int client = ::accept(listener_, nullptr, nullptr);
+    const int client = acceptsoon(listener_);
     if (client < 0) continue;
     nodelay(client);
     std::lock_guard<std::mutex> guard(linksmutex_);
