@@ -124,7 +124,6 @@ TEST_F(ListFromUrl, ANoContentReplyIsAnEmptyList) {
 // address at the same moments, round after round: each gets its own list,
 // whole, every time, and no download is left behind.
 TEST_F(ListFromUrl, ProgramsSharingTheFolderEachGetTheirOwnList) {
-  LocalHttpServer server;
   const auto listof = [](char mark, int lines) {
     StringList list;
     for (int i = 0; i < lines; ++i) list.push_back(mark + std::to_string(i));
@@ -136,33 +135,39 @@ TEST_F(ListFromUrl, ProgramsSharingTheFolderEachGetTheirOwnList) {
     return body;
   };
   const StringList mine = listof('A', 200), theirs = listof('B', 300);
-  server.on("/a.txt", {LocalHttpServer::ok(bodyof(mine))});
-  server.on("/b.txt", {LocalHttpServer::ok(bodyof(theirs))});
   constexpr int kRounds = 100;
   // The rounds whose list was not the program's own.
-  const auto rounds = [&server](const std::string& path, const StringList& own) {
+  const auto rounds = [](int port, const std::string& path, const StringList& own) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
     int wrong = 0;
     for (int round = 0; round < kRounds; ++round) {
       StringList list;
-      if (!loadlistfromfile(list, server.url(path)) || list != own) ++wrong;
+      if (!loadlistfromfile(list, url) || list != own) ++wrong;
     }
     return wrong;
   };
+  // The other program is forked before the server's thread exists: a child
+  // forked from a threaded process may inherit a lock another thread held
+  // (the sanitizers' allocator does not guard fork) and wait on it forever.
   int go[2];
   ASSERT_EQ(::pipe(go), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(go[1]);
-    char start = 0;
-    if (::read(go[0], &start, 1) != 1) ::_exit(100);
+    int port = 0;
+    if (::read(go[0], &port, sizeof port) != static_cast<ssize_t>(sizeof port)) ::_exit(100);
     // _exit: the child runs none of this process's destructors.
-    ::_exit(std::min(rounds("/b.txt", theirs), 99));
+    ::_exit(std::min(rounds(port, "/b.txt", theirs), 99));
   }
   ::close(go[0]);
-  ASSERT_EQ(::write(go[1], "1", 1), 1);
+  LocalHttpServer server;
+  server.on("/a.txt", {LocalHttpServer::ok(bodyof(mine))});
+  server.on("/b.txt", {LocalHttpServer::ok(bodyof(theirs))});
+  const int port = server.port();
+  ASSERT_EQ(::write(go[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
   ::close(go[1]);
-  const int wrong = rounds("/a.txt", mine);
+  const int wrong = rounds(port, "/a.txt", mine);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_EQ(wrong, 0);
