@@ -119,6 +119,7 @@ void TDBTray::Altertable() {
         std::string("ALTER TABLE `tray` CHANGE COLUMN `TrayId` `TrayId` VARCHAR(8) NOT NULL FIRST;")}) {
     try {
       m->ExecSQLRequest(statement, true);
+      if (!m->ExecSQLSuccess) reporterror("Alter tray: not run: " + statement);
     } catch (const std::exception& e) {
       reporterror(std::string("Alter tray:") + e.what());
     }

@@ -34,6 +34,10 @@ class tordermodule {
   // The step from one job number to the next the counter hands out.
   int NextNuminc = 1;
 
+  // Whether every statement of the last ExecSQLRequest ran; what failed is
+  // reported, each statement once.
+  bool ExecSQLSuccess = false;
+
   virtual double RunSQLRequest(const std::string& sql) = 0;
   virtual double ExecSQLRequest(const std::string& sql, bool RestoreSQLAfterwards) = 0;
   virtual void reporterror(const std::string& text) = 0;

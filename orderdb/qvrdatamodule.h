@@ -157,6 +157,10 @@ class TQVRDataModule final : public tordermodule {
   // otherwise they are loaded as RunSQLRequest loads them and visited in the
   // dataset's order. Returns the selection's row count, 0 when it did not open.
   int64_t RunSQLRequestRows(const std::string& sql, const std::function<void(TDataSet& row, int64_t recno)>& visit);
+  // Runs the statements of `sql` (split at ";") one by one: each failure is
+  // reported and the next still runs; ExecSQLSuccess says whether all ran.
+  // With RestoreSQLAfterwards the orders are read again, a read that fails
+  // being reported as RunSQLRequest's is (dbconnected false). The seconds taken.
   double ExecSQLRequest(const std::string& sql, bool RestoreSQLAfterwards) override;
   bool SQLConnected() const;
   bool OpenSQLConnection();

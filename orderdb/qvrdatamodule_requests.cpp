@@ -196,6 +196,7 @@ int64_t TQVRDataModule::RunSQLRequestRows(const std::string& sql,
 
 double TQVRDataModule::ExecSQLRequest(const std::string& sql, bool RestoreSQLAfterwards) {
   const auto start = std::chrono::steady_clock::now();
+  ExecSQLSuccess = true;
   std::string text = trimstr(sql);
   if (text.empty()) return secondssince(start);
   applyorderchanges();
@@ -213,13 +214,22 @@ double TQVRDataModule::ExecSQLRequest(const std::string& sql, bool RestoreSQLAft
       query.ExecSQL();
     } catch (const std::exception& e) {
       reporterror(std::string("Error ") + e.what() + " trying to run " + part);
+      ExecSQLSuccess = false;
     }
   }
   if (RestoreSQLAfterwards) {
+    // The statements ran or were reported; orders that cannot be read again
+    // are told as a failed read is (dbconnected false), not raised over what
+    // the statements did. The next request reads them again.
     QVROrderds->setsql(remembered);
-    QVROrderds->Opendb();
-    cdsTarvemond.Open();
-    Lastorderreloadtime = Now();
+    try {
+      if (opencds())
+        Lastorderreloadtime = Now();
+      else
+        reporterror("Open Error reading the orders again after the statements: " + QVROrderds->lastfailedstep);
+    } catch (const std::exception& e) {
+      reporterror(std::string("Error ") + e.what() + " reading the orders again after the statements");
+    }
     setdbconnected(cdsTarvemond.Active());
   }
   return secondssince(start);

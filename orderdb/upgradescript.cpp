@@ -20,6 +20,7 @@ void saveandrunupgradescript(tordermodule* m, const StringList& script, const st
     std::string text;
     for (const std::string& line : script) text += line + "\r\n";
     m->ExecSQLRequest(text, true);
+    if (!m->ExecSQLSuccess) report("Error: not every statement of " + filename + " ran");
   } catch (const std::exception& e) {
     report(std::string("Error ") + e.what() + " trying to run " + filename);
   }

@@ -23,6 +23,7 @@
 #include "recordtables/tables/settings.h"
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyfolders.h"
+#include "tests/integrations/binprogram.h"
 #include "tests/integrations/erpdouble.h"
 #include "tests/orderdb/orderdbfixture.h"
 #include "tests/recordtables/businessfixture.h"
@@ -35,50 +36,12 @@ std::string today() { return getyymmdd(Now()); }
 const char* const kOldDay = "261101";
 
 // The business database (settings, customers) and the data module opened
-// on one database, as one program has them.
-class BinProgram {
+// on the test database, as one program has them; the customer table reads
+// the server only when asked.
+class BinProgram : public test::BinProgram {
  public:
-  BinProgram(test::TestDatabase& db, const test::TempDir& files) {
-    zyfilesfolder = files.path().string() + "/";
-    makezydataapp();
-    const test::ServerAddress& a = db.address();
-    zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db.name(), nullptr, std::to_string(a.port));
-    zyapp->dbobj->configure(db.name(), a.user, a.password, a.host, static_cast<int32_t>(a.port));
-    zyapp->dbobj->open();
-    zyapp->dbobj->sharedopeninfolist = {"GlazingPricing=FALSE", "CreditFloatStatuscode=", "CustomerMySQLAdd=TRUE"};
-    zyapp->settingsobj = std::make_unique<tzysettings>();
-    zyapp->settingsobj->openprimary(db.name());
-    zyapp->settingsobj->refreshonfind = false;
-    zyapp->customerobj = std::make_unique<tzycustomer>();
-    zyapp->customerobj->openprimary(db.name());
-    zyapp->customerobj->refreshonfind = false;
-    StringList log;
-    module_.initialisesql(zyfilesfolder, "", &log);
-    QVRDataModule = &module_;
-    zyerpoptions.DynamicBin.clear();
-  }
-  ~BinProgram() {
-    QVRDataModule = nullptr;
-    module_.closesql();
-    freedyncustomer();
-    zyerpoptions.DynamicsObj.reset();
-    closezydataapp();
-    jarfinalization();
-  }
-  BinProgram(const BinProgram&) = delete;
-  BinProgram& operator=(const BinProgram&) = delete;
-
-  bool opened() const { return module_.fDBConnected && zyapp->customerobj->TableOpen; }
-  // Positions the customer table on `account` and reads its row.
-  bool select(const std::string& account) {
-    tzycustomer& c = *zyapp->customerobj;
-    if (!c.runfindsql(0, account) || !c.gotofirst()) return false;
-    c.readdata();
-    return true;
-  }
-
- private:
-  TQVRDataModule module_;
+  BinProgram(test::TestDatabase& db, const test::TempDir& files)
+      : test::BinProgram(db.address(), db.name(), files.path(), {.erptable = false, .customerrefresh = false}) {}
 };
 
 class DynamicBinTest : public ::testing::Test {

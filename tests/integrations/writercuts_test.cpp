@@ -29,6 +29,7 @@
 #include "recordtables/tables/zytable.h"
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyfolders.h"
+#include "tests/integrations/binprogram.h"
 #include "tests/integrations/erpdouble.h"
 #include "tests/orderdb/orderdbfixture.h"
 #include "tests/orderdb/ordertables.h"
@@ -58,60 +59,7 @@ bool holds(const StringList& lines, const std::string& part) {
                      [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
-// The settings, customers and bins of one program on `database`, as it has
-// them: the business tables and the data module on links of their own.
-class BinProgram {
- public:
-  BinProgram(const test::ServerAddress& a, const std::string& database, const std::filesystem::path& folder) {
-    jarfinalization();
-    zyfilesfolder = folder.string() + "/";
-    std::filesystem::create_directories(folder / "logs");
-    const std::string config = "[DATABASE]\r\nUSERNAME=" + a.user +
-                               "\r\nUSERPASSWORD=" + (a.password.empty() ? std::string() : encrypttohex(a.password)) +
-                               "\r\nDATABASENAME=" + database + "\r\nHOSTNAME=" + a.host +
-                               "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\n";
-    std::ofstream(folder / "Labconfig.data", std::ios::binary) << config;
-    makezydataapp();
-    zyapp->dbobj = std::make_unique<tMysqlJardatabase>(database, nullptr, std::to_string(a.port));
-    zyapp->dbobj->configure(database, a.user, a.password, a.host, static_cast<int32_t>(a.port));
-    zyapp->dbobj->open();
-    zyapp->dbobj->sharedopeninfolist = {"GlazingPricing=FALSE", "CreditFloatStatuscode=", "CustomerMySQLAdd=TRUE"};
-    zyapp->settingsobj = std::make_unique<tzysettings>();
-    zyapp->settingsobj->openprimary(database);
-    zyapp->settingsobj->refreshonfind = false;
-    zyapp->customerobj = std::make_unique<tzycustomer>();
-    zyapp->customerobj->openprimary(database);
-    zyapp->OpenERPtable("TESTER");
-    StringList log;
-    module_.initialisesql(zyfilesfolder, "", &log);
-    QVRDataModule = &module_;
-    zyerpoptions = zyerpoptionsdefn();
-  }
-  ~BinProgram() {
-    QVRDataModule = nullptr;
-    module_.closesql();
-    freedyncustomer();
-    zyerpoptions = zyerpoptionsdefn();
-    closezydataapp();
-    jarfinalization();
-  }
-  BinProgram(const BinProgram&) = delete;
-  BinProgram& operator=(const BinProgram&) = delete;
-
-  bool opened() const { return module_.fDBConnected && zyapp->customerobj->TableOpen; }
-  // The customer table's current row: `account`'s, as the server has it.
-  bool select(const std::string& account) {
-    tzycustomer& c = *zyapp->customerobj;
-    c.clearlastsql();
-    if (!c.runfindsql(0, account) || !c.gotofirst()) return false;
-    c.readdata();
-    return true;
-  }
-  erpdynamicbindefn& bins() { return zyerpoptions.DynamicBin; }
-
- private:
-  TQVRDataModule module_;
-};
+using test::BinProgram;
 
 // The answer of an operation that answers through its log: failed when a
 // line holds one of `failures`.
@@ -129,7 +77,7 @@ class IntegrationWriterCuts : public ::testing::Test {
     server_.exec(test::kSettingsTableDdl, kShapes);
     server_.exec(test::kCustomerTableDdl, kShapes);
     {
-      BinProgram shaper(server_.address(), kShapes, dir_.path() / "shapes");
+      BinProgram shaper(server_.address(), kShapes, dir_.path() / "shapes", {.erptable = true});
       ASSERT_TRUE(shaper.opened());
     }
     const std::string list = server_.cell(
@@ -216,7 +164,7 @@ class IntegrationWriterCuts : public ::testing::Test {
 
 // A program whose bins' state is its own across runs, as one process's is.
 std::unique_ptr<BinProgram> program(const test::ServerAddress& a, const std::filesystem::path& folder) {
-  auto p = std::make_unique<BinProgram>(a, kLab, folder);
+  auto p = std::make_unique<BinProgram>(a, kLab, folder, test::binprogramoptions{.erptable = true});
   EXPECT_TRUE(p->opened());
   return p;
 }

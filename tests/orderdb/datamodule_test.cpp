@@ -317,10 +317,33 @@ TEST_F(DataModuleTest, FailingRequestsAreReportedAndStatementsRunOneByOne) {
       true);
   EXPECT_TRUE(anyline(m_.sqlerrorlist, "trying to run INSERT INTO no_such_table") ||
               anyline(m_.sqlerrorlist, "trying to run  INSERT INTO no_such_table"));
+  EXPECT_FALSE(m_.ExecSQLSuccess);
   auto rows = db_.query("SELECT IDField, Setting FROM settings ORDER BY IDField");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(*rows[1][1], "xy");
   EXPECT_TRUE(m_.cdsTarvemond.Active());
+  m_.ExecSQLRequest("UPDATE settings SET Setting = 'z' WHERE IDField = 'a'", true);
+  EXPECT_TRUE(m_.ExecSQLSuccess);
+  m_.closesql();
+}
+
+// Statements that ran are not raised over when the orders cannot be read
+// again afterwards: that is told as a failed read is, and the next read
+// finds them once they are there.
+TEST_F(DataModuleTest, OrdersNotReadAgainAfterAScriptAreToldNotRaised) {
+  configure();
+  open();
+  m_.RunSQLRequest("select * from orders");
+  ASSERT_TRUE(m_.RunSQLSuccess);
+  m_.sqlerrorlist.clear();
+  EXPECT_NO_THROW(m_.ExecSQLRequest("RENAME TABLE orders TO orders_away", true));
+  EXPECT_TRUE(m_.ExecSQLSuccess);
+  EXPECT_FALSE(m_.cdsTarvemond.Active());
+  EXPECT_FALSE(m_.fDBConnected);
+  EXPECT_TRUE(anyline(m_.sqlerrorlist, "reading the orders again after the statements"));
+  db_.exec("RENAME TABLE orders_away TO orders");
+  m_.RunSQLRequest("select * from orders");
+  EXPECT_TRUE(m_.RunSQLSuccess);
   m_.closesql();
 }
 
