@@ -8,6 +8,7 @@
 
 #include "foundation/datetexts.h"
 #include "orderdb/qvrdatamodule.h"
+#include "orderdb/upgradescript.h"
 #include "platform/datetime.h"
 #include "platform/db/clientdataset.h"
 #include "tests/orderdb/orderdbfixture.h"
@@ -385,6 +386,21 @@ TEST_F(OrderWriteTest, UpgradeScriptKeepsEveryRow) {
   order().MakeNewfieldSQL(filesfolder(), again);
   EXPECT_EQ(files_.read("again.sql"), "USE `" + db_.name() + "`;\r\n");
   EXPECT_EQ(db_.query(checksum), before);
+}
+
+// A statement of an upgrade script that the server refuses is said, once,
+// and the statements after it still run.
+TEST_F(OrderWriteTest, AnUpgradeScriptWhoseStatementFailsSaysSo) {
+  open();
+  StringList said;
+  saveandrunupgradescript(
+      &m_,
+      {"ALTER TABLE no_such_table ADD Extra INT;", "INSERT INTO settings (IDField, Setting) VALUES ('after', '1');"},
+      filesfolder() + "up.SQL", [&said](const std::string& s) { said.push_back(s); });
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("not every statement of " + filesfolder() + "up.SQL ran"), std::string::npos) << said[0];
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField = 'after'"), "1");
+  EXPECT_TRUE(m_.cdsTarvemond.Active());
 }
 
 }  // namespace
