@@ -6,6 +6,7 @@
 #include "foundation/delimited.h"
 #include "operations/common/serverquery.h"
 #include "operations/inventory/invenobj.h"
+#include "recordtables/jarerror.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/listload.h"
 #include "recordtables/tables/inventoryheader.h"
@@ -34,18 +35,44 @@ std::string itempattern(const std::string& code) {
   return zysqlliteral(pattern);
 }
 
+// The rows of `sql` read from the server. A look-up among them that finds
+// nothing then is a missing row, whatever failed before (jarok tells the
+// first failure since the record was cleared).
+bool readfresh(tzyinvOPC& t, const std::string& sql) {
+  if (!runonserver(t, sql)) return false;
+  if (tjarerror* e = jarerrorrecord()) e->clearerror();
+  return true;
+}
+
 }  // namespace
 
 void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, char32_t form,
                              const std::string& prodcode, const std::string& proddescrip, const std::string& source) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (h && !sametextignorecase(h->d.code, code) && !readinvenheader(prodcode, "", code, proddescrip, kFamilyMatch)) {
+    opcnotstored(code, opc);
+    return;
+  }
+  storeopc(code, opc, form, source);
+}
+
+void tInvenObj::opcnotstored(const std::string& code, const std::string& opc) {
+  // The item's row is unknown then: a code stored for it could point at no
+  // item. The next scan stores it again.
+  if (zyapp) zyapp->addopenlog("inv_opc " + opc + " for " + code + " not stored: the item's row was not read");
+}
+
+bool tInvenObj::storeopc(const std::string& code, const std::string& opc, char32_t form, const std::string& source) {
   // A code not stored is named in the open log; the next scan stores it again.
   auto stored = [&](bool written) {
     if (!written && zyapp) zyapp->addopenlog("inv_opc " + opc + " for " + code + " not stored: " + zylayererror());
+    return written;
   };
-  tzyinvheader* h = zyinvheaderobj();
-  if (h && !sametextignorecase(h->d.code, code)) readinvenheader(prodcode, "", code, proddescrip, kFamilyMatch);
   if (InvOPC2obj && useOPC2) {
     tzyinvOPC& t = *InvOPC2obj;
+    // The item's row may have been written or deleted by another program
+    // since the rows were loaded.
+    if (!readfresh(t, "select * from `inv_opc` where `Keyval` = " + zysqlliteral(code))) return stored(false);
     t.cleardata();
     t.d.InvheaderKey = code;
     if (t.getself2()) {
@@ -54,26 +81,21 @@ void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, ch
       if (t.d.OPCForm != form) t.d.OPCForm = form, changed = true;
       if (t.d.OPCcode != opc) t.d.OPCcode = opc, changed = true;
       if (t.d.OPCSource != source) t.d.OPCSource = source, changed = true;
-      if (changed) stored(t.updatedata());
-    } else {
-      t.d.OPCcode = opc;
-      t.d.OPCForm = form;
-      t.d.InvheaderKey = code;
-      t.d.OPCSource = source;
-      // A look-up that could not be made is no missing row.
-      stored(jarok() && t.adddata());
+      return !changed || stored(t.updatedata());
     }
-    return;
+    t.d.OPCcode = opc;
+    t.d.OPCForm = form;
+    t.d.InvheaderKey = code;
+    t.d.OPCSource = source;
+    // A look-up that could not be made is no missing row.
+    return stored(jarok() && t.adddata());
   }
   tzyinvOPC* tp = zyinvopcobj();
-  if (!tp) return;
+  if (!tp) return false;
   tzyinvOPC& t = *tp;
   // The code may have been written by another handle or program since the
   // rows were loaded.
-  if (!runonserver(t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc))) {
-    stored(false);
-    return;
-  }
+  if (!readfresh(t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc))) return stored(false);
   t.cleardata();
   t.d.OPCcode = opc;
   if (t.getself()) {
@@ -82,13 +104,12 @@ void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, ch
     if (t.d.OPCForm != form) t.d.OPCForm = form, changed = true;
     if (t.d.InvheaderKey != code) t.d.InvheaderKey = code, changed = true;
     if (t.d.OPCSource != source) t.d.OPCSource = source, changed = true;
-    if (changed) stored(t.updatedata());
-  } else {
-    t.d.OPCForm = form;
-    t.d.InvheaderKey = code;
-    t.d.OPCSource = source;
-    stored(jarok() && t.adddata());
+    return !changed || stored(t.updatedata());
   }
+  t.d.OPCForm = form;
+  t.d.InvheaderKey = code;
+  t.d.OPCSource = source;
+  return stored(jarok() && t.adddata());
 }
 
 bool tInvenObj::putopcforsemifin(const std::string& opc, const std::string& prodcode, const std::string& dia,
@@ -96,9 +117,11 @@ bool tInvenObj::putopcforsemifin(const std::string& opc, const std::string& prod
                                  const std::string& descrip) {
   std::string sub;
   const std::string code = MakeInvenSFcode(prodcode, dia, base, add, eye, sub);
-  readinvenheader("", sub, code, descrip, kFamilyMatch);
-  AddOPCRecord(code, opc, U'S', "", "", "");
-  return true;
+  if (!readinvenheader("", sub, code, descrip, kFamilyMatch)) {
+    opcnotstored(code, opc);
+    return false;
+  }
+  return storeopc(code, opc, U'S', "");
 }
 
 std::string tInvenObj::opcexists(const std::string& opc) {

@@ -275,6 +275,11 @@ TEST_F(OpWriterCuts, OPCRecords) {
                    o.inv().deleteopcrecordsinlist({"OPC9", "OPC8"});
                    return std::string();
                  }),
+      loggedcase("a semi-finished OPC code", one,
+                 [](Objects& o) {
+                   const bool ok = o.inv().putopcforsemifin("OPC5", "ABC", "65", "4.00", "2.00", "R", "Blank");
+                   return std::string(ok ? "true" : "false");
+                 }),
   });
 }
 
