@@ -95,6 +95,14 @@ bool tPOObj::AddPOHeader(int32_t aPONum, const std::string& aPOSupplier, const S
   zydataapp* a = app();
   tzypoheader* h = a ? a->poheaderobj.get() : nullptr;
   if (!h) return false;
+  // The loaded rows may hold the number while the server does not (a header
+  // deleted meanwhile, a server put back): the server's rows decide whether
+  // the number is free.
+  const std::string key = tzypoheader::makeponum(inttostrsafe(aPONum));
+  if (!runonserver(*h, headerselect(*h) + " where `PONum` = " + zysqlliteral(key))) {
+    Log("Header not added " + key + ": po_header could not be read " + zylayererror());
+    return false;
+  }
   h->cleardata();
   poheaderdefn& d = h->d;
   d.ponum = inttostrsafe(aPONum);

@@ -301,6 +301,11 @@ TEST_F(OpWriterCuts, PurchaseOrders) {
                const int32_t n = po.FindNextPONum(1);
                return said(n > 0, std::to_string(n));
              }),
+      pocase("a header", counter,
+             [&](tPOObj& po) {
+               const StringList details = {"Deliver=Stores", "Comment=Urgent", "Refer=R7"};
+               return said(po.AddPOHeader(1001, "SUP1", &details), "");
+             }),
       pocase("a line", header,
              [&](tPOObj& po) {
                return said(po.Additem(1000, 1, "OPC1", kItem, 4, "Lens", "REF", "R", true, 2.5, "B1", ""), "");
