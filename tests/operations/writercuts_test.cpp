@@ -387,6 +387,18 @@ TEST_F(OpWriterCuts, ReturnsAndVouchers) {
       "'Scratched'), "
       "('_REAS0002', 'Chipped'), ('_MACHINE01', 'Edger'), ('_NTOL01', 'Other')";
   runall({
+      opencase("a return numbered after its job's lines",
+               "INSERT INTO returns (Key1, JobNum, LineId, Eye, Rejected) VALUES ('77-0001', 77, 1, 'R', "
+               "'241220101500')",
+               {}, returns,
+               [&](Objects& o) {
+                 returndefn one;
+                 one.jobnum = 77;
+                 one.Rejected = "241220101600";
+                 one.Eye = U'L';
+                 one.Departmentcode = "0001";
+                 return told(o.ret->Addreturn(one), std::to_string(one.lineno));
+               }),
       opencase("a department's machines saved", lists, {}, returns,
                [&](Objects& o) { return told(o.ret->savemachinesfordepartment("0041", "01,02")); }),
       imported(opencase(
