@@ -6,7 +6,6 @@
 #include "foundation/delimited.h"
 #include "operations/common/serverquery.h"
 #include "operations/inventory/invenobj.h"
-#include "recordtables/jarerror.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/listload.h"
 #include "recordtables/tables/inventoryheader.h"
@@ -33,15 +32,6 @@ std::string itempattern(const std::string& code) {
     }
   }
   return zysqlliteral(pattern);
-}
-
-// The rows of `sql` read from the server. A look-up among them that finds
-// nothing then is a missing row, whatever failed before (jarok tells the
-// first failure since the record was cleared).
-bool readfresh(tzyinvOPC& t, const std::string& sql) {
-  if (!runonserver(t, sql)) return false;
-  if (tjarerror* e = jarerrorrecord()) e->clearerror();
-  return true;
 }
 
 }  // namespace
@@ -72,7 +62,7 @@ bool tInvenObj::storeopc(const std::string& code, const std::string& opc, char32
     tzyinvOPC& t = *InvOPC2obj;
     // The item's row may have been written or deleted by another program
     // since the rows were loaded.
-    if (!readfresh(t, "select * from `inv_opc` where `Keyval` = " + zysqlliteral(code))) return stored(false);
+    if (!readfromserver(t, "select * from `inv_opc` where `Keyval` = " + zysqlliteral(code))) return stored(false);
     t.cleardata();
     t.d.InvheaderKey = code;
     if (t.getself2()) {
@@ -95,7 +85,7 @@ bool tInvenObj::storeopc(const std::string& code, const std::string& opc, char32
   tzyinvOPC& t = *tp;
   // The code may have been written by another handle or program since the
   // rows were loaded.
-  if (!readfresh(t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc))) return stored(false);
+  if (!readfromserver(t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc))) return stored(false);
   t.cleardata();
   t.d.OPCcode = opc;
   if (t.getself()) {

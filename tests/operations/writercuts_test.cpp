@@ -344,16 +344,51 @@ TDateTime trailminute() {
   return EncodeDateTime(p);
 }
 
+// An allowance of 5 of one lens to one customer in the spring promotion.
+advcustomerdefn allowance() {
+  advcustomerdefn c;
+  c.name = "SPRING";
+  c.customer = "ACC1";
+  c.productcode = "LENS1";
+  c.startdate = "260101";
+  c.enddate = "261231";
+  c.allowed = 5;
+  c.used = 1;
+  c.sourceid = "SRC9";
+  c.paidfor = true;
+  return c;
+}
+
 TEST_F(OpWriterCuts, PromotionAllowances) {
   auto open = [](Objects&) {
     EXPECT_TRUE(zyapp->OpenAdvtables("TESTER"));
     zyadvobj()->overridenow = trailminute();
   };
   const std::vector<std::string> ignored = {"adv_trail.Entered"};
+  // The object numbers its trail rows on from its last line of the minute,
+  // which a server put back behind it does not undo: lines may have gaps.
+  const std::vector<std::string> lines = {"adv_trail.Entered", "adv_trail.Trailkey", "adv_trail.Linenum"};
   runall({
       opencase("a trail comment", "", ignored, open,
                [](Objects&) {
                  const bool ok = zyadvobj()->Addtrailcomment("SPRING", "Note", "ACC1");
+                 return test::Outcome{ok, "", ok ? "" : "told false"};
+               }),
+      opencase("an allowance added", "", lines, open,
+               [](Objects&) {
+                 const bool ok = zyadvobj()->updatecustomer(allowance(), "new", true);
+                 return test::Outcome{ok, "", ok ? "" : "told false"};
+               }),
+      opencase("an allowance changed",
+               "INSERT INTO adv_customer (`Key`, Name, Customer, Productcode, Start, End, Allowed, Used, SourceID, "
+               "Paidfor, AdvPaid) VALUES ('SPRING-ACC1-LENS1', 'SPRING', 'ACC1', 'LENS1', '260101', '261231', 5, 1, "
+               "'SRC9', '1', 0)",
+               lines, open,
+               [](Objects&) {
+                 advcustomerdefn c = allowance();
+                 c.allowed = 6;
+                 c.enddate = "270131";
+                 const bool ok = zyadvobj()->updatecustomer(c, "promo", true);
                  return test::Outcome{ok, "", ok ? "" : "told false"};
                }),
       opencase("a basket row", "", ignored, open,
