@@ -139,7 +139,9 @@ bool tPOObj::findsupplier(const std::string& acode) {
   zydataapp* a = app();
   tzyposupplier* s = a ? a->posupplierobj.get() : nullptr;
   if (!s) return false;
-  if (!runonserver(*s, "select * from " + quoteidentifier(s->tablename) + " where `Code` = " + zysqlliteral(acode)))
+  // The error record then speaks for this look-up alone: a supplier not
+  // found with jarok() true is a missing one.
+  if (!readfromserver(*s, "select * from " + quoteidentifier(s->tablename) + " where `Code` = " + zysqlliteral(acode)))
     return false;
   for (bool on = s->gotofirst(); on; on = s->gotonext()) {
     s->readdata();

@@ -306,6 +306,8 @@ TEST_F(OpWriterCuts, PurchaseOrders) {
                const StringList details = {"Deliver=Stores", "Comment=Urgent", "Refer=R7"};
                return said(po.AddPOHeader(1001, "SUP1", &details), "");
              }),
+      pocase("a supplier", counter + "; INSERT INTO po_supplier (Code, Name) VALUES ('SUP1', 'Lens Maker')",
+             [&](tPOObj& po) { return said(po.MakePOSupplierentry("SUP2", "Frame Maker", "Q1"), ""); }),
       pocase("a line", header,
              [&](tPOObj& po) {
                return said(po.Additem(1000, 1, "OPC1", kItem, 4, "Lens", "REF", "R", true, 2.5, "B1", ""), "");
