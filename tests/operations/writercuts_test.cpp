@@ -17,18 +17,23 @@
 
 #include "foundation/delimited.h"
 #include "operations/common/engrave.h"
+#include "operations/common/zyglobals.h"
 #include "operations/inventory/advobj.h"
 #include "operations/inventory/invenobj.h"
 #include "operations/orders/poobj.h"
 #include "operations/orders/returnobj.h"
+#include "operations/orders/safetyobj.h"
 #include "operations/orders/voucherobj.h"
 #include "operations/zyoperations.h"
 #include "recordtables/jarsession.h"
+#include "recordtables/tables/customer.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/returns.h"
 #include "recordtables/tables/stocktrans.h"
 #include "recordtables/zydataapp.h"
+#include "tests/exchange/orderfixture.h"
 #include "tests/operations/inventoryfixture.h"
+#include "tests/recordtables/businessfixture.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/statementcut.h"
 
@@ -467,6 +472,89 @@ TEST_F(OpWriterCuts, EngravingCodes) {
                [&](Objects&) { return told(zyengraveobj{}.setaltdesign("ACC1", "SRC", "D1", "ALT")); }),
       opencase("a supplier reference", rows, {}, {},
                [&](Objects&) { return told(zyengraveobj{}.setsupprefcode("ACC1", "SRC", "REF9")); }),
+  });
+}
+
+// Safety-eyewear orders: the order session (its catalogue lab folder) beside
+// the program's tables, and the jobs, customer and safety tables.
+class SafetyWriterCuts : public OpWriterCuts {
+ protected:
+  void SetUp() override {
+    OpWriterCuts::SetUp();
+    if (HasFatalFailure()) return;
+    server_.exec(test::kJobsTableDdl, "tpl");
+    server_.exec(test::kCustomerTableDdl, "tpl");
+    {
+      test::InventoryConnection c(server_.address(), "tpl", files_, "TESTER");
+      ASSERT_TRUE(c.opened());
+      ASSERT_TRUE(zyapp->CheckSafetyOpen("CLERK"));
+    }
+    tables_.clear();
+    splitdelimited(server_.cell("SELECT GROUP_CONCAT(TABLE_NAME SEPARATOR ',') FROM information_schema.TABLES "
+                                "WHERE TABLE_SCHEMA = 'tpl'"),
+                   tables_, ',');
+    session_ = test::ordersession(lab_);
+    zyorderdata = session_.get();
+  }
+  void TearDown() override {
+    zyorderdata = nullptr;
+    session_.reset();
+  }
+
+  // The order of source number C0042 (job 120042) with its safety data.
+  test::WriterCase safetycase(const std::string& name, const std::string& rows) {
+    test::WriterCase c;
+    c.name = name;
+    c.databases = {"lab"};
+    c.ignored = {"orders.OrderId", "jobs.OrderId", "safety.Safetydata", "safety.Entered"};
+    c.seed = seed(rows);
+    c.make = make(
+        [this](Objects&) {
+          test::uncutorder(*session_);
+          session_->inp.cusno = "ACME2";
+          session_->inp.jobnum = "C0042";
+          std::string errmess;
+          zysafetyobj()->writesafety({"Delname=Works Canteen", "Delcusno=D100", "Invname=Acme Steel Ltd",
+                                      "Invcusno=I200", "ExamA=10.00", "Patient=J Smith", "Ordno=ORD77"},
+                                     {}, false, errmess);
+          return test::Outcome{errmess.empty(), "", errmess};
+        },
+        [](Objects&) {
+          zyapp->customerobj = std::make_unique<tzycustomer>();
+          EXPECT_TRUE(zyapp->customerobj->openprimary("lab"));
+          EXPECT_TRUE(zyapp->CheckSafetyOpen("CLERK"));
+        });
+    // The order is written first and alone decides whether anything is
+    // recorded; its job data, its safety row and each customer are then
+    // stored one by one, and the answer names each that was not.
+    c.partial = [](const test::Snapshot& state, const test::Outcome& out) {
+      auto rows = [&](const std::string& table, const std::string& lead = "") {
+        const auto t = state.find("lab." + table);
+        size_t n = 0;
+        if (t != state.end())
+          for (const std::string& row : t->second) n += row.rfind(lead, 0) == 0 ? 1 : 0;
+        return n;
+      };
+      auto kept = [&](const std::string& missing) { return out.said.find(missing) == std::string::npos ? 1u : 0u; };
+      size_t others = 0;
+      for (const auto& [table, content] : state)
+        if (table != "lab.orders" && table != "lab.jobs" && table != "lab.safety" && table != "lab.customer")
+          others += content.size();
+      return others == 0 && rows("orders") == 1 && rows("jobs") == kept("The job data of ") &&
+             rows("safety") == kept("The safety data ") &&
+             rows("customer") == kept("Customer D100 not") + kept("Customer I200 not") &&
+             rows("customer", "D100 |") == kept("Customer D100 not");
+    };
+    return c;
+  }
+
+  test::LabFolder lab_;
+  std::unique_ptr<tQVRDatadefn> session_;
+};
+
+TEST_F(SafetyWriterCuts, SafetyOrders) {
+  runall({
+      safetycase("a safety order recorded", ""),
   });
 }
 
