@@ -506,7 +506,8 @@ class SafetyWriterCuts : public OpWriterCuts {
     test::WriterCase c;
     c.name = name;
     c.databases = {"lab"};
-    c.ignored = {"orders.OrderId", "jobs.OrderId", "safety.Safetydata", "safety.Entered"};
+    // Stamps of the minute the run wrote them.
+    c.ignored = {"orders.EnteredDate", "orders.LastActivity", "safety.Entered"};
     c.seed = seed(rows);
     c.make = make(
         [this](Objects&) {
