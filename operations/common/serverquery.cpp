@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/tables/zytable.h"
 
 namespace brevanth {
@@ -17,6 +19,12 @@ bool runonserver(tmysqljartable& t, const std::string& sql) {
   }
   t.repeatlastsql = repeat;
   return ran;
+}
+
+bool readfromserver(tmysqljartable& t, const std::string& sql) {
+  if (!runonserver(t, sql)) return false;
+  if (tjarerror* e = jarerrorrecord()) e->clearerror();
+  return true;
 }
 
 }  // namespace brevanth

@@ -13,4 +13,9 @@ class tmysqljartable;
 // (the loaded rows are then not its answer).
 [[nodiscard]] bool runonserver(tmysqljartable& t, const std::string& sql);
 
+// runonserver for a look-up that follows: when the rows came, the layer's
+// error record is cleared, so that a find among them that finds nothing
+// (jarok() still true) is a missing row, whatever failed before.
+[[nodiscard]] bool readfromserver(tmysqljartable& t, const std::string& sql);
+
 }  // namespace brevanth

@@ -9,10 +9,14 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "operations/common/opentable.h"
+#include "operations/common/serverquery.h"
 #include "operations/common/zyglobals.h"
 #include "orderrules/session/qvrdatadefn.h"
+#include "platform/db/transactionscope.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarsession.h"
+#include "recordtables/tables/lostanswer.h"
 #include "recordtables/tables/prices.h"
 #include "recordtables/zydataapp.h"
 
@@ -131,34 +135,108 @@ bool tAdvObj::Addtrailcomment(const std::string& name, const std::string& text, 
   return addtrail(row);
 }
 
-void tAdvObj::updatecustomer(const advcustomerdefn& c, const std::string& reason, bool updateused) {
+bool tAdvObj::updatecustomer(const advcustomerdefn& c, const std::string& reason, bool updateused) {
   zydataapp* a = app();
-  if (!a || !a->advcustomerobj) return;
+  if (!a || !a->advcustomerobj || !a->advtrailobj) return false;
   tzyadvcustomer& t = *a->advcustomerobj;
+  t.d = c;
+  const std::string key = t.makekey();
+  // Another program may have written or deleted the allowance since the
+  // rows were loaded.
+  if (!readfromserver(t, "select * from " + quoteidentifier(t.tablename) + " where `Key` = " + zysqlliteral(key))) {
+    report("Cannot read allowance " + key + ": " + zylayererror());
+    return false;
+  }
+  TCustomConnection* link = t.mysqldb ? t.mysqldb->link() : nullptr;
+  if (!link) {
+    report("Cannot store allowance " + key + ": no connection");
+    return false;
+  }
+  // The allowance and its trail rows are one unit: stored all, or none.
+  const int64_t minute = lastjobnum;
+  const int32_t line = lastlinenum;
+  std::unique_ptr<TTransactionScope> unit;
+  try {
+    unit = std::make_unique<TTransactionScope>(*link, "advcustomer");
+  } catch (const std::exception& e) {
+    report("Cannot store allowance " + key + ": " + e.what());
+    return false;
+  }
+  std::string why;
+  bool written = false;
+  try {
+    written = writecustomer(c, reason, updateused, why);
+  } catch (const std::exception& e) {
+    // A link lost inside the unit is not replaced: its next statement raises.
+    why = e.what();
+  }
+  if (written) {
+    try {
+      unit->Commit();
+      return true;
+    } catch (const std::exception& e) {
+      why = e.what();
+      if (zylinklost(t))
+        why += " (the link went before the server answered: it may hold the allowance and its trail rows)";
+    }
+  }
+  unit.reset();
+  // What the unit wrote is not the server's: the loaded rows go, and the
+  // trail lines it took are free again.
+  lastjobnum = minute;
+  lastlinenum = line;
+  for (tmysqljartable* table : {static_cast<tmysqljartable*>(&t), static_cast<tmysqljartable*>(a->advtrailobj.get())}) {
+    table->cancelupdates();
+    // Rows not dropped are stale after the failed read: a find reads them again.
+    (void)table->clearcds();
+  }
+  report("Allowance " + key + " not stored, nor its trail rows: " + why);
+  return false;
+}
+
+bool tAdvObj::writecustomer(const advcustomerdefn& c, const std::string& reason, bool updateused, std::string& why) {
+  tzyadvcustomer& t = *app()->advcustomerobj;
+  bool ok = true;
+  auto trail = [&](bool added) {
+    if (!added && ok) why = "a trail row was not added: " + zylayererror();
+    ok = ok && added;
+  };
   t.d = c;
   if (t.getself()) {
     t.readdata();
     const advcustomerdefn old = t.d;
-    if (old.name != c.name || old.customer != c.customer || old.productcode != c.productcode) return;
-    auto comment = [&](const std::string& text) { Addtrailcomment(old.name, text + " " + reason, old.customer); };
-    if (old.allowed != c.allowed)
-      comment("Set " + inttostrsafe(old.allowed) + " > " + inttostrsafe(c.allowed));
+    if (old.name != c.name || old.customer != c.customer || old.productcode != c.productcode) {
+      why = "the stored row is " + old.name + "-" + old.customer + "-" + old.productcode;
+      return false;
+    }
+    auto comment = [&](const std::string& text) {
+      if (ok) trail(Addtrailcomment(old.name, text + " " + reason, old.customer));
+    };
+    if (old.allowed != c.allowed) comment("Set " + inttostrsafe(old.allowed) + " > " + inttostrsafe(c.allowed));
     if (updateused && old.used != c.used) comment("Used " + inttostrsafe(old.used) + " > " + inttostrsafe(c.used));
     if (old.paidfor != c.paidfor) comment("Paid for > " + onoff(c.paidfor));
     if (old.startdate != c.startdate) comment("Start > " + formatlocaldateyy(c.startdate, true));
     if (old.enddate != c.enddate) comment("End > " + formatlocaldateyy(c.enddate, true));
+    if (!ok) return false;
     t.d = c;
-    if (!t.updatedata()) report("Cannot update allowance " + t.makekey() + ": " + zylayererror());
-    return;
+    if (t.updatedata()) return true;
+    why = zylayererror();
+    return false;
+  }
+  if (!jarok()) {
+    why = "the allowance could not be looked up: " + zylayererror();
+    return false;
   }
   t.d = c;
   if (!t.adddata()) {
-    report("Cannot add allowance " + t.makekey() + ": " + zylayererror());
-    return;
+    why = zylayererror();
+    return false;
   }
-  Addtrailcomment(c.name, "Add Customer:" + c.customer, c.customer);
-  Addtrailcomment(c.name, "Add Product:" + c.productcode, c.customer);
-  Addtrailcomment(c.name, "Add Set:" + inttostrsafe(c.allowed), c.customer);
+  for (const std::string& text :
+       {"Add Customer:" + c.customer, "Add Product:" + c.productcode, "Add Set:" + inttostrsafe(c.allowed)}) {
+    if (ok) trail(Addtrailcomment(c.name, text, c.customer));
+  }
+  if (!ok) return false;
   advtraildefn row;
   row.trailid = U'M';
   row.name = c.name;
@@ -166,7 +244,8 @@ void tAdvObj::updatecustomer(const advcustomerdefn& c, const std::string& reason
   row.entered = c.startdate;
   row.sent = c.enddate;
   row.comment = c.sourceid;
-  addtrail(row);
+  trail(addtrail(row));
+  return ok;
 }
 
 void tAdvObj::updatebasket(const std::string& name, const std::string& code) {

@@ -64,8 +64,11 @@ class tAdvObj : public tzybusinessobject {
   // False when the row could not be written (logged).
   bool Addtrailcomment(const std::string& name, const std::string& text, const std::string& customer);
   // Writes the allowance `c`, with a trail comment for each change of a
-  // stored one, or the new allowance with its trail rows.
-  void updatecustomer(const advcustomerdefn& c, const std::string& reason, bool updateused);
+  // stored one, or the new allowance with its trail rows, as one unit:
+  // true when the server holds them all; false, named in the open log,
+  // when it holds none of them (or, when the link went before the server
+  // answered the commit, may hold them all: the line says so).
+  bool updatecustomer(const advcustomerdefn& c, const std::string& reason, bool updateused);
   // `code`: the product's type letter, then its code.
   void updatebasket(const std::string& name, const std::string& code);
 
@@ -92,6 +95,9 @@ class tAdvObj : public tzybusinessobject {
   int64_t minutenumber() const;
   // Numbers `row` (minute and line) and adds it.
   bool addtrail(advtraildefn row);
+  // updatecustomer's writes inside its unit; false, `why` saying why, at
+  // the first that fails.
+  bool writecustomer(const advcustomerdefn& c, const std::string& reason, bool updateused, std::string& why);
 
   zydataapp* callingobj;
 };

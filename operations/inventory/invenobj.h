@@ -145,8 +145,10 @@ class tInvenObj : public tzybusinessobject {
   bool recentlyread() const;
   std::string findtxmess(char32_t txtype) const;
   // Makes invencode the current item, creating its row (and its product's
-  // default row) when missing.
-  void readinvenheader(std::string prodcode, const std::string& subdescrip, const std::string& invencode,
+  // default row) when missing. False, named in the open log, when the
+  // item's rows could not be read or its new row not added: what it
+  // answers for is then unknown.
+  bool readinvenheader(std::string prodcode, const std::string& subdescrip, const std::string& invencode,
                        const std::string& proddescrip, int32_t tomatchlength);
   bool readinvheader(const std::string& code);
   bool readinvheaderforcode(const std::string& code);
@@ -275,6 +277,8 @@ class tInvenObj : public tzybusinessobject {
                 const std::string& proddescrip, const std::string& source) {
     AddOPCRecord(code, opc, U'C', prodcode, proddescrip, source);
   }
+  // False, named in the open log, when the item's row could not be read or
+  // the code not stored: nothing is stored then.
   bool putopcforsemifin(const std::string& opc, const std::string& prodcode, const std::string& dia,
                         const std::string& base, const std::string& add, const std::string& eye,
                         const std::string& descrip);
@@ -327,6 +331,10 @@ class tInvenObj : public tzybusinessobject {
   void loadsubstcodes();
   void writetxerrlog();
   bool runheadersql(const std::string& sql, bool open);
+  // invenobj_opc.cpp: the OPC row of the current item stored; false, named
+  // in the open log, when it was not.
+  bool storeopc(const std::string& code, const std::string& opc, char32_t form, const std::string& source);
+  void opcnotstored(const std::string& code, const std::string& opc);
   // invenobj_tx.cpp: the common steps of a movement.
   void maketxcurrent(const std::string& code, int32_t matchlength);
   bool ensuretxnum(int64_t& txnum);

@@ -33,10 +33,10 @@ void flushfirst(tzyinvheader& h) {
 
 }  // namespace
 
-void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdescrip, const std::string& invencode,
+bool tInvenObj::readinvenheader(std::string prodcode, const std::string& subdescrip, const std::string& invencode,
                                 const std::string& proddescrip, int32_t tomatchlength) {
   tzyinvheader* hp = zyinvheaderobj();
-  if (!hp) return;
+  if (!hp) return false;
   tzyinvheader& h = *hp;
   // An item row not stored is added again at the item's next read.
   auto notadded = [&](const std::string& code) {
@@ -61,7 +61,7 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
   }
   if (!found) {
     if (h.UpdatesPending() && !IgnorePendingUpdates) flushfirst(h);
-    if (!loaded(Utf8Left(invencode, static_cast<size_t>(std::max(tomatchlength, 0))))) return;
+    if (!loaded(Utf8Left(invencode, static_cast<size_t>(std::max(tomatchlength, 0))))) return false;
     if (++loadcount > kLoadsBeforePause) {
       std::this_thread::sleep_for(kLoadPause);
       loadcount = 0;
@@ -82,7 +82,7 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
     if (prodcode.empty() && sameprefixignorecase(invencode.substr(0, 2), "L-") && invencode.size() > kLensTail + 2)
       prodcode = invencode.substr(2, invencode.size() - kLensTail - 2);
     if (Defaultvalues.code != prodcode) {
-      if (!loaded(prodcode)) return;
+      if (!loaded(prodcode)) return false;
       h.cleardata();
       h.d.code = prodcode;
       if (h.getself()) {
@@ -97,7 +97,7 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
         h.d = Defaultvalues;
         if (!prodcode.empty() && !h.adddata()) notadded(prodcode);
       }
-      if (!loaded(invencode)) return;
+      if (!loaded(invencode)) return false;
     }
     const bool belongs = !Defaultvalues.code.empty() &&
                          (sameprefixignorecase(Defaultvalues.code, invencode) ||
@@ -131,10 +131,14 @@ void tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
       h.d.CalcAveragecost = 0;
       h.d.Overstocklevel = 0;
       h.d.Picklevel = 0;
-      if (!h.adddata()) notadded(h.d.code);
+      if (!h.adddata()) {
+        notadded(h.d.code);
+        return false;
+      }
     }
   }
   lastreadtime = Now();
+  return true;
 }
 
 bool tInvenObj::runheadersql(const std::string& sql, bool open) {

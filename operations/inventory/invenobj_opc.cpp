@@ -38,14 +38,31 @@ std::string itempattern(const std::string& code) {
 
 void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, char32_t form,
                              const std::string& prodcode, const std::string& proddescrip, const std::string& source) {
+  tzyinvheader* h = zyinvheaderobj();
+  if (h && !sametextignorecase(h->d.code, code) && !readinvenheader(prodcode, "", code, proddescrip, kFamilyMatch)) {
+    opcnotstored(code, opc);
+    return;
+  }
+  storeopc(code, opc, form, source);
+}
+
+void tInvenObj::opcnotstored(const std::string& code, const std::string& opc) {
+  // The item's row is unknown then: a code stored for it could point at no
+  // item. The next scan stores it again.
+  if (zyapp) zyapp->addopenlog("inv_opc " + opc + " for " + code + " not stored: the item's row was not read");
+}
+
+bool tInvenObj::storeopc(const std::string& code, const std::string& opc, char32_t form, const std::string& source) {
   // A code not stored is named in the open log; the next scan stores it again.
   auto stored = [&](bool written) {
     if (!written && zyapp) zyapp->addopenlog("inv_opc " + opc + " for " + code + " not stored: " + zylayererror());
+    return written;
   };
-  tzyinvheader* h = zyinvheaderobj();
-  if (h && !sametextignorecase(h->d.code, code)) readinvenheader(prodcode, "", code, proddescrip, kFamilyMatch);
   if (InvOPC2obj && useOPC2) {
     tzyinvOPC& t = *InvOPC2obj;
+    // The item's row may have been written or deleted by another program
+    // since the rows were loaded.
+    if (!readfromserver(t, "select * from `inv_opc` where `Keyval` = " + zysqlliteral(code))) return stored(false);
     t.cleardata();
     t.d.InvheaderKey = code;
     if (t.getself2()) {
@@ -54,26 +71,21 @@ void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, ch
       if (t.d.OPCForm != form) t.d.OPCForm = form, changed = true;
       if (t.d.OPCcode != opc) t.d.OPCcode = opc, changed = true;
       if (t.d.OPCSource != source) t.d.OPCSource = source, changed = true;
-      if (changed) stored(t.updatedata());
-    } else {
-      t.d.OPCcode = opc;
-      t.d.OPCForm = form;
-      t.d.InvheaderKey = code;
-      t.d.OPCSource = source;
-      // A look-up that could not be made is no missing row.
-      stored(jarok() && t.adddata());
+      return !changed || stored(t.updatedata());
     }
-    return;
+    t.d.OPCcode = opc;
+    t.d.OPCForm = form;
+    t.d.InvheaderKey = code;
+    t.d.OPCSource = source;
+    // A look-up that could not be made is no missing row.
+    return stored(jarok() && t.adddata());
   }
   tzyinvOPC* tp = zyinvopcobj();
-  if (!tp) return;
+  if (!tp) return false;
   tzyinvOPC& t = *tp;
   // The code may have been written by another handle or program since the
   // rows were loaded.
-  if (!runonserver(t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc))) {
-    stored(false);
-    return;
-  }
+  if (!readfromserver(t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc))) return stored(false);
   t.cleardata();
   t.d.OPCcode = opc;
   if (t.getself()) {
@@ -82,13 +94,12 @@ void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, ch
     if (t.d.OPCForm != form) t.d.OPCForm = form, changed = true;
     if (t.d.InvheaderKey != code) t.d.InvheaderKey = code, changed = true;
     if (t.d.OPCSource != source) t.d.OPCSource = source, changed = true;
-    if (changed) stored(t.updatedata());
-  } else {
-    t.d.OPCForm = form;
-    t.d.InvheaderKey = code;
-    t.d.OPCSource = source;
-    stored(jarok() && t.adddata());
+    return !changed || stored(t.updatedata());
   }
+  t.d.OPCForm = form;
+  t.d.InvheaderKey = code;
+  t.d.OPCSource = source;
+  return stored(jarok() && t.adddata());
 }
 
 bool tInvenObj::putopcforsemifin(const std::string& opc, const std::string& prodcode, const std::string& dia,
@@ -96,9 +107,11 @@ bool tInvenObj::putopcforsemifin(const std::string& opc, const std::string& prod
                                  const std::string& descrip) {
   std::string sub;
   const std::string code = MakeInvenSFcode(prodcode, dia, base, add, eye, sub);
-  readinvenheader("", sub, code, descrip, kFamilyMatch);
-  AddOPCRecord(code, opc, U'S', "", "", "");
-  return true;
+  if (!readinvenheader("", sub, code, descrip, kFamilyMatch)) {
+    opcnotstored(code, opc);
+    return false;
+  }
+  return storeopc(code, opc, U'S', "");
 }
 
 std::string tInvenObj::opcexists(const std::string& opc) {

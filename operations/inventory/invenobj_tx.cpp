@@ -32,7 +32,9 @@ int64_t tInvenObj::findnexttxnum() {
 
 void tInvenObj::maketxcurrent(const std::string& code, int32_t matchlength) {
   tzyinvheader* h = zyinvheaderobj();
-  if (h && !sametextignorecase(h->d.code, code)) readinvenheader("", "", code, "", matchlength);
+  // A read that fails here is logged; the movement's own read under the
+  // item's lock decides whether the row is there.
+  if (h && !sametextignorecase(h->d.code, code)) (void)readinvenheader("", "", code, "", matchlength);
 }
 
 bool tInvenObj::ensuretxnum(int64_t& txnum) {
@@ -292,14 +294,19 @@ void tInvenObj::ClearUncounted(const std::string& startdate, const std::string& 
 void tInvenObj::AddTxcode(int64_t& txnum, const std::string& code, const std::string& subdescrip,
                           const std::string& value, const std::string& reference, const std::string& supplier,
                           int32_t actionid, const std::string& proddescrip, const std::string& passvalue) {
-  readinvenheader(ExtractProductcode(code), subdescrip, code, proddescrip, kFamilyMatch);
+  // A movement reads its item again under the item's lock; an OPC code is
+  // stored only for an item whose row was read or made.
+  const bool made = readinvenheader(ExtractProductcode(code), subdescrip, code, proddescrip, kFamilyMatch);
   switch (actionid) {
     case ActionStockcount:
     case ActionStockcount2: Setstockcount(txnum, code, strtointsafe(value), reference, supplier, kFamilyMatch); break;
     case ActionStockreceipt: Setstockreceipt(txnum, code, strtointsafe(value), reference, supplier); break;
     case ActionStockcost: Setstockcost(txnum, code, strtofloatsafe(value), reference, supplier); break;
     case ActionAddOPCRecord:
-      AddOPCRecord(code, value, code.empty() ? U'\0' : static_cast<char32_t>(code[0]), "", proddescrip, "");
+      if (made)
+        AddOPCRecord(code, value, code.empty() ? U'\0' : static_cast<char32_t>(code[0]), "", proddescrip, "");
+      else
+        opcnotstored(code, value);
       break;
     case ActionTriggerlevel: Settriggerlevel(code, value); break;
     case ActionBin: Setbin(code, value, txnum, reference); break;

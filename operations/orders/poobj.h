@@ -98,8 +98,12 @@ class tPOObj : public tzybusinessobject {
   std::string FindSuppliercode(const std::string& asupplierstr);
   std::string FindSuppliername(const std::string& acode);
   // Reads the supplier into po_supplier's row record (code in any letter case).
+  // False with jarok() true: no such supplier; with it false: not read.
   bool findsupplier(const std::string& acode);
-  void MakePOSupplierentry(const std::string& acode, const std::string& aname, const std::string& aquenlor);
+  // Adds the supplier's row unless one holds the code (any letter case).
+  // True when the server holds it; false, said in the log, when it could
+  // not be looked up or added.
+  bool MakePOSupplierentry(const std::string& acode, const std::string& aname, const std::string& aquenlor);
   static std::string FindPOStatus(char32_t astatus);
   static char32_t FindPOStatuscode(const std::string& astatusmess);
   int32_t findonorder(const std::string& acode, const std::string& firstpo) const;

@@ -8,6 +8,7 @@
 #include "operations/orders/poobj.h"
 #include "platform/asciicase.h"
 #include "platform/sqlidentifier.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/listload.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/poitem.h"
@@ -136,15 +137,23 @@ std::string tPOObj::FindSuppliername(const std::string& acode) {
   return findsupplier(acode) ? app()->posupplierobj->d.posupp_name : acode;
 }
 
-void tPOObj::MakePOSupplierentry(const std::string& acode, const std::string& aname, const std::string& aquenlor) {
+bool tPOObj::MakePOSupplierentry(const std::string& acode, const std::string& aname, const std::string& aquenlor) {
   zydataapp* a = app();
   tzyposupplier* s = a ? a->posupplierobj.get() : nullptr;
-  if (!s || findsupplier(acode)) return;
+  if (!s) return false;
+  if (findsupplier(acode)) return true;
+  // A look-up that could not be made is no missing supplier.
+  if (!jarok()) {
+    Log("Supplier not added " + acode + ": po_supplier could not be read " + zylayererror());
+    return false;
+  }
   s->cleardata();
   s->d.posupp_code = acode;
   s->d.posupp_name = aname;
   s->d.posupp_Quenlor = aquenlor;
-  if (!s->adddata()) Log("Supplier not added " + acode + " " + zylayererror());
+  if (s->adddata()) return true;
+  Log("Supplier not added " + acode + " " + zylayererror());
+  return false;
 }
 
 void tPOObj::readpoforitem(const std::string& acode, const std::string& firstpo, StringList& alist,

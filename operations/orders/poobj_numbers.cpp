@@ -95,6 +95,14 @@ bool tPOObj::AddPOHeader(int32_t aPONum, const std::string& aPOSupplier, const S
   zydataapp* a = app();
   tzypoheader* h = a ? a->poheaderobj.get() : nullptr;
   if (!h) return false;
+  // The loaded rows may hold the number while the server does not (a header
+  // deleted meanwhile, a server put back): the server's rows decide whether
+  // the number is free.
+  const std::string key = tzypoheader::makeponum(inttostrsafe(aPONum));
+  if (!runonserver(*h, headerselect(*h) + " where `PONum` = " + zysqlliteral(key))) {
+    Log("Header not added " + key + ": po_header could not be read " + zylayererror());
+    return false;
+  }
   h->cleardata();
   poheaderdefn& d = h->d;
   d.ponum = inttostrsafe(aPONum);
@@ -131,7 +139,9 @@ bool tPOObj::findsupplier(const std::string& acode) {
   zydataapp* a = app();
   tzyposupplier* s = a ? a->posupplierobj.get() : nullptr;
   if (!s) return false;
-  if (!runonserver(*s, "select * from " + quoteidentifier(s->tablename) + " where `Code` = " + zysqlliteral(acode)))
+  // The error record then speaks for this look-up alone: a supplier not
+  // found with jarok() true is a missing one.
+  if (!readfromserver(*s, "select * from " + quoteidentifier(s->tablename) + " where `Code` = " + zysqlliteral(acode)))
     return false;
   for (bool on = s->gotofirst(); on; on = s->gotonext()) {
     s->readdata();

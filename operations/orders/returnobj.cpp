@@ -8,10 +8,12 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "operations/common/opentable.h"
+#include "operations/common/serverquery.h"
 #include "operations/orders/reasoncodes.h"
 #include "orderdb/vocabularies.h"
 #include "platform/asciicase.h"
 #include "platform/atomicfile.h"
+#include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/returns.h"
 #include "recordtables/tables/settings.h"
@@ -115,11 +117,21 @@ void tReturnObj::CloseReturn() {
 
 int32_t tReturnObj::findnextlineno(int32_t ajobnum) {
   zydataapp* a = app();
-  if (!a || !a->Returnobj) return 1;
+  if (!a || !a->Returnobj) return 0;
   tzyreturn& t = *a->Returnobj;
-  if (t.readreturnsforajob(std::to_string(ajobnum)) <= 0 || !t.gotolast()) return 1;
+  const int32_t rows = t.readreturnsforajob(std::to_string(ajobnum));
+  if (rows < 0) return 0;
+  if (rows == 0 || !t.gotolast()) return 1;
   t.readdata();
   return t.d.lineno + 1;
+}
+
+bool tReturnObj::linetaken(const std::string& key, bool& taken) {
+  tzyreturn& t = *app()->Returnobj;
+  if (!runonserver(t, "select * from " + quoteidentifier(t.tablename) + " where `Key1` = " + zysqlliteral(key)))
+    return false;
+  taken = t.numberofrecords() > 0;
+  return true;
 }
 
 bool tReturnObj::Addreturn(returndefn& RD) {
@@ -127,13 +139,23 @@ bool tReturnObj::Addreturn(returndefn& RD) {
   if (!a || !a->Returnobj) return false;
   tzyreturn& t = *a->Returnobj;
   const bool numbered = RD.lineno <= 0;
-  if (numbered) RD.lineno = findnextlineno(RD.jobnum);
+  if (numbered) {
+    // Lines that could not be read are no word that the job has none.
+    const int32_t next = findnextlineno(RD.jobnum);
+    if (next <= 0) return false;
+    RD.lineno = next;
+  }
   for (int tries = 0;; ++tries) {
     t.d = RD;
     if (t.adddata()) break;
-    // A line another program took meanwhile: take the next one.
     if (!numbered || tries + 1 >= kLineTries) return false;
+    // Only a line another program took meanwhile moves the return on: any
+    // other failure (a lost link, a refusal) is the return's, and the
+    // layer's error says which.
+    bool taken = false;
+    if (!linetaken(RD.makekey(), taken) || !taken) return false;
     const int32_t next = findnextlineno(RD.jobnum);
+    if (next <= 0) return false;
     RD.lineno = std::max(next, RD.lineno + 1);
   }
   RD = t.d;

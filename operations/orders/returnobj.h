@@ -50,9 +50,11 @@ class tReturnObj : public tzybusinessobject {
   void OpenReturn(const std::string& userid);
   void CloseReturn();
   // Adds the return as a new row; a line number of 0 or less becomes the
-  // job's next. False when the row could not be written.
+  // job's next. False, the layer's error saying why, when the row could not
+  // be written or the job's lines could not be read.
   bool Addreturn(returndefn& RD);
-  // 1 + the highest line of the job (1 when it has none).
+  // 1 + the highest line of the job as the server holds it (1 when it has
+  // none); 0 when its lines could not be read.
   int32_t findnextlineno(int32_t ajobnum);
   // One line per rejection moment: date, department, reason and the eyes
   // rejected then; the number of rows.
@@ -82,6 +84,9 @@ class tReturnObj : public tzybusinessobject {
 
  private:
   zydataapp* app() const;
+  // Whether the server holds the return row `key` ("<job>-<line>"); false
+  // when the job's lines could not be read.
+  bool linetaken(const std::string& key, bool& taken);
 
   zydataapp* callingobj;
 };

@@ -163,8 +163,11 @@ bool tzyreturn::getself() {
 }
 
 int32_t tzyreturn::readreturnsforajob(const std::string& ajob) {
-  if (!zyrunsql(*this, "select * from `returns` where `Key1` like " + zysqllikeprefix(ajob + "-") +
-                                " order by `Key1`")) return 0;
+  // Asked of the server each time: a job's next line is numbered from them,
+  // and other programs add lines too.
+  repeatlastsql = true;
+  if (!zyrunsql(*this, "select * from `returns` where `Key1` like " + zysqllikeprefix(ajob + "-") + " order by `Key1`"))
+    return -1;
   return numberofrecords();
 }
 

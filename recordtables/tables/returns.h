@@ -81,8 +81,9 @@ class tzyreturn : public tmysqljartable {
   // With changemode: Operator widened to five characters (true whatever the
   // server said); without: the later columns added at the end when missing.
   bool AlterTable(bool changemode);
-  // The lines of job `ajob` in place of the loaded rows; their number (0
-  // when the query failed).
+  // The lines of job `ajob` as the server holds them, in place of the
+  // loaded rows; their number (-1 when the query failed: the loaded rows
+  // are then no answer).
   int32_t readreturnsforajob(const std::string& ajob);
 };
 

@@ -17,18 +17,23 @@
 
 #include "foundation/delimited.h"
 #include "operations/common/engrave.h"
+#include "operations/common/zyglobals.h"
 #include "operations/inventory/advobj.h"
 #include "operations/inventory/invenobj.h"
 #include "operations/orders/poobj.h"
 #include "operations/orders/returnobj.h"
+#include "operations/orders/safetyobj.h"
 #include "operations/orders/voucherobj.h"
 #include "operations/zyoperations.h"
 #include "recordtables/jarsession.h"
+#include "recordtables/tables/customer.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/returns.h"
 #include "recordtables/tables/stocktrans.h"
 #include "recordtables/zydataapp.h"
+#include "tests/exchange/orderfixture.h"
 #include "tests/operations/inventoryfixture.h"
+#include "tests/recordtables/businessfixture.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/statementcut.h"
 
@@ -275,6 +280,11 @@ TEST_F(OpWriterCuts, OPCRecords) {
                    o.inv().deleteopcrecordsinlist({"OPC9", "OPC8"});
                    return std::string();
                  }),
+      loggedcase("a semi-finished OPC code", one,
+                 [](Objects& o) {
+                   const bool ok = o.inv().putopcforsemifin("OPC5", "ABC", "65", "4.00", "2.00", "R", "Blank");
+                   return std::string(ok ? "true" : "false");
+                 }),
   });
 }
 
@@ -296,6 +306,13 @@ TEST_F(OpWriterCuts, PurchaseOrders) {
                const int32_t n = po.FindNextPONum(1);
                return said(n > 0, std::to_string(n));
              }),
+      pocase("a header", counter,
+             [&](tPOObj& po) {
+               const StringList details = {"Deliver=Stores", "Comment=Urgent", "Refer=R7"};
+               return said(po.AddPOHeader(1001, "SUP1", &details), "");
+             }),
+      pocase("a supplier", counter + "; INSERT INTO po_supplier (Code, Name) VALUES ('SUP1', 'Lens Maker')",
+             [&](tPOObj& po) { return said(po.MakePOSupplierentry("SUP2", "Frame Maker", "Q1"), ""); }),
       pocase("a line", header,
              [&](tPOObj& po) {
                return said(po.Additem(1000, 1, "OPC1", kItem, 4, "Lens", "REF", "R", true, 2.5, "B1", ""), "");
@@ -334,16 +351,51 @@ TDateTime trailminute() {
   return EncodeDateTime(p);
 }
 
+// An allowance of 5 of one lens to one customer in the spring promotion.
+advcustomerdefn allowance() {
+  advcustomerdefn c;
+  c.name = "SPRING";
+  c.customer = "ACC1";
+  c.productcode = "LENS1";
+  c.startdate = "260101";
+  c.enddate = "261231";
+  c.allowed = 5;
+  c.used = 1;
+  c.sourceid = "SRC9";
+  c.paidfor = true;
+  return c;
+}
+
 TEST_F(OpWriterCuts, PromotionAllowances) {
   auto open = [](Objects&) {
     EXPECT_TRUE(zyapp->OpenAdvtables("TESTER"));
     zyadvobj()->overridenow = trailminute();
   };
   const std::vector<std::string> ignored = {"adv_trail.Entered"};
+  // The object numbers its trail rows on from its last line of the minute,
+  // which a server put back behind it does not undo: lines may have gaps.
+  const std::vector<std::string> lines = {"adv_trail.Entered", "adv_trail.Trailkey", "adv_trail.Linenum"};
   runall({
       opencase("a trail comment", "", ignored, open,
                [](Objects&) {
                  const bool ok = zyadvobj()->Addtrailcomment("SPRING", "Note", "ACC1");
+                 return test::Outcome{ok, "", ok ? "" : "told false"};
+               }),
+      opencase("an allowance added", "", lines, open,
+               [](Objects&) {
+                 const bool ok = zyadvobj()->updatecustomer(allowance(), "new", true);
+                 return test::Outcome{ok, "", ok ? "" : "told false"};
+               }),
+      opencase("an allowance changed",
+               "INSERT INTO adv_customer (`Key`, Name, Customer, Productcode, Start, End, Allowed, Used, SourceID, "
+               "Paidfor, AdvPaid) VALUES ('SPRING-ACC1-LENS1', 'SPRING', 'ACC1', 'LENS1', '260101', '261231', 5, 1, "
+               "'SRC9', '1', 0)",
+               lines, open,
+               [](Objects&) {
+                 advcustomerdefn c = allowance();
+                 c.allowed = 6;
+                 c.enddate = "270131";
+                 const bool ok = zyadvobj()->updatecustomer(c, "promo", true);
                  return test::Outcome{ok, "", ok ? "" : "told false"};
                }),
       opencase("a basket row", "", ignored, open,
@@ -377,6 +429,18 @@ TEST_F(OpWriterCuts, ReturnsAndVouchers) {
       "'Scratched'), "
       "('_REAS0002', 'Chipped'), ('_MACHINE01', 'Edger'), ('_NTOL01', 'Other')";
   runall({
+      opencase("a return numbered after its job's lines",
+               "INSERT INTO returns (Key1, JobNum, LineId, Eye, Rejected) VALUES ('77-0001', 77, 1, 'R', "
+               "'241220101500')",
+               {}, returns,
+               [&](Objects& o) {
+                 returndefn one;
+                 one.jobnum = 77;
+                 one.Rejected = "241220101600";
+                 one.Eye = U'L';
+                 one.Departmentcode = "0001";
+                 return told(o.ret->Addreturn(one), std::to_string(one.lineno));
+               }),
       opencase("a department's machines saved", lists, {}, returns,
                [&](Objects& o) { return told(o.ret->savemachinesfordepartment("0041", "01,02")); }),
       imported(opencase(
@@ -408,6 +472,90 @@ TEST_F(OpWriterCuts, EngravingCodes) {
                [&](Objects&) { return told(zyengraveobj{}.setaltdesign("ACC1", "SRC", "D1", "ALT")); }),
       opencase("a supplier reference", rows, {}, {},
                [&](Objects&) { return told(zyengraveobj{}.setsupprefcode("ACC1", "SRC", "REF9")); }),
+  });
+}
+
+// Safety-eyewear orders: the order session (its catalogue lab folder) beside
+// the program's tables, and the jobs, customer and safety tables.
+class SafetyWriterCuts : public OpWriterCuts {
+ protected:
+  void SetUp() override {
+    OpWriterCuts::SetUp();
+    if (HasFatalFailure()) return;
+    server_.exec(test::kJobsTableDdl, "tpl");
+    server_.exec(test::kCustomerTableDdl, "tpl");
+    {
+      test::InventoryConnection c(server_.address(), "tpl", files_, "TESTER");
+      ASSERT_TRUE(c.opened());
+      ASSERT_TRUE(zyapp->CheckSafetyOpen("CLERK"));
+    }
+    tables_.clear();
+    splitdelimited(server_.cell("SELECT GROUP_CONCAT(TABLE_NAME SEPARATOR ',') FROM information_schema.TABLES "
+                                "WHERE TABLE_SCHEMA = 'tpl'"),
+                   tables_, ',');
+    session_ = test::ordersession(lab_);
+    zyorderdata = session_.get();
+  }
+  void TearDown() override {
+    zyorderdata = nullptr;
+    session_.reset();
+  }
+
+  // The order of source number C0042 (job 120042) with its safety data.
+  test::WriterCase safetycase(const std::string& name, const std::string& rows) {
+    test::WriterCase c;
+    c.name = name;
+    c.databases = {"lab"};
+    // Stamps of the minute the run wrote them.
+    c.ignored = {"orders.EnteredDate", "orders.LastActivity", "safety.Entered"};
+    c.seed = seed(rows);
+    c.make = make(
+        [this](Objects&) {
+          test::uncutorder(*session_);
+          session_->inp.cusno = "ACME2";
+          session_->inp.jobnum = "C0042";
+          std::string errmess;
+          zysafetyobj()->writesafety({"Delname=Works Canteen", "Delcusno=D100", "Invname=Acme Steel Ltd",
+                                      "Invcusno=I200", "ExamA=10.00", "Patient=J Smith", "Ordno=ORD77"},
+                                     {}, false, errmess);
+          return test::Outcome{errmess.empty(), "", errmess};
+        },
+        [](Objects&) {
+          zyapp->customerobj = std::make_unique<tzycustomer>();
+          EXPECT_TRUE(zyapp->customerobj->openprimary("lab"));
+          EXPECT_TRUE(zyapp->CheckSafetyOpen("CLERK"));
+        });
+    // The order is written first and alone decides whether anything is
+    // recorded; its job data, its safety row and each customer are then
+    // stored one by one, and the answer names each that was not.
+    c.partial = [](const test::Snapshot& state, const test::Outcome& out) {
+      auto rows = [&](const std::string& table, const std::string& lead = "") {
+        const auto t = state.find("lab." + table);
+        size_t n = 0;
+        if (t != state.end())
+          for (const std::string& row : t->second) n += row.rfind(lead, 0) == 0 ? 1 : 0;
+        return n;
+      };
+      auto kept = [&](const std::string& missing) { return out.said.find(missing) == std::string::npos ? 1u : 0u; };
+      size_t others = 0;
+      for (const auto& [table, content] : state)
+        if (table != "lab.orders" && table != "lab.jobs" && table != "lab.safety" && table != "lab.customer")
+          others += content.size();
+      return others == 0 && rows("orders") == 1 && rows("jobs") == kept("The job data of ") &&
+             rows("safety") == kept("The safety data ") &&
+             rows("customer") == kept("Customer D100 not") + kept("Customer I200 not") &&
+             rows("customer", "D100 |") == kept("Customer D100 not");
+    };
+    return c;
+  }
+
+  test::LabFolder lab_;
+  std::unique_ptr<tQVRDatadefn> session_;
+};
+
+TEST_F(SafetyWriterCuts, SafetyOrders) {
+  runall({
+      safetycase("a safety order recorded", ""),
   });
 }
 
