@@ -179,6 +179,51 @@ TEST_F(MysqlJarTest, KeyViolationAmongLoadedRowsDropsThePendingChanges) {
   EXPECT_EQ(t->updatemode, '0');
 }
 
+// A batch the server took only in part leaves the loaded rows stale: a new
+// row whose key matches one of them is checked against the server's rows,
+// not refused on the word of rows the server may no longer hold; a key the
+// server does hold is still refused, and nothing of it is sent.
+TEST_F(MysqlJarTest, ANewRowOnRowsAFailedBatchLeftStaleIsCheckedAgainstTheServer) {
+  makeitems();
+  db.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+  struct Case {
+    const char* key;
+    bool serverholds;  // the row the batch stored is still on the server
+    bool written;
+  };
+  const Case cases[] = {{"G1", false, true}, {"G2", true, false}, {"A100", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto t = openitems();
+    t->flushcount = 5;
+    for (const char* code : {"G1", "G2", "R1"}) {
+      ASSERT_TRUE(t->setupdatemode(false));
+      t->fieldvalues = {code, "batched", "1", ""};
+      ASSERT_TRUE(t->writerecord()) << err().errormess;
+    }
+    EXPECT_FALSE(t->forceflush());
+    ASSERT_TRUE(t->rowsstale());
+    ASSERT_EQ(cell("SELECT COUNT(*) FROM items WHERE code IN ('G1','G2')"), "2");
+    // The server loses the row behind the table's back.
+    if (!c.serverholds) db.exec(std::string("DELETE FROM items WHERE code='") + c.key + "'");
+    err().clearerror();
+    ASSERT_TRUE(t->setupdatemode(false)) << err().errormess;
+    t->fieldvalues = {c.key, "again", "2", ""};
+    EXPECT_EQ(t->writerecord(), c.written) << err().errormess;
+    EXPECT_TRUE(t->forceflush()) << err().errormess;
+    EXPECT_EQ(cell(std::string("SELECT descr FROM items WHERE code='") + c.key + "'"),
+              c.written                          ? "again"
+              : c.serverholds && c.key[0] == 'G' ? "batched"
+                                                 : "first");
+    if (!c.written) {
+      EXPECT_EQ(err().errormess, "Write record error Key violation.");
+    }
+    db.exec("DELETE FROM items WHERE code IN ('G1','G2')");
+  }
+}
+
 // A change dropped by an apply on the way to a find is kept for the
 // caller's flush; a close, after which no flush comes, names it, and a
 // flush that fails on its own names its own reason with it.
