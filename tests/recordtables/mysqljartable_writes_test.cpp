@@ -190,10 +190,16 @@ TEST_F(MysqlJarTest, ANewRowOnRowsAFailedBatchLeftStaleIsCheckedAgainstTheServer
       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
   struct Case {
     const char* key;
-    bool serverholds;  // the row the batch stored is still on the server
+    bool serverlost;  // the server no longer holds the loaded row of that key
     bool written;
+    const char* stored;  // the key's text on the server afterwards
   };
-  const Case cases[] = {{"G1", false, true}, {"G2", true, false}, {"A100", true, false}};
+  const Case cases[] = {
+      {"G1", true, true, "again"},      // a stale row only: the server's rows decide
+      {"G2", false, false, "batched"},  // the batch's row the server kept
+      {"A100", false, false, "first"},  // a row the server held all along
+      {"G3", false, true, "again"},     // no clash: nothing read, the stale rows stay loaded
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     auto t = openitems();
@@ -206,22 +212,55 @@ TEST_F(MysqlJarTest, ANewRowOnRowsAFailedBatchLeftStaleIsCheckedAgainstTheServer
     EXPECT_FALSE(t->forceflush());
     ASSERT_TRUE(t->rowsstale());
     ASSERT_EQ(cell("SELECT COUNT(*) FROM items WHERE code IN ('G1','G2')"), "2");
-    // The server loses the row behind the table's back.
-    if (!c.serverholds) db.exec(std::string("DELETE FROM items WHERE code='") + c.key + "'");
+    if (c.serverlost) db.exec(std::string("DELETE FROM items WHERE code='") + c.key + "'");
+    const int32_t loaded = t->numberofrecords();
     err().clearerror();
     ASSERT_TRUE(t->setupdatemode(false)) << err().errormess;
     t->fieldvalues = {c.key, "again", "2", ""};
     EXPECT_EQ(t->writerecord(), c.written) << err().errormess;
-    EXPECT_TRUE(t->forceflush()) << err().errormess;
-    EXPECT_EQ(cell(std::string("SELECT descr FROM items WHERE code='") + c.key + "'"),
-              c.written                          ? "again"
-              : c.serverholds && c.key[0] == 'G' ? "batched"
-                                                 : "first");
     if (!c.written) {
       EXPECT_EQ(err().errormess, "Write record error Key violation.");
     }
-    db.exec("DELETE FROM items WHERE code IN ('G1','G2')");
+    const bool clashed = std::string(c.key) != "G3";
+    EXPECT_EQ(t->rowsstale(), !clashed);
+    if (!clashed) {
+      EXPECT_EQ(t->numberofrecords(), loaded + 1);
+    }
+    EXPECT_TRUE(t->forceflush()) << err().errormess;
+    EXPECT_EQ(cell(std::string("SELECT descr FROM items WHERE code='") + c.key + "'"), c.stored);
+    db.exec("DELETE FROM items WHERE code IN ('G1','G2','G3')");
   }
+}
+
+// When the rows cannot be read to judge the clash, the new row is refused
+// saying so, and nothing of it is left to reach the server later.
+TEST_F(MysqlJarTest, ANewRowWhoseClashCannotBeCheckedIsRefusedSayingWhy) {
+  makeitems();
+  db.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+  auto t = openitems();
+  t->flushcount = 5;
+  for (const char* code : {"G1", "R1"}) {
+    ASSERT_TRUE(t->setupdatemode(false));
+    t->fieldvalues = {code, "batched", "1", ""};
+    ASSERT_TRUE(t->writerecord()) << err().errormess;
+  }
+  EXPECT_FALSE(t->forceflush());
+  db.exec("DELETE FROM items WHERE code='G1'");
+  db.exec("RENAME TABLE items TO elsewhere");
+  err().clearerror();
+  ASSERT_TRUE(t->setupdatemode(false)) << err().errormess;
+  t->fieldvalues = {"G1", "again", "2", ""};
+  EXPECT_FALSE(t->writerecord());
+  // The read's own failure first, then the refusal it led to.
+  EXPECT_NE(err().errormess.find("doesn't exist"), std::string::npos) << err().errormess;
+  EXPECT_NE(err().lasterror().find("could not be read again to check the new row's key"), std::string::npos)
+      << err().lasterror();
+  EXPECT_FALSE(t->UpdatesPending());
+  db.exec("RENAME TABLE elsewhere TO items");
+  EXPECT_TRUE(t->forceflush()) << err().errormess;
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items WHERE code='G1'"), "0");
 }
 
 // A change dropped by an apply on the way to a find is kept for the
