@@ -45,8 +45,9 @@
 //   write or a rolled-back unit may have left that the server lacks) is
 //   judged on the rows read again at that moment, and refused ("Key
 //   violation.") only when the server's rows hold the key too; the rows are
-//   read for that clash only, so a caller counting the loaded rows around
-//   its write sees no other change. The same
+//   read for that clash only, and not inside a transaction the caller holds
+//   open (a caller counting the loaded rows around its write sees no other
+//   change; the clash is refused as before there). The same
 //   SELECT within a minute is answered from the loaded rows only while they
 //   are not stale.
 // - A table read again on a new link keeps its components, so what a class

@@ -12,6 +12,7 @@
 #include "foundation/textfiles.h"
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
+#include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
@@ -185,8 +186,15 @@ void postrow(tmysqljartable& t) {
 // A new row whose key only stale rows hold: those rows may be ones the
 // server no longer has (a failed write's, or the rows of a unit the server
 // rolled back), so the key is judged on the server's rows, read again. The
-// rows are read only then: a caller that counts the loaded rows around its
-// write (a stock movement's line) sees them change only with a clash.
+// rows are read only then, and never inside a caller's unit of work: such a
+// caller (a stock movement) counts the loaded rows around its write to tell
+// whether its line went out, and tries a refused line again after its unit.
+bool mayreadforclash(tmysqljartable& t) {
+  if (t.updatemode != '2' || !t.rowsstale()) return false;
+  const TCustomConnection* link = jarimpl::connectionof(t);
+  return link && !link->InTransaction();
+}
+
 void postnewrowonserverrows(tmysqljartable& t) {
   const std::vector<std::string> values = t.fieldvalues;
   t.cds->Cancel();
@@ -206,7 +214,7 @@ bool tmysqljartable::writerecord() {
     try {
       postrow(*this);
     } catch (const EDatabaseError& e) {
-      if (updatemode != '2' || !rowsstale() || std::string(e.what()) != "Key violation.") throw;
+      if (std::string(e.what()) != "Key violation." || !mayreadforclash(*this)) throw;
       postnewrowonserverrows(*this);
     }
     result = jarimpl::applypending(*this, flushcount, applyanswer::write);

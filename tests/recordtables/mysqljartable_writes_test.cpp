@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/transactionscope.h"
+#include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
 #include "tests/recordtables/mysqljarfixture.h"
@@ -230,6 +232,44 @@ TEST_F(MysqlJarTest, ANewRowOnRowsAFailedBatchLeftStaleIsCheckedAgainstTheServer
     EXPECT_EQ(cell(std::string("SELECT descr FROM items WHERE code='") + c.key + "'"), c.stored);
     db.exec("DELETE FROM items WHERE code IN ('G1','G2','G3')");
   }
+}
+
+// Inside a unit of work its caller holds open, the loaded rows are the
+// caller's to count: a clash with a stale row is refused as before, and
+// nothing is read.
+TEST_F(MysqlJarTest, ANewRowInsideACallersUnitIsRefusedOnAStaleRowWithoutReadingAgain) {
+  makeitems();
+  db.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+  auto t = openitems();
+  t->flushcount = 5;
+  for (const char* code : {"G1", "R1"}) {
+    ASSERT_TRUE(t->setupdatemode(false));
+    t->fieldvalues = {code, "batched", "1", ""};
+    ASSERT_TRUE(t->writerecord()) << err().errormess;
+  }
+  EXPECT_FALSE(t->forceflush());
+  db.exec("DELETE FROM items WHERE code='G1'");
+  const int32_t loaded = t->numberofrecords();
+  ASSERT_NE(t->mysqldb, nullptr);
+  ASSERT_NE(t->mysqldb->link(), nullptr);
+  {
+    TTransactionScope unit(*t->mysqldb->link(), "caller");
+    err().clearerror();
+    ASSERT_TRUE(t->setupdatemode(false)) << err().errormess;
+    t->fieldvalues = {"G1", "again", "2", ""};
+    EXPECT_FALSE(t->writerecord());
+    EXPECT_EQ(err().errormess, "Write record error Key violation.");
+    EXPECT_EQ(t->numberofrecords(), loaded);
+    EXPECT_TRUE(t->rowsstale());
+  }
+  // Once the unit is over, the same row is judged on the server's rows.
+  ASSERT_TRUE(t->setupdatemode(false)) << err().errormess;
+  t->fieldvalues = {"G1", "again", "2", ""};
+  EXPECT_TRUE(t->writerecord()) << err().errormess;
+  EXPECT_TRUE(t->forceflush()) << err().errormess;
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='G1'"), "again");
 }
 
 // When the rows cannot be read to judge the clash, the new row is refused
