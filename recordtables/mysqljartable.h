@@ -41,7 +41,13 @@
 //   reason, never as "not found". After a failed read a new row reads them
 //   first (so a store that finds first adds nothing on the word of a find
 //   that failed); on a table left without rows an edit fails, naming the
-//   failed read. The same
+//   failed read. A new row whose key only stale rows hold (rows a failed
+//   write or a rolled-back unit may have left that the server lacks) is
+//   judged on the rows read again at that moment, and refused ("Key
+//   violation.") only when the server's rows hold the key too; the rows are
+//   read for that clash only, and not inside a transaction the caller holds
+//   open (a caller counting the loaded rows around its write sees no other
+//   change; the clash is refused as before there). The same
 //   SELECT within a minute is answered from the loaded rows only while they
 //   are not stale.
 // - A table read again on a new link keeps its components, so what a class

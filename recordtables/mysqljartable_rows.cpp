@@ -1,9 +1,9 @@
 // tmysqljartable: reading, writing, flushing, navigation and the SQL log.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
@@ -12,6 +12,8 @@
 #include "foundation/textfiles.h"
 #include "platform/codepage.h"
 #include "platform/db/clientdataset.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
@@ -159,25 +161,62 @@ bool tmysqljartable::setupdatemode(bool editflag) {
   }
 }
 
+namespace {
+
+// Puts fieldvalues into the row being edited or inserted and posts it.
+void postrow(tmysqljartable& t) {
+  const int n = std::min<int>(static_cast<int>(t.fieldnames.size()), t.cds->FieldCount());
+  for (int i = 0; i < n; ++i) {
+    if (t.updatemode == '1' && std::find(t.keptcolumns.begin(), t.keptcolumns.end(), i) != t.keptcolumns.end())
+      continue;
+    TField& f = t.cds->Fields(i);
+    std::string text = static_cast<size_t>(i) < t.fieldvalues.size() ? t.fieldvalues[static_cast<size_t>(i)] : "";
+    if (istexttype(f.DataType()) && f.Size() > 0 && Utf8Length(text) > static_cast<size_t>(f.Size())) {
+      // A cut value could be another row's key or a different text: the
+      // row is refused. The value is left out: the layer cannot tell a
+      // password from any other text.
+      throw std::runtime_error(fmt::format("{}: {} holds {} characters, more than its {}", t.tablename, f.FieldName(),
+                                           Utf8Length(text), f.Size()));
+    }
+    if (!samevalue(f, text)) f.SetAsString(text);
+  }
+  t.cds->Post();
+}
+
+// A new row whose key only stale rows hold: those rows may be ones the
+// server no longer has (a failed write's, or the rows of a unit the server
+// rolled back), so the key is judged on the server's rows, read again. The
+// rows are read only then, and never inside a caller's unit of work: such a
+// caller (a stock movement) counts the loaded rows around its write to tell
+// whether its line went out, and tries a refused line again after its unit.
+bool mayreadforclash(tmysqljartable& t) {
+  if (t.updatemode != '2' || !t.rowsstale()) return false;
+  const TCustomConnection* link = jarimpl::connectionof(t);
+  return link && !link->InTransaction();
+}
+
+void postnewrowonserverrows(tmysqljartable& t) {
+  const std::vector<std::string> values = t.fieldvalues;
+  t.cds->Cancel();
+  if (!jarimpl::readagain(t))
+    throw std::runtime_error("the rows of " + t.tablename + " could not be read again to check the new row's key");
+  t.fieldvalues = values;
+  t.cds->Insert();
+  postrow(t);
+}
+
+}  // namespace
+
 bool tmysqljartable::writerecord() {
   if (!inuse || updatemode == '0' || !cds || !cds->Active()) return false;
   bool result = false;
   try {
-    const int n = std::min<int>(static_cast<int>(fieldnames.size()), cds->FieldCount());
-    for (int i = 0; i < n; ++i) {
-      if (updatemode == '1' && std::find(keptcolumns.begin(), keptcolumns.end(), i) != keptcolumns.end()) continue;
-      TField& f = cds->Fields(i);
-      std::string text = static_cast<size_t>(i) < fieldvalues.size() ? fieldvalues[static_cast<size_t>(i)] : "";
-      if (istexttype(f.DataType()) && f.Size() > 0 && Utf8Length(text) > static_cast<size_t>(f.Size())) {
-        // A cut value could be another row's key or a different text: the
-        // row is refused. The value is left out: the layer cannot tell a
-        // password from any other text.
-        throw std::runtime_error(fmt::format("{}: {} holds {} characters, more than its {}", tablename,
-                                             f.FieldName(), Utf8Length(text), f.Size()));
-      }
-      if (!samevalue(f, text)) f.SetAsString(text);
+    try {
+      postrow(*this);
+    } catch (const EDatabaseError& e) {
+      if (std::string(e.what()) != "Key violation." || !mayreadforclash(*this)) throw;
+      postnewrowonserverrows(*this);
     }
-    cds->Post();
     result = jarimpl::applypending(*this, flushcount, applyanswer::write);
   } catch (const std::exception& e) {
     const std::string msg = e.what();
@@ -382,8 +421,8 @@ void tmysqljartable::EditError(const std::string& message) {
 
 void tmysqljartable::ReconcileError(char kind, int errorcode, const std::string& message) {
   std::string word = kind == 'M' ? "Modify" : kind == 'I' ? "Insert" : kind == 'D' ? "Delete" : "";
-  std::string line = fmt::format("Reconcile error: {} {} {} {}", word, errorcode, message,
-                                 cds ? cds->FileName : std::string());
+  std::string line =
+      fmt::format("Reconcile error: {} {} {} {}", word, errorcode, message, cds ? cds->FileName : std::string());
   updatelogging(line, false);
   if (!SuppressPostError) showmessagebox(line, false, "");
 }

@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "operations/common/commondata.h"
 #include "operations/inventory/activefinlens.h"
 #include "operations/inventory/consignmentconfig.h"
 #include "operations/orders/returnobj.h"
@@ -36,7 +38,10 @@ std::string said() {
 // The application's database and settings objects through `a`, as zyapp.
 class Application {
  public:
-  Application(const test::ServerAddress& a, const std::filesystem::path& folder) : folder_(folder) {
+  // `cached`: finds answer from the loaded rows, as the application opens
+  // the settings.
+  Application(const test::ServerAddress& a, const std::filesystem::path& folder, bool cached = false)
+      : folder_(folder) {
     closezydataapp();
     makezydataapp();
     zyapp->dbobj = std::make_unique<tMysqlJardatabase>(kLab, nullptr, std::to_string(a.port));
@@ -44,6 +49,7 @@ class Application {
     zyapp->dbobj->open();
     zyapp->settingsobj = std::make_unique<tzysettings>();
     EXPECT_TRUE(zyapp->settingsobj->openprimary(kLab)) << said();
+    if (cached) zyapp->settingsobj->refreshonfind = false;
     mine_ = ++made_;
   }
   // The next run's objects may have replaced the application already.
@@ -59,6 +65,15 @@ class Application {
   tReturnObj returns{nullptr};
   tactivefinlens active;
   tconsignmentconfig consignments;
+  zycommondatadefn common;
+};
+
+// A list kept as a settings group and saved whole, through settings opened
+// as the application opens them: `save` stores `codes` with `texts`.
+struct ListSave {
+  const char* name;
+  const char* prefix;
+  std::function<bool(Application&, const StringList& codes, const StringList& texts)> save;
 };
 
 class SettingsGroupCut : public ::testing::Test {
@@ -75,15 +90,15 @@ class SettingsGroupCut : public ::testing::Test {
   }
 
   test::WriterCase groupcase(const std::string& name, const std::string& rows,
-                             std::function<test::Outcome(Application&)> op) {
+                             std::function<test::Outcome(Application&)> op, bool cached = false) {
     test::WriterCase c;
     c.name = name;
     c.databases = {kLab};
     c.seed = [rows](test::PrivateServer& s) {
       s.exec("DELETE FROM settings; INSERT INTO settings VALUES " + rows, kLab);
     };
-    c.make = [op](const test::ServerAddress& a, const std::filesystem::path& folder) {
-      return test::writer<Application>(std::make_unique<Application>(a, folder), [op](Application& app) {
+    c.make = [op, cached](const test::ServerAddress& a, const std::filesystem::path& folder) {
+      return test::writer<Application>(std::make_unique<Application>(a, folder, cached), [op](Application& app) {
         jarsession().jarerror->clearerror();
         jarsession().jarerror->lasterrormess.clear();
         return op(app);
@@ -91,6 +106,29 @@ class SettingsGroupCut : public ::testing::Test {
     };
     c.restartat = {1};
     return c;
+  }
+
+  // Each list saved over a group where one entry keeps its code with a new
+  // text, one is new and one goes. A failure that leaves neither group
+  // names what the server holds.
+  void runlistsaves(const std::vector<ListSave>& saves) {
+    for (const ListSave& l : saves) {
+      const std::string p = l.prefix;
+      const std::string rows = "('" + p + "K1','Kept'),('" + p + "GONE','Gone'),('_DIST','5')";
+      test::WriterCase c = groupcase(
+          l.name, rows,
+          [l](Application& app) {
+            // The list editor shows the group as the server holds it now.
+            if (!zysettingsobj()->refresh()) return test::Outcome{false, "", "not read: " + said()};
+            const bool saved = l.save(app, {"K1", "N2"}, {"Kept, changed", "New"});
+            return test::Outcome{saved, "", saved ? std::string() : said()};
+          },
+          true);
+      c.partial = [](const test::Snapshot&, const test::Outcome& out) {
+        return out.said.find("the server holds") != std::string::npos;
+      };
+      test::runwritercase(server_, relay_, c, dir_.path());
+    }
   }
 
   test::PrivateServer server_;
@@ -159,6 +197,54 @@ TEST_F(SettingsGroupCut, Consignments) {
     return out.said.find("the server holds") != std::string::npos;
   };
   test::runwritercase(server_, relay_, c, dir_.path());
+}
+
+TEST_F(SettingsGroupCut, ReturnsLists) {
+  const std::vector<ListSave> saves = {
+      {"returns: the reason codes saved", "_REAS",
+       [](Application& app, const StringList& codes, const StringList& texts) {
+         app.returns.reasoncodelist = codes;
+         app.returns.reasonnamelist = texts;
+         return app.returns.savereasons();
+       }},
+      {"returns: the machines saved", "_MACHINE",
+       [](Application& app, const StringList& codes, const StringList& texts) {
+         app.returns.machinecodelist = codes;
+         app.returns.machinenamelist = texts;
+         return app.returns.savemachines();
+       }},
+      {"returns: the non-tolerance reasons saved", "_NTOL",
+       [](Application& app, const StringList& codes, const StringList& texts) {
+         app.returns.nontolcodelist = codes;
+         app.returns.nontolnamelist = texts;
+         return app.returns.savenontol();
+       }},
+  };
+  runlistsaves(saves);
+}
+
+TEST_F(SettingsGroupCut, CommonMessages) {
+  const std::vector<ListSave> saves = {
+      {"common options: the frame product messages saved", "_FPC",
+       [](Application& app, const StringList& codes, const StringList& texts) {
+         app.common.FrameProdcodelist = codes;
+         app.common.FrameProdmesslist = texts;
+         return app.common.SaveFrameProdMess();
+       }},
+      {"common options: the lens product messages saved", "_LPC",
+       [](Application& app, const StringList& codes, const StringList& texts) {
+         app.common.LensProdcodelist = codes;
+         app.common.LensProdmesslist = texts;
+         return app.common.SaveLensProdMess();
+       }},
+      {"common options: the lens maker messages saved", "_LOC",
+       [](Application& app, const StringList& codes, const StringList& texts) {
+         app.common.lensOEcodelist = codes;
+         app.common.lensOEMesslist = texts;
+         return app.common.SaveLensOEMess();
+       }},
+  };
+  runlistsaves(saves);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/transactionscope.h"
+#include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
 #include "tests/recordtables/mysqljarfixture.h"
@@ -177,6 +179,128 @@ TEST_F(MysqlJarTest, KeyViolationAmongLoadedRowsDropsThePendingChanges) {
   EXPECT_EQ(err().errormess, "Write record error Key violation.");
   EXPECT_FALSE(t->UpdatesPending());
   EXPECT_EQ(t->updatemode, '0');
+}
+
+// A batch the server took only in part leaves the loaded rows stale: a new
+// row whose key matches one of them is checked against the server's rows,
+// not refused on the word of rows the server may no longer hold; a key the
+// server does hold is still refused, and nothing of it is sent.
+TEST_F(MysqlJarTest, ANewRowOnRowsAFailedBatchLeftStaleIsCheckedAgainstTheServer) {
+  makeitems();
+  db.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+  struct Case {
+    const char* key;
+    bool serverlost;  // the server no longer holds the loaded row of that key
+    bool written;
+    const char* stored;  // the key's text on the server afterwards
+  };
+  const Case cases[] = {
+      {"G1", true, true, "again"},      // a stale row only: the server's rows decide
+      {"G2", false, false, "batched"},  // the batch's row the server kept
+      {"A100", false, false, "first"},  // a row the server held all along
+      {"G3", false, true, "again"},     // no clash: nothing read, the stale rows stay loaded
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto t = openitems();
+    t->flushcount = 5;
+    for (const char* code : {"G1", "G2", "R1"}) {
+      ASSERT_TRUE(t->setupdatemode(false));
+      t->fieldvalues = {code, "batched", "1", ""};
+      ASSERT_TRUE(t->writerecord()) << err().errormess;
+    }
+    EXPECT_FALSE(t->forceflush());
+    ASSERT_TRUE(t->rowsstale());
+    ASSERT_EQ(cell("SELECT COUNT(*) FROM items WHERE code IN ('G1','G2')"), "2");
+    if (c.serverlost) db.exec(std::string("DELETE FROM items WHERE code='") + c.key + "'");
+    const int32_t loaded = t->numberofrecords();
+    err().clearerror();
+    ASSERT_TRUE(t->setupdatemode(false)) << err().errormess;
+    t->fieldvalues = {c.key, "again", "2", ""};
+    EXPECT_EQ(t->writerecord(), c.written) << err().errormess;
+    if (!c.written) {
+      EXPECT_EQ(err().errormess, "Write record error Key violation.");
+    }
+    const bool clashed = std::string(c.key) != "G3";
+    EXPECT_EQ(t->rowsstale(), !clashed);
+    if (!clashed) {
+      EXPECT_EQ(t->numberofrecords(), loaded + 1);
+    }
+    EXPECT_TRUE(t->forceflush()) << err().errormess;
+    EXPECT_EQ(cell(std::string("SELECT descr FROM items WHERE code='") + c.key + "'"), c.stored);
+    db.exec("DELETE FROM items WHERE code IN ('G1','G2','G3')");
+  }
+}
+
+// Inside a unit of work its caller holds open, the loaded rows are the
+// caller's to count: a clash with a stale row is refused as before, and
+// nothing is read.
+TEST_F(MysqlJarTest, ANewRowInsideACallersUnitIsRefusedOnAStaleRowWithoutReadingAgain) {
+  makeitems();
+  db.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+  auto t = openitems();
+  t->flushcount = 5;
+  for (const char* code : {"G1", "R1"}) {
+    ASSERT_TRUE(t->setupdatemode(false));
+    t->fieldvalues = {code, "batched", "1", ""};
+    ASSERT_TRUE(t->writerecord()) << err().errormess;
+  }
+  EXPECT_FALSE(t->forceflush());
+  db.exec("DELETE FROM items WHERE code='G1'");
+  const int32_t loaded = t->numberofrecords();
+  ASSERT_NE(t->mysqldb, nullptr);
+  ASSERT_NE(t->mysqldb->link(), nullptr);
+  {
+    TTransactionScope unit(*t->mysqldb->link(), "caller");
+    err().clearerror();
+    ASSERT_TRUE(t->setupdatemode(false)) << err().errormess;
+    t->fieldvalues = {"G1", "again", "2", ""};
+    EXPECT_FALSE(t->writerecord());
+    EXPECT_EQ(err().errormess, "Write record error Key violation.");
+    EXPECT_EQ(t->numberofrecords(), loaded);
+    EXPECT_TRUE(t->rowsstale());
+  }
+  // Once the unit is over, the same row is judged on the server's rows.
+  ASSERT_TRUE(t->setupdatemode(false)) << err().errormess;
+  t->fieldvalues = {"G1", "again", "2", ""};
+  EXPECT_TRUE(t->writerecord()) << err().errormess;
+  EXPECT_TRUE(t->forceflush()) << err().errormess;
+  EXPECT_EQ(cell("SELECT descr FROM items WHERE code='G1'"), "again");
+}
+
+// When the rows cannot be read to judge the clash, the new row is refused
+// saying so, and nothing of it is left to reach the server later.
+TEST_F(MysqlJarTest, ANewRowWhoseClashCannotBeCheckedIsRefusedSayingWhy) {
+  makeitems();
+  db.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+  auto t = openitems();
+  t->flushcount = 5;
+  for (const char* code : {"G1", "R1"}) {
+    ASSERT_TRUE(t->setupdatemode(false));
+    t->fieldvalues = {code, "batched", "1", ""};
+    ASSERT_TRUE(t->writerecord()) << err().errormess;
+  }
+  EXPECT_FALSE(t->forceflush());
+  db.exec("DELETE FROM items WHERE code='G1'");
+  db.exec("RENAME TABLE items TO elsewhere");
+  err().clearerror();
+  ASSERT_TRUE(t->setupdatemode(false)) << err().errormess;
+  t->fieldvalues = {"G1", "again", "2", ""};
+  EXPECT_FALSE(t->writerecord());
+  // The read's own failure first, then the refusal it led to.
+  EXPECT_NE(err().errormess.find("doesn't exist"), std::string::npos) << err().errormess;
+  EXPECT_NE(err().lasterror().find("could not be read again to check the new row's key"), std::string::npos)
+      << err().lasterror();
+  EXPECT_FALSE(t->UpdatesPending());
+  db.exec("RENAME TABLE elsewhere TO items");
+  EXPECT_TRUE(t->forceflush()) << err().errormess;
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM items WHERE code='G1'"), "0");
 }
 
 // A change dropped by an apply on the way to a find is kept for the
