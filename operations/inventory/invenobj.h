@@ -25,6 +25,7 @@
 // failures in Txerrlog, the open log or the table layer's error record.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -134,6 +135,10 @@ class tInvenObj : public tzybusinessobject {
   bool diffdecimalpoint = false;
   char localdecimalpoint = '.';
   char invdecimalpoint = '.';
+  // How long a movement waits before it writes a refused or lost line once
+  // more (the line's time is part of its key).
+  static constexpr std::chrono::milliseconds kTxRetryWait{1000};
+  std::chrono::milliseconds txretrywait = kTxRetryWait;
 
   // ---- lifecycle and item headers (invenobj.cpp) ----
   void OpenInventory(const std::string& userid);

@@ -70,10 +70,10 @@ bool tInvenObj::writetx(int64_t txnum, const std::string& prodcode, char32_t txt
     t->d.OperatorID = Operatorid;
     const invtxdefn row = t->d;
     // A line the server refuses (another line of the item took its second,
-    // even after the table's own move) is tried once more a second later.
+    // even after the table's own move) is tried once more after txretrywait.
     for (int attempt = 0; attempt < 2 && !written; ++attempt) {
       if (attempt > 0) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::this_thread::sleep_for(txretrywait);
         t->d = row;
         t->d.DateTime = stamp.empty() ? std::string() : (t->overridetime.empty() ? datetimetoyymmddhhmmss(Now()) : t->overridetime);
       }
