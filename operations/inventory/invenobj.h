@@ -319,6 +319,10 @@ class tInvenObj : public tzybusinessobject {
 
   // ---- consignment (invenobj_consign.cpp) ----
   bool openconsignmentconfig();
+  // The level of item `code` in `consignment` changed by qty (never below
+  // 0) and its cost set, with a line when either changed; a missing row is
+  // added at qty, without a line. False when the change was not made (a
+  // line in Txerrlog, or the layer's error, says why).
   bool consignmentadd(int64_t txnum, const std::string& consignment, const std::string& code, int32_t qty,
                       double cost, const std::string& reference);
   bool consignmentsetlevel(const std::string&, const std::string&, int32_t, const std::string&) { return false; }
