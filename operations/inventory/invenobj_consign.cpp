@@ -51,7 +51,11 @@ bool tInvenObj::consignmentadd(int64_t txnum, const std::string& consignment, co
     c->d.invencode = code;
     c->d.level = qty;
     c->d.cost = cost;
-    return c->adddata() && held.commit();
+    if (!c->adddata()) return false;
+    if (held.commit()) return true;
+    // The layer has no word of a commit it did not make.
+    addtxerror(held.error() + " " + consignment + "*" + code);
+    return false;
   }
   consignmentdefn& row = c->d;
   bool changed = false;

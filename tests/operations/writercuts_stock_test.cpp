@@ -84,7 +84,7 @@ class StockWriterCuts : public OpWriterCuts {
           const size_t errors = inv.Txerrlog.size();
           const bool ok = inv.consignmentadd(0, "X1", kItem, qty, cost, "CA");
           std::string said = inv.Txerrlog.size() > errors ? inv.Txerrlog.back() : layererror();
-          return test::Outcome{ok, "", ok ? "" : said.empty() ? "told false" : said};
+          return test::Outcome{ok, "", ok ? "" : said};
         },
         [](Objects&) {
           quick();
