@@ -115,6 +115,10 @@ class tmysqljartable : public tjartable {
   TDateTime lastreloadtime = 0;
   bool SuppressPostError = true;
   bool repeatlastsql = false;
+  // The bound (ms) of the random wait before a read lost with its link is
+  // run once more, so that programs cut off together do not retry in step.
+  static constexpr int32_t kRelinkWaitMs = 2000;
+  int32_t relinkwaitms = kRelinkWaitMs;
   bool temporarytable = false;
   std::string log_user;
   std::string log_func;

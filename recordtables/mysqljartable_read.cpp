@@ -172,7 +172,7 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
       in_->inladder = true;
       try {
         if (asciicontainsnocase(msg, "Connect") || asciicontainsnocase(msg, "Closed ")) {
-          randomwait(2000);
+          randomwait(relinkwaitms);
           try {
             q->Open();
             result = true;

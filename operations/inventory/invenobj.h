@@ -25,6 +25,7 @@
 // failures in Txerrlog, the open log or the table layer's error record.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -134,6 +135,10 @@ class tInvenObj : public tzybusinessobject {
   bool diffdecimalpoint = false;
   char localdecimalpoint = '.';
   char invdecimalpoint = '.';
+  // How long a movement waits before it writes a refused or lost line once
+  // more (the line's time is part of its key).
+  static constexpr std::chrono::milliseconds kTxRetryWait{1000};
+  std::chrono::milliseconds txretrywait = kTxRetryWait;
 
   // ---- lifecycle and item headers (invenobj.cpp) ----
   void OpenInventory(const std::string& userid);
@@ -318,6 +323,10 @@ class tInvenObj : public tzybusinessobject {
 
   // ---- consignment (invenobj_consign.cpp) ----
   bool openconsignmentconfig();
+  // The level of item `code` in `consignment` changed by qty (never below
+  // 0) and its cost set, with a line when either changed; a missing row is
+  // added at qty, without a line. False when the change was not made (a
+  // line in Txerrlog, or the layer's error, says why).
   bool consignmentadd(int64_t txnum, const std::string& consignment, const std::string& code, int32_t qty,
                       double cost, const std::string& reference);
   bool consignmentsetlevel(const std::string&, const std::string&, int32_t, const std::string&) { return false; }

@@ -51,7 +51,11 @@ bool tInvenObj::consignmentadd(int64_t txnum, const std::string& consignment, co
     c->d.invencode = code;
     c->d.level = qty;
     c->d.cost = cost;
-    return c->adddata() && held.commit();
+    if (!c->adddata()) return false;
+    if (held.commit()) return true;
+    // The layer has no word of a commit it did not make.
+    addtxerror(held.error() + " " + consignment + "*" + code);
+    return false;
   }
   consignmentdefn& row = c->d;
   bool changed = false;
@@ -65,18 +69,21 @@ bool tInvenObj::consignmentadd(int64_t txnum, const std::string& consignment, co
   }
   if (!changed) return held.commit();
   const std::string prodcode = consignment + "*" + code;
+  // A change not made is answered false: its line says why.
   if (txnum < 1 && !ensuretxnum(txnum)) {
     addtxerror("no transaction number IS " + prodcode + " I");
-    return true;
+    return false;
   }
   tzyinvtx* t = zyinvtxobj();
   const std::string stamp = t && !t->overridetime.empty() ? t->overridetime : datetimetoyymmddhhmmss(Now());
   const int32_t newlevel = row.level;
   const std::string tail = txerrortail("IS", prodcode, U'I', txnum, qty, newlevel, reference);
-  if (writetx(txnum, prodcode, U'I', qty, newlevel, cost, "", reference, stamp, "IS") &&
-      writerow("consignment", [&]() { return c->updatedata(); }, tail) && !held.commit())
-    addtxerror(held.error() + tail);
-  return true;
+  if (!writetx(txnum, prodcode, U'I', qty, newlevel, cost, "", reference, stamp, "IS") ||
+      !writerow("consignment", [&]() { return c->updatedata(); }, tail))
+    return false;
+  if (held.commit()) return true;
+  addtxerror(held.error() + tail);
+  return false;
 }
 
 int32_t tInvenObj::readconsignframes(StringList* framecodes, StringList* codes) {

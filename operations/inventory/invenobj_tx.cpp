@@ -72,10 +72,10 @@ bool tInvenObj::writetx(int64_t txnum, const std::string& prodcode, char32_t txt
     t->d.OperatorID = Operatorid;
     const invtxdefn row = t->d;
     // A line the server refuses (another line of the item took its second,
-    // even after the table's own move) is tried once more a second later.
+    // even after the table's own move) is tried once more after txretrywait.
     for (int attempt = 0; attempt < 2 && !written; ++attempt) {
       if (attempt > 0) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::this_thread::sleep_for(txretrywait);
         t->d = row;
         t->d.DateTime = stamp.empty() ? std::string() : (t->overridetime.empty() ? datetimetoyymmddhhmmss(Now()) : t->overridetime);
       }
@@ -257,9 +257,18 @@ void tInvenObj::ClearUncounted(const std::string& startdate, const std::string& 
   const bool clearing = cmdlineparampresent("UPDATE");
   std::string sql = "Select * FROM inv_tx WHERE TXType = \"C\" and datetime >= " + zysqlliteral(startdate + "000000");
   if (!codeprefix.empty()) sql += " and CODE like " + zysqllikeprefix(codeprefix);
+  // A read that failed is no "nothing counted" nor "no items": the report
+  // would be wrong and counted items cleared. Both are read from the server,
+  // not answered by rows loaded before: a count made since must be seen.
+  std::string why;
+  t->repeatlastsql = true;
   try {
-    if (!t->runsql(sql)) return;
-  } catch (const std::exception&) {
+    if (!t->runsql(sql)) why = zylayererror();
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  if (!why.empty()) {
+    addtxerror("inv_tx read: " + why + " CU " + codeprefix);
     return;
   }
   std::set<std::string> counted;
@@ -271,24 +280,28 @@ void tInvenObj::ClearUncounted(const std::string& startdate, const std::string& 
   std::string items = "select * from inv_header";
   if (!codeprefix.empty()) items += " where code like " + zysqllikeprefix(codeprefix);
   StringList report, codes;
-  if (runheadersql(items, false)) {
-    for (bool more = h->gotofirst(); more; more = h->gotonext()) {
-      h->readdata();
-      if (counted.count(uppercasestr(h->d.code)) || h->d.currlevel == 0) continue;
-      codes.push_back(h->d.code);
-      std::string line;
-      for (const std::string& f : {h->d.code, h->d.description, inttostrsafe(h->d.currlevel),
-                                   floattostr2dp(h->d.currlevel * h->d.Supplier1cost)})
-        appenddelimitedfield(line, f, ',');
-      report.push_back(line);
-    }
+  h->repeatlastsql = true;
+  if (!runheadersql(items, false)) {
+    addtxerror("inv_header read: " + zylayererror() + " CU " + codeprefix);
+    return;
+  }
+  for (bool more = h->gotofirst(); more; more = h->gotonext()) {
+    h->readdata();
+    if (counted.count(uppercasestr(h->d.code)) || h->d.currlevel == 0) continue;
+    codes.push_back(h->d.code);
+    std::string line;
+    for (const std::string& f : {h->d.code, h->d.description, inttostrsafe(h->d.currlevel),
+                                 floattostr2dp(h->d.currlevel * h->d.Supplier1cost)})
+      appenddelimitedfield(line, f, ',');
+    report.push_back(line);
   }
   std::sort(codes.begin(), codes.end());
   if (clearing) {
     int64_t txnum = 0;
     for (const std::string& code : codes) Setstockcount(txnum, code, 0, "Clear Uncounted", "", kFamilyMatch);
   }
-  savelisttofile(report, zyfilesfolder + "clearuncounted.csv");
+  if (!savelisttofile(report, zyfilesfolder + "clearuncounted.csv"))
+    addtxerror("clearuncounted.csv not written to " + zyfilesfolder);
 }
 
 void tInvenObj::AddTxcode(int64_t& txnum, const std::string& code, const std::string& subdescrip,

@@ -181,7 +181,7 @@ void tzyinvtx::loadfields() {
     d.DateTime = nowstamp();
     // Keys are upper-cased, so codes differing in case would share a key.
     if (p == uppercasestr(lastprodcodeadded) && d.DateTime == lastdatetimeadded) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      std::this_thread::sleep_for(samesecondwait);
       d.DateTime = nowstamp();
     }
   }

@@ -21,6 +21,7 @@
 // file is named in the record-table error record (error 18).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,10 @@ class tzyinvtx : public tmysqljartable {
   invtxdefn d;
   std::string lastprodcodeadded;
   std::string lastdatetimeadded;
+  // How long an unstamped line of the item added last within the same
+  // second waits for a second, and so a key, of its own.
+  static constexpr std::chrono::milliseconds kSameSecondWait{1000};
+  std::chrono::milliseconds samesecondwait = kSameSecondWait;
   std::string overridetime;  // for the callers' issue operations; never set here
   bool writelogging = false;
   std::string logname;

@@ -138,9 +138,9 @@ TEST_F(Consignment, AMovementNotMadeLeavesTheConsignmentRowAlone) {
     EXPECT_EQ(level(c.code), "9");
     EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx"), "0");
   }
-  // A change of level needs its line too.
+  // A change of level needs its line too, and is answered false without it.
   QVRDataModule = nullptr;
-  EXPECT_TRUE(inv().consignmentadd(0, "X1", "L-ABC75+01.00+00.50", -1, 1, "OUT"));
+  EXPECT_FALSE(inv().consignmentadd(0, "X1", "L-ABC75+01.00+00.50", -1, 1, "OUT"));
   QVRDataModule = &conn_->module();
   EXPECT_EQ(row("X1*L-ABC75+01.00+00.50"), "4/1");
   EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx"), "0");
