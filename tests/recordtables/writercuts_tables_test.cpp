@@ -1,0 +1,451 @@
+// The business tables' own writers (a row added, a row updated), cut at
+// each of their statements in turn (see tests/support/writercuts.h): an
+// answer of success means the server holds the row, a failure leaves the
+// server as it was or names what it holds, and the same objects work again
+// once the server is back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "recordtables/jardatabase.h"
+#include "recordtables/tables/allocation.h"
+#include "recordtables/tables/backorder.h"
+#include "recordtables/tables/checkout.h"
+#include "recordtables/tables/customer.h"
+#include "recordtables/tables/cyclecount.h"
+#include "recordtables/tables/hotel.h"
+#include "recordtables/tables/inventoryheader.h"
+#include "recordtables/tables/invoice.h"
+#include "recordtables/tables/mapping.h"
+#include "recordtables/tables/opc.h"
+#include "recordtables/tables/poheader.h"
+#include "recordtables/tables/poitem.h"
+#include "recordtables/tables/posupplier.h"
+#include "recordtables/tables/returns.h"
+#include "recordtables/tables/safety.h"
+#include "recordtables/tables/stocktrans.h"
+#include "recordtables/tables/vca.h"
+#include "recordtables/tables/voucher.h"
+#include "recordtables/tables/workingday.h"
+#include "tests/recordtables/businessfixture.h"
+#include "tests/recordtables/writercutfixture.h"
+#include "tests/support/privateserver.h"
+#include "tests/support/writercuts.h"
+
+namespace brevanth {
+namespace {
+
+// One table's row writers: rows named by a number, the first two seeded.
+template <class T>
+struct Shape {
+  std::string name;
+  // Makes the table as the program makes it (none: made by the test).
+  std::function<bool(T&, tMysqlJardatabase&)> create = {};
+  // The row numbered n: its key and a few fields.
+  std::function<void(T&, int)> fill;
+  // What an update changes in a row read.
+  std::function<void(T&)> change;
+  std::function<bool(T&)> open = [](T& t) { return t.openprimary(kLab); };
+  std::function<bool(T&)> add = [](T& t) { return t.adddata(); };
+  // Row 2 found and written with its change.
+  std::function<bool(T&, const std::function<void(T&)>&)> update = [](T& t, const std::function<void(T&)>& change) {
+    if (!t.getself()) return false;
+    t.readdata();
+    change(t);
+    return t.updatedata();
+  };
+  std::vector<std::string> ignored = {};
+};
+
+class TableWriterCuts : public WriterCutFixture {
+ protected:
+  // The table made and seeded with rows 1 and 2 written by the program,
+  // kept aside in the database "seed" that each run's seed copies back.
+  // The cases: row 3 added, row 2 found and updated.
+  template <class T>
+  std::vector<test::WriterCase> rows(const Shape<T>& s) {
+    std::string table;
+    prepare(s, table);
+    if (table.empty()) return {};
+    std::vector<test::WriterCase> cases(2);
+    for (test::WriterCase& c : cases) {
+      c.databases = {kLab};
+      c.ignored = s.ignored;
+      c.seed = [table](test::PrivateServer& server) {
+        server.exec("DELETE FROM `" + table + "`; INSERT INTO `" + table + "` SELECT * FROM seed.`" + table + "`",
+                    kLab);
+      };
+      c.restartat = {1};
+    }
+    cases[0].name = s.name + ": a row added";
+    cases[0].make = [s](const test::ServerAddress& a, const std::filesystem::path& folder) {
+      return test::writer<Opened<T>>(open(s, a, folder), [s](Opened<T>& o) {
+        begin();
+        // As a store finds first: the rows are the server's before it writes.
+        if (!o.t.refresh()) return answer(false);
+        o.t.cleardata();
+        s.fill(o.t, 3);
+        return answer(s.add(o.t));
+      });
+    };
+    cases[1].name = s.name + ": a row updated";
+    cases[1].make = [s](const test::ServerAddress& a, const std::filesystem::path& folder) {
+      return test::writer<Opened<T>>(open(s, a, folder), [s](Opened<T>& o) {
+        begin();
+        o.t.cleardata();
+        s.fill(o.t, 2);
+        return answer(s.update(o.t, s.change));
+      });
+    };
+    return cases;
+  }
+
+  template <class T>
+  static std::unique_ptr<Opened<T>> open(const Shape<T>& s, const test::ServerAddress& a,
+                                         const std::filesystem::path& folder) {
+    auto o = std::make_unique<Opened<T>>();
+    o->db = connect(a, folder);
+    if (o->db) {
+      EXPECT_TRUE(s.open(o->t)) << said();
+    }
+    return o;
+  }
+
+  template <class T>
+  void prepare(const Shape<T>& s, std::string& table) {
+    if (s.create)
+      maketables([&s](tMysqlJardatabase& db) {
+        T t;
+        return s.create(t, db);
+      });
+    std::unique_ptr<Opened<T>> o = open(s, server_.address(), dir_.path());
+    ASSERT_TRUE(o->db && o->t.TableOpen) << said();
+    for (int n = 1; n <= 2; ++n) {
+      o->t.cleardata();
+      s.fill(o->t, n);
+      ASSERT_TRUE(s.add(o->t)) << s.name << ": " << said();
+    }
+    ASSERT_TRUE(o->t.forceflush()) << said();
+    table = o->t.tablename;
+    server_.exec("CREATE DATABASE IF NOT EXISTS seed");
+    server_.exec("CREATE TABLE `" + table + "` LIKE lab.`" + table + "`; INSERT INTO `" + table +
+                     "` SELECT * FROM lab.`" + table + "`",
+                 "seed");
+  }
+
+  template <class... T>
+  void runall(const Shape<T>&... shapes) {
+    std::vector<test::WriterCase> cases;
+    (
+        [&] {
+          for (test::WriterCase& c : rows(shapes)) cases.push_back(std::move(c));
+        }(),
+        ...);
+    if (::testing::Test::HasFatalFailure()) return;
+    run(cases);
+  }
+};
+
+std::string numbered(const std::string& prefix, int n) { return prefix + std::to_string(n); }
+
+// ---- stock ----
+
+const Shape<tzyinvtx> kStockTransactions{
+    .name = "stock transaction",
+    .create = [](tzyinvtx& t, tMysqlJardatabase& db) { return t.createinvtxtable(db); },
+    .fill =
+        [](tzyinvtx& t, int n) {
+          t.d.prodcode = numbered("ITEM", n);
+          t.d.DateTime = "240601101500";
+          t.d.txtype = U'R';
+          t.d.Txnum = n;
+          t.d.Qty = 5;
+          t.d.Reference = "PO1";
+        },
+    .change = [](tzyinvtx& t) { t.d.Qty = 9; },
+};
+
+const Shape<tzyinvalloc> kAllocations{
+    .name = "allocation",
+    .create = [](tzyinvalloc& t, tMysqlJardatabase& db) { return t.createinvalloctable(db); },
+    .fill =
+        [](tzyinvalloc& t, int n) {
+          t.d.invencode = numbered("ITEM", n);
+          t.d.jobnum = numbered("100", n);
+          t.d.linenum = "1";
+          t.d.quantity = 2;
+          t.d.lastupdated = "240601101500";
+        },
+    .change = [](tzyinvalloc& t) { t.d.quantity = 4; },
+};
+
+const Shape<tzyinvback> kBackorders{
+    .name = "back order",
+    .create = [](tzyinvback& t, tMysqlJardatabase& db) { return t.createinvbacktable(db); },
+    .fill =
+        [](tzyinvback& t, int n) {
+          t.d.origjobnum = numbered("100", n);
+          t.d.lineno = "1";
+          t.d.customer = "C1";
+          t.d.entrydate = "240601";
+          t.d.invencode = numbered("ITEM", n);
+          t.d.origqty = 3;
+          t.d.backorder = 3;
+          t.d.created = "2406011015";
+        },
+    .change = [](tzyinvback& t) { t.d.backorder = 1; },
+};
+
+const Shape<tzyinvOPC> kOPCs{
+    .name = "OPC",
+    .create = [](tzyinvOPC& t, tMysqlJardatabase& db) { return t.createinvopctable(db); },
+    .fill =
+        [](tzyinvOPC& t, int n) {
+          t.d.OPCcode = numbered("OPC", n);
+          t.d.OPCForm = U'F';
+          t.d.InvheaderKey = numbered("ITEM", n);
+          t.d.OPCSource = "S";
+        },
+    .change = [](tzyinvOPC& t) { t.d.OPCSource = "T"; },
+};
+
+const Shape<tzyinvheader> kInventoryHeaders{
+    .name = "inventory header",
+    .create = [](tzyinvheader& t, tMysqlJardatabase& db) { return t.createinvheadertable(db); },
+    .fill =
+        [](tzyinvheader& t, int n) {
+          t.d.code = numbered("ITEM", n);
+          t.d.description = "Lens";
+          t.d.currlevel = 10;
+          t.d.Createddate = "2406011015";
+        },
+    .change = [](tzyinvheader& t) { t.d.currlevel = 12; },
+};
+
+const Shape<tzycyclecount> kCycleCounts{
+    .name = "cycle count",
+    .create = [](tzycyclecount& t, tMysqlJardatabase& db) { return t.createcyclecounttable(db); },
+    .fill =
+        [](tzycyclecount& t, int n) {
+          t.d.countnum = 7;
+          t.d.linenum = n;
+          t.d.Location = "A1";
+          t.d.Datetime = "240601101500";
+          t.d.Invcode = numbered("ITEM", n);
+          t.d.ExpLevel = 4;
+        },
+    .change = [](tzycyclecount& t) { t.d.Counted = 3; },
+};
+
+TEST_F(TableWriterCuts, Stock) {
+  runall(kStockTransactions, kAllocations, kBackorders, kOPCs, kInventoryHeaders, kCycleCounts);
+}
+
+// ---- purchase orders, invoices and vouchers ----
+
+const Shape<tzypoheader> kPurchaseOrders{
+    .name = "purchase order header",
+    .create = [](tzypoheader& t, tMysqlJardatabase& db) { return t.createpoheadertable(db); },
+    .fill =
+        [](tzypoheader& t, int n) {
+          t.d.ponum = std::to_string(n);
+          t.d.podate = "240601101500";
+          t.d.posupplier = "SUP";
+          t.d.postatus = U'A';
+        },
+    .change = [](tzypoheader& t) { t.d.postatus = U'C'; },
+    .add = [](tzypoheader& t) { return t.addnumbered(); },
+};
+
+const Shape<tzypoitem> kPurchaseOrderLines{
+    .name = "purchase order line",
+    .create = [](tzypoitem& t, tMysqlJardatabase& db) { return t.createpoitemtable(db); },
+    .fill =
+        [](tzypoitem& t, int n) {
+          t.d.ponum = 5;
+          t.d.lineno = n;
+          t.d.item_prodcode = numbered("ITEM", n);
+          t.d.item_qtyordered = 6;
+          t.d.item_status = U'O';
+        },
+    .change = [](tzypoitem& t) { t.d.item_qtydelivered = 6; },
+};
+
+const Shape<tzyposupplier> kSuppliers{
+    .name = "purchase order supplier",
+    .create = [](tzyposupplier& t, tMysqlJardatabase& db) { return t.createposuppliertable(db); },
+    .fill =
+        [](tzyposupplier& t, int n) {
+          t.d.posupp_code = numbered("SUP", n);
+          t.d.posupp_name = "Supplier";
+          t.d.poSupp_CurrentPONum = n;
+        },
+    .change = [](tzyposupplier& t) { t.d.poSupp_CurrentPONum = 9; },
+};
+
+const Shape<tzyinvoice> kInvoices{
+    .name = "invoice",
+    .create = [](tzyinvoice& t, tMysqlJardatabase& db) { return t.createinvoicetable(db); },
+    .fill =
+        [](tzyinvoice& t, int n) {
+          t.d.jobnum = 100 + n;
+          t.d.delaccount = "C1";
+          t.d.invaccount = "C1";
+          t.d.orderid = numbered("ORDER", n);
+          t.d.invoicedate = "240601";
+          t.d.invoice = 1000 + n;
+          t.d.beforevat = 10;
+        },
+    .change = [](tzyinvoice& t) { t.d.PaidStatus = U'P'; },
+    .add = [](tzyinvoice& t) { return t.add_data(); },
+};
+
+const Shape<tzyvoucher> kVouchers{
+    .name = "voucher",
+    .create = [](tzyvoucher& t, tMysqlJardatabase& db) { return t.createvouchertable(db); },
+    .fill =
+        [](tzyvoucher& t, int n) {
+          t.d.code = numbered("V", n);
+          t.d.Actiontype = "D";
+          t.d.Offerpc = 10;
+          t.d.Startdate = "240101";
+          t.d.Enddate = "241231";
+        },
+    .change = [](tzyvoucher& t) { t.d.Offerpc = 20; },
+};
+
+TEST_F(TableWriterCuts, OrdersAndInvoices) {
+  runall(kPurchaseOrders, kPurchaseOrderLines, kSuppliers, kInvoices, kVouchers);
+}
+
+// ---- the lab's tables ----
+
+const Shape<tzycustomer> kCustomers{
+    .name = "customer",
+    .fill =
+        [](tzycustomer& t, int n) {
+          t.d.account = numbered("C", n);
+          t.d.name = "Optician";
+          t.d.match = "OPTICIAN";
+        },
+    .change = [](tzycustomer& t) { t.d.name = "Optician Ltd"; },
+};
+
+const Shape<tzycheckout> kCheckouts{
+    .name = "checkout",
+    .create = [](tzycheckout& t, tMysqlJardatabase& db) { return t.createCheckouttable(db); },
+    .fill =
+        [](tzycheckout& t, int n) {
+          t.d.Checkoutnum = 4;
+          t.d.Linenum = n;
+          t.d.Roomkey = "A1010101";
+          t.d.Created = "240601101500";
+          t.d.Jobnum = 100 + n;
+        },
+    .change = [](tzycheckout& t) { t.d.Closed = "240602101500"; },
+};
+
+const Shape<tzyhotel> kHotel{
+    .name = "hotel room",
+    .create = [](tzyhotel& t, tMysqlJardatabase& db) { return t.createhoteltable(db); },
+    .fill =
+        [](tzyhotel& t, int n) {
+          t.d.AisleID = "A1";
+          t.d.Bay = "01";
+          t.d.Shelf = "01";
+          t.d.Box = "01";
+          t.d.Position = numbered("0", n);
+        },
+    .change = [](tzyhotel& t) { t.d.Jobnum = 77; },
+};
+
+const Shape<tzymapping> kMappings{
+    .name = "mapping",
+    .create = [](tzymapping& t, tMysqlJardatabase& db) { return t.createmappingtable(db); },
+    .fill =
+        [](tzymapping& t, int n) {
+          t.d.internalcode = numbered("IN", n);
+          t.d.externalcode = numbered("EX", n);
+          t.d.mappingtype = U'A';
+        },
+    .change = [](tzymapping& t) { t.d.notes = "checked"; },
+    // Found by the external code, as the program keeps it.
+    .open = [](tzymapping& t) { return t.opensecondary(kLab); },
+    .add =
+        [](tzymapping& t) {
+          const std::string internal = t.d.internalcode, external = t.d.externalcode;
+          return t.recordopcmapping(internal, external, "from order 5");
+        },
+};
+
+TEST_F(TableWriterCuts, LabTables) {
+  server_.exec(test::kCustomerTableDdl, kLab);
+  runall(kCustomers, kCheckouts, kHotel, kMappings);
+}
+
+const Shape<tzyreturn> kReturns{
+    .name = "return",
+    .create = [](tzyreturn& t, tMysqlJardatabase& db) { return t.createreturntable(db); },
+    .fill =
+        [](tzyreturn& t, int n) {
+          t.d.jobnum = 100 + n;
+          t.d.lineno = 1;
+          t.d.Rejected = "240601101500";
+          t.d.Reasoncode = "SC";
+          t.d.Qty = 1;
+        },
+    .change = [](tzyreturn& t) { t.d.Comment = "scratched"; },
+};
+
+const Shape<tzysafety> kSafety{
+    .name = "safety",
+    .create = [](tzysafety& t, tMysqlJardatabase& db) { return t.createsafetytable(db); },
+    .fill =
+        [](tzysafety& t, int n) {
+          t.d.jobnum = 100 + n;
+          t.d.del_account = "C1";
+          t.d.entered = "240601101500";
+        },
+    .change = [](tzysafety& t) { t.d.statuscode = 2; },
+};
+
+const Shape<tzyvca> kVcas{
+    .name = "VCA",
+    .create = [](tzyvca& t, tMysqlJardatabase& db) { return t.createvcatable(db); },
+    .fill =
+        [](tzyvca& t, int n) {
+          t.d.orderid = numbered("ORDER", n);
+          t.d.jobnum = 100 + n;
+          t.d.updated = "2406011015";
+          t.d.tracedata = "TRCFMT=1";
+        },
+    .change = [](tzyvca& t) { t.d.tracedata = "TRCFMT=2"; },
+};
+
+const Shape<tzyworkingday> kWorkingDays{
+    .name = "working day",
+    .create = [](tzyworkingday& t, tMysqlJardatabase& db) { return t.createworkingdaytable(db); },
+    .fill =
+        [](tzyworkingday& t, int n) {
+          t.d.yymmdd = numbered("24060", n);
+          t.d.workingdaystr = std::to_string(100 + n);
+        },
+    .change = [](tzyworkingday& t) { t.d.workingdaystr = "150"; },
+    // The date's row found first, then changed or added.
+    .add = [](tzyworkingday& t) { return t.setworkingday(t.d.yymmdd, std::stoi(t.d.workingdaystr)); },
+    .update =
+        [](tzyworkingday& t, const std::function<void(tzyworkingday&)>& change) {
+          change(t);
+          return t.setworkingday(t.d.yymmdd, std::stoi(t.d.workingdaystr));
+        },
+};
+
+TEST_F(TableWriterCuts, JobTables) { runall(kReturns, kSafety, kVcas, kWorkingDays); }
+
+}  // namespace
+}  // namespace brevanth
