@@ -26,6 +26,7 @@
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/poitem.h"
 #include "recordtables/tables/posupplier.h"
+#include "recordtables/tables/prices.h"
 #include "recordtables/tables/returns.h"
 #include "recordtables/tables/safety.h"
 #include "recordtables/tables/stocktrans.h"
@@ -60,6 +61,16 @@ struct Shape {
     return t.updatedata();
   };
   std::vector<std::string> ignored = {};
+  // The table's other writers, each a case of its own on the same seed.
+  struct Operation {
+    std::string name;
+    // Its answer: answer(ok, value) of what it wrote or handed out.
+    std::function<test::Outcome(T&)> run;
+  };
+  std::vector<Operation> operations = {};
+  // Whether the plain add and update are cases (not when another table
+  // already cuts them).
+  bool rowwriters = true;
 };
 
 class TableWriterCuts : public WriterCutFixture {
@@ -72,36 +83,42 @@ class TableWriterCuts : public WriterCutFixture {
     std::string table;
     prepare(s, table);
     if (table.empty()) return {};
-    std::vector<test::WriterCase> cases(2);
-    for (test::WriterCase& c : cases) {
+    std::vector<test::WriterCase> cases;
+    auto add = [&](const std::string& name, std::function<test::Outcome(T&)> op) {
+      test::WriterCase c;
+      c.name = s.name + ": " + name;
       c.databases = {kLab};
       c.ignored = s.ignored;
       c.seed = [table](test::PrivateServer& server) {
         server.exec("DELETE FROM `" + table + "`; INSERT INTO `" + table + "` SELECT * FROM seed.`" + table + "`",
                     kLab);
       };
+      c.make = [s, op](const test::ServerAddress& a, const std::filesystem::path& folder) {
+        return test::writer<Opened<T>>(open(s, a, folder), [op](Opened<T>& o) {
+          begin();
+          return op(o.t);
+        });
+      };
       c.restartat = {1};
-    }
-    cases[0].name = s.name + ": a row added";
-    cases[0].make = [s](const test::ServerAddress& a, const std::filesystem::path& folder) {
-      return test::writer<Opened<T>>(open(s, a, folder), [s](Opened<T>& o) {
-        begin();
+      cases.push_back(std::move(c));
+    };
+    if (s.rowwriters) {
+      add("a row added", [s](T& t) {
         // As a store finds first: the rows are the server's before it writes.
-        if (!o.t.refresh()) return answer(false);
-        o.t.cleardata();
-        s.fill(o.t, 3);
-        return answer(s.add(o.t));
+        if (!t.refresh()) return answer(false);
+        t.cleardata();
+        s.fill(t, 3);
+        return answer(s.add(t));
       });
-    };
-    cases[1].name = s.name + ": a row updated";
-    cases[1].make = [s](const test::ServerAddress& a, const std::filesystem::path& folder) {
-      return test::writer<Opened<T>>(open(s, a, folder), [s](Opened<T>& o) {
-        begin();
-        o.t.cleardata();
-        s.fill(o.t, 2);
-        return answer(s.update(o.t, s.change));
+      add("a row updated", [s](T& t) {
+        t.cleardata();
+        s.fill(t, 2);
+        return answer(s.update(t, s.change));
       });
-    };
+    }
+    for (const typename Shape<T>::Operation& op : s.operations) {
+      add(op.name, op.run);
+    }
     return cases;
   }
 
@@ -244,6 +261,43 @@ const Shape<tzycyclecount> kCycleCounts{
 
 TEST_F(TableWriterCuts, Stock) {
   runall(kStockTransactions, kAllocations, kBackorders, kOPCs, kInventoryHeaders, kCycleCounts);
+}
+
+// ---- prices ----
+
+const Shape<tzyprices> kPrices{
+    .name = "prices",
+    .fill =
+        [](tzyprices& t, int n) {
+          t.d.customerid = "C1";
+          t.d.productid = numbered("P", n);
+          t.d.pricegrid = "A";
+          t.d.prices = "10|";
+          t.d.discounts = "5";
+        },
+    .change = [](tzyprices& t) { t.d.prices = "12|"; },
+    .operations =
+        {
+            {"a row deleted",
+             [](tzyprices& t) {
+               t.cleardata();
+               t.d.customerid = "C1";
+               t.d.productid = "P2";
+               if (!t.getself()) return answer(false);
+               t.readdata();
+               return answer(t.deleterecord());
+             }},
+            {"a customer's products deleted",
+             [](tzyprices& t) { return answer(t.deletepricesforcustomerproductlist("C1", {"P1"})); }},
+            {"a discount changed", [](tzyprices& t) { return answer(t.setdiscount("C1", "P2", "15%")); }},
+            {"a discount added", [](tzyprices& t) { return answer(t.setdiscount("C1", "P9", "7")); }},
+            {"a discount removed", [](tzyprices& t) { return answer(t.setdiscount("C1", "P1", "")); }},
+        },
+};
+
+TEST_F(TableWriterCuts, Prices) {
+  server_.exec(test::kPricesTableDdl, kLab);
+  runall(kPrices);
 }
 
 // ---- purchase orders, invoices and vouchers ----
