@@ -15,20 +15,26 @@
 #include "recordtables/jardatabase.h"
 #include "recordtables/tables/allocation.h"
 #include "recordtables/tables/backorder.h"
+#include "recordtables/tables/chase.h"
 #include "recordtables/tables/checkout.h"
+#include "recordtables/tables/consignment.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/cyclecount.h"
+#include "recordtables/tables/erp.h"
 #include "recordtables/tables/hotel.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/tables/invoice.h"
 #include "recordtables/tables/mapping.h"
+#include "recordtables/tables/message.h"
 #include "recordtables/tables/opc.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/poitem.h"
 #include "recordtables/tables/posupplier.h"
 #include "recordtables/tables/prices.h"
+#include "recordtables/tables/promotion.h"
 #include "recordtables/tables/returns.h"
 #include "recordtables/tables/safety.h"
+#include "recordtables/tables/statistics.h"
 #include "recordtables/tables/stocktrans.h"
 #include "recordtables/tables/vca.h"
 #include "recordtables/tables/voucher.h"
@@ -40,6 +46,21 @@
 
 namespace brevanth {
 namespace {
+
+// The partial state a failure may leave and name.
+using Partial = std::function<bool(const test::Snapshot&, const test::Outcome&)>;
+
+// Another writer of a table, a case of its own on the table's seed.
+template <class T>
+struct Operation {
+  Operation(std::string name, std::function<test::Outcome(T&)> run, Partial partial = nullptr)
+      : name(std::move(name)), run(std::move(run)), partial(std::move(partial)) {}
+  std::string name;
+  // Its answer: answer(ok, value) of what it wrote or handed out.
+  std::function<test::Outcome(T&)> run;
+  // None: a failure must leave the start state.
+  Partial partial;
+};
 
 // One table's row writers: rows named by a number, the first two seeded.
 template <class T>
@@ -61,13 +82,8 @@ struct Shape {
     return t.updatedata();
   };
   std::vector<std::string> ignored = {};
-  // The table's other writers, each a case of its own on the same seed.
-  struct Operation {
-    std::string name;
-    // Its answer: answer(ok, value) of what it wrote or handed out.
-    std::function<test::Outcome(T&)> run;
-  };
-  std::vector<Operation> operations = {};
+  // The table's other writers.
+  std::vector<Operation<T>> operations = {};
   // Whether the plain add and update are cases (not when another table
   // already cuts them).
   bool rowwriters = true;
@@ -84,8 +100,9 @@ class TableWriterCuts : public WriterCutFixture {
     prepare(s, table);
     if (table.empty()) return {};
     std::vector<test::WriterCase> cases;
-    auto add = [&](const std::string& name, std::function<test::Outcome(T&)> op) {
+    auto add = [&](const std::string& name, std::function<test::Outcome(T&)> op, Partial partial = nullptr) {
       test::WriterCase c;
+      c.partial = std::move(partial);
       c.name = s.name + ": " + name;
       c.databases = {kLab};
       c.ignored = s.ignored;
@@ -96,6 +113,9 @@ class TableWriterCuts : public WriterCutFixture {
       c.make = [s, op](const test::ServerAddress& a, const std::filesystem::path& folder) {
         return test::writer<Opened<T>>(open(s, a, folder), [op](Opened<T>& o) {
           begin();
+          // The same query within a minute is answered from the rows loaded
+          // before: the run reads the server's.
+          o.t.clearlastsql();
           return op(o.t);
         });
       };
@@ -116,8 +136,8 @@ class TableWriterCuts : public WriterCutFixture {
         return answer(s.update(t, s.change));
       });
     }
-    for (const typename Shape<T>::Operation& op : s.operations) {
-      add(op.name, op.run);
+    for (const Operation<T>& op : s.operations) {
+      add(op.name, op.run, op.partial);
     }
     return cases;
   }
@@ -298,6 +318,239 @@ const Shape<tzyprices> kPrices{
 TEST_F(TableWriterCuts, Prices) {
   server_.exec(test::kPricesTableDdl, kLab);
   runall(kPrices);
+}
+
+// ---- promotions ----
+
+const Shape<tzyadvname> kPromotions{
+    .name = "promotion",
+    .create = [](tzyadvname& t, tMysqlJardatabase& db) { return t.createadvnametable(db); },
+    .fill =
+        [](tzyadvname& t, int n) {
+          t.d.name = numbered("PROMO", n);
+          t.d.descrip = "Spring";
+          t.d.startdate = "240101";
+          t.d.enddate = "241231";
+          t.d.quantity = 10;
+        },
+    .change = [](tzyadvname& t) { t.d.active = true; },
+};
+
+const Shape<tzyadvcustomer> kAllowances{
+    .name = "promotion allowance",
+    .create = [](tzyadvcustomer& t, tMysqlJardatabase& db) { return t.createadvcustomertable(db); },
+    .fill =
+        [](tzyadvcustomer& t, int n) {
+          t.d.name = "PROMO1";
+          t.d.customer = numbered("C", n);
+          t.d.productcode = "P1";
+          t.d.allowed = 10;
+          t.d.used = 1;
+          t.d.paidfor = true;
+          t.d.advpaid = 5;
+        },
+    .change = [](tzyadvcustomer& t) { t.d.allowed = 12; },
+    .operations = {{"its use counted",
+                    [](tzyadvcustomer& t) { return answer(t.updatecustomerdata("C2", "PROMO1", "P1", 2)); }}},
+};
+
+const Shape<tzyadvtrail> kPromotionTrail{
+    .name = "promotion trail",
+    .create = [](tzyadvtrail& t, tMysqlJardatabase& db) { return t.createadvtrailtable(db); },
+    .fill =
+        [](tzyadvtrail& t, int n) {
+          t.d.trailid = U'M';
+          t.d.jobnum = 40 + n;
+          t.d.linenum = 1;
+          t.d.name = "PROMO1";
+          t.d.customer = "C1";
+          t.d.entered = "240601";
+          t.d.qty = 10;
+          t.d.used = 1;
+        },
+    .change = [](tzyadvtrail& t) { t.d.comment = "renewed"; },
+    .operations = {{"an allowance's use counted", [](tzyadvtrail& t) { return answer(t.updateused(42, 3)); }}},
+};
+
+TEST_F(TableWriterCuts, Promotions) { runall(kPromotions, kAllowances, kPromotionTrail); }
+
+// ---- statistics ----
+
+const Shape<tzysales> kSales{
+    .name = "sales",
+    .create = [](tzysales& t, tMysqlJardatabase& db) { return t.createsalestable(db); },
+    .fill =
+        [](tzysales& t, int n) {
+          t.d.jobno = numbered("100", n);
+          t.d.customer = "C1";
+          t.d.product = "P1";
+          t.d.entered = 45000;
+          t.d.qty = 2;
+          t.d.nett = 20;
+        },
+    .change = [](tzysales& t) { t.d.sent = 45001; },
+    .open = [](tzysales& t) { return t.opencolumn(kLab, 0); },
+    // The table has no key: a job's rows are read to write one.
+    .update =
+        [](tzysales& t, const std::function<void(tzysales&)>& change) {
+          if (!t.loadjobdata(t.d.jobno) || t.numberofrecords() != 1) return false;
+          t.readdata();
+          change(t);
+          return t.updatedata();
+        },
+};
+
+const Shape<tzydash> kDashboard{
+    .name = "dashboard",
+    .create = [](tzydash& t, tMysqlJardatabase& db) { return t.createdashtable(db); },
+    .fill =
+        [](tzydash& t, int n) {
+          t.d.pdate = "240601";
+          t.d.pagestr = "SALES";
+          t.d.rowstr = numbered("R", n);
+          t.d.colstr = "C1";
+          t.d.valstr = "10";
+        },
+    .change = [](tzydash& t) { t.d.valstr = "11"; },
+};
+
+const Shape<tzytrends> kTrends{
+    .name = "trends",
+    .create = [](tzytrends& t, tMysqlJardatabase& db) { return t.createTrendsdatatable(db); },
+    .fill =
+        [](tzytrends& t, int n) {
+          t.d.Customerid = "C1";
+          t.d.Datecat = U'M';
+          t.d.Startdate = "240601";
+          t.d.Trendcode = numbered("T", n);
+          t.d.Trendval = "5";
+        },
+    .change = [](tzytrends& t) { t.d.Trendval = "6"; },
+    .operations =
+        {
+            {"a value saved over",
+             [](tzytrends& t) {
+               t.cleardata();
+               t.d.Customerid = "C1";
+               t.d.Datecat = U'M';
+               t.d.Startdate = "240601";
+               t.d.Trendcode = "T2";
+               t.d.Trendval = "8";
+               return answer(t.savedata());
+             }},
+            {"a new value saved",
+             [](tzytrends& t) {
+               t.cleardata();
+               t.d.Customerid = "C1";
+               t.d.Datecat = U'M';
+               t.d.Startdate = "240601";
+               t.d.Trendcode = "T7";
+               t.d.Trendval = "3";
+               return answer(t.savedata());
+             }},
+        },
+};
+
+TEST_F(TableWriterCuts, Statistics) { runall(kSales, kDashboard, kTrends); }
+
+// ---- messages, chases, consignments and the ERP's log ----
+
+const Shape<tzymessage> kMessages{
+    .name = "message",
+    .create = [](tzymessage& t, tMysqlJardatabase& db) { return t.createMessagetable(db); },
+    .fill =
+        [](tzymessage& t, int n) {
+          t.d.MessageSource = "R";
+          t.d.Messagenum = numbered("C", n);
+          t.d.Date_Time = "240601101500";
+          t.d.ToSection = "RB";
+          t.d.Status = 11;
+          t.d.Messagedata = "first:second";
+        },
+    .change = [](tzymessage& t) { t.d.Status = 0; },
+    // Stamped by the program at the write.
+    .ignored = {"Messages.MessageID"},
+    .operations =
+        {
+            {"a job e-mail added",
+             [](tzymessage& t) {
+               return answer(t.addemailmessage("1234", "SH", "a@example.com", "Your order", "It is sent."));
+             }},
+            {"a read-back put first", [](tzymessage& t) { return answer(t.addreadback("C2", "second")); }},
+            {"a customer's first read-back", [](tzymessage& t) { return answer(t.addreadback("C7", "third")); }},
+        },
+};
+
+const Shape<tzychaser> kChases{
+    .name = "chase",
+    .create = [](tzychaser& t, tMysqlJardatabase& db) { return t.createChasetable(db); },
+    .fill =
+        [](tzychaser& t, int n) {
+          t.d.OrderID = numbered("ORDER", n);
+          t.d.Jobnum = 100 + n;
+          t.d.Chased = "240101";
+          t.d.Problem = "late";
+          t.d.Laststatusyymmddhhmm = "2401011200";
+        },
+    .change = [](tzychaser& t) { t.d.Action = "called"; },
+    .operations = {{"the inactive deleted", [](tzychaser& t) { return answer(t.deleteinactivechases(80, 99)); }}},
+};
+
+const Shape<tzyconsignment> kConsignments{
+    .name = "consignment",
+    .create = [](tzyconsignment& t, tMysqlJardatabase& db) { return t.createconsignmenttable(db); },
+    .fill =
+        [](tzyconsignment& t, int n) {
+          t.d.consignment = numbered("K", n);
+          t.d.invencode = "ITEM1";
+          t.d.level = 4;
+        },
+    .change = [](tzyconsignment& t) { t.d.level = 6; },
+    .operations =
+        {
+            // A delete taken whose rows were not read again says so.
+            {"one deleted", [](tzyconsignment& t) { return answer(t.deleteconsignment("K1")); },
+             [](const test::Snapshot& state, const test::Outcome& out) {
+               return rowsof(state, "consignment", "K1*").empty() && rowsof(state, "consignment", "K2*").size() == 1 &&
+                      out.said.find("Consignment K1 deleted, but its rows could not be read again") !=
+                          std::string::npos;
+             }},
+            // A read that failed is not taken for the consignment's rows by
+            // the next load.
+            {"one loaded",
+             [](tzyconsignment& t) {
+               const bool loaded = t.loadconsignmentdata("K1");
+               return answer(loaded, std::to_string(t.numberofrecords()));
+             }},
+        },
+};
+
+const Shape<tzyerplog> kErpLog{
+    .name = "ERP log",
+    .create = [](tzyerplog& t, tMysqlJardatabase& db) { return t.createerplogtable(db); },
+    .fill =
+        [](tzyerplog& t, int n) {
+          t.d.datetime = "240601101500";
+          t.d.processcode = "SO";
+          t.d.uniqueid = numbered("U", n);
+          t.d.request = "order";
+          t.d.statuscode = "200";
+        },
+    .change = [](tzyerplog& t) { t.d.response = "done"; },
+    .open = [](tzyerplog& t) { return t.opentable(kLab); },
+    // Stamped by the program at the write.
+    .ignored = {"erplog.Keyval"},
+    .operations = {{"a request logged",
+                    [](tzyerplog& t) { return answer(t.adderplog("U9", "SO", "order 9", "200", "accepted")); }}},
+};
+
+TEST_F(TableWriterCuts, MessagesAndLogs) {
+  // The orders whose state says which chases are over.
+  server_.exec(
+      "CREATE TABLE Orders (Orderid VARCHAR(40) NOT NULL PRIMARY KEY, OrderStatus INT); "
+      "INSERT INTO Orders VALUES ('ORDER1', 90), ('ORDER2', 10)",
+      kLab);
+  runall(kMessages, kChases, kConsignments, kErpLog);
 }
 
 // ---- purchase orders, invoices and vouchers ----
