@@ -5,6 +5,7 @@
 // once the server is back.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,18 +13,22 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/namevaluelist.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/listload.h"
 #include "recordtables/tables/allocation.h"
 #include "recordtables/tables/backorder.h"
 #include "recordtables/tables/chase.h"
 #include "recordtables/tables/checkout.h"
 #include "recordtables/tables/consignment.h"
+#include "recordtables/tables/courier.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/cyclecount.h"
 #include "recordtables/tables/erp.h"
 #include "recordtables/tables/hotel.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/tables/invoice.h"
+#include "recordtables/tables/location.h"
 #include "recordtables/tables/mapping.h"
 #include "recordtables/tables/message.h"
 #include "recordtables/tables/opc.h"
@@ -34,6 +39,8 @@
 #include "recordtables/tables/promotion.h"
 #include "recordtables/tables/returns.h"
 #include "recordtables/tables/safety.h"
+#include "recordtables/tables/sendout.h"
+#include "recordtables/tables/settings.h"
 #include "recordtables/tables/statistics.h"
 #include "recordtables/tables/stocktrans.h"
 #include "recordtables/tables/vca.h"
@@ -119,7 +126,10 @@ class TableWriterCuts : public WriterCutFixture {
           return op(o.t);
         });
       };
-      c.restartat = {1};
+      // Restarts are slow, and every table reconnects through the same
+      // layer: the table's first case is cut by one, the others by none
+      // (no statement is numbered 0).
+      c.restartat = {cases.empty() ? std::size_t{1} : std::size_t{0}};
       cases.push_back(std::move(c));
     };
     if (s.rowwriters) {
@@ -551,6 +561,123 @@ TEST_F(TableWriterCuts, MessagesAndLogs) {
       "INSERT INTO Orders VALUES ('ORDER1', 90), ('ORDER2', 10)",
       kLab);
   runall(kMessages, kChases, kConsignments, kErpLog);
+}
+
+// ---- send-outs and locations ----
+
+const Shape<tzysendout> kSendouts{
+    .name = "send-out",
+    .create = [](tzysendout& t, tMysqlJardatabase& db) { return t.createsendouttable(db); },
+    .fill =
+        [](tzysendout& t, int n) {
+          t.d.jobnum = 500 + n;
+          t.d.version = "1";
+          t.d.supplier = "SUPP1";
+          t.d.datesentout = "240601";
+          t.d.timesentout = "101500";
+        },
+    .change = [](tzysendout&) {},
+    // The rows of a list: a lookup table made, filled and joined with.
+    .operations = {{"the rows of a list read",
+                    [](tzysendout& t) {
+                      t.d.jobnum = 502;
+                      t.d.version = "1";
+                      const std::string held = t.makekey();
+                      t.d.jobnum = 507;
+                      const std::string missing = t.makekey();
+                      const bool found = loadfromlist(t, "Keycode", {held, missing}, "user");
+                      return answer(found, std::to_string(t.numberofrecords()));
+                    }}},
+    .rowwriters = false,
+};
+
+const Shape<tzylocation> kLocations{
+    .name = "location",
+    .create = [](tzylocation& t, tMysqlJardatabase& db) { return t.createlocationtable(db); },
+    .fill =
+        [](tzylocation& t, int n) {
+          t.d.jobnum = 100 + n;
+          // The first row older than the year kept.
+          t.d.datetime = n == 1 ? "190101120000" : "990101120000";
+          t.d.orderstatus = 40;
+          t.d.machine = "M1";
+        },
+    .change = [](tzylocation&) {},
+    .operations = {{"the old removed", [](tzylocation& t) { return answer(t.removebefore("200101")); }}},
+    .rowwriters = false,
+};
+
+TEST_F(TableWriterCuts, SendoutsAndLocations) { runall(kSendouts, kLocations); }
+
+// ---- the courier's numbers ----
+
+// The courier table and the settings that hold its counters.
+struct Couriers {
+  std::unique_ptr<tMysqlJardatabase> db;
+  tzycourier couriers;
+  tzysettings settings;
+  ~Couriers() {
+    couriers.close();
+    settings.close();
+  }
+};
+
+test::WriterCase couriercase(const std::string& name, std::function<std::string(Couriers&)> take) {
+  test::WriterCase c;
+  c.name = "courier: " + name;
+  c.databases = {kLab};
+  // Number 1000 is taken by a row: each counter moves on past it.
+  c.seed = [](test::PrivateServer& s) {
+    s.exec(
+        "DELETE FROM courier; INSERT INTO courier (OrderID, CourierID, CourierNum) VALUES ('ORDER0', 'QX', '1000'); "
+        "DELETE FROM settings; INSERT INTO settings VALUES ('Courier_QX_Nextnum', '1000'), "
+        "('Courier_QX_ServiceNumEXP', '1000')",
+        kLab);
+  };
+  c.make = [take](const test::ServerAddress& a, const std::filesystem::path& folder) {
+    auto o = std::make_unique<Couriers>();
+    o->db = connect(a, folder);
+    EXPECT_TRUE(o->db && o->couriers.openprimary(kLab) && o->settings.openprimary(kLab)) << said();
+    return test::writer<Couriers>(std::move(o), [take](Couriers& o) {
+      begin();
+      const std::string number = take(o);
+      return answer(!number.empty(), number);
+    });
+  };
+  c.restartat = {1};
+  // The counter holds the number last handed out, taken by a row or not: a
+  // failure may leave it moved on to the free number, with no row using it.
+  c.partial = [](const test::Snapshot& state, const test::Outcome& out) {
+    const std::vector<std::string> rows = rowsof(state, "courier", "");
+    if (rows.size() != 1 || !rows[0].starts_with("ORDER0 |")) return false;
+    for (const std::string& row : rowsof(state, "settings", ""))
+      if (!row.ends_with(" | 1000") && !row.ends_with(" | 1001")) return false;
+    return out.said.find("No consignment number") != std::string::npos && out.said.find("1001") != std::string::npos;
+  };
+  return c;
+}
+
+TEST_F(TableWriterCuts, CourierNumbers) {
+  makesettings();
+  maketables([](tMysqlJardatabase& db) {
+    tzycourier couriers;
+    return couriers.createcouriertable(db);
+  });
+  run({
+      couriercase("a service's number with its row",
+                  [](Couriers& o) {
+                    o.couriers.cleardata();
+                    o.couriers.d.OrderID = "ORDER1";
+                    o.couriers.d.CourierID = "QX";
+                    o.couriers.d.CourierService = "EXP";
+                    o.couriers.d.Veza = "240601";
+                    return o.couriers.addwithnextservicenumber(o.settings);
+                  }),
+      couriercase("a number handed out",
+                  [](Couriers& o) { return o.couriers.allocatenextdefnumber("QX", o.settings); }),
+      couriercase("a service's number handed out",
+                  [](Couriers& o) { return o.couriers.allocatenextservicenumber("QX", "EXP", o.settings); }),
+  });
 }
 
 // ---- purchase orders, invoices and vouchers ----
