@@ -229,6 +229,22 @@ const Shape<tzyinvalloc> kAllocations{
           t.d.lastupdated = "240601101500";
         },
     .change = [](tzyinvalloc& t) { t.d.quantity = 4; },
+    // Stamped by the program at the write.
+    .ignored = {"inv_alloc.LastUpdated"},
+    .operations = {{"a job's replaced",
+                    [](tzyinvalloc& t) {
+                      return answer(t.loadallocation({"ITEM2|1002|001=5", "ITEM9|1002|002=1"}, "1002"));
+                    },
+                    // The job's rows go before the list's come: a failure
+                    // may leave some of them, and says so.
+                    [](const test::Snapshot& state, const test::Outcome& out) {
+                      if (rowsof(state, "inv_alloc", "ITEM1|1001|001 ").size() != 1) return false;
+                      for (const std::string& row : rowsof(state, "inv_alloc", ""))
+                        if (!row.starts_with("ITEM1|1001|001 ") && !row.starts_with("ITEM2|1002|001 ") &&
+                            !row.starts_with("ITEM9|1002|002 "))
+                          return false;
+                      return out.said.find("Allocations of job 1002 not") != std::string::npos;
+                    }}},
 };
 
 const Shape<tzyinvback> kBackorders{
