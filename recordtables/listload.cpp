@@ -21,14 +21,16 @@ bool loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vect
   bool read = false;
   if (!values.empty()) {
     tmysqltemptable lookup(t.mysqldb, userid, true, false);
-    lookup.loadvalues(values);
     const std::string tmp = quoteidentifier(lookup.tablename);
-    if (partial) {
-      read = t.runsql("select " + table + ".* from " + table + "," + tmp + " Where  " + tmp +
-               ".LookID = substr(" + table + "." + column + ",1,length(" + tmp + ".LookID))");
+    // A lookup not made or not filled joins fewer rows than listed: no answer.
+    if (!lookup.loadvalues(values)) {
+      read = false;
+    } else if (partial) {
+      read = t.runsql("select " + table + ".* from " + table + "," + tmp + " Where  " + tmp + ".LookID = substr(" +
+                      table + "." + column + ",1,length(" + tmp + ".LookID))");
     } else {
       read = t.runsql("select " + table + ".* from " + table + " JOIN " + tmp + " ON " + table + "." + column + " = " +
-               tmp + ".LookID");
+                      tmp + ".LookID");
     }
   } else {
     read = t.runsql(none);
@@ -44,7 +46,11 @@ bool loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vect
   }
   // None found leaves the table on no rows. Should that read fail too, the
   // answer is false all the same and the rows stale, so a find reads them.
-  if (!found && !values.empty()) (void)t.runsql(none);
+  if (!found && !values.empty()) {
+    (void)t.runsql(none);
+    // No rows then, but not the list's answer: the rows stay stale.
+    if (!read) jarimpl::setreadfailed(t);
+  }
   return found;
 }
 

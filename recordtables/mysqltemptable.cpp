@@ -1,7 +1,10 @@
 #include "recordtables/mysqltemptable.h"
 
-
 #include <fmt/format.h>
+
+#include <exception>
+#include <string>
+#include <vector>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -11,12 +14,39 @@
 #include "platform/randomsource.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarerror.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
 #include "recordtables/mysqljartable_internals.h"
 #include "recordtables/mysqljartable_support.h"
 
 namespace brevanth {
+
+namespace {
+
+// A script run answers only whether it ran: each statement's failure shows
+// as an error in the record, looked at alone here and then put back behind
+// an earlier one.
+bool runclean(tmysqljartable& t, const std::vector<std::string>& script, const std::string& filename) {
+  tjarerror* e = jarerrorrecord();
+  if (!e) return jarimpl::runscript(t, script, filename);
+  const tjarerror before = *e;
+  e->clearerror();
+  bool ran = false;
+  try {
+    ran = jarimpl::runscript(t, script, filename);
+  } catch (const std::exception& x) {
+    e->seterror(17, t.tablename + " SQL Error " + x.what());
+  }
+  const bool clean = ran && e->pp();
+  if (before.errorcode != 0) {
+    e->errorcode = before.errorcode;
+    e->errormess = before.errormess;
+  }
+  return clean;
+}
+
+}  // namespace
 
 std::string tmysqltemptable::maketablename(const std::string& userid, double when) {
   DateTimeParts p = DecodeDateTime(when);
@@ -49,7 +79,7 @@ tmysqltemptable::tmysqltemptable(tMysqlJardatabase* db, const std::string& useri
   }
   std::vector<std::string> script = {"USE " + quoteidentifier(jarimpl::serverdatabasename(*worktable)) + ";",
                                      "CREATE TABLE " + quoteidentifier(tablename) + " (" + columns, "ENGINE=InnoDB;"};
-  jarimpl::runscript(*worktable, script, jarimpl::scriptname(tablename, ".sql"));
+  made_ = runclean(*worktable, script, jarimpl::scriptname(tablename, ".sql"));
   db->temptablelist.push_back(tablename);
 }
 
@@ -58,8 +88,8 @@ tmysqltemptable::~tmysqltemptable() {
   if (tjarsession* s = jarsessionptr(); db_ && s && s->hasdatabase(db_)) db_->cleartemporarytables("");
 }
 
-void tmysqltemptable::loadvalues(const std::vector<std::string>& values) {
-  if (!db_) return;
+bool tmysqltemptable::loadvalues(const std::vector<std::string>& values) {
+  if (!db_ || !made_) return false;
   std::vector<std::string> script = {"LOCK TABLES " + quoteidentifier(tablename) + " WRITE;"};
   // IGNORE: a value given twice must not cost the other 99 of its batch.
   const std::string head = "INSERT IGNORE INTO " + quoteidentifier(tablename) + "  VALUES";
@@ -81,7 +111,15 @@ void tmysqltemptable::loadvalues(const std::vector<std::string>& values) {
   }
   script.push_back("UNLOCK TABLES;");
   std::string filename = jarimpl::scriptname(fmt::format("__TMP{}{}", nowhhmmss(false), randombelow(10000)), ".sql");
-  jarimpl::runscript(*worktable, script, filename);
+  if (runclean(*worktable, script, filename)) return true;
+  // The script's table lock must not outlive it on the shared link: every
+  // other table is refused while it is held.
+  try {
+    worktable->ExecSQL("UNLOCK TABLES", false);
+  } catch (const std::exception&) {
+    // A link that cannot unlock is a lost one, and its locks went with it.
+  }
+  return false;
 }
 
 std::string tmysqltemptable::makesql(tmysqljartable* source, int fieldno) {
@@ -90,8 +128,7 @@ std::string tmysqltemptable::makesql(tmysqljartable* source, int fieldno) {
   std::string column = jarimpl::quoteident(source->fieldnames[static_cast<size_t>(fieldno)]);
   if (src.empty() || column.empty()) return {};
   std::string tmp = quoteidentifier(tablename);
-  return "select " + src + ".* from  " + src + " JOIN " + tmp + " ON " + src + "." + column + " = " + tmp +
-         ".LookID";
+  return "select " + src + ".* from  " + src + " JOIN " + tmp + " ON " + src + "." + column + " = " + tmp + ".LookID";
 }
 
 std::string tmysqltemptable::makelikesql(tmysqljartable* source, int fieldno) {
@@ -147,8 +184,7 @@ void tmysqltemptable::cleartemptables(tMysqlJardatabase* db) {
   if (db->gettablenamelist(&names)) {
     const std::string yesterday = getyymmdd(now - 1);
     for (const auto& n : names) {
-      if (n.size() >= 5 && sametextignorecase(n.substr(0, 5), "__TMP") && n.substr(5, 6) <= yesterday)
-        db->Droptable(n);
+      if (n.size() >= 5 && sametextignorecase(n.substr(0, 5), "__TMP") && n.substr(5, 6) <= yesterday) db->Droptable(n);
     }
   }
   db->lasttmpchecktime = now;

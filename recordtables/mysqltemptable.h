@@ -30,7 +30,9 @@ class tmysqltemptable {
   tmysqltemptable(const tmysqltemptable&) = delete;
   tmysqltemptable& operator=(const tmysqltemptable&) = delete;
 
-  void loadvalues(const std::vector<std::string>& values);
+  // False when the table was not made or not every value reached it (the
+  // error record says why): a join with it would miss rows.
+  bool loadvalues(const std::vector<std::string>& values);
   std::string makesql(tmysqljartable* source, int fieldno);
   std::string makelikesql(tmysqljartable* source, int fieldno);
   std::string findid(const std::string& id, const std::string& defaultval);
@@ -44,6 +46,7 @@ class tmysqltemptable {
 
  private:
   tMysqlJardatabase* db_ = nullptr;
+  bool made_ = false;
 };
 
 }  // namespace brevanth

@@ -15,9 +15,7 @@ constexpr int32_t kAllocationFlushCount = 25;
 
 }  // namespace
 
-std::string invallocdefn::makeInvenJobLineno() const {
-  return invencode + "|" + jobnum + "|" + padzeros(linenum, 3);
-}
+std::string invallocdefn::makeInvenJobLineno() const { return invencode + "|" + jobnum + "|" + padzeros(linenum, 3); }
 
 void invallocdefn::decodekey(const std::string& s) {
   StringList fields;
@@ -30,11 +28,8 @@ void invallocdefn::decodekey(const std::string& s) {
 namespace {
 
 constexpr tjarcolumn<invallocdefn> kInvallocColumnTable[] = {
-    {1, &invallocdefn::invencode},
-    {2, &invallocdefn::jobnum},
-    {3, &invallocdefn::linenum},
-    {4, &invallocdefn::quantity},
-    {5, &invallocdefn::lastupdated},
+    {1, &invallocdefn::invencode}, {2, &invallocdefn::jobnum},      {3, &invallocdefn::linenum},
+    {4, &invallocdefn::quantity},  {5, &invallocdefn::lastupdated},
 };
 
 }  // namespace
@@ -77,13 +72,9 @@ bool tzyinvalloc::readdata() {
   return true;
 }
 
-void tzyinvalloc::mapfields() {
-  jarreadcolumns(*this, d, kInvallocColumnTable);
-}
+void tzyinvalloc::mapfields() { jarreadcolumns(*this, d, kInvallocColumnTable); }
 
-void tzyinvalloc::loadfields() {
-  jarwritecolumns(*this, d, kInvallocColumnTable, {{0, makekey()}});
-}
+void tzyinvalloc::loadfields() { jarwritecolumns(*this, d, kInvallocColumnTable, {{0, makekey()}}); }
 
 bool tzyinvalloc::adddata() {
   if (!setupdatemode(false)) return false;
@@ -98,8 +89,7 @@ bool tzyinvalloc::updatedata() {
 }
 
 int32_t tzyinvalloc::readinvencode(const std::string& pInvencode) {
-  if (!runsql("select * from `inv_alloc` where `InvenJobLineno` like " + zysqllikeprefix(pInvencode + "|")))
-    return 0;
+  if (!runsql("select * from `inv_alloc` where `InvenJobLineno` like " + zysqllikeprefix(pInvencode + "|"))) return 0;
   return numberofrecords();
 }
 
@@ -126,15 +116,21 @@ int32_t tzyinvalloc::getallocated(const std::string& pInvencode) {
   return total;
 }
 
-void tzyinvalloc::addallocations(const std::vector<std::string>& lines, const std::string& stamp) {
+bool tzyinvalloc::addallocations(const std::vector<std::string>& lines, const std::string& stamp) {
+  bool stored = true;
   for (const auto& line : lines) {
     cleardata();
     d.decodekey(getnamepart(line));
     d.quantity = strtointsafe(getvaluepart(line));
     d.lastupdated = stamp;
-    // A line whose key is taken is dropped alone; the log says which.
-    if (!adddata()) Quicklog("Allocation " + makekey() + " not stored: " + zylayererror());
+    if (adddata()) continue;
+    const std::string why = zylayererror();
+    Quicklog("Allocation " + makekey() + " not stored: " + why);
+    // A line whose key is taken is dropped alone; any other refusal (a lost
+    // link, a killed statement) is a line the list wanted and did not get.
+    if (posignorecase("Key violat", why) == 0 && posignorecase("Duplicate entry", why) == 0) stored = false;
   }
+  return stored;
 }
 
 bool tzyinvalloc::loadallocation(const std::vector<std::string>& alloclist, const std::string& jobnum) {
@@ -154,6 +150,7 @@ bool tzyinvalloc::loadallocation(const std::vector<std::string>& alloclist, cons
   bool ok = true;
   auto fail = [&](const std::string& what) {
     Quicklog("Allocations " + what + ": " + zylayererror());
+    zyseterror(10, "Allocations " + what);
     ok = false;
   };
 
@@ -169,7 +166,7 @@ bool tzyinvalloc::loadallocation(const std::vector<std::string>& alloclist, cons
         }
       }
       if (ok && !forceflush()) fail("of job " + jobnum + " not deleted, none added");
-      if (ok) addallocations(alloclist, stamp);
+      if (ok && !addallocations(alloclist, stamp)) fail("of job " + jobnum + " not all stored");
     }
   } else {
     readallrecords();
@@ -205,7 +202,7 @@ bool tzyinvalloc::loadallocation(const std::vector<std::string>& alloclist, cons
       if (ok) {
         std::vector<std::string> added;
         wanted.exportlist(&added);
-        addallocations(added, stamp);
+        if (!addallocations(added, stamp)) fail("not all stored");
       }
     }
   }

@@ -64,8 +64,9 @@ class tzyinvalloc : public tmysqljartable {
   [[nodiscard]] bool loadallocation(const std::vector<std::string>& alloclist, const std::string& jobnum);
 
  private:
-  // Adds one row for each "key=quantity" line.
-  void addallocations(const std::vector<std::string>& lines, const std::string& stamp);
+  // Adds one row for each "key=quantity" line; false when a line was not
+  // stored for another reason than its key being taken.
+  [[nodiscard]] bool addallocations(const std::vector<std::string>& lines, const std::string& stamp);
 };
 
 }  // namespace brevanth

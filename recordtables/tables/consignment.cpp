@@ -52,9 +52,7 @@ void tzyconsignment::mapfields() {
   jarreadcolumns(*this, d, kConsignmentColumnTable);
 }
 
-void tzyconsignment::loadfields() {
-  jarwritecolumns(*this, d, kConsignmentColumnTable, {{0, makekey()}});
-}
+void tzyconsignment::loadfields() { jarwritecolumns(*this, d, kConsignmentColumnTable, {{0, makekey()}}); }
 
 bool tzyconsignment::adddata() {
   if (!setupdatemode(false)) return false;
@@ -83,9 +81,12 @@ int32_t tzyconsignment::readconsignment(const std::string& acode) {
 
 bool tzyconsignment::loadconsignmentdata(const std::string& acode) {
   if (consignloaded == acode) return true;
-  const int32_t rows = readconsignment(acode);
+  // Rows that could not be read are no consignment's: the next load reads
+  // again rather than answer from them.
+  consignloaded.clear();
+  if (!runsql("select *" + consignmentrows(acode))) return false;
   consignloaded = acode;
-  return rows > 0;
+  return numberofrecords() > 0;
 }
 
 bool tzyconsignment::deleteconsignment(const std::string& acode) {
@@ -95,9 +96,14 @@ bool tzyconsignment::deleteconsignment(const std::string& acode) {
   // The loaded rows are those from before the delete, even when this
   // consignment was the one loaded: load it again and see that it is gone.
   clearlastsql();
+  consignloaded.clear();
   const bool loaded = runsql("select *" + consignmentrows(acode));
+  if (!loaded) {
+    if (deleted) zyseterror(10, "Consignment " + acode + " deleted, but its rows could not be read again");
+    return false;
+  }
   consignloaded = acode;
-  return deleted && loaded && numberofrecords() == 0;
+  return deleted && numberofrecords() == 0;
 }
 
 }  // namespace brevanth

@@ -31,8 +31,8 @@ constexpr int32_t kCourierNumColumn = 6;
 constexpr const char* kCounterLock = "courier";
 
 constexpr tjarcolumn<Courierdefn> kCourierColumnTable[] = {
-    {0, &Courierdefn::OrderID},    {1, &Courierdefn::Veza},      {2, &Courierdefn::Customer},
-    {3, &Courierdefn::Jobnum},     {4, &Courierdefn::Postcode},  {5, &Courierdefn::CourierID},
+    {0, &Courierdefn::OrderID},    {1, &Courierdefn::Veza},           {2, &Courierdefn::Customer},
+    {3, &Courierdefn::Jobnum},     {4, &Courierdefn::Postcode},       {5, &Courierdefn::CourierID},
     {6, &Courierdefn::CourierNum}, {7, &Courierdefn::CourierService}, {8, &Courierdefn::CourierStatus},
 };
 
@@ -50,6 +50,15 @@ bool freshsettings(tzysettings& settings) {
   }
   if (!read) zyseterror(10, "No consignment number: the counters could not be read: " + zylayererror());
   return read;
+}
+
+// After a counter's look-up found nothing: false, the failure recorded,
+// when that was a search that could not be made rather than a counter not
+// yet stored, which another counter's number must not stand for.
+bool countersread(tzysettings& settings, const std::string& id) {
+  if (!settings.rowsstale()) return true;
+  zyseterror(10, "No consignment number: the counter " + id + " could not be read: " + zylayererror());
+  return false;
 }
 
 }  // namespace
@@ -112,8 +121,8 @@ bool tzycourier::trackingnumberexists(const std::string& acourierid, const std::
 
 bool tzycourier::numberused(const std::string& courier, int64_t n, bool& ok) {
   repeatlastsql = true;
-  ok = zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `CourierID` = " +
-                           zysqlliteral(courier) + " and `CourierNum` = " + zysqlliteral(int64tostrsafe(n)));
+  ok = zyrunsql(*this, "select * from " + quoteidentifier(tablename) + " where `CourierID` = " + zysqlliteral(courier) +
+                           " and `CourierNum` = " + zysqlliteral(int64tostrsafe(n)));
   return ok && numberofrecords() > 0;
 }
 
@@ -158,6 +167,7 @@ std::string tzycourier::allocatedefnumber(const std::string& code, tzysettings& 
   if (!freshsettings(settingstable)) return {};
   const std::string id = MakeCourierSettingsid(code) + "Nextnum";
   std::string value = settingstable.findid(id, "");
+  if (value.empty() && !countersread(settingstable, id)) return {};
   if (value.empty()) value = kDefaultCounter;
   if (!isnumericstr(value)) {
     showwarningbox("Not numeric", "");
@@ -212,6 +222,10 @@ std::string tzycourier::allocateservicenumber(const std::string& couriercode, co
   }
   const std::string prefix = MakeCourierSettingsid(couriercode);
   std::string value = settingstable.findid(prefix + "ServiceNum" + servicecode, "");
+  if (value.empty() && !countersread(settingstable, prefix + "ServiceNum" + servicecode)) {
+    lasterrcode = 2;
+    return {};
+  }
   if (value.empty()) value = allocatedefnumber(couriercode, settingstable);
   if (!isnumericstr(value)) {
     lasterrcode = value.empty() ? 2 : 1;
@@ -228,8 +242,8 @@ std::string tzycourier::allocateservicenumber(const std::string& couriercode, co
       } else if (settingstable.setid(prefix + "Servicenum" + servicecode, int64tostrsafe(n))) {
         return int64tostrsafe(n);
       } else {
-        zyseterror(10, "No consignment number: the counter " + prefix + "Servicenum" + servicecode +
-                           " could not be stored");
+        zyseterror(
+            10, "No consignment number: the counter " + prefix + "Servicenum" + servicecode + " could not be stored");
         break;
       }
     }
@@ -262,6 +276,11 @@ std::string tzycourier::addwithnumber(const std::function<std::string()>& alloca
       unanswered = number;
       // Every text column (all but Jobnum).
       written = zywrittenvalues(*this, {kOrderIdColumn, 1, 2, 4, kCourierIdColumn, kCourierNumColumn, 7, 8});
+    } else {
+      // The counter already holds the number: no row uses it, so it is
+      // handed out again.
+      zyseterror(10, "No consignment number: the row reserving " + number + " for order " + d.OrderID +
+                         " was not written (the counter holds " + number + ")");
     }
     return {};
   }();

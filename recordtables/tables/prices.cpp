@@ -64,10 +64,22 @@ std::string pricesdefn::makepricespartkey(const std::string& customer, const std
 }
 
 std::string pricesdefn::dataencode() const {
-  StringList items = {customerid, productid, productsize, dateid, daterange, pricegrid, prices, discounts,
-                      hundredthstostr(minpower), hundredthstostr(maxpower), hundredthstostr(maxcyl),
-                      hundredthstostr(minadd), hundredthstostr(maxadd), hundredthstostr(prism),
-                      extrasprefix, pricedescrip};
+  StringList items = {customerid,
+                      productid,
+                      productsize,
+                      dateid,
+                      daterange,
+                      pricegrid,
+                      prices,
+                      discounts,
+                      hundredthstostr(minpower),
+                      hundredthstostr(maxpower),
+                      hundredthstostr(maxcyl),
+                      hundredthstostr(minadd),
+                      hundredthstostr(maxadd),
+                      hundredthstostr(prism),
+                      extrasprefix,
+                      pricedescrip};
   return joindelimited(items, qvrlib().listseparatorchar);
 }
 
@@ -112,18 +124,10 @@ tzyprices::~tzyprices() {
 namespace {
 
 constexpr tjarcolumn<pricesdefn> kPricesColumnTable[] = {
-    {1, &pricesdefn::customerid},
-    {3, &pricesdefn::productsize},
-    {4, &pricesdefn::dateid},
-    {5, &pricesdefn::daterange},
-    {6, &pricesdefn::pricegrid},
-    {9, &pricesdefn::minpower},
-    {10, &pricesdefn::maxpower},
-    {11, &pricesdefn::maxcyl},
-    {12, &pricesdefn::minadd},
-    {13, &pricesdefn::maxadd},
-    {14, &pricesdefn::prism},
-    {16, &pricesdefn::pricedescrip},
+    {1, &pricesdefn::customerid}, {3, &pricesdefn::productsize}, {4, &pricesdefn::dateid},
+    {5, &pricesdefn::daterange},  {6, &pricesdefn::pricegrid},   {9, &pricesdefn::minpower},
+    {10, &pricesdefn::maxpower},  {11, &pricesdefn::maxcyl},     {12, &pricesdefn::minadd},
+    {13, &pricesdefn::maxadd},    {14, &pricesdefn::prism},      {16, &pricesdefn::pricedescrip},
 };
 
 }  // namespace
@@ -329,11 +333,14 @@ std::string customerproductconditions(const std::string& acustid, const std::vec
 
 bool tzyprices::findpricesforcustomerproductlist(const std::string& acustid,
                                                  const std::vector<std::string>& aprodlist) {
-  return runsql("select * from " + quoteidentifier(tablename) + " where " + customerproductconditions(acustid, aprodlist), false);
+  return runsql(
+      "select * from " + quoteidentifier(tablename) + " where " + customerproductconditions(acustid, aprodlist), false);
 }
 
 bool tzyprices::finddiscounts(const std::string& discid) {
-  return runsql("select * from " + quoteidentifier(tablename) + " where " + likeprefix("priceindex", uppercasestr(discid)), false);
+  return runsql(
+      "select * from " + quoteidentifier(tablename) + " where " + likeprefix("priceindex", uppercasestr(discid)),
+      false);
 }
 
 bool tzyprices::deletepricesforcustomerproductlist(const std::string& acustid,
@@ -341,8 +348,9 @@ bool tzyprices::deletepricesforcustomerproductlist(const std::string& acustid,
   // With no product the pattern would be the whole customer: refuse rather
   // than delete every price of that customer.
   if (aprodlist.empty()) return false;
-  ExecSQL("delete from " + quoteidentifier(tablename) + " where " + customerproductconditions(acustid, aprodlist), false);
-  return true;
+  return zyexecsql(
+      *this, "delete from " + quoteidentifier(tablename) + " where " + customerproductconditions(acustid, aprodlist),
+      false);
 }
 
 // ---- discounts ----
@@ -498,15 +506,9 @@ void tzyprices::closeexternal() {
 namespace {
 
 constexpr tjarcolumn<productsdefn> kProductsColumnTable[] = {
-    {0, &productsdefn::productcode},
-    {1, &productsdefn::description},
-    {2, &productsdefn::material},
-    {3, &productsdefn::colour},
-    {4, &productsdefn::style},
-    {5, &productsdefn::design},
-    {6, &productsdefn::lensform},
-    {7, &productsdefn::org_min},
-    {8, &productsdefn::refindex},
+    {0, &productsdefn::productcode}, {1, &productsdefn::description}, {2, &productsdefn::material},
+    {3, &productsdefn::colour},      {4, &productsdefn::style},       {5, &productsdefn::design},
+    {6, &productsdefn::lensform},    {7, &productsdefn::org_min},     {8, &productsdefn::refindex},
     {9, &productsdefn::supplier},
 };
 
@@ -533,13 +535,9 @@ bool tzyproducts::readdata() {
   return true;
 }
 
-void tzyproducts::mapfields() {
-  jarreadcolumns(*this, d, kProductsColumnTable);
-}
+void tzyproducts::mapfields() { jarreadcolumns(*this, d, kProductsColumnTable); }
 
-void tzyproducts::loadfields() {
-  jarwritecolumns(*this, d, kProductsColumnTable);
-}
+void tzyproducts::loadfields() { jarwritecolumns(*this, d, kProductsColumnTable); }
 
 bool tzyproducts::adddata() {
   if (!setupdatemode(false)) return false;

@@ -49,8 +49,7 @@ class pricesdefn {
 
   void clear();
   std::string makekey(int32_t productfieldlen) const;
-  std::string makepricespartkey(const std::string& customer, const std::string& product,
-                                int32_t productfieldlen) const;
+  std::string makepricespartkey(const std::string& customer, const std::string& product, int32_t productfieldlen) const;
   // The sixteen fields after the key joined by the system list separator,
   // the six numbers as decimal texts.
   std::string dataencode() const;
@@ -102,7 +101,8 @@ class tzyprices : public tmysqljartable {
   [[nodiscard]] bool findpricesforcustomerproductlist(const std::string& acustid,
                                                       const std::vector<std::string>& aprodlist);
   [[nodiscard]] bool finddiscounts(const std::string& discid);
-  // False, deleting nothing, for an empty product list.
+  // False, deleting nothing, for an empty product list; false too when the
+  // server did not take the delete (the layer's error record says why).
   [[nodiscard]] bool deletepricesforcustomerproductlist(const std::string& acustid,
                                                         const std::vector<std::string>& aprodlist);
 

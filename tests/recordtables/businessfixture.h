@@ -14,13 +14,14 @@
 
 namespace brevanth::test {
 
-inline void createpricestable(TestDatabase& db) {
-  db.exec(
-      "CREATE TABLE prices (priceindex CHAR(40) NOT NULL PRIMARY KEY, customerid VARCHAR(12), "
-      "productid CHAR(20), productsize VARCHAR(6), dateid VARCHAR(4), daterange VARCHAR(20), "
-      "pricegrid VARCHAR(255), prices VARCHAR(255), discounts VARCHAR(60), minpower INT, maxpower INT, "
-      "maxcyl INT, minadd INT, maxadd INT, prism INT, extrasprefix VARCHAR(10), PriceDescrip VARCHAR(60))");
-}
+// The prices table in its older shape.
+inline constexpr const char* kPricesTableDdl =
+    "CREATE TABLE prices (priceindex CHAR(40) NOT NULL PRIMARY KEY, customerid VARCHAR(12), "
+    "productid CHAR(20), productsize VARCHAR(6), dateid VARCHAR(4), daterange VARCHAR(20), "
+    "pricegrid VARCHAR(255), prices VARCHAR(255), discounts VARCHAR(60), minpower INT, maxpower INT, "
+    "maxcyl INT, minadd INT, maxadd INT, prism INT, extrasprefix VARCHAR(10), PriceDescrip VARCHAR(60))";
+
+inline void createpricestable(TestDatabase& db) { db.exec(kPricesTableDdl); }
 
 inline void createsettingstable(TestDatabase& db) {
   db.exec("CREATE TABLE settings (IDField VARCHAR(50) NOT NULL PRIMARY KEY, Setting VARCHAR(50) NULL)");
@@ -60,11 +61,10 @@ inline std::string columntype(TestDatabase& db, const std::string& table, const 
 inline std::string labconfigtext(const TestDatabase& db) {
   const ServerAddress& a = db.address();
   return "[DATABASE]\r\n"
-         "USERNAME=" + a.user + "\r\n" +
-         "USERPASSWORD=" + (a.password.empty() ? std::string() : encrypttohex(a.password)) + "\r\n" +
-         "DATABASENAME=" + db.name() + "\r\n" +
-         "HOSTNAME=" + (a.host.empty() ? std::string("127.0.0.1") : a.host) + "\r\n" +
-         "MYSQLPORT=" + std::to_string(a.port) + "\r\n";
+         "USERNAME=" +
+         a.user + "\r\n" + "USERPASSWORD=" + (a.password.empty() ? std::string() : encrypttohex(a.password)) + "\r\n" +
+         "DATABASENAME=" + db.name() + "\r\n" + "HOSTNAME=" + (a.host.empty() ? std::string("127.0.0.1") : a.host) +
+         "\r\n" + "MYSQLPORT=" + std::to_string(a.port) + "\r\n";
 }
 
 }  // namespace brevanth::test
