@@ -5,6 +5,7 @@
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/mysqltemptable.h"
+#include "recordtables/tables/zytable.h"
 #include "recordtables/zydataapp.h"
 
 namespace brevanth {
@@ -19,11 +20,16 @@ std::unique_ptr<tlookuplist> tlookuplist::make(const std::string& userid, const 
   std::unique_ptr<tlookuplist> list(new tlookuplist());
   try {
     list->table_ = std::make_unique<tmysqltemptable>(zyapp->dbobj.get(), userid, !integerkey, integerkey);
-    list->table_->loadvalues(values);
+    const bool filled = list->table_->loadvalues(values);
     const std::string& t = list->table_->tablename;
     if (!zyapp->dbobj->tableexistsindatabase(t)) {
       why = "Lookup table not made: " + t;
       return nullptr;  // the destructor drops whatever was made
+    }
+    // A table missing some values would join fewer rows than asked for.
+    if (!filled) {
+      why = "Lookup table not filled: " + t + ": " + zylayererror();
+      return nullptr;
     }
     const std::string& database = zyapp->dbobj->databasename;
     list->qualified_ = (database.empty() ? std::string() : quoteidentifier(database) + ".") + quoteidentifier(t);
