@@ -22,6 +22,7 @@
 #include "recordtables/tables/prices.h"
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyfolders.h"
+#include "tests/operations/springallowance.h"
 #include "tests/orderrules/sessionfixture.h"
 #include "tests/recordtables/businessfixture.h"
 #include "tests/support/testdb.h"
@@ -90,19 +91,7 @@ class AdvTest : public ::testing::Test {
     return cell("SELECT IFNULL(GROUP_CONCAT(CONCAT(Trailkey, ':', IFNULL(Comment, '')) ORDER BY Trailkey "
                 "SEPARATOR '|'), '') FROM adv_trail");
   }
-  static advcustomerdefn allowance() {
-    advcustomerdefn c;
-    c.name = "SPRING";
-    c.customer = "ACC1";
-    c.productcode = "LENS1";
-    c.startdate = "260101";
-    c.enddate = "261231";
-    c.allowed = 5;
-    c.used = 1;
-    c.sourceid = "SRC9";
-    c.paidfor = true;
-    return c;
-  }
+  static advcustomerdefn allowance() { return test::springallowance(); }
 
   test::TestDatabase db_;
   test::TempDir files_;

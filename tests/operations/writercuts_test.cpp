@@ -33,6 +33,7 @@
 #include "recordtables/zydataapp.h"
 #include "tests/exchange/orderfixture.h"
 #include "tests/operations/inventoryfixture.h"
+#include "tests/operations/springallowance.h"
 #include "tests/operations/writercutfixture.h"
 #include "tests/recordtables/businessfixture.h"
 #include "tests/support/privateserver.h"
@@ -150,20 +151,7 @@ TDateTime trailminute() {
   return EncodeDateTime(p);
 }
 
-// An allowance of 5 of one lens to one customer in the spring promotion.
-advcustomerdefn allowance() {
-  advcustomerdefn c;
-  c.name = "SPRING";
-  c.customer = "ACC1";
-  c.productcode = "LENS1";
-  c.startdate = "260101";
-  c.enddate = "261231";
-  c.allowed = 5;
-  c.used = 1;
-  c.sourceid = "SRC9";
-  c.paidfor = true;
-  return c;
-}
+using test::springallowance;
 
 TEST_F(OpWriterCuts, PromotionAllowances) {
   auto open = [](Objects&) {
@@ -182,7 +170,7 @@ TEST_F(OpWriterCuts, PromotionAllowances) {
                }),
       opencase("an allowance added", "", lines, open,
                [](Objects&) {
-                 const bool ok = zyadvobj()->updatecustomer(allowance(), "new", true);
+                 const bool ok = zyadvobj()->updatecustomer(springallowance(), "new", true);
                  return test::Outcome{ok, "", ok ? "" : "told false"};
                }),
       opencase("an allowance changed",
@@ -191,7 +179,7 @@ TEST_F(OpWriterCuts, PromotionAllowances) {
                "'SRC9', '1', 0)",
                lines, open,
                [](Objects&) {
-                 advcustomerdefn c = allowance();
+                 advcustomerdefn c = springallowance();
                  c.allowed = 6;
                  c.enddate = "270131";
                  const bool ok = zyadvobj()->updatecustomer(c, "promo", true);

@@ -17,6 +17,25 @@ namespace {
 
 using test::MysqlJarTest;
 
+// The server refuses every new row whose code begins with R.
+constexpr const char* kRefuseR =
+    "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
+    "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END";
+
+// Batches `codes` and a row the server refuses: the flush fails, and the
+// loaded rows are stale (they hold rows the server does not).
+void batchwithrefusal(tmysqljartable& t, const std::vector<std::string>& codes) {
+  t.flushcount = 5;
+  std::vector<std::string> all = codes;
+  all.push_back("R1");
+  for (const std::string& code : all) {
+    ASSERT_TRUE(t.setupdatemode(false));
+    t.fieldvalues = {code, "batched", "1", ""};
+    ASSERT_TRUE(t.writerecord()) << jarsession().jarerror->errormess;
+  }
+  EXPECT_FALSE(t.forceflush());
+}
+
 TEST_F(MysqlJarTest, InsertUpdateDeleteKeepAwkwardValues) {
   makeitems();
   auto t = openitems();
@@ -187,9 +206,7 @@ TEST_F(MysqlJarTest, KeyViolationAmongLoadedRowsDropsThePendingChanges) {
 // server does hold is still refused, and nothing of it is sent.
 TEST_F(MysqlJarTest, ANewRowOnRowsAFailedBatchLeftStaleIsCheckedAgainstTheServer) {
   makeitems();
-  db.exec(
-      "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
-      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+  db.exec(kRefuseR);
   struct Case {
     const char* key;
     bool serverlost;  // the server no longer holds the loaded row of that key
@@ -205,13 +222,7 @@ TEST_F(MysqlJarTest, ANewRowOnRowsAFailedBatchLeftStaleIsCheckedAgainstTheServer
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     auto t = openitems();
-    t->flushcount = 5;
-    for (const char* code : {"G1", "G2", "R1"}) {
-      ASSERT_TRUE(t->setupdatemode(false));
-      t->fieldvalues = {code, "batched", "1", ""};
-      ASSERT_TRUE(t->writerecord()) << err().errormess;
-    }
-    EXPECT_FALSE(t->forceflush());
+    batchwithrefusal(*t, {"G1", "G2"});
     ASSERT_TRUE(t->rowsstale());
     ASSERT_EQ(cell("SELECT COUNT(*) FROM items WHERE code IN ('G1','G2')"), "2");
     if (c.serverlost) db.exec(std::string("DELETE FROM items WHERE code='") + c.key + "'");
@@ -239,17 +250,9 @@ TEST_F(MysqlJarTest, ANewRowOnRowsAFailedBatchLeftStaleIsCheckedAgainstTheServer
 // nothing is read.
 TEST_F(MysqlJarTest, ANewRowInsideACallersUnitIsRefusedOnAStaleRowWithoutReadingAgain) {
   makeitems();
-  db.exec(
-      "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
-      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+  db.exec(kRefuseR);
   auto t = openitems();
-  t->flushcount = 5;
-  for (const char* code : {"G1", "R1"}) {
-    ASSERT_TRUE(t->setupdatemode(false));
-    t->fieldvalues = {code, "batched", "1", ""};
-    ASSERT_TRUE(t->writerecord()) << err().errormess;
-  }
-  EXPECT_FALSE(t->forceflush());
+  batchwithrefusal(*t, {"G1"});
   db.exec("DELETE FROM items WHERE code='G1'");
   const int32_t loaded = t->numberofrecords();
   ASSERT_NE(t->mysqldb, nullptr);
@@ -276,17 +279,9 @@ TEST_F(MysqlJarTest, ANewRowInsideACallersUnitIsRefusedOnAStaleRowWithoutReading
 // saying so, and nothing of it is left to reach the server later.
 TEST_F(MysqlJarTest, ANewRowWhoseClashCannotBeCheckedIsRefusedSayingWhy) {
   makeitems();
-  db.exec(
-      "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
-      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+  db.exec(kRefuseR);
   auto t = openitems();
-  t->flushcount = 5;
-  for (const char* code : {"G1", "R1"}) {
-    ASSERT_TRUE(t->setupdatemode(false));
-    t->fieldvalues = {code, "batched", "1", ""};
-    ASSERT_TRUE(t->writerecord()) << err().errormess;
-  }
-  EXPECT_FALSE(t->forceflush());
+  batchwithrefusal(*t, {"G1"});
   db.exec("DELETE FROM items WHERE code='G1'");
   db.exec("RENAME TABLE items TO elsewhere");
   err().clearerror();
@@ -311,9 +306,7 @@ class KeptDrops : public MysqlJarTest {
   void SetUp() override {
     MysqlJarTest::SetUp();
     makeitems();
-    db.exec(
-        "CREATE TRIGGER refuse BEFORE INSERT ON items FOR EACH ROW BEGIN IF NEW.code LIKE 'R%' THEN "
-        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused here'; END IF; END");
+    db.exec(kRefuseR);
     t = openitems();
     t->flushcount = 5;
     add("R1");
