@@ -256,6 +256,7 @@ bool tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<s
   flushcount = kExtractFlushCount;
   discarderrors = true;
   zybatch batch(*this);
+  bool unread = false;
   for (const std::string& line : lines) {
     const size_t eq = line.find('=');
     const std::string key = line.substr(0, eq);
@@ -273,6 +274,14 @@ bool tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<s
                       qc = getlistitem(f, 6), sent = getlistitem(f, 7);
     setkeys(key);
     const bool found = findkey();
+    // A find that could not read the rows is no "not held": adding the
+    // line would clash with the row the server holds, and the lines after
+    // it would be merged over rows that may not be the server's.
+    if (!found && rowsstale()) {
+      Quicklog("Send-out extract stopped at " + key + ", the rows could not be read: " + zylayererror());
+      unread = true;
+      break;
+    }
     d.clear();
     if (found) readdata();
     decodekey(key, d.jobnum, d.version);
@@ -316,7 +325,7 @@ bool tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<s
   // next extract merges them again.
   const bool stored = batch.close(nullptr);
   for (const auto& [key, why] : batch.notstored) Quicklog("Send-out " + key + " not stored: " + why);
-  return stored;
+  return stored && !unread;
 }
 
 }  // namespace brevanth

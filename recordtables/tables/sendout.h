@@ -86,8 +86,9 @@ class tzysendout : public tmysqljartable {
   // an empty date deletes nothing (false). False when the server did not
   // take the delete.
   [[nodiscard]] bool RemoveSendout(const std::string& ayymmdd);
-  // False when the rows could not be read (nothing is merged then) or a
-  // row was not stored: the table's log names each such key.
+  // False when the rows could not be read (nothing is merged then; when a
+  // find's read fails midway, the lines from that one on are not, and the
+  // log names it) or a row was not stored: the log names each such key.
   [[nodiscard]] bool ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<std::string>& jobnumlist);
 
  private:

@@ -3,13 +3,17 @@
 // tests/support/writercuts.h), with the verdicts of the table writers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "foundation/datetexts.h"
 #include "foundation/namevaluelist.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/listload.h"
@@ -319,6 +323,51 @@ TEST_F(TableWriterCuts, MessagesAndLogs) {
 
 // ---- send-outs and locations ----
 
+// A send-out row of the seed's shape as the snapshot shows it.
+std::string sendoutrow(const std::string& job, const std::string& time, const std::string& supplier,
+                       const std::string& entered, const std::string& framein) {
+  return "00000000000" + job + "01 | " + job + " | 01 | 240601 | " + time + " | " + supplier + " |  | ! |  |  |  | " +
+         entered + " | " + framein + " |  |  | ";
+}
+
+// The extract: row 2 held (its entry and frame-in dates filled), row 7 new.
+// The run's answer also says the lines the merge logged.
+test::Outcome mergeextract(tzysendout& t) {
+  t.mysqldb->setlogchangesfolder();
+  const std::string log = t.mysqldb->logchangesfolder + todaydd() + "MySQL.log";
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(log, ec);
+  const std::uintmax_t before = ec ? 0 : size;
+  tnamevaluelist extract;
+  extract.setnamevalue("0000000000050201", "2406011000:SUPP1:240601101500::2406021000:::");
+  extract.setnamevalue("0000000000050701", "2406011000:SUPP2:240601111500::2406021100:::");
+  test::Outcome out = answer(t.ApplySendOutExtract(extract, {"0000000000050201", "0000000000050701"}));
+  std::ifstream in(log, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(before));
+  for (std::string line; std::getline(in, line);)
+    if (line.find("Send-out") != std::string::npos) out.said += " // " + line;
+  return out;
+}
+
+// Lines of one apply are stored or refused together, but the held row's
+// change and the new row may go in different ones: a failure may leave
+// either line merged, with the other named by the answer or the log. A
+// held row is found before its line is merged, never added again: a clash
+// with the loaded rows would mean a find that could not read was taken as
+// "not held".
+bool extractpartial(const test::Snapshot& state, const test::Outcome& out) {
+  if (out.said.find("Key violation") != std::string::npos) return false;
+  const std::string held = sendoutrow("502", "101500", "SUPP1", "", "");
+  const std::string merged = sendoutrow("502", "101500", "SUPP1", "2406011000", "2406021000");
+  const std::string added = sendoutrow("507", "111500", "SUPP2", "2406011000", "2406021100");
+  const std::vector<std::string> rows = rowsof(state, "sendout", "");
+  if (rows.size() < 2 || rows.size() > 3 || rows[0] != sendoutrow("501", "101500", "SUPP1", "", "")) return false;
+  const bool changed = rows[1] == merged, isnew = rows.size() == 3;
+  if ((!changed && rows[1] != held) || (isnew && rows[2] != added)) return false;
+  return (changed || out.said.find("0000000000050201") != std::string::npos) &&
+         (isnew || out.said.find("0000000000050701") != std::string::npos);
+}
+
 const Shape<tzysendout> kSendouts{
     .name = "send-out",
     .create = [](tzysendout& t, tMysqlJardatabase& db) { return t.createsendouttable(db); },
@@ -341,7 +390,8 @@ const Shape<tzysendout> kSendouts{
                       const std::string missing = t.makekey();
                       const bool found = loadfromlist(t, "Keycode", {held, missing}, "user");
                       return answer(found, std::to_string(t.numberofrecords()));
-                    }}},
+                    }},
+                   {"an extract merged", mergeextract, extractpartial}},
     .rowwriters = false,
 };
 
