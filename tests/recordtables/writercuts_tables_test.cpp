@@ -13,6 +13,7 @@
 #include "recordtables/tables/allocation.h"
 #include "recordtables/tables/backorder.h"
 #include "recordtables/tables/checkout.h"
+#include "recordtables/tables/courier.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/cyclecount.h"
 #include "recordtables/tables/hotel.h"
@@ -23,8 +24,10 @@
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/poitem.h"
 #include "recordtables/tables/posupplier.h"
+#include "recordtables/tables/prices.h"
 #include "recordtables/tables/returns.h"
 #include "recordtables/tables/safety.h"
+#include "recordtables/tables/statistics.h"
 #include "recordtables/tables/stocktrans.h"
 #include "recordtables/tables/vca.h"
 #include "recordtables/tables/voucher.h"
@@ -358,6 +361,52 @@ const Shape<tzyworkingday> kWorkingDays{
 };
 
 TEST_F(TableWriterCuts, JobTables) { runall(kReturns, kSafety, kVcas, kWorkingDays); }
+
+// ---- statistics, products and couriers ----
+
+const Shape<tzykpi> kKpis{
+    .name = "KPI",
+    .create = [](tzykpi& t, tMysqlJardatabase& db) { return t.createKPIDatatable(db); },
+    .fill =
+        [](tzykpi& t, int n) {
+          t.d.JobID = numbered("100", n);
+          t.d.lineid = 1;
+          t.d.CustomerAccount = "C1";
+          t.d.Entered = "240601101500";
+          t.d.Qty = 2;
+          t.d.TotalNett = 12.5;
+        },
+    .change = [](tzykpi& t) { t.d.Qty = 3; },
+};
+
+const Shape<tzyproducts> kProducts{
+    .name = "product",
+    .create = [](tzyproducts& t, tMysqlJardatabase& db) { return t.createproductstable(db); },
+    .fill =
+        [](tzyproducts& t, int n) {
+          t.d.productcode = numbered("P", n);
+          t.d.description = "Lens";
+          t.d.refindex = "1.5";
+        },
+    .change = [](tzyproducts& t) { t.d.description = "Lens coated"; },
+};
+
+const Shape<tzycourier> kCouriers{
+    .name = "courier row",
+    .create = [](tzycourier& t, tMysqlJardatabase& db) { return t.createcouriertable(db); },
+    .fill =
+        [](tzycourier& t, int n) {
+          t.d.OrderID = numbered("ORDER", n);
+          t.d.Veza = "240601";
+          t.d.Customer = "C1";
+          t.d.Jobnum = 100 + n;
+          t.d.CourierID = "QX";
+          t.d.CourierNum = numbered("100", n);
+        },
+    .change = [](tzycourier& t) { t.d.CourierStatus = "D"; },
+};
+
+TEST_F(TableWriterCuts, StatisticsProductsAndCouriers) { runall(kKpis, kProducts, kCouriers); }
 
 }  // namespace
 }  // namespace brevanth
