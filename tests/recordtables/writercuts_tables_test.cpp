@@ -5,6 +5,8 @@
 // once the server is back.
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -407,6 +409,47 @@ const Shape<tzycourier> kCouriers{
 };
 
 TEST_F(TableWriterCuts, StatisticsProductsAndCouriers) { runall(kKpis, kProducts, kCouriers); }
+
+// ---- the customers' files ----
+
+TEST_F(TableWriterCuts, CustomerFiles) {
+  server_.exec(test::kCustomerTableDdl, kLab);
+  // Customer 2 renamed and customer 9 new, as the lab's files bring them.
+  const std::string csv = (dir_.path() / "customers.csv").string();
+  {
+    // Every column given, as the server's load wants them.
+    const std::string rest(std::stoi(server_.cell("SELECT COUNT(*) FROM information_schema.columns WHERE "
+                                                  "table_schema = 'lab' AND table_name = 'customer'")) -
+                               3,
+                           ',');
+    std::ofstream out(csv, std::ios::binary | std::ios::trunc);
+    out << "Account,StatusCode,Name" << rest << "\r\n\"C2\",\"A\",\"Optician Ltd\"" << rest
+        << "\r\n\"C9\",\"A\",\"New optician\"" << rest << "\r\n";
+  }
+  const std::string script = (dir_.path() / "customers.sql").string();
+  Shape<tzycustomer> customers = kCustomers;
+  customers.name = "customer file";
+  customers.rowwriters = false;
+  customers.operations = {
+      {"a CSV file loaded over the rows",
+       [csv](tzycustomer& t) {
+         t.LoadfromCSV(csv, 'R');
+         return answer(said().empty());
+       }},
+      {"delimited lines imported",
+       [script](tzycustomer& t) {
+         t.MakeImportSQL({"C2|A|Optician Ltd", "C9|A|New optician"}, '|', script, "REPLACE INTO ");
+         try {
+           t.ImportSQL(script);
+         } catch (const std::exception& e) {
+           return test::Outcome{false, std::string(), e.what()};
+         }
+         // No throw: every statement ran (the rows read back after may not be).
+         return answer(true);
+       }},
+  };
+  runall(customers);
+}
 
 }  // namespace
 }  // namespace brevanth
