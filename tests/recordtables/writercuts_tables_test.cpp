@@ -8,6 +8,7 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,7 @@ TEST_F(TableWriterCuts, CustomerFiles) {
         << "\r\n\"C9\",\"A\",\"New optician\"" << rest << "\r\n";
   }
   const std::string script = (dir_.path() / "customers.sql").string();
+  const std::string exported = (dir_.path() / "exported.csv").string();
   Shape<tzycustomer> customers = kCustomers;
   customers.name = "customer file";
   customers.rowwriters = false;
@@ -446,6 +448,26 @@ TEST_F(TableWriterCuts, CustomerFiles) {
          }
          // No throw: every statement ran (the rows read back after may not be).
          return answer(true);
+       }},
+      {"a script imported without its USE lines",
+       [script](tzycustomer& t) {
+         t.MakeImportSQL({"C2|A|Optician Ltd", "C9|A|New optician"}, '|', script, "REPLACE INTO ");
+         try {
+           t.ImportSQLwithoutUses(script);
+         } catch (const std::exception& e) {
+           return test::Outcome{false, std::string(), e.what()};
+         }
+         return answer(true);
+       }},
+      // Writes no row, but hands out what it read: a file of rows it could
+      // not read is no answer.
+      {"the rows exported to a CSV file",
+       [exported](tzycustomer& t) {
+         if (!t.runsql("SELECT * FROM `customer` ORDER BY `Account`")) return answer(false);
+         t.SaveToCsv(exported, '"', ',', true);
+         if (!said().empty()) return answer(false);
+         std::ifstream in(exported, std::ios::binary);
+         return answer(true, std::string(std::istreambuf_iterator<char>(in), {}));
        }},
   };
   runall(customers);
