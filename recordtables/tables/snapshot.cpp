@@ -2,13 +2,18 @@
 #include "recordtables/tables/snapshot.h"
 
 #include <cctype>
+#include <exception>
+#include <utility>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
 #include "platform/asciicase.h"
+#include "platform/db/transactionscope.h"
 #include "recordtables/jarcolumns.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/tables/stocktrans.h"
 
 namespace brevanth {
@@ -38,13 +43,12 @@ bool perioddates(const std::vector<std::string>& weeknodaylist, const std::strin
       StringList list;
       splitdelimited(days, list, ':');
       if (list.size() < 7) return false;
-      first = list[6];
-      last = list[0];
+      first = std::move(list[6]);
+      last = std::move(list[0]);
       return true;
     }
     TDateTime from = 0, to = 0;
-    if (yy < 0 || nn < 0 || !TryEncodeDate(2000 + yy, 1, 1, from) || !TryEncodeDate(2001 + yy, 1, 4, to))
-      return false;
+    if (yy < 0 || nn < 0 || !TryEncodeDate(2000 + yy, 1, 1, from) || !TryEncodeDate(2001 + yy, 1, 4, to)) return false;
     for (TDateTime day = to; day >= from; day -= 1) {
       if (WeekOfTheYear(day) != nn) continue;
       if (last.empty()) last = datetoyymmdd(day);
@@ -64,15 +68,9 @@ bool perioddates(const std::vector<std::string>& weeknodaylist, const std::strin
 }
 
 constexpr tjarcolumn<invsnapdefn> kInvsnapColumnTable[] = {
-    {1, &invsnapdefn::prodcode},
-    {2, &invsnapdefn::period},
-    {3, &invsnapdefn::issue},
-    {4, &invsnapdefn::order},
-    {5, &invsnapdefn::receive},
-    {6, &invsnapdefn::reject},
-    {7, &invsnapdefn::adjust},
-    {8, &invsnapdefn::closing},
-    {9, &invsnapdefn::closecost},
+    {1, &invsnapdefn::prodcode},       {2, &invsnapdefn::period},  {3, &invsnapdefn::issue},
+    {4, &invsnapdefn::order},          {5, &invsnapdefn::receive}, {6, &invsnapdefn::reject},
+    {7, &invsnapdefn::adjust},         {8, &invsnapdefn::closing}, {9, &invsnapdefn::closecost},
     {10, &invsnapdefn::closedatetime},
 };
 
@@ -134,9 +132,7 @@ void tzyinvsnap::mapfields() {
   jarreadcolumns(*this, d, kInvsnapColumnTable);
 }
 
-void tzyinvsnap::loadfields() {
-  jarwritecolumns(*this, d, kInvsnapColumnTable, {{0, makekey()}});
-}
+void tzyinvsnap::loadfields() { jarwritecolumns(*this, d, kInvsnapColumnTable, {{0, makekey()}}); }
 
 bool tzyinvsnap::adddata() {
   if (!setupdatemode(false)) return false;
@@ -166,66 +162,105 @@ bool tzyinvsnap::makesnap(tzyinvtx& invtx, const std::string& aweekid, std::stri
   try {
     std::string first, last;
     if (!perioddates(weeknodaylist, aweekid, first, last)) return true;
-
-    progresslab = "Deleting last extract " + aweekid;
-    // Rows the delete left would take the new rows' keys.
-    if (!zyexecsql(*this, "delete from `inv_snap` where `period` = " + zysqlliteral(aweekid), true)) return false;
-    // The loaded rows may still hold the period's old rows, whose keys the
-    // new rows take again: start from an empty result, asked of the server
-    // even when the last query was the same.
-    clearlastsql();
-    if (!clearcds()) return false;
-
-    progresslab = "Scan Tx table";
-    invtx.clearlastsql();
-    if (!invtx.runsql("select * from `inv_tx` where datetime >= " + zysqlliteral(first + "000000") +
-                      " and datetime <= " + zysqlliteral(last + "235959")))
+    TCustomConnection* link = mysqldb ? mysqldb->link() : nullptr;
+    if (!link) {
+      jarsession().jarerror->seterror(17, "Snapshot " + aweekid + " not made: no connection");
       return false;
-
-    flushcount = kSnapFlushCount;
-    std::string current, latest;
-    invsnapdefn sums;
-    // A refused row takes the rows batched with it: the period is short.
-    bool allwritten = true;
-    auto writeitem = [&] {
-      cleardata();
-      if (current.empty()) return;
-      d = sums;
-      d.prodcode = current;
-      d.period = aweekid;
-      allwritten = adddata() && allwritten;
-    };
-    const int32_t rows = invtx.numberofrecords();
-    int32_t row = 0;
-    for (bool more = invtx.gotofirst(); more; more = invtx.gotonext()) {
-      if (++row % 100 == 0) progresslab = inttostrsafe(row) + "/" + inttostrsafe(rows) + " " + aweekid;
-      invtx.readdata();
-      const invtxdefn& tx = invtx.d;
-      if (tx.prodcode != current) {
-        writeitem();
-        sums.clear();
-        latest.clear();
-        current = tx.prodcode;
-      }
-      switch (tx.txtype) {
-        case U'I': sums.issue += tx.Qty; break;
-        case U'J': sums.reject += tx.Qty; break;
-        case U'O': sums.order += tx.Qty; break;
-        case U'R': sums.receive += tx.Qty; break;
-        default: break;
-      }
-      if (tx.DateTime > latest) {
-        latest = tx.DateTime;
-        sums.closing = tx.NewLevel;
-        sums.closedatetime = tx.DateTime;
+    }
+    {
+      // The period's rows are replaced as one: a failure keeps the old ones.
+      TTransactionScope unit(*link, "invsnap");
+      if (rebuildperiod(invtx, aweekid, first, last, progresslab)) {
+        unit.Commit();
+        return true;
       }
     }
-    writeitem();
-    progresslab.clear();
-    return forceflush() && allwritten;
+    dropunwritten();
+    return false;
+  } catch (const std::exception& e) {
+    // The unit's rows were not kept, nor may their batch be sent later.
+    jarsession().jarerror->seterror(17, "Snapshot " + aweekid + " not made, its rows kept: " + e.what());
+    dropunwritten();
+    return false;
   } catch (...) {
+    dropunwritten();
     return false;
   }
+}
+
+void tzyinvsnap::dropunwritten() {
+  cancelupdates();
+  // The loaded rows may be the unit's, gone with it: a find reads again.
+  (void)clearcds();
+}
+
+bool tzyinvsnap::rebuildperiod(tzyinvtx& invtx, const std::string& aweekid, const std::string& first,
+                               const std::string& last, std::string& progresslab) {
+  progresslab = "Deleting last extract " + aweekid;
+  // Rows the delete left would take the new rows' keys.
+  if (!zyexecsql(*this, "delete from `inv_snap` where `period` = " + zysqlliteral(aweekid), true)) return false;
+  // The loaded rows may still hold the period's old rows, whose keys the
+  // new rows take again: start from an empty result, asked of the server
+  // even when the last query was the same.
+  clearlastsql();
+  if (!clearcds()) return false;
+
+  progresslab = "Scan Tx table";
+  invtx.clearlastsql();
+  if (!invtx.runsql("select * from `inv_tx` where datetime >= " + zysqlliteral(first + "000000") +
+                    " and datetime <= " + zysqlliteral(last + "235959")))
+    return false;
+
+  flushcount = kSnapFlushCount;
+  std::string current, latest;
+  invsnapdefn sums;
+  // A refused row takes the rows batched with it: the period is short.
+  bool allwritten = true;
+  auto writeitem = [&] {
+    cleardata();
+    if (current.empty()) return;
+    d = sums;
+    d.prodcode = current;
+    d.period = aweekid;
+    allwritten = adddata() && allwritten;
+  };
+  const int32_t rows = invtx.numberofrecords();
+  int32_t row = 0;
+  for (bool more = invtx.gotofirst(); more; more = invtx.gotonext()) {
+    if (++row % 100 == 0) progresslab = inttostrsafe(row) + "/" + inttostrsafe(rows) + " " + aweekid;
+    invtx.readdata();
+    const invtxdefn& tx = invtx.d;
+    if (tx.prodcode != current) {
+      writeitem();
+      sums.clear();
+      latest.clear();
+      current = tx.prodcode;
+    }
+    switch (tx.txtype) {
+      case U'I':
+        sums.issue += tx.Qty;
+        break;
+      case U'J':
+        sums.reject += tx.Qty;
+        break;
+      case U'O':
+        sums.order += tx.Qty;
+        break;
+      case U'R':
+        sums.receive += tx.Qty;
+        break;
+      default:
+        break;
+    }
+    if (tx.DateTime > latest) {
+      latest = tx.DateTime;
+      sums.closing = tx.NewLevel;
+      sums.closedatetime = tx.DateTime;
+    }
+  }
+  writeitem();
+  progresslab.clear();
+  return forceflush() && allwritten;
 }
 
 }  // namespace brevanth

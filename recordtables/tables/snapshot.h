@@ -102,7 +102,8 @@ class tzyinvsnap : public tmysqljartable {
   void saveconfig();
 
   // Replaces the period's rows by the sums of its transactions per item;
-  // progresslab follows the work. False when a step failed.
+  // progresslab follows the work. False when a step failed; the period then
+  // keeps the rows it had.
   [[nodiscard]] bool makesnap(tzyinvtx& invtx, const std::string& aweekid, std::string& progresslab);
   // Average weekly issues per item over the 13 weeks (91 days) up to
   // enddateyymmdd (the Sunday before this week when empty), into nv; with
@@ -110,6 +111,13 @@ class tzyinvsnap : public tmysqljartable {
   // a filter nv is also saved as the weekly demand file.
   void calcweeklydemand(const std::string& afilter, const std::string& enddateyymmdd, tnamevaluelist& nv,
                         tnamevaluelist& nvissues, bool recordissues);
+
+ private:
+  // makesnap's unit: the delete, the read and the adds.
+  bool rebuildperiod(tzyinvtx& invtx, const std::string& aweekid, const std::string& first, const std::string& last,
+                     std::string& progresslab);
+  // The rows of a unit that failed, pending or loaded, dropped.
+  void dropunwritten();
 };
 
 }  // namespace brevanth

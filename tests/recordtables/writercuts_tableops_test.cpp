@@ -27,7 +27,9 @@
 #include "recordtables/tables/promotion.h"
 #include "recordtables/tables/sendout.h"
 #include "recordtables/tables/settings.h"
+#include "recordtables/tables/snapshot.h"
 #include "recordtables/tables/statistics.h"
+#include "recordtables/tables/stocktrans.h"
 #include "tests/recordtables/businessfixture.h"
 #include "tests/recordtables/tablewritercutfixture.h"
 #include "tests/recordtables/writercutfixture.h"
@@ -412,6 +414,64 @@ const Shape<tzylocation> kLocations{
 };
 
 TEST_F(TableWriterCuts, SendoutsAndLocations) { runall(kSendouts, kLocations); }
+
+// ---- the inventory snapshot ----
+
+// The week's old rows: items 1 and 2, each with an issue the week's
+// transactions do not give.
+const Shape<tzyinvsnap> kSnapshots{
+    .name = "inventory snapshot",
+    .create = [](tzyinvsnap& t, tMysqlJardatabase& db) { return t.createinvsnaptable(db); },
+    .fill =
+        [](tzyinvsnap& t, int n) {
+          t.d.prodcode = numbered("ITEM", n);
+          t.d.period = "W2150";
+          t.d.issue = 99;
+        },
+    .change = [](tzyinvsnap& t) { t.d.issue = 98; },
+    .operations = {{"a week made again",
+                    [](tzyinvsnap& t) {
+                      tzyinvtx tx;
+                      if (!tx.openprimary(kLab)) return answer(false);
+                      std::string progress;
+                      const bool made = t.makesnap(tx, "W2150", progress);
+                      tx.close();
+                      return answer(made);
+                    }}},
+    .rowwriters = false,
+};
+
+TEST_F(TableWriterCuts, InventorySnapshot) {
+  // The week from Monday 13 to Sunday 19 December 2021: items 1 and 3 moved
+  // in it, item 2 only the day after.
+  maketables([](tMysqlJardatabase& db) {
+    tzyinvtx tx;
+    if (!tx.createinvtxtable(db) || !tx.openprimary(kLab)) return false;
+    struct Line {
+      const char* item;
+      char32_t type;
+      int32_t qty, level;
+      const char* stamp;
+    } lines[] = {{"ITEM1", U'R', 10, 10, "211213090000"},
+                 {"ITEM1", U'I', 3, 7, "211215100000"},
+                 {"ITEM3", U'I', 2, 4, "211217110000"},
+                 {"ITEM2", U'I', 1, 5, "211220090000"}};
+    bool added = true;
+    for (const Line& l : lines) {
+      tx.cleardata();
+      tx.d.prodcode = l.item;
+      tx.d.txtype = l.type;
+      tx.d.Qty = l.qty;
+      tx.d.NewLevel = l.level;
+      tx.d.DateTime = l.stamp;
+      added = tx.adddata() && added;
+    }
+    added = tx.forceflush() && added;
+    tx.close();
+    return added;
+  });
+  runall(kSnapshots);
+}
 
 // ---- the courier's numbers ----
 
