@@ -48,7 +48,8 @@ bool perioddates(const std::vector<std::string>& weeknodaylist, const std::strin
       return true;
     }
     TDateTime from = 0, to = 0;
-    if (yy < 0 || nn < 0 || !TryEncodeDate(2000 + yy, 1, 1, from) || !TryEncodeDate(2001 + yy, 1, 4, to)) return false;
+    if (yy < 0 || nn < 0 || !TryEncodeDate(2000 + yy, 1, 1, from) || !TryEncodeDate(2001 + yy, 1, 4, to))
+      return false;
     for (TDateTime day = to; day >= from; day -= 1) {
       if (WeekOfTheYear(day) != nn) continue;
       if (last.empty()) last = datetoyymmdd(day);
@@ -68,9 +69,15 @@ bool perioddates(const std::vector<std::string>& weeknodaylist, const std::strin
 }
 
 constexpr tjarcolumn<invsnapdefn> kInvsnapColumnTable[] = {
-    {1, &invsnapdefn::prodcode},       {2, &invsnapdefn::period},  {3, &invsnapdefn::issue},
-    {4, &invsnapdefn::order},          {5, &invsnapdefn::receive}, {6, &invsnapdefn::reject},
-    {7, &invsnapdefn::adjust},         {8, &invsnapdefn::closing}, {9, &invsnapdefn::closecost},
+    {1, &invsnapdefn::prodcode},
+    {2, &invsnapdefn::period},
+    {3, &invsnapdefn::issue},
+    {4, &invsnapdefn::order},
+    {5, &invsnapdefn::receive},
+    {6, &invsnapdefn::reject},
+    {7, &invsnapdefn::adjust},
+    {8, &invsnapdefn::closing},
+    {9, &invsnapdefn::closecost},
     {10, &invsnapdefn::closedatetime},
 };
 
@@ -132,7 +139,9 @@ void tzyinvsnap::mapfields() {
   jarreadcolumns(*this, d, kInvsnapColumnTable);
 }
 
-void tzyinvsnap::loadfields() { jarwritecolumns(*this, d, kInvsnapColumnTable, {{0, makekey()}}); }
+void tzyinvsnap::loadfields() {
+  jarwritecolumns(*this, d, kInvsnapColumnTable, {{0, makekey()}});
+}
 
 bool tzyinvsnap::adddata() {
   if (!setupdatemode(false)) return false;
@@ -179,7 +188,7 @@ bool tzyinvsnap::makesnap(tzyinvtx& invtx, const std::string& aweekid, std::stri
     return false;
   } catch (const std::exception& e) {
     // The unit's rows were not kept, nor may their batch be sent later.
-    jarsession().jarerror->seterror(17, "Snapshot " + aweekid + " not made, its rows kept: " + e.what());
+    jarsession().jarerror->seterror(17, "Snapshot " + aweekid + " not made, its old rows kept: " + e.what());
     dropunwritten();
     return false;
   } catch (...) {
