@@ -33,13 +33,23 @@ TEST_F(ExportTest, ARunThatWaitedForTheServerEndsAsWhatItDid) {
     box.configure(db_.name(), db_.address().host, db_.address().port, db_.address().user, "", "READTIMEOUT=1\r\n");
     TestSession lock(db_);
     lock.exec("LOCK TABLES orders WRITE");
-    // The program starts its run a second after it starts; its set-up then
-    // spends at least nine one-second reads on the locked table, so a lock
-    // gone four seconds in goes during the set-up.
+    // The set-up spends at least nine one-second reads on the locked table:
+    // the lock goes once a read of the program is seen waiting on it, and a
+    // read time-out later, so it goes during the set-up however slowly the
+    // program started.
     std::thread setupunlock;
     if (release == Release::duringsetup)
-      setupunlock = std::thread([&lock] {
-        std::this_thread::sleep_for(std::chrono::seconds(4));
+      setupunlock = std::thread([this, &lock] {
+        TestSession watch(db_);
+        const auto giveup = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < giveup) {
+          const std::vector<Row> waiting =
+              watch.exec("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db_.name() +
+                         "' AND STATE LIKE 'Waiting for table%'");
+          if (!waiting.empty() && !waiting[0].empty() && waiting[0][0].value_or("0") != "0") break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         lock.exec("UNLOCK TABLES");
       });
     bool unlocked = false;
