@@ -141,14 +141,21 @@ class OpWriterCuts : public ::testing::Test {
     };
   }
 
-  test::WriterCase stockcase(const std::string& name, const std::string& rows,
-                             std::function<void(tInvenObj&, int64_t&)> op) {
+  // A stock movement's case on `rows`: its line's stamp, code and line
+  // number are the clock's and the counter's, and it takes a number.
+  test::WriterCase movementcase(const std::string& name, const std::string& rows) {
     test::WriterCase c;
     c.name = name;
     c.databases = {"lab"};
     c.ignored = {"inv_tx.DateTime", "inv_tx.Code", "inv_tx.Lineno"};
     c.seed = seed(rows);
     numberused(c, "NextInvennum");
+    return c;
+  }
+
+  test::WriterCase stockcase(const std::string& name, const std::string& rows,
+                             std::function<void(tInvenObj&, int64_t&)> op) {
+    test::WriterCase c = movementcase(name, rows);
     c.make = make([op](Objects& o) {
       const size_t errors = o.inv().Txerrlog.size();
       int64_t n = 0;

@@ -72,12 +72,7 @@ class StockWriterCuts : public OpWriterCuts {
   // consignmentadd of `qty` at `cost` to the item of consignment X1,
   // judged by its answer.
   test::WriterCase consignmentadd(const std::string& name, const std::string& rows, int32_t qty, double cost) {
-    test::WriterCase c;
-    c.name = name;
-    c.databases = {"lab"};
-    c.ignored = {"inv_tx.DateTime", "inv_tx.Code", "inv_tx.Lineno"};
-    c.seed = seed(rows);
-    numberused(c, "NextInvennum");
+    test::WriterCase c = movementcase(name, rows);
     c.make = make(
         [qty, cost](Objects& o) {
           tInvenObj& inv = o.inv();
