@@ -4,8 +4,8 @@
 // settings and jobs tables' stores, changes and deletions, the tray table's
 // emptying, the import of a job list file, a script of statements, and the
 // module's read of orders and their jobs, which a caller then acts on. Each
-// runs under the DBX-style connection and, where its code differs, under the
-// ZeosLib-style one.
+// runs under the DBX-style connection and most under the ZeosLib-style one
+// too.
 #include "tests/support/writercuts.h"
 
 #include <gtest/gtest.h>
@@ -276,90 +276,99 @@ std::vector<row> trayrows() {
   return rows;
 }
 
-// The jobs table's change and deletion, the settings' deletion, a tray
-// cleared and a day of a counter begun.
+// The jobs table's change and deletion. The program finds the row first, so
+// that a run again reads the server's rows.
+std::vector<row> jobrows() {
+  std::vector<row> rows;
+  for (const bool zeos : {false, true}) {
+    rows.push_back(row{"a job changed", zeos, nullptr, [](Module& m) {
+                         TDBJobs& j = *m.DBJobs;
+                         if (!j.readjobdataviaSQL(makeorderidkey("ACC1", "R1", false)))
+                           return test::Outcome{false, "", "not found: " + j.perrmess};
+                         j.jobsrec.JobData = "RSPH=2.00";
+                         j.updaterecord();
+                         const bool ok = j.pp && j.flush();
+                         return test::Outcome{ok, "", j.perrmess + " " + lines(m.sqlerrorlist)};
+                       }});
+    rows.push_back(row{"a job deleted", zeos, nullptr, [](Module& m) {
+                         TDBJobs& j = *m.DBJobs;
+                         if (!j.readjobdataviaSQL(makeorderidkey("ACC1", "R2", false)))
+                           return test::Outcome{false, "", "not found: " + j.perrmess};
+                         j.deleterecord();
+                         const bool ok = j.pp && j.flush();
+                         return test::Outcome{ok, "", j.perrmess + " " + lines(m.sqlerrorlist)};
+                       }});
+  }
+  return rows;
+}
+
+// The settings' deletion, a tray cleared and a day of a counter begun.
 std::vector<row> morerows() {
   std::vector<row> rows;
-  // Their code is the same under both components, whose applies of changes
-  // and deletions the rows above already cut. The program finds the row
-  // first, so that a run again reads the server's rows.
-  rows.push_back(row{"a job changed", false, nullptr, [](Module& m) {
-                       TDBJobs& j = *m.DBJobs;
-                       if (!j.readjobdataviaSQL(makeorderidkey("ACC1", "R1", false)))
-                         return test::Outcome{false, "", "not found: " + j.perrmess};
-                       j.jobsrec.JobData = "RSPH=2.00";
-                       j.updaterecord();
-                       const bool ok = j.pp && j.flush();
-                       return test::Outcome{ok, "", j.perrmess + " " + lines(m.sqlerrorlist)};
-                     }});
-  rows.push_back(row{"a job deleted", false, nullptr, [](Module& m) {
-                       TDBJobs& j = *m.DBJobs;
-                       if (!j.readjobdataviaSQL(makeorderidkey("ACC1", "R2", false)))
-                         return test::Outcome{false, "", "not found: " + j.perrmess};
-                       j.deleterecord();
-                       const bool ok = j.pp && j.flush();
-                       return test::Outcome{ok, "", j.perrmess + " " + lines(m.sqlerrorlist)};
-                     }});
-  rows.push_back(row{"a setting deleted", false, nullptr, [](Module& m) {
-                       TDBSetting& s = *m.DBSetting;
-                       if (!s.selectsetting("Labname")) return test::Outcome{false, "", "not selected"};
-                       s.deleterecord();
-                       if (s.pp) s.flush();
-                       return test::Outcome{s.pp, "", s.perrmess + " " + lines(m.sqlerrorlist)};
-                     }});
-  rows.push_back(row{"a tray cleared", false, reloadtrays,
-                     [](Module& m) {
-                       TDBTray& t = *m.DBTray;
-                       t.loglist.clear();
-                       t.cleartray("T2");
-                       return test::Outcome{t.pp, "", t.perrmess + " " + lines(t.loglist)};
-                     },
-                     [](Module& m) { (void)m.DBTray->flush(); }});
-  rows.push_back(row{"a counter's day begun", false, nullptr, [](Module& m) {
-                       std::string oldday;
-                       const bool begun = m.startcounterday("Counter", "CounterDay", "211201", "1", oldday, " (day)");
-                       return test::Outcome{begun, oldday, lines(m.sqlerrorlist)};
-                     }});
+  for (const bool zeos : {false, true}) {
+    rows.push_back(row{"a setting deleted", zeos, nullptr, [](Module& m) {
+                         TDBSetting& s = *m.DBSetting;
+                         if (!s.selectsetting("Labname")) return test::Outcome{false, "", "not selected"};
+                         s.deleterecord();
+                         if (s.pp) s.flush();
+                         return test::Outcome{s.pp, "", s.perrmess + " " + lines(m.sqlerrorlist)};
+                       }});
+    rows.push_back(row{"a tray cleared", zeos, reloadtrays,
+                       [](Module& m) {
+                         TDBTray& t = *m.DBTray;
+                         t.loglist.clear();
+                         t.cleartray("T2");
+                         return test::Outcome{t.pp, "", t.perrmess + " " + lines(t.loglist)};
+                       },
+                       [](Module& m) { (void)m.DBTray->flush(); }});
+    rows.push_back(row{"a counter's day begun", zeos, nullptr, [](Module& m) {
+                         std::string oldday;
+                         const bool begun = m.startcounterday("Counter", "CounterDay", "211201", "1", oldday, " (day)");
+                         return test::Outcome{begun, oldday, lines(m.sqlerrorlist)};
+                       }});
+  }
   return rows;
 }
 
 // The import of a job list file and a script of statements.
 std::vector<row> importrows() {
   std::vector<row> rows;
-  // A job list file of one new order with its job data, written by the
-  // program before the run: the file is the program's, not the server's.
-  // The order's add under the other component is cut above.
-  row imported{"a job list file imported", false,
-               [](Module& m) {
-                 tdborderrec& o = m.DBOrder->orderrec;
-                 o = tdborderrec();
-                 o.AutoJobnum = 601;
-                 o.Accountno = "ACC1";
-                 o.Reference = "R6";
-                 o.OrderId = makeorderidkey("ACC1", "R6", false);
-                 o.OrderStatus = 20;
-                 o.EnteredDate = "2112010900";
-                 m.DBJobs->cleardbjobs();
-                 m.DBJobs->jobsrec.JobData = "RSPH=1.00";
-                 StringList list;
-                 m.Addcurrentjobtojoblist(list);
-                 if (!savelisttofile(list, m.ResetSQLFilesfolder + "import.txt"))
-                   throw std::runtime_error("the job list file was not written");
-               },
-               [](Module& m) {
-                 m.sqlerrorlist.clear();
-                 m.ReadfromImportfile(m.ResetSQLFilesfolder + "import.txt", false);
-                 const std::string said = lines(m.sqlerrorlist);
-                 return test::Outcome{said.find("Import:") == std::string::npos, "", said};
-               }};
-  // A failed run may leave the order stored without its job data, when the
-  // answer names the job data as not stored.
-  imported.partial = [](const test::Snapshot& state, const test::Outcome& out) {
-    const std::vector<std::string>& jobs = state.at("lab.jobs");
-    return state.at("lab.orders").size() == 3 && jobs.size() == 2 &&
-           out.said.find("the job data of " + makeorderidkey("ACC1", "R6", false) + " not stored") != std::string::npos;
-  };
-  rows.push_back(imported);
+  for (const bool zeos : {false, true}) {
+    // A job list file of one new order with its job data, written by the
+    // program before the run: the file is the program's, not the server's.
+    row imported{"a job list file imported", zeos,
+                 [](Module& m) {
+                   tdborderrec& o = m.DBOrder->orderrec;
+                   o = tdborderrec();
+                   o.AutoJobnum = 601;
+                   o.Accountno = "ACC1";
+                   o.Reference = "R6";
+                   o.OrderId = makeorderidkey("ACC1", "R6", false);
+                   o.OrderStatus = 20;
+                   o.EnteredDate = "2112010900";
+                   m.DBJobs->cleardbjobs();
+                   m.DBJobs->jobsrec.JobData = "RSPH=1.00";
+                   StringList list;
+                   m.Addcurrentjobtojoblist(list);
+                   if (!savelisttofile(list, m.ResetSQLFilesfolder + "import.txt"))
+                     throw std::runtime_error("the job list file was not written");
+                 },
+                 [](Module& m) {
+                   m.sqlerrorlist.clear();
+                   m.ReadfromImportfile(m.ResetSQLFilesfolder + "import.txt", false);
+                   const std::string said = lines(m.sqlerrorlist);
+                   return test::Outcome{said.find("Import:") == std::string::npos, "", said};
+                 }};
+    // A failed run may leave the order stored without its job data, when the
+    // answer names the job data as not stored.
+    imported.partial = [](const test::Snapshot& state, const test::Outcome& out) {
+      const std::vector<std::string>& jobs = state.at("lab.jobs");
+      return state.at("lab.orders").size() == 3 && jobs.size() == 2 &&
+             out.said.find("the job data of " + makeorderidkey("ACC1", "R6", false) + " not stored") !=
+                 std::string::npos;
+    };
+    rows.push_back(imported);
+  }
   for (const bool zeos : {false, true}) {
     // A script of two statements: the first that failed is named, the others still run.
     row script{"a script of statements run", zeos, nullptr, [](Module& m) {
@@ -442,7 +451,8 @@ TEST_F(OrderWriterCuts, ADroppedChangeIsCountedAlikeInItsLine) {
 TEST_F(OrderWriterCuts, JobNumbers) { runall(jobnumberrows()); }
 TEST_F(OrderWriterCuts, OrderJobSettingAndTraceStores) { runall(orderrows()); }
 TEST_F(OrderWriterCuts, TrayStoresAndEmptying) { runall(trayrows()); }
-TEST_F(OrderWriterCuts, JobChangesSettingDeletionsAndCounterDays) { runall(morerows()); }
+TEST_F(OrderWriterCuts, JobChangesAndDeletions) { runall(jobrows()); }
+TEST_F(OrderWriterCuts, SettingDeletionsTrayClearsAndCounterDays) { runall(morerows()); }
 TEST_F(OrderWriterCuts, ImportsAndScripts) { runall(importrows()); }
 
 }  // namespace
