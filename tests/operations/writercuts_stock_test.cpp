@@ -2,8 +2,9 @@
 // in turn (see tests/support/writercuts.h): issues, counts, adjustments,
 // rejects, orders, costs, consignment levels, bins and their levels,
 // transfers between the bins, trigger and maximum levels, the clearing of
-// uncounted items and the action dispatcher. Every run starts from copies
-// of the tables the program made once, and from new objects.
+// uncounted items and the action dispatcher, on items stored and on items
+// not stored yet. Every run starts from copies of the tables the program
+// made once, and from new objects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
