@@ -129,6 +129,8 @@ class tInvenObj : public tzybusinessobject {
   std::string UseConsigncode;
   std::string consignframesloadedfor;
   StringList Txerrlog;
+  // The item rows the last readinvenheader added.
+  StringList itemsadded;
   bool useOPC2 = true;
   bool Substcodesused = false;
   tnamevaluelist Substcodes;
@@ -151,8 +153,9 @@ class tInvenObj : public tzybusinessobject {
   std::string findtxmess(char32_t txtype) const;
   // Makes invencode the current item, creating its row (and its product's
   // default row) when missing. False, named in the open log, when the
-  // item's rows could not be read or its new row not added: what it
-  // answers for is then unknown.
+  // item's rows could not be read or a new row not added (the item is then
+  // not added either): what it answers for is then unknown. Each row it
+  // adds is stored at once, on its own, and named in itemsadded.
   bool readinvenheader(std::string prodcode, const std::string& subdescrip, const std::string& invencode,
                        const std::string& proddescrip, int32_t tomatchlength);
   bool readinvheader(const std::string& code);
@@ -213,6 +216,11 @@ class tInvenObj : public tzybusinessobject {
   // The report "clearuncounted.csv"; levels are cleared only with UPDATE on
   // the command line.
   void ClearUncounted(const std::string& startdate, const std::string& codeprefix);
+  // The action on the item `code`, made current (and added when missing)
+  // first. When the item's row cannot be read or added, the action is not
+  // made and the failure line says so. When rows were added and the action
+  // then fails, its failure line (the error log's, the open log's for an
+  // OPC code) starts "Item <codes> added; its <action> not made: ".
   void AddTxcode(int64_t& txnum, const std::string& code, const std::string& subdescrip, const std::string& value,
                  const std::string& reference, const std::string& supplier, int32_t actionid,
                  const std::string& proddescrip, const std::string& passvalue);
@@ -344,6 +352,9 @@ class tInvenObj : public tzybusinessobject {
   // in the open log, when it was not.
   bool storeopc(const std::string& code, const std::string& opc, char32_t form, const std::string& source);
   void opcnotstored(const std::string& code, const std::string& opc);
+  // Put before every failure line while AddTxcode runs an action on an
+  // item it added: the rows added, and that the action was not made.
+  std::string addednote_;
   // invenobj_tx.cpp: the common steps of a movement.
   void maketxcurrent(const std::string& code, int32_t matchlength);
   bool ensuretxnum(int64_t& txnum);

@@ -49,6 +49,7 @@ bool tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
     if (zyapp) zyapp->addopenlog("inv_header " + code + " not read: " + zylayererror());
     return false;
   };
+  itemsadded.clear();
   bool found = false;
   if (sametextignorecase(h.d.code, invencode) && recentlyread()) {
     found = true;
@@ -95,7 +96,16 @@ bool tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
         Defaultvalues.code = prodcode;
         Defaultvalues.description = proddescrip;
         h.d = Defaultvalues;
-        if (!prodcode.empty() && !h.adddata()) notadded(prodcode);
+        if (!prodcode.empty()) {
+          // Not stored, it is no default yet: the next read adds it again,
+          // and the item waits for it.
+          if (!h.adddata()) {
+            notadded(prodcode);
+            Defaultvalues = invheaderdefn{};
+            return false;
+          }
+          itemsadded.push_back(prodcode);
+        }
       }
       if (!loaded(invencode)) return false;
     }
@@ -135,6 +145,7 @@ bool tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
         notadded(h.d.code);
         return false;
       }
+      itemsadded.push_back(h.d.code);
     }
   }
   lastreadtime = Now();

@@ -43,7 +43,7 @@ bool tInvenObj::ensuretxnum(int64_t& txnum) {
 }
 
 void tInvenObj::addtxerror(const std::string& line) {
-  Txerrlog.push_back(DateTimeToStr(Now()) + " " + getlocalip() + " " + line);
+  Txerrlog.push_back(DateTimeToStr(Now()) + " " + getlocalip() + " " + addednote_ + line);
 }
 
 std::string tInvenObj::txerrortail(const std::string& errorcode, const std::string& prodcode, char32_t txtype,
@@ -304,22 +304,66 @@ void tInvenObj::ClearUncounted(const std::string& startdate, const std::string& 
     addtxerror("clearuncounted.csv not written to " + zyfilesfolder);
 }
 
+namespace {
+
+// The action's name in a failure line.
+std::string actionname(int32_t actionid) {
+  switch (actionid) {
+    case ActionStockcount:
+    case ActionStockcount2: return "count";
+    case ActionStockreceipt: return "receipt";
+    case ActionStockcost: return "cost";
+    case ActionAddOPCRecord: return "OPC code";
+    case ActionTriggerlevel: return "trigger level";
+    case ActionBin: return "bin";
+    case ActionStockissue:
+    case ActionStockissue2: return "issue";
+    case ActionMaxlevel: return "maximum level";
+    case ActionPicklevel: return "pick level";
+    case ActionOverstocklevel: return "overstock level";
+    case ActionOverstockbin: return "overstock bin";
+    case ActionAveragestockcost: return "average cost";
+    case ActionTransfertoOverstock: return "transfer to overstock";
+    case ActionTransfertoPick: return "transfer to pick";
+    case ActionStockorder: return "order";
+    default: return "action " + std::to_string(actionid);
+  }
+}
+
+}  // namespace
+
 void tInvenObj::AddTxcode(int64_t& txnum, const std::string& code, const std::string& subdescrip,
                           const std::string& value, const std::string& reference, const std::string& supplier,
                           int32_t actionid, const std::string& proddescrip, const std::string& passvalue) {
-  // A movement reads its item again under the item's lock; an OPC code is
-  // stored only for an item whose row was read or made.
   const bool made = readinvenheader(ExtractProductcode(code), subdescrip, code, proddescrip, kFamilyMatch);
+  // A new item's rows are stored before its action, on their own: an action
+  // that fails then leaves them, and its failure line names them.
+  struct notecleared {
+    std::string& note;
+    ~notecleared() { note.clear(); }
+  } cleared{addednote_};
+  if (!itemsadded.empty()) {
+    std::string codes;
+    for (const std::string& c : itemsadded) codes += (codes.empty() ? "" : ", ") + c;
+    addednote_ = "Item " + codes + " added; its " + actionname(actionid) + " not made: ";
+  }
+  // An item not read is not known to be there: no action is made on it (a
+  // movement would add its row again with no description), nor an OPC code
+  // stored for it.
+  if (!made) {
+    if (actionid == ActionAddOPCRecord)
+      opcnotstored(code, value);
+    else
+      addtxerror("inv_header " + code + " not read or added: " + zylayererror() + " " + actionname(actionid));
+    return;
+  }
   switch (actionid) {
     case ActionStockcount:
     case ActionStockcount2: Setstockcount(txnum, code, strtointsafe(value), reference, supplier, kFamilyMatch); break;
     case ActionStockreceipt: Setstockreceipt(txnum, code, strtointsafe(value), reference, supplier); break;
     case ActionStockcost: Setstockcost(txnum, code, strtofloatsafe(value), reference, supplier); break;
     case ActionAddOPCRecord:
-      if (made)
-        AddOPCRecord(code, value, code.empty() ? U'\0' : static_cast<char32_t>(code[0]), "", proddescrip, "");
-      else
-        opcnotstored(code, value);
+      AddOPCRecord(code, value, code.empty() ? U'\0' : static_cast<char32_t>(code[0]), "", proddescrip, "");
       break;
     case ActionTriggerlevel: Settriggerlevel(code, value); break;
     case ActionBin: Setbin(code, value, txnum, reference); break;

@@ -131,6 +131,64 @@ TEST_F(InventoryTest, DispatcherReadsItsValues) {
   EXPECT_EQ(level("L-ABC65+01.00+00.50"), "4");
 }
 
+// An action on an item not stored yet adds the item's row, and its
+// product's default row, before the action and on their own. When the
+// action then fails, its failure line names the rows added; when a row
+// cannot be added, nothing is added and no action is made, and the same
+// objects add both rows once the server takes them.
+TEST_F(InventoryTest, AnActionOnANewItemNamesTheRowsItAdded) {
+  struct Case {
+    const char* product;
+    const char* refused;  // the trigger's event and its condition
+    int32_t action;
+    const char* rows;  // the item rows left
+    const char* said;  // in the action's failure line
+  };
+  const Case cases[] = {
+      {"PA1", "INSERT ON inv_tx FOR EACH ROW IF 1 THEN", ActionStockreceipt, "PA1,L-PA165+01.00+00.50",
+       "Item PA1, L-PA165+01.00+00.50 added; its receipt not made: "},
+      {"PB2", "INSERT ON inv_opc FOR EACH ROW IF 1 THEN", ActionAddOPCRecord, "PB2,L-PB265+01.00+00.50",
+       "Item PB2, L-PB265+01.00+00.50 added; its OPC code not made: inv_opc OPC7 for L-PB265+01.00+00.50"},
+      {"PC3", "INSERT ON inv_header FOR EACH ROW IF NEW.Code = 'PC3' THEN", ActionStockreceipt, "",
+       "inv_header L-PC365+01.00+00.50 not read or added: "},
+      {"PD4", "INSERT ON inv_header FOR EACH ROW IF NEW.Code LIKE 'L-%' THEN", ActionStockissue, "PD4",
+       "Item PD4 added; its issue not made: inv_header L-PD465+01.00+00.50 not read or added: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.product);
+    const std::string code = std::string("L-") + c.product + "65+01.00+00.50";
+    const std::string value = c.action == ActionAddOPCRecord ? "OPC7" : "2";
+    auto act = [&]() {
+      int64_t n = 0;
+      inv().AddTxcode(n, code, "65 +01.00 +00.50", value, "N", "", c.action, "Lens", "");
+    };
+    auto rows = [&]() {
+      return cell(std::string("SELECT IFNULL(GROUP_CONCAT(Code ORDER BY LENGTH(Code)), '') FROM inv_header WHERE Code "
+                              "LIKE '%") +
+                  c.product + "%' AND Level = 0");
+    };
+    db_.exec(std::string("CREATE TRIGGER refuse BEFORE ") + c.refused +
+             " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
+    const size_t errors = inv().Txerrlog.size();
+    const size_t lines = zyapp->Openlog.size();
+    act();
+    db_.exec("DROP TRIGGER refuse");
+    EXPECT_EQ(rows(), c.rows);
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx") + cell("SELECT COUNT(*) FROM inv_opc"), "00");
+    const StringList& log = c.action == ActionAddOPCRecord ? zyapp->Openlog : inv().Txerrlog;
+    ASSERT_GT(log.size(), c.action == ActionAddOPCRecord ? lines : errors);
+    EXPECT_NE(log.back().find(c.said), std::string::npos) << log.back();
+    // The server takes the rows now: the same objects add what is missing
+    // and make the action.
+    act();
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_header WHERE Code IN ('" + std::string(c.product) + "', '" + code + "')"),
+              "2");
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_tx") + cell("SELECT COUNT(*) FROM inv_opc"),
+              c.action == ActionAddOPCRecord ? "01" : "10");
+    db_.exec("DELETE FROM inv_tx; DELETE FROM inv_opc");
+  }
+}
+
 // Movements on the items of one family find each item among the rows
 // loaded with the first: the family is loaded once, and the loaded rows
 // hold the levels the movements left.

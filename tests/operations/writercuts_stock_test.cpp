@@ -2,10 +2,12 @@
 // in turn (see tests/support/writercuts.h): issues, counts, adjustments,
 // rejects, orders, costs, consignment levels, bins and their levels,
 // transfers between the bins, trigger and maximum levels, the clearing of
-// uncounted items and the action dispatcher. Every run starts from copies
-// of the tables the program made once, and from new objects.
+// uncounted items and the action dispatcher, on items stored and on items
+// not stored yet. Every run starts from copies of the tables the program
+// made once, and from new objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -66,6 +68,37 @@ class StockWriterCuts : public OpWriterCuts {
       EXPECT_TRUE(zyapp->CheckConsignmentOpen("TESTER"));
       return w;
     };
+    return c;
+  }
+
+  // A movement on quick objects that tells its failure in the error log or
+  // the open log.
+  test::WriterCase logged(const std::string& name, const std::string& rows,
+                          std::function<void(tInvenObj&, int64_t&)> op) {
+    test::WriterCase c = movementcase(name, rows);
+    c.ignored.push_back("inv_header.Created");
+    c.make = make(
+        [op](Objects& o) {
+          tInvenObj& inv = o.inv();
+          const size_t errors = inv.Txerrlog.size();
+          const size_t lines = zyapp->Openlog.size();
+          // A run again starts after the rows these objects read and added
+          // were taken away behind them: they read the item's family and
+          // its product's defaults afresh, as objects would whose rows grew
+          // old.
+          inv.lastreadtime = 0;
+          inv.Defaultvalues = invheaderdefn{};
+          (void)zyinvheaderobj()->loadit("~");
+          int64_t n = 0;
+          op(inv, n);
+          test::Outcome out = stockoutcome(inv, errors, std::to_string(n));
+          if (zyapp->Openlog.size() > lines) {
+            out.ok = false;
+            out.said += (out.said.empty() ? "" : "; ") + zyapp->Openlog.back();
+          }
+          return out;
+        },
+        [](Objects&) { quick(); });
     return c;
   }
 
@@ -195,6 +228,67 @@ TEST_F(StockWriterCuts, Actions) {
                [](tInvenObj& inv, int64_t& n) {
                  inv.AddSFTx(n, "XYZQ", "70", "4", "2", "R", "5", "X3", "S", ActionStockreceipt, "Semi");
                }),
+  });
+}
+
+// A movement on an item that is not stored yet: its row (and its product's
+// default row, when that is missing too) is added before the movement, on
+// its own. A failed run may leave those rows, with nothing on them, when
+// what it said names each of them as added and the movement as not made.
+// Failures are told in the error log or the open log.
+test::WriterCase newitem(test::WriterCase c) {
+  auto start = std::make_shared<test::Snapshot>();
+  auto seeded = c.seed;
+  const std::vector<std::string> ignored = c.ignored;
+  c.seed = [seeded, start, ignored](test::PrivateServer& s) {
+    seeded(s);
+    *start = test::snapshotof(s, {"lab"}, ignored);
+  };
+  auto numbered = c.partial;
+  c.partial = [numbered, start](const test::Snapshot& state, const test::Outcome& out) {
+    if (numbered && numbered(state, out)) return true;
+    if (out.said.find(" added; its ") == std::string::npos || out.said.find(" not made: ") == std::string::npos)
+      return false;
+    // Without the rows added, and the number taken: the start.
+    auto without = [](test::Snapshot s, const std::vector<std::string>& added) {
+      std::vector<std::string>& counters = s["lab.settings"];
+      std::erase_if(counters, [](const std::string& r) { return r.rfind("NextInvennum | ", 0) == 0; });
+      std::erase_if(s["lab.inv_header"],
+                    [&](const std::string& r) { return std::find(added.begin(), added.end(), r) != added.end(); });
+      return s;
+    };
+    const std::vector<std::string>& before = (*start)["lab.inv_header"];
+    std::vector<std::string> added;
+    for (const std::string& r : state.at("lab.inv_header")) {
+      if (std::find(before.begin(), before.end(), r) != before.end()) continue;
+      std::vector<std::string> cells;
+      for (size_t at = 0, next = 0; next != std::string::npos; at = next + 3) {
+        next = r.find(" | ", at);
+        cells.push_back(r.substr(at, next == std::string::npos ? next : next - at));
+      }
+      // Named by its code, and no stock on it.
+      if (cells.size() < 6 || out.said.find(cells[0]) == std::string::npos || cells[5] != "0") return false;
+      added.push_back(r);
+    }
+    return !added.empty() && without(state, added) == without(*start, {});
+  };
+  return c;
+}
+
+TEST_F(StockWriterCuts, NewItems) {
+  runall({
+      newitem(logged("a receipt on a new semi-finished item", "",
+                     [](tInvenObj& inv, int64_t& n) {
+                       inv.AddSFTx(n, "XYZQ", "70", "4", "2", "R", "5", "X4", "S", ActionStockreceipt, "Semi");
+                     })),
+      newitem(logged("an issue on a new item", kBinned,
+                     [](tInvenObj& inv, int64_t& n) {
+                       inv.AddTx(n, "ABC", "70", "+1.00", "+0.50", "1", "X5", "S", ActionStockissue, "Lens");
+                     })),
+      newitem(logged("a code on a new item", item("ABC", 0),
+                     [](tInvenObj& inv, int64_t& n) {
+                       inv.AddTxcode(n, kOther, "", "OPC9", "X6", "S", ActionAddOPCRecord, "Lens", "");
+                     })),
   });
 }
 
