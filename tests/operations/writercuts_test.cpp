@@ -312,9 +312,11 @@ class SafetyWriterCuts : public OpWriterCuts {
           EXPECT_TRUE(zyapp->customerobj->openprimary("lab"));
           EXPECT_TRUE(zyapp->CheckSafetyOpen("CLERK"));
         });
-    // The order is written first and alone decides whether anything is
-    // recorded; its job data, its safety row and each customer are then
-    // stored one by one, and the answer names each that was not.
+    // The order and its job data are written first, as one unit, and alone
+    // decide whether anything is recorded; its safety row and each customer
+    // are then stored one by one, and the answer names each that was not.
+    // Recording the same order again completes what such a failure left.
+    c.rerun = true;
     c.partial = [](const test::Snapshot& state, const test::Outcome& out) {
       auto rows = [&](const std::string& table, const std::string& lead = "") {
         const auto t = state.find("lab." + table);
@@ -328,8 +330,7 @@ class SafetyWriterCuts : public OpWriterCuts {
       for (const auto& [table, content] : state)
         if (table != "lab.orders" && table != "lab.jobs" && table != "lab.safety" && table != "lab.customer")
           others += content.size();
-      return others == 0 && rows("orders") == 1 && rows("jobs") == kept("The job data of ") &&
-             rows("safety") == kept("The safety data ") &&
+      return others == 0 && rows("orders") == 1 && rows("jobs") == 1 && rows("safety") == kept("The safety data ") &&
              rows("customer") == kept("Customer D100 not") + kept("Customer I200 not") &&
              rows("customer", "D100 |") == kept("Customer D100 not");
     };
