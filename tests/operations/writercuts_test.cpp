@@ -1,9 +1,9 @@
 // Business operations that write to the database, cut at each of their
 // statements in turn (see tests/support/writercuts.h): stock numbers and
 // movements, bins, OPC records, purchase-order numbers and lines, promotion
-// trail and basket rows, a department's machines, the voucher import and
-// engraving codes. Every run starts from copies of the tables the program
-// made once, and from new objects.
+// trail and basket rows, a department's machines, the voucher import,
+// engraving codes and safety-eyewear orders. Every run starts from copies
+// of the tables the program made once, and from new objects.
 #include "tests/support/writercuts.h"
 
 #include <gtest/gtest.h>
