@@ -177,6 +177,14 @@ class TQVRDataModule final : public tordermodule {
   TDateTime GetDBTime();
   void Synctime();
 
+  // Runs `work` as one transaction on the module's connection (a savepoint
+  // inside the caller's open one): committed when it answers true, else, or
+  // when it raises, undone, and the orders' and jobs' loaded rows are then
+  // stale (the next find reads them). True when committed; otherwise `why`
+  // holds the server's reason when beginning or committing failed or `work`
+  // raised, and is empty when `work` answered false (its failure is its own).
+  [[nodiscard]] bool writeasunit(const std::function<bool()>& work, std::string& why);
+
   // --- job numbers ---
   // The next job number from the counter row "NextNum" (rebuilt from the
   // table's highest number when the row is missing or `forcemaximum`); 0

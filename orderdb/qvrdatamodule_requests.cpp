@@ -1,8 +1,10 @@
 // TQVRDataModule: opening the datasets, running requests, and finding the
 // connection again when it is lost.
 #include <chrono>
-#include <memory>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "foundation/conversions.h"
 #include "foundation/delimited.h"
@@ -10,6 +12,7 @@
 #include "orderdb/dbaccess.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderdb/qvrdatamodule_internal.h"
+#include "platform/db/transactionscope.h"
 #include "recordtables/datasetdefn.h"
 #include "recordtables/sessionloghook.h"
 
@@ -377,6 +380,26 @@ void TQVRDataModule::Synctime() {
   // server's time onto it (let alone shifted by hours) breaks every other
   // program's notion of now. Only the report of the time remains.
   reporterror("Now=" + DateTimeToStr(Now()));
+}
+
+bool TQVRDataModule::writeasunit(const std::function<bool()>& work, std::string& why) {
+  why.clear();
+  bool committed = false;
+  try {
+    TTransactionScope unit(activeconnection(), "brevanth_unit");
+    if (work()) {
+      unit.Commit();
+      committed = true;
+    }
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  if (!committed) {
+    // What was applied inside the unit went with it.
+    if (DBOrder && DBOrder->cds) DBOrder->cds->MarkStale();
+    if (DBJobs && DBJobs->cds) DBJobs->cds->MarkStale();
+  }
+  return committed;
 }
 
 }  // namespace brevanth

@@ -80,7 +80,9 @@ class tSafetyObj : public tzybusinessobject {
   // decodexfr gives them) when `isxfr`, else the order already in the input
   // record. `errmess` is empty on success, "This order is already recorded"
   // when the job's order existed (its safety row and customers are still
-  // written), else what went wrong.
+  // written), else what went wrong. The order and its job data are stored
+  // together or not at all: an order not recorded is recorded as new when
+  // the same recording runs again.
   void writesafety(const StringList& safetydatalist, const StringList& xfrlist, bool isxfr, std::string& errmess);
 
   // A leading capital A-Z becomes its number (A = 10 .. Z = 35) before

@@ -228,20 +228,33 @@ void tSafetyObj::recordorder(const StringList& safetydatalist, std::string& errm
   }
 
   if (isnew) {
-    order.KeepJobNo = keep;
-    order.addrecord();
-    order.KeepJobNo = false;
-    const bool added = order.pp && order.flush();
-    // Without its order the job has no number to keep its safety data under.
-    if (!added || order.orderrec.AutoJobnum <= 0) {
-      addmessage(errmess, "The order " + job.OrderId + " could not be written: " + order.perrmess);
-      return;
+    // The order and its job data are written as one unit, so a failure
+    // leaves neither and the same recording run again records the order as
+    // new. A number is taken before the unit: one taken and then not used
+    // leaves a gap, never a number used twice.
+    if (!keep) {
+      order.orderrec.AutoJobnum =
+          static_cast<int32_t>(m->findnextautonum(order.orderrec.Accountno, order.orderrec.Reference, false));
+      if (order.orderrec.AutoJobnum <= 0) {
+        addmessage(errmess, "The order " + job.OrderId + " is not recorded: no job number could be taken");
+        return;
+      }
     }
-    const bool jobread = jobs.readjobdataviaSQL(job.OrderId);
-    // A jobs row that could not be looked for is neither updated nor added;
-    // the failed search is the message.
-    bool jobstored = false;
-    if (jobread || !jobs.searchfailed) {
+    std::string failure;
+    auto write = [&] {
+      order.KeepJobNo = true;
+      order.addrecord();
+      order.KeepJobNo = false;
+      if (!order.pp || !order.flush() || order.orderrec.AutoJobnum <= 0) {
+        failure = "it could not be written: " + order.perrmess;
+        return false;
+      }
+      // A jobs row that could not be looked for is neither updated nor added.
+      const bool jobread = jobs.readjobdataviaSQL(job.OrderId);
+      if (!jobread && jobs.searchfailed) {
+        failure = "its job data could not be looked for: " + jobs.perrmess;
+        return false;
+      }
       const bool jobexists = jobread && jobs.jobsrec.OrderId == job.OrderId;
       job.AutoJobnum = order.orderrec.AutoJobnum;
       jobs.jobsrec = job;
@@ -249,9 +262,18 @@ void tSafetyObj::recordorder(const StringList& safetydatalist, std::string& errm
         jobs.updaterecord();
       else
         jobs.addrecord(order.orderrec.AutoJobnum);
-      jobstored = jobs.pp && jobs.flush();
+      if (!jobs.pp || !jobs.flush()) {
+        failure = "its job data could not be written: " + jobs.perrmess;
+        return false;
+      }
+      return true;
+    };
+    std::string why;
+    if (!m->writeasunit(write, why)) {
+      if (failure.empty()) failure = "it could not be written: " + why;
+      addmessage(errmess, "The order " + job.OrderId + " is not recorded: " + failure);
+      return;
     }
-    if (!jobstored) addmessage(errmess, "The job data of " + job.OrderId + " could not be written: " + jobs.perrmess);
   } else {
     addmessage(errmess, kAlreadyRecorded);
   }

@@ -122,6 +122,9 @@ class TClientDataSet : public TDataSet {
   // apply, the server's row may differ from the loaded one). Open and a
   // Refresh that succeeds clear it.
   bool RowsStale() const { return stale_; }
+  // The rows are no longer the server's though nothing here failed (the
+  // transaction they were applied in was undone): stale until read again.
+  void MarkStale() { stale_ = true; }
   // Deletes every row (logged as deletions, so ApplyUpdates empties the table too).
   void EmptyDataSet();
 

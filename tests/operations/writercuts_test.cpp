@@ -1,9 +1,9 @@
 // Business operations that write to the database, cut at each of their
 // statements in turn (see tests/support/writercuts.h): stock numbers and
 // movements, bins, OPC records, purchase-order numbers and lines, promotion
-// trail and basket rows, a department's machines, the voucher import and
-// engraving codes. Every run starts from copies of the tables the program
-// made once, and from new objects.
+// trail and basket rows, a department's machines, the voucher import,
+// engraving codes and safety-eyewear orders. Every run starts from copies
+// of the tables the program made once, and from new objects.
 #include "tests/support/writercuts.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "exchange/sessionexchangeobjs.h"
+#include "exchange/xfr/ediobj.h"
 #include "foundation/delimited.h"
+#include "foundation/folders.h"
+#include "foundation/linebreaks.h"
 #include "operations/common/engrave.h"
 #include "operations/common/zyglobals.h"
 #include "operations/inventory/advobj.h"
@@ -25,6 +29,7 @@
 #include "operations/orders/safetyobj.h"
 #include "operations/orders/voucherobj.h"
 #include "operations/zyoperations.h"
+#include "platform/atomicfile.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/poheader.h"
@@ -282,29 +287,78 @@ class SafetyWriterCuts : public OpWriterCuts {
                    tables_, ',');
     session_ = test::ordersession(lab_);
     zyorderdata = session_.get();
+    // The order lines of source number C00042 (job 120004) as an XFR order
+    // file has them.
+    test::uncutorder(*session_);
+    session_->inp.cusno = "ACME2";
+    usersessiondefn& u = *session_->Usersessiondata;
+    u.LabEDIFolder = (lab_.dir.path() / "edi").string();
+    u.LabEDIFileFormat = 1;
+    std::filesystem::create_directories(u.LabEDIFolder);
+    TEDIobj& edi = sessionediobj(*session_);
+    ASSERT_TRUE(edi.makeedifile("C00042", "", u)) << edi.errormessage;
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(edi.edifilename, bytes));
+    foreachline(bytes, [this](std::string_view line) {
+      if (line.size() >= 8) xfrlines_.emplace_back(line);
+    });
+    session_->clearinputrec();
   }
   void TearDown() override {
     zyorderdata = nullptr;
     session_.reset();
   }
 
-  // The order of source number C0042 (job 120042) with its safety data.
-  test::WriterCase safetycase(const std::string& name, const std::string& rows) {
+  // How the order reaches the program.
+  enum class source { inputrecord, xfrfile, outside };
+
+  // The temporary order files left in the local data folder.
+  static std::string temporaryfiles() {
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(getlocalfolder())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("__tmp", 0) == 0) names += name + " ";
+    }
+    return names;
+  }
+
+  // The order of source number C0042 (job 120042; from the XFR file the
+  // order above) with its safety data.
+  test::WriterCase safetycase(const std::string& name, const std::string& rows, source from) {
     test::WriterCase c;
     c.name = name;
     c.databases = {"lab"};
     // Stamps of the minute the run wrote them.
     c.ignored = {"orders.EnteredDate", "orders.LastActivity", "safety.Entered"};
     c.seed = seed(rows);
+    const std::filesystem::path drafts = files_.path() / "drafts";
+    const std::filesystem::path draft = drafts / "120042_quorax.draft";
     c.make = make(
-        [this](Objects&) {
-          test::uncutorder(*session_);
-          session_->inp.cusno = "ACME2";
-          session_->inp.jobnum = "C0042";
+        [this, from, drafts, draft](Objects&) {
+          tSafetyObj& safety = *zysafetyobj();
+          safety.QuoraxAddMode = from == source::outside;
+          safety.QuoraxAddfolder = drafts.string();
+          std::filesystem::remove_all(drafts);
+          std::filesystem::create_directories(drafts);
+          if (from == source::xfrfile) {
+            session_->clearinputrec();
+          } else {
+            test::uncutorder(*session_);
+            session_->inp.cusno = "ACME2";
+            session_->inp.jobnum = "C0042";
+          }
           std::string errmess;
-          zysafetyobj()->writesafety({"Delname=Works Canteen", "Delcusno=D100", "Invname=Acme Steel Ltd",
-                                      "Invcusno=I200", "ExamA=10.00", "Patient=J Smith", "Ordno=ORD77"},
-                                     {}, false, errmess);
+          safety.writesafety({"Delname=Works Canteen", "Delcusno=D100", "Invname=Acme Steel Ltd", "Invcusno=I200",
+                              "ExamA=10.00", "Patient=J Smith", "Ordno=ORD77"},
+                             xfrlines_, from == source::xfrfile, errmess);
+          EXPECT_EQ(temporaryfiles(), "") << "a temporary order file left behind: " << errmess;
+          if (from == source::outside) {
+            // A draft only of an order the server holds with its job data.
+            const bool recorded = server_.cell(
+                                      "SELECT COUNT(*) FROM lab.orders o JOIN lab.jobs j ON "
+                                      "j.AutoJobnum = o.AutoJobnum WHERE o.AutoJobnum = 120042") == "1";
+            EXPECT_EQ(std::filesystem::exists(draft), recorded) << errmess;
+          }
           return test::Outcome{errmess.empty(), "", errmess};
         },
         [](Objects&) {
@@ -312,10 +366,14 @@ class SafetyWriterCuts : public OpWriterCuts {
           EXPECT_TRUE(zyapp->customerobj->openprimary("lab"));
           EXPECT_TRUE(zyapp->CheckSafetyOpen("CLERK"));
         });
-    // The order is written first and alone decides whether anything is
-    // recorded; its job data, its safety row and each customer are then
-    // stored one by one, and the answer names each that was not.
-    c.partial = [](const test::Snapshot& state, const test::Outcome& out) {
+    // The order and its job data are written first, as one unit, and alone
+    // decide whether anything is recorded; its safety row and each customer
+    // (none for the outside source) are then stored one by one, and the
+    // answer names each that was not. Recording the same order again
+    // completes what such a failure left.
+    c.rerun = true;
+    const bool customers = from != source::outside;
+    c.partial = [customers](const test::Snapshot& state, const test::Outcome& out) {
       auto rows = [&](const std::string& table, const std::string& lead = "") {
         const auto t = state.find("lab." + table);
         size_t n = 0;
@@ -323,13 +381,15 @@ class SafetyWriterCuts : public OpWriterCuts {
           for (const std::string& row : t->second) n += row.rfind(lead, 0) == 0 ? 1 : 0;
         return n;
       };
-      auto kept = [&](const std::string& missing) { return out.said.find(missing) == std::string::npos ? 1u : 0u; };
+      auto kept = [&](const std::string& missing) {
+        return customers && out.said.find(missing) == std::string::npos ? 1u : 0u;
+      };
       size_t others = 0;
       for (const auto& [table, content] : state)
         if (table != "lab.orders" && table != "lab.jobs" && table != "lab.safety" && table != "lab.customer")
           others += content.size();
-      return others == 0 && rows("orders") == 1 && rows("jobs") == kept("The job data of ") &&
-             rows("safety") == kept("The safety data ") &&
+      return others == 0 && rows("orders") == 1 && rows("jobs") == 1 &&
+             rows("safety") == (out.said.find("The safety data ") == std::string::npos ? 1u : 0u) &&
              rows("customer") == kept("Customer D100 not") + kept("Customer I200 not") &&
              rows("customer", "D100 |") == kept("Customer D100 not");
     };
@@ -338,11 +398,24 @@ class SafetyWriterCuts : public OpWriterCuts {
 
   test::LabFolder lab_;
   std::unique_ptr<tQVRDatadefn> session_;
+  StringList xfrlines_;
 };
 
 TEST_F(SafetyWriterCuts, SafetyOrders) {
   runall({
-      safetycase("a safety order recorded", ""),
+      safetycase("a safety order recorded", "", source::inputrecord),
+  });
+}
+
+TEST_F(SafetyWriterCuts, SafetyOrderFiles) {
+  runall({
+      safetycase("a safety order recorded from an XFR order file", "", source::xfrfile),
+  });
+}
+
+TEST_F(SafetyWriterCuts, OutsideSourceOrders) {
+  runall({
+      safetycase("an order of the outside source recorded", "", source::outside),
   });
 }
 

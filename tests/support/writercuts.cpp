@@ -223,6 +223,14 @@ void runwritercase(PrivateServer& server, StatementCut& relay, const WriterCase&
       const std::string open = uncommitted(server);
       EXPECT_EQ(open, "") << "a link of the program holds changes it has not committed";
 
+      if (c.rerun && !out.ok) {
+        (void)w->run();
+        w->settle();
+        EXPECT_EQ(snap(), end) << "run again on the state the failure left, the same objects did not complete "
+                                  "what the uncut run left:"
+                               << difference(end, snap());
+      }
+
       c.seed(server);
       const Outcome again = w->run();
       EXPECT_TRUE(again.ok) << "the same objects do not work again once the server is back: " << again.said;

@@ -15,7 +15,9 @@
 // 3. what the program does next on the same objects (settle) brings nothing
 //    of a write told failed to the server, and leaves no uncommitted change;
 // 4. with the server back and seeded again, the same objects run the
-//    operation again as the uncut run did.
+//    operation again as the uncut run did;
+// 5. for a case that asks for it (rerun), a failed run's work is completed
+//    by the same objects running it again on the state it left.
 // A read cut is judged by the same verdicts: a failed read taken for rows,
 // an empty list or a default shows as a wrong state or value told success.
 #pragma once
@@ -98,6 +100,11 @@ struct WriterCase {
   // true when `state` is such a state and `outcome.said` names it. None:
   // only the start state.
   std::function<bool(const Snapshot& state, const Outcome& outcome)> partial;
+  // Set: after a failed run, with the server back, the same objects run the
+  // operation again on the state the failure left (not seeded again), and
+  // the server must then hold what the uncut run left. That run's answer is
+  // not judged: a retry may find part of the work done already.
+  bool rerun = false;
   // The statements (1 for the first) cut by a restart. Empty: the first
   // that writes and the last.
   std::vector<std::size_t> restartat;
