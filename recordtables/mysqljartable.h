@@ -217,19 +217,28 @@ class tmysqljartable : public tjartable {
   [[nodiscard]] bool runfindsql(int32_t fieldno, const std::string& key);
   [[nodiscard]] bool runfindsql2(int32_t fieldno1, int32_t fieldno2, const std::string& key1, const std::string& key2);
   [[nodiscard]] bool runfindsql3(int32_t fieldno1, int32_t fieldno2, int32_t fieldno3, const std::string& key1,
-                   const std::string& key2, const std::string& key3);
+                                 const std::string& key2, const std::string& key3);
   [[nodiscard]] bool runfindsqlor(int32_t fieldno1, int32_t fieldno2, const std::string& key1, const std::string& key2);
   [[nodiscard]] bool loadmax(const std::string& fieldname);
   [[nodiscard]] bool loadmaxint(const std::string& fieldname);
 
   // ---- schema, scripts, import and export, logs ----
-  void CreateTable(tMysqlJardatabase* db, const std::string& createtext);
-  // Lines "name=definition".
+  // False, with the error record naming the statement, when the table was
+  // not created.
+  bool CreateTable(tMysqlJardatabase* db, const std::string& createtext);
+  // Lines "name=definition". True when the columns were changed; false when
+  // none needed a change, or when a statement was refused (the error record
+  // names it; the statements before it have run).
   bool Addnewfield(const std::vector<std::string>& definitions, bool changeflag);
   bool Amendfields(const std::vector<std::string>& definitions);
   // False when the server refused the index; the refusal is logged (Quicklog).
   bool Addnewindex(const std::string& indexname, const std::string& columnname);
+  // Runs every statement, even after one failed; true only when all of them
+  // ran. The error record holds the first failure, naming its statement, and
+  // how many ran.
   [[nodiscard]] bool runsqlfromfile(const std::string& filename, bool restore = false);
+  // True only when the client ran the script and ended without a failure
+  // (it stops at the first statement refused; the error names it).
   [[nodiscard]] bool runsqlfromcommand(const std::string& filename);
   void ExportSQL(const std::string& matchtext, const std::string& filename);
   void MakeImportSQL(const std::vector<std::string>& lines, char delim, const std::string& filename,

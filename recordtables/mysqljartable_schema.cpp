@@ -14,7 +14,7 @@
 
 namespace brevanth {
 
-void tmysqljartable::CreateTable(tMysqlJardatabase* db, const std::string& createtext) {
+bool tmysqljartable::CreateTable(tMysqlJardatabase* db, const std::string& createtext) {
   std::vector<std::string> script = {createtext, "ENGINE=InnoDB", "ROW_FORMAT=DEFAULT;"};
   const std::string hhmmss = nowhhmmss(false);
   std::string filename = jarimpl::scriptname("__TMP" + hhmmss + "table_create", ".sql");
@@ -28,7 +28,7 @@ void tmysqljartable::CreateTable(tMysqlJardatabase* db, const std::string& creat
   }
   if (!mysqldb) mysqldb = db;
   // A script that cannot be written creates nothing: the error record says why.
-  jarimpl::runscript(*this, script, filename);
+  const bool created = jarimpl::runscript(*this, script, filename);
   if (built) {
     // Components made only to run the script go again, so the open that
     // follows builds its SELECT with the caller's limit and index.
@@ -36,6 +36,7 @@ void tmysqljartable::CreateTable(tMysqlJardatabase* db, const std::string& creat
     opensql = savedopensql;
     limitcount = savedlimit;
   }
+  return created;
 }
 
 namespace {
@@ -66,8 +67,9 @@ bool runupgrade(tmysqljartable& t, const std::vector<std::string>& changes) {
   script.insert(script.end(), changes.begin(), changes.end());
   for (const auto& line : script) jarsession().log(line);
   std::string filename = jarimpl::scriptname("__tmp" + getyymmdd(0) + nowhhmmss(false), ".sql");
-  jarimpl::runscript(t, script, filename);
-  return true;
+  // A refused statement leaves the columns before it changed and the error
+  // record naming it: the upgrade is not done.
+  return jarimpl::runscript(t, script, filename);
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // tmysqljartable: running SQL script files, on the table's own connection or
 // through the command-line client.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <exception>
-
-#include <fmt/format.h>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -22,7 +22,9 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/randomsource.h"
+#include "platform/visibleline.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/jarerror.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
 #include "recordtables/mysqljartable_internals.h"
@@ -35,11 +37,13 @@ namespace {
 
 bool fileexists(const std::string& name) { return ::access(NativePath(name).c_str(), F_OK) == 0; }
 
-// Runs argv with the file as standard input; the exit status, or -1.
-int runwithinput(const std::vector<std::string>& argv, const std::string& inputfile) {
+// Runs argv with the file as standard input and its error output into
+// `errorfile`; the exit status, or -1.
+int runwithinput(const std::vector<std::string>& argv, const std::string& inputfile, const std::string& errorfile) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, inputfile.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errorfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -54,6 +58,29 @@ int runwithinput(const std::vector<std::string>& argv, const std::string& inputf
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The client's error line in what it wrote to `name` (it may first echo
+// the statement between lines of dashes), as one printable line.
+std::string errorline(const std::string& name) {
+  std::string text;
+  if (FILE* f = std::fopen(NativePath(name).c_str(), "rb")) {
+    char buffer[4096];
+    const size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    std::fclose(f);
+    text.assign(buffer, n);
+  }
+  std::string first;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = trimstr(text.substr(at, end - at));
+    at = end + 1;
+    if (line.rfind("ERROR", 0) == 0) return VisibleLine(line);
+    if (first.empty() && line.find_first_not_of('-') != std::string::npos) first = line;
+  }
+  return VisibleLine(first);
+}
+
 // A value for the client's option file: in double quotes, with backslash
 // and quote escaped.
 std::string optionvalue(const std::string& v) {
@@ -64,6 +91,16 @@ std::string optionvalue(const std::string& v) {
     r += c;
   }
   return r + "\"";
+}
+
+// The head of a statement, enough to find it in its script: one line of
+// printable characters, cut at a whole character.
+std::string statementexcerpt(const std::string& statement) {
+  constexpr size_t kMost = 120;
+  if (statement.size() <= kMost) return VisibleLine(statement);
+  size_t end = kMost;
+  while (end > 0 && (static_cast<unsigned char>(statement[end]) & 0xC0) == 0x80) --end;
+  return VisibleLine(statement.substr(0, end)) + "...";
 }
 
 }  // namespace
@@ -104,8 +141,26 @@ bool tmysqljartable::runsqlfromfile(const std::string& filename, bool /*restore*
   std::string statement, head;
   bool dedouble = false;
   size_t count = 0;
+  // Every statement runs even after one failed (each failure is recorded and
+  // logged as it comes), but the answer says whether all of them ran: a
+  // caller that takes a refused CREATE or ALTER as done works on a table
+  // that is not there. The record is looked at per statement, then holds the
+  // first failure of the script behind any error it held before.
+  tjarerror& err = *jarsession().jarerror;
+  const tjarerror before = err;
+  err.clearerror();
+  size_t number = 0, failed = 0;
+  std::string firstfailure;
   auto execute = [&](const std::string& sql) {
-    if (!trimstr(sql).empty()) ExecSQL(sql, false);
+    const std::string text = trimstr(sql);
+    if (text.empty()) return;
+    ++number;
+    ExecSQL(sql, false);
+    if (err.pp()) return;
+    if (++failed == 1)
+      firstfailure =
+          fmt::format("{} (statement {} of {}: {})", err.errormess, number, filename, statementexcerpt(text));
+    err.clearerror();
   };
   for (std::string line : lines) {
     std::string trimmed = trimstr(line);
@@ -140,17 +195,29 @@ bool tmysqljartable::runsqlfromfile(const std::string& filename, bool /*restore*
     }
   }
   execute(statement);
-  return true;
+  if (failed > 0) {
+    const std::string ran = fmt::format("{} of {} statements ran", number - failed, number);
+    err.seterror(17, firstfailure + "; " + ran);
+  }
+  if (!before.pp()) {
+    err.errorcode = before.errorcode;
+    err.errormess = before.errormess;
+  }
+  return failed == 0;
 }
 
 bool tmysqljartable::runsqlfromcommand(const std::string& filename) {
-  if (!mysqldb) return true;
+  // The answer is false whenever the script may not have run whole: no
+  // client, no option file, or a client that ended with a failure (it stops
+  // at the first statement refused, which its message names).
+  auto failure = [&](const std::string& text) {
+    jarimpl::sqlerror(*this, 17, "SQL Error " + text);
+    return false;
+  };
+  if (!mysqldb) return failure("Table is not active: no database to run " + filename + " on");
   std::string client = FindOnPath("mariadb");
   if (client.empty()) client = FindOnPath("mysql");
-  if (client.empty()) {
-    jarsession().log("runsqlfromcommand: no mariadb or mysql client on PATH");
-    return true;
-  }
+  if (client.empty()) return failure("no mariadb or mysql client on PATH to run " + filename);
   std::string port;
   if (mysqldb->UsingZeos && mysqldb->ZConnection) {
     if (mysqldb->ZConnection->Port > 0) port = std::to_string(mysqldb->ZConnection->Port);
@@ -159,37 +226,43 @@ bool tmysqljartable::runsqlfromcommand(const std::string& filename) {
   }
   // The password reaches the client only through an option file that no one
   // else can read, removed after the run.
-  std::string optfile = jarimpl::scriptname(
-      fmt::format("__TMP{}{}{:04}", getyymmdd(0), nowhhmmss(false), randombelow(9999)), ".cnf");
+  const std::string stamp = fmt::format("__TMP{}{}{:04}", getyymmdd(0), nowhhmmss(false), randombelow(9999));
+  std::string optfile = jarimpl::scriptname(stamp, ".cnf");
   int fd = ::open(NativePath(optfile).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd < 0) {
-    jarsession().log("runsqlfromcommand: cannot write the option file " + optfile);
-    return true;
+    jarimpl::fileerror(*this, "cannot write the option file " + optfile + " to run " + filename);
+    return false;
   }
   std::string options = "[client]\nhost=" + optionvalue(mysqldb->ahostname) +
-                        "\nuser=" + optionvalue(mysqldb->ausername) +
-                        "\npassword=" + optionvalue(mysqldb->apassword) + "\n";
+                        "\nuser=" + optionvalue(mysqldb->ausername) + "\npassword=" + optionvalue(mysqldb->apassword) +
+                        "\n";
   if (!port.empty() && strtointsafe(port) > 0) options += "port=" + std::to_string(strtointsafe(port)) + "\n";
   options += "[mysql]\ndatabase=" + optionvalue(jarimpl::serverdatabasename(*this)) + "\n";
   bool written = ::write(fd, options.data(), options.size()) == static_cast<ssize_t>(options.size());
   ::close(fd);
-  if (written) {
-    // The client reads the script in the form the system's readers take it
-    // in: read as UTF-8, Windows-1252 letters would arrive as "?".
-    std::string bytes;
-    try {
-      bytes = readfileansiifexists(filename);
-    } catch (const std::exception&) {
-      // The client reports a file it cannot read.
-    }
-    const std::string charset = DetectTextForm(bytes) == TextForm::Ansi ? "latin1" : "utf8mb4";
-    int rc = runwithinput({client, "--defaults-extra-file=" + NativePath(optfile), "--batch",
-                           "--default-character-set=" + charset},
-                          NativePath(filename));
-    if (rc != 0) jarsession().log(fmt::format("runsqlfromcommand: the client ended with {} for {}", rc, filename));
+  if (!written) {
+    ::unlink(NativePath(optfile).c_str());
+    jarimpl::fileerror(*this, "cannot write the option file " + optfile + " to run " + filename);
+    return false;
   }
+  // The client reads the script in the form the system's readers take it
+  // in: read as UTF-8, Windows-1252 letters would arrive as "?".
+  std::string bytes;
+  try {
+    bytes = readfileansiifexists(filename);
+  } catch (const std::exception&) {
+    // The client reports a file it cannot read.
+  }
+  const std::string charset = DetectTextForm(bytes) == TextForm::Ansi ? "latin1" : "utf8mb4";
+  const std::string errfile = jarimpl::scriptname(stamp, ".err");
+  int rc = runwithinput(
+      {client, "--defaults-extra-file=" + NativePath(optfile), "--batch", "--default-character-set=" + charset},
+      NativePath(filename), NativePath(errfile));
   ::unlink(NativePath(optfile).c_str());
-  return true;
+  const std::string said = errorline(errfile);
+  ::unlink(NativePath(errfile).c_str());
+  if (rc == 0) return true;
+  return failure(fmt::format("the client ended with {} for {}{}", rc, filename, said.empty() ? "" : ": " + said));
 }
 
 }  // namespace brevanth

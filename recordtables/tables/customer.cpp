@@ -166,7 +166,9 @@ bool tzycustomer::AlterTable(bool changemode) {
     std::vector<std::string> amend;
     if (narrower("TarvemondPassword", 30)) amend.push_back("TarvemondPassword=VARCHAR(30) NULL");
     if (narrower("Packagelist", 80)) amend.push_back("Packagelist=VARCHAR(80) NULL");
-    if (!amend.empty()) result = Amendfields(amend);
+    // Reopened when either changed the columns: a refused amend must not hide
+    // the columns just added.
+    if (!amend.empty() && Amendfields(amend)) result = true;
   }
   findfieldnumbers();
   return result;

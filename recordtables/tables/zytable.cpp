@@ -205,8 +205,8 @@ bool zybatch::close(const lookup& onserver) {
     else if (held)
       notstored.emplace_back(name, reason);
     else
-      notstored.emplace_back(name, reason + "; not known whether stored: " +
-                                       (onserver ? zylayererror() : std::string("not looked up")));
+      notstored.emplace_back(
+          name, reason + "; not known whether stored: " + (onserver ? zylayererror() : std::string("not looked up")));
   }
   doubtful_.clear();
   return notstored.empty();
@@ -255,7 +255,9 @@ bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& 
   try {
     tmysqljartable scratch;
     scratch.tablename = tablename;
-    scratch.CreateTable(&db, createtext);
+    // Its answer is not the table's: a CREATE whose answer was lost after
+    // the server made the table leaves it there. The look below answers.
+    (void)scratch.CreateTable(&db, createtext);
   } catch (...) {
     // Told by the answer below: the table is still missing.
   }

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "foundation/datetexts.h"
 #include "platform/datetime.h"
+#include "platform/process.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/mysqljartable.h"
 #include "tests/recordtables/mysqljarfixture.h"
@@ -24,12 +26,10 @@ TEST_F(MysqlJarTest, AddnewfieldUpgradesTheTableInPlace) {
   makeitems();
   auto t = openitems();
   EXPECT_FALSE(t->Addnewfield({"descr=VARCHAR(200) NULL", "qty=INT NULL"}, false));
-  ASSERT_TRUE(t->Addnewfield({"descr=VARCHAR(200) NULL", "PriceDescrip=VARCHAR(60) Null",
-                              "Extra=INT DEFAULT 0 AFTER `code`"},
-                             false));
+  ASSERT_TRUE(t->Addnewfield(
+      {"descr=VARCHAR(200) NULL", "PriceDescrip=VARCHAR(60) Null", "Extra=INT DEFAULT 0 AFTER `code`"}, false));
   ASSERT_TRUE(t->closeandreopen());
-  EXPECT_EQ(t->fieldnames,
-            (std::vector<std::string>{"code", "Extra", "descr", "qty", "shortcol", "PriceDescrip"}));
+  EXPECT_EQ(t->fieldnames, (std::vector<std::string>{"code", "Extra", "descr", "qty", "shortcol", "PriceDescrip"}));
   EXPECT_EQ(cell("SELECT Extra FROM items WHERE code='A100'"), "0");
   // With the change flag a column out of its place is moved.
   ASSERT_TRUE(t->Addnewfield({"shortcol=VARCHAR(5) NULL AFTER `code`"}, true));
@@ -133,7 +133,10 @@ TEST_F(MysqlJarTest, AwkwardValueSurvivesScriptCsvAndClientWritePaths) {
   EXPECT_EQ(body("C1"), kAwkward);
 
   // A delimited file loaded by the server.
-  const std::string csv = folder.write("notes.csv", "\"id\",\"body\"\r\n\"L1\",\"it's \"\"q\"\" \\ back\\slash 100% ; DROP TABLE x; --\"\r\n").string();
+  const std::string csv =
+      folder
+          .write("notes.csv", "\"id\",\"body\"\r\n\"L1\",\"it's \"\"q\"\" \\ back\\slash 100% ; DROP TABLE x; --\"\r\n")
+          .string();
   t.LoadfromCSV(csv, 'R');
   EXPECT_EQ(body("L1"), kAwkward) << err().errormess;
 
@@ -179,6 +182,47 @@ TEST_F(MysqlJarTest, ScriptsKeepAccentedLettersOnEveryRunPath) {
   EXPECT_TRUE(t.runsqlfromcommand(script));
   EXPECT_EQ(cell("SELECT body FROM notes WHERE id='F1'"), accented);
   EXPECT_EQ(cell("SELECT body FROM notes WHERE id='C1'"), accented);
+}
+
+// A refused statement makes the run a failure that names it, whichever way
+// the script runs: on the table's link every other statement still runs; the
+// client stops at it.
+TEST_F(MysqlJarTest, AScriptWithARefusedStatementAnswersFalseAndNamesIt) {
+  makeitems();
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "items", 0));
+  const std::string script = (folder.path() / "refused.sql").string();
+  struct Way {
+    const char* name;
+    std::function<bool()> run;
+    const char* names;  // what the error says of the refused statement
+    const char* qty;    // B200's quantity after the run: the third statement ran or not
+    bool client;
+  };
+  const Way ways[] = {
+      {"statement by statement", [&] { return t.runsqlfromfile(script); }, "statement 2 of ", "9", false},
+      {"through the client", [&] { return t.runsqlfromcommand(script); }, "at line 2", "2", true},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    if (w.client && FindOnPath("mariadb").empty() && FindOnPath("mysql").empty()) continue;
+    db.exec("DELETE FROM items WHERE code = 'A900'; UPDATE items SET qty = 2 WHERE code = 'B200'");
+    {
+      std::ofstream out(script, std::ios::binary | std::ios::trunc);
+      out << "INSERT INTO items (code) VALUES ('A900');\nINSERT INTO items (code) VALUES ('A100');\n"
+             "UPDATE items SET qty = 9 WHERE code = 'B200';\n";
+    }
+    err().clearerror();
+    err().seterror(5, "an earlier failure");
+    EXPECT_FALSE(w.run());
+    // The caller's earlier failure stays the first; the run's is the newest.
+    EXPECT_EQ(err().errorcode, 5);
+    EXPECT_NE(err().lasterror().find(w.names), std::string::npos) << err().lasterror();
+    EXPECT_NE(err().lasterror().find("A100"), std::string::npos) << err().lasterror();
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM items WHERE code = 'A900'"), "1");
+    EXPECT_EQ(cell("SELECT qty FROM items WHERE code = 'B200'"), w.qty);
+  }
+  err().clearerror();
 }
 
 }  // namespace

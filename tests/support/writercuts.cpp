@@ -126,6 +126,21 @@ Snapshot rowsof(TestSession& link, const Selects& selects) {
   return s;
 }
 
+// Every column of the databases, scratch tables left out, as "db columns".
+void addcolumns(TestSession& link, const std::vector<std::string>& databases, Snapshot& s) {
+  for (const std::string& db : databases) {
+    std::vector<std::string>& rows = s[db + " columns"];
+    for (const Row& r : link.exec("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE FROM information_schema.COLUMNS "
+                                  "WHERE TABLE_SCHEMA = '" +
+                                  db + "'")) {
+      const std::string table = cellof(r[0]);
+      if (asciiequalnocase(table.substr(0, std::min<size_t>(5, table.size())), "__tmp")) continue;
+      rows.push_back(table + "." + cellof(r[1]) + " " + cellof(r[2]));
+    }
+    std::sort(rows.begin(), rows.end());
+  }
+}
+
 }  // namespace
 
 Snapshot snapshotof(PrivateServer& server, const std::vector<std::string>& databases,
@@ -166,7 +181,9 @@ void runwritercase(PrivateServer& server, StatementCut& relay, const WriterCase&
   }
   auto snap = [&] {
     TestSession link(server.address(), "");
-    return rowsof(link, selects);
+    Snapshot s = rowsof(link, selects);
+    if (c.schema) addcolumns(link, c.databases, s);
+    return s;
   };
   const Snapshot start = snap();
   std::unique_ptr<Writer> w = c.make(relay.address(), folder);

@@ -108,6 +108,10 @@ struct WriterCase {
   // The statements (1 for the first) cut by a restart. Empty: the first
   // that writes and the last.
   std::vector<std::size_t> restartat;
+  // Whether the databases' columns are compared too (as "db columns": one
+  // row "table.column type" each), for an operation that makes a table or
+  // changes its columns. Off: only the rows of the tables the seed made.
+  bool schema = false;
 };
 
 // The state of the databases as a Snapshot.
