@@ -49,13 +49,15 @@ void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, ch
 void tInvenObj::opcnotstored(const std::string& code, const std::string& opc) {
   // The item's row is unknown then: a code stored for it could point at no
   // item. The next scan stores it again.
-  if (zyapp) zyapp->addopenlog(addednote_ + "inv_opc " + opc + " for " + code + " not stored: the item's row was not read");
+  if (zyapp)
+    zyapp->addopenlog(addednote_ + "inv_opc " + opc + " for " + code + " not stored: the item's row was not read");
 }
 
 bool tInvenObj::storeopc(const std::string& code, const std::string& opc, char32_t form, const std::string& source) {
   // A code not stored is named in the open log; the next scan stores it again.
   auto stored = [&](bool written) {
-    if (!written && zyapp) zyapp->addopenlog(addednote_ + "inv_opc " + opc + " for " + code + " not stored: " + zylayererror());
+    if (!written && zyapp)
+      zyapp->addopenlog(addednote_ + "inv_opc " + opc + " for " + code + " not stored: " + zylayererror());
     return written;
   };
   if (InvOPC2obj && useOPC2) {
