@@ -126,12 +126,7 @@ class TableWriterCuts : public WriterCutFixture {
   template <class T>
   static std::unique_ptr<Opened<T>> open(const Shape<T>& s, const test::ServerAddress& a,
                                          const std::filesystem::path& folder) {
-    auto o = std::make_unique<Opened<T>>();
-    o->db = connect(a, folder);
-    if (o->db) {
-      EXPECT_TRUE(s.open(o->t)) << said();
-    }
-    return o;
+    return openedthrough<T>(a, folder, [&s](T& t) { return s.open(t); });
   }
 
   template <class T>

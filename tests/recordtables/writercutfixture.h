@@ -64,6 +64,18 @@ struct Opened {
   ~Opened() { t.close(); }
 };
 
+// A table object of class T on its own database object through `a`, opened
+// by `open` (which answers whether it opened).
+template <class T, class Open>
+std::unique_ptr<Opened<T>> openedthrough(const test::ServerAddress& a, const std::filesystem::path& folder, Open open) {
+  auto o = std::make_unique<Opened<T>>();
+  o->db = connect(a, folder);
+  if (o->db) {
+    EXPECT_TRUE(open(o->t)) << said();
+  }
+  return o;
+}
+
 // The rows of `table` in `state` whose text begins with `prefix`.
 inline std::vector<std::string> rowsof(const test::Snapshot& state, const std::string& table,
                                        const std::string& prefix) {

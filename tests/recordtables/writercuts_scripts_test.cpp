@@ -105,12 +105,7 @@ void seednotes(test::PrivateServer& s) {
 using Notes = Opened<tmysqljartable>;
 
 std::unique_ptr<Notes> opennotes(const test::ServerAddress& a, const std::filesystem::path& folder) {
-  auto o = std::make_unique<Notes>();
-  o->db = connect(a, folder);
-  if (o->db) {
-    EXPECT_TRUE(o->t.open(kLab, "notes", 0)) << said();
-  }
-  return o;
+  return openedthrough<tmysqljartable>(a, folder, [](tmysqljartable& t) { return t.open(kLab, "notes", 0); });
 }
 
 std::string writescript(const std::filesystem::path& folder) {

@@ -53,12 +53,7 @@ void seedsettings(test::PrivateServer& s) {
 using Settings = Opened<tzysettings>;
 
 std::unique_ptr<Settings> opensettings(const test::ServerAddress& a, const std::filesystem::path& folder) {
-  auto o = std::make_unique<Settings>();
-  o->db = connect(a, folder);
-  if (o->db) {
-    EXPECT_TRUE(o->t.openprimary(kLab)) << said();
-  }
-  return o;
+  return openedthrough<tzysettings>(a, folder, [](tzysettings& t) { return t.openprimary(kLab); });
 }
 
 test::WriterCase settingscase(const std::string& name, std::function<test::Outcome(tzysettings&)> op) {
@@ -222,19 +217,10 @@ TEST_F(WriterCut, TrayAndCourierNumbers) {
 
 // ---- the record table's own writes ----
 
-struct Trays {
-  std::unique_ptr<tMysqlJardatabase> db;
-  tmysqljartable t;
-  ~Trays() { t.close(); }
-};
+using Trays = Opened<tmysqljartable>;
 
 std::unique_ptr<Trays> opentrays(const test::ServerAddress& a, const std::filesystem::path& folder) {
-  auto o = std::make_unique<Trays>();
-  o->db = connect(a, folder);
-  if (o->db) {
-    EXPECT_TRUE(o->t.open(kLab, "tray", 0)) << said();
-  }
-  return o;
+  return openedthrough<tmysqljartable>(a, folder, [](tmysqljartable& t) { return t.open(kLab, "tray", 0); });
 }
 
 bool putrow(tmysqljartable& t, const std::string& tray, const std::string& order) {
