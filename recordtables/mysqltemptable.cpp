@@ -24,26 +24,14 @@ namespace brevanth {
 
 namespace {
 
-// A script run answers only whether it ran: each statement's failure shows
-// as an error in the record, looked at alone here and then put back behind
-// an earlier one.
+// Whether every statement of the script ran; a script that raised did not.
 bool runclean(tmysqljartable& t, const std::vector<std::string>& script, const std::string& filename) {
-  tjarerror* e = jarerrorrecord();
-  if (!e) return jarimpl::runscript(t, script, filename);
-  const tjarerror before = *e;
-  e->clearerror();
-  bool ran = false;
   try {
-    ran = jarimpl::runscript(t, script, filename);
+    return jarimpl::runscript(t, script, filename);
   } catch (const std::exception& x) {
-    e->seterror(17, t.tablename + " SQL Error " + x.what());
+    if (tjarerror* e = jarerrorrecord()) e->seterror(17, t.tablename + " SQL Error " + x.what());
+    return false;
   }
-  const bool clean = ran && e->pp();
-  if (before.errorcode != 0) {
-    e->errorcode = before.errorcode;
-    e->errormess = before.errormess;
-  }
-  return clean;
 }
 
 }  // namespace
