@@ -276,28 +276,28 @@ std::vector<row> trayrows() {
   return rows;
 }
 
-// The jobs table's change and deletion. The program finds the row first, so
-// that a run again reads the server's rows.
+// The job of order `reference` found, then `write` made and flushed. The
+// program finds the row first, so that a run again reads the server's rows.
+row jobrow(std::string name, bool zeos, std::string reference, std::function<void(TDBJobs&)> write) {
+  return row{std::move(name), zeos, nullptr, [reference, write](Module& m) {
+               TDBJobs& j = *m.DBJobs;
+               if (!j.readjobdataviaSQL(makeorderidkey("ACC1", reference, false)))
+                 return test::Outcome{false, "", "not found: " + j.perrmess};
+               write(j);
+               const bool ok = j.pp && j.flush();
+               return test::Outcome{ok, "", j.perrmess + " " + lines(m.sqlerrorlist)};
+             }};
+}
+
+// The jobs table's change and deletion.
 std::vector<row> jobrows() {
   std::vector<row> rows;
   for (const bool zeos : {false, true}) {
-    rows.push_back(row{"a job changed", zeos, nullptr, [](Module& m) {
-                         TDBJobs& j = *m.DBJobs;
-                         if (!j.readjobdataviaSQL(makeorderidkey("ACC1", "R1", false)))
-                           return test::Outcome{false, "", "not found: " + j.perrmess};
-                         j.jobsrec.JobData = "RSPH=2.00";
-                         j.updaterecord();
-                         const bool ok = j.pp && j.flush();
-                         return test::Outcome{ok, "", j.perrmess + " " + lines(m.sqlerrorlist)};
-                       }});
-    rows.push_back(row{"a job deleted", zeos, nullptr, [](Module& m) {
-                         TDBJobs& j = *m.DBJobs;
-                         if (!j.readjobdataviaSQL(makeorderidkey("ACC1", "R2", false)))
-                           return test::Outcome{false, "", "not found: " + j.perrmess};
-                         j.deleterecord();
-                         const bool ok = j.pp && j.flush();
-                         return test::Outcome{ok, "", j.perrmess + " " + lines(m.sqlerrorlist)};
-                       }});
+    rows.push_back(jobrow("a job changed", zeos, "R1", [](TDBJobs& j) {
+      j.jobsrec.JobData = "RSPH=2.00";
+      j.updaterecord();
+    }));
+    rows.push_back(jobrow("a job deleted", zeos, "R2", [](TDBJobs& j) { j.deleterecord(); }));
   }
   return rows;
 }

@@ -243,9 +243,10 @@ void runwritercase(PrivateServer& server, StatementCut& relay, const WriterCase&
       if (c.rerun && !out.ok) {
         (void)w->run();
         w->settle();
-        EXPECT_EQ(snap(), end) << "run again on the state the failure left, the same objects did not complete "
-                                  "what the uncut run left:"
-                               << difference(end, snap());
+        const Snapshot completed = snap();
+        EXPECT_EQ(completed, end) << "run again on the state the failure left, the same objects did not complete "
+                                     "what the uncut run left:"
+                                  << difference(end, completed);
       }
 
       c.seed(server);
