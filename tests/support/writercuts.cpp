@@ -71,13 +71,16 @@ std::string difference(const Snapshot& want, const Snapshot& got) {
   return out.str();
 }
 
-// The changes some link has made and not committed.
+// The changes some link has made and not committed. A transaction of no
+// link (thread 0) is none: the server is rolling it back on its own, as it
+// does after a restart with what the kill cut short, and on a loaded
+// machine that can outlast the next run.
 std::string uncommitted(PrivateServer& server) {
   return server.cell(
       "SELECT IFNULL(GROUP_CONCAT(CONCAT(trx_mysql_thread_id, ': ', "
       "trx_rows_modified, ' rows, ', "
       "IFNULL(trx_query, 'idle'))), '') FROM information_schema.INNODB_TRX "
-      "WHERE trx_rows_modified > 0");
+      "WHERE trx_rows_modified > 0 AND trx_mysql_thread_id <> 0");
 }
 
 }  // namespace
