@@ -18,6 +18,10 @@
 // a native scramble, never the password. A method of the program's whose
 // plugin the client library lacks (gssapi without its package) fails with
 // the library's error 2059, in words that name the method and the server.
+// A program that is no database server at the address (its first bytes,
+// read as a greeting's header, announce more than any greeting holds) is
+// cut off as soon as they come and said as such, its first bytes shown,
+// under error 5010 as a malformed greeting is: no wait mends either.
 // Failures raise EDatabaseError with the server's or client library's own
 // message, e.g. "MySQL server has gone away", "Lost connection to server
 // during query", "Can't connect to server on '127.0.0.1' (111)".

@@ -1,10 +1,14 @@
 #include "platform/db/logintrace.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <mutex>
 #include <string_view>
 
 #include <fmt/core.h>
+
+#include "platform/visibleline.h"
 
 // The client library's read and write trace, the hook of its trace plugin:
 // exported, though no header of the library declares it. Mode 0 is a read.
@@ -26,6 +30,32 @@ namespace {
 
 // A login's replies are a few hundred bytes.
 constexpr size_t kMost = 64 * 1024;
+
+// The server's first packet as the client library reads it: the length its
+// header gives, of what came.
+struct Greeting {
+  std::string_view payload;
+  size_t announced = 0;  // the header's length
+  bool seen = false;
+};
+
+Greeting FirstPacket(const std::string& read) {
+  Greeting g;
+  if (read.size() < 4) return g;
+  const auto byte = [&read](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(read[i])); };
+  g.seen = true;
+  g.announced = byte(0) | byte(1) << 8 | byte(2) << 16;
+  g.payload = std::string_view(read).substr(4, g.announced);
+  return g;
+}
+
+// More than any greeting holds: a first packet that announces this much is
+// no database server's. A text banner's first letters, read as a header,
+// announce megabytes.
+constexpr size_t kMostGreeting = 64 * 1024;
+
+// What of a program's first bytes a message shows.
+constexpr size_t kShown = 64;
 
 thread_local LoginTrace* current = nullptr;
 
@@ -62,28 +92,20 @@ void LoginTrace::Read(MYSQL* mysql, const unsigned char* buffer, size_t length) 
     // packet does, so it names no method.
     whole_ = false;
     read_.clear();
+    return;
+  }
+  // The client library would wait for the megabytes the header announces
+  // until the time-out, and the server side (a mail or SSH server waiting
+  // for the client to speak first) may never send or close: the link is cut
+  // under it, so that its next read ends at once. Nothing of the login has
+  // been sent yet.
+  if (const Greeting g = FirstPacket(read_); !cut_ && g.seen && g.announced >= kMostGreeting) {
+    cut_ = true;
+    if (const my_socket fd = mysql_get_socket(mysql); fd != MARIADB_INVALID_SOCKET) ::shutdown(fd, SHUT_RDWR);
   }
 }
 
 namespace {
-
-// The server's first packet as the client library reads it: the length its
-// header gives, of what came.
-struct Greeting {
-  std::string_view payload;
-  size_t announced = 0;  // the header's length
-  bool seen = false;
-};
-
-Greeting FirstPacket(const std::string& read) {
-  Greeting g;
-  if (read.size() < 4) return g;
-  const auto byte = [&read](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(read[i])); };
-  g.seen = true;
-  g.announced = byte(0) | byte(1) << 8 | byte(2) << 16;
-  g.payload = std::string_view(read).substr(4, g.announced);
-  return g;
-}
 
 // The fixed fields after the server's version: the connection's number (4),
 // the scramble's first part (8), a filler byte and the capabilities' lower
@@ -123,6 +145,22 @@ std::string LoginTrace::GreetingFault() const {
         "capabilities name, takes {}",
         after, kFixed + kFixed41);
   return "";
+}
+
+std::string LoginTrace::NoServer() const {
+  const Greeting g = FirstPacket(read_);
+  if (!g.seen || g.announced < kMostGreeting) return "";
+  const bool all = read_.size() <= kShown;
+  return fmt::format("its first {}bytes, \"{}\"{}, read as a greeting's header, announce {} bytes, where a greeting "
+                     "takes a few hundred",
+                     all ? "" : fmt::format("{} ", kShown), VisibleLine(std::string_view(read_).substr(0, kShown)),
+                     all ? "" : " and more", g.announced);
+}
+
+std::string LoginTrace::ServerVersion() const {
+  const Greeting g = FirstPacket(read_);
+  if (!g.seen || !GreetingFault().empty() || static_cast<unsigned char>(g.payload[0]) == 0xFF) return "";
+  return std::string(g.payload.substr(1, g.payload.find('\0', 1) - 1));
 }
 
 bool LoginTrace::GreetingIsOld() const {

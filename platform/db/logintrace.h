@@ -32,6 +32,16 @@ class LoginTrace {
   // Whether the greeting is a whole one of a server older than MySQL 4.1,
   // which logs in with MySQL 3.23's method only.
   bool GreetingIsOld() const;
+  // What shows that the program that answered is no database server: its
+  // first bytes, read as a packet's header, announce more than any greeting
+  // holds (a text banner's first letters read as megabytes); "" when they do
+  // not, or the trace saw too few. Such a link is cut as soon as the header
+  // is read, so the login ends at once instead of waiting out the time-out
+  // for bytes that never come.
+  std::string NoServer() const;
+  // The server's version as its greeting gives it ("8.0.36",
+  // "5.5.5-10.11.6-MariaDB"); "" when the trace saw no whole greeting.
+  std::string ServerVersion() const;
 
   // The client library's read hook calls this for every read of any link.
   void Read(MYSQL* mysql, const unsigned char* buffer, size_t length) noexcept;
@@ -43,6 +53,7 @@ class LoginTrace {
   LoginTrace* outer_;
   std::string read_;
   bool whole_ = true;  // every read of the link was kept
+  bool cut_ = false;   // the link was cut on the first packet's header
 };
 
 }  // namespace brevanth::dbdetail

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/core.h>
 
@@ -88,15 +90,46 @@ std::string ServerNamed(const ConnectSpec& spec) {
   return spec.port ? fmt::format("{}:{}", host, spec.port) : host + " (its default port)";
 }
 
-// Why the link refuses `method`, after "asked for the login method M, ".
-std::string WhyRefused(const std::string& method) {
+// The MySQL release a greeting's version names, as {major, minor}; {0, 0}
+// for MariaDB's (which carries MySQL's old numbers before its own) or for a
+// version it cannot read.
+std::pair<unsigned, unsigned> MySQLRelease(std::string_view version) {
+  if (version.find("MariaDB") != std::string_view::npos) return {0, 0};
+  unsigned major = 0, minor = 0;
+  const char* end = version.data() + version.size();
+  const auto [dot, bad] = std::from_chars(version.data(), end, major);
+  if (bad != std::errc() || dot == end || *dot != '.') return {0, 0};
+  if (std::from_chars(dot + 1, end, minor).ec != std::errc()) return {0, 0};
+  return {major, minor};
+}
+
+// What an administrator can do for an account on caching_sha2_password, by
+// the server's release: MySQL 8.4 has mysql_native_password off until the
+// server is started with it, and MySQL 9 has none.
+std::string NativeAdvice(std::string_view version) {
+  const auto [major, minor] = MySQLRelease(version);
+  if (major >= 9)
+    return fmt::format("MySQL {}'s default, and MySQL {} has no mysql_native_password: the program cannot log in to "
+                       "this server on a link without TLS; it logs in to MariaDB, or to MySQL 8 with an account on "
+                       "mysql_native_password",
+                       major, major);
+  if (major == 8 && minor >= 4)
+    return "MySQL 8.4's default: start the server with --mysql-native-password=ON and give the program's account "
+           "mysql_native_password";
+  return "MySQL 8's default: give the program's account mysql_native_password";
+}
+
+// Why the link refuses `method`, after "asked for the login method M, ", of
+// a server whose greeting gave `version`.
+std::string WhyRefused(const std::string& method, std::string_view version) {
   if (method == "mysql_clear_password" || method == "dialog")
     return "which would give it the password as it is on this unencrypted link (as for a PAM account)";
   if (method == "sha256_password")
     return "which can give it the password on this unencrypted link, under a key the server itself sends";
   if (method == "caching_sha2_password")
-    return "which can give it the password on this unencrypted link, under a key the server itself sends "
-           "(MySQL 8's default: give the program's account mysql_native_password)";
+    return fmt::format(
+        "which can give it the password on this unencrypted link, under a key the server itself sends ({})",
+        NativeAdvice(version));
   if (method == "mysql_old_password") return "whose scramble of MySQL 3.23 is far weaker than mysql_native_password's";
   return "which the program does not use";
 }
@@ -267,10 +300,12 @@ class MySQLSession : public Session {
                             socket, CLIENT_FOUND_ROWS)) {
       const unsigned code = mysql_errno(m_);
       const std::string message = mysql_error(m_);
+      if (const std::string fault = trace.NoServer(); !fault.empty()) RefuseNoServer(spec, fault);
       if (code == CR_PLUGIN_NOT_ALLOWED) {
         if (const std::string fault = trace.GreetingFault(); !fault.empty()) RefuseGreeting(spec, fault);
         const std::string switched = trace.SwitchedTo();
-        RefuseMethod(spec, switched.empty() && trace.GreetingIsOld() ? "mysql_old_password" : switched);
+        RefuseMethod(spec, switched.empty() && trace.GreetingIsOld() ? "mysql_old_password" : switched,
+                     trace.ServerVersion());
       }
       CheckMethodLoads(spec, trace.SwitchedTo(), message);
       Raise(message.c_str(), code);
@@ -309,8 +344,10 @@ class MySQLSession : public Session {
 
   [[noreturn]] void Fail() { Raise(mysql_error(m_), mysql_errno(m_)); }
   // The client library refused the method the server asked for; `method` is
-  // the one of the server's switch, "" when unknown.
-  [[noreturn]] static void RefuseMethod(const ConnectSpec& spec, const std::string& method) {
+  // the one of the server's switch, "" when unknown; `version` the one its
+  // greeting gave.
+  [[noreturn]] static void RefuseMethod(const ConnectSpec& spec, const std::string& method,
+                                        std::string_view version) {
     std::string methods = kLoginMethods;
     for (size_t at = methods.find(','); at != std::string::npos; at = methods.find(',', at + 2))
       methods.replace(at, 1, ", ");
@@ -318,7 +355,7 @@ class MySQLSession : public Session {
     const std::string asked =
         method.empty() ? "a login method that would give it the password on this unencrypted link or one other "
                          "than the program's"
-                       : fmt::format("the login method {}, {}", method, WhyRefused(method));
+                       : fmt::format("the login method {}, {}", method, WhyRefused(method, version));
     throw EDatabaseError(fmt::format("The database server at {} asked for {}: refused, the password was not sent (on "
                                      "a link without TLS the program logs in only with {})",
                                      ServerNamed(spec), asked, methods),
@@ -330,6 +367,14 @@ class MySQLSession : public Session {
   [[noreturn]] static void RefuseGreeting(const ConnectSpec& spec, const std::string& fault) {
     throw EDatabaseError(fmt::format("The greeting of the database server at {} is malformed: {}: refused, the "
                                      "password was not sent",
+                                     ServerNamed(spec), fault),
+                         CR_PLUGIN_NOT_ALLOWED);
+  }
+  // A program that is no database server (a mail or SSH server at the
+  // address, say) is said as what it is, under the code of a malformed
+  // greeting: trying again meets the same program.
+  [[noreturn]] static void RefuseNoServer(const ConnectSpec& spec, const std::string& fault) {
+    throw EDatabaseError(fmt::format("The program at {} is no database server: {}: refused, the password was not sent",
                                      ServerNamed(spec), fault),
                          CR_PLUGIN_NOT_ALLOWED);
   }

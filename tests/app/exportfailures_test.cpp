@@ -189,6 +189,11 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
        "Connections using insecure transport are prohibited while --require_secure_transport=ON."},
       // A server with secure_auth and an account whose password has the old format.
       {"an old-format password", kOldFormat},
+      // An SSH server at the database's address: its banner read as a
+      // greeting's header announces megabytes.
+      {"a program that is no database server",
+       "The program at {listener} is no database server: its first bytes, \"SSH-2.0-OpenSSH_9.2p1\\r\\n\", read as "
+       "a greeting's header, announce 4739923 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -234,6 +239,8 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
     } else if (c.how == "an old-format password") {
       listener = std::make_unique<LoginMethodListener>(
           "mysql_native_password", std::vector<std::string>{LoginMethodListener::error(1275, kOldFormat)});
+    } else if (c.how == "a program that is no database server") {
+      listener = std::make_unique<LoginMethodListener>(LoginMethodListener::RawGreeting{"SSH-2.0-OpenSSH_9.2p1\r\n"});
     }
     if (listener) {
       box.configure(db.name(), "127.0.0.1", listener->port(), "lab", encrypttohex("Pam-Secret-64"));
@@ -256,6 +263,11 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
     EXPECT_EQ(memo[4].rfind("Failed: the order database could not be opened (", 0), 0u) << memo[4];
     EXPECT_NE(memo[4].find(words), std::string::npos) << memo[4];
     EXPECT_FALSE(fs::exists(box.completed()));
+    if (c.how == "a program that is no database server") {
+      // No try again: the same program would answer.
+      EXPECT_EQ(listener->connections(), 1);
+      EXPECT_EQ(listener->received(), "");
+    }
     if (listener) {
       EXPECT_GE(listener->connections(), 1);
       EXPECT_EQ(listener->received().find("Pam-Secret-64"), std::string::npos);

@@ -218,6 +218,115 @@ TEST(DbLoginMethod, AMalformedGreetingIsSaidAsSuch) {
   }
 }
 
+// A program that is no database server (a mail or SSH server, a web server,
+// anything) at the server's address: its first bytes, read as a greeting's
+// header, announce megabytes that never come. The login ends at once, on
+// the one connection, saying what answered and showing its first bytes;
+// nothing is sent to it. The connect time-out is longer than the listener
+// waits, so a login that waited for the megabytes would be ended by the
+// listener instead of ending it.
+TEST(DbLoginMethod, AProgramThatIsNoDatabaseServerIsSaidAsSuchAtOnce) {
+  struct Case {
+    std::string how;
+    std::string bytes;  // what the program sends first
+    std::string shown;  // how the message shows them, with the header's length
+  };
+  const std::string page =
+      "HTTP/1.1 400 Bad Request\r\nServer: nginx\r\nContent-Type: text/html\r\nContent-Length: 150\r\n\r\n<html>";
+  const std::vector<Case> cases = {
+      {"an SSH server", "SSH-2.0-OpenSSH_9.2p1\r\n",
+       R"(its first bytes, "SSH-2.0-OpenSSH_9.2p1\r\n", read as a greeting's header, announce 4739923 bytes)"},
+      {"a mail server", "220 mail.example ESMTP\r\n",
+       R"(its first bytes, "220 mail.example ESMTP\r\n", read as a greeting's header, announce 3158578 bytes)"},
+      // More than the message shows.
+      {"a web server", page,
+       R"(its first 64 bytes, "HTTP/1.1 400 Bad Request\r\nServer: nginx\r\nContent-Type: text/html" and more, )"
+       R"(read as a greeting's header, announce 5526600 bytes)"},
+      {"bytes of no text", std::string("\x9c\x3f\xe1\x07\x00\x1b[2J\xff", 10),
+       R"(its first bytes, "\x9C?\xE1\x07\x00\x1B[2J\xFF", read as a greeting's header, announce 14761884 bytes)"},
+      // A header that is a first packet's in all but its length: the client
+      // library would wait for the rest.
+      {"a first packet of 64 KiB", std::string("\x00\x00\x01\x00\x0a", 5),
+       R"(its first bytes, "\x00\x00\x01\x00\n", read as a greeting's header, announce 65536 bytes)"},
+  };
+  for (const Case& c : cases) {
+    for (const bool zeos : {false, true}) {
+      SCOPED_TRACE(c.how + (zeos ? " (ZeosLib)" : " (DBX)"));
+      LoginMethodListener listener(LoginMethodListener::RawGreeting{c.bytes});
+      std::unique_ptr<TCustomConnection> con = connection(zeos, listener.port(), "labuser", kPassword);
+      con->ConnectTimeout = 60;
+      con->ReadTimeout = 60;
+      try {
+        con->Open();
+        ADD_FAILURE() << "logged in to the listener";
+      } catch (const EDatabaseError& e) {
+        // The code of a malformed greeting, which no wait mends.
+        EXPECT_EQ(e.ErrorCode(), 5010) << e.what();
+        EXPECT_EQ(std::string(e.what()), "The program at 127.0.0.1:" + std::to_string(listener.port()) +
+                                             " is no database server: " + c.shown +
+                                             ", where a greeting takes a few hundred: refused, the password was "
+                                             "not sent");
+      }
+      EXPECT_FALSE(con->Connected());
+      listener.finish();
+      EXPECT_EQ(listener.connections(), 1);
+      EXPECT_EQ(listener.hangups(), 1);
+      EXPECT_EQ(listener.received(), "");
+    }
+  }
+}
+
+// A server that asks for caching_sha2_password is told what its release
+// has for the program's account: MySQL 8.0 to 8.3 mysql_native_password,
+// MySQL 8.4 that method once it is switched on, MySQL 9 none (the program
+// cannot log in there). MariaDB's versions, also those past 9, are no
+// MySQL releases.
+TEST(DbLoginMethod, ACachingSha2RefusalAdvisesWhatTheServersReleaseHas) {
+  const std::string eight = "MySQL 8's default: give the program's account mysql_native_password";
+  const std::string eightfour =
+      "MySQL 8.4's default: start the server with --mysql-native-password=ON and give the program's account "
+      "mysql_native_password";
+  const std::string nine =
+      "MySQL 9's default, and MySQL 9 has no mysql_native_password: the program cannot log in to this server on a "
+      "link without TLS; it logs in to MariaDB, or to MySQL 8 with an account on mysql_native_password";
+  struct Case {
+    std::string version;  // in the greeting
+    std::string advice;   // in the refusal's parentheses
+  };
+  const std::vector<Case> cases = {
+      {"8.0.36", eight},
+      {"8.3.0", eight},
+      {"8.4.3", eightfour},
+      {"9.1.0", nine},
+      {"9.0.1-commercial", nine},
+      {"5.5.5-10.11.6-MariaDB", eight},
+      {"11.4.2-MariaDB-log", eight},
+  };
+  const std::string scramble = std::string("abcdefghijklmnopqrst") + '\0';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    LoginMethodListener listener(
+        "caching_sha2_password",
+        std::vector<std::string>{LoginMethodListener::switchrequest("caching_sha2_password", scramble)}, c.version);
+    std::unique_ptr<TCustomConnection> con = connection(false, listener.port(), "labuser", kPassword);
+    try {
+      con->Open();
+      ADD_FAILURE() << "logged in to the listener";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.ErrorCode(), 5010) << e.what();
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("The database server at 127.0.0.1:" + std::to_string(listener.port()) +
+                               " asked for the login method caching_sha2_password, which can give it the password "
+                               "on this unencrypted link, under a key the server itself sends (" +
+                               c.advice + "): refused, the password was not sent",
+                           0),
+                0u)
+          << what;
+    }
+    EXPECT_EQ(listener.received().find(kPassword), std::string::npos);
+  }
+}
+
 // Logins on many threads at once, the process's first: each reads its own
 // server's switch, and none sees another's, whichever registers the trace.
 TEST(DbLoginMethod, ManyFirstLoginsAtOnceEachNameTheirOwnMethod) {

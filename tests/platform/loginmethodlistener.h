@@ -30,8 +30,14 @@ namespace brevanth::test {
 
 class LoginMethodListener {
  public:
+  static constexpr const char* kMariaDB = "5.5.5-10.11.0-MariaDB";
   LoginMethodListener(std::string greeting, std::vector<std::string> replies)
       : greeting_(std::move(greeting)), replies_(std::move(replies)) {
+    start();
+  }
+  // The same, with a greeting that gives `version` as the server's.
+  LoginMethodListener(std::string greeting, std::vector<std::string> replies, std::string version)
+      : greeting_(std::move(greeting)), replies_(std::move(replies)), version_(std::move(version)) {
     start();
   }
   // A listener whose greeting is `bytes` as they are, header and all, so
@@ -48,19 +54,25 @@ class LoginMethodListener {
                                                                   : std::vector<std::string>{
                                                                         switchrequest(switchto, switchdata)}) {}
   ~LoginMethodListener() {
+    finish();
+    ::close(fd_);
+  }
+  // Stops taking connections once the one it serves has ended: what it
+  // counted and kept is whole from here on.
+  void finish() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    ::close(fd_);
   }
   LoginMethodListener(const LoginMethodListener&) = delete;
   LoginMethodListener& operator=(const LoginMethodListener&) = delete;
 
   // The payload of a protocol 10 greeting that offers the 4.1 protocol, a
-  // scramble of 20 bytes and methods by name, naming `method`.
-  static std::string greetingpayload(const std::string& method) {
+  // scramble of 20 bytes and methods by name, naming `method`, of a server
+  // of `version`.
+  static std::string greetingpayload(const std::string& method, const std::string& version = kMariaDB) {
     constexpr uint32_t caps = 0x1 | 0x4 | 0x8 | 0x200 | 0x2000 | 0x8000 | 0x80000 | 0x100000 | 0x200000;
     std::string p = "\x0a";
-    p += std::string("5.5.5-10.11.0-MariaDB") + '\0';
+    p += version + '\0';
     p += std::string("\x07\x00\x00\x00", 4);  // the connection's number
     p += std::string("abcdefgh") + '\0';
     put16(p, caps & 0xFFFF);
@@ -112,6 +124,8 @@ class LoginMethodListener {
 
   int port() const { return port_; }
   int connections() const { return connections_; }
+  // The connections the client ended while the listener still waited for it.
+  int hangups() const { return hangups_; }
   // Every byte the clients sent so far, the connections one after another.
   std::string received() const {
     std::lock_guard<std::mutex> lock(mu_);
@@ -150,6 +164,7 @@ class LoginMethodListener {
       pollfd p{c, POLLIN, 0};
       if (::poll(&p, 1, 50) != 1) continue;
       const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+      if (n == 0) ++hangups_;
       if (n <= 0) return std::nullopt;
       pending.append(buf, static_cast<size_t>(n));
       std::lock_guard<std::mutex> lock(mu_);
@@ -158,7 +173,7 @@ class LoginMethodListener {
   }
 
   void serve(int c) {
-    const std::string hello = rawgreeting_ ? raw_ : packet(0, greetingpayload(greeting_));
+    const std::string hello = rawgreeting_ ? raw_ : packet(0, greetingpayload(greeting_, version_));
     if (::send(c, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) return;
     std::string pending;
     size_t next = 0;
@@ -193,12 +208,14 @@ class LoginMethodListener {
 
   std::string greeting_;
   std::vector<std::string> replies_;
+  std::string version_ = kMariaDB;
   std::string raw_;
   bool rawgreeting_ = false;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
+  std::atomic<int> hangups_{0};
   mutable std::mutex mu_;
   std::string received_;
   std::vector<std::string> packets_;
