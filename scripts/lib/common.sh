@@ -95,15 +95,32 @@ ensure_packages() {
 # when it refuses (an account it may not run the command for, wrong
 # passwords, no terminal to ask on), which apt-get does not give (its
 # failures are 100): a refusal ends the script saying what the account
-# needs, PACKAGES being what the install is for.
+# needs, PACKAGES being what the install is for. An account in the group
+# sudo has the right already: what it lacked is read from sudo's words,
+# which pass through to standard error as they come.
 apt_as_root() {
-  local packages=$1 status=0
+  local packages=$1 status=0 said lacked=""
   shift
   if [ "$(id -u)" -eq 0 ]; then
     env DEBIAN_FRONTEND=noninteractive apt-get "$@" || status=$?
     return "$status"
   fi
-  sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@" || status=$?
+  said=$(mktemp "${TMPDIR:-/tmp}/sudo-said.XXXXXX") || die "cannot make a temporary file in ${TMPDIR:-/tmp}"
+  { sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>&1 1>&3 3>&- | tee "$said" >&2; } 3>&1
+  status=${PIPESTATUS[0]}
+  if [ "$status" -eq 1 ] && [[ " $(id -nG) " == *" sudo "* ]]; then
+    if grep -qi 'terminal\|tty' "$said"; then
+      lacked="had no terminal to type its password on: run this from a terminal"
+    elif grep -qi 'password' "$said"; then
+      lacked="did not give its password: run this again and type the account's password"
+    fi
+  fi
+  rm -f "$said"
+  if [ "$status" -eq 1 ] && [ -n "$lacked" ]; then
+    die "sudo refused to run apt-get $1 (its reason is above): this account ($(id -un)) is in the group sudo but" \
+        "$lacked, or run this as root, or have an administrator install the packages it lacks: $packages" \
+        "(scripts/packages.txt)"
+  fi
   if [ "$status" -eq 1 ]; then
     die "sudo refused to run apt-get $1 (its reason is above): this account ($(id -un)) needs the right to run" \
         "apt-get as root through sudo (the group sudo), or run this as root, or have an administrator install" \

@@ -4,6 +4,7 @@
 // stand-ins on PATH, so nothing is installed.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,35 +32,63 @@ std::string lastline(std::string text) {
 TEST(ScriptPackages, ARefusalOfSudosSaysWhatTheAccountNeeds) {
   struct Case {
     const char* how;
-    std::string sudo;  // the stand-in's body
-    std::string said;  // what the last line says after its time
-    bool aptran;       // apt-get ran
+    std::string groups;  // what `id -nG` says
+    std::string sudo;    // the stand-in's body
+    std::string said;    // what the last line says after its time
+    std::string needs;   // what it says after "this account (labtech) "; empty: apt-get's own failure
+    bool aptran;         // apt-get ran
   };
   // sudo's own words, then its status for a refusal.
   const std::string runs = "exec \"$@\"\n";
+  const std::string wrongpasswords = "echo 'Sorry, try again.' >&2\necho 'sudo: 3 incorrect password attempts' >&2\n"
+                                     "exit 1\n";
+  const std::string noterminal =
+      "echo 'sudo: a terminal is required to read the password; either use the -S option to read from standard "
+      "input or configure an askpass helper' >&2\nexit 1\n";
+  const std::string theright =
+      "needs the right to run apt-get as root through sudo (the group sudo), or run this as root, or have an "
+      "administrator install the packages it lacks: libfoo-dev libbar-dev (scripts/packages.txt)";
   const std::vector<Case> cases = {
-      {"an account not in sudoers", "echo 'labtech is not in the sudoers file.' >&2\nexit 1\n",
-       "error: sudo refused to run apt-get update", false},
-      {"three wrong passwords", "echo 'sudo: 3 incorrect password attempts' >&2\nexit 1\n",
-       "error: sudo refused to run apt-get update", false},
-      {"no terminal to ask on",
-       "echo 'sudo: a terminal is required to read the password; either use the -S option to read from standard "
-       "input or configure an askpass helper' >&2\nexit 1\n",
-       "error: sudo refused to run apt-get update", false},
-      {"the update allowed, the install not",
+      {"an account not in sudoers", "labtech", "echo 'labtech is not in the sudoers file.' >&2\nexit 1\n",
+       "error: sudo refused to run apt-get update", theright, false},
+      {"three wrong passwords", "labtech", wrongpasswords, "error: sudo refused to run apt-get update", theright, false},
+      {"no terminal to ask on", "labtech", noterminal, "error: sudo refused to run apt-get update", theright, false},
+      {"the update allowed, the install not", "labtech",
        "case \"$*\" in *install*) echo 'Sorry, user labtech is not allowed to execute apt-get install' >&2; exit 1;; "
        "esac\n" +
            runs,
-       "error: sudo refused to run apt-get install", true},
+       "error: sudo refused to run apt-get install", theright, true},
+      // An account in the group sudo has the right: it lacked the password,
+      // or a terminal to type it on.
+      {"in the group, three wrong passwords", "labtech sudo", wrongpasswords,
+       "error: sudo refused to run apt-get update",
+       "is in the group sudo but did not give its password: run this again and type the account's password, or "
+       "run this as root, or have an administrator install the packages it lacks: libfoo-dev libbar-dev "
+       "(scripts/packages.txt)",
+       false},
+      {"in the group, no terminal to ask on", "labtech sudo cdrom", noterminal,
+       "error: sudo refused to run apt-get update",
+       "is in the group sudo but had no terminal to type its password on: run this from a terminal, or run this "
+       "as root, or have an administrator install the packages it lacks: libfoo-dev libbar-dev "
+       "(scripts/packages.txt)",
+       false},
+      // A rule of its own that refuses apt-get outweighs the group.
+      {"in the group, apt-get not allowed", "labtech sudo",
+       "echo 'Sorry, user labtech is not allowed to execute /usr/bin/env as root on lab.' >&2\nexit 1\n",
+       "error: sudo refused to run apt-get update", theright, false},
+      // A group whose name only holds the word is not the group.
+      {"in a group named like it, wrong passwords", "labtech sudoers", wrongpasswords,
+       "error: sudo refused to run apt-get update", theright, false},
       // apt-get's own failure stays its own.
-      {"apt-get failing", "export APT_STATUS=100\n" + runs, "error: apt-get update failed", true},
+      {"apt-get failing", "labtech sudo", "export APT_STATUS=100\n" + runs, "error: apt-get update failed", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     test::TempDir dir;
     const std::filesystem::path bin = dir.path() / "bin";
     std::filesystem::create_directory(bin);
-    writeprogram(bin / "id", "case \"$1\" in -u) echo 1000;; -un) echo labtech;; *) echo 'uid=1000(labtech)';; esac\n");
+    writeprogram(bin / "id", "case \"$1\" in -u) echo 1000;; -un) echo labtech;; -nG) echo '" + c.groups +
+                                 "';; *) echo 'uid=1000(labtech)';; esac\n");
     writeprogram(bin / "dpkg-query", "exit 1\n");  // nothing is installed
     writeprogram(bin / "sudo", c.sudo);
     writeprogram(bin / "apt-get",
@@ -73,15 +102,21 @@ TEST(ScriptPackages, ARefusalOfSudosSaysWhatTheAccountNeeds) {
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string last = lastline(run.err);
     EXPECT_EQ(last.find(c.said), 11u) << run.err;  // after the time
-    if (c.said.find("sudo refused") != std::string::npos) {
-      EXPECT_NE(last.find("this account (labtech) needs the right to run apt-get as root through sudo (the group "
-                          "sudo), or run this as root, or have an administrator install the packages it lacks: "
-                          "libfoo-dev libbar-dev (scripts/packages.txt)"),
-                std::string::npos)
-          << last;
+    if (!c.needs.empty()) {
+      EXPECT_NE(last.find("(its reason is above): this account (labtech) " + c.needs), std::string::npos) << last;
       EXPECT_EQ(run.err.find("apt-get update failed"), std::string::npos) << run.err;
+      // sudo's words are above it, as they came.
+      const std::string words = c.sudo.substr(c.sudo.find('\'') + 1);
+      EXPECT_NE(run.err.find(words.substr(0, words.find('\''))), std::string::npos) << run.err;
     }
     EXPECT_EQ(std::filesystem::exists(dir.path() / "apt.log"), c.aptran);
+    // Nothing is left behind in the temporary folder but the test's own.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    const std::vector<std::string> ours =
+        c.aptran ? std::vector<std::string>{"apt.log", "bin", "scripts"} : std::vector<std::string>{"bin", "scripts"};
+    EXPECT_EQ(left, ours);
   }
 }
 
