@@ -98,7 +98,8 @@ void LoginTrace::Read(MYSQL* mysql, const unsigned char* buffer, size_t length) 
   // until the time-out, and the server side (a mail or SSH server waiting
   // for the client to speak first) may never send or close: the link is cut
   // under it, so that its next read ends at once. Nothing of the login has
-  // been sent yet.
+  // been sent yet. Should the cut fail, the login ends at the time-out, and
+  // its failure is still said as this one.
   if (const Greeting g = FirstPacket(read_); !cut_ && g.seen && g.announced >= kMostGreeting) {
     cut_ = true;
     if (const my_socket fd = mysql_get_socket(mysql); fd != MARIADB_INVALID_SOCKET) ::shutdown(fd, SHUT_RDWR);
