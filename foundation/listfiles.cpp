@@ -125,9 +125,10 @@ bool readlinesretrying(const std::string& path, StringList& lines) {
 }
 
 // A name of its own for one download in the local downloads folder,
-// reserved by creating it empty: "__TMP", the date and the time (the start
-// clean-ups know), then the process and a count, so that programs sharing
-// the folder, or two loads of one program, never take each other's file.
+// reserved by creating it empty: "__TMP", the date and the time (so a file
+// a killed load left behind tells when it was made), then the process and a
+// count, so that programs sharing the folder, or two loads of one program,
+// never take each other's file.
 bool reservedownloadname(const std::string& folder, std::string& temp, std::string& error) {
   static std::atomic<unsigned> count{0};
   const std::string stamp = "__TMP" + getyymmdd(0) + nowhhmmss(false);

@@ -38,6 +38,17 @@ std::string curlfailure(CURLcode code, const char* errorbuffer, const std::vecto
   return curl_easy_strerror(code) + curldetail(errorbuffer, secrets);
 }
 
+void notecontentencoding(std::string_view line, std::string& encoding) {
+  constexpr std::string_view kName = "Content-Encoding:";
+  if (!asciistartsnocase(line, kName)) return;
+  std::string_view value = line.substr(kName.size());
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
+    value.remove_suffix(1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  if (!encoding.empty()) encoding += ", ";
+  encoding += value;
+}
+
 std::string limittext(int64_t bytes) {
   constexpr int64_t kMiB = int64_t{1} << 20;
   return bytes >= kMiB && bytes % kMiB == 0 ? fmt::format("{} MiB", bytes / kMiB) : fmt::format("{} bytes", bytes);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/httpoptions.h"
@@ -57,6 +58,11 @@ std::string curldetail(const char* errorbuffer, const std::vector<std::string>& 
 // The same without the brackets.
 std::string curltext(const char* errorbuffer, const std::vector<std::string>& secrets);
 
+// Adds the value of a "Content-Encoding" header line (any case, line end
+// taken off) to `encoding`, after ", " when it holds one already; other
+// lines leave it as it is.
+void notecontentencoding(std::string_view line, std::string& encoding);
+
 // A size limit as its errors name it: "64 MiB", or "1000 bytes".
 std::string limittext(int64_t bytes);
 
@@ -70,6 +76,8 @@ void applycurltls(CURL* curl, const std::string& cafile);
 // An http or https transfer of `url`: those two protocols only, redirects
 // followed (an https request never continues over http), TLS as above, the
 // connect and read time-outs, the proxy with basic authentication. The
+// request names no content encoding and libcurl decodes none: the body
+// comes as sent, for platform/contentdecoder.h. The
 // proxy's host, port and user (never its password) go to `log`, after
 // "Proxy Info:". `url` must outlive the transfer.
 void applycurlhttp(CURL* curl, const std::string& url, const HttpOptions& options,

@@ -10,6 +10,7 @@
 
 #include <fmt/core.h>
 
+#include "platform/contentdecoder.h"
 #include "platform/curltransfer.h"
 #include "platform/httprequest.h"
 #include "platform/randomsource.h"
@@ -26,27 +27,51 @@ struct Transfer {
   int64_t limit = 0;  // 0: none
   int64_t written = 0;
   bool toolarge = false;
+  // The last reply's content encoding as it named it; empty when none.
+  std::string encoding;
+  // The body is written decoded: the decoder starts at its first bytes.
+  tcontentdecoder decoder;
+  bool decoding = false;
+  bool undecodable = false;
 };
 
-size_t onbody(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  size_t total = size * count;
-  if (t->limit > 0 && static_cast<int64_t>(total) > t->limit - t->written) {
-    t->toolarge = true;
-    return 0;  // makes the transfer fail
+// Writes a piece of the decoded body; false past the limit or when the
+// write failed.
+bool writepiece(Transfer& t, std::string_view piece) {
+  if (t.limit > 0 && static_cast<int64_t>(piece.size()) > t.limit - t.written) {
+    t.toolarge = true;
+    return false;
   }
-  t->written += static_cast<int64_t>(total);
-  const char* p = data;
-  size_t left = total;
+  t.written += static_cast<int64_t>(piece.size());
+  const char* p = piece.data();
+  size_t left = piece.size();
   while (left > 0) {
-    ssize_t n = ::write(t->fd, p, left);
+    ssize_t n = ::write(t.fd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      t->writefailed = true;
-      return 0;  // makes the transfer fail
+      t.writefailed = true;
+      return false;
     }
     p += n;
     left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+size_t onbody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t total = size * count;
+  if (!t->decoding) {
+    t->decoding = true;
+    if (!t->decoder.start(t->encoding)) {
+      t->undecodable = true;
+      return 0;  // makes the transfer fail
+    }
+  }
+  if (!t->decoder.decode(std::string_view(data, total),
+                         [t](std::string_view piece) { return writepiece(*t, piece); })) {
+    t->undecodable = !t->decoder.error().empty();
+    return 0;  // makes the transfer fail
   }
   return total;
 }
@@ -58,6 +83,10 @@ size_t onheader(char* data, size_t size, size_t count, void* user) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     // The last reply's, after redirects: the peer's words, for lines.
     t->statusline = VisibleLine(line);
+    t->encoding.clear();
+    t->decoding = false;
+  } else {
+    notecontentencoding(line, t->encoding);
   }
   return size * count;
 }
@@ -146,6 +175,8 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_off_t contentlength = -1;
   curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentlength);
+  curl_off_t received = 0;
+  curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
   handle.reset();
 
   bool written = !t.writefailed;
@@ -155,10 +186,15 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   result.statusline = t.statusline;
   if (status != 0) addlog(log, fmt::format("Reply: {}: {}", status, t.statusline));
 
-  if (rc != CURLE_OK || !written) {
+  // A body that is not its encoding's stream, whole, is no file. A reply
+  // other than 200 is none either way, and is named by its status below.
+  if (rc == CURLE_OK && written && t.decoding && !t.decoder.finish()) t.undecodable = true;
+  if ((rc != CURLE_OK || !written || t.undecodable) && !(t.undecodable && status != 200)) {
     const std::vector<std::string> secrets = curlsecrets(urltext, options, std::string());
     std::string message;
-    if (t.toolarge || rc == CURLE_FILESIZE_EXCEEDED)
+    if (t.undecodable)
+      message = t.decoder.error();
+    else if (t.toolarge || rc == CURLE_FILESIZE_EXCEEDED)
       message = fmt::format("the download is larger than {}, the most it may be", limittext(options.filelimitbytes));
     else if (t.writefailed || !written)
       message = fmt::format("cannot write {}", temp) + (rc != CURLE_OK ? curldetail(errbuf, secrets) : "");
@@ -189,11 +225,14 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   }
   result.replaced = true;
   result.ok = true;
+  // The length of a decoded reply is that of the bytes that came, not of
+  // the text they decoded to.
   auto size = std::filesystem::file_size(targetpath, ec);
+  const curl_off_t came = t.encoding.empty() ? static_cast<curl_off_t>(size) : received;
   if (contentlength < 0) {
     result.ok = false;
     result.error = "the reply carried no content length";
-  } else if (ec || static_cast<curl_off_t>(size) != contentlength) {
+  } else if (ec || came != contentlength) {
     result.ok = false;
     result.error = "the file's size differs from the reply's content length";
   }

@@ -4,13 +4,15 @@
 // proxy are those of platform/httpoptions.h. The body goes to a
 // temporary file beside the target; the target is replaced only when the
 // transfer completed, so a failed download keeps the old file and leaves
-// nothing new. Only a reply of status 200 is the file: any other status
-// (a 204 or 304 without a body, a 206 with a part, a redirect without an
-// address to follow, a 400 or above) fails, the status named in the error. A
-// reply of status 200 without a content length is kept but reported as
-// false, since its completeness cannot be told. A reply past the options'
-// filelimitbytes fails, and so, when totaltimeoutms is set, does one not
-// whole within it.
+// nothing new. The request names no content encoding; a body sent in one
+// all the same is written decoded (platform/contentdecoder.h), and one that
+// cannot be decoded, or is cut short, fails naming the encoding. Only a
+// reply of status 200 is the file: any other status (a 204 or 304 without a
+// body, a 206 with a part, a redirect without an address to follow, a 400
+// or above) fails, the status named in the error. A reply of status 200
+// without a content length is kept but reported as false, since its
+// completeness cannot be told. A reply past the options' filelimitbytes
+// fails, and so, when totaltimeoutms is set, does one not whole within it.
 //
 // Log lines (given to `log` when set): "Proxy Info:", host, port, user (never
 // the password) when a proxy is used; "Asking for: " + URL; "Reply: " +

@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "platform/asciicase.h"
+#include "platform/contentdecoder.h"
 #include "platform/curltransfer.h"
 #include "platform/urlmask.h"
 #include "platform/visibleline.h"
@@ -35,6 +36,12 @@ struct Collector {
   // no way around it).
   bool bodytoolarge = false;
   bool headtoolarge = false;
+  // The last reply's content encoding as it named it; empty when none.
+  std::string encoding;
+  // The body is kept decoded: the decoder starts at its first bytes.
+  tcontentdecoder decoder;
+  bool decoding = false;
+  bool undecodable = false;
 };
 
 // False, and the part marked too large, when `more` bytes would take it
@@ -47,9 +54,22 @@ bool roomfor(const Collector& c, int64_t have, size_t more, bool& toolarge) {
 
 size_t onbody(char* data, size_t size, size_t count, void* user) {
   auto* c = static_cast<Collector*>(user);
-  if (!roomfor(*c, static_cast<int64_t>(c->reply->body.size()), size * count, c->bodytoolarge))
+  if (!c->decoding) {
+    c->decoding = true;
+    if (!c->decoder.start(c->encoding)) {
+      c->undecodable = true;
+      return 0;  // ends the transfer
+    }
+  }
+  const auto keep = [c](std::string_view piece) {
+    if (!roomfor(*c, static_cast<int64_t>(c->reply->body.size()), piece.size(), c->bodytoolarge)) return false;
+    c->reply->body.append(piece);
+    return true;
+  };
+  if (!c->decoder.decode(std::string_view(data, size * count), keep)) {
+    c->undecodable = !c->decoder.error().empty();
     return 0;  // ends the transfer
-  c->reply->body.append(data, size * count);
+  }
   return size * count;
 }
 
@@ -64,8 +84,11 @@ size_t onheader(char* data, size_t size, size_t count, void* user) {
     // Its words are the peer's and end up in error texts and logs.
     c->reply->statusline = VisibleLine(line);
     c->reply->headers.clear();
+    c->encoding.clear();
+    c->decoding = false;
   } else if (!line.empty()) {
     c->reply->headers.emplace_back(line);
+    notecontentencoding(line, c->encoding);
   }
   return size * count;
 }
@@ -201,7 +224,9 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
 
   const CURLcode rc = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-  if (rc != CURLE_OK) {
+  // A body that is not its encoding's stream, whole, did not arrive whole.
+  if (rc == CURLE_OK && collector.decoding && !collector.decoder.finish()) collector.undecodable = true;
+  if (rc != CURLE_OK || collector.undecodable) {
     // Nothing of a reply that did not arrive whole is kept, nor read.
     reply.body.clear();
     reply.body.shrink_to_fit();
@@ -227,6 +252,10 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
     reply.failure = HttpFailure::toolarge;
     reply.error = fmt::format("the reply is larger than {}, the most a reply kept in memory may be",
                               limittext(options.replylimitbytes));
+    return reply;
+  }
+  if (collector.undecodable) {
+    reply.error = collector.decoder.error();
     return reply;
   }
   if (rc != CURLE_OK) {

@@ -10,7 +10,10 @@
 // declares with `carriesaccount`) is refused before any connection unless
 // its address is https, so a password never crosses the network in clear.
 // The refusal shows the address masked. A reply of any status is a reply: the
-// caller judges the status. The reply is bounded in size and time as
+// caller judges the status. The request names no content encoding; a body
+// sent in one all the same is kept decoded (platform/contentdecoder.h), and
+// one that cannot be decoded, or is cut short, is a failure naming the
+// encoding. The reply is bounded in size and time as
 // platform/httpoptions.h says; one that passes either bound is a failure,
 // and nothing of it is kept.
 #pragma once

@@ -1,22 +1,32 @@
 #include "platform/visibleline.h"
 
 #include <fmt/core.h>
+#include <unicode/uchar.h>
 
 #include "platform/codepage.h"
 
 namespace brevanth {
 namespace {
 
-// Code points a line must not carry as they are: the C0 and C1 controls,
-// DEL, the line and paragraph separators, the bidirectional marks that
-// could show a line in another order than it is read, and the format
-// characters that show nothing at all (so two texts that look alike may
-// differ, or a word may hide inside another).
+// Code points a line must not carry as they are, by their Unicode
+// properties as the ICU library keeps them, so that each new version's
+// characters are judged as the others: the controls (Cc), the format
+// characters (Cf: the marks that reverse a line's order, the zero-width
+// ones, the invisible operators, the tags), the line and paragraph
+// separators (Zl, Zp), and every default-ignorable code point (variation
+// selectors, fillers, the unassigned ones kept for more), which a line
+// shows as nothing at all, so two texts that look alike may differ or a
+// word may hide inside another.
 bool hidden(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x00AD || cp == 0x061C || (cp >= 0x200B && cp <= 0x200F) ||
-         cp == 0x2028 || cp == 0x2029 || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064) ||
-         (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB) ||
-         (cp >= 0xE0000 && cp <= 0xE007F);
+  if (cp >= 0x20 && cp < 0x7F) return false;
+  const auto c = static_cast<UChar32>(cp);
+  switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR: return true;
+    default: return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
+  }
 }
 
 void appendvisible(std::string& out, char32_t cp) {

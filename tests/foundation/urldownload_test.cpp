@@ -12,6 +12,7 @@
 #include "foundation/cmdline.h"
 #include "foundation/qvrlib.h"
 #include "foundation/textfiles.h"
+#include "tests/platform/encodedreplies.h"
 #include "tests/platform/localhttpserver.h"
 #include "tests/platform/testcertificate.h"
 #include "tests/support/testdb.h"
@@ -70,6 +71,9 @@ TEST_F(ListFromUrl, AFailedDownloadIsToldAsOne) {
   server.on("/part.txt", {"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-4/10\r\nContent-Length: 5\r\n"
                           "Connection: close\r\n\r\nA=1\r\n"});
   server.on("/same.txt", {"HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n"});
+  server.on("/foo.txt", {test::encodedreply("x-foo", "A=1\r\n", false)});
+  server.on("/foo-chunked.txt", {test::encodedreply("x-foo", "A=1\r\n", true)});
+  server.on("/admin.txt", {"HTTP/1.1 404 ad\xE1\xA0\x8Emin\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"});
   const std::string account = "http://lab:Pw5ecret@127.0.0.1:" + std::to_string(server.port()) + "/codes.txt";
   struct Case {
     std::string url;
@@ -84,6 +88,11 @@ TEST_F(ListFromUrl, AFailedDownloadIsToldAsOne) {
       {server.url("/part.txt"), server.url("/part.txt") + ": HTTP/1.1 206 Partial Content: "},
       {server.url("/same.txt"), server.url("/same.txt") + ": HTTP/1.1 304 Not Modified: "},
       {account, "http://lab:***@127.0.0.1:" + std::to_string(server.port()) + "/codes.txt"},
+      // Bytes in an encoding that cannot be decoded are no list.
+      {server.url("/foo.txt"), "content encoding \"x-foo\" cannot be decoded"},
+      {server.url("/foo-chunked.txt"), "content encoding \"x-foo\" cannot be decoded"},
+      // The peer's words, with what shows nothing written visibly.
+      {server.url("/admin.txt"), "HTTP/1.1 404 ad\\u180Emin"},
   };
   for (const Case& c : cases) {
     for (const bool bylines : {false, true}) {
@@ -97,6 +106,32 @@ TEST_F(ListFromUrl, AFailedDownloadIsToldAsOne) {
       EXPECT_EQ(why.rfind("cannot download ", 0), 0u) << why;
       EXPECT_NE(why.find(c.why), std::string::npos) << why;
       EXPECT_EQ(why.find("Pw5"), std::string::npos) << why;
+      EXPECT_EQ(downloads(), 0u);
+    }
+  }
+}
+
+// A list a server sent compressed, though the request named no encoding,
+// is its lines, never the compressed bytes; both loaders alike.
+TEST_F(ListFromUrl, AListSentCompressedIsReadDecoded) {
+  const std::string body = "A=1\r\ncaf\xE9\r\n" + std::string(200, 'z') + "\r\n";
+  const StringList lines{"A=1", "café", std::string(200, 'z')};
+  LocalHttpServer server;
+  struct Case {
+    std::string path;
+    std::string reply;
+  } cases[] = {
+      {"/gzip.txt", test::encodedreply("gzip", test::gzipped(body), false)},
+      {"/gzip-chunked.txt", test::encodedreply("gzip", test::gzipped(body), true)},
+      {"/deflate.txt", test::encodedreply("deflate", test::deflated(body), false)},
+  };
+  for (const Case& c : cases) {
+    server.on(c.path, {c.reply});
+    for (const bool bylines : {false, true}) {
+      SCOPED_TRACE(c.path + (bylines ? " (lines)" : " (list)"));
+      StringList list{"stale"};
+      EXPECT_TRUE(bylines ? loadlinesfromfile(list, server.url(c.path)) : loadlistfromfile(list, server.url(c.path)));
+      EXPECT_EQ(list, lines);
       EXPECT_EQ(downloads(), 0u);
     }
   }

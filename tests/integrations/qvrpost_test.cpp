@@ -11,6 +11,7 @@
 #include "foundation/cmdline.h"
 #include "foundation/datetexts.h"
 #include "foundation/urldownload.h"
+#include "tests/platform/encodedreplies.h"
 #include "tests/platform/localhttpserver.h"
 #include "tests/platform/proxyforms.h"
 #include "tests/platform/testcertificate.h"
@@ -126,6 +127,52 @@ TEST_F(QVRPostTest, GetFileTakesOnlyAWhole200ReplyAsTheFile) {
     EXPECT_EQ(client->ReportError().rfind(c.statusline + ": ", 0), 0u) << client->ReportError();
     EXPECT_EQ(text(client->pLogList.back()), "Exception:" + client->ReportError() + " " + server.url(c.path));
   }
+}
+
+// A server may compress its reply unasked: GetFile writes the decoded text
+// (confirmed by the length when there is one, as any reply), and refuses an
+// encoding that cannot be decoded, naming it and keeping the old file;
+// OpenURL keeps the decoded text too.
+TEST_F(QVRPostTest, AReplySentCompressedIsTakenDecodedOrRefused) {
+  const std::string body = "L1;2;3\r\nL2;4;5\r\n" + std::string(100, 'q');
+  const std::string old("old\0\x80", 5);
+  LocalHttpServer server;
+  struct Case {
+    std::string path;
+    std::string reply;
+    bool answer;
+    std::string file;   // what the target holds after
+    std::string error;  // in ReportError; empty: none expected
+  } cases[] = {
+      {"/gzip", test::encodedreply("gzip", test::gzipped(body), false), true, body, ""},
+      {"/gzip-chunked", test::encodedreply("gzip", test::gzipped(body), true), false, body,
+       "the reply carried no content length"},
+      {"/deflate", test::encodedreply("deflate", test::deflated(body), false), true, body, ""},
+      {"/x-foo", test::encodedreply("x-foo", body, false), false, old, "content encoding \"x-foo\" cannot be decoded"},
+      {"/x-foo-chunked", test::encodedreply("x-foo", body, true), false, old,
+       "content encoding \"x-foo\" cannot be decoded"},
+      {"/admin", "HTTP/1.1 404 ad\xE1\xA0\x8Emin\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", false, old,
+       "HTTP/1.1 404 ad\\u180Emin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    server.on(c.path, {c.reply});
+    test::TempDir dir;
+    dir.write("f.txt", old);
+    auto client = TQVRPost::Create();
+    EXPECT_EQ(client->GetFile(server.url(c.path), (dir.path() / "f.txt").string()), c.answer) << client->ReportError();
+    EXPECT_EQ(dir.read("f.txt"), c.file);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    if (c.error.empty())
+      EXPECT_EQ(client->ReportError(), "");
+    else
+      EXPECT_NE(client->ReportError().find(c.error), std::string::npos) << client->ReportError();
+  }
+  auto client = TQVRPost::Create();
+  EXPECT_TRUE(client->OpenURL(server.url("/gzip")));
+  EXPECT_EQ(client->ReplyStr, body);
+  EXPECT_FALSE(client->OpenURL(server.url("/x-foo")));
+  EXPECT_NE(client->pErrstr.find("\"x-foo\""), std::string::npos) << client->pErrstr;
 }
 
 TEST_F(QVRPostTest, HttpsDownloadNeedsATrustedCertificate) {

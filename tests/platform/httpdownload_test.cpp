@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/urlmask.h"
+#include "tests/platform/encodedreplies.h"
 #include "tests/platform/localhttpserver.h"
 #include "tests/platform/proxyforms.h"
 #include "tests/support/testdb.h"
@@ -90,6 +91,8 @@ TEST(HttpDownload, ADownloadPastItsBoundsFailsAndLeavesTheOldFile) {
   server.on("/sent", {LocalHttpServer::ok(past)});
   server.on("/chunked", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n3e9\r\n" + past +
                          "\r\n0\r\n\r\n"});
+  // Small as it came, past the bound once decoded.
+  server.on("/gzip", {test::encodedreply("gzip", test::gzipped(past), false)});
   LocalHttpServer::Reply drip{LocalHttpServer::ok(std::string(200, 'd'))};
   drip.dripms = 50;  // never silent, ten seconds in all
   server.on("/drip", drip);
@@ -106,6 +109,7 @@ TEST(HttpDownload, ADownloadPastItsBoundsFailsAndLeavesTheOldFile) {
       {"/announced", bounded, "larger than 1000 bytes", ""},
       {"/sent", bounded, "larger than 1000 bytes", ""},
       {"/chunked", bounded, "larger than 1000 bytes", ""},
+      {"/gzip", bounded, "larger than 1000 bytes", ""},
       {"/drip", bounded, "Timeout", ""},
       {"/sent", {}, "", past},
   };
@@ -169,6 +173,108 @@ TEST(HttpDownload, OnlyAWhole200ReplyIsTheFile) {
     EXPECT_EQ(entries(dir), std::vector<std::string>{"out.txt"}) << c.path;
     ASSERT_FALSE(log.empty()) << c.path;
     EXPECT_EQ(log.back(), "Exception:" + r.error + " " + server.url(c.path)) << c.path;
+  }
+}
+
+// A server may compress a reply though the request named no encoding: the
+// file is the decoded text, never the bytes as they came, and a reply that
+// cannot be decoded (an encoding not known, bytes not of it, a stream cut
+// short or followed by more) fails naming its encoding and keeps the old
+// file byte for byte. A chunked reply has no length to confirm it, as
+// without an encoding.
+TEST(HttpDownload, AReplySentInAContentEncodingIsWrittenDecodedOrRefused) {
+  std::string text = "A=1\r\nB=2\r\ncaf\xC3\xA9\r\n";
+  for (int i = 0; i < 60; ++i) text += std::to_string(i * 7919 % 1000) + ";";
+  const std::string gzip = test::gzipped(text);
+  const std::string half = text.substr(0, text.size() / 2);
+  const std::string old("old\0\xFF\r\n", 7);
+  LocalHttpServer server;
+  struct Case {
+    std::string path;
+    std::string reply;
+    bool whole;         // ok: a length confirms it
+    std::string error;  // in the error when refused; empty: `file` is the file
+    std::string file;
+  } cases[] = {
+      {"/gzip", test::encodedreply("gzip", gzip, false), true, "", text},
+      {"/x-gzip", test::encodedreply("X-Gzip", gzip, false), true, "", text},
+      {"/gzip-chunked", test::encodedreply("gzip", gzip, true), false, "", text},
+      {"/gzip-members", test::encodedreply("gzip", test::gzipped(half) + test::gzipped(text.substr(half.size())), false),
+       true, "", text},
+      {"/gzip-empty", test::encodedreply("gzip", "", false), true, "", ""},
+      {"/deflate", test::encodedreply("deflate", test::deflated(text), false), true, "", text},
+      {"/deflate-chunked", test::encodedreply("deflate", test::deflated(text), true), false, "", text},
+      {"/deflate-raw", test::encodedreply("deflate", test::zlibencoded(text, -15), false), true, "", text},
+      {"/identity", test::encodedreply("identity", text, false), true, "", text},
+      {"/br", test::encodedreply("br", "\x0b\x02\x80" + text + "\x03", false), false,
+       "content encoding \"br\" cannot be decoded", ""},
+      {"/x-foo", test::encodedreply("x-foo", text, false), false, "content encoding \"x-foo\" cannot be decoded", ""},
+      {"/x-foo-chunked", test::encodedreply("x-foo", text, true), false,
+       "content encoding \"x-foo\" cannot be decoded", ""},
+      {"/gzip-twice", test::encodedreply("gzip, gzip", test::gzipped(gzip), false), false,
+       "content encoding \"gzip, gzip\" cannot be decoded", ""},
+      {"/gzip-not", test::encodedreply("gzip", text, false), false, "content encoding \"gzip\" cannot be decoded", ""},
+      {"/gzip-cut", test::encodedreply("gzip", gzip.substr(0, gzip.size() / 2), false), false,
+       "content encoding \"gzip\" cannot be decoded: its stream ends early", ""},
+      {"/gzip-cut-chunked", test::encodedreply("gzip", gzip.substr(0, gzip.size() - 4), true), false,
+       "content encoding \"gzip\" cannot be decoded: its stream ends early", ""},
+      {"/deflate-more", test::encodedreply("deflate", test::deflated(text) + "tail", false), false,
+       "content encoding \"deflate\" cannot be decoded: bytes follow its end", ""},
+  };
+  for (const Case& c : cases) {
+    server.on(c.path, {c.reply});
+    test::TempDir dir;
+    dir.write("out.txt", old);
+    std::vector<std::string> log;
+    const HttpDownloadResult r = HttpGetFile(server.url(c.path), (dir.path() / "out.txt").string(), {}, &log);
+    EXPECT_EQ(r.status, 200) << c.path;
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"out.txt"}) << c.path;
+    if (c.error.empty()) {
+      EXPECT_EQ(r.ok, c.whole) << c.path << ": " << r.error;
+      EXPECT_TRUE(r.replaced) << c.path;
+      EXPECT_EQ(dir.read("out.txt"), c.file) << c.path;
+      continue;
+    }
+    EXPECT_FALSE(r.ok) << c.path;
+    EXPECT_FALSE(r.replaced) << c.path;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.path << ": " << r.error;
+    EXPECT_EQ(dir.read("out.txt"), old) << c.path;
+    ASSERT_FALSE(log.empty()) << c.path;
+    EXPECT_EQ(log.back(), "Exception:" + r.error + " " + server.url(c.path)) << c.path;
+  }
+  // The request names no encoding: a server that heeds it sends the text.
+  for (const LocalHttpServer::Request& request : server.received())
+    EXPECT_EQ(request.header("Accept-Encoding"), "") << request.head;
+}
+
+// A reply other than 200 is named by its status, whatever its encoding; a
+// peer's status line comes as one visible line, what shows nothing in it
+// written visibly.
+TEST(HttpDownload, AReplyOtherThan200IsNamedByItsStatusWhateverItsEncoding) {
+  LocalHttpServer server;
+  struct Case {
+    std::string path;
+    std::string reply;
+    long status;
+    std::string error;
+  } cases[] = {
+      {"/gone", "HTTP/1.1 404 Not Found\r\nContent-Encoding: x-foo\r\nContent-Length: 4\r\nConnection: close\r\n\r\ngone",
+       404, "HTTP/1.1 404 Not Found"},
+      {"/admin", "HTTP/1.1 404 ad\xE1\xA0\x8Emin\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 404,
+       "HTTP/1.1 404 ad\\u180Emin"},
+      {"/other", "HTTP/1.1 203 Copy\r\nContent-Encoding: x-foo\r\nContent-Length: 4\r\nConnection: close\r\n\r\ncopy",
+       203, "HTTP/1.1 203 Copy: a reply other than 200 is not the file"},
+  };
+  for (const Case& c : cases) {
+    server.on(c.path, {c.reply});
+    test::TempDir dir;
+    dir.write("out.txt", "old");
+    const HttpDownloadResult r = HttpGetFile(server.url(c.path), (dir.path() / "out.txt").string(), {});
+    EXPECT_FALSE(r.ok) << c.path;
+    EXPECT_EQ(r.status, c.status) << c.path;
+    EXPECT_EQ(r.error, c.error) << c.path;
+    EXPECT_EQ(dir.read("out.txt"), "old") << c.path;
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"out.txt"}) << c.path;
   }
 }
 

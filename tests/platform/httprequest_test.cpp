@@ -7,6 +7,7 @@
 
 #include "platform/httpdownload.h"
 #include "platform/visibleline.h"
+#include "tests/platform/encodedreplies.h"
 #include "tests/platform/localhttpserver.h"
 #include "tests/platform/proxyforms.h"
 #include "tests/platform/testcertificate.h"
@@ -42,6 +43,39 @@ TEST(HttpRequest, GetKeepsBodyStatusAndHeaderLines) {
   EXPECT_TRUE(hasheader(r, "Content-Length: 5"));
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received()[0].method, "GET");
+}
+
+// A reply kept in memory is its decoded text, whatever status it has; one
+// that cannot be decoded is no reply, names its encoding, and keeps nothing.
+TEST(HttpRequest, AReplySentInAContentEncodingIsKeptDecodedOrRefused) {
+  const std::string text = "<answer>caf\xC3\xA9 " + std::string(100, 'a') + "</answer>";
+  const std::string gzip = test::gzipped(text);
+  LocalHttpServer server;
+  struct Case {
+    std::string path;
+    std::string reply;
+    std::string error;  // in the error; empty: the body is the text
+  } cases[] = {
+      {"/gzip", test::encodedreply("gzip", gzip, false), ""},
+      {"/deflate-chunked", test::encodedreply("deflate", test::deflated(text), true), ""},
+      {"/gone", "HTTP/1.1 404 Not Found\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(gzip.size()) +
+                    "\r\nConnection: close\r\n\r\n" + gzip, ""},
+      {"/x-foo", test::encodedreply("x-foo", text, false), "content encoding \"x-foo\" cannot be decoded"},
+      {"/gzip-cut", test::encodedreply("gzip", gzip.substr(0, gzip.size() / 2), true),
+       "content encoding \"gzip\" cannot be decoded: its stream ends early"},
+  };
+  for (const Case& c : cases) {
+    server.on(c.path, {c.reply});
+    const HttpReply r = HttpSend(at(server.url(c.path)), {});
+    if (c.error.empty()) {
+      EXPECT_TRUE(r.replied) << c.path << ": " << r.error;
+      EXPECT_EQ(r.body, text) << c.path;
+      continue;
+    }
+    EXPECT_FALSE(r.replied) << c.path;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.path << ": " << r.error;
+    EXPECT_EQ(r.body, "") << c.path;
+  }
 }
 
 TEST(HttpRequest, ErrorStatusIsAReplyTheCallerJudges) {
