@@ -232,6 +232,24 @@ TEST_F(WorkdayCalendar, TreatmentCodesReplaceAndAddDays) {
   EXPECT_EQ(w->treatcodelist.size(), 3u);
 }
 
+// Settings that could not be read are not kept as read: the next
+// calculation reads them.
+TEST_F(WorkdayCalendar, TargetSettingsNotReadAreReadAtTheNextCalculation) {
+  setting("Targetlensrxstd", "3");
+  setting("TargetARrxstd", "2");
+  setting("TargetcoatAR1", "4");
+  auto w = on27th(10, 0);
+  zyapp->settingsobj->refreshonfind = true;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  // Its answer stands on defaults: what matters is that none is kept.
+  static_cast<void>(w->targetdayscalc(false, false, 1500, "", 'A', "", 0, "AR1", "", "", "", 0, ""));
+  EXPECT_FALSE(w->treatcodelistmade);
+  EXPECT_TRUE(w->targetdatalist.empty());
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_EQ(w->targetdayscalc(false, false, 1500, "", 'A', "", 0, "AR1", "", "", "", 0, ""), 700);
+  EXPECT_TRUE(w->treatcodelistmade);
+}
+
 TEST_F(WorkdayCalendar, NoOrderSessionNoManufacturers) {
   setting("OutsourceACME", "1");
   auto w = on27th(10, 0);
