@@ -92,7 +92,7 @@ bool tactivefinlens::savelist() {
   if (!activelistloaded) {
     // Changes made to a list that was never read would replace the group.
     sessionlog("Activefinlens list not saved: it was not read");
-    return false;
+    return refuselistnotread(zysettingsobj(), "active finished lenses");
   }
   sessionlog("Activefinlens list Count =" + inttostrsafe(static_cast<int32_t>(activelist.size())));
   tzysettings* s = zysettingsobj();

@@ -107,6 +107,11 @@ TEST_F(Consignment, SettingsListsNotReadAreReadAgain) {
   EXPECT_FALSE(unread.update("GHI", true));
   EXPECT_TRUE(unread.activelist.empty());
   db_.exec("RENAME TABLE elsewhere TO settings");
+  // Codes put into a list never read are not saved over the group.
+  unread.activelist = {"GHI"};
+  EXPECT_FALSE(unread.savelist());
+  EXPECT_EQ(cell("SELECT GROUP_CONCAT(IDField ORDER BY IDField) FROM settings WHERE IDField LIKE 'ACTIVFIN%'"),
+            "ACTIVFINABC");
   EXPECT_EQ(inv().GetSFManuf("XYZ"), "Q");
   std::string lens;
   EXPECT_EQ(inv().SplitSFintoLensManuf("XYZQ", lens), "Q");
