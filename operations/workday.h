@@ -66,9 +66,11 @@ class tzyworkday : public tzyoperationobject {
                      const std::string& tintcode, const std::string& uvcode, const std::string& sundries,
                      int framedays, const std::string& outsource);
   // The catalogue's manufacturers with their "Outsource" flag and
-  // "Delayweight" setting; empty while zyorderdata is unset.
+  // "Delayweight" setting; empty while zyorderdata is unset. Marked made
+  // only when every setting was read.
   void makeoutsourcelist();
-  // "Targetcoat" settings: treatment code = days.
+  // "Targetcoat" settings: treatment code = days; marked made only when the
+  // rows were read, so a read that did not come is tried again next time.
   void maketreatcodelist();
   bool outsourcedmanuf(const std::string& amanuf);
   int elapseddays(const std::string& fromdayyymmdd, const std::string& todayyymmdd);

@@ -21,15 +21,17 @@ double tzyworkday::targetsetting(const std::string& item, const std::string& cat
   const std::string name = item + category;
   std::string value = workdaylistvalue(targetdatalist, name);
   if (value.empty()) {
-    value = findid(zysettingsobj(), "Target" + name, "0");
+    value = "0";
+    const treadanswer read = readid(zysettingsobj(), "Target" + name, value);
     if (value.empty()) value = "0";
-    targetdatalist.push_back(name + "=" + value);
+    // The default taken for a setting not read serves this calculation
+    // only; the next one reads it again.
+    if (readcame(read)) targetdatalist.push_back(name + "=" + value);
   }
   return strtofloatsafe(value);
 }
 
 void tzyworkday::makeoutsourcelist() {
-  outsourcelistmade = true;
   StringList manufs;
   if (zyorderdata && zyorderdata->dataobj && zyorderdata->dataobj->Loadlenslist()) {
     const StringList& lenses = zyorderdata->dataobj->Lensdatalist;
@@ -45,19 +47,30 @@ void tzyworkday::makeoutsourcelist() {
   }
   outsourcelist.clear();
   delaylist.clear();
+  tzysettings* s = zysettingsobj();
+  bool read = true;
   for (const std::string& manuf : manufs) {
-    outsourcelist.push_back(manuf + "=" + (findbool(zysettingsobj(), "Outsource" + manuf, false) ? "1" : "0"));
-    delaylist.push_back(manuf + "=" + findid(zysettingsobj(), "Delayweight" + manuf, ""));
+    std::string outsource = "0", delay;
+    if (s) {
+      read = readcame(readid(s, "Outsource" + manuf, outsource)) && read;
+      read = readcame(readid(s, "Delayweight" + manuf, delay)) && read;
+    }
+    outsourcelist.push_back(manuf + "=" + (trimstr(outsource) == "1" ? "1" : "0"));
+    delaylist.push_back(manuf + "=" + delay);
   }
+  // Flags taken for settings not read serve this use only (without a
+  // settings object the defaults are the answer).
+  outsourcelistmade = read;
 }
 
 void tzyworkday::maketreatcodelist() {
   treatcodelist.clear();
   StringList codes, values;
-  findmatchingid(zysettingsobj(), "Targetcoat", &codes, &values);
+  const treadanswer read = findmatchingid(zysettingsobj(), "Targetcoat", &codes, &values);
   for (size_t i = 0; i < codes.size() && i < values.size(); ++i)
     if (!values[i].empty()) treatcodelist.push_back(codes[i] + "=" + values[i]);
-  treatcodelistmade = true;
+  // A list not read serves this calculation only; the next one reads again.
+  treatcodelistmade = readcame(read);
 }
 
 bool tzyworkday::outsourcedmanuf(const std::string& amanuf) {

@@ -8,12 +8,19 @@ namespace brevanth {
 
 zycustomersettingsdefn zycustomersettings;
 
-void loadcustomersettings() {
+treadanswer loadcustomersettings() {
   zycustomersettings.shippingcodelist.clear();
   zycustomersettings.shippingdescriplist.clear();
-  findmatchingnamevalue(zysettingsobj(), "_SHIP", &zycustomersettings.shippingcodelist,
-                        &zycustomersettings.shippingdescriplist);
-  zycustomersettings.customersettingsloaded = true;
+  const treadanswer read = findmatchingnamevalue(zysettingsobj(), "_SHIP", &zycustomersettings.shippingcodelist,
+                                                 &zycustomersettings.shippingdescriplist);
+  if (!readcame(read)) {
+    // Without the settings object nothing was read either; lists it left
+    // alone are no groups of the server's.
+    zycustomersettings.shippingcodelist.clear();
+    zycustomersettings.shippingdescriplist.clear();
+  }
+  zycustomersettings.customersettingsloaded = readcame(read);
+  return read;
 }
 
 std::string findcustomersetting(std::string_view avalue, const StringList& acodelist) {

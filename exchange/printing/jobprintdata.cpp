@@ -89,7 +89,9 @@ void addcustomerblock(tprintrun& run) {
     const std::string given = valueof(*run.extras, "DeliveryBox");
     if (!given.empty()) box = given;
   }
-  if (!zycustomersettings.customersettingsloaded) loadcustomersettings();
+  // Groups not read print as their codes on this print only: the lists
+  // stay not loaded, so the next print reads them again.
+  if (!zycustomersettings.customersettingsloaded) static_cast<void>(loadcustomersettings());
   const std::pair<const char*, std::string> lines[] = {
       {"Customer", c.account},
       {"Customername", c.name},

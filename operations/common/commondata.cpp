@@ -107,6 +107,12 @@ void zycommondatadefn::done() {
 }
 
 void zycommondatadefn::CheckEORIOpen(tQVRDatadefn& qvr) {
+  if (EORIData && !(EORIData->originsread && EORIData->commoditiesread)) {
+    // Made on settings that could not be read: read them again, keeping the
+    // sales booked so far.
+    EORIData->loadorigins(qvr);
+    EORIData->loadcommodities();
+  }
   if (EORIData) return;
   EORIData = std::make_unique<TEoriobj>();
   tzycustomer* customers = zycustomerobj();

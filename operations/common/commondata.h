@@ -255,7 +255,8 @@ class zycommondatadefn {
   std::string supplierbyaccount(const std::string& cusno);
 
   // --- lists and look-ups (commondata_lists.cpp) ---
-  // Once, and only while the business database is open.
+  // Once, and only while the business database is open; rows that could
+  // not be read leave the list not loaded, so the next look-up reads again.
   void loadoutsourcelist();
   bool outsourced(const std::string& amanuf);
   // Keeps the route; the "Reports" route also logs the button in the local
@@ -263,7 +264,7 @@ class zycommondatadefn {
   // could not be written.
   bool saveroute(const std::string& proutename, const std::string& pbuttonname);
   // Reloads on every call.
-  void loadcustomersettings() { brevanth::loadcustomersettings(); }
+  treadanswer loadcustomersettings() { return brevanth::loadcustomersettings(); }
   static std::string findcustomersetting(std::string_view avalue, const StringList& acodelist) {
     return brevanth::findcustomersetting(avalue, acodelist);
   }

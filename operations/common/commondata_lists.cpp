@@ -44,7 +44,8 @@ void zycommondatadefn::loadoutsourcelist() {
   if (Outsourcelistloaded || !zydataopened()) return;
   Outsourcelist.clear();
   StringList codes, values;
-  findmatchingid(zysettingsobj(), "Outsource", &codes, &values);
+  // A list not read is not kept as the list: the next look-up reads again.
+  if (!readcame(findmatchingid(zysettingsobj(), "Outsource", &codes, &values))) return;
   for (size_t i = 0; i < codes.size(); ++i)
     if (values[i] == "1") Outsourcelist.push_back(codes[i].substr(0, 30));
   Outsourcelistloaded = true;

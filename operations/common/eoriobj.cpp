@@ -149,13 +149,18 @@ void TEoriobj::loadorigins(tQVRDatadefn& qvrdata) {
   originlist.clear();
   manuforiginlist.clear();
   tzysettings* settings = zysettingsobj();
+  // Without settings the empty origins are the answer; with them, an origin
+  // not read is read again at the next use.
+  bool read = true;
   for (const std::string& maker : makers) {
-    const std::string origin = findid(settings, "EORIOrigin" + maker, "");
+    std::string origin;
+    if (settings) read = readcame(readid(settings, "EORIOrigin" + maker, origin)) && read;
     originlist.push_back(origin);
     manuforiginlist.push_back(maker + "=" + origin);
   }
   std::vector<std::string> codes, values;
-  findmatchingid(settings, "EORIOrigin", &codes, &values);
+  if (settings) read = readcame(findmatchingid(settings, "EORIOrigin", &codes, &values)) && read;
+  originsread = read;
   for (size_t i = 0; i < codes.size() && i < values.size(); ++i) {
     if (insortedlist(makers, codes[i])) continue;
     originlist.push_back(values[i]);
@@ -165,13 +170,16 @@ void TEoriobj::loadorigins(tQVRDatadefn& qvrdata) {
 }
 
 void TEoriobj::setclass(const std::string& area, const std::string& classcode) {
-  std::string value = findid(zysettingsobj(), "EORICode" + area + classcode, "");
+  std::string value;
+  if (tzysettings* settings = zysettingsobj())
+    commoditiesread = readcame(readid(settings, "EORICode" + area + classcode, value)) && commoditiesread;
   if (value.empty()) value = classcode + ":" + finddescripforcode(classcode);
   commoditiesnv.setnamevalue(area + classcode, value);
 }
 
 void TEoriobj::loadcommodities() {
   commoditiesnv.clear();
+  commoditiesread = true;
   for (const std::string& area : arealist) {
     for (const std::string& origin : originlist) {
       setclass(area, "LensSV" + origin);

@@ -48,6 +48,11 @@ class TEoriobj {
   int32_t totalqty = 0;
   std::string plinenostr, pcodestr, pdescripstr, pqtystr, pnettstr;
 
+  // Whether the last loadorigins read the "EORIOrigin" rows and the last
+  // loadcommodities the "EORICode" ones: settings not read are loaded again
+  // at the next use (defaults taken for them serve that use only).
+  bool originsread = false, commoditiesread = false;
+
   // Once: the areas from the customer table, then origins and commodities.
   void generateareas(tQVRDatadefn& qvrdata);
   void loadorigins(tQVRDatadefn& qvrdata);

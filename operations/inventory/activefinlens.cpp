@@ -31,9 +31,7 @@ std::string catalogueorfilesfolder() {
 bool tactivefinlens::loadlist(const std::string& folder) {
   std::vector<std::string> codes, values;
   tzysettings* s = zyapp ? zysettingsobj() : nullptr;
-  bool read = false;
-  if (s) findmatchingid(s, kPrefix, &codes, &values, &read);
-  if (s && !read) {
+  if (s && !readcame(findmatchingid(s, kPrefix, &codes, &values))) {
     // The file's list stands only for a group that is not there: taken over
     // a group not read, a later save would write it over the group.
     activelist.clear();
@@ -67,13 +65,17 @@ int tactivefinlens::find(const std::string& code) const {
   return -1;
 }
 
-bool tactivefinlens::isActive(const std::string& code) {
+treadanswer tactivefinlens::isActive(const std::string& code) {
   ensureloaded();
-  return find(code) >= 0;
+  if (!activelistloaded) return treadanswer::notread;
+  return find(code) >= 0 ? treadanswer::found : treadanswer::none;
 }
 
-void tactivefinlens::update(const std::string& code, bool active) {
+bool tactivefinlens::update(const std::string& code, bool active) {
   ensureloaded();
+  // A change to a list not read would be lost at its next load, or saved
+  // over codes it never held.
+  if (!activelistloaded) return false;
   const int at = find(code);
   if (active && at < 0) {
     activelist.push_back(code);
@@ -82,6 +84,7 @@ void tactivefinlens::update(const std::string& code, bool active) {
     activelist.erase(activelist.begin() + at);
     sessionlog("Activefinlens Delete " + code);
   }
+  return true;
 }
 
 bool tactivefinlens::savelist() {
@@ -89,7 +92,7 @@ bool tactivefinlens::savelist() {
   if (!activelistloaded) {
     // Changes made to a list that was never read would replace the group.
     sessionlog("Activefinlens list not saved: it was not read");
-    return false;
+    return refuselistnotread(zysettingsobj(), "active finished lenses");
   }
   sessionlog("Activefinlens list Count =" + inttostrsafe(static_cast<int32_t>(activelist.size())));
   tzysettings* s = zysettingsobj();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/delimited.h"
+#include "recordtables/readanswer.h"
 
 namespace brevanth {
 
@@ -22,8 +23,12 @@ class tactivefinlens {
   // be read (the session log says why): the file's list is taken only for
   // a group that is not there.
   bool loadlist(const std::string& folder);
-  bool isActive(const std::string& code);
-  void update(const std::string& code, bool active);
+  // found when the code is active, none when it is not; notread when the
+  // list could not be read (loaded again at the next call), which says
+  // nothing of the code.
+  treadanswer isActive(const std::string& code);
+  // False, the list unchanged, when it could not be read.
+  [[nodiscard]] bool update(const std::string& code, bool active);
   // Nothing for an empty list, so the rows are never wiped by mistake.
   // True when the list was saved whole (an empty list saves nothing); false
   // without settings, for a list never loaded, or when the save failed (the

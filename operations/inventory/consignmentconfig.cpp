@@ -31,25 +31,23 @@ bool holdsaccount(const std::string& text, const std::string& account) {
 bool tconsignmentconfig::finddata() {
   if (dataloaded) return true;
   tzysettings* s = zysettingsobj();
-  bool names = false, customers = false;
-  findmatchingid(s, kNames, &codematch, &valuematch, &names);
-  if (names) findmatchingid(s, kCustomers, &acccodematch, &accvaluematch, &customers);
-  if (s && !(names && customers)) {
+  const bool names = readcame(findmatchingid(s, kNames, &codematch, &valuematch));
+  const bool customers = names && readcame(findmatchingid(s, kCustomers, &acccodematch, &accvaluematch));
+  if (!customers) {
     // Lists not read are not shown as empty ones, to be edited and saved
     // over the rows; the next call reads them again.
-    codematch.clear();
-    valuematch.clear();
-    acccodematch.clear();
-    accvaluematch.clear();
-    return false;
+    clear();
+    return !s;
   }
   dataloaded = true;
+  dataread = true;
   return true;
 }
 
 bool tconsignmentconfig::savedata() {
   bool saved = false;
   if (tzysettings* s = zysettingsobj()) {
+    if (!dataread) return refuselistnotread(s, "consignments");
     // The two lists are saved apart: one not saved keeps the other.
     const bool names = s->setmatchingid(kNames, &codematch, &valuematch);
     const bool customers = s->setmatchingid(kCustomers, &acccodematch, &accvaluematch);
@@ -65,6 +63,7 @@ void tconsignmentconfig::clear() {
   acccodematch.clear();
   accvaluematch.clear();
   dataloaded = false;
+  dataread = false;
 }
 
 void tconsignmentconfig::addconsignment(const std::string& code, const std::string& name) {

@@ -18,13 +18,18 @@ class tconsignmentconfig {
   StringList codematch, valuematch;        // consignment code -> name
   StringList acccodematch, accvaluematch;  // consignment code -> customers
   bool dataloaded = false;
+  // Whether the lists hold rows read from the server (and changes made to
+  // them since): only such lists are saved over the rows.
+  bool dataread = false;
 
   // False, the lists empty and not loaded, when the settings rows could
   // not be read (the error record says why); without settings, empty lists.
   bool finddata();
   // False when a list was not saved whole (the settings table's log and the
-  // error record say why and what the server holds), or without settings.
+  // error record say why and what the server holds), without settings, or
+  // for lists that were not read (refused, the error record naming them).
   [[nodiscard]] bool savedata();
+  // Empties the lists, which then count as not read.
   void clear();
   void addconsignment(const std::string& code, const std::string& name);
   void addcustomer(const std::string& code, const std::string& customers);

@@ -247,6 +247,6 @@ std::string tInvenObj::findtxmess(char32_t txtype) const {
   }
 }
 
-bool tInvenObj::FinishedlensisActive(const std::string& code) { return ActiveFinlens->isActive(code); }
+treadanswer tInvenObj::FinishedlensisActive(const std::string& code) { return ActiveFinlens->isActive(code); }
 
 }  // namespace brevanth

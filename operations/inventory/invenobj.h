@@ -34,6 +34,7 @@
 
 #include "foundation/delimited.h"
 #include "foundation/namevaluelist.h"
+#include "recordtables/readanswer.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/zyoperations.h"
 
@@ -109,6 +110,9 @@ class tInvenObj : public tzybusinessobject {
   std::string lastreadinvenheadercode;
   std::unique_ptr<tactivefinlens> ActiveFinlens;
   std::unique_ptr<tnamevaluelist> SFWorklist, SFManuflist;
+  // Whether the lists above came from rows that were read: lists built on
+  // a read that did not come answer for that use only and are built again.
+  bool SFManufread = false;
   std::unique_ptr<tframeopc> frameopc;
   int32_t loadcount = 0;
   double lastreadtime = 0;
@@ -164,7 +168,9 @@ class tInvenObj : public tzybusinessobject {
   bool readinvheaderforSFlenscode(const std::string& code) { return readinvheaderforcode("S-" + code); }
   bool readinvheaderforcodes(StringList& codes, bool exactmatch);
   bool readinvheaderforsupplier(const std::string& supplier);
-  bool FinishedlensisActive(const std::string& code);
+  // Whether the finished lens is active as a stock lens: found (active),
+  // none (not active) or notread when the list could not be read.
+  treadanswer FinishedlensisActive(const std::string& code);
 
   // ---- item codes (invenobj_codes.cpp) ----
   std::string MakeInvencode(const std::string& code, const std::string& dia, const std::string& sph,

@@ -293,28 +293,29 @@ std::string tInvenObj::InvencodefromSubdescrip(const std::string& category, cons
 std::string tInvenObj::buildsfmanuf() {
   SFManuflist = std::make_unique<tnamevaluelist>();
   SFWorklist = std::make_unique<tnamevaluelist>();
+  SFManufread = false;
   try {
-    // The walk answers false whatever it finds; its lines are "lens
-    // code=manufacturer".
+    // Its lines are "lens code=manufacturer".
     std::vector<std::string> lines, reversed;
-    findmatchingnamevalue(zysettingsobj(), "S-FManuf", &lines, &reversed);
+    SFManufread = readcame(findmatchingnamevalue(zysettingsobj(), "S-FManuf", &lines, &reversed));
     SFManuflist->upcasevalues = true;
     SFManuflist->importlist(&lines);
     for (const auto& [lens, manuf] : SFManuflist->dict) SFWorklist->setnamevalue(uppercasestr(lens + manuf), manuf);
   } catch (const std::exception&) {
     SFManuflist->clear();
     SFWorklist->clear();
+    SFManufread = false;
   }
   return {};
 }
 
 std::string tInvenObj::GetSFManuf(const std::string& lenscode) {
-  if (!SFManuflist) buildsfmanuf();
+  if (!SFManuflist || !SFManufread) buildsfmanuf();
   return uppercasestr(SFManuflist->getvalue(lenscode));
 }
 
 std::string tInvenObj::SplitSFintoLensManuf(const std::string& code, std::string& lenscode) {
-  if (!SFWorklist) GetSFManuf("xxx");
+  if (!SFWorklist || !SFManufread) GetSFManuf("xxx");
   const std::string manuf = SFWorklist->getvalue(uppercasestr(code));
   lenscode = manuf.size() <= code.size() ? code.substr(0, code.size() - manuf.size()) : code;
   return manuf;

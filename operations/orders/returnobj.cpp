@@ -98,7 +98,11 @@ void tReturnObj::OpenReturn(const std::string& userid) {
     a->returnopened = ReturnOpened;
   }
   OperatorID = userid;
-  Usefixedreasons = findbool(zysettingsobj(), "Usefixedreasons", true);
+  tzysettings* s = zysettingsobj();
+  std::string fixed = "1";
+  fixedread = !s || readcame(readid(s, "Usefixedreasons", fixed));
+  if (!fixedread) loglist.push_back("Usefixedreasons was not read: " + zylayererror());
+  Usefixedreasons = trimstr(fixed) == "1";
   loaddepartments();
   loadreasons();
   loadmachines();
@@ -164,10 +168,12 @@ bool tReturnObj::Addreturn(returndefn& RD) {
 
 int32_t tReturnObj::getreturnsforajob(int32_t ajobnum, StringList* alist) {
   zydataapp* a = app();
-  if (!alist || !a || !a->Returnobj) return 0;
+  if (!alist) return 0;
+  if (!a || !a->Returnobj) return -1;
   tzyreturn& t = *a->Returnobj;
+  // Returns that could not be read are no word that the job has none.
   const int32_t rows = t.readreturnsforajob(std::to_string(ajobnum));
-  if (rows <= 0) return 0;
+  if (rows <= 0) return rows < 0 ? -1 : 0;
   std::string lastrejected;
   bool more = t.gotofirst();
   for (int32_t row = 0; more; ++row) {
@@ -218,11 +224,14 @@ std::string tReturnObj::getordertypename(int acode) { return ordertypetostr(acod
 void tReturnObj::loaddepartments() {
   departmentcodelist.clear();
   departmentnamelist.clear();
+  // The built-in lists shown for a switch not read may not be the
+  // laboratory's lists: saved, they would replace its own.
+  departmentsread = fixedread;
   if (Usefixedreasons) {
     loadfixed(&departmenttext, departmentcodelist, departmentnamelist);
   } else {
     StringList codes, names;
-    findmatchingid(zysettingsobj(), "_DEPT", &codes, &names);
+    departmentsread = readcame(findmatchingid(zysettingsobj(), "_DEPT", &codes, &names));
     // "_DEPTMACH" rows hold the machines of a department, not a department.
     for (size_t i = 0; i < codes.size() && i < names.size(); ++i) {
       if (asciistartsnocase(codes[i], "MACH") || asciistartsnocase("MACH", codes[i])) continue;
@@ -236,11 +245,18 @@ void tReturnObj::loaddepartments() {
 void tReturnObj::loadreasons() {
   reasoncodelist.clear();
   reasonnamelist.clear();
+  reasonsread = fixedread;
   if (Usefixedreasons)
     loadfixed(&reasontext, reasoncodelist, reasonnamelist);
   else
-    findmatchingid(zysettingsobj(), "_REAS", &reasoncodelist, &reasonnamelist);
+    reasonsread = readcame(findmatchingid(zysettingsobj(), "_REAS", &reasoncodelist, &reasonnamelist));
   if (sortreasonlists) sortbycode(reasoncodelist, reasonnamelist);
+  // The report says which reasons were loaded: of a list not read it keeps
+  // the last one that was.
+  if (!reasonsread) {
+    loglist.push_back("The reasons were not read: " + zylayererror());
+    return;
+  }
 
   const std::string folder = zyfilesfolder + "reports/";
   std::error_code ec;
@@ -253,16 +269,23 @@ void tReturnObj::loadreasons() {
 }
 
 void tReturnObj::loadmachines() {
+  machinesread = false;
   if (!zysettingsobj()) return;
-  findmatchingid(zysettingsobj(), "_MACHINE", &machinecodelist, &machinenamelist);
+  machinesread = readcame(findmatchingid(zysettingsobj(), "_MACHINE", &machinecodelist, &machinenamelist));
   if (sortreasonlists) sortbycode(machinecodelist, machinenamelist);
 }
 
 void tReturnObj::loadnontol() {
   nontolcodelist.clear();
   nontolnamelist.clear();
-  if (zysettingsobj()) findmatchingid(zysettingsobj(), "_NTOL", &nontolcodelist, &nontolnamelist);
-  if (!nontolcodelist.empty()) return;
+  nontolread = false;
+  if (tzysettings* s = zysettingsobj()) {
+    const treadanswer read = findmatchingid(s, "_NTOL", &nontolcodelist, &nontolnamelist);
+    nontolread = readcame(read);
+    // The built-in list stands for a group that is not there, never for
+    // one not read: saved, it would replace the laboratory's own.
+    if (read != treadanswer::none) return;
+  }
   nontolnamelist.clear();
   for (const auto& [code, name] : kNontol) {
     nontolcodelist.push_back(code);
@@ -273,12 +296,11 @@ void tReturnObj::loadnontol() {
 bool tReturnObj::savedepartments() {
   tzysettings* s = zysettingsobj();
   if (!s) return false;
+  if (!departmentsread) return refuselistnotread(s, "departments");
   // The "_DEPT" rows include the machines of each department ("_DEPTMACH"),
   // which the list does not hold: they are written back after it.
   StringList machcodes, machlists;
-  bool read = false;
-  findmatchingid(s, "_DEPTMACH", &machcodes, &machlists, &read);
-  if (!read) {
+  if (!readcame(findmatchingid(s, "_DEPTMACH", &machcodes, &machlists))) {
     // Saving the list would delete machines it could not write back.
     const std::string message = "The departments were not saved, their machines could not be read: " + zylayererror();
     s->Quicklog(message);
@@ -299,13 +321,22 @@ bool tReturnObj::savedepartments() {
   return false;
 }
 bool tReturnObj::savereasons() {
-  return zysettingsobj() && zysettingsobj()->setmatchingid("_REAS", &reasoncodelist, &reasonnamelist);
+  tzysettings* s = zysettingsobj();
+  if (!s) return false;
+  if (!reasonsread) return refuselistnotread(s, "reasons");
+  return s->setmatchingid("_REAS", &reasoncodelist, &reasonnamelist);
 }
 bool tReturnObj::savemachines() {
-  return zysettingsobj() && zysettingsobj()->setmatchingid("_MACHINE", &machinecodelist, &machinenamelist);
+  tzysettings* s = zysettingsobj();
+  if (!s) return false;
+  if (!machinesread) return refuselistnotread(s, "machines");
+  return s->setmatchingid("_MACHINE", &machinecodelist, &machinenamelist);
 }
 bool tReturnObj::savenontol() {
-  return zysettingsobj() && zysettingsobj()->setmatchingid("_NTOL", &nontolcodelist, &nontolnamelist);
+  tzysettings* s = zysettingsobj();
+  if (!s) return false;
+  if (!nontolread) return refuselistnotread(s, "non-tolerance suppliers");
+  return s->setmatchingid("_NTOL", &nontolcodelist, &nontolnamelist);
 }
 bool tReturnObj::savemachinesfordepartment(const std::string& departmentcode, const std::string& machinecodelist) {
   return zysettingsobj() && zysettingsobj()->setid("_DEPTMACH" + departmentcode, machinecodelist);

@@ -8,7 +8,9 @@
 // and departments come from the built-in texts (reasoncodes.h) unless the
 // setting "Usefixedreasons" is off, then from settings rows "_REAS" and
 // "_DEPT"; machines from "_MACHINE", non-tolerance suppliers from "_NTOL"
-// (a built-in list when there is none). Every list load happens at open.
+// (a built-in list when there is none). Every list load happens at open; a
+// group that could not be read leaves its list empty and marked not read
+// (the reasons' report file keeps the last list that was).
 //
 // A return takes the next line number of its job; when another program
 // took that line meanwhile it takes the one after, so no return is lost.
@@ -44,6 +46,10 @@ class tReturnObj : public tzybusinessobject {
   StringList departmentnamelist, departmentcodelist;
   StringList machinenamelist, machinecodelist;
   StringList nontolcodelist, nontolnamelist;
+  // Whether each list holds what the server (or the built-in texts) gave at
+  // its last load: a save refuses a list that was not read, naming it, so
+  // the group is never written over with a list that stands for nothing.
+  bool departmentsread = false, reasonsread = false, machinesread = false, nontolread = false;
   bool Usefixedreasons = true;
   StringList loglist;
 
@@ -57,7 +63,8 @@ class tReturnObj : public tzybusinessobject {
   // none); 0 when its lines could not be read.
   int32_t findnextlineno(int32_t ajobnum);
   // One line per rejection moment: date, department, reason and the eyes
-  // rejected then; the number of rows.
+  // rejected then; the number of rows (0 without a list). -1, nothing
+  // added, when the returns could not be read (the layer's error says why).
   int32_t getreturnsforajob(int32_t ajobnum, StringList* alist);
 
   std::string getdepartmentname(const std::string& acode) const;
@@ -89,6 +96,9 @@ class tReturnObj : public tzybusinessobject {
   bool linetaken(const std::string& key, bool& taken);
 
   zydataapp* callingobj;
+  // Whether "Usefixedreasons" was read at the last open (or there are no
+  // settings): the built-in lists count as read only then.
+  bool fixedread = true;
 };
 
 }  // namespace brevanth

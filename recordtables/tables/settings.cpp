@@ -170,6 +170,17 @@ bool tzysettings::findbool2(const std::string& idstr, bool defaultval, bool& ide
   return sametextignorecase(d.idfield, idstr) ? trimstr(d.setting) == "1" : defaultval;
 }
 
+treadanswer tzysettings::readid(const std::string& idstr, std::string& value) {
+  // A find that fails without a reason is "not found"; an earlier failure
+  // left in the record is not this read's.
+  jarsession().jarerror->clearerror();
+  if (findrow(uppercasestr(idstr), idstr)) {
+    value = d.setting;
+    return treadanswer::found;
+  }
+  return jarok() ? treadanswer::none : treadanswer::notread;
+}
+
 std::string tzysettings::findfolder(const std::string& idstr, const std::string& defaultval,
                                     const std::string& replacefolder) {
   return replacefilesplaceholder(findid(idstr, defaultval), replacefolder);
@@ -197,22 +208,22 @@ bool walkgroup(tzysettings& t, const std::string& tomatch, Take take) {
   return true;
 }
 
-// Tells a caller that asked whether the group was read; a group not read
-// leaves the lists empty, so nothing of it passes for the group.
-void answerread(bool wasread, bool* read, std::vector<std::string>& codematch, std::vector<std::string>& valuematch) {
+// A group not read leaves the lists empty, so nothing of it passes for the
+// group.
+treadanswer answerread(bool wasread, std::vector<std::string>& codematch, std::vector<std::string>& valuematch) {
   if (!wasread) {
     codematch.clear();
     valuematch.clear();
+    return treadanswer::notread;
   }
-  if (read) *read = wasread;
+  return codematch.empty() ? treadanswer::none : treadanswer::found;
 }
 
 }  // namespace
 
-bool tzysettings::findmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
-                                 std::vector<std::string>* valuematch, bool* read) {
-  if (read) *read = false;
-  if (!codematch || !valuematch) return false;
+treadanswer tzysettings::findmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
+                                        std::vector<std::string>* valuematch) {
+  if (!codematch || !valuematch) return treadanswer::notread;
   codematch->clear();
   valuematch->clear();
   const bool wasread = walkgroup(*this, tomatch, [&](const std::string& code, const std::string& value) {
@@ -220,22 +231,19 @@ bool tzysettings::findmatchingid(const std::string& tomatch, std::vector<std::st
     codematch->push_back(code);
     valuematch->push_back(value);
   });
-  answerread(wasread, read, *codematch, *valuematch);
-  return false;
+  return answerread(wasread, *codematch, *valuematch);
 }
 
-bool tzysettings::findmatchingnamevalue(const std::string& tomatch, std::vector<std::string>* codematch,
-                                        std::vector<std::string>* valuematch, bool* read) {
-  if (read) *read = false;
-  if (!codematch || !valuematch) return false;
+treadanswer tzysettings::findmatchingnamevalue(const std::string& tomatch, std::vector<std::string>* codematch,
+                                               std::vector<std::string>* valuematch) {
+  if (!codematch || !valuematch) return treadanswer::notread;
   codematch->clear();
   valuematch->clear();
   const bool wasread = walkgroup(*this, tomatch, [&](const std::string& code, const std::string& value) {
     codematch->push_back(code + "=" + value);
     valuematch->push_back(value + "=" + code);
   });
-  answerread(wasread, read, *codematch, *valuematch);
-  return false;
+  return answerread(wasread, *codematch, *valuematch);
 }
 
 // ---- writes ----
@@ -402,21 +410,27 @@ bool findbool2(tzysettings* s, const std::string& idstr, bool defaultval, bool& 
   idexists = false;
   return defaultval;
 }
+treadanswer readid(tzysettings* s, const std::string& idstr, std::string& value) {
+  return s ? s->readid(idstr, value) : treadanswer::notread;
+}
 std::string findfolder(tzysettings* s, const std::string& idstr, const std::string& defaultval,
                        const std::string& replacefolder) {
   if (s) return s->findfolder(idstr, defaultval, replacefolder);
   return replacefilesplaceholder(defaultval, replacefolder);
 }
-bool findmatchingid(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
-                    std::vector<std::string>* valuematch, bool* read) {
-  if (s) return s->findmatchingid(tomatch, codematch, valuematch, read);
-  if (read) *read = false;
-  return false;
+treadanswer findmatchingid(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
+                           std::vector<std::string>* valuematch) {
+  return s ? s->findmatchingid(tomatch, codematch, valuematch) : treadanswer::notread;
 }
-bool findmatchingnamevalue(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
-                           std::vector<std::string>* valuematch, bool* read) {
-  if (s) return s->findmatchingnamevalue(tomatch, codematch, valuematch, read);
-  if (read) *read = false;
+treadanswer findmatchingnamevalue(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
+                                  std::vector<std::string>* valuematch) {
+  return s ? s->findmatchingnamevalue(tomatch, codematch, valuematch) : treadanswer::notread;
+}
+
+bool refuselistnotread(tzysettings* s, const std::string& listname) {
+  const std::string message = "The " + listname + " were not saved: they were not read from the server";
+  if (s) s->Quicklog(message);
+  zyseterror(10, message);
   return false;
 }
 

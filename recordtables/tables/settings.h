@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "recordtables/readanswer.h"
 #include "recordtables/tables/zytable.h"
 
 namespace brevanth {
@@ -48,15 +49,20 @@ class tzysettings : public tmysqljartable {
   std::string findid2(const std::string& idstr, const std::string& defaultval, bool& idexists);
   bool findbool(const std::string& idstr, bool defaultval);
   bool findbool2(const std::string& idstr, bool defaultval, bool& idexists);
+  // The row's value into `value`: found, none (no such row, `value`
+  // unchanged), or notread when the rows could not be read (the error
+  // record says why), for a caller to whom a default standing in for a
+  // failed read would do harm.
+  treadanswer readid(const std::string& idstr, std::string& value);
   std::string findfolder(const std::string& idstr, const std::string& defaultval, const std::string& replacefolder);
-  // The group's rows into the lists; the answer is false in every case.
-  // `read`, when given, says whether the rows were read: false (the lists
-  // empty, the error record saying why) when they could not be, so that an
-  // empty group is never taken for one not read.
-  bool findmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
-                      std::vector<std::string>* valuematch, bool* read = nullptr);
-  bool findmatchingnamevalue(const std::string& tomatch, std::vector<std::string>* codematch,
-                             std::vector<std::string>* valuematch, bool* read = nullptr);
+  // The group's rows into the lists: found, none, or notread (the lists
+  // empty, the error record saying why) when they could not be read, so
+  // that an empty group is never taken for one not read. Without a list
+  // nothing is read (notread, the lists unchanged).
+  treadanswer findmatchingid(const std::string& tomatch, std::vector<std::string>* codematch,
+                             std::vector<std::string>* valuematch);
+  treadanswer findmatchingnamevalue(const std::string& tomatch, std::vector<std::string>* codematch,
+                                    std::vector<std::string>* valuematch);
 
   [[nodiscard]] bool setid(const std::string& idstr, const std::string& valstr);
   [[nodiscard]] bool setbool(const std::string& idstr, bool valstr);
@@ -78,19 +84,26 @@ class tzysettings : public tmysqljartable {
   [[nodiscard]] bool findrow(const std::string& key, const std::string& idstr);
 };
 
-// Look-ups that accept a missing settings object and then give the default.
+// Look-ups that accept a missing settings object and then give the default
+// (readid: notread, nothing was read).
 std::string findid(tzysettings* s, const std::string& idstr, const std::string& defaultval);
 std::string findtrueid(tzysettings* s, const std::string& idstr, const std::string& defaultval);
 std::string findid2(tzysettings* s, const std::string& idstr, const std::string& defaultval, bool& idexists);
 bool findbool(tzysettings* s, const std::string& idstr, bool defaultval);
 bool findbool2(tzysettings* s, const std::string& idstr, bool defaultval, bool& idexists);
+treadanswer readid(tzysettings* s, const std::string& idstr, std::string& value);
 std::string findfolder(tzysettings* s, const std::string& idstr, const std::string& defaultval,
                        const std::string& replacefolder);
-// Without an object `read` says false: nothing was read.
-bool findmatchingid(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
-                    std::vector<std::string>* valuematch, bool* read = nullptr);
-bool findmatchingnamevalue(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
-                           std::vector<std::string>* valuematch, bool* read = nullptr);
+// Without an object nothing is read: notread, the lists unchanged.
+treadanswer findmatchingid(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
+                           std::vector<std::string>* valuematch);
+treadanswer findmatchingnamevalue(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
+                                  std::vector<std::string>* valuematch);
+
+// The answer of a save refused because the list it would write over the
+// group was never read from the server: false, with the error record and
+// the settings table's log (when there is a table) naming the list.
+bool refuselistnotread(tzysettings* s, const std::string& listname);
 
 // True when the identifier names a secret (password, key, token or secret,
 // in any letter case), whose value a log must not show.

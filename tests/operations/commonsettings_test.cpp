@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "orderdb/vocabularies.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "recordtables/customersettings.h"
+#include "recordtables/tables/settings.h"
 #include "tests/operations/commonfixture.h"
 #include "tests/orderrules/sessionfixture.h"
 
@@ -25,15 +27,49 @@ TEST_F(CommonDbTest, ShippingGroupsComeFromTheShipRows) {
   setting("_SHIPPARCO", "Parcel service");
   setting("_SHIPKWIK", "Courier");
   setting("_SHOP", "not shipping");
-  zycommondata.loadcustomersettings();  // no database yet: empty, but loaded
+  // No database yet: nothing read, so nothing kept as read.
+  EXPECT_EQ(zycommondata.loadcustomersettings(), treadanswer::notread);
   EXPECT_TRUE(zycommondata.shippingcodelist.empty());
-  EXPECT_TRUE(zycommondata.customersettingsloaded);
+  EXPECT_FALSE(zycommondata.customersettingsloaded);
   ASSERT_TRUE(open());
-  zycommondata.loadcustomersettings();
+  EXPECT_EQ(zycommondata.loadcustomersettings(), treadanswer::found);
+  EXPECT_TRUE(zycommondata.customersettingsloaded);
   EXPECT_EQ(zycommondata.shippingcodelist, (StringList{"KWIK=Courier", "PARCO=Parcel service"}));
   EXPECT_EQ(zycommondata.shippingdescriplist, (StringList{"Courier=KWIK", "Parcel service=PARCO"}));
   EXPECT_EQ(findcustomersetting("PARCO", zycustomersettings.shippingcodelist), "Parcel service");
   EXPECT_EQ(findcustomersetting("ZOOMEX", zycustomersettings.shippingcodelist), "ZOOMEX");
+}
+
+// Lists kept for the process: one whose rows could not be read is not kept
+// as read, and the next use reads the rows.
+TEST_F(CommonDbTest, ListsNotReadAreReadAgainAtTheirNextUse) {
+  setting("_SHIPPARCO", "Parcel service");
+  setting("OUTSOURCEACME", "1");
+  ASSERT_TRUE(open());
+  zyapp->settingsobj->refreshonfind = true;
+  struct Case {
+    const char* name;
+    std::function<bool()> use;  // true when the answer is the server's row
+    bool& loaded;
+  } cases[] = {
+      {"shipping groups",
+       [] {
+         if (!zycustomersettings.customersettingsloaded) static_cast<void>(zycommondata.loadcustomersettings());
+         return findcustomersetting("PARCO", zycustomersettings.shippingcodelist) == "Parcel service";
+       },
+       zycommondata.customersettingsloaded},
+      {"outsourced makers", [] { return zycommondata.outsourced("ACME"); }, zycommondata.Outsourcelistloaded},
+  };
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.use()) << c.name;
+    EXPECT_FALSE(c.loaded) << c.name;
+  }
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.use()) << c.name;
+    EXPECT_TRUE(c.loaded) << c.name;
+  }
 }
 
 TEST_F(CommonDbTest, OutsourcedManufacturersAreTheRowsSetToOne) {

@@ -49,6 +49,7 @@ class Consignment : public test::InventoryTest {
 
 TEST_F(Consignment, SavedConfigurationReadsBackUpperCased) {
   tconsignmentconfig c;
+  ASSERT_TRUE(c.finddata());  // none yet
   c.addconsignment("x1", "Site X");
   c.addcustomer("x1", "1234");
   EXPECT_TRUE(c.savedata()) << zylayererror();
@@ -60,6 +61,62 @@ TEST_F(Consignment, SavedConfigurationReadsBackUpperCased) {
   EXPECT_EQ(back.hasconsignment("1234"), "X1");
   EXPECT_TRUE(inv().openconsignmentconfig());
   EXPECT_FALSE(inv().openconsignmentconfig());
+}
+
+// Lists that were never read, or whose read failed, are not saved over
+// the rows; read, they are.
+TEST_F(Consignment, ListsNotReadAreNotSavedOverTheRows) {
+  ASSERT_TRUE(zysettingsobj()->setid("*CONSIGN_K1", "Kent"));
+  ASSERT_TRUE(zysettingsobj()->setid("*CONSIGNC_K1", "1001"));
+  const std::string rows = "SELECT GROUP_CONCAT(IDField, '=', Setting ORDER BY IDField) FROM settings";
+  const std::string before = cell(rows);
+  tconsignmentconfig never;
+  never.addconsignment("S2", "Surrey");
+  EXPECT_FALSE(never.savedata());
+  EXPECT_EQ(cell(rows), before);
+
+  tconsignmentconfig c;
+  zysettingsobj()->refreshonfind = true;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_FALSE(c.finddata());
+  EXPECT_TRUE(c.codematch.empty());
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  c.addconsignment("S2", "Surrey");
+  EXPECT_FALSE(c.savedata());
+  EXPECT_EQ(cell(rows), before);
+
+  c.clear();
+  ASSERT_TRUE(c.finddata());
+  c.addconsignment("S2", "Surrey");
+  EXPECT_TRUE(c.savedata()) << zylayererror();
+  EXPECT_EQ(cell(rows), "*CONSIGNC_K1=1001,*CONSIGN_K1=Kent,*CONSIGN_S2=Surrey");
+}
+
+// The manufacturers of semi-finished lenses and the active finished lenses
+// are kept for the process once read: a read that failed answers for no
+// code and is made again at the next use.
+TEST_F(Consignment, SettingsListsNotReadAreReadAgain) {
+  ASSERT_TRUE(zysettingsobj()->setid("S-FManufXYZ", "q"));
+  ASSERT_TRUE(zysettingsobj()->setid("ACTIVFINABC", "ABC"));
+  zysettingsobj()->refreshonfind = true;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_EQ(inv().GetSFManuf("XYZ"), "");
+  EXPECT_EQ(inv().FinishedlensisActive("ABC"), treadanswer::notread);
+  EXPECT_EQ(inv().FinishedlensisActive("DEF"), treadanswer::notread);
+  tactivefinlens unread;
+  EXPECT_FALSE(unread.update("GHI", true));
+  EXPECT_TRUE(unread.activelist.empty());
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  // Codes put into a list never read are not saved over the group.
+  unread.activelist = {"GHI"};
+  EXPECT_FALSE(unread.savelist());
+  EXPECT_EQ(cell("SELECT GROUP_CONCAT(IDField ORDER BY IDField) FROM settings WHERE IDField LIKE 'ACTIVFIN%'"),
+            "ACTIVFINABC");
+  EXPECT_EQ(inv().GetSFManuf("XYZ"), "Q");
+  std::string lens;
+  EXPECT_EQ(inv().SplitSFintoLensManuf("XYZQ", lens), "Q");
+  EXPECT_EQ(inv().FinishedlensisActive("abc"), treadanswer::found);
+  EXPECT_EQ(inv().FinishedlensisActive("DEF"), treadanswer::none);
 }
 
 TEST_F(Consignment, LevelsAndTheirTransactions) {
@@ -171,13 +228,13 @@ TEST_F(Consignment, ActiveFinishedLensesFromTheFileThenTheSettings) {
   tactivefinlens a;
   a.loadlist(files_.path().string());
   EXPECT_TRUE(a.activelist.empty());
-  EXPECT_FALSE(a.isActive("ABC"));
+  EXPECT_EQ(a.isActive("ABC"), treadanswer::none);
   files_.write("ActiveFinlens.txt", "ABC\nDEF\n");
   tactivefinlens f;
   f.loadlist(files_.path().string());
-  EXPECT_TRUE(f.isActive("abc"));
-  f.update("GHI", true);
-  f.update("DEF", false);
+  EXPECT_EQ(f.isActive("abc"), treadanswer::found);
+  EXPECT_TRUE(f.update("GHI", true));
+  EXPECT_TRUE(f.update("DEF", false));
   EXPECT_TRUE(f.savelist());
   tactivefinlens s;
   s.loadlist(files_.path().string());

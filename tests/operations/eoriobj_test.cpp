@@ -265,5 +265,25 @@ TEST_F(EoriTest, TheCommonRecordMakesTheSummaryOnceAndAnswersTheCodes) {
   EXPECT_FALSE(zycommondata.EORIData);
 }
 
+// Origins and commodity codes that could not be read are not kept for the
+// process: the next use reads them, the sales booked meanwhile kept.
+TEST_F(EoriTest, SettingsNotReadAreReadAgainAtTheNextUse) {
+  zycommondata.init();
+  zyapp->settingsobj->refreshonfind = true;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  process({21, "OT=1\r\nFtypecode=5", {line("FR1", 1, 90, 75, 'F')}, ""});
+  // This answer stands on defaults; what matters is that none is kept.
+  static_cast<void>(zycommondata.getEoriCommodity(*session_, "UK"));
+  ASSERT_TRUE(zycommondata.EORIData);
+  const TEoriobj& e = *zycommondata.EORIData;
+  EXPECT_FALSE(e.originsread && e.commoditiesread);
+  EXPECT_EQ(e.getorigin("LabA"), "");
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_EQ(zycommondata.getEoriCommodity(*session_, "UK"), "9004");
+  EXPECT_TRUE(e.originsread && e.commoditiesread);
+  EXPECT_EQ(e.getorigin("LabA"), "DE");
+  zycommondata.done();
+}
+
 }  // namespace
 }  // namespace brevanth

@@ -1,5 +1,7 @@
 #include "operations/orders/returnobj.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,12 @@ class ReturnObj : public ::testing::Test {
   }
   // Opens the business side over the settings added so far.
   tReturnObj& open() {
+    connect();
+    obj_->OpenReturn("AB1");
+    return *obj_;
+  }
+  // As open, without opening the returns.
+  tReturnObj& connect() {
     makezydataapp();
     const test::ServerAddress& a = db_.address();
     zyapp->dbobj = std::make_unique<tMysqlJardatabase>(db_.name(), nullptr, std::to_string(a.port));
@@ -47,8 +55,13 @@ class ReturnObj : public ::testing::Test {
     zyapp->settingsobj->openprimary(db_.name());
     zyapp->settingsobj->refreshonfind = false;
     obj_ = std::make_unique<tReturnObj>(zyapp);
-    obj_->OpenReturn("AB1");
     return *obj_;
+  }
+  std::vector<std::string> settingsrows() {
+    std::vector<std::string> rows;
+    for (const auto& row : db_.query("SELECT IDField, Setting FROM settings ORDER BY IDField"))
+      rows.push_back(row[0].value_or("") + "=" + row[1].value_or(""));
+    return rows;
   }
   static returndefn item(int32_t job, const std::string& rejected, char eye) {
     returndefn r;
@@ -154,6 +167,80 @@ TEST_F(ReturnObj, AJobsReturnsOneLinePerRejection) {
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(r.getreturnsforajob(500, nullptr), 0);
   EXPECT_EQ(r.getreturnsforajob(501, &lines), 0);
+
+  // Returns that could not be read are not "none".
+  db_.exec("RENAME TABLE returns TO elsewhere");
+  StringList unread;
+  EXPECT_EQ(r.getreturnsforajob(500, &unread), -1);
+  EXPECT_TRUE(unread.empty());
+  db_.exec("RENAME TABLE elsewhere TO returns");
+  EXPECT_EQ(r.getreturnsforajob(500, &unread), 3);
+}
+
+// The editor's path: open, change a list, save. Groups that could not be
+// read at the open (the switch among them, whose default shows the
+// built-in lists) are not saved over the server's rows, and the built-in
+// non-tolerance list never stands for a group not read; the reasons'
+// report keeps the last list that was read. Opened again, the lists are
+// the server's and saved.
+TEST_F(ReturnObj, ListsNotReadAtTheOpenAreNotSavedOverTheGroup) {
+  setting("Usefixedreasons", "0");
+  setting("_DEPTA1", "Alpha");
+  setting("_DEPTB2", "Beta");
+  setting("_DEPTMACHA1", "M1");
+  setting("_REASR1", "Scratch");
+  setting("_REASR2", "Chip");
+  setting("_MACHINEM1", "Generator");
+  setting("_NTOLX1", "Lab one");
+  setting("_NTOLX2", "Lab two");
+  std::filesystem::create_directories(zyfilesfolder + "reports");
+  ASSERT_TRUE(savebytestofile("earlier\r\n", zyfilesfolder + "reports/reasoncodesloaded.txt"));
+  struct Case {
+    const char* name;
+    StringList tReturnObj::*codes;
+    StringList tReturnObj::*names;
+    bool (tReturnObj::*save)();
+    size_t unread;      // the entries shown when nothing could be read
+    size_t held;        // the entries the server's group gives the list
+    const char* added;  // the row the save adds once the group was read
+  } cases[] = {
+      {"departments", &tReturnObj::departmentcodelist, &tReturnObj::departmentnamelist, &tReturnObj::savedepartments,
+       20, 2, "_DEPTC3=New"},
+      {"reasons", &tReturnObj::reasoncodelist, &tReturnObj::reasonnamelist, &tReturnObj::savereasons, 167,
+       2, "_REASC3=New"},
+      {"machines", &tReturnObj::machinecodelist, &tReturnObj::machinenamelist, &tReturnObj::savemachines, 0,
+       1, "_MACHINEC3=New"},
+      {"non-tolerance", &tReturnObj::nontolcodelist, &tReturnObj::nontolnamelist, &tReturnObj::savenontol, 0,
+       2, "_NTOLC3=New"},
+  };
+  const std::vector<std::string> before = settingsrows();
+  tReturnObj& r = connect();
+  zyapp->settingsobj->refreshonfind = true;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  r.OpenReturn("AB1");
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  for (const Case& c : cases) {
+    EXPECT_EQ((r.*c.codes).size(), c.unread) << c.name;
+    (r.*c.codes).push_back("C3");
+    (r.*c.names).push_back("New");
+    EXPECT_FALSE((r.*c.save)()) << c.name;
+    EXPECT_EQ(settingsrows(), before) << c.name;
+  }
+  EXPECT_EQ(readfileansi(zyfilesfolder + "reports/reasoncodesloaded.txt"), "earlier\r\n");
+
+  r.OpenReturn("AB1");
+  EXPECT_EQ(r.nontolcodelist, (StringList{"X1", "X2"}));
+  EXPECT_EQ(readfileansi(zyfilesfolder + "reports/reasoncodesloaded.txt"), "R1=Scratch\r\nR2=Chip\r\n");
+  std::vector<std::string> after = before;
+  for (const Case& c : cases) {
+    EXPECT_EQ((r.*c.codes).size(), c.held) << c.name;
+    (r.*c.codes).push_back("C3");
+    (r.*c.names).push_back("New");
+    EXPECT_TRUE((r.*c.save)()) << c.name << ": " << zylayererror();
+    after.push_back(c.added);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(settingsrows(), after) << c.name;
+  }
 }
 
 }  // namespace

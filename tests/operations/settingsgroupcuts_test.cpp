@@ -20,7 +20,9 @@
 #include "recordtables/jarsession.h"
 #include "recordtables/tables/settings.h"
 #include "recordtables/zydataapp.h"
+#include "recordtables/zyfolders.h"
 #include "tests/support/privateserver.h"
+#include "tests/support/settingsgroupheld.h"
 #include "tests/support/statementcut.h"
 #include "tests/support/testdb.h"
 #include "tests/support/writercuts.h"
@@ -68,6 +70,26 @@ class Application {
   zycommondatadefn common;
 };
 
+// A save that failed leaving the group neither as it was nor as saved
+// names it as the server holds it.
+bool namesgroup(const test::Snapshot& state, const test::Outcome& out, const std::string& prefix) {
+  return test::namesheldgroup(state, out, std::string(kLab) + ".settings", prefix);
+}
+
+// The rows of the group `prefix` in `state`.
+std::vector<std::string> grouprows(const test::Snapshot& state, const std::string& prefix) {
+  std::vector<std::string> rows;
+  const auto it = state.find(std::string(kLab) + ".settings");
+  if (it != state.end())
+    for (const std::string& row : it->second)
+      if (row.rfind(prefix, 0) == 0) rows.push_back(row);
+  return rows;
+}
+
+// The returns table opened as the application's first open of the returns
+// does, so that the editor's open in the operation reads only the lists.
+void openreturns(Application& app) { app.returns.OpenReturn("AB1"); }
+
 // A list kept as a settings group and saved whole, through settings opened
 // as the application opens them: `save` stores `codes` with `texts`.
 struct ListSave {
@@ -83,22 +105,30 @@ class SettingsGroupCut : public ::testing::Test {
     server_.exec("CREATE TABLE settings (IDField VARCHAR(50) NOT NULL PRIMARY KEY, Setting VARCHAR(255) NULL)", kLab);
     // The file's list, which stands only for a group that is not there.
     std::ofstream(dir_.path() / "ActiveFinlens.txt") << "FILE1\nFILE2\n";
+    // The returns write their reasons' report under the files folder.
+    savedfiles_ = zyfilesfolder;
+    zyfilesfolder = dir_.path().string() + "/";
   }
   void TearDown() override {
     closezydataapp();
     jarfinalization();
+    zyfilesfolder = savedfiles_;
   }
 
+  // `prepare` runs on the objects before the operation, uncut.
   test::WriterCase groupcase(const std::string& name, const std::string& rows,
-                             std::function<test::Outcome(Application&)> op, bool cached = false) {
+                             std::function<test::Outcome(Application&)> op, bool cached = false,
+                             std::function<void(Application&)> prepare = {}) {
     test::WriterCase c;
     c.name = name;
     c.databases = {kLab};
     c.seed = [rows](test::PrivateServer& s) {
       s.exec("DELETE FROM settings; INSERT INTO settings VALUES " + rows, kLab);
     };
-    c.make = [op, cached](const test::ServerAddress& a, const std::filesystem::path& folder) {
-      return test::writer<Application>(std::make_unique<Application>(a, folder, cached), [op](Application& app) {
+    c.make = [op, cached, prepare](const test::ServerAddress& a, const std::filesystem::path& folder) {
+      auto app = std::make_unique<Application>(a, folder, cached);
+      if (prepare) prepare(*app);
+      return test::writer<Application>(std::move(app), [op](Application& app) {
         jarsession().jarerror->clearerror();
         jarsession().jarerror->lasterrormess.clear();
         return op(app);
@@ -124,9 +154,7 @@ class SettingsGroupCut : public ::testing::Test {
             return test::Outcome{saved, "", saved ? std::string() : said()};
           },
           true);
-      c.partial = [](const test::Snapshot&, const test::Outcome& out) {
-        return out.said.find("the server holds") != std::string::npos;
-      };
+      c.partial = [p](const test::Snapshot& state, const test::Outcome& out) { return namesgroup(state, out, p); };
       test::runwritercase(server_, relay_, c, dir_.path());
     }
   }
@@ -134,6 +162,7 @@ class SettingsGroupCut : public ::testing::Test {
   test::PrivateServer server_;
   test::StatementCut relay_{server_};
   test::TempDir dir_;
+  std::string savedfiles_;
 };
 
 test::Outcome answer(bool ok, const std::string& value, const std::string& reason) {
@@ -146,22 +175,35 @@ std::string joined(const StringList& list) {
   return text;
 }
 
+// The returns' editor as its user runs it: the returns opened (every list
+// read), one department added, the list saved with the machines of each
+// department. A list whose read was cut is not saved over the group.
 TEST_F(SettingsGroupCut, ReturnsDepartments) {
-  test::WriterCase c = groupcase("returns: the departments saved with their machines",
-                                 "('_DEPTA1','Glazing'),('_DEPTMACHA1','M1;M2'),('_DIST','5')", [](Application& app) {
-                                   app.returns.departmentcodelist = {"C3"};
-                                   app.returns.departmentnamelist = {"Coating"};
-                                   return answer(app.returns.savedepartments(), "", "");
-                                 });
-  // A save that failed after the old group went names what the server
-  // holds; the machines are there again, or named as not stored.
+  test::WriterCase c = groupcase(
+      "returns: the departments opened, one added and saved with their machines",
+      "('USEFIXEDREASONS','0'),('_DEPTA1','Glazing'),('_DEPTB2','Blocking'),('_DEPTMACHA1','M1;M2'),('_DIST','5')",
+      [](Application& app) {
+        app.returns.OpenReturn("AB1");
+        app.returns.departmentcodelist.push_back("C3");
+        app.returns.departmentnamelist.push_back("Coating");
+        return answer(app.returns.savedepartments(), joined(app.returns.departmentcodelist), "");
+      },
+      false, openreturns);
+  // A list save that failed names what the server held of the group then;
+  // the machines are written back after that (or named as not stored).
+  // A save whose list went whole but whose machines did not names them.
   c.partial = [](const test::Snapshot& state, const test::Outcome& out) {
-    const auto& rows = state.at("lab.settings");
-    if (std::find(rows.begin(), rows.end(), "_DEPTMACHA1 | M1;M2") == rows.end() &&
-        out.said.find("A1 (M1;M2") == std::string::npos)
-      return false;
-    return out.said.find("the server holds") != std::string::npos ||
-           out.said.find("were not stored") != std::string::npos;
+    const std::vector<std::string> rows = grouprows(state, "_DEPT");
+    const bool machinesback = std::find(rows.begin(), rows.end(), "_DEPTMACHA1 | M1;M2") != rows.end();
+    if (!machinesback && out.said.find("A1 (M1;M2") == std::string::npos) return false;
+    test::Snapshot departments = state;
+    std::vector<std::string>& all = departments[std::string(kLab) + ".settings"];
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [](const std::string& row) { return row.rfind("_DEPTMACH", 0) == 0; }),
+              all.end());
+    if (namesgroup(state, out, "_DEPT") || namesgroup(departments, out, "_DEPT")) return true;
+    const std::vector<std::string> saved = {"_DEPTA1 | Glazing", "_DEPTB2 | Blocking", "_DEPTC3 | Coating"};
+    return out.said.find("were not stored") != std::string::npos && grouprows(departments, "_DEPT") == saved;
   };
   test::runwritercase(server_, relay_, c, dir_.path());
 }
@@ -172,12 +214,12 @@ TEST_F(SettingsGroupCut, ActiveFinishedLenses) {
                                    app.active.activelistloaded = false;
                                    if (!app.active.loadlist(app.folder_.string()))
                                      return answer(false, "", "not loaded");
-                                   app.active.update("GHI", true);
-                                   app.active.update("DEF", false);
+                                   if (!app.active.update("GHI", true) || !app.active.update("DEF", false))
+                                     return answer(false, "", "not changed");
                                    return answer(app.active.savelist(), joined(app.active.activelist), "");
                                  });
-  c.partial = [](const test::Snapshot&, const test::Outcome& out) {
-    return out.said.find("the server holds") != std::string::npos;
+  c.partial = [](const test::Snapshot& state, const test::Outcome& out) {
+    return namesgroup(state, out, "ACTIVFIN");
   };
   test::runwritercase(server_, relay_, c, dir_.path());
 }
@@ -193,34 +235,55 @@ TEST_F(SettingsGroupCut, Consignments) {
                   const std::string shown = joined(app.consignments.codematch) + joined(app.consignments.acccodematch);
                   return answer(app.consignments.savedata(), shown, "");
                 });
-  c.partial = [](const test::Snapshot&, const test::Outcome& out) {
-    return out.said.find("the server holds") != std::string::npos;
+  // The two lists are saved apart: the one that failed is named as the
+  // server holds it, the other is as it was or as saved.
+  c.partial = [](const test::Snapshot& state, const test::Outcome& out) {
+    const std::vector<std::string> names = grouprows(state, "*CONSIGN_"), customers = grouprows(state, "*CONSIGNC_");
+    const bool namesstand = names == std::vector<std::string>{"*CONSIGN_K1 | Kent"} ||
+                            names == std::vector<std::string>{"*CONSIGN_K1 | Kent", "*CONSIGN_S2 | Surrey"};
+    const bool customersstand =
+        customers == std::vector<std::string>{"*CONSIGNC_K1 | 1001 1002"} ||
+        customers == std::vector<std::string>{"*CONSIGNC_K1 | 1001 1002", "*CONSIGNC_S2 | 2001"};
+    return (namesgroup(state, out, "*CONSIGN_") && customersstand) ||
+           (namesgroup(state, out, "*CONSIGNC_") && namesstand);
   };
   test::runwritercase(server_, relay_, c, dir_.path());
 }
 
+// The returns' other lists along the same path: opened, one entry added,
+// saved. A failure that leaves the group neither as it was nor as saved
+// names what the server holds.
 TEST_F(SettingsGroupCut, ReturnsLists) {
-  const std::vector<ListSave> saves = {
-      {"returns: the reason codes saved", "_REAS",
-       [](Application& app, const StringList& codes, const StringList& texts) {
-         app.returns.reasoncodelist = codes;
-         app.returns.reasonnamelist = texts;
-         return app.returns.savereasons();
-       }},
-      {"returns: the machines saved", "_MACHINE",
-       [](Application& app, const StringList& codes, const StringList& texts) {
-         app.returns.machinecodelist = codes;
-         app.returns.machinenamelist = texts;
-         return app.returns.savemachines();
-       }},
-      {"returns: the non-tolerance reasons saved", "_NTOL",
-       [](Application& app, const StringList& codes, const StringList& texts) {
-         app.returns.nontolcodelist = codes;
-         app.returns.nontolnamelist = texts;
-         return app.returns.savenontol();
-       }},
+  struct ReturnsList {
+    const char* name;
+    const char* prefix;
+    StringList tReturnObj::*codes;
+    StringList tReturnObj::*names;
+    bool (tReturnObj::*save)();
   };
-  runlistsaves(saves);
+  const ReturnsList lists[] = {
+      {"returns: the reason codes opened, one added and saved", "_REAS", &tReturnObj::reasoncodelist,
+       &tReturnObj::reasonnamelist, &tReturnObj::savereasons},
+      {"returns: the machines opened, one added and saved", "_MACHINE", &tReturnObj::machinecodelist,
+       &tReturnObj::machinenamelist, &tReturnObj::savemachines},
+      {"returns: the non-tolerance suppliers opened, one added and saved", "_NTOL", &tReturnObj::nontolcodelist,
+       &tReturnObj::nontolnamelist, &tReturnObj::savenontol},
+  };
+  for (const ReturnsList& l : lists) {
+    const std::string p = l.prefix;
+    const std::string rows = "('USEFIXEDREASONS','0'),('" + p + "K1','Kept'),('" + p + "K2','Kept too'),('_DIST','5')";
+    test::WriterCase c = groupcase(
+        l.name, rows,
+        [l](Application& app) {
+          app.returns.OpenReturn("AB1");
+          (app.returns.*l.codes).push_back("N3");
+          (app.returns.*l.names).push_back("New");
+          return answer((app.returns.*l.save)(), joined(app.returns.*l.codes), "");
+        },
+        false, openreturns);
+    c.partial = [p](const test::Snapshot& state, const test::Outcome& out) { return namesgroup(state, out, p); };
+    test::runwritercase(server_, relay_, c, dir_.path());
+  }
 }
 
 TEST_F(SettingsGroupCut, CommonMessages) {

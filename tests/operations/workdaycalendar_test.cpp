@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/datetexts.h"
+#include "operations/common/zyglobals.h"
 #include "operations/workday.h"
 #include "platform/datetime.h"
 #include "recordtables/jardatabase.h"
@@ -14,6 +15,7 @@
 #include "recordtables/tables/workingday.h"
 #include "recordtables/zydataapp.h"
 #include "tests/orderdb/ordertables.h"
+#include "tests/orderrules/sessionfixture.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -232,6 +234,24 @@ TEST_F(WorkdayCalendar, TreatmentCodesReplaceAndAddDays) {
   EXPECT_EQ(w->treatcodelist.size(), 3u);
 }
 
+// Settings that could not be read are not kept as read: the next
+// calculation reads them.
+TEST_F(WorkdayCalendar, TargetSettingsNotReadAreReadAtTheNextCalculation) {
+  setting("Targetlensrxstd", "3");
+  setting("TargetARrxstd", "2");
+  setting("TargetcoatAR1", "4");
+  auto w = on27th(10, 0);
+  zyapp->settingsobj->refreshonfind = true;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  // Its answer stands on defaults: what matters is that none is kept.
+  static_cast<void>(w->targetdayscalc(false, false, 1500, "", 'A', "", 0, "AR1", "", "", "", 0, ""));
+  EXPECT_FALSE(w->treatcodelistmade);
+  EXPECT_TRUE(w->targetdatalist.empty());
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_EQ(w->targetdayscalc(false, false, 1500, "", 'A', "", 0, "AR1", "", "", "", 0, ""), 700);
+  EXPECT_TRUE(w->treatcodelistmade);
+}
+
 TEST_F(WorkdayCalendar, NoOrderSessionNoManufacturers) {
   setting("OutsourceACME", "1");
   auto w = on27th(10, 0);
@@ -239,6 +259,31 @@ TEST_F(WorkdayCalendar, NoOrderSessionNoManufacturers) {
   EXPECT_TRUE(w->outsourcelistmade);
   EXPECT_TRUE(w->outsourcelist.empty());
   EXPECT_TRUE(w->delaylist.empty());
+}
+
+// The catalogue's makers with their outsourcing flags are kept once their
+// settings were read; flags taken for settings not read are not.
+TEST_F(WorkdayCalendar, OutsourcingNotReadIsReadAtTheNextUse) {
+  setting("OutsourceLABA", "1");
+  setting("DelayweightLABA", "1.5");
+  test::LabFolder lab;
+  lab.dir.write("Lenses.data",
+                "Code,Material,Colour,Style,Design,Description,AR,Hard,Tint,UV,Index,Form,O/M,Coat Reqd.,"
+                "Source,Min.Ht.\n"
+                "L1,CR39,Clear,SV,Std,Lens one,1,1,1,1,1500,1,O,,LabA,\n"
+                "L2,CR39,Clear,SV,Std,Lens two,1,1,1,1,1500,1,O,,LabB,\n");
+  auto session = lab.session();
+  zyorderdata = session.get();
+  auto w = on27th(10, 0);
+  zyapp->settingsobj->refreshonfind = true;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_FALSE(w->outsourcedmanuf("LabA"));
+  EXPECT_FALSE(w->outsourcelistmade);
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_TRUE(w->outsourcedmanuf("LabA"));
+  EXPECT_TRUE(w->outsourcelistmade);
+  EXPECT_EQ(w->delaylist, (std::vector<std::string>{"LabA=1.5", "LabB="}));
+  zyorderdata = nullptr;
 }
 
 }  // namespace

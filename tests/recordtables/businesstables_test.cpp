@@ -68,7 +68,7 @@ TEST(BusinessTables, TablesNeverOpenedAnswerFalseOrDefaults) {
   EXPECT_TRUE(s.findbool("X", true));
   EXPECT_FALSE(s.deleteid("X"));
   std::vector<std::string> codes, values;
-  EXPECT_FALSE(s.findmatchingid("_D", &codes, &values));
+  EXPECT_EQ(s.findmatchingid("_D", &codes, &values), treadanswer::notread);
   EXPECT_TRUE(codes.empty());
   tzyprices p;
   EXPECT_FALSE(p.getself());

@@ -24,11 +24,13 @@ TEST(CustomerSettings, AGroupWithoutADescriptionIsItsOwnCode) {
   EXPECT_EQ(findcustomersetting("QWOLX", codes), "QWOLX");
 }
 
-TEST(CustomerSettings, WithoutSettingsTheListsAreEmptyButLoaded) {
+TEST(CustomerSettings, WithoutSettingsTheListsAreEmptyAndNotLoaded) {
   zycustomersettings.shippingcodelist = {"old=x"};
-  loadcustomersettings();
+  zycustomersettings.shippingdescriplist = {"x=old"};
+  EXPECT_EQ(loadcustomersettings(), treadanswer::notread);
   EXPECT_TRUE(zycustomersettings.shippingcodelist.empty());
-  EXPECT_TRUE(zycustomersettings.customersettingsloaded);
+  EXPECT_TRUE(zycustomersettings.shippingdescriplist.empty());
+  EXPECT_FALSE(zycustomersettings.customersettingsloaded);
   zycustomersettings = zycustomersettingsdefn();
 }
 

@@ -101,20 +101,21 @@ TEST_F(SettingsTest, MissingObjectGivesDefaults) {
   EXPECT_FALSE(exists);
   EXPECT_EQ(findfolder(none, "REPORTS", "{files}r", "/lab/"), "/lab/r");
   std::vector<std::string> codes = {"old"}, values = {"old"};
-  EXPECT_FALSE(findmatchingid(none, "_DEPT", &codes, &values));
+  EXPECT_EQ(findmatchingid(none, "_DEPT", &codes, &values), treadanswer::notread);
   EXPECT_EQ(codes, std::vector<std::string>{"old"});
   EXPECT_EQ(findid(&s_, "MINACCOUNTLENGTH", "d"), "6");
 }
 
 TEST_F(SettingsTest, PrefixGroups) {
   std::vector<std::string> codes, values;
-  EXPECT_FALSE(s_.findmatchingid("_DEPT", &codes, &values));
+  EXPECT_EQ(s_.findmatchingid("_DEPT", &codes, &values), treadanswer::found);
   EXPECT_EQ(codes, (std::vector<std::string>{"01", "X"}));
   EXPECT_EQ(values, (std::vector<std::string>{"Glazing", "Surfacing"}));
-  s_.findmatchingnamevalue("_DEPT", &codes, &values);
+  EXPECT_EQ(s_.findmatchingnamevalue("_DEPT", &codes, &values), treadanswer::found);
   EXPECT_EQ(codes, (std::vector<std::string>{"01=Glazing", "02= ", "X=Surfacing"}));
   EXPECT_EQ(values, (std::vector<std::string>{"Glazing=01", " =02", "Surfacing=X"}));
-  EXPECT_FALSE(s_.findmatchingid("_DEPT", nullptr, &values));
+  EXPECT_EQ(s_.findmatchingid("_DEPT", nullptr, &values), treadanswer::notread);
+  EXPECT_EQ(values.size(), 3u);
 
   std::vector<std::string> newcodes = {"01", "a3"}, newvalues = {"Glaze", "Assembly"};
   EXPECT_TRUE(s_.setmatchingid("_DEPT", &newcodes, &newvalues));
@@ -136,31 +137,51 @@ TEST_F(SettingsTest, PrefixGroups) {
 
 TEST_F(SettingsTest, AGroupNotReadIsToldFromAnEmptyOne) {
   std::vector<std::string> codes{"stale"}, values{"stale"};
-  bool read = false;
-  s_.findmatchingid("_NONE", &codes, &values, &read);
-  EXPECT_TRUE(read);
+  EXPECT_EQ(s_.findmatchingid("_NONE", &codes, &values), treadanswer::none);
   EXPECT_TRUE(codes.empty());
-  s_.findmatchingnamevalue("_DEPT", &codes, &values, &read);
-  EXPECT_TRUE(read);
+  // Rows whose value is blank are no entries of the group.
+  db_.exec("INSERT INTO settings VALUES ('_BLANK1', ' ')");
+  ASSERT_TRUE(s_.refresh());
+  EXPECT_EQ(s_.findmatchingid("_BLANK", &codes, &values), treadanswer::none);
+  EXPECT_EQ(s_.findmatchingnamevalue("_BLANK", &codes, &values), treadanswer::found);
+  EXPECT_EQ(s_.findmatchingnamevalue("_DEPT", &codes, &values), treadanswer::found);
   EXPECT_EQ(codes.size(), 3u);
-  EXPECT_FALSE(findmatchingid(nullptr, "_DEPT", &codes, &values, &read));
-  EXPECT_FALSE(read);
+  EXPECT_EQ(findmatchingid(nullptr, "_DEPT", &codes, &values), treadanswer::notread);
 
   s_.refreshonfind = true;
   db_.exec("RENAME TABLE settings TO elsewhere");
   jarsession().jarerror->clearerror();
-  s_.findmatchingid("_DEPT", &codes, &values, &read);
-  EXPECT_FALSE(read);
+  EXPECT_EQ(s_.findmatchingid("_DEPT", &codes, &values), treadanswer::notread);
   EXPECT_TRUE(codes.empty() && values.empty());
   EXPECT_NE(jarsession().jarerror->errorcode, 0);
   codes = {"stale"};
-  findmatchingnamevalue(&s_, "_DEPT", &codes, &values, &read);
-  EXPECT_FALSE(read);
+  EXPECT_EQ(findmatchingnamevalue(&s_, "_DEPT", &codes, &values), treadanswer::notread);
   EXPECT_TRUE(codes.empty() && values.empty());
   db_.exec("RENAME TABLE elsewhere TO settings");
-  s_.findmatchingid("_DEPT", &codes, &values, &read);
-  EXPECT_TRUE(read);
+  EXPECT_EQ(s_.findmatchingid("_DEPT", &codes, &values), treadanswer::found);
   EXPECT_EQ(codes, (std::vector<std::string>{"01", "X"}));
+}
+
+// A setting whose default would stand in for a failed read.
+TEST_F(SettingsTest, ASettingNotReadIsToldFromAMissingOne) {
+  std::string value = "dflt";
+  EXPECT_EQ(s_.readid("minaccountlength", value), treadanswer::found);
+  EXPECT_EQ(value, "6");
+  value = "dflt";
+  EXPECT_EQ(s_.readid("NoSuch", value), treadanswer::none);
+  EXPECT_EQ(value, "dflt");
+  EXPECT_EQ(readid(nullptr, "MINACCOUNTLENGTH", value), treadanswer::notread);
+  EXPECT_EQ(value, "dflt");
+
+  s_.refreshonfind = true;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_EQ(s_.readid("MINACCOUNTLENGTH", value), treadanswer::notread);
+  EXPECT_EQ(value, "dflt");
+  EXPECT_NE(jarsession().jarerror->errorcode, 0);
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_EQ(s_.readid("NoSuch", value), treadanswer::none);
+  EXPECT_EQ(readid(&s_, "MinAccountLength", value), treadanswer::found);
+  EXPECT_EQ(value, "6");
 }
 
 TEST_F(SettingsTest, AListSaveThatDeletedTheOldEntriesSaysWhatFailed) {

@@ -33,6 +33,7 @@
 #include "recordtables/tables/zytable.h"
 #include "tests/recordtables/writercutfixture.h"
 #include "tests/support/privateserver.h"
+#include "tests/support/settingsgroupheld.h"
 #include "tests/support/statementcut.h"
 #include "tests/support/testdb.h"
 
@@ -73,12 +74,7 @@ test::WriterCase settingscase(const std::string& name, std::function<test::Outco
 
 // A list save that failed names what the server holds of its group.
 bool namesgroup(const test::Snapshot& state, const test::Outcome& out, const std::string& group) {
-  std::string held;
-  for (const std::string& row : rowsof(state, "settings", group)) {
-    const size_t bar = row.find(" | ");
-    held += (held.empty() ? "" : ", ") + row.substr(0, bar) + "=" + row.substr(bar + 3);
-  }
-  return out.said.find("the server holds " + (held.empty() ? std::string("none") : held)) != std::string::npos;
+  return test::namesheldgroup(state, out, std::string(kLab) + ".settings", group);
 }
 
 TEST_F(WriterCut, SettingsRows) {
@@ -101,8 +97,7 @@ TEST_F(WriterCut, SettingsGroups) {
       settingscase("a group read",
                    [](tzysettings& s) {
                      std::vector<std::string> codes, values;
-                     bool read = false;
-                     s.findmatchingid("_DEPT", &codes, &values, &read);
+                     const bool read = readcame(s.findmatchingid("_DEPT", &codes, &values));
                      std::string text;
                      for (size_t i = 0; i < codes.size(); ++i) text += codes[i] + "=" + values[i] + ";";
                      return answer(read, text);
