@@ -309,10 +309,13 @@ void dynamicbindefn::logboxesback(StringList& alog, const boxesback& back) {
 
 std::string dynamicbindefn::takebinofday(StringList& alog, std::string& day) {
   day.clear();
+  // The lines assignnextbin logs without reset.
+  alog.push_back(std::string("SELECT * FROM settings WHERE IDField = '") + kCounterKey + "'  Reset=FALSE");
   if (!QVRDataModule) {
     alog.push_back("Bin not read");
     return "";
   }
+  alog.push_back("Startbin=");
   const int64_t bin = QVRDataModule->takecounterofday(kCounterKey, kDayKey, day, kCounterNote);
   alog.push_back("Bin update=" + booltotruefalse(bin > 0));
   alog.push_back("Assign Next bin" + (bin > 0 ? int64tostrsafe(bin) : std::string()));
