@@ -28,8 +28,8 @@ EDatabaseError TCustomConnection::LostWhilePinned() const {
 
 EDatabaseError TCustomConnection::EndedByServer() const {
   const StatementFailure& why = *session_->EndedTransaction();
-  return EDatabaseError(fmt::format("The server rolled back the transaction, nothing of it was committed: {}", why.message),
-                        why.code);
+  return EDatabaseError(
+      fmt::format("The server rolled back the transaction, nothing of it was committed: {}", why.message), why.code);
 }
 
 bool TCustomConnection::TransactionEnded() const {
@@ -66,7 +66,9 @@ void TCustomConnection::Close() {
 }
 
 dbdetail::Session& TCustomConnection::Session() {
-  // Outside a transaction of the caller's, a statement's own failure says it all.
+  // A transaction the server ended is the caller's to end: until then no
+  // statement runs as if inside it. Outside one, the failed statement's own
+  // error has said it all.
   if (session_ && session_->EndedTransaction()) {
     if (inTransaction_) throw EndedByServer();
     session_->ForgetEndedTransaction();

@@ -91,8 +91,9 @@ TEST_F(DbTransactionScope, AUnitThatMeetsADeadlockLeavesTheCallersTransactionEnd
     con.StartTransaction();
     con.ExecuteDirect("INSERT INTO t VALUES (1)");  // the caller's work before the unit
     const std::string otherId = *other.exec("SELECT CONNECTION_ID()").at(0).at(0);
-    other.exec("START TRANSACTION; INSERT INTO t VALUES (50), (51), (52), (53), (54), (55); "
-               "SELECT id FROM t WHERE id = 200 FOR UPDATE");
+    other.exec(
+        "START TRANSACTION; INSERT INTO t VALUES (50), (51), (52), (53), (54), (55); "
+        "SELECT id FROM t WHERE id = 200 FOR UPDATE");
     int unitError = 0;
     {
       TTransactionScope unit(con, "test_inner");
@@ -100,9 +101,10 @@ TEST_F(DbTransactionScope, AUnitThatMeetsADeadlockLeavesTheCallersTransactionEnd
       // Whichever of the two requests comes last closes the circle, the
       // server rolls back the lighter transaction: the caller's.
       std::thread waiter([&] { other.exec("SELECT id FROM t WHERE id = 100 FOR UPDATE"); });
-      const std::string waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' "
-                                  "AND ID = " + otherId;
-      for (int i = 0; i < 500 && db.cell(waiting) == "0"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const std::string waiting =
+          "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' AND ID = " + otherId;
+      for (int i = 0; i < 500 && db.cell(waiting) == "0"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       try {
         con.ExecuteDirect("SELECT id FROM t WHERE id = 200 FOR UPDATE");
       } catch (const EDatabaseError& e) {

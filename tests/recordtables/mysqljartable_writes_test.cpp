@@ -337,8 +337,7 @@ TEST_F(MysqlJarTest, ABatchDroppedOnAnotherWritesWayIsToldOnceToItsOwner) {
     EXPECT_EQ(line.substr(from, at - from), std::to_string(batch.size())) << line;
     EXPECT_TRUE(t->forceflush()) << "told twice: " << err().errormess;
     EXPECT_EQ(cell("SELECT COUNT(*) FROM items WHERE code IN ('R2','R3')"), "0");
-    EXPECT_EQ(cell(std::string("SELECT descr FROM items WHERE code='") + c.key + "'"),
-              c.written ? "other" : "batched");
+    EXPECT_EQ(cell(std::string("SELECT descr FROM items WHERE code='") + c.key + "'"), c.written ? "other" : "batched");
     db.exec("DELETE FROM items WHERE code IN ('G1','G9')");
   }
 }
