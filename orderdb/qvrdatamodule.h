@@ -211,6 +211,15 @@ class TQVRDataModule final : public tordermodule {
   };
   using tcounterrule = std::function<tcountertake(std::optional<int64_t> stored)>;
   int64_t takecounter(const std::string& key, const std::string& failurenote, const tcounterrule& rule);
+  // As takecounter, also answering in `day` the text of the row `daykey`
+  // (empty when missing) as it stood when the value was taken: the day of
+  // the counter the value belongs to.
+  int64_t takecounterofday(const std::string& key, const std::string& daykey, std::string& day,
+                           const std::string& failurenote);
+  // The text of the row `daykey` (empty when missing) once no program is
+  // beginning a day: read under the row's lock, so a day begun meanwhile
+  // is seen. None when it could not be read (reported with `failurenote`).
+  std::optional<std::string> settledcounterday(const std::string& daykey, const std::string& failurenote);
   // Begins a new day of the counter row `key` when the row `daykey` does not
   // hold `day`: writes `day` there and `startvalue` into `key` (adding the
   // rows when missing), both in one transaction that holds the day row's

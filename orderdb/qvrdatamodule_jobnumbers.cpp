@@ -179,6 +179,37 @@ int64_t TQVRDataModule::takecounter(const std::string& key, const std::string& f
   return 0;
 }
 
+int64_t TQVRDataModule::takecounterofday(const std::string& key, const std::string& daykey, std::string& day,
+                                         const std::string& failurenote) {
+  return takecounter(key, failurenote, [&](std::optional<int64_t> stored) {
+    // A plain read: a program beginning the day holds the day row from
+    // before its reset of the counter row, which this one holds now, so the
+    // day read is the one whose counter the value comes from.
+    auto q = counterquery("SELECT `Setting` FROM `settings` WHERE `IDField` = :id");
+    q->ParamByName("id").SetAsString(daykey);
+    q->Open();
+    day = q->IsEmpty() ? std::string() : q->Fields(0).AsString();
+    const int64_t next = stored ? *stored + 1 : 1;
+    return tcountertake{next, next};
+  });
+}
+
+std::optional<std::string> TQVRDataModule::settledcounterday(const std::string& daykey,
+                                                             const std::string& failurenote) {
+  for (int attempt = 1; attempt <= kAllocationTries; ++attempt) {
+    try {
+      TTransactionScope transaction(activeconnection(), kCounterSavepoint);
+      const std::optional<std::string> dayrow = lockcounterrow(daykey);
+      transaction.Commit();
+      return dayrow.value_or(std::string());
+    } catch (const std::exception& e) {
+      reporterror(std::string(e.what()) + failurenote);
+      if (attempt < kAllocationTries) randomwait(250);
+    }
+  }
+  return std::nullopt;
+}
+
 bool TQVRDataModule::startcounterday(const std::string& key, const std::string& daykey, const std::string& day,
                                      const std::string& startvalue, std::string& oldday,
                                      const std::string& failurenote) {

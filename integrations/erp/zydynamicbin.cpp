@@ -307,6 +307,50 @@ void dynamicbindefn::logboxesback(StringList& alog, const boxesback& back) {
     alog.push_back("Failed to write " + logsfolder() + dd + "CustomerBoxes.log");
 }
 
+std::string dynamicbindefn::takebinofday(StringList& alog, std::string& day) {
+  day.clear();
+  // The lines assignnextbin logs without reset.
+  alog.push_back(std::string("SELECT * FROM settings WHERE IDField = '") + kCounterKey + "'  Reset=FALSE");
+  if (!QVRDataModule) {
+    alog.push_back("Bin not read");
+    return "";
+  }
+  alog.push_back("Startbin=");
+  const int64_t bin = QVRDataModule->takecounterofday(kCounterKey, kDayKey, day, kCounterNote);
+  alog.push_back("Bin update=" + booltotruefalse(bin > 0));
+  alog.push_back("Assign Next bin" + (bin > 0 ? int64tostrsafe(bin) : std::string()));
+  return bin > 0 ? int64tostrsafe(bin) : "";
+}
+
+std::string dynamicbindefn::givebin(StringList& alog, tzycustomer& c, bool& written) {
+  // A day begun between the take and the write took back only the boxes it
+  // saw, and its counter starts again below this one: the box would be
+  // held into the new day and given a second time. It is taken again from
+  // the new day's counter then, the day read under its lock once the row is
+  // on the server, so a day begun after that sees the row.
+  constexpr int kTries = 3;
+  std::string why;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    std::string day;
+    const std::string box = takebinofday(alog, day);
+    c.d.Deliverybox = box;
+    written = c.updatedata() && c.forceflush();
+    if (box.empty() || !written) return box;
+    const std::optional<std::string> settled = QVRDataModule->settledcounterday(kDayKey, kCounterNote);
+    if (settled && *settled == day) return box;
+    why = settled ? "the day " + *settled + " began after it was taken on " + day
+                  : "the day of the bins could not be read";
+    alog.push_back("Box " + box + " of " + c.d.account + " taken back: " + why);
+    if (!settled) break;
+  }
+  c.d.Deliverybox.clear();
+  const bool cleared = c.updatedata() && c.forceflush();
+  alog.push_back("No box for " + c.d.account + ": " + why +
+                 (cleared ? std::string() : "; the box stays on the row: " + zylayererror()));
+  written = false;
+  return "";
+}
+
 void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
   tzycustomer* c = zycustomerobj();
   if (!c || !c->d.Deliverybox.empty()) return;
@@ -325,9 +369,7 @@ void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
     if (erp.connected && erp.assignbin) {
       const std::string erpbox = erp.askerp ? erp.askerp(c->d.match, c->d.account) : "";
       if (isnumericstr(erpbox)) {
-        box = assignnextbin(alog, false);
-        c->d.Deliverybox = box;
-        written = c->updatedata();
+        box = givebin(alog, *c, written);
         log("ERP:" + c->d.match + " " + box + " " + c->d.account);
         c->boxlog("Set Bin from BC");
       } else {
@@ -335,12 +377,10 @@ void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
         c->boxlog("No Bin from BC");
       }
     } else {
-      box = assignnextbin(alog, false);
-      c->d.Deliverybox = box;
+      box = givebin(alog, *c, written);
       const std::string flags = booltotruefalse(erp.connected) + " " + booltotruefalse(erp.assignbin);
       log("Dyn:Assign next bin " + flags + " " + c->d.account + " " + c->d.match + " " + box);
       c->boxlog("Corvadine assign next bin " + flags);
-      written = c->updatedata();
     }
     log("Dyn:" + c->d.account + "=" + box + " " + booltotruefalse(found) + " " + accounttext);
     const bool stored = c->forceflush() && written;

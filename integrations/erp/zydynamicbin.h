@@ -63,13 +63,21 @@ struct dynamicbindefn {
   // when a box could not be (the log names each such account).
   bool resetcustomers(StringList& alog, const std::string& predate);
   // Gives the current customer record of the business database's customer
-  // table (its `d`) a bin when it has none, and writes the row.
+  // table (its `d`) a bin when it has none, and writes the row. The box is
+  // the row's only once the row is on the server while its day is still the
+  // bins' day: a day begun in between may not have taken it back, so a box
+  // of the new day replaces it.
   void setbin(StringList& alog, const binerpdefn& erp);
 
  private:
   struct boxesback;
   enum class daystart { begun, already, failed };
   std::string takebin(StringList& alog, bool reset, daystart& started);
+  // The next bin and, in `day`, the bins' day whose counter gave it.
+  std::string takebinofday(StringList& alog, std::string& day);
+  // Takes a bin for `c`'s row and writes the row (see setbin); empty, with
+  // `written` false, when none could be given.
+  std::string givebin(StringList& alog, tzycustomer& c, bool& written);
   static bool takeboxesback(StringList& alog, boxesback& back);
   static void logboxesback(StringList& alog, const boxesback& back);
 };

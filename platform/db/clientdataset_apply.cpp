@@ -179,7 +179,9 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
   std::vector<uint64_t> ids(delta.size(), 0);
   std::vector<std::pair<size_t, EDatabaseError>> errors;
   std::vector<TReconcileAction> actions;
-  auto fatal = [](const EDatabaseError& e) { return IsConnectionLost(e.ErrorCode()) || EndsTransaction(e.ErrorCode()); };
+  auto fatal = [&con](const EDatabaseError& e) {
+    return IsConnectionLost(e.ErrorCode()) || EndsTransaction(e.ErrorCode()) || con.TransactionEnded();
+  };
   auto reconcile = [&](size_t k) {
     if (k == 0) applyError_ = errors[0].second.what();
     const uint32_t slot = slots[errors[k].first];

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 namespace brevanth {
 
 using namespace dbdetail;
@@ -22,6 +24,16 @@ EDatabaseError TCustomConnection::LostWhilePinned() const {
   if (inTransaction_)
     return EDatabaseError("Lost connection to server during the transaction: the server rolled it back", kServerLost);
   return EDatabaseError("Lost connection to server while a server lock was held on it: the lock is gone", kServerLost);
+}
+
+EDatabaseError TCustomConnection::EndedByServer() const {
+  const StatementFailure& why = *session_->EndedTransaction();
+  return EDatabaseError(
+      fmt::format("The server rolled back the transaction, nothing of it was committed: {}", why.message), why.code);
+}
+
+bool TCustomConnection::TransactionEnded() const {
+  return inTransaction_ && (!Connected() || session_->EndedTransaction());
 }
 
 void TCustomConnection::Open() {
@@ -54,6 +66,13 @@ void TCustomConnection::Close() {
 }
 
 dbdetail::Session& TCustomConnection::Session() {
+  // A transaction the server ended is the caller's to end: until then no
+  // statement runs as if inside it. Outside one, the failed statement's own
+  // error has said it all.
+  if (session_ && session_->EndedTransaction()) {
+    if (inTransaction_) throw EndedByServer();
+    session_->ForgetEndedTransaction();
+  }
   // A link that carries a transaction or a hold is never replaced, so
   // asking after it would only move the report of its loss.
   if (session_ && !Pinned()) session_->CheckAlive(IdleCheckSeconds);
@@ -98,6 +117,12 @@ void TCustomConnection::Commit() {
     inTransaction_ = false;
     throw lost;
   }
+  if (session_->EndedTransaction()) {
+    const EDatabaseError ended = EndedByServer();
+    inTransaction_ = false;
+    session_->ForgetEndedTransaction();
+    throw ended;
+  }
   inTransaction_ = false;
   Session().Run("COMMIT", {}, nullptr);
 }
@@ -105,6 +130,7 @@ void TCustomConnection::Commit() {
 void TCustomConnection::Rollback() {
   if (!inTransaction_) return;
   inTransaction_ = false;
+  if (session_) session_->ForgetEndedTransaction();
   if (!session_ || session_->Lost()) return;  // the server has rolled it back already
   Session().Run("ROLLBACK", {}, nullptr);
 }

@@ -51,6 +51,14 @@
 // link) is on, every call raises "Lost connection to server ..." until the
 // transaction ends (Rollback; Commit raises, nothing was committed) or the
 // last hold is released, and then the next call opens a new link.
+//
+// A transaction the server rolled back whole while the link stayed (a
+// deadlock victim, a lock wait time-out on a server that rolls back on one)
+// is treated alike: the failed statement raises its own error, and from
+// then on every call raises "The server rolled back the transaction ..."
+// with that error's number, so that no later statement of the caller runs
+// on its own as if still inside the transaction, until the caller ends it
+// (Rollback; Commit raises it once more, nothing was committed).
 #pragma once
 
 #include <cstdint>
@@ -118,10 +126,15 @@ class TCustomConnection {
   void GetTableNames(std::vector<std::string>& names);
   void GetTableNames(std::vector<std::string>& names, bool systemTables) { GetTableNames(names); }
 
+  // A transaction begun here and not yet ended by Commit or Rollback, also
+  // one the server has ended meanwhile: only the caller's end ends it here.
   bool InTransaction() const { return inTransaction_; }
+  // The transaction is still to be ended by the caller but the server has
+  // rolled it back already (the link was lost, or a failure took it).
+  bool TransactionEnded() const;
   void StartTransaction();
-  void Commit();    // raises when the link was lost since StartTransaction
-  void Rollback();  // a transaction lost with its link ends quietly
+  void Commit();    // raises when the link was lost or the server rolled it back since StartTransaction
+  void Rollback();  // a transaction the server has ended already ends quietly
 
   // Server state that lives only as long as this link (a GET_LOCK lock)
   // is in use: the link must not be replaced under it. HoldLink opens the
@@ -144,6 +157,7 @@ class TCustomConnection {
   // A link that must not be replaced (a transaction or a hold on it).
   bool Pinned() const { return inTransaction_ || holds_ > 0; }
   EDatabaseError LostWhilePinned() const;
+  EDatabaseError EndedByServer() const;
 
   std::unique_ptr<dbdetail::Session> session_;
   std::vector<TConnectionClient*> queries_;

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -395,13 +397,30 @@ class MySQLSession : public Session {
   [[noreturn]] void FailStmt(MYSQL_STMT* st) { Raise(mysql_stmt_error(st), mysql_stmt_errno(st)); }
   // The library's own message; a link lost during a statement also names the
   // time-out, the usual cause when nothing else broke it.
-  [[noreturn]] void Raise(const char* message, unsigned code) {
+  [[noreturn]] void Raise(const char* libraryMessage, unsigned code) {
+    // The library's text lives in the link, which the question below reuses.
+    const std::string message = libraryMessage;
     if (connected_ && IsConnectionLost(static_cast<int>(code))) lost_ = true;
+    NoteEndedTransaction(message, code);
     if (code == CR_SERVER_LOST)
       throw EDatabaseError(fmt::format("{} (no answer within the {} time-out of {} s, or the link broke)", message,
                                        connected_ ? "read" : "connect", connected_ ? readTimeout_ : connectTimeout_),
                            static_cast<int>(code));
     throw EDatabaseError(message, static_cast<int>(code));
+  }
+
+  // An error packet leaves the status of the last answer standing: a
+  // transaction open before the failed statement is asked after again, in
+  // one statement that touches nothing, since whether the failure took it
+  // with it depends on the error and on the server's settings.
+  void NoteEndedTransaction(const std::string& message, unsigned code) {
+    const bool clientLibrarys = code >= CR_MIN_ERROR && code < 3000;
+    if (!connected_ || lost_ || code == 0 || clientLibrarys || !(m_->server_status & SERVER_STATUS_IN_TRANS)) return;
+    if (mysql_real_query(m_, "DO 0", 4) != 0) {
+      if (IsConnectionLost(static_cast<int>(mysql_errno(m_)))) lost_ = true;
+      return;
+    }
+    if (!(m_->server_status & SERVER_STATUS_IN_TRANS)) ended_ = StatementFailure{message, static_cast<int>(code)};
   }
 
   RunResult Run(std::string_view sql, const std::vector<const TParam*>& params, ResultSink* sink) override {
@@ -617,6 +636,8 @@ class MySQLSession : public Session {
   }
 
   bool Lost() const override { return lost_; }
+  const StatementFailure* EndedTransaction() const override { return ended_ ? &*ended_ : nullptr; }
+  void ForgetEndedTransaction() override { ended_.reset(); }
 
   void CheckAlive(unsigned idleSeconds) override {
     if (lost_ || Clock::now() - lastUse_ < std::chrono::seconds(idleSeconds)) return;
@@ -632,6 +653,7 @@ class MySQLSession : public Session {
   unsigned readTimeout_ = 0;
   bool connected_ = false;  // a lost link before this was lost while logging in
   bool lost_ = false;
+  std::optional<StatementFailure> ended_;
   using Clock = std::chrono::steady_clock;
   Clock::time_point lastUse_ = Clock::now();
 };

@@ -4,8 +4,11 @@
 //
 // Unless Commit succeeds, the unit is rolled back when the object goes; a
 // link lost meanwhile has ended it on the server already, and that is
-// quiet. Each kind of unit names its own savepoint, so that units nested in
-// one another keep theirs apart.
+// quiet. A failure inside a unit that took the caller's whole transaction
+// with it (a deadlock) is kept by the connection for the caller, whose
+// statements, units and Commit raise it until it ends the transaction.
+// Each kind of unit names its own savepoint, so that units nested in one
+// another keep theirs apart.
 #pragma once
 
 #include <string>

@@ -176,6 +176,7 @@ bool tzyinvsnap::makesnap(tzyinvtx& invtx, const std::string& aweekid, std::stri
       jarsession().jarerror->seterror(17, "Snapshot " + aweekid + " not made: no connection");
       return false;
     }
+    std::string why;
     {
       // The period's rows are replaced as one: a failure keeps the old ones.
       TTransactionScope unit(*link, "invsnap");
@@ -183,7 +184,10 @@ bool tzyinvsnap::makesnap(tzyinvtx& invtx, const std::string& aweekid, std::stri
         unit.Commit();
         return true;
       }
+      // A statement the server refused answered false and left its reason as the newest error.
+      why = jarsession().jarerror->lasterror();
     }
+    jarsession().jarerror->seterror(17, "Snapshot " + aweekid + " not made, its old rows kept: " + why);
     dropunwritten();
     return false;
   } catch (const std::exception& e) {

@@ -163,10 +163,15 @@ bool zywritenow(tmysqljartable& t) {
   // A server that refuses rows one at a time may have refused this one
   // and taken the others: the count is then one too many, a flush told of
   // a change in doubt rather than one lost untold.
+  // An apply aside on the write's way (the rows read again to judge a new
+  // row's key) keeps what it drops of the batch itself: counted here too,
+  // the batch would be told as twice its size.
   const int32_t earlier = jarimpl::pendingchanges(t);
   auto& in = jarinternals(t);
   in.lastdropped = 0;
+  const int32_t keptbefore = in.keptdrops;
   if (t.writerecord() && jarimpl::applypending(t, 0, applyanswer::write)) return true;
+  const int32_t keptaside = std::max(in.keptdrops - keptbefore, 0);
   const std::string reason = zylayererror();
   int32_t lost = std::min(earlier, in.lastdropped);
   const int32_t left = jarimpl::pendingchanges(t);
@@ -179,7 +184,7 @@ bool zywritenow(tmysqljartable& t) {
     // Refused before any apply: the batch cancelled with it, if it was.
     lost = earlier - left;
   }
-  jarimpl::keepdrops(t, lost, reason);
+  jarimpl::keepdrops(t, lost - keptaside, reason);
   return false;
 }
 

@@ -207,6 +207,68 @@ TEST_F(DynamicBinTest, TwoProgramsAtOnceShareNoBinAndResetOnce) {
   EXPECT_EQ(logfile("01CustomerBoxes.log"), (StringList{"C1=12", ""}));
 }
 
+// One program takes a box from the old day's counter and is held writing it
+// to its customer's row (another link holds the row) while a second program
+// begins the new day: its walk does not see the box, and its counter starts
+// again. The box must not outlast the old day on the row; the customer gets
+// one of the new day's.
+TEST_F(DynamicBinTest, ABoxTakenBeforeADayBeganAndWrittenAfterIsOneOfTheNewDay) {
+  files.write("Startbin.txt", "500\r\n");
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(ready[0]);
+    close(go[1]);
+    bool selected = false;
+    {
+      BinProgram writer(db, files);
+      selected = writer.opened() && writer.select("C2");
+      char c = selected ? 'r' : 'x';
+      if (write(ready[1], &c, 1) == 1 && selected && read(go[0], &c, 1) == 1) {
+        StringList alog;
+        zyerpoptions.DynamicBin.setbin(alog);
+      }
+    }
+    // _exit: the child must not run this process's destructors (they would drop the test database).
+    _exit(selected ? 0 : 3);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'r');
+  {
+    test::TestSession holder(db);
+    holder.exec("START TRANSACTION; SELECT * FROM customer WHERE Account = 'C2' FOR UPDATE");
+    ASSERT_EQ(write(go[1], &c, 1), 1);
+    // The writer has taken its box when its write of the row waits.
+    const std::string waiting =
+        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND INFO LIKE 'UPDATE%customer%'";
+    for (int i = 0; i < 1000 && db.cell(waiting) == "0"; ++i) usleep(10000);
+    ASSERT_EQ(db.cell(waiting), "1");
+    EXPECT_EQ(setting("NextBin"), "78");
+    {
+      BinProgram daystarter(db, files);
+      ASSERT_TRUE(daystarter.opened());
+      StringList alog;
+      EXPECT_TRUE(zyerpoptions.DynamicBin.check(alog));
+    }
+    ASSERT_EQ(setting("DynamicBinDate"), today());
+    holder.exec("COMMIT");
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(ready[0]);
+  close(go[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(box("C2"), "501");
+  EXPECT_EQ(setting("NextBin"), "501");
+  EXPECT_EQ(box("C1"), "");  // the old day's box went back
+}
+
 TEST_F(DynamicBinTest, WithErpAssignmentABinNeedsTheErpsConfirmation) {
   test::ErpDouble erp(files.path());
   erp.setbin("M2", "42");

@@ -2,8 +2,12 @@
 // inside the caller's.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
+#include "platform/db/dberror.h"
 #include "platform/db/dbx.h"
 #include "platform/db/transactionscope.h"
 #include "tests/platform/dbtestconnection.h"
@@ -59,6 +63,73 @@ TEST_F(DbTransactionScope, AUnitInsideTheCallersTransactionUndoesOnlyItself) {
   EXPECT_EQ(ids(), "");  // nothing is committed before the caller commits
   con.Commit();
   EXPECT_EQ(ids(), "1,3");
+}
+
+// The unit's statement is the victim of a deadlock with another link, whose
+// transaction is made the heavier one so that the server picks the unit's:
+// the server then rolls back the caller's whole transaction.
+struct NextStep {
+  const char* what;
+  std::function<void(TSQLConnection&)> run;
+};
+
+TEST_F(DbTransactionScope, AUnitThatMeetsADeadlockLeavesTheCallersTransactionEndedForTheCaller) {
+  const NextStep steps[] = {
+      {"a statement", [](TSQLConnection& c) { c.ExecuteDirect("INSERT INTO t VALUES (9)"); }},
+      {"another unit",
+       [](TSQLConnection& c) {
+         TTransactionScope unit(c, "test_next");
+         c.ExecuteDirect("INSERT INTO t VALUES (9)");
+         unit.Commit();
+       }},
+      {"its commit", [](TSQLConnection& c) { c.Commit(); }},
+  };
+  for (const NextStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    db.exec("DELETE FROM t; INSERT INTO t VALUES (100), (200)");
+    test::TestSession other(db);
+    con.StartTransaction();
+    con.ExecuteDirect("INSERT INTO t VALUES (1)");  // the caller's work before the unit
+    const std::string otherId = *other.exec("SELECT CONNECTION_ID()").at(0).at(0);
+    other.exec(
+        "START TRANSACTION; INSERT INTO t VALUES (50), (51), (52), (53), (54), (55); "
+        "SELECT id FROM t WHERE id = 200 FOR UPDATE");
+    int unitError = 0;
+    {
+      TTransactionScope unit(con, "test_inner");
+      con.ExecuteDirect("SELECT id FROM t WHERE id = 100 FOR UPDATE");
+      // Whichever of the two requests comes last closes the circle, the
+      // server rolls back the lighter transaction: the caller's.
+      std::thread waiter([&] { other.exec("SELECT id FROM t WHERE id = 100 FOR UPDATE"); });
+      const std::string waiting =
+          "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' AND ID = " + otherId;
+      for (int i = 0; i < 500 && db.cell(waiting) == "0"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      try {
+        con.ExecuteDirect("SELECT id FROM t WHERE id = 200 FOR UPDATE");
+      } catch (const EDatabaseError& e) {
+        unitError = e.ErrorCode();
+      }
+      waiter.join();
+    }
+    other.exec("COMMIT");
+    ASSERT_EQ(unitError, 1213);  // the unit's statement was the deadlock's victim
+    EXPECT_TRUE(con.TransactionEnded());
+    int stepError = 0;
+    try {
+      step.run(con);
+    } catch (const EDatabaseError& e) {
+      stepError = e.ErrorCode();
+    }
+    EXPECT_EQ(stepError, 1213);
+    // Nothing of the caller's stays, before the unit or after it: only the other link's work.
+    EXPECT_EQ(ids(), "50,51,52,53,54,55,100,200");
+    con.Rollback();
+    EXPECT_FALSE(con.InTransaction());
+    EXPECT_FALSE(con.TransactionEnded());
+    con.ExecuteDirect("INSERT INTO t VALUES (7)");  // the link serves again once the caller ended it
+    EXPECT_EQ(db.cell("SELECT COUNT(*) FROM t WHERE id = 7"), "1");
+  }
 }
 
 }  // namespace

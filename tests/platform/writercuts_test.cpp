@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/dbx.h"
 #include "tests/support/privateserver.h"
@@ -69,6 +70,24 @@ test::Outcome careless(Link& l) {
   return {true, "", ""};
 }
 
+// Locks a row of another database first, in a transaction of its own, and
+// leaves that transaction open when a statement after the lock fails: it
+// has changed nothing, yet holds the row from every other program until its
+// next run ends it.
+test::Outcome lockleaver(Link& l) {
+  try {
+    if (l.con.InTransaction()) l.con.Rollback();
+    if (!l.con.Connected()) l.con.Open();
+    l.con.StartTransaction();
+    l.con.ExecuteDirect("SELECT id FROM side.h WHERE id = 1 FOR UPDATE");
+    l.con.ExecuteDirect("DO 0");
+    l.con.Commit();
+  } catch (const std::exception& e) {
+    return {false, "", e.what()};
+  }
+  return whole(l);
+}
+
 class WriterCuts : public ::testing::Test {
  protected:
   test::WriterCase caseof(test::Outcome (*op)(Link&)) {
@@ -116,6 +135,28 @@ TEST_F(WriterCuts, AWriterThatSwallowsAFailedStatementIsCaught) {
                                    "what the uncut run left") != std::string::npos;
   }
   EXPECT_TRUE(caught) << "the runner let a swallowed failure pass";
+}
+
+TEST_F(WriterCuts, AWriterThatLeavesRowsLockedWithNothingChangedIsCaught) {
+  server_.exec("CREATE DATABASE IF NOT EXISTS side");
+  server_.exec("CREATE OR REPLACE TABLE h (id INT PRIMARY KEY) ENGINE=InnoDB", "side");
+  server_.exec("INSERT INTO h VALUES (1)", "side");
+  test::WriterCase c = caseof(&lockleaver);
+  c.restartat = {1};
+  ::testing::TestPartResultArray failures;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    test::runwritercase(server_, relay_, c, dir_.path());
+  }
+  std::vector<std::string> caught;
+  for (int i = 0; i < failures.size(); ++i) {
+    const std::string message = failures.GetTestPartResult(i).message();
+    if (message.find("holds changes or locks it has not committed") != std::string::npos) caught.push_back(message);
+  }
+  // Only what the leaver does: a statement after its lock cut on a live link.
+  EXPECT_FALSE(caught.empty()) << "the runner let a link holding locks pass";
+  EXPECT_EQ(failures.size(), static_cast<int>(caught.size())) << "the runner failed the leaver for something else";
 }
 
 }  // namespace

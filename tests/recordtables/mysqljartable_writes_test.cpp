@@ -10,6 +10,7 @@
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
+#include "recordtables/tables/zytable.h"
 #include "tests/recordtables/mysqljarfixture.h"
 
 namespace brevanth {
@@ -296,6 +297,49 @@ TEST_F(MysqlJarTest, ANewRowWhoseClashCannotBeCheckedIsRefusedSayingWhy) {
   db.exec("RENAME TABLE elsewhere TO items");
   EXPECT_TRUE(t->forceflush()) << err().errormess;
   EXPECT_EQ(cell("SELECT COUNT(*) FROM items WHERE code='G1'"), "0");
+}
+
+// A write that reads the stale rows again to judge its new row's key applies
+// another caller's batch on the way; a batch the server refuses there is
+// dropped and kept once for its owner's flush, whether the write then
+// fails or goes.
+TEST_F(MysqlJarTest, ABatchDroppedOnAnotherWritesWayIsToldOnceToItsOwner) {
+  makeitems();
+  db.exec(kRefuseR);
+  struct Case {
+    const char* key;  // the other caller's new row, clashing with a stale loaded row
+    bool written;
+  };
+  const Case cases[] = {
+      {"G1", false},  // the server holds it: refused after the read
+      {"G9", true},   // the server no longer holds it: written after the read
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto t = openitems();
+    batchwithrefusal(*t, {"G1", "G9"});
+    db.exec("DELETE FROM items WHERE code='G9'");
+    const std::vector<std::string> batch = {"R2", "R3"};  // the owner's batch, which the server refuses
+    for (const std::string& code : batch) {
+      ASSERT_TRUE(t->setupdatemode(false));
+      t->fieldvalues = {code, "owner", "1", ""};
+      ASSERT_TRUE(t->writerecord()) << err().errormess;
+    }
+    err().clearerror();
+    ASSERT_TRUE(t->setupdatemode(false)) << err().errormess;
+    t->fieldvalues = {c.key, "other", "2", ""};
+    EXPECT_EQ(zywritenow(*t), c.written) << err().errormess;
+    EXPECT_FALSE(t->forceflush());
+    const std::string line = err().lasterror();
+    const size_t at = line.find(" earlier change");
+    ASSERT_NE(at, std::string::npos) << line;
+    const size_t from = line.find_last_of(' ', at - 1) + 1;
+    EXPECT_EQ(line.substr(from, at - from), std::to_string(batch.size())) << line;
+    EXPECT_TRUE(t->forceflush()) << "told twice: " << err().errormess;
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM items WHERE code IN ('R2','R3')"), "0");
+    EXPECT_EQ(cell(std::string("SELECT descr FROM items WHERE code='") + c.key + "'"), c.written ? "other" : "batched");
+    db.exec("DELETE FROM items WHERE code IN ('G1','G9')");
+  }
 }
 
 // A change dropped by an apply on the way to a find is kept for the

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "foundation/datetexts.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/tables/stocktrans.h"
 #include "recordtables/zyfolders.h"
 #include "tests/recordtables/inventoryfixture.h"
@@ -169,6 +172,50 @@ TEST_F(Snapshots, ARefusedRowFailsTheSnapshot) {
   line("XYZ", U'I', 1, 1234567, "211215100000");
   std::string progress;
   EXPECT_FALSE(snap_.makesnap(tx_, "W2150", progress));
+}
+
+// Whatever the server refuses on the way, the caller reads that the week
+// was not made and why, and the week's old rows stand.
+TEST_F(Snapshots, ARefusalNamesTheWeekAndKeepsItsOldRows) {
+  snap_.buildcalendars(EncodeDate(2021, 6, 15));
+  line("ABC", U'I', 1, 5, "211214100000");
+  std::string progress;
+  ASSERT_TRUE(snap_.makesnap(tx_, "W2150", progress));
+  const std::string before = rows();
+  struct Case {
+    const char* what;
+    const char* trigger;  // "": a level wider than the Closing column, which the program refuses
+    const char* reason;   // the refusal's words, which the caller reads too
+  };
+  const Case cases[] = {
+      {"an insert the program refuses", "", "Closing"},
+      {"an insert the server refuses",
+       "CREATE TRIGGER keepsnap BEFORE INSERT ON inv_snap FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+       "'no new snapshot rows here'",
+       "no new snapshot rows here"},
+      {"a delete the server refuses",
+       "CREATE TRIGGER keepsnap BEFORE DELETE ON inv_snap FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+       "'snapshot rows kept here'",
+       "snapshot rows kept here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool trigger = *c.trigger != 0;
+    if (trigger)
+      db_.exec(c.trigger);
+    else
+      line("XYZ", U'I', 1, 1234567, "211215100000");
+    line("ABC", U'I', 2, 3, "211216100000");
+    jarsession().jarerror->clearerror();
+    EXPECT_FALSE(snap_.makesnap(tx_, "W2150", progress));
+    const std::string said = jarsession().jarerror->lasterror();
+    const std::string head = "Snapshot W2150 not made, its old rows kept: ";
+    EXPECT_EQ(said.substr(0, head.size()), head) << said;
+    EXPECT_NE(said.find(c.reason, head.size()), std::string::npos) << said;
+    EXPECT_EQ(rows(), before);
+    if (trigger) db_.exec("DROP TRIGGER keepsnap");
+    db_.exec("DELETE FROM inv_tx WHERE DateTime IN ('211215100000', '211216100000')");
+  }
 }
 
 TEST_F(Snapshots, WeeklyDemandFile) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/asciicase.h"
 #include "tests/support/privateserver.h"
@@ -71,16 +73,28 @@ std::string difference(const Snapshot& want, const Snapshot& got) {
   return out.str();
 }
 
-// The changes some link has made and not committed. A transaction of no
-// link (thread 0) is none: the server is rolling it back on its own, as it
-// does after a restart with what the kill cut short, and on a loaded
-// machine that can outlast the next run.
+// The transactions a link of the program has left open with changes or
+// locks: a transaction that locked rows and changed none still holds back
+// every other program that wants them. A transaction of no link (thread 0)
+// is none: the server is rolling it back on its own, as it does after a
+// restart with what the kill cut short, and on a loaded machine that can
+// outlast the next run. The server answers from a copy of its transaction
+// list that it renews only when the copy is a tenth of a second old: asked
+// sooner, it would answer the last run's list.
 std::string uncommitted(PrivateServer& server) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point lastasked;
+  constexpr auto kRenewed = std::chrono::milliseconds(150);
+  const auto since = Clock::now() - lastasked;
+  if (since < kRenewed) std::this_thread::sleep_for(kRenewed - since);
+  struct Asked {
+    ~Asked() { lastasked = Clock::now(); }
+  } asked;
   return server.cell(
       "SELECT IFNULL(GROUP_CONCAT(CONCAT(trx_mysql_thread_id, ': ', "
-      "trx_rows_modified, ' rows, ', "
+      "trx_rows_modified, ' rows changed, ', trx_rows_locked, ' locked (', trx_lock_structs, ' locks), ', "
       "IFNULL(trx_query, 'idle'))), '') FROM information_schema.INNODB_TRX "
-      "WHERE trx_rows_modified > 0 AND trx_mysql_thread_id <> 0");
+      "WHERE (trx_rows_modified > 0 OR trx_rows_locked > 0 OR trx_lock_structs > 0) AND trx_mysql_thread_id <> 0");
 }
 
 }  // namespace
@@ -241,7 +255,7 @@ void runwritercase(PrivateServer& server, StatementCut& relay, const WriterCase&
                                                << (out.ok ? "" : " failure: a write told failed reached it later")
                                                << ":" << difference(out.ok ? end : after, settled);
       const std::string open = uncommitted(server);
-      EXPECT_EQ(open, "") << "a link of the program holds changes it has not committed";
+      EXPECT_EQ(open, "") << "a link of the program holds changes or locks it has not committed";
 
       if (c.rerun && !out.ok) {
         (void)w->run();

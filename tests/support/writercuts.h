@@ -13,7 +13,8 @@
 // 2. an answer of failure says why, and leaves the server as it was, or in
 //    a partial state the case accepts as named by what was said;
 // 3. what the program does next on the same objects (settle) brings nothing
-//    of a write told failed to the server, and leaves no uncommitted change;
+//    of a write told failed to the server, and leaves no transaction open
+//    with changes or row locks;
 // 4. with the server back and seeded again, the same objects run the
 //    operation again as the uncut run did;
 // 5. for a case that asks for it (rerun), a failed run's work is completed

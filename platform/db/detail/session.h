@@ -42,6 +42,12 @@ struct ConnectSpec {
   unsigned writeTimeout = 600;
 };
 
+// A statement's failure as the server or client library told it.
+struct StatementFailure {
+  std::string message;
+  int code = 0;
+};
+
 struct RunResult {
   bool hasRows = false;
   int64_t affected = 0;
@@ -70,6 +76,12 @@ class Session {
   // there (a restarted server has dropped it); a link that is gone becomes
   // Lost. Never raises.
   virtual void CheckAlive(unsigned idleSeconds) {}
+  // The failure of a statement that took the transaction open on the link
+  // with it (the server rolled the whole of it back: a deadlock victim, a
+  // lock wait time-out where the server rolls back on one); null when none
+  // since the last ForgetEndedTransaction.
+  virtual const StatementFailure* EndedTransaction() const { return nullptr; }
+  virtual void ForgetEndedTransaction() {}
 };
 
 std::unique_ptr<Session> OpenMySQL(const ConnectSpec& spec);   // raises EDatabaseError
