@@ -34,6 +34,7 @@
 
 #include "foundation/delimited.h"
 #include "foundation/namevaluelist.h"
+#include "recordtables/readanswer.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/zyoperations.h"
 
@@ -304,7 +305,8 @@ class tInvenObj : public tzybusinessobject {
                     const std::string& power, const std::string& add, const std::string& cyl,
                     const std::string& axis);
   bool loadmatchopc(const std::string& prefix);
-  bool loadopcrecordsfromlist(const StringList& codes);
+  // The OPC rows of `codes`, as the list load answers (none for no codes).
+  treadanswer loadopcrecordsfromlist(const StringList& codes);
   void deleteopcrecordsinlist(const StringList& codes);
 
   // ---- OPC files (invenobj_opcfiles.cpp) ----

@@ -159,14 +159,14 @@ bool tInvenObj::loadmatchopc(const std::string& prefix) {
   return t && runonserver(*t, "select * from `inv_opc` where `OPC` like " + zysqllikeprefix(prefix));
 }
 
-bool tInvenObj::loadopcrecordsfromlist(const StringList& codes) {
+treadanswer tInvenObj::loadopcrecordsfromlist(const StringList& codes) {
   tzyinvOPC* t = zyinvopcobj();
-  if (!t) return false;
-  if (codes.empty()) return t->clearcds();
+  if (!t) return treadanswer::notread;
+  if (codes.empty()) return t->clearcds() ? treadanswer::none : treadanswer::notread;
   try {
     return loadfromlist(*t, "OPC", codes, Operatorid);
   } catch (const std::exception&) {
-    return false;
+    return treadanswer::notread;
   }
 }
 

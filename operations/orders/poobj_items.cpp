@@ -193,7 +193,7 @@ bool tPOObj::LoadItems(const StringList& anumlist) {
   if (!t) return false;
   // None found leaves no rows: no failure. Rows that could not be read are
   // the statement's before, no answer of this load.
-  if (loadfromlist(*t, "PONum", anumlist, zycurrentuser) || !t->rowsstale()) return true;
+  if (readcame(loadfromlist(*t, "PONum", anumlist, zycurrentuser))) return true;
   Log("Lines not read " + zylayererror());
   return false;
 }
