@@ -25,6 +25,7 @@
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
 #include "recordtables/currencysymbol.h"
+#include "recordtables/readanswer.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/poitem.h"
@@ -148,8 +149,10 @@ namespace {
 
 // The first page of the print data of the order's job, for the names the
 // file holds no value under yet. Needs the order session and the main
-// database; a job that finds no order adds nothing. False, with the reason
-// in `log`, when the orders could not be read: the page would lack its job.
+// database; a job that finds no order, or an order without job data, adds
+// nothing. False, with the reason in `log`, when the order or its job data
+// could not be read, or the job's page not read back: the page would lack
+// its job.
 bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage, StringList& log) {
   const std::string text = trimstr(sales);
   if (!zyorderdata || !QVRDataModule || !QVRDataModule->DBOrder || !QVRDataModule->DBJobs ||
@@ -164,7 +167,13 @@ bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
   if (!order.findjobnum(job) || !order.pp) return true;
   order.readrecord();
   TDBJobs& jobs = *QVRDataModule->DBJobs;
-  if (!jobs.readjobdataviaSQL(order.orderrec.OrderId)) return true;
+  switch (jobs.readjobdataviaSQL(order.orderrec.OrderId)) {
+    case treadanswer::found: break;
+    case treadanswer::none: return true;
+    case treadanswer::notread:
+      log.push_back("Job " + text + " data not read: " + jobs.perrmess);
+      return false;
+  }
   makenewinprec(*zyorderdata, jobs.jobsrec.JobData);
   customerdefn customer;
   if (tzycustomer* c = zycustomerobj()) customer = c->d;
@@ -174,11 +183,13 @@ bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
   makejobprintdata(temp, order.orderrec, jobs.jobsrec, QVRDataModule->LabConfigrec, customer, linesperpage,
                    &scratch, unused);
   StringList jobpage;
-  const bool loaded = loadlistfromfile(jobpage, temp, tlistfailure::bycaller);
+  // A page not written reads as a missing file, which the loader takes for
+  // an empty list: only a page that is there and holds lines came back.
+  const bool loaded = fileexists(temp) && loadlistfromfile(jobpage, temp, tlistfailure::bycaller) && !jobpage.empty();
   erasefile(temp);
   if (!loaded) {
-    log.push_back("Job print data not read " + temp);
-    return true;
+    log.push_back("Job " + text + " print data not read back " + temp);
+    return false;
   }
   for (const std::string& line : jobpage) {
     if (line == "<NEWPAGE>") break;

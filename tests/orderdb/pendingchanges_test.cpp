@@ -184,12 +184,12 @@ TEST_P(PendingChanges, AReadThatReplacesTheRowsAppliesWhatIsHeldBackFirst) {
                    settingrows = settings();
   const selection selections[] = {
       {"the module's request", &orderrows, [&] { m_.RunSQLRequest("select * from orders where AutoJobnum < 3"); }},
-      {"the module's read of current orders", &orderrows, [&] { m_.ReadCurrentOrders(); }},
+      {"the module's read of current orders", &orderrows, [&] { EXPECT_EQ(m_.ReadCurrentOrders(), ""); }},
       {"the module's statement", &orderrows,
        [&] { m_.ExecSQLRequest("UPDATE settings SET Setting = 'S' WHERE IDField = 'K3'", true); }},
       {"the module's read of one job number", &orderrows, [&] { EXPECT_TRUE(m_.ReadJobnum(2)); }},
       {"the module's read of orders and jobs", &orderrows, [&] { EXPECT_EQ(m_.ReadOrdersandJobs(tordersfilter(), ""), ""); }},
-      {"the order table's list selection", &orderrows, [&] { o.selectorderidsfromalist(StringList{key(2)}, ""); }},
+      {"the order table's list selection", &orderrows, [&] { EXPECT_TRUE(o.selectorderidsfromalist(StringList{key(2)}, "")); }},
       {"the order table's emptied rows", &orderrows, [&] { EXPECT_TRUE(o.clearcds()); }},
       {"the order table's read of one order", &orderrows, [&] { EXPECT_TRUE(o.readOrderdataviaSQL(key(2))); }},
       {"the order table's work in progress", &orderrows,

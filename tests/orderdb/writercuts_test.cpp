@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -39,6 +40,17 @@ using Module = TQVRDataModule;
 std::string lines(const StringList& l) {
   std::string all;
   for (const std::string& s : l) all += (all.empty() ? "" : " / ") + s;
+  return all;
+}
+
+// What an operation said: its non-empty parts, so that a failure that said
+// nothing shows as one.
+std::string said(std::initializer_list<std::string> parts) {
+  std::string all;
+  for (const std::string& p : parts) {
+    const std::string t = trimstr(p);
+    if (!t.empty()) all += (all.empty() ? "" : " / ") + t;
+  }
   return all;
 }
 
@@ -281,11 +293,11 @@ std::vector<row> trayrows() {
 row jobrow(std::string name, bool zeos, std::string reference, std::function<void(TDBJobs&)> write) {
   return row{std::move(name), zeos, nullptr, [reference, write](Module& m) {
                TDBJobs& j = *m.DBJobs;
-               if (!j.readjobdataviaSQL(makeorderidkey("ACC1", reference, false)))
+               if (j.readjobdataviaSQL(makeorderidkey("ACC1", reference, false)) != treadanswer::found)
                  return test::Outcome{false, "", "not found: " + j.perrmess};
                write(j);
                const bool ok = j.pp && j.flush();
-               return test::Outcome{ok, "", j.perrmess + " " + lines(m.sqlerrorlist)};
+               return test::Outcome{ok, "", said({j.perrmess, lines(m.sqlerrorlist)})};
              }};
 }
 
