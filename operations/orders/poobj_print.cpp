@@ -96,7 +96,12 @@ bool tPOObj::Readpo(int32_t Ponum, StringList* poitemlist, const StringList& lin
   if (!poitemlist) return false;
   poitemlist->clear();
   if (!FindHeaderPONum(Ponum)) return false;
-  if (!FindItemPONum(Ponum)) return true;
+  // Lines that could not be read are no order without lines.
+  switch (FindItemPONum(Ponum)) {
+    case treadanswer::found: break;
+    case treadanswer::none: return true;
+    case treadanswer::notread: return false;
+  }
   zydataapp* a = app();
   // The inventory of the same business database object as the order's tables.
   tInvenObj* inven = a && a->CheckInventoryOpen(OperatorID) ? dynamic_cast<tInvenObj*>(a->invenobj.get()) : nullptr;
@@ -230,8 +235,17 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
     out.push_back("Deliveryref=" + h.podeliverref);
     if (!h.posales.empty() && jobsread) jobsread = addjoblines(out, h.posales, perpage, joblog);
   };
+  // A supplier that could not be read is no supplier without a row: the
+  // page would lack its address.
+  bool supplierread = true;
   auto supplierblock = [&] {
-    if (!a || !findsupplier(h.posupplier)) return;
+    if (!a) return;
+    const treadanswer row = findsupplier(h.posupplier);
+    if (row == treadanswer::notread) {
+      if (supplierread) joblog.push_back("Supplier " + h.posupplier + " not read: " + zylayererror());
+      supplierread = false;
+    }
+    if (row != treadanswer::found) return;
     const posupplierdefn& s = a->posupplierobj->d;
     file.out.insert(file.out.end(),
                     {"Supplier=" + s.posupp_code, "Suppliername=" + s.posupp_name, "Supplieradd1=" + s.posupp_address1,
@@ -268,8 +282,9 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
   file.out.push_back("Lasttotalcost=" + money(totalcost));
   file.out.push_back("Filename=" + filename);
   Loglist(joblog);
-  if (!jobsread) {
-    Log("Print file not written " + filename + ": the job of its order could not be read");
+  if (!jobsread || !supplierread) {
+    Log("Print file not written " + filename + ": " +
+        (jobsread ? "its supplier could not be read" : "the job of its order could not be read"));
     return false;
   }
   if (!savelisttofile(file.out, filename)) {
