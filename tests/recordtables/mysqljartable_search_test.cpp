@@ -111,6 +111,11 @@ TEST_F(MysqlJarTest, LoadfromlistJoinsThroughALookupTable) {
   // A column name outside the identifier set is refused, not run.
   EXPECT_EQ(loadfromlist(*t, "code`; DROP TABLE items; --", {"A100"}, "u"), treadanswer::notread);
   EXPECT_EQ(cell("SELECT COUNT(*) FROM items"), "4");
+  // A read the server refuses (a column of another table) is no "none": the
+  // rows are not the list's, and a find reads them again.
+  EXPECT_EQ(loadfromlist(*t, "PONum", {"A100"}, "u"), treadanswer::notread);
+  EXPECT_EQ(loadfrompartlist(*t, "PONum", {"A"}, "u"), treadanswer::notread);
+  EXPECT_TRUE(t->rowsstale());
 }
 
 TEST_F(MysqlJarTest, LookupValuesOutsideTheEightBitCodePageJoinUnchanged) {
