@@ -277,8 +277,10 @@ class TQVRDataModule final : public tordermodule {
   // The jobs of the loaded orders: "" when read, else why not.
   [[nodiscard]] std::string Readjobsforloadedorders(const std::string& userstr);
   [[nodiscard]] std::string Readjobnumbersforloadedorders(const std::string& userstr);
-  std::string Readtracesforloadedorders(const std::string& userstr);
-  std::string Readtracesfortoday(const std::string& userstr);
+  // The traces of the loaded orders (all, or those of today): "" when
+  // read, else why not.
+  [[nodiscard]] std::string Readtracesforloadedorders(const std::string& userstr);
+  [[nodiscard]] std::string Readtracesfortoday(const std::string& userstr);
   // The order of one job number; false when the orders could not be read
   // (DBOrder's log says why), true when read, whether or not it was found.
   [[nodiscard]] bool ReadJobnum(int64_t Jobnum);
@@ -344,7 +346,7 @@ class TQVRDataModule final : public tordermodule {
   void readfirst(const std::string& sql, bool testopen);
   // Walks the loaded orders into their key and job-number lists; the count.
   int walkloadedorders(bool escapeids, bool todayonly);
-  void readtracesforloaded(const std::string& userstr, bool todayonly);
+  std::string readtracesforloaded(const std::string& userstr, bool todayonly);
   // Orders by job numbers or order keys, then their jobs.
   treadanswer ordersthenjobs(const StringList& olist, const std::string& userstr, bool byorderids,
                              bool byjobnumbers);

@@ -461,25 +461,26 @@ std::string TQVRDataModule::Readjobnumbersforloadedorders(const std::string& use
   return why;
 }
 
-void TQVRDataModule::readtracesforloaded(const std::string& userstr, bool todayonly) {
-  if (!DBOrder || !DBTrace) return;
+std::string TQVRDataModule::readtracesforloaded(const std::string& userstr, bool todayonly) {
+  if (!DBOrder || !DBTrace) return std::string();
   const int loaded = DBOrder->numberofrecords();
   const int counted = walkloadedorders(true, todayonly);
-  if ((todayonly ? counted : loaded) < SmallSearchlimit)
-    DBTrace->readtraceorderidsfromastr(DBOrder->lastloadedorderidlist, userstr);
-  else
-    DBTrace->readtraceorderidsfromalist(DBOrder->lastloadedorderidlist, userstr);
+  const bool read = (todayonly ? counted : loaded) < SmallSearchlimit
+                        ? DBTrace->readtraceorderidsfromastr(DBOrder->lastloadedorderidlist, userstr)
+                        : DBTrace->readtraceorderidsfromalist(DBOrder->lastloadedorderidlist, userstr);
+  // The orders came without their traces: never "no traces".
+  if (read) return std::string();
+  const std::string why =
+      "Traces not read: " + (DBTrace->pds ? notreadreason(*DBTrace->pds) : std::string("no dataset bound"));
+  DBOrder->reporterror(why);
+  return why;
 }
 
 std::string TQVRDataModule::Readtracesforloadedorders(const std::string& userstr) {
-  readtracesforloaded(userstr, false);
-  return std::string();
+  return readtracesforloaded(userstr, false);
 }
 
-std::string TQVRDataModule::Readtracesfortoday(const std::string& userstr) {
-  readtracesforloaded(userstr, true);
-  return std::string();
-}
+std::string TQVRDataModule::Readtracesfortoday(const std::string& userstr) { return readtracesforloaded(userstr, true); }
 
 bool TQVRDataModule::ReadJobnum(int64_t Jobnum) {
   const std::string failed = selectorders("select * from orders where `AutoJobNum` = " + int64tostrsafe(Jobnum));

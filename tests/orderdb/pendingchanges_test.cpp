@@ -202,7 +202,7 @@ TEST_P(PendingChanges, AReadThatReplacesTheRowsAppliesWhatIsHeldBackFirst) {
        }},
       {"the trace table's range", &tracerows, [&] { EXPECT_EQ(m_.DBTrace->readtraces(2, 3, 0), 2); }},
       {"the trace table's list selection", &tracerows,
-       [&] { m_.DBTrace->readtraceorderidsfromastr(StringList{key(2)}, ""); }},
+       [&] { EXPECT_TRUE(m_.DBTrace->readtraceorderidsfromastr(StringList{key(2)}, "")); }},
       {"the settings table's selection", &settingrows, [&] { EXPECT_TRUE(m_.DBSetting->selectsetting("K2")); }},
   };
   for (const bool refused : {false, true}) {

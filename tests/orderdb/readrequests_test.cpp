@@ -199,6 +199,13 @@ TEST_F(ReadRequestsTest, AReadThatDidNotComeSaysWhy) {
   for (const auto& [name, read] : lists) EXPECT_EQ(read(), treadanswer::notread) << name;
   db_.exec("RENAME TABLE jobs_away TO jobs");
   for (const auto& [name, read] : lists) EXPECT_EQ(read(), treadanswer::found) << name;
+  // The traces gone: the orders come without them, which is no "no traces".
+  ASSERT_EQ(m_.ReadCurrentOrders(), "");
+  db_.exec("RENAME TABLE trace TO trace_away");
+  EXPECT_EQ(m_.Readtracesforloadedorders("t").rfind("Traces not read: ", 0), 0u);
+  EXPECT_EQ(m_.Readtracesfortoday("t").rfind("Traces not read: ", 0), 0u);
+  db_.exec("RENAME TABLE trace_away TO trace");
+  EXPECT_EQ(m_.Readtracesforloadedorders("t"), "");
   db_.exec("RENAME TABLE orders TO orders_away");
   for (const auto& [name, read] : texts) EXPECT_EQ(read().rfind("Orders not read: ", 0), 0u) << name;
   for (const auto& [name, read] : lists) EXPECT_EQ(read(), treadanswer::notread) << name;
@@ -263,10 +270,10 @@ TEST_F(ReadRequestsTest, TracesOfLoadedOrdersSwitchToALookupTableAtTheListSize) 
     for (int n = 1; n <= c.orders; ++n) numbers.push_back(std::to_string(n));
     ASSERT_TRUE(order().selectordersfromalist(numbers, "t"));
     ASSERT_EQ(order().numberofrecords(), c.orders);
-    m_.Readtracesforloadedorders("t");
+    EXPECT_EQ(m_.Readtracesforloadedorders("t"), "");
     EXPECT_EQ(m_.DBTrace->numberofrecords(), c.orders);
     EXPECT_EQ(m_.QVRTraceds->Lastsql.find("LookID") != std::string::npos, c.lookup) << c.orders;
-    m_.Readtracesfortoday("t");
+    EXPECT_EQ(m_.Readtracesfortoday("t"), "");
     EXPECT_EQ(m_.DBTrace->numberofrecords(), c.orders);
     EXPECT_EQ(m_.Readjobnumbersforloadedorders("t"), "");
     EXPECT_EQ(order().lastloadedjobnumlist.size(), static_cast<size_t>(c.orders));
