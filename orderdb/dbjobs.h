@@ -32,6 +32,7 @@
 #include "foundation/delimited.h"
 #include "orderdb/dbresult.h"
 #include "orderdb/labconfigrec.h"
+#include "recordtables/readanswer.h"
 
 namespace brevanth {
 
@@ -122,21 +123,26 @@ class TDBJobs : public tdbresult {
   void MakeNewfieldsql(const std::string& folder, std::string& filename);
 
   // --- selections (dbjobs_select.cpp) ---
-  // False also when the selection could not be made: then `searchfailed`.
-  [[nodiscard]] bool readjobdataviaSQL(const std::string& Reqkey);
+  // The job data of one order key into `jobsrec`: found, none (no row), or
+  // not read (the selection or the row could not be read; `searchfailed`
+  // set, the record empty).
+  treadanswer readjobdataviaSQL(const std::string& Reqkey);
   [[nodiscard]] bool readjobnumviaSQL(int64_t Reqkey);
   int readjobs(int64_t startno, int64_t endno, int64_t limit);
   [[nodiscard]] bool readjobsforcustomer(const std::string& cusno, int64_t startno, int64_t endno, bool ByReference);
-  // Entries that are not whole numbers are reported and left out.
-  void readjobsfromalist(const StringList& orderlist, const std::string& userid);
+  // Entries that are not whole numbers are reported and left out. Both
+  // answer true when the rows were read (none, maybe), false when the
+  // selection could not be made.
+  [[nodiscard]] bool readjobsfromalist(const StringList& orderlist, const std::string& userid);
   // One IN list of the job numbers, whatever its length; none selects no rows.
-  void readjobnumsfromastr(const StringList& jobnums, const std::string& userid);
+  [[nodiscard]] bool readjobnumsfromastr(const StringList& jobnums, const std::string& userid);
   bool readjoborderidsfromalist(const StringList& orderlist, const std::string& userid);
   // One IN list of the order keys, whatever its length; none selects no rows.
   bool readjoborderidsfromastr(const StringList& orderids, const std::string& userid);
   void rerunsql();
   [[nodiscard]] bool clearcds();
-  [[nodiscard]] bool readloadedjobdata(const std::string& reqkey);
+  // readjobdataviaSQL among the rows already loaded.
+  treadanswer readloadedjobdata(const std::string& reqkey);
 
   // --- comments on the current record ---
   void AddComment(const std::string& User, const std::string& Comment);

@@ -61,17 +61,28 @@ void TDBJobs::rerunsql() {
 
 bool TDBJobs::clearcds() { return runsql("select * from jobs where 1>1") >= 0; }
 
-bool TDBJobs::readloadedjobdata(const std::string& reqkey) {
+treadanswer TDBJobs::readloadedjobdata(const std::string& reqkey) {
   cleardbjobs();
   const bool onorderid = cds && (!cds->IndexName().empty() || !cds->IndexFieldNames().empty()) &&
                          asciiequalnocase(Indexfieldused, "OrderId");
   const bool found = onorderid ? findrecordbykey(reqkey) : findrecord(reqkey);
-  if (!found || !pp) return false;
-  readrecord();
-  return true;
+  if (found && pp) {
+    readrecord();
+    if (pp) return treadanswer::found;
+    // A row found and not read is no job data: what the record holds is not the row's.
+    cleardbjobs();
+    setsearchfailed("Find error", perrmess);
+    return treadanswer::notread;
+  }
+  // A search that could not be made (or no rows bound) is not "no row".
+  if (searchfailed || (pperr != 0 && pperr != dberrnotfound)) {
+    if (!searchfailed) setsearchfailed("Find error", perrmess);
+    return treadanswer::notread;
+  }
+  return treadanswer::none;
 }
 
-bool TDBJobs::readjobdataviaSQL(const std::string& Reqkey) {
+treadanswer TDBJobs::readjobdataviaSQL(const std::string& Reqkey) {
   if (ReadAllmode) return readloadedjobdata(Reqkey);
   const std::string key = trimstr(Reqkey);
   const int opened =
@@ -79,7 +90,7 @@ bool TDBJobs::readjobdataviaSQL(const std::string& Reqkey) {
   if (opened != 1) {
     // Not a job without a row: a caller that would add one must not.
     setsearchfailed("Find error", opened < 0 || !SQLds ? ppreporterror : SQLds->lastfailedstep);
-    return false;
+    return treadanswer::notread;
   }
   return readloadedjobdata(key);
 }
@@ -128,21 +139,24 @@ StringList TDBJobs::jobnumbers(const StringList& entries) {
   return numbers;
 }
 
-void TDBJobs::readjobnumsfromastr(const StringList& jobnums, const std::string&) {
+bool TDBJobs::readjobnumsfromastr(const StringList& jobnums, const std::string&) {
   const StringList numbers = jobnumbers(jobnums);
   const std::string sql = numbers.empty() ? std::string("select * from jobs where 1>1")
                                           : "select * from jobs where `autojobnum` in (" +
                                                 joindelimited(numbers, ',') + ")";
-  if (reopen(sql, " read_jobnums_from order string") == 0) reporterror("Open Error read_jobnums_from order string");
+  const int opened = reopen(sql, " read_jobnums_from order string");
+  if (opened == 0) reporterror("Open Error read_jobnums_from order string");
+  return opened == 1;
 }
 
-void TDBJobs::readjobsfromalist(const StringList& orderlist, const std::string& userid) {
+bool TDBJobs::readjobsfromalist(const StringList& orderlist, const std::string& userid) {
   const StringList numbers = jobnumbers(orderlist);
-  if (numbers.empty()) {
-    if (reopen("select * from jobs where 1>1", " read_jobs_from a list") == 0)
-      reporterror("Open Error read_jobs_from a list");
-    return;
-  }
+  auto opened = [this](const std::string& sql) {
+    const int result = reopen(sql, " read_jobs_from a list");
+    if (result == 0) reporterror("Open Error read_jobs_from a list");
+    return result == 1;
+  };
+  if (numbers.empty()) return opened("select * from jobs where 1>1");
   std::unique_ptr<tlookuplist> lookup;
   if (numbers.size() >= kSmallSearchlimit) {
     std::string why;
@@ -151,13 +165,10 @@ void TDBJobs::readjobsfromalist(const StringList& orderlist, const std::string& 
   }
   if (!lookup) {
     reporterror("read job nums, Small search " + joindelimited(numbers, ','));
-    readjobnumsfromastr(numbers, userid);
-    return;
+    return readjobnumsfromastr(numbers, userid);
   }
   const std::string& t = lookup->name();
-  if (reopen("select jobs.* from jobs, " + t + " Where jobs.autojobnum  = " + t + ".LookID",
-             " read_jobs_from a list") == 0)
-    reporterror("Open Error read_jobs_from a list");
+  return opened("select jobs.* from jobs, " + t + " Where jobs.autojobnum  = " + t + ".LookID");
 }  // the lookup table is dropped here
 
 bool TDBJobs::readjoborderidsfromastr(const StringList& orderids, const std::string&) {

@@ -223,9 +223,11 @@ class TDBorder : public tdbresult {
   static constexpr size_t kLookupListSize = 500;
   // Entries that are not whole numbers are reported and left out; a list
   // without any valid entry selects no rows, an empty list changes nothing.
-  void selectordersfromalist(const StringList& jobnumlist, const std::string& userid,
-                             const tordersfilter& additional = tordersfilter());
-  void selectorderidsfromalist(const StringList& orderidlist, const std::string& userid);
+  // True when the rows were read (none, maybe); false, in the log, when the
+  // selection could not be made.
+  [[nodiscard]] bool selectordersfromalist(const StringList& jobnumlist, const std::string& userid,
+                                           const tordersfilter& additional = tordersfilter());
+  [[nodiscard]] bool selectorderidsfromalist(const StringList& orderidlist, const std::string& userid);
   // The same as one IN list whatever its length; an empty list selects no rows.
   void selectorderidsfromastr(const StringList& orderids, const std::string& userid);
   // Through the module's request; an empty list selects no rows.

@@ -89,9 +89,15 @@ std::unique_ptr<tlookuplist> TDBorder::makelookuptable(const std::string& userid
   return table;
 }
 
-void TDBorder::selectordersfromalist(const StringList& jobnumlist, const std::string& userid,
+bool TDBorder::selectordersfromalist(const StringList& jobnumlist, const std::string& userid,
                                      const tordersfilter& additional) {
-  if (jobnumlist.empty()) return;
+  // The rows of the list, or why not (in the log): a read that failed is no list without rows.
+  auto opened = [this](const std::string& sql) {
+    const int result = reopen(sql, " read_jobs_from a list");
+    if (result == 0) reporterror("Open Error read_jobs_from a list");
+    return result == 1;
+  };
+  if (jobnumlist.empty()) return true;
   StringList rejected;
   const StringList numbers = validjobnumbers(jobnumlist, rejected);
   for (const std::string& entry : rejected) reporterror("Not a job number: " + entry);
@@ -109,28 +115,25 @@ void TDBorder::selectordersfromalist(const StringList& jobnumlist, const std::st
     }
     if (!additional.empty()) sql += " and (" + additional.sql(cds) + ")";
   }
-  if (reopen(sql, " read_jobs_from a list") == 0) reporterror("Open Error read_jobs_from a list");
+  return opened(sql);
 }
 
-void TDBorder::selectorderidsfromalist(const StringList& orderidlist, const std::string& userid) {
-  if (orderidlist.empty()) {
-    if (reopen("select * from orders where 1>1", " read_jobs_from a list") == 0)
-      reporterror("Open Error read_jobs_from a list");
-    return;
-  }
+bool TDBorder::selectorderidsfromalist(const StringList& orderidlist, const std::string& userid) {
+  // The rows of the list, or why not (in the log): a read that failed is no list without rows.
+  auto opened = [this](const std::string& sql) {
+    const int result = reopen(sql, " read_jobs_from a list");
+    if (result == 0) reporterror("Open Error read_jobs_from a list");
+    return result == 1;
+  };
+  if (orderidlist.empty()) return opened("select * from orders where 1>1");
   std::unique_ptr<tlookuplist> lookup = makelookuptable(userid, orderidlist);
   if (lookup) {
     const std::string& t = lookup->name();
-    if (reopen("select orders.* from orders JOIN " + t + " ON orders.orderid = " + t + ".LookID",
-               " read_jobs_from a list") == 0)
-      reporterror("Open Error read_jobs_from a list");
-    return;
+    return opened("select orders.* from orders JOIN " + t + " ON orders.orderid = " + t + ".LookID");
   }
   StringList literals;
   for (const std::string& id : orderidlist) literals.push_back(literal(id));
-  if (reopen("select * from orders where `orderid` in (" + joindelimited(literals, ',') + ")",
-             " read_jobs_from a list") == 0)
-    reporterror("Open Error read_jobs_from a list");
+  return opened("select * from orders where `orderid` in (" + joindelimited(literals, ',') + ")");
 }
 
 void TDBorder::selectorderidsfromastr(const StringList& orderids, const std::string&) {

@@ -107,20 +107,22 @@ std::string TDBTrace::readtracedata(const std::string& reqkey) {
   });
 }
 
-void TDBTrace::reopenladder(const std::string& sql, const std::string& failure) {
+bool TDBTrace::reopenladder(const std::string& sql, const std::string& failure) {
   if (!cds || !pds) {
     reporterror("Error no dataset bound" + failure);
-    return;
+    return false;
   }
   try {
     applybeforeselection(*this);
     pds->closecds(*cds);
     pds->setsql(sql);
     reporterror(pds->currentsql());
-    if (!pds->opencds(*cds)) reporterror("Open Error" + failure);
+    if (pds->opencds(*cds)) return true;
+    reporterror("Open Error" + failure);
   } catch (const std::exception& e) {
     reporterror(std::string("Error ") + e.what() + failure);
   }
+  return false;
 }
 
 void TDBTrace::reopendirect(const std::string& sql, std::string& letter) {
@@ -145,21 +147,18 @@ void TDBTrace::reopendirect(const std::string& sql, std::string& letter) {
   letter = "M";
 }
 
-void TDBTrace::readtraceorderidsfromalist(const StringList& orderlist, const std::string& userid) {
-  if (orderlist.empty()) {
-    reopenladder("select * from trace where `orderid` = " + sqlliteral(cds, "1"), " read_trace_from orderid list");
-    return;
-  }
+bool TDBTrace::readtraceorderidsfromalist(const StringList& orderlist, const std::string& userid) {
+  if (orderlist.empty())
+    return reopenladder("select * from trace where `orderid` = " + sqlliteral(cds, "1"), " read_trace_from orderid list");
   std::string why;
   std::unique_ptr<tlookuplist> lookup = tlookuplist::make(userid, orderlist, false, why);
   if (!lookup) {
     reporterror(why);
-    readtraceorderidsfromastr(orderlist, userid);
-    return;
+    return readtraceorderidsfromastr(orderlist, userid);
   }
   const std::string& t = lookup->name();
-  reopenladder("select trace.* from trace JOIN " + t + " ON trace.orderid = " + t + ".LookID",
-               " read_trace_from orderid list");
+  return reopenladder("select trace.* from trace JOIN " + t + " ON trace.orderid = " + t + ".LookID",
+                      " read_trace_from orderid list");
 }
 
 void TDBTrace::readtracesromalist(const StringList& jobnumlist, const std::string& userid) {
@@ -183,14 +182,14 @@ void TDBTrace::readtracesromalist(const StringList& jobnumlist, const std::strin
                " read_trace_from orderid list");
 }
 
-void TDBTrace::readtraceorderidsfromastr(const StringList& orderids, const std::string&) {
+bool TDBTrace::readtraceorderidsfromastr(const StringList& orderids, const std::string&) {
   std::string sql = "select * from trace where 1>1";
   if (!orderids.empty()) {
     StringList literals;
     for (const std::string& id : orderids) literals.push_back(sqlliteral(cds, id));
     sql = "select * from trace where `orderid` in (" + joindelimited(literals, ',') + ")";
   }
-  reopenladder(sql, " read_trace_from order string");
+  return reopenladder(sql, " read_trace_from order string");
 }
 
 int TDBTrace::readtraces(int64_t startjobnum, int64_t endjobnum, int64_t limit) {

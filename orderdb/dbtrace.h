@@ -52,8 +52,10 @@ class TDBTrace : public tdbkeyedtable {
   void updatetrace(const std::string& orderid, int32_t jobnum, const std::string& tracedata);
   std::string readtracedata(const std::string& reqkey);
 
-  void readtraceorderidsfromalist(const StringList& orderlist, const std::string& userid);
-  void readtraceorderidsfromastr(const StringList& orderids, const std::string& userid);
+  // The traces of the order keys: true when the rows were read (none,
+  // maybe), false, reported, when the selection could not be made.
+  [[nodiscard]] bool readtraceorderidsfromalist(const StringList& orderlist, const std::string& userid);
+  [[nodiscard]] bool readtraceorderidsfromastr(const StringList& orderids, const std::string& userid);
   // Entries that are not whole numbers are reported and left out.
   void readtracesromalist(const StringList& jobnumlist, const std::string& userid);
   int readtraces(int64_t startjobnum, int64_t endjobnum, int64_t limit);
@@ -67,8 +69,8 @@ class TDBTrace : public tdbkeyedtable {
 
  private:
   void writerow();
-  // Reopens the dataset through the wrapper (reconnect ladder).
-  void reopenladder(const std::string& sql, const std::string& failure);
+  // Reopens the dataset through the wrapper (reconnect ladder); true when it opened.
+  bool reopenladder(const std::string& sql, const std::string& failure);
   // Reopens directly, without the ladder; `letter` follows the steps.
   void reopendirect(const std::string& sql, std::string& letter);
 };

@@ -131,7 +131,11 @@ void TDBTray::Recreate() {
   if (!m || !m->ordertable()) return;
   TDBTray& tray = m->traytable() ? *m->traytable() : *this;
   TDBorder& order = *m->ordertable();
-  m->ReadCurrentOrders();
+  if (const std::string notread = m->ReadCurrentOrders(); !notread.empty()) {
+    tray.reporterror("Recreate: the trays are kept, the live orders could not be read: " + notread);
+    tray.seterror(dberrread);
+    return;
+  }
   std::vector<std::pair<std::string, std::string>> trays;  // in the order found
   auto held = [&trays](const std::string& tray) {
     for (const auto& t : trays)

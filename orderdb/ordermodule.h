@@ -45,7 +45,8 @@ class tordermodule {
   virtual void setdbconnected(bool value) = 0;
   virtual int64_t findnextautonum(const std::string& puserAccount, const std::string& pJobReference,
                                   bool forcemaximum) = 0;
-  virtual std::string ReadCurrentOrders() = 0;
+  // "" when the orders were read (none, maybe), else why not.
+  [[nodiscard]] virtual std::string ReadCurrentOrders() = 0;
   virtual TClientDataSet& ordersdataset() = 0;
   // Null while the module has not made them.
   virtual TDBorder* ordertable() = 0;

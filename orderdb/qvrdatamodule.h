@@ -35,6 +35,7 @@
 #include "platform/db/dbx.h"
 #include "platform/db/provider.h"
 #include "platform/db/zeos.h"
+#include "recordtables/readanswer.h"
 
 namespace brevanth {
 
@@ -242,17 +243,20 @@ class TQVRDataModule final : public tordermodule {
                                           const std::string& failurenote, const tdaystep& before);
 
   // --- read requests (qvrdatamodule_reads.cpp): each reloads the orders
-  // dataset with one selection; values become escaped literals ---
+  // dataset with one selection; values become escaped literals. Those that
+  // answer a text answer "" when the orders were read (none, maybe), else
+  // why not ("Orders not read: ..."), which DBOrder's log gets too ---
   // Customer numbers in `cusnolist` restrict the accounts (none: every account).
-  std::string ReadCompletedOrders(bool fullmode, const std::string& enddate, int xdays, const StringList& cusnolist);
-  std::string ReadCurrentOrders() override;
-  std::string ReadCurrentOrdersPastStatus(int JobStatus);
-  std::string ReadCurrentOrderstatus();
-  std::string ReadCurrentOrdersinatray(int Maxlength);
-  std::string ReadRecentOrders(int days);
+  [[nodiscard]] std::string ReadCompletedOrders(bool fullmode, const std::string& enddate, int xdays,
+                                                const StringList& cusnolist);
+  [[nodiscard]] std::string ReadCurrentOrders() override;
+  [[nodiscard]] std::string ReadCurrentOrdersPastStatus(int JobStatus);
+  [[nodiscard]] std::string ReadCurrentOrderstatus();
+  [[nodiscard]] std::string ReadCurrentOrdersinatray(int Maxlength);
+  [[nodiscard]] std::string ReadRecentOrders(int days);
   // `alimit` above 0 keeps the first 100 orders. A text that is no ddmmyy
-  // day is reported and leaves the orders dataset empty.
-  std::string ReadOrdersenteredonaday(const std::string& addmmyy, int alimit);
+  // day is reported, leaves the orders dataset empty and is not read.
+  [[nodiscard]] std::string ReadOrdersenteredonaday(const std::string& addmmyy, int alimit);
   void Readjob(const std::string& Jobid, const std::string& asource);
   void ReadAlljobs(int aLimit);
   void Readjobheaders(const std::string& useraccount);
@@ -273,19 +277,26 @@ class TQVRDataModule final : public tordermodule {
                                  const std::string& UserAccount, const std::string& Userstr);
   [[nodiscard]] std::string ReadCompletedordersandjobs(const std::string& ayymmdd, const std::string& UserAccount,
                                          const std::string& CurrentOrderId, const std::string& Userstr);
-  [[nodiscard]] bool ReadOrdersandJobsfromalist(const StringList& olist, const std::string& userstr);
-  [[nodiscard]] bool ReadOrdersandJobsByJobNumFromalist(const StringList& olist, const std::string& userstr);
-  [[nodiscard]] bool ReadOrderIDsandJobsfromalist(const StringList& olist, const std::string& userstr);
-  std::string Readjobsforloadedorders(const std::string& userstr);
-  std::string Readjobnumbersforloadedorders(const std::string& userstr);
-  std::string Readtracesforloadedorders(const std::string& userstr);
-  std::string Readtracesfortoday(const std::string& userstr);
+  // Orders by job numbers or order keys, then their jobs: found when jobs
+  // were loaded, none when no order or no job was there, not read when the
+  // orders or their jobs could not be read (DBOrder's log says why).
+  treadanswer ReadOrdersandJobsfromalist(const StringList& olist, const std::string& userstr);
+  treadanswer ReadOrdersandJobsByJobNumFromalist(const StringList& olist, const std::string& userstr);
+  treadanswer ReadOrderIDsandJobsfromalist(const StringList& olist, const std::string& userstr);
+  // The jobs of the loaded orders: "" when read, else why not.
+  [[nodiscard]] std::string Readjobsforloadedorders(const std::string& userstr);
+  [[nodiscard]] std::string Readjobnumbersforloadedorders(const std::string& userstr);
+  // The traces of the loaded orders (all, or those of today): "" when
+  // read, else why not.
+  [[nodiscard]] std::string Readtracesforloadedorders(const std::string& userstr);
+  [[nodiscard]] std::string Readtracesfortoday(const std::string& userstr);
   // The order of one job number; false when the orders could not be read
   // (DBOrder's log says why), true when read, whether or not it was found.
   [[nodiscard]] bool ReadJobnum(int64_t Jobnum);
   [[nodiscard]] std::string readordersinatray();
-  // A negative limit reads the whole day (the end of the range is the day's last order).
-  std::string FindOrdernumberrange(const std::string& fromddmmyy, const std::string& toddmmyy, int64_t& startno,
+  // A negative limit reads the whole day (the end of the range is the day's
+  // last order). "" when both days were read, else why not.
+  [[nodiscard]] std::string FindOrdernumberrange(const std::string& fromddmmyy, const std::string& toddmmyy, int64_t& startno,
                                    int64_t& endno);
   void findsuppliers();
 
@@ -336,16 +347,18 @@ class TQVRDataModule final : public tordermodule {
   struct OrdersRead;
   // 1 opened, 0 not opened (or not connected), -1 raised.
   int readorders(const OrdersRead& r);
+  // readorders as a read request answers: "" when read, else why not.
+  std::string ordersread(const OrdersRead& r);
   // Reloads the orders dataset with `sql`: "" when it opened, else why not.
   std::string selectorders(const std::string& sql);
   std::string ordersandjobs(const std::string& sql, const std::string& userstr);
   void readfirst(const std::string& sql, bool testopen);
   // Walks the loaded orders into their key and job-number lists; the count.
   int walkloadedorders(bool escapeids, bool todayonly);
-  void readtracesforloaded(const std::string& userstr, bool todayonly);
-  // Orders by job numbers or order keys, then their jobs; true when jobs were loaded.
-  [[nodiscard]] bool ordersthenjobs(const StringList& olist, const std::string& userstr, bool byorderids,
-                                    bool byjobnumbers);
+  std::string readtracesforloaded(const std::string& userstr, bool todayonly);
+  // Orders by job numbers or order keys, then their jobs.
+  treadanswer ordersthenjobs(const StringList& olist, const std::string& userstr, bool byorderids,
+                             bool byjobnumbers);
 
   std::string InitialCommandtext;
   bool Alljobsmode = false;

@@ -258,10 +258,14 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
     const std::string orderid = item(lines, k + 2);
     if (keyofaccount(orderid, item(lines, k + 3))) ids.push_back(orderid);
   }
-  // False is the usual answer for orders not yet stored. Orders that could
-  // not be read leave the dataset without rows: each find below then fails
-  // as a search that could not be made, and its order is skipped.
-  (void)ReadOrderIDsandJobsfromalist(ids, "Import");
+  // None is the usual answer for orders not yet stored. Rows that could not
+  // be read are no word on which orders are there: nothing is imported, and
+  // the same file imports them all once the server answers.
+  if (ReadOrderIDsandJobsfromalist(ids, "Import") == treadanswer::notread) {
+    reporterror("Import: no order imported: the orders could not be read: " +
+                (DBOrder ? DBOrder->Lasterror : std::string()));
+    return;
+  }
 
   TDBorder& order = *DBOrder;
   TDBJobs& jobs = *DBJobs;
@@ -303,9 +307,10 @@ void TQVRDataModule::ReadfromImportfile(const std::string& Importfilename, bool 
 
     jobs.cleardbjobs();
     const jobblocks& b = r.blocks;
-    const bool jobread = jobs.readjobdataviaSQL(orderid);
-    const bool jobexists = jobread && jobs.jobsrec.OrderId == orderid;
-    const bool jobunknown = !jobread && jobs.searchfailed;
+    // A row that could not be looked for is neither updated nor added.
+    const treadanswer jobread = jobs.readjobdataviaSQL(orderid);
+    const bool jobexists = jobread == treadanswer::found && jobs.jobsrec.OrderId == orderid;
+    const bool jobunknown = !readcame(jobread);
 
     const pricetotals t = totalsofpricelines(b.pricedata);
     o.Totallist = t.list;

@@ -51,6 +51,14 @@ std::string notreadreason(const QVRDatasetdefn& wrapper) {
 
 }  // namespace
 
+std::string TQVRDataModule::ordersread(const OrdersRead& r) {
+  const int opened = readorders(r);
+  if (opened == 1) return std::string();
+  const std::string why = "Orders not read: " + (opened < 0 ? r.failure : notreadreason(*QVROrderds));
+  if (DBOrder) DBOrder->reporterror(why);
+  return why;
+}
+
 int TQVRDataModule::readorders(const OrdersRead& r) {
   if (r.check == OrdersRead::guard::connected && !dbconnected()) return 0;
   if (r.check == OrdersRead::guard::canconnect && !canconnect()) return 0;
@@ -106,8 +114,7 @@ std::string TQVRDataModule::ReadCompletedOrders(bool, const std::string& enddate
   r.suffix = " connecting to the database(read completed)";
   r.check = OrdersRead::guard::canconnect;
   r.onsuccess = [this] { JobHeadersread = false; };
-  readorders(r);
-  return std::string();
+  return ordersread(r);
 }
 
 std::string TQVRDataModule::ReadCurrentOrders() {
@@ -118,8 +125,7 @@ std::string TQVRDataModule::ReadCurrentOrders() {
   r.failure = "Open Error connecting to the database(read currentorders)";
   r.suffix = " connecting to the database(read currentorders)";
   r.onsuccess = [this] { JobHeadersread = false; };
-  readorders(r);
-  return std::string();
+  return ordersread(r);
 }
 
 std::string TQVRDataModule::ReadCurrentOrdersPastStatus(int JobStatus) {
@@ -131,8 +137,7 @@ std::string TQVRDataModule::ReadCurrentOrdersPastStatus(int JobStatus) {
   r.failure = "Open Error connecting to the database(read currentorders)";
   r.suffix = " connecting to the database(read currentorders)";
   r.onsuccess = [this] { JobHeadersread = false; };
-  readorders(r);
-  return std::string();
+  return ordersread(r);
 }
 
 std::string TQVRDataModule::ReadCurrentOrderstatus() {
@@ -142,8 +147,7 @@ std::string TQVRDataModule::ReadCurrentOrderstatus() {
   r.failure = "Open Error connecting to the database(read currentorderstatus)";
   r.suffix = " connecting to the database(read currentorderstatus)";
   r.onsuccess = [this] { JobHeadersread = false; };
-  readorders(r);
-  return std::string();
+  return ordersread(r);
 }
 
 std::string TQVRDataModule::ReadCurrentOrdersinatray(int Maxlength) {
@@ -155,8 +159,7 @@ std::string TQVRDataModule::ReadCurrentOrdersinatray(int Maxlength) {
   r.suffix = " connecting to the database(read currentorders)";
   r.cleardetails = false;
   r.onsuccess = [this] { JobHeadersread = false; };
-  readorders(r);
-  return std::string();
+  return ordersread(r);
 }
 
 std::string TQVRDataModule::ReadRecentOrders(int days) {
@@ -170,8 +173,7 @@ std::string TQVRDataModule::ReadRecentOrders(int days) {
   r.failure = "Open Error connecting to the database(read recent)";
   r.suffix = " connecting to the database(read recent)";
   r.onsuccess = [this] { JobHeadersread = false; };
-  readorders(r);
-  return std::string();
+  return ordersread(r);
 }
 
 std::string TQVRDataModule::ReadOrdersenteredonaday(const std::string& addmmyy, int alimit) {
@@ -180,7 +182,7 @@ std::string TQVRDataModule::ReadOrdersenteredonaday(const std::string& addmmyy, 
     // Nothing of another day may pass for this one's orders.
     reporterror("Read Completed: not a day (ddmmyy): " + addmmyy);
     closecds();
-    return std::string();
+    return "Orders not read: not a day (ddmmyy): " + addmmyy;
   }
   const std::string E = daytext(day);
   auto lit = [this](const std::string& v) { return sqlliteral(&cdsTarvemond, v); };
@@ -193,8 +195,7 @@ std::string TQVRDataModule::ReadOrdersenteredonaday(const std::string& addmmyy, 
   r.failure = "Error connecting to the database(read completed)";
   r.suffix = " connecting to the database(read completed)";
   r.onsuccess = [this] { JobHeadersread = false; };
-  readorders(r);
-  return std::string();
+  return ordersread(r);
 }
 
 void TQVRDataModule::Readjob(const std::string& Jobid, const std::string& asource) {
@@ -377,30 +378,29 @@ std::string TQVRDataModule::ReadCompletedordersandjobs(const std::string& ayymmd
   return ordersandjobs(MakeSQLStr(true) + " WHERE " + where, Userstr);
 }
 
-bool TQVRDataModule::ordersthenjobs(const StringList& olist, const std::string& userstr, bool byorderids,
-                                    bool byjobnumbers) {
-  if (!DBOrder) return false;
-  if (byorderids)
-    DBOrder->selectorderidsfromalist(olist, userstr);
-  else
-    DBOrder->selectordersfromalist(olist, userstr);
-  if (DBOrder->numberofrecords() == 0) return false;
-  if (byjobnumbers)
-    Readjobnumbersforloadedorders(userstr);
-  else
-    Readjobsforloadedorders(userstr);
-  return DBJobs && DBJobs->numberofrecords() > 0;
+treadanswer TQVRDataModule::ordersthenjobs(const StringList& olist, const std::string& userstr, bool byorderids,
+                                           bool byjobnumbers) {
+  if (!DBOrder) return treadanswer::notread;
+  if (olist.empty()) return treadanswer::none;
+  const bool read = byorderids ? DBOrder->selectorderidsfromalist(olist, userstr)
+                               : DBOrder->selectordersfromalist(olist, userstr);
+  if (!read) return treadanswer::notread;
+  if (DBOrder->numberofrecords() == 0) return treadanswer::none;
+  const std::string failed =
+      byjobnumbers ? Readjobnumbersforloadedorders(userstr) : Readjobsforloadedorders(userstr);
+  if (!failed.empty()) return treadanswer::notread;
+  return DBJobs && DBJobs->numberofrecords() > 0 ? treadanswer::found : treadanswer::none;
 }
 
-bool TQVRDataModule::ReadOrdersandJobsfromalist(const StringList& olist, const std::string& userstr) {
+treadanswer TQVRDataModule::ReadOrdersandJobsfromalist(const StringList& olist, const std::string& userstr) {
   return ordersthenjobs(olist, userstr, false, false);
 }
 
-bool TQVRDataModule::ReadOrdersandJobsByJobNumFromalist(const StringList& olist, const std::string& userstr) {
+treadanswer TQVRDataModule::ReadOrdersandJobsByJobNumFromalist(const StringList& olist, const std::string& userstr) {
   return ordersthenjobs(olist, userstr, false, true);
 }
 
-bool TQVRDataModule::ReadOrderIDsandJobsfromalist(const StringList& olist, const std::string& userstr) {
+treadanswer TQVRDataModule::ReadOrderIDsandJobsfromalist(const StringList& olist, const std::string& userstr) {
   return ordersthenjobs(olist, userstr, true, false);
 }
 
@@ -450,32 +450,37 @@ std::string TQVRDataModule::Readjobnumbersforloadedorders(const std::string& use
   if (!DBOrder || !DBJobs) return std::string();
   const int n = DBOrder->numberofrecords();
   walkloadedorders(false, false);
-  if (n < SmallSearchlimit)
-    DBJobs->readjobnumsfromastr(DBOrder->lastloadedjobnumlist, userstr);
-  else
-    DBJobs->readjobsfromalist(DBOrder->lastloadedjobnumlist, userstr);
-  return std::string();
+  const bool read = n < SmallSearchlimit ? DBJobs->readjobnumsfromastr(DBOrder->lastloadedjobnumlist, userstr)
+                                         : DBJobs->readjobsfromalist(DBOrder->lastloadedjobnumlist, userstr);
+  // The orders came without their jobs: never "no jobs".
+  if (read) return std::string();
+  const std::string why =
+      "Jobs not read: " + (DBJobs->SQLds && !DBJobs->SQLds->lastfailedstep.empty() ? DBJobs->SQLds->lastfailedstep
+                                                                                 : DBJobs->ppreporterror);
+  DBOrder->reporterror(why);
+  return why;
 }
 
-void TQVRDataModule::readtracesforloaded(const std::string& userstr, bool todayonly) {
-  if (!DBOrder || !DBTrace) return;
+std::string TQVRDataModule::readtracesforloaded(const std::string& userstr, bool todayonly) {
+  if (!DBOrder || !DBTrace) return std::string();
   const int loaded = DBOrder->numberofrecords();
   const int counted = walkloadedorders(true, todayonly);
-  if ((todayonly ? counted : loaded) < SmallSearchlimit)
-    DBTrace->readtraceorderidsfromastr(DBOrder->lastloadedorderidlist, userstr);
-  else
-    DBTrace->readtraceorderidsfromalist(DBOrder->lastloadedorderidlist, userstr);
+  const bool read = (todayonly ? counted : loaded) < SmallSearchlimit
+                        ? DBTrace->readtraceorderidsfromastr(DBOrder->lastloadedorderidlist, userstr)
+                        : DBTrace->readtraceorderidsfromalist(DBOrder->lastloadedorderidlist, userstr);
+  // The orders came without their traces: never "no traces".
+  if (read) return std::string();
+  const std::string why =
+      "Traces not read: " + (DBTrace->pds ? notreadreason(*DBTrace->pds) : std::string("no dataset bound"));
+  DBOrder->reporterror(why);
+  return why;
 }
 
 std::string TQVRDataModule::Readtracesforloadedorders(const std::string& userstr) {
-  readtracesforloaded(userstr, false);
-  return std::string();
+  return readtracesforloaded(userstr, false);
 }
 
-std::string TQVRDataModule::Readtracesfortoday(const std::string& userstr) {
-  readtracesforloaded(userstr, true);
-  return std::string();
-}
+std::string TQVRDataModule::Readtracesfortoday(const std::string& userstr) { return readtracesforloaded(userstr, true); }
 
 bool TQVRDataModule::ReadJobnum(int64_t Jobnum) {
   const std::string failed = selectorders("select * from orders where `AutoJobNum` = " + int64tostrsafe(Jobnum));
@@ -494,14 +499,15 @@ std::string TQVRDataModule::FindOrdernumberrange(const std::string& fromddmmyy, 
                                                  int64_t& startno, int64_t& endno) {
   if (!DBOrder) return std::string();
   TDBorder& o = *DBOrder;
-  ReadOrdersenteredonaday(fromddmmyy, 10);
+  // A day not read has no range: its numbers would be another read's.
+  if (std::string failed = ReadOrdersenteredonaday(fromddmmyy, 10); !failed.empty()) return failed;
   if (o.numberofrecords() > 0) {
     o.firstrecord();
     o.readrecord();
     if (o.pp) startno = o.orderrec.AutoJobnum;
   }
   // The end of the range is the day's last order, however many the day has.
-  ReadOrdersenteredonaday(toddmmyy, -1);
+  if (std::string failed = ReadOrdersenteredonaday(toddmmyy, -1); !failed.empty()) return failed;
   if (o.numberofrecords() > 0) {
     o.lastrecord();
     o.readrecord();

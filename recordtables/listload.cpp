@@ -10,12 +10,12 @@ namespace brevanth {
 
 namespace {
 
-bool loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vector<std::string>& values,
-                const std::string& userid, bool partial) {
+treadanswer loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vector<std::string>& values,
+                       const std::string& userid, bool partial) {
   std::string table = jarimpl::quoteident(t.tablename), column = jarimpl::quoteident(fieldname);
   if (table.empty() || column.empty() || !t.mysqldb) {
     jarimpl::sqlerror(t, 17, "SQL Error invalid name " + t.tablename + "." + fieldname);
-    return false;
+    return treadanswer::notread;
   }
   const std::string none = "select * from " + table + " where 1>1";
   bool read = false;
@@ -44,25 +44,26 @@ bool loadlisted(tmysqljartable& t, const std::string& fieldname, const std::vect
     // Rows that cannot be ordered by their first column (one no index
     // takes) keep the server's order: they are all loaded either way.
   }
-  // None found leaves the table on no rows. Should that read fail too, the
-  // answer is false all the same and the rows stale, so a find reads them.
+  // None found leaves the table on no rows; the answer is the list's read
+  // all the same.
   if (!found && !values.empty()) {
     (void)t.runsql(none);
     // No rows then, but not the list's answer: the rows stay stale.
     if (!read) jarimpl::setreadfailed(t);
   }
-  return found;
+  if (!read) return treadanswer::notread;
+  return found ? treadanswer::found : treadanswer::none;
 }
 
 }  // namespace
 
-bool loadfromlist(tmysqljartable& table, const std::string& fieldname, const std::vector<std::string>& values,
-                  const std::string& userid) {
+treadanswer loadfromlist(tmysqljartable& table, const std::string& fieldname,
+                         const std::vector<std::string>& values, const std::string& userid) {
   return loadlisted(table, fieldname, values, userid, false);
 }
 
-bool loadfrompartlist(tmysqljartable& table, const std::string& fieldname, const std::vector<std::string>& values,
-                      const std::string& userid) {
+treadanswer loadfrompartlist(tmysqljartable& table, const std::string& fieldname,
+                             const std::vector<std::string>& values, const std::string& userid) {
   return loadlisted(table, fieldname, values, userid, true);
 }
 

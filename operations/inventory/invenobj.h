@@ -156,12 +156,14 @@ class tInvenObj : public tzybusinessobject {
   bool recentlyread() const;
   std::string findtxmess(char32_t txtype) const;
   // Makes invencode the current item, creating its row (and its product's
-  // default row) when missing. False, named in the open log, when the
-  // item's rows could not be read or a new row not added (the item is then
-  // not added either): what it answers for is then unknown. Each row it
-  // adds is stored at once, on its own, and named in itemsadded.
-  bool readinvenheader(std::string prodcode, const std::string& subdescrip, const std::string& invencode,
-                       const std::string& proddescrip, int32_t tomatchlength);
+  // default row) when missing: found when the item is current. None when
+  // it is not there and its product's default row does not name it (it is
+  // not made). Not read, named in the open log, when the item's rows could
+  // not be read or a new row not added (the item is then not added either):
+  // what it answers for is then unknown. Each row it adds is stored at
+  // once, on its own, and named in itemsadded.
+  treadanswer readinvenheader(std::string prodcode, const std::string& subdescrip, const std::string& invencode,
+                              const std::string& proddescrip, int32_t tomatchlength);
   bool readinvheader(const std::string& code);
   bool readinvheaderforcode(const std::string& code);
   bool readinvheaderforlenscode(const std::string& code) { return readinvheaderforcode("L-" + code); }
@@ -310,7 +312,8 @@ class tInvenObj : public tzybusinessobject {
                     const std::string& power, const std::string& add, const std::string& cyl,
                     const std::string& axis);
   bool loadmatchopc(const std::string& prefix);
-  bool loadopcrecordsfromlist(const StringList& codes);
+  // The OPC rows of `codes`, as the list load answers (none for no codes).
+  treadanswer loadopcrecordsfromlist(const StringList& codes);
   void deleteopcrecordsinlist(const StringList& codes);
 
   // ---- OPC files (invenobj_opcfiles.cpp) ----

@@ -33,10 +33,11 @@ void flushfirst(tzyinvheader& h) {
 
 }  // namespace
 
-bool tInvenObj::readinvenheader(std::string prodcode, const std::string& subdescrip, const std::string& invencode,
-                                const std::string& proddescrip, int32_t tomatchlength) {
+treadanswer tInvenObj::readinvenheader(std::string prodcode, const std::string& subdescrip,
+                                       const std::string& invencode, const std::string& proddescrip,
+                                       int32_t tomatchlength) {
   tzyinvheader* hp = zyinvheaderobj();
-  if (!hp) return false;
+  if (!hp) return treadanswer::notread;
   tzyinvheader& h = *hp;
   // An item row not stored is added again at the item's next read.
   auto notadded = [&](const std::string& code) {
@@ -62,7 +63,7 @@ bool tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
   }
   if (!found) {
     if (h.UpdatesPending() && !IgnorePendingUpdates) flushfirst(h);
-    if (!loaded(Utf8Left(invencode, static_cast<size_t>(std::max(tomatchlength, 0))))) return false;
+    if (!loaded(Utf8Left(invencode, static_cast<size_t>(std::max(tomatchlength, 0))))) return treadanswer::notread;
     if (++loadcount > kLoadsBeforePause) {
       std::this_thread::sleep_for(kLoadPause);
       loadcount = 0;
@@ -83,7 +84,7 @@ bool tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
     if (prodcode.empty() && sameprefixignorecase(invencode.substr(0, 2), "L-") && invencode.size() > kLensTail + 2)
       prodcode = invencode.substr(2, invencode.size() - kLensTail - 2);
     if (Defaultvalues.code != prodcode) {
-      if (!loaded(prodcode)) return false;
+      if (!loaded(prodcode)) return treadanswer::notread;
       h.cleardata();
       h.d.code = prodcode;
       if (h.getself()) {
@@ -102,54 +103,57 @@ bool tInvenObj::readinvenheader(std::string prodcode, const std::string& subdesc
           if (!h.adddata()) {
             notadded(prodcode);
             Defaultvalues = invheaderdefn{};
-            return false;
+            return treadanswer::notread;
           }
           itemsadded.push_back(prodcode);
         }
       }
-      if (!loaded(invencode)) return false;
+      if (!loaded(invencode)) return treadanswer::notread;
     }
     const bool belongs = !Defaultvalues.code.empty() &&
                          (sameprefixignorecase(Defaultvalues.code, invencode) ||
                           sameprefixignorecase(invencode.substr(0, 2) + Defaultvalues.code, invencode));
-    if (belongs) {
-      const invheaderdefn& dv = Defaultvalues;
-      h.d.code = uppercasestr(invencode);
-      h.d.description = dv.description + " " + subdescrip;
-      if (Minuscylformat && sameprefixignorecase(invencode.substr(0, 2), "L-"))
-        h.d.description = MakeMinusCyldescrip(h.d.description, invencode);
-      h.d.category = dv.category;
-      h.d.packqty = dv.packqty;
-      h.d.packunit = dv.packunit;
-      h.d.reordermethod = dv.reordermethod;
-      h.d.Supplier1 = dv.Supplier1;
-      h.d.Supplier1lead = dv.Supplier1lead;
-      h.d.Supplier1cost = dv.Supplier1cost;
-      h.d.Supplier1lastcost = dv.Supplier1lastcost;
-      h.d.Supplier2 = dv.Supplier2;
-      h.d.Supplier2lead = dv.Supplier2lead;
-      h.d.Supplier2cost = dv.Supplier2cost;
-      h.d.Supplier2lastcost = dv.Supplier2lastcost;
-      h.d.Bin = dv.Bin;
-      h.d.Maxlevel = dv.Maxlevel;
-      h.d.Overstockbin = dv.Overstockbin;
-      h.d.currlevel = 0;
-      h.d.available = 0;
-      h.d.safetylevel = -1;
-      h.d.triggerlevel = -1;
-      h.d.minorderqty = -1;
-      h.d.CalcAveragecost = 0;
-      h.d.Overstocklevel = 0;
-      h.d.Picklevel = 0;
-      if (!h.adddata()) {
-        notadded(h.d.code);
-        return false;
-      }
-      itemsadded.push_back(h.d.code);
+    if (!belongs) {
+      // No row, and none made: the item is not current.
+      lastreadtime = Now();
+      return treadanswer::none;
     }
+    const invheaderdefn& dv = Defaultvalues;
+    h.d.code = uppercasestr(invencode);
+    h.d.description = dv.description + " " + subdescrip;
+    if (Minuscylformat && sameprefixignorecase(invencode.substr(0, 2), "L-"))
+      h.d.description = MakeMinusCyldescrip(h.d.description, invencode);
+    h.d.category = dv.category;
+    h.d.packqty = dv.packqty;
+    h.d.packunit = dv.packunit;
+    h.d.reordermethod = dv.reordermethod;
+    h.d.Supplier1 = dv.Supplier1;
+    h.d.Supplier1lead = dv.Supplier1lead;
+    h.d.Supplier1cost = dv.Supplier1cost;
+    h.d.Supplier1lastcost = dv.Supplier1lastcost;
+    h.d.Supplier2 = dv.Supplier2;
+    h.d.Supplier2lead = dv.Supplier2lead;
+    h.d.Supplier2cost = dv.Supplier2cost;
+    h.d.Supplier2lastcost = dv.Supplier2lastcost;
+    h.d.Bin = dv.Bin;
+    h.d.Maxlevel = dv.Maxlevel;
+    h.d.Overstockbin = dv.Overstockbin;
+    h.d.currlevel = 0;
+    h.d.available = 0;
+    h.d.safetylevel = -1;
+    h.d.triggerlevel = -1;
+    h.d.minorderqty = -1;
+    h.d.CalcAveragecost = 0;
+    h.d.Overstocklevel = 0;
+    h.d.Picklevel = 0;
+    if (!h.adddata()) {
+      notadded(h.d.code);
+      return treadanswer::notread;
+    }
+    itemsadded.push_back(h.d.code);
   }
   lastreadtime = Now();
-  return true;
+  return treadanswer::found;
 }
 
 bool tInvenObj::runheadersql(const std::string& sql, bool open) {

@@ -39,7 +39,8 @@ std::string itempattern(const std::string& code) {
 void tInvenObj::AddOPCRecord(const std::string& code, const std::string& opc, char32_t form,
                              const std::string& prodcode, const std::string& proddescrip, const std::string& source) {
   tzyinvheader* h = zyinvheaderobj();
-  if (h && !sametextignorecase(h->d.code, code) && !readinvenheader(prodcode, "", code, proddescrip, kFamilyMatch)) {
+  if (h && !sametextignorecase(h->d.code, code) &&
+      !readcame(readinvenheader(prodcode, "", code, proddescrip, kFamilyMatch))) {
     opcnotstored(code, opc);
     return;
   }
@@ -109,7 +110,7 @@ bool tInvenObj::putopcforsemifin(const std::string& opc, const std::string& prod
                                  const std::string& descrip) {
   std::string sub;
   const std::string code = MakeInvenSFcode(prodcode, dia, base, add, eye, sub);
-  if (!readinvenheader("", sub, code, descrip, kFamilyMatch)) {
+  if (!readcame(readinvenheader("", sub, code, descrip, kFamilyMatch))) {
     opcnotstored(code, opc);
     return false;
   }
@@ -159,14 +160,14 @@ bool tInvenObj::loadmatchopc(const std::string& prefix) {
   return t && runonserver(*t, "select * from `inv_opc` where `OPC` like " + zysqllikeprefix(prefix));
 }
 
-bool tInvenObj::loadopcrecordsfromlist(const StringList& codes) {
+treadanswer tInvenObj::loadopcrecordsfromlist(const StringList& codes) {
   tzyinvOPC* t = zyinvopcobj();
-  if (!t) return false;
-  if (codes.empty()) return t->clearcds();
+  if (!t) return treadanswer::notread;
+  if (codes.empty()) return t->clearcds() ? treadanswer::none : treadanswer::notread;
   try {
     return loadfromlist(*t, "OPC", codes, Operatorid);
   } catch (const std::exception&) {
-    return false;
+    return treadanswer::notread;
   }
 }
 

@@ -335,7 +335,9 @@ std::string actionname(int32_t actionid) {
 void tInvenObj::AddTxcode(int64_t& txnum, const std::string& code, const std::string& subdescrip,
                           const std::string& value, const std::string& reference, const std::string& supplier,
                           int32_t actionid, const std::string& proddescrip, const std::string& passvalue) {
-  const bool made = readinvenheader(ExtractProductcode(code), subdescrip, code, proddescrip, kFamilyMatch);
+  // An item not there and not made (its product's default row does not
+  // name it) takes its action as before: the action decides.
+  const bool made = readcame(readinvenheader(ExtractProductcode(code), subdescrip, code, proddescrip, kFamilyMatch));
   // A new item's rows are stored before its action, on their own: an action
   // that fails then leaves them, and its failure line names them.
   struct notecleared {

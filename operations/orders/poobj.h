@@ -23,6 +23,7 @@
 #include <string>
 
 #include "foundation/delimited.h"
+#include "recordtables/readanswer.h"
 #include "recordtables/zyoperations.h"
 
 namespace brevanth {
@@ -85,8 +86,9 @@ class tPOObj : public tzybusinessobject {
   std::string findfirstpo(int32_t xdays);
 
   // ---- lines and suppliers (poobj_items.cpp) ----
-  // Loads the order's lines into po_item; true when it has one.
-  bool FindItemPONum(int32_t aPONum);
+  // Loads the order's lines into po_item: found when it has one, none when
+  // it has none, not read (logged) when the lines could not be read.
+  treadanswer FindItemPONum(int32_t aPONum);
   bool Additem(int32_t aPONum, int32_t alineno, const std::string& opc, const std::string& code, int32_t aqty,
                const std::string& adescrip, const std::string& aref, const std::string& eyeid, bool aInventory,
                double acost, const std::string& abin, const std::string& trayref);
@@ -97,9 +99,10 @@ class tPOObj : public tzybusinessobject {
   bool Deleteitem(int32_t aPONum, int32_t alineno);
   std::string FindSuppliercode(const std::string& asupplierstr);
   std::string FindSuppliername(const std::string& acode);
-  // Reads the supplier into po_supplier's row record (code in any letter case).
-  // False with jarok() true: no such supplier; with it false: not read.
-  bool findsupplier(const std::string& acode);
+  // Reads the supplier into po_supplier's row record (code in any letter
+  // case): found, none (no such supplier) or not read (the error record
+  // says why).
+  treadanswer findsupplier(const std::string& acode);
   // Adds the supplier's row unless one holds the code (any letter case).
   // True when the server holds it; false, said in the log, when it could
   // not be looked up or added.
@@ -116,10 +119,13 @@ class tPOObj : public tzybusinessobject {
 
   // ---- the print file (poobj_print.cpp) ----
   // The order's lines as item texts (only those whose line number is in
-  // the filter, all when it is empty); true when the order exists.
-  bool Readpo(int32_t Ponum, StringList* poitemlist, const StringList& linenumfilter = {});
+  // the filter, all when it is empty); true when the order exists and its
+  // lines were read (none, maybe), false when it is not there or could not
+  // be read.
+  [[nodiscard]] bool Readpo(int32_t Ponum, StringList* poitemlist, const StringList& linenumfilter = {});
   // False, said in the log, when the file was not written: it could not be,
-  // or the orders that hold the job named in `posales` could not be read.
+  // or the job named in `posales` (its order, its job data or its own page)
+  // could not be read.
   [[nodiscard]] bool MakePrintfile(const poheaderdefn& aPOHeaderdata, const StringList& POItemlist, int32_t linesperpage,
                      const std::string& filename);
   void PrintPO(int32_t ponum, bool therearedeliveries) { PrintPO(ponum, StringList(), therearedeliveries); }

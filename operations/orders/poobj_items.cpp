@@ -58,24 +58,30 @@ void fillline(poitemdefn& d, const std::string& opc, const std::string& code, in
 
 }  // namespace
 
-bool tPOObj::FindItemPONum(int32_t aPONum) {
+treadanswer tPOObj::FindItemPONum(int32_t aPONum) {
   zydataapp* a = app();
   tzypoitem* t = a ? a->poitemobj.get() : nullptr;
-  if (!t) return false;
+  if (!t) return treadanswer::notread;
   poitemdefn key;
   key.ponum = aPONum;
   try {
     if (!runonserver(*t, "select * from " + quoteidentifier(t->tablename) + " where `PONum` = " +
-                            zysqlliteral(key.ponumasstr()) + " order by `Key1`") ||
-        t->numberofrecords() == 0 || !t->gotofirst())
-      return false;
+                            zysqlliteral(key.ponumasstr()) + " order by `Key1`")) {
+      Log("Lines not read " + zylayererror());
+      return treadanswer::notread;
+    }
+    if (t->numberofrecords() == 0) return treadanswer::none;
+    if (!t->gotofirst()) {
+      Log("Lines not read " + zylayererror());
+      return treadanswer::notread;
+    }
     t->readdata();
   } catch (const std::exception& e) {
     t->cancelupdates();
     Log(std::string("Lines not read ") + e.what());
-    return false;
+    return treadanswer::notread;
   }
-  return t->d.ponum == aPONum;
+  return t->d.ponum == aPONum ? treadanswer::found : treadanswer::none;
 }
 
 bool tPOObj::Additem(int32_t aPONum, int32_t alineno, const std::string& opc, const std::string& code, int32_t aqty,
@@ -134,16 +140,18 @@ std::string tPOObj::FindSuppliercode(const std::string& asupplierstr) {
 }
 
 std::string tPOObj::FindSuppliername(const std::string& acode) {
-  return findsupplier(acode) ? app()->posupplierobj->d.posupp_name : acode;
+  // A supplier not read shows as its code, as one not there does: a name only.
+  return findsupplier(acode) == treadanswer::found ? app()->posupplierobj->d.posupp_name : acode;
 }
 
 bool tPOObj::MakePOSupplierentry(const std::string& acode, const std::string& aname, const std::string& aquenlor) {
   zydataapp* a = app();
   tzyposupplier* s = a ? a->posupplierobj.get() : nullptr;
   if (!s) return false;
-  if (findsupplier(acode)) return true;
+  const treadanswer row = findsupplier(acode);
+  if (row == treadanswer::found) return true;
   // A look-up that could not be made is no missing supplier.
-  if (!jarok()) {
+  if (row == treadanswer::notread) {
     Log("Supplier not added " + acode + ": po_supplier could not be read " + zylayererror());
     return false;
   }
@@ -193,7 +201,7 @@ bool tPOObj::LoadItems(const StringList& anumlist) {
   if (!t) return false;
   // None found leaves no rows: no failure. Rows that could not be read are
   // the statement's before, no answer of this load.
-  if (loadfromlist(*t, "PONum", anumlist, zycurrentuser) || !t->rowsstale()) return true;
+  if (readcame(loadfromlist(*t, "PONum", anumlist, zycurrentuser))) return true;
   Log("Lines not read " + zylayererror());
   return false;
 }

@@ -135,19 +135,18 @@ bool tPOObj::AddPOHeader(int32_t aPONum, const std::string& aPOSupplier, const S
   return added;
 }
 
-bool tPOObj::findsupplier(const std::string& acode) {
+treadanswer tPOObj::findsupplier(const std::string& acode) {
   zydataapp* a = app();
   tzyposupplier* s = a ? a->posupplierobj.get() : nullptr;
-  if (!s) return false;
-  // The error record then speaks for this look-up alone: a supplier not
-  // found with jarok() true is a missing one.
+  if (!s) return treadanswer::notread;
   if (!readfromserver(*s, "select * from " + quoteidentifier(s->tablename) + " where `Code` = " + zysqlliteral(acode)))
-    return false;
+    return treadanswer::notread;
   for (bool on = s->gotofirst(); on; on = s->gotonext()) {
     s->readdata();
-    if (asciiequalnocase(s->d.posupp_code, acode)) return true;
+    if (asciiequalnocase(s->d.posupp_code, acode)) return treadanswer::found;
   }
-  return false;
+  // The rows came: a walk that stopped on a failure is no missing supplier.
+  return jarok() ? treadanswer::none : treadanswer::notread;
 }
 
 bool tPOObj::storecurrentponum(int32_t ponum) {
@@ -161,7 +160,7 @@ bool tPOObj::storecurrentponum(int32_t ponum) {
 
 int32_t tPOObj::findcurrentponum(const std::string& suppliercode, std::string& suppliername) {
   suppliername = suppliercode;
-  if (!findsupplier(suppliercode)) return -1;
+  if (findsupplier(suppliercode) != treadanswer::found) return -1;
   tzyposupplier& s = *app()->posupplierobj;
   const posupplierdefn supplier = s.d;
   int32_t n = supplier.poSupp_CurrentPONum;
@@ -176,7 +175,7 @@ int32_t tPOObj::findcurrentponum(const std::string& suppliercode, std::string& s
   if (fresh) {
     n = FindNextPONum(1);
     // The look-ups above moved the supplier table: write the supplier's row.
-    if (n <= 0 || !findsupplier(supplier.posupp_code)) return -1;
+    if (n <= 0 || findsupplier(supplier.posupp_code) != treadanswer::found) return -1;
     // A number the supplier's row does not hold is no current order: the
     // next call would give its lines another one.
     if (!storecurrentponum(n)) return -1;
@@ -192,7 +191,10 @@ int32_t tPOObj::FindCurrentPONumforSupplier(const std::string& asupplier, int32_
   nextPOline = 0;
   rmatched = -1;
   lmatched = -1;
-  if (aPOnum > 1 && FindItemPONum(aPOnum)) {
+  const treadanswer lines = aPOnum > 1 ? FindItemPONum(aPOnum) : treadanswer::none;
+  // Lines not read would number the next line 1 again, over a line there.
+  if (lines == treadanswer::notread) return -1;
+  if (lines == treadanswer::found) {
     tzypoitem& t = *app()->poitemobj;
     for (bool on = t.gotofirst(); on; on = t.gotonext()) {
       t.readdata();
@@ -221,8 +223,9 @@ int32_t tPOObj::findLastPOforSupplier(const std::string& Supplier) {
   }
   // A supplier row that could not be read or raised is no answer: the
   // caller would take its current order for raised.
-  const bool found = findsupplier(Supplier);
-  if (!found && !jarok()) return -1;
+  const treadanswer supplierrow = findsupplier(Supplier);
+  if (supplierrow == treadanswer::notread) return -1;
+  const bool found = supplierrow == treadanswer::found;
   if (found && a->posupplierobj->d.poSupp_CurrentPONum < n && !storecurrentponum(n)) return -1;
   return n;
 }

@@ -25,6 +25,7 @@
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
 #include "recordtables/currencysymbol.h"
+#include "recordtables/readanswer.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/poitem.h"
@@ -95,7 +96,12 @@ bool tPOObj::Readpo(int32_t Ponum, StringList* poitemlist, const StringList& lin
   if (!poitemlist) return false;
   poitemlist->clear();
   if (!FindHeaderPONum(Ponum)) return false;
-  if (!FindItemPONum(Ponum)) return true;
+  // Lines that could not be read are no order without lines.
+  switch (FindItemPONum(Ponum)) {
+    case treadanswer::found: break;
+    case treadanswer::none: return true;
+    case treadanswer::notread: return false;
+  }
   zydataapp* a = app();
   // The inventory of the same business database object as the order's tables.
   tInvenObj* inven = a && a->CheckInventoryOpen(OperatorID) ? dynamic_cast<tInvenObj*>(a->invenobj.get()) : nullptr;
@@ -148,8 +154,10 @@ namespace {
 
 // The first page of the print data of the order's job, for the names the
 // file holds no value under yet. Needs the order session and the main
-// database; a job that finds no order adds nothing. False, with the reason
-// in `log`, when the orders could not be read: the page would lack its job.
+// database; a job that finds no order, or an order without job data, adds
+// nothing. False, with the reason in `log`, when the order or its job data
+// could not be read, or the job's page not read back: the page would lack
+// its job.
 bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage, StringList& log) {
   const std::string text = trimstr(sales);
   if (!zyorderdata || !QVRDataModule || !QVRDataModule->DBOrder || !QVRDataModule->DBJobs ||
@@ -164,7 +172,13 @@ bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
   if (!order.findjobnum(job) || !order.pp) return true;
   order.readrecord();
   TDBJobs& jobs = *QVRDataModule->DBJobs;
-  if (!jobs.readjobdataviaSQL(order.orderrec.OrderId)) return true;
+  switch (jobs.readjobdataviaSQL(order.orderrec.OrderId)) {
+    case treadanswer::found: break;
+    case treadanswer::none: return true;
+    case treadanswer::notread:
+      log.push_back("Job " + text + " data not read: " + jobs.perrmess);
+      return false;
+  }
   makenewinprec(*zyorderdata, jobs.jobsrec.JobData);
   customerdefn customer;
   if (tzycustomer* c = zycustomerobj()) customer = c->d;
@@ -174,11 +188,13 @@ bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
   makejobprintdata(temp, order.orderrec, jobs.jobsrec, QVRDataModule->LabConfigrec, customer, linesperpage,
                    &scratch, unused);
   StringList jobpage;
-  const bool loaded = loadlistfromfile(jobpage, temp, tlistfailure::bycaller);
+  // A page not written reads as a missing file, which the loader takes for
+  // an empty list: only a page that is there and holds lines came back.
+  const bool loaded = fileexists(temp) && loadlistfromfile(jobpage, temp, tlistfailure::bycaller) && !jobpage.empty();
   erasefile(temp);
   if (!loaded) {
-    log.push_back("Job print data not read " + temp);
-    return true;
+    log.push_back("Job " + text + " print data not read back " + temp);
+    return false;
   }
   for (const std::string& line : jobpage) {
     if (line == "<NEWPAGE>") break;
@@ -219,8 +235,17 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
     out.push_back("Deliveryref=" + h.podeliverref);
     if (!h.posales.empty() && jobsread) jobsread = addjoblines(out, h.posales, perpage, joblog);
   };
+  // A supplier that could not be read is no supplier without a row: the
+  // page would lack its address.
+  bool supplierread = true;
   auto supplierblock = [&] {
-    if (!a || !findsupplier(h.posupplier)) return;
+    if (!a) return;
+    const treadanswer row = findsupplier(h.posupplier);
+    if (row == treadanswer::notread) {
+      if (supplierread) joblog.push_back("Supplier " + h.posupplier + " not read: " + zylayererror());
+      supplierread = false;
+    }
+    if (row != treadanswer::found) return;
     const posupplierdefn& s = a->posupplierobj->d;
     file.out.insert(file.out.end(),
                     {"Supplier=" + s.posupp_code, "Suppliername=" + s.posupp_name, "Supplieradd1=" + s.posupp_address1,
@@ -257,8 +282,9 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
   file.out.push_back("Lasttotalcost=" + money(totalcost));
   file.out.push_back("Filename=" + filename);
   Loglist(joblog);
-  if (!jobsread) {
-    Log("Print file not written " + filename + ": the job of its order could not be read");
+  if (!jobsread || !supplierread) {
+    Log("Print file not written " + filename + ": " +
+        (jobsread ? "its supplier could not be read" : "the job of its order could not be read"));
     return false;
   }
   if (!savelisttofile(file.out, filename)) {

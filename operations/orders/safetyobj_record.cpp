@@ -250,12 +250,12 @@ void tSafetyObj::recordorder(const StringList& safetydatalist, std::string& errm
         return false;
       }
       // A jobs row that could not be looked for is neither updated nor added.
-      const bool jobread = jobs.readjobdataviaSQL(job.OrderId);
-      if (!jobread && jobs.searchfailed) {
+      const treadanswer jobread = jobs.readjobdataviaSQL(job.OrderId);
+      if (!readcame(jobread)) {
         failure = "its job data could not be looked for: " + jobs.perrmess;
         return false;
       }
-      const bool jobexists = jobread && jobs.jobsrec.OrderId == job.OrderId;
+      const bool jobexists = jobread == treadanswer::found && jobs.jobsrec.OrderId == job.OrderId;
       job.AutoJobnum = order.orderrec.AutoJobnum;
       jobs.jobsrec = job;
       if (jobexists)

@@ -247,7 +247,7 @@ bool tzysendout::ApplySendOutExtract(tnamevaluelist& datanv, const std::vector<s
   // None found is no failure (every line is new); rows that could not be
   // read are: a merge over another statement's rows would add rows the
   // server holds and drop the changes of those it does.
-  if (!loadfromlist(*this, "Keycode", jobnumlist, zycurrentuser) && rowsstale()) {
+  if (!readcame(loadfromlist(*this, "Keycode", jobnumlist, zycurrentuser))) {
     Quicklog("Send-out extract not merged, the rows could not be read: " + zylayererror());
     return false;
   }

@@ -158,8 +158,12 @@ TEST_F(POTest, LinesAreAddedChangedAndDeleted) {
   EXPECT_TRUE(po().Deleteitem(1000, 1));
   EXPECT_FALSE(po().Deleteitem(1000, 1));
   EXPECT_EQ(cell("SELECT COUNT(*) FROM po_item"), "1");
-  EXPECT_TRUE(po().FindItemPONum(1000));
-  EXPECT_FALSE(po().FindItemPONum(1001));
+  EXPECT_EQ(po().FindItemPONum(1000), treadanswer::found);
+  EXPECT_EQ(po().FindItemPONum(1001), treadanswer::none);
+  // Lines that cannot be read are no order without lines.
+  db_.exec("RENAME TABLE po_item TO po_item_away");
+  EXPECT_EQ(po().FindItemPONum(1000), treadanswer::notread);
+  db_.exec("RENAME TABLE po_item_away TO po_item");
 }
 
 TEST_F(POTest, TheCurrentOrderComesWithItsLastLineAndTheTraysLines) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "exchange/printing/poprint.h"
+#include "foundation/cmdline.h"
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
@@ -302,23 +304,75 @@ TEST_F(POPrintFile, TheJobNamedInSalesAddsItsFirstPageUnderNamesStillEmpty) {
     EXPECT_EQ(e.path().filename().string().find("__TMPViewJob"), std::string::npos) << e.path();
 }
 
-TEST_F(POPrintFile, AJobWhoseOrdersCannotBeReadWritesNoPageWithoutIt) {
-  db_.exec(test::kJobsTableDdl);
-  open();
-  ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
-  // The orders cannot be read: the selection fails on the server.
-  db_.exec("DROP TABLE orders");
-  test::LabFolder lab;
-  std::unique_ptr<tQVRDatadefn> session = lab.session();
-  zyorderdata = session.get();
-  poheaderdefn h;
-  h.ponum = "1000";
-  h.posales = "123456";
-  const std::string name = files_.path().string() + "/po.txt";
-  const bool made = po().MakePrintfile(h, {item(1)}, 30, name);
-  zyorderdata = nullptr;
-  EXPECT_FALSE(made);
-  EXPECT_FALSE(std::filesystem::exists(name));
+// A folder whose path leaves no room for a file name in it: nothing can be
+// written there, by root as by anyone.
+std::string fullpathfolder(const std::string& base) {
+  std::string folder = base;
+  while (folder.size() < 3900) folder += "/" + std::string(100, 'd');
+  // The local data folder adds its family folder and a "/".
+  folder += "/" + std::string(4085 - folder.size() - std::string(kFamilyFolder).size() - 2, 'e');
+  std::filesystem::create_directories(folder + "/" + kFamilyFolder);
+  return folder;
+}
+
+// A page without the job its order names is no page: each read of the job
+// that does not come (the order, its job data, the job's own page) writes
+// none and answers false.
+TEST_F(POPrintFile, AJobNotReadWritesNoPageWithoutIt) {
+  struct tcase {
+    const char* name;
+    const char* fault;  // SQL run before the print, or "" for none
+    bool pagefolderfull;  // the job's page cannot be written where it goes
+    bool made;
+  };
+  const tcase cases[] = {
+      {"everything read", "", false, true},
+      {"the orders not read", "DROP TABLE orders", false, false},
+      {"the job data not read", "DROP TABLE jobs", false, false},
+      {"the job's page not read back", "", true, false},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.exec("DROP TABLE IF EXISTS jobs");
+    db_.exec("DROP TABLE IF EXISTS orders");
+    db_.exec(test::keyedordersddl());
+    db_.exec(test::kJobsTableDdl);
+    open();
+    ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
+    db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference) VALUES (123456, 'ACC1 REF', 'ACC1', 'REF')");
+    db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (123456, 'ACC1 REF', 'refer=AB12\r\n')");
+    if (*c.fault) db_.exec(c.fault);
+    test::LabFolder lab;
+    std::unique_ptr<tQVRDatadefn> session = lab.session();
+    zyorderdata = session.get();
+    poheaderdefn h;
+    h.ponum = "1000";
+    h.posales = "123456";
+    const std::string name = files_.path().string() + "/po.txt";
+    std::filesystem::remove(name);
+    const std::vector<std::string> params = cmdlineparams();
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string tmpdir = tmp ? tmp : "";
+    if (c.pagefolderfull) {
+      const std::string full = fullpathfolder(files_.path().string() + "/full");
+      setcmdlineparams({"LOCALFOLDER=" + full + "/"});
+      ::setenv("TMPDIR", (full + "/" + kFamilyFolder).c_str(), 1);
+    }
+    const bool made = po().MakePrintfile(h, {item(1)}, 30, name);
+    setcmdlineparams(params);
+    if (tmp)
+      ::setenv("TMPDIR", tmpdir.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+    zyorderdata = nullptr;
+    EXPECT_EQ(made, c.made);
+    EXPECT_EQ(std::filesystem::exists(name), c.made);
+    if (c.made) {
+      StringList lines;
+      ASSERT_TRUE(loadlistfromfile(lines, name));
+      EXPECT_EQ(values(lines, "refer"), StringList{"AB12"});
+    }
+  }
 }
 
 TEST_F(POPrintFile, PrintingMakesTheDocumentFromThePurchaseLayout) {

@@ -21,14 +21,14 @@ using test::InventoryTest;
 
 TEST_F(InventoryTest, NewItemsComeFromTheProductDefaultRow) {
   // No product code given: the lens code inside the item code names it.
-  inv().readinvenheader("", "65 +01.00 +00.50", "L-ABC65+01.00+00.50", "Lens ABC", 5);
+  EXPECT_EQ(inv().readinvenheader("", "65 +01.00 +00.50", "L-ABC65+01.00+00.50", "Lens ABC", 5), treadanswer::found);
   EXPECT_EQ(cell("SELECT Description FROM inv_header WHERE Code = 'ABC'"), "Lens ABC");
   EXPECT_EQ(cell("SELECT Description FROM inv_header WHERE Code = 'L-ABC65+01.00+00.50'"),
             "Lens ABC 65 +01.00 +00.50");
   EXPECT_EQ(cell("SELECT TriggerLevel FROM inv_header WHERE Code = 'L-ABC65+01.00+00.50'"), "-1");
   EXPECT_EQ(zyinvheaderobj()->d.code, "L-ABC65+01.00+00.50");
-  // A code that does not begin with its product's code is not created.
-  inv().readinvenheader("XYZ", "", "L-QQQ65+01.00+00.50", "Other", 5);
+  // A code that does not begin with its product's code is not created: none.
+  EXPECT_EQ(inv().readinvenheader("XYZ", "", "L-QQQ65+01.00+00.50", "Other", 5), treadanswer::none);
   EXPECT_EQ(cell("SELECT COUNT(*) FROM inv_header WHERE Code = 'L-QQQ65+01.00+00.50'"), "0");
 }
 
@@ -204,7 +204,7 @@ TEST_F(InventoryTest, MovementsLoadTheirFamilyOnce) {
   EXPECT_EQ(inv().loadcount, 1);
   EXPECT_EQ(zyinvheaderobj()->numberofrecords(), static_cast<int32_t>(codes.size()));
   for (const std::string& code : codes) {
-    inv().readinvenheader("", "", code, "", tInvenObj::kFamilyMatch);
+    EXPECT_EQ(inv().readinvenheader("", "", code, "", tInvenObj::kFamilyMatch), treadanswer::found);
     EXPECT_EQ(zyinvheaderobj()->d.currlevel, 11) << code;
   }
   EXPECT_EQ(inv().loadcount, 1);

@@ -2,8 +2,9 @@
 // statements in turn (see tests/support/writercuts.h): stock numbers and
 // movements, bins, OPC records, purchase-order numbers and lines, promotion
 // trail and basket rows, a department's machines, the voucher import,
-// engraving codes and safety-eyewear orders. Every run starts from copies
-// of the tables the program made once, and from new objects.
+// engraving codes and safety-eyewear orders; and a purchase order printed,
+// whose reads are cut the same way. Every run starts from copies of the
+// tables the program made once, and from new objects.
 #include "tests/support/writercuts.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "foundation/delimited.h"
 #include "foundation/folders.h"
 #include "foundation/linebreaks.h"
+#include "foundation/listfiles.h"
 #include "operations/common/engrave.h"
 #include "operations/common/zyglobals.h"
 #include "operations/inventory/advobj.h"
@@ -417,6 +419,72 @@ TEST_F(SafetyWriterCuts, OutsideSourceOrders) {
   runall({
       safetycase("an order of the outside source recorded", "", source::outside),
   });
+}
+
+// A purchase order as its user prints it: the order group opened, the order
+// and its lines read, and its page made with the job its sales number
+// names. Each read is cut in turn (no restarts: the path writes nothing); a
+// read that did not come is a page not made, never a page without what the
+// read was for.
+class POPrintCuts : public OpWriterCuts {
+ protected:
+  void SetUp() override {
+    OpWriterCuts::SetUp();
+    if (HasFatalFailure()) return;
+    server_.exec(test::kJobsTableDdl, "tpl");
+    tables_.clear();
+    splitdelimited(server_.cell("SELECT GROUP_CONCAT(TABLE_NAME SEPARATOR ',') FROM information_schema.TABLES "
+                                "WHERE TABLE_SCHEMA = 'tpl'"),
+                   tables_, ',');
+    session_ = test::ordersession(lab_);
+    zyorderdata = session_.get();
+  }
+  void TearDown() override {
+    zyorderdata = nullptr;
+    session_.reset();
+  }
+
+  test::LabFolder lab_;
+  std::unique_ptr<tQVRDatadefn> session_;
+};
+
+TEST_F(POPrintCuts, APurchaseOrderPrinted) {
+  const std::string rows =
+      "INSERT INTO po_header (PONum, PODate, POSupplier, POStatus, Sales, Reference) VALUES ('000000001000', "
+      "'260101120000', 'SUP1', 'A', '123456', 'PO7'); "
+      "INSERT INTO po_item (Key1, PONum, `Lineno`, ItemProdcode, ItemQtyOrdered, InventoryUpdate) VALUES "
+      "('0000000010000001', '000000001000', 1, '" + std::string(kItem) + "', 4, 'Y'), "
+      "('0000000010000002', '000000001000', 2, '" + std::string(kOther) + "', 2, 'Y'); "
+      "INSERT INTO po_supplier (Code, Name) VALUES ('SUP1', 'Lens Maker'); " +
+      item(kItem, 10) + "; " +
+      "INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference) VALUES (123456, 'ACC1 REF', 'ACC1', 'REF'); "
+      "INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (123456, 'ACC1 REF', 'refer=AB12\r\nSph=-1.25')";
+  test::WriterCase c;
+  c.name = "a purchase order printed";
+  c.databases = {"lab"};
+  c.seed = seed(rows);
+  // The path writes nothing: killed links and queries cut each read.
+  c.restartat = {static_cast<std::size_t>(-1)};
+  const std::string page = (files_.path() / "po.txt").string();
+  c.make = make(
+      [page](Objects&) {
+        tPOObj& po = *zypoobj();
+        auto failed = [](const std::string& what) { return test::Outcome{false, "", what + ": " + layererror()}; };
+        std::filesystem::remove(page);
+        StringList items;
+        if (!po.Readpo(1000, &items)) return failed("not read");
+        if (!po.MakePrintfile(zyapp->poheaderobj->d, items, 30, page)) return failed("no page");
+        StringList lines;
+        if (!loadlistfromfile(lines, page)) return failed("the page not read back");
+        // The page's own name and the time it was made differ from run to run.
+        std::string value;
+        for (const std::string& l : lines)
+          if (l.rfind("Filename=", 0) != 0 && l.rfind("PrintDate=", 0) != 0 && l.rfind("PrintTime=", 0) != 0)
+            value += l + "\n";
+        return test::Outcome{true, value, ""};
+      },
+      [](Objects&) { EXPECT_TRUE(zyapp->CheckPOOpen("BUYER")); });
+  runall({c});
 }
 
 }  // namespace

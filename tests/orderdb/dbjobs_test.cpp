@@ -63,7 +63,7 @@ TEST_F(JobsTest, RowsAreAddedReadUpdatedAndDeletedOnTheServer) {
   EXPECT_EQ(db_.cell("SELECT OrderId FROM jobs WHERE AutoJobnum = 501"), "ACC1      REF1");
   EXPECT_EQ(db_.cell("SELECT SFData FROM jobs WHERE AutoJobnum = 501"), "surfacing");
 
-  ASSERT_TRUE(j.readjobdataviaSQL("  ACC1      REF1  "));
+  ASSERT_EQ(j.readjobdataviaSQL("  ACC1      REF1  "), treadanswer::found);
   EXPECT_EQ(j.jobsrec.AutoJobnum, 501);
   EXPECT_EQ(j.jobsrec.JobData, "RSPH=1.00;-1.00\r\nWANT=211224");
   j.jobsrec.TrackData = "tracked";
@@ -170,7 +170,7 @@ TEST_F(JobsTest, UtfTablesStoreUtf8BytesAndReadThemBackUnchanged) {
   j.jobsrec.CommentData = "211224120000Zoë=ok";
   j.addrecord(9);
   ASSERT_TRUE(j.pp) << j.perrmess;
-  ASSERT_TRUE(j.readjobdataviaSQL("UTF"));
+  ASSERT_EQ(j.readjobdataviaSQL("UTF"), treadanswer::found);
   EXPECT_EQ(j.jobsrec.JobData, text);
   j.readcommentrecord();
   EXPECT_NE(j.jobsrec.CommentData, "211224120000Zoë=ok");  // the stored bytes, undecoded
@@ -246,6 +246,45 @@ TEST_F(JobsTest, AFailedSearchIsToldFromARowNotFound) {
   EXPECT_NE(j.perrmess, "Find error");
 }
 
+// The job data of an order: a row, no row, and a read that did not come are
+// three answers, by the selection and among the rows already loaded.
+TEST_F(JobsTest, TheJobDataReadSaysFoundNoneOrNotRead) {
+  struct tcase {
+    const char* name;
+    bool readall;
+    const char* key;
+    bool droptable;
+    treadanswer want;
+  };
+  const tcase cases[] = {
+      {"selected, a row", false, "ACC1      REF1", false, treadanswer::found},
+      {"selected, no row", false, "ACC1      REF9", false, treadanswer::none},
+      {"selected, the table gone", false, "ACC1      REF1", true, treadanswer::notread},
+      {"loaded, a row", true, "ACC1      REF1", false, treadanswer::found},
+      {"loaded, no row", true, "ACC1      REF9", false, treadanswer::none},
+      {"loaded, the rows not read again", true, "ACC1      REF1", true, treadanswer::notread},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.exec("DROP TABLE IF EXISTS jobs");
+    db_.exec(test::kJobsTableDdl);
+    insertjob(7, "ACC1      REF1", "RSPH=1.00");
+    TDBJobs& j = jobs();
+    j.ReadAllmode = c.readall;
+    j.refreshonfind = c.readall;
+    ASSERT_EQ(j.readjobs(1, 100, 0), 1);
+    if (c.droptable) db_.exec("DROP TABLE jobs");
+    const treadanswer got = j.readjobdataviaSQL(c.key);
+    j.ReadAllmode = false;
+    j.refreshonfind = false;
+    EXPECT_EQ(got, c.want) << j.perrmess;
+    EXPECT_EQ(j.searchfailed, c.want == treadanswer::notread) << j.perrmess;
+    // Only a row found fills the record: a caller never writes back another's.
+    EXPECT_EQ(j.jobsrec.JobData, c.want == treadanswer::found ? "RSPH=1.00" : "");
+    EXPECT_EQ(j.jobsrec.AutoJobnum, c.want == treadanswer::found ? 7 : 0);
+  }
+}
+
 TEST_F(JobsTest, JobNumberAndCustomerSelections) {
   insertjob(10, "ABC       R1");
   insertjob(11, "ABD       R2");
@@ -310,7 +349,7 @@ TEST_F(JobsTest, ListsSwitchToALookupTableAt400AndDropItAfterTheRead) {
     bool lookup;
   };
   for (const Case c : {Case{399, false}, Case{400, true}}) {
-    j.readjobsfromalist(numbers(c.count), "tester");
+    EXPECT_TRUE(j.readjobsfromalist(numbers(c.count), "tester"));
     EXPECT_EQ(j.numberofrecords(), c.count);
     EXPECT_EQ(m_.QVRJobsds->Lastsql.find("LookID") != std::string::npos, c.lookup) << m_.QVRJobsds->Lastsql;
     EXPECT_EQ(tempTables(), 0);
@@ -319,7 +358,7 @@ TEST_F(JobsTest, ListsSwitchToALookupTableAt400AndDropItAfterTheRead) {
     EXPECT_EQ(m_.QVRJobsds->Lastsql.find("LookID") != std::string::npos, c.lookup) << m_.QVRJobsds->Lastsql;
     EXPECT_EQ(tempTables(), 0);
   }
-  j.readjobsfromalist({}, "tester");
+  EXPECT_TRUE(j.readjobsfromalist({}, "tester"));
   EXPECT_TRUE(j.cds->Active());
   EXPECT_EQ(j.numberofrecords(), 0);
 }
@@ -328,9 +367,9 @@ TEST_F(JobsTest, ListEntriesAreValuesNeverSql) {
   insertjob(1, "K\"1");
   insertjob(2, "K2");
   TDBJobs& j = jobs();
-  j.readjobsfromalist({"1", "2) OR (1=1", " 2 "}, "t");
+  EXPECT_TRUE(j.readjobsfromalist({"1", "2) OR (1=1", " 2 "}, "t"));
   EXPECT_EQ(loaded(), (std::vector<int64_t>{1, 2}));
-  j.readjobnumsfromastr({"x"}, "t");
+  EXPECT_TRUE(j.readjobnumsfromastr({"x"}, "t"));
   EXPECT_EQ(j.numberofrecords(), 0);
   j.readjoborderidsfromalist({"K\"1"}, "t");
   EXPECT_EQ(loaded(), std::vector<int64_t>{1});
@@ -342,17 +381,17 @@ TEST_F(JobsTest, ListEntriesAreValuesNeverSql) {
 TEST_F(JobsTest, AutomaticCommentsKeepASortedHistoryWithoutRepeats) {
   insertjob(5, "K5", "", "211224090000ann=Entered");
   TDBJobs& j = jobs();
-  ASSERT_TRUE(j.readjobdataviaSQL("K5"));
+  ASSERT_EQ(j.readjobdataviaSQL("K5"), treadanswer::found);
   EXPECT_TRUE(j.AddAutoComment("QC - pass", "211224080000", ""));
   EXPECT_EQ(j.jobsrec.CommentData, "211224080000--=QC - pass|211224090000ann=Entered");
   EXPECT_FALSE(j.AddAutoComment("QC - pass", "211224080000", ""));
   EXPECT_EQ(j.jobsrec.CommentData, "211224080000--=QC - pass|211224090000ann=Entered");
-  ASSERT_TRUE(j.readjobdataviaSQL("K5"));
+  ASSERT_EQ(j.readjobdataviaSQL("K5"), treadanswer::found);
   EXPECT_EQ(j.jobsrec.CommentData, "211224080000--=QC - pass|211224090000ann=Entered");
 
   // Without a time the entry goes at the end; a "|" in the text is quoted.
   EXPECT_TRUE(j.AddAutoComment("Shipped | by hand"));
-  ASSERT_TRUE(j.readjobdataviaSQL("K5"));
+  ASSERT_EQ(j.readjobdataviaSQL("K5"), treadanswer::found);
   StringList entries;
   splitdelimited(j.jobsrec.CommentData, entries, '|');
   ASSERT_EQ(entries.size(), 3u);
@@ -360,7 +399,7 @@ TEST_F(JobsTest, AutomaticCommentsKeepASortedHistoryWithoutRepeats) {
 
   j.AddCommentTime("bob", "Reject RJ", "211225100000");
   j.AddtoCommentStr("eve", "not stored");
-  ASSERT_TRUE(j.readjobdataviaSQL("K5"));
+  ASSERT_EQ(j.readjobdataviaSQL("K5"), treadanswer::found);
   EXPECT_EQ(j.jobsrec.CommentData.find("not stored"), std::string::npos);
   EXPECT_NE(j.jobsrec.CommentData.find("211225100000bob=Reject RJ"), std::string::npos);
 }

@@ -205,30 +205,30 @@ TEST_F(OrderFindTest, ListSelectionsAtTheLookupTableBoundary) {
     SCOPED_TRACE(c.name);
     std::optional<LookupApp> app;
     if (c.lookupapp) app.emplace(db_, filesfolder());
-    o.selectordersfromalist(numbers(c.count), "user 1");
+    EXPECT_TRUE(o.selectordersfromalist(numbers(c.count), "user 1"));
     EXPECT_NE(m_.QVROrderds->Lastsql.find(c.form), std::string::npos) << m_.QVROrderds->Lastsql.substr(0, 120);
     EXPECT_EQ(o.numberofrecords(), c.count);
     // Narrowed by a typed condition.
-    o.selectordersfromalist(numbers(c.count), "user 1",
-                            tordersfilter().add(ordercolumn::OrderStatus, orderop::eq, 3));
+    EXPECT_TRUE(o.selectordersfromalist(numbers(c.count), "user 1",
+                                        tordersfilter().add(ordercolumn::OrderStatus, orderop::eq, 3)));
     EXPECT_EQ(o.numberofrecords(), (c.count + 7) / 10);  // the numbers ending in 3
     // Order keys through the same boundary.
     StringList keys;
     for (int j = 1; j <= c.count; ++j) keys.push_back(makeorderidkey("ACC" + std::to_string(j % 3), "R" + std::to_string(j), false));
-    o.selectorderidsfromalist(keys, "user 1");
+    EXPECT_TRUE(o.selectorderidsfromalist(keys, "user 1"));
     EXPECT_EQ(o.numberofrecords(), c.count);
   }
 
   // Job numbers are numbers: anything else is left out and reported.
-  o.selectordersfromalist({" 7 ", "8); DROP TABLE orders; --", "abc", "", "-0"}, "u");
+  EXPECT_TRUE(o.selectordersfromalist({" 7 ", "8); DROP TABLE orders; --", "abc", "", "-0"}, "u"));
   EXPECT_EQ(loaded(), std::vector<int>{7});
   EXPECT_NE(files_.read("logs/db" + todaydd() + ".log").find("Not a job number: abc"), std::string::npos);
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM orders"), "600");
-  o.selectordersfromalist({"x"}, "u");
+  EXPECT_TRUE(o.selectordersfromalist({"x"}, "u"));
   EXPECT_EQ(o.numberofrecords(), 0);
   EXPECT_TRUE(o.cds->Active());
   // An empty list changes nothing.
-  o.selectordersfromalist({}, "u");
+  EXPECT_TRUE(o.selectordersfromalist({}, "u"));
   EXPECT_TRUE(o.cds->Active());
 
   o.selectorderidsfromastr({}, "u");
@@ -236,7 +236,7 @@ TEST_F(OrderFindTest, ListSelectionsAtTheLookupTableBoundary) {
   EXPECT_EQ(o.numberofrecords(), 0);
   o.selectorderidsfromastr({makeorderidkey("ACC1", "R1", false), "') OR ('1'='1"}, "u");
   EXPECT_EQ(loaded(), std::vector<int>{1});
-  o.selectorderidsfromalist({}, "u");
+  EXPECT_TRUE(o.selectorderidsfromalist({}, "u"));
   EXPECT_EQ(o.numberofrecords(), 0);
 }
 

@@ -184,12 +184,12 @@ TEST_P(PendingChanges, AReadThatReplacesTheRowsAppliesWhatIsHeldBackFirst) {
                    settingrows = settings();
   const selection selections[] = {
       {"the module's request", &orderrows, [&] { m_.RunSQLRequest("select * from orders where AutoJobnum < 3"); }},
-      {"the module's read of current orders", &orderrows, [&] { m_.ReadCurrentOrders(); }},
+      {"the module's read of current orders", &orderrows, [&] { EXPECT_EQ(m_.ReadCurrentOrders(), ""); }},
       {"the module's statement", &orderrows,
        [&] { m_.ExecSQLRequest("UPDATE settings SET Setting = 'S' WHERE IDField = 'K3'", true); }},
       {"the module's read of one job number", &orderrows, [&] { EXPECT_TRUE(m_.ReadJobnum(2)); }},
       {"the module's read of orders and jobs", &orderrows, [&] { EXPECT_EQ(m_.ReadOrdersandJobs(tordersfilter(), ""), ""); }},
-      {"the order table's list selection", &orderrows, [&] { o.selectorderidsfromalist(StringList{key(2)}, ""); }},
+      {"the order table's list selection", &orderrows, [&] { EXPECT_TRUE(o.selectorderidsfromalist(StringList{key(2)}, "")); }},
       {"the order table's emptied rows", &orderrows, [&] { EXPECT_TRUE(o.clearcds()); }},
       {"the order table's read of one order", &orderrows, [&] { EXPECT_TRUE(o.readOrderdataviaSQL(key(2))); }},
       {"the order table's work in progress", &orderrows,
@@ -202,7 +202,7 @@ TEST_P(PendingChanges, AReadThatReplacesTheRowsAppliesWhatIsHeldBackFirst) {
        }},
       {"the trace table's range", &tracerows, [&] { EXPECT_EQ(m_.DBTrace->readtraces(2, 3, 0), 2); }},
       {"the trace table's list selection", &tracerows,
-       [&] { m_.DBTrace->readtraceorderidsfromastr(StringList{key(2)}, ""); }},
+       [&] { EXPECT_TRUE(m_.DBTrace->readtraceorderidsfromastr(StringList{key(2)}, "")); }},
       {"the settings table's selection", &settingrows, [&] { EXPECT_TRUE(m_.DBSetting->selectsetting("K2")); }},
   };
   for (const bool refused : {false, true}) {

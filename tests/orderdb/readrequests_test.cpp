@@ -2,7 +2,9 @@
 // the orders its conditions name, and the reads of the jobs and traces of
 // the loaded orders switch to a lookup table at the module's list size.
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,11 +51,11 @@ TEST_F(ReadRequestsTest, StatusSelections) {
   const std::string recent = day(-10) + "0900", old = day(-400) + "0900";
   for (int s : {0, 12, 13, 50, 51, 88, 89, 98, 99}) insertorder(s + 1000, "ACC", "R" + std::to_string(s), s, recent);
   insertorder(2060, "ACC", "OLD60", 60, old);
-  m_.ReadCurrentOrderstatus();
+  EXPECT_EQ(m_.ReadCurrentOrderstatus(), "");
   EXPECT_EQ(loaded(), (std::vector<int>{1000, 1012, 1050, 1051, 1088, 1089, 1098, 2060}));
-  m_.ReadCurrentOrdersPastStatus(50);
+  EXPECT_EQ(m_.ReadCurrentOrdersPastStatus(50), "");
   EXPECT_EQ(loaded(), (std::vector<int>{1051, 1088}));
-  m_.ReadCurrentOrders();
+  EXPECT_EQ(m_.ReadCurrentOrders(), "");
   EXPECT_EQ(loaded(), (std::vector<int>{1000, 1012, 1050, 1051, 1088, 1089, 1098, 1099}));
   EXPECT_TRUE(m_.dbconnected());
 }
@@ -64,7 +66,7 @@ TEST_F(ReadRequestsTest, RecentAllAndReload) {
   insertorder(3, "ACC", "LONGDONE", 99, day(-100) + "0900", day(-50) + "0900");
   insertorder(4, "ACC", "JUSTDONE", 99, day(-100) + "0900", day(-10) + "0900");
   insertorder(5, "ACC", "FORGOTTEN", 20, day(-500) + "0900");
-  m_.ReadRecentOrders(30);
+  EXPECT_EQ(m_.ReadRecentOrders(30), "");
   EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 4}));
   m_.ReadAlljobs(2);
   EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 3, 4, 5}));
@@ -80,7 +82,7 @@ TEST_F(ReadRequestsTest, NotReceivedMeansEmptyOrNull) {
   insertorder(2, "ACC", "RECEIVED", 99, day(-5) + "0900", day(-4) + "0900");
   insertorder(3, "ACC", "NULL", 20, day(-5) + "0900");
   db_.exec("UPDATE orders SET ReceivedDate = NULL WHERE AutoJobnum = 3");
-  m_.ReadCurrentOrders();
+  EXPECT_EQ(m_.ReadCurrentOrders(), "");
   EXPECT_EQ(loaded(), (std::vector<int>{1, 3}));
 }
 
@@ -89,25 +91,25 @@ TEST_F(ReadRequestsTest, OrdersEnteredOnADayAndTheirNumberRange) {
     insertorder(5000 + n, "ACC", "D" + std::to_string(n), 20, "211207" + std::to_string(1000 + n).substr(0, 4));
   insertorder(4999, "ACC", "MIDNIGHT", 20, "2112070000");
   insertorder(6000, "ACC", "NEXTDAY", 20, "2112080900");
-  m_.ReadOrdersenteredonaday("071221", 1);
+  EXPECT_EQ(m_.ReadOrdersenteredonaday("071221", 1), "");
   std::vector<int> jobs = loaded();
   ASSERT_EQ(jobs.size(), 100u);
   EXPECT_EQ(jobs.front(), 5000);
-  m_.ReadOrdersenteredonaday("071221", 0);
+  EXPECT_EQ(m_.ReadOrdersenteredonaday("071221", 0), "");
   EXPECT_EQ(loaded().size(), 105u);
-  m_.ReadOrdersenteredonaday("071221", -1);
+  EXPECT_EQ(m_.ReadOrdersenteredonaday("071221", -1), "");
   EXPECT_EQ(loaded().size(), 105u);
 
   int64_t start = -1, end = -1;
-  m_.FindOrdernumberrange("071221", "071221", start, end);
+  EXPECT_EQ(m_.FindOrdernumberrange("071221", "071221", start, end), "");
   EXPECT_EQ(start, 5000);
   EXPECT_EQ(end, 5104);
 
   // No such day: nothing is loaded and the range keeps its values.
-  m_.ReadOrdersenteredonaday("311321", 1);
+  EXPECT_NE(m_.ReadOrdersenteredonaday("311321", 1), "");
   EXPECT_TRUE(loaded().empty());
   start = end = 7;
-  m_.FindOrdernumberrange("x", "y", start, end);
+  EXPECT_NE(m_.FindOrdernumberrange("x", "y", start, end), "");
   EXPECT_EQ(start, 7);
   EXPECT_EQ(end, 7);
 }
@@ -158,16 +160,58 @@ TEST_F(ReadRequestsTest, CompletedOrdersAndJobs) {
   EXPECT_EQ(m_.ReadCompletedordersandjobs("", "ACC", "", "t"), "");
   EXPECT_EQ(loaded(), std::vector<int>{2});
 
-  m_.ReadCompletedOrders(true, d, 1, {});
+  EXPECT_EQ(m_.ReadCompletedOrders(true, d, 1, {}), "");
   EXPECT_EQ(loaded(), std::vector<int>{1});
-  m_.ReadCompletedOrders(true, d, 1, {"NOBODY"});
+  EXPECT_EQ(m_.ReadCompletedOrders(true, d, 1, {"NOBODY"}), "");
   EXPECT_TRUE(loaded().empty());
 
-  EXPECT_TRUE(m_.ReadOrdersandJobsfromalist({"1", "3"}, "t"));
+  EXPECT_EQ(m_.ReadOrdersandJobsfromalist({"1", "3"}, "t"), treadanswer::found);
   EXPECT_EQ(m_.DBJobs->numberofrecords(), 2);
-  EXPECT_TRUE(m_.ReadOrdersandJobsByJobNumFromalist({"3"}, "t"));
+  EXPECT_EQ(m_.ReadOrdersandJobsByJobNumFromalist({"3"}, "t"), treadanswer::found);
   EXPECT_EQ(m_.DBJobs->numberofrecords(), 1);
-  EXPECT_FALSE(m_.ReadOrderIDsandJobsfromalist({"nobody"}, "t"));
+  EXPECT_EQ(m_.ReadOrderIDsandJobsfromalist({"nobody"}, "t"), treadanswer::none);
+}
+
+// A read that did not come says why, never "" or "none": each request on
+// orders (or jobs) the server cannot read.
+TEST_F(ReadRequestsTest, AReadThatDidNotComeSaysWhy) {
+  insertorder(1, "ACC", "DONE", 99, day(-2) + "0800", day(-2) + "1000");
+  db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (1, '" + makeorderidkey("ACC", "DONE", false) +
+           "', 'J1')");
+  int64_t start = 7, end = 7;
+  const std::vector<std::pair<const char*, std::function<std::string()>>> texts = {
+      {"completed", [&] { return m_.ReadCompletedOrders(true, day(-2), 1, {}); }},
+      {"current", [&] { return m_.ReadCurrentOrders(); }},
+      {"past a status", [&] { return m_.ReadCurrentOrdersPastStatus(50); }},
+      {"by status", [&] { return m_.ReadCurrentOrderstatus(); }},
+      {"in a tray", [&] { return m_.ReadCurrentOrdersinatray(2); }},
+      {"recent", [&] { return m_.ReadRecentOrders(30); }},
+      {"of a day", [&] { return m_.ReadOrdersenteredonaday("071221", 1); }},
+      {"a number range", [&] { return m_.FindOrdernumberrange("071221", "071221", start, end); }},
+  };
+  const std::vector<std::pair<const char*, std::function<treadanswer()>>> lists = {
+      {"by job numbers", [&] { return m_.ReadOrdersandJobsfromalist({"1"}, "t"); }},
+      {"jobs by job numbers", [&] { return m_.ReadOrdersandJobsByJobNumFromalist({"1"}, "t"); }},
+      {"by order keys", [&] { return m_.ReadOrderIDsandJobsfromalist({makeorderidkey("ACC", "DONE", false)}, "t"); }},
+  };
+  // The jobs gone: the orders come without their jobs, which is no "no jobs".
+  db_.exec("RENAME TABLE jobs TO jobs_away");
+  for (const auto& [name, read] : lists) EXPECT_EQ(read(), treadanswer::notread) << name;
+  db_.exec("RENAME TABLE jobs_away TO jobs");
+  for (const auto& [name, read] : lists) EXPECT_EQ(read(), treadanswer::found) << name;
+  // The traces gone: the orders come without them, which is no "no traces".
+  ASSERT_EQ(m_.ReadCurrentOrders(), "");
+  db_.exec("RENAME TABLE trace TO trace_away");
+  EXPECT_EQ(m_.Readtracesforloadedorders("t").rfind("Traces not read: ", 0), 0u);
+  EXPECT_EQ(m_.Readtracesfortoday("t").rfind("Traces not read: ", 0), 0u);
+  db_.exec("RENAME TABLE trace_away TO trace");
+  EXPECT_EQ(m_.Readtracesforloadedorders("t"), "");
+  db_.exec("RENAME TABLE orders TO orders_away");
+  for (const auto& [name, read] : texts) EXPECT_EQ(read().rfind("Orders not read: ", 0), 0u) << name;
+  for (const auto& [name, read] : lists) EXPECT_EQ(read(), treadanswer::notread) << name;
+  EXPECT_EQ(start, 7);
+  EXPECT_EQ(end, 7);
+  db_.exec("RENAME TABLE orders_away TO orders");
 }
 
 TEST_F(ReadRequestsTest, CompletedOrdersOfACustomerListAndOrdersInShortTrays) {
@@ -178,18 +222,18 @@ TEST_F(ReadRequestsTest, CompletedOrdersOfACustomerListAndOrdersInShortTrays) {
   {
     test::TempDir local;
     LookupApp app(db_, local.path().string());
-    m_.ReadCompletedOrders(true, getyymmdd(Now()), 2, {"ACC", "NOBODY"});
+    EXPECT_EQ(m_.ReadCompletedOrders(true, getyymmdd(Now()), 2, {"ACC", "NOBODY"}), "");
     EXPECT_EQ(loaded(), std::vector<int>{1});
     EXPECT_NE(m_.QVROrderds->Lastsql.find("LookID"), std::string::npos);
     EXPECT_EQ(db_.query("SHOW TABLES LIKE '\\_\\_TMP%'").size(), 0u);
   }
   // Without the application database the list goes as values.
-  m_.ReadCompletedOrders(true, "not a day", 2, {"OTHER"});
+  EXPECT_EQ(m_.ReadCompletedOrders(true, "not a day", 2, {"OTHER"}), "");
   EXPECT_EQ(loaded(), std::vector<int>{2});
 
   db_.exec("INSERT INTO tray VALUES ('T1', '" + makeorderidkey("ACC", "DONE", false) + "'), ('T12345', '" +
            makeorderidkey("OTHER", "DONE", false) + "')");
-  m_.ReadCurrentOrdersinatray(2);
+  EXPECT_EQ(m_.ReadCurrentOrdersinatray(2), "");
   EXPECT_EQ(loaded(), std::vector<int>{1});
 }
 
@@ -224,14 +268,14 @@ TEST_F(ReadRequestsTest, TracesOfLoadedOrdersSwitchToALookupTableAtTheListSize) 
   for (const Case c : {Case{199, false}, Case{200, true}}) {
     StringList numbers;
     for (int n = 1; n <= c.orders; ++n) numbers.push_back(std::to_string(n));
-    order().selectordersfromalist(numbers, "t");
+    ASSERT_TRUE(order().selectordersfromalist(numbers, "t"));
     ASSERT_EQ(order().numberofrecords(), c.orders);
-    m_.Readtracesforloadedorders("t");
+    EXPECT_EQ(m_.Readtracesforloadedorders("t"), "");
     EXPECT_EQ(m_.DBTrace->numberofrecords(), c.orders);
     EXPECT_EQ(m_.QVRTraceds->Lastsql.find("LookID") != std::string::npos, c.lookup) << c.orders;
-    m_.Readtracesfortoday("t");
+    EXPECT_EQ(m_.Readtracesfortoday("t"), "");
     EXPECT_EQ(m_.DBTrace->numberofrecords(), c.orders);
-    m_.Readjobnumbersforloadedorders("t");
+    EXPECT_EQ(m_.Readjobnumbersforloadedorders("t"), "");
     EXPECT_EQ(order().lastloadedjobnumlist.size(), static_cast<size_t>(c.orders));
   }
   EXPECT_EQ(db_.query("SHOW TABLES LIKE '\\_\\_TMP%'").size(), 0u);

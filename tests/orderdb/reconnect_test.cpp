@@ -82,14 +82,14 @@ TEST_F(ModuleRestart, GuardedReadsTryAgainAfterAPauseOnceTheServerIsBack) {
   m_.ReconnectPauseSeconds = 3600;
   server_.kill();
   // The first read fails and clears the flag; four reconnects are tried and fail.
-  for (int read = 0; read < 5; ++read) m_.ReadCurrentOrders();
+  for (int read = 0; read < 5; ++read) EXPECT_NE(m_.ReadCurrentOrders(), "");
   EXPECT_FALSE(m_.fDBConnected);
   EXPECT_FALSE(m_.dbconnected());
   server_.start();
-  m_.ReadCurrentOrders();
+  EXPECT_NE(m_.ReadCurrentOrders(), "");
   EXPECT_FALSE(m_.fDBConnected) << "tried again before the pause";
   m_.ReconnectPauseSeconds = 0;  // the pause is over
-  m_.ReadCurrentOrders();
+  EXPECT_EQ(m_.ReadCurrentOrders(), "");
   EXPECT_TRUE(m_.fDBConnected) << test::alllines(m_.sqlerrorlist);
   EXPECT_TRUE(m_.cdsTarvemond.Active());
 }

@@ -292,7 +292,7 @@ TEST_F(TrayTraceTest, TracesAreStoredReadBackAndLeftAloneWhenUnchanged) {
 
   // An unchanged trace is not written again: the stamp stays as it is.
   db_.exec("UPDATE trace SET Updated = '200101'");
-  t.readtraceorderidsfromastr({key}, "t");
+  EXPECT_TRUE(t.readtraceorderidsfromastr({key}, "t"));
   const std::string data = t.readtracedata(key);
   t.updatetrace(key, 12, data);
   EXPECT_EQ(db_.cell("SELECT Updated FROM trace"), "200101");
@@ -307,7 +307,7 @@ TEST_F(TrayTraceTest, AFailedTraceWriteIsReportedAsAFailure) {
   TDBTrace& t = trace();
   // Without amending an order that has a trace, the add is refused by the server.
   EXPECT_EQ(t.writetrace(true, "K1", 1, "A=1"), "");
-  t.readtraceorderidsfromastr({"K1"}, "t");
+  EXPECT_TRUE(t.readtraceorderidsfromastr({"K1"}, "t"));
   const std::string error = t.writetrace(false, "K1", 1, "A=2");
   EXPECT_NE(error, "");
   EXPECT_NE(error.find("writetrace"), std::string::npos) << error;
@@ -334,9 +334,9 @@ TEST_F(TrayTraceTest, TraceSelectionsByNumbersDatesAndKeys) {
   EXPECT_EQ(t.readtracessince(yesterday, 1, 0), 1);
   EXPECT_EQ(t.readtracessince("991231", 0, 0), 0);
 
-  t.readtraceorderidsfromastr({"K1500", "K\" OR 1=1 OR \"", "K2500"}, "t");
+  EXPECT_TRUE(t.readtraceorderidsfromastr({"K1500", "K\" OR 1=1 OR \"", "K2500"}, "t"));
   EXPECT_EQ(traceorders(), (std::vector<std::string>{"K1500", "K2500"}));
-  t.readtraceorderidsfromastr({}, "t");
+  EXPECT_TRUE(t.readtraceorderidsfromastr({}, "t"));
   EXPECT_TRUE(traceorders().empty());
   EXPECT_TRUE(m_.cdsTrace.Active());
 }
@@ -346,14 +346,14 @@ TEST_F(TrayTraceTest, TraceListsJoinALookupTableThatIsDroppedAfterwards) {
   test::TempDir local;
   LookupApp app(db_, local.path().string());
   TDBTrace& t = trace();
-  t.readtraceorderidsfromalist({"K1", "K3"}, "t");
+  EXPECT_TRUE(t.readtraceorderidsfromalist({"K1", "K3"}, "t"));
   EXPECT_EQ(traceorders(), (std::vector<std::string>{"K1", "K3"}));
   EXPECT_NE(m_.QVRTraceds->Lastsql.find("LookID"), std::string::npos);
   t.readtracesromalist({"20", "30", "x"}, "t");
   EXPECT_EQ(traceorders(), (std::vector<std::string>{"K2", "K3"}));
   EXPECT_EQ(db_.query("SHOW TABLES LIKE '\\_\\_TMP%'").size(), 0u);
   // An empty list selects only the order key "1".
-  t.readtraceorderidsfromalist({}, "t");
+  EXPECT_TRUE(t.readtraceorderidsfromalist({}, "t"));
   EXPECT_EQ(traceorders(), std::vector<std::string>{"1"});
 }
 

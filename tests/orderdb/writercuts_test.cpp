@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -39,6 +40,17 @@ using Module = TQVRDataModule;
 std::string lines(const StringList& l) {
   std::string all;
   for (const std::string& s : l) all += (all.empty() ? "" : " / ") + s;
+  return all;
+}
+
+// What an operation said: its non-empty parts, so that a failure that said
+// nothing shows as one.
+std::string said(std::initializer_list<std::string> parts) {
+  std::string all;
+  for (const std::string& p : parts) {
+    const std::string t = trimstr(p);
+    if (!t.empty()) all += (all.empty() ? "" : " / ") + t;
+  }
   return all;
 }
 
@@ -129,7 +141,7 @@ test::WriterCase caseof(const row& r) {
 // The order table's outcome, and why it failed.
 test::Outcome orderoutcome(Module& m, const std::string& value) {
   TDBorder& o = *m.DBOrder;
-  return {o.pp, o.pp ? value : std::string(), o.perrmess + " " + o.Lasterror + " " + lines(m.sqlerrorlist)};
+  return {o.pp, o.pp ? value : std::string(), said({o.perrmess, o.Lasterror, lines(m.sqlerrorlist)})};
 }
 
 // --- the rows ---
@@ -195,7 +207,7 @@ std::vector<row> orderrows() {
                          j.jobsrec.OrderId = makeorderidkey("ACC1", "R9", false);
                          j.jobsrec.JobData = "RSPH=1.00";
                          j.addrecord(501);
-                         return test::Outcome{j.pp, "", j.perrmess + " " + lines(m.sqlerrorlist)};
+                         return test::Outcome{j.pp, "", said({j.perrmess, lines(m.sqlerrorlist)})};
                        }});
     rows.push_back(row{"a setting stored", zeos, nullptr, [](Module& m) {
                          TDBSetting& s = *m.DBSetting;
@@ -203,7 +215,7 @@ std::vector<row> orderrows() {
                          s.Settingrec = {"Labname", "New Lab", ""};
                          s.updaterecord();
                          if (s.pp) s.flush();
-                         return test::Outcome{s.pp, "", s.perrmess + " " + lines(m.sqlerrorlist)};
+                         return test::Outcome{s.pp, "", said({s.perrmess, lines(m.sqlerrorlist)})};
                        }});
     rows.push_back(row{"orders and their jobs read", zeos, nullptr, [](Module& m) {
                          const std::string failed = m.ReadOrdersandJobs(tordersfilter(), "");
@@ -225,7 +237,7 @@ std::vector<row> orderrows() {
                        const std::string read = m.ReadCurrentOrders();
                        o.flushcount = 0;
                        const bool flushed = o.flush();
-                       return test::Outcome{flushed, "", o.perrmess + " " + read + " " + lines(m.sqlerrorlist)};
+                       return test::Outcome{flushed, "", said({o.perrmess, read, lines(m.sqlerrorlist)})};
                      }});
   rows.push_back(row{"a trace written", false, nullptr, [](Module& m) {
                        const std::string failed =
@@ -241,7 +253,7 @@ std::vector<row> trayrows() {
     rows.push_back(row{"a tray stored", zeos, reloadtrays, [](Module& m) {
                          StringList errors;
                          m.DBTray->updatetray("T1", "NEW", errors);
-                         return test::Outcome{m.DBTray->pp, "", m.DBTray->perrmess + " " + lines(errors)};
+                         return test::Outcome{m.DBTray->pp, "", said({m.DBTray->perrmess, lines(errors)})};
                        }});
     // A rebuild reads the trays as the program holds them when it starts.
     // Trays it could not store are named, each by its tray.
@@ -254,12 +266,27 @@ std::vector<row> trayrows() {
                   TDBTray& t = *m.DBTray;
                   t.loglist.clear();
                   t.Recreate();
-                  return test::Outcome{t.pp, "", t.perrmess + " " + lines(t.loglist)};
+                  return test::Outcome{t.pp, "", said({t.perrmess, lines(t.loglist)})};
                 },
                 // The closing flush, which must not bring deletions told failed.
                 [](Module& m) { (void)m.DBTray->flush(); }};
-    rebuild.partial = [](const test::Snapshot&, const test::Outcome& out) {
-      return out.said.find("not stored by the rebuild") != std::string::npos;
+    // A failed rebuild holds the trays of the live orders (T1, T2; the
+    // emptied T7 gone) but those its answer names as not stored; one named
+    // as not known to be stored may be either.
+    rebuild.partial = [](const test::Snapshot& state, const test::Outcome& out) {
+      if (out.said.find("not stored by the rebuild") == std::string::npos) return false;
+      std::vector<std::string> trays = state.at("lab.tray");
+      for (const std::string& reference : {std::string("R1"), std::string("R2")}) {
+        const std::string name = "T" + reference.substr(1);
+        const std::string made = name + " | " + trimstr(makeorderidkey("ACC1", reference, false));
+        const auto at = std::find(trays.begin(), trays.end(), made);
+        const bool held = at != trays.end();
+        if (held) trays.erase(at);
+        const bool notstored = out.said.find("tray " + name + " not stored") != std::string::npos;
+        const bool unknown = out.said.find("tray " + name + " not known to be stored") != std::string::npos;
+        if (!unknown && held == notstored) return false;
+      }
+      return trays.empty();
     };
     rows.push_back(rebuild);
     // An emptying that failed keeps the trays, and the closing flush
@@ -269,7 +296,7 @@ std::vector<row> trayrows() {
                          TDBTray& t = *m.DBTray;
                          t.loglist.clear();
                          const bool emptied = t.Emptytable();
-                         return test::Outcome{emptied, "", t.perrmess + " " + lines(t.loglist)};
+                         return test::Outcome{emptied, "", said({t.perrmess, lines(t.loglist)})};
                        },
                        [](Module& m) { (void)m.DBTray->flush(); }});
   }
@@ -281,11 +308,11 @@ std::vector<row> trayrows() {
 row jobrow(std::string name, bool zeos, std::string reference, std::function<void(TDBJobs&)> write) {
   return row{std::move(name), zeos, nullptr, [reference, write](Module& m) {
                TDBJobs& j = *m.DBJobs;
-               if (!j.readjobdataviaSQL(makeorderidkey("ACC1", reference, false)))
+               if (j.readjobdataviaSQL(makeorderidkey("ACC1", reference, false)) != treadanswer::found)
                  return test::Outcome{false, "", "not found: " + j.perrmess};
                write(j);
                const bool ok = j.pp && j.flush();
-               return test::Outcome{ok, "", j.perrmess + " " + lines(m.sqlerrorlist)};
+               return test::Outcome{ok, "", said({j.perrmess, lines(m.sqlerrorlist)})};
              }};
 }
 
@@ -311,14 +338,14 @@ std::vector<row> morerows() {
                          if (!s.selectsetting("Labname")) return test::Outcome{false, "", "not selected"};
                          s.deleterecord();
                          if (s.pp) s.flush();
-                         return test::Outcome{s.pp, "", s.perrmess + " " + lines(m.sqlerrorlist)};
+                         return test::Outcome{s.pp, "", said({s.perrmess, lines(m.sqlerrorlist)})};
                        }});
     rows.push_back(row{"a tray cleared", zeos, reloadtrays,
                        [](Module& m) {
                          TDBTray& t = *m.DBTray;
                          t.loglist.clear();
                          t.cleartray("T2");
-                         return test::Outcome{t.pp, "", t.perrmess + " " + lines(t.loglist)};
+                         return test::Outcome{t.pp, "", said({t.perrmess, lines(t.loglist)})};
                        },
                        [](Module& m) { (void)m.DBTray->flush(); }});
     rows.push_back(row{"a counter's day begun", zeos, nullptr, [](Module& m) {

@@ -70,7 +70,7 @@ TEST_P(SharedConnection, TablesWorkOnTheBorrowedConnectionAndLeaveItOpen) {
     ASSERT_TRUE(t.setupdatemode(false));
     t.fieldvalues = {"C3", kAwkward};
     ASSERT_TRUE(t.writerecord());
-    ASSERT_TRUE(loadfromlist(t, "code", {"C3", "A1"}, "shared"));
+    ASSERT_EQ(loadfromlist(t, "code", {"C3", "A1"}, "shared"), treadanswer::found);
     EXPECT_EQ(t.numberofrecords(), 2);
     EXPECT_TRUE(t.findkey(0, "c3"));
     t.readrecord();

@@ -94,23 +94,28 @@ TEST_F(MysqlJarTest, LoadfromlistJoinsThroughALookupTable) {
   makeitems();
   db.exec("INSERT INTO items VALUES ('odd\\'\"\\\\;%', 'awkward key', 9, NULL)");
   auto t = openitems();
-  ASSERT_TRUE(loadfromlist(*t, "code", {"A100", "C300", "odd'\"\\;%", "NOPE"}, "user 1.x"));
+  ASSERT_EQ(loadfromlist(*t, "code", {"A100", "C300", "odd'\"\\;%", "NOPE"}, "user 1.x"), treadanswer::found);
   EXPECT_EQ(t->numberofrecords(), 3);
   std::vector<std::string> codes;
   t->WhileNotEOF([&] { codes.push_back(t->getfield(0)); });
   std::sort(codes.begin(), codes.end());
   EXPECT_EQ(codes, (std::vector<std::string>{"A100", "C300", "odd'\"\\;%"}));
 
-  ASSERT_TRUE(loadfrompartlist(*t, "code", {"B"}, "u"));
+  ASSERT_EQ(loadfrompartlist(*t, "code", {"B"}, "u"), treadanswer::found);
   EXPECT_EQ(t->numberofrecords(), 1);
 
-  EXPECT_FALSE(loadfromlist(*t, "code", {}, "u"));
+  EXPECT_EQ(loadfromlist(*t, "code", {}, "u"), treadanswer::none);
   EXPECT_EQ(t->numberofrecords(), 0);
-  EXPECT_FALSE(loadfromlist(*t, "code", {"NONE"}, "u"));
+  EXPECT_EQ(loadfromlist(*t, "code", {"NONE"}, "u"), treadanswer::none);
   EXPECT_EQ(t->numberofrecords(), 0);
   // A column name outside the identifier set is refused, not run.
-  EXPECT_FALSE(loadfromlist(*t, "code`; DROP TABLE items; --", {"A100"}, "u"));
+  EXPECT_EQ(loadfromlist(*t, "code`; DROP TABLE items; --", {"A100"}, "u"), treadanswer::notread);
   EXPECT_EQ(cell("SELECT COUNT(*) FROM items"), "4");
+  // A read the server refuses (a column of another table) is no "none": the
+  // rows are not the list's, and a find reads them again.
+  EXPECT_EQ(loadfromlist(*t, "PONum", {"A100"}, "u"), treadanswer::notread);
+  EXPECT_EQ(loadfrompartlist(*t, "PONum", {"A"}, "u"), treadanswer::notread);
+  EXPECT_TRUE(t->rowsstale());
 }
 
 TEST_F(MysqlJarTest, LookupValuesOutsideTheEightBitCodePageJoinUnchanged) {
@@ -120,7 +125,7 @@ TEST_F(MysqlJarTest, LookupValuesOutsideTheEightBitCodePageJoinUnchanged) {
   const std::string mangled = "?\xC3\xB3""d? \xE2\x82\xAC";
   db.exec("INSERT INTO items VALUES ('" + polish + "','real',1,NULL),('" + mangled + "','wrong',2,NULL)");
   auto t = openitems();
-  ASSERT_TRUE(loadfromlist(*t, "code", {polish}, "u"));
+  ASSERT_EQ(loadfromlist(*t, "code", {polish}, "u"), treadanswer::found);
   ASSERT_EQ(t->numberofrecords(), 1);
   t->gotofirst();
   t->readrecord();

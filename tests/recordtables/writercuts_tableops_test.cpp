@@ -390,8 +390,8 @@ const Shape<tzysendout> kSendouts{
                       const std::string held = t.makekey();
                       t.d.jobnum = 507;
                       const std::string missing = t.makekey();
-                      const bool found = loadfromlist(t, "Keycode", {held, missing}, "user");
-                      return answer(found, std::to_string(t.numberofrecords()));
+                      const treadanswer rows = loadfromlist(t, "Keycode", {held, missing}, "user");
+                      return answer(rows == treadanswer::found, std::to_string(t.numberofrecords()));
                     }},
                    {"an extract merged", mergeextract, extractpartial}},
     .rowwriters = false,
