@@ -280,6 +280,9 @@ TEST_F(MysqlJarFilesTest, TemporaryFilesTakeNamesOfTheirOwn) {
     // "2" when the writer did its work.
     std::string check;
     bool fails = false;
+    // Links only: a file at each of ten thousand names a second adds nothing
+    // a link there does not show.
+    bool linksonly = false;
   };
   const Case cases[] = {
       {"a dump's import copy",
@@ -332,10 +335,11 @@ TEST_F(MysqlJarFilesTest, TemporaryFilesTakeNamesOfTheirOwn) {
          EXPECT_NE(err().errormess.find("ERROR"), std::string::npos) << err().errormess;
        },
        // The client ran the first statement and stopped at the second.
-       "SELECT COUNT(*) - 1 FROM notes", true},
+       "SELECT COUNT(*) - 1 FROM notes", true, true},
   };
   for (const Case& c : cases) {
     for (const auto what : {test::PlantedNames::kind::file, test::PlantedNames::kind::link}) {
+      if (c.linksonly && what == test::PlantedNames::kind::file) continue;
       SCOPED_TRACE(std::string(c.name) + (what == test::PlantedNames::kind::file ? ", files" : ", links"));
       db.exec("DROP TABLE IF EXISTS fresh");
       db.exec("ALTER TABLE notes DROP COLUMN IF EXISTS extra");

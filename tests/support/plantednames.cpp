@@ -23,13 +23,15 @@ std::string readall(const std::string& path) {
 
 PlantedNames::PlantedNames(kind what, const std::function<std::vector<std::string>(TDateTime)>& names, int seconds)
     : what_(what) {
+  // The links share one target: any write through one of them changes it.
+  const std::string target = (targets_.path() / "target").string();
+  if (what == kind::link) std::ofstream(target, std::ios::binary) << kBytes;
   const int64_t now = ToUnixLocal(Now());
   for (int64_t second = now; second < now + seconds; ++second) {
     for (const std::string& path : names(FromUnixLocal(second))) {
       std::error_code ec;
       if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) continue;
-      const std::string target = (targets_.path() / std::to_string(paths_.size())).string();
-      std::ofstream(what == kind::file ? path : target, std::ios::binary) << kBytes;
+      if (what == kind::file) std::ofstream(path, std::ios::binary) << kBytes;
       if (what == kind::link && ::symlink(target.c_str(), path.c_str()) != 0)
         throw std::runtime_error("cannot plant a link at " + path);
       paths_.push_back(path);
@@ -42,10 +44,10 @@ PlantedNames::~PlantedNames() {
 }
 
 std::string PlantedNames::changed() const {
+  const std::string target = (targets_.path() / "target").string();
   std::string out;
-  for (size_t i = 0; i < paths_.size(); ++i) {
-    const std::string& path = paths_[i];
-    const std::string target = (targets_.path() / std::to_string(i)).string();
+  if (what_ == kind::link && readall(target) != kBytes) out += target + " ";
+  for (const std::string& path : paths_) {
     struct stat st{};
     bool same = ::lstat(path.c_str(), &st) == 0;
     if (same && what_ == kind::file) same = S_ISREG(st.st_mode) && readall(path) == kBytes;
@@ -54,7 +56,6 @@ std::string PlantedNames::changed() const {
       const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
       same = S_ISLNK(st.st_mode) && n > 0 && std::string(to, static_cast<size_t>(n)) == target;
     }
-    if (what_ == kind::link && readall(target) != kBytes) same = false;
     if (!same) out += path + " ";
   }
   return out;

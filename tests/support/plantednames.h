@@ -5,9 +5,10 @@
 // other programs share, the files they made in that same second. A
 // PlantedNames puts an entry at each such name for the seconds a test runs
 // through: a file holding its own bytes, or a link to a file in a folder of
-// its own (a writer that follows it writes there). changed() names every
-// entry that is no longer as planted (replaced, erased, or its link's
-// target written), so a test sees that the writer took names of its own.
+// its own (a writer that follows one writes there). changed() names every
+// entry that is no longer as planted (replaced or erased), and the links'
+// target when it was written, so a test sees that the writer took names of
+// its own.
 // Everything planted goes when the object goes.
 #pragma once
 
