@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +31,7 @@
 #include "platform/asciicase.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/ownfile.h"
 #include "platform/paths.h"
 #include "platform/urlmask.h"
 #include "platform/visibleline.h"
@@ -125,25 +125,12 @@ bool readlinesretrying(const std::string& path, StringList& lines) {
 }
 
 // A name of its own for one download in the local downloads folder,
-// reserved by creating it empty: "__TMP", the date and the time (so a file
-// a killed load left behind tells when it was made), then the process and a
-// count, so that programs sharing the folder, or two loads of one program,
-// never take each other's file.
+// reserved by creating it empty (platform/ownfile.h): "__TMP", the date
+// and the time (so a file a killed load left behind tells when it was
+// made), then the process and a count, so that programs sharing the folder,
+// or two loads of one program, never take each other's file.
 bool reservedownloadname(const std::string& folder, std::string& temp, std::string& error) {
-  static std::atomic<unsigned> count{0};
-  const std::string stamp = "__TMP" + getyymmdd(0) + nowhhmmss(false);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = fmt::format("{}/{}_{}_{}.txt", folder, stamp, static_cast<long>(::getpid()), ++count);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0 && ::close(fd) == 0) return true;
-    if (fd >= 0 || errno != EEXIST) {
-      error = fmt::format("cannot create {}: {}", temp, std::strerror(errno));
-      if (fd >= 0) erasefile(temp);
-      return false;
-    }
-  }
-  error = "cannot create a download file of its own in " + folder + ": every name tried is taken";
-  return false;
+  return ReserveOwnFile(folder + "/__TMP" + getyymmdd(0) + nowhhmmss(false), ".txt", temp, &error, 0644);
 }
 
 // Downloads into a name of its own in the local downloads folder (bounded

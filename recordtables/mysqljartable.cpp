@@ -20,10 +20,12 @@
 #include "foundation/qvrlib.h"
 #include "foundation/textfiles.h"
 #include "platform/asciicase.h"
+#include "platform/atomicfile.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dbx.h"
 #include "platform/db/provider.h"
 #include "platform/db/zeos.h"
+#include "platform/ownfile.h"
 #include "platform/paths.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/jardatabase.h"
@@ -104,9 +106,12 @@ std::string serverdatabasename(tmysqljartable& t) {
   return jarsupport::filenamepart(name);
 }
 
-std::string scriptname(const std::string& prefix, const std::string& suffix) {
-  // The process id keeps two programs that write in the same second apart.
-  return getlocalfolder() + prefix + "_" + std::to_string(::getpid()) + suffix;
+bool reservescriptname(tmysqljartable& t, const std::string& prefix, const std::string& suffix,
+                       std::string& filename) {
+  std::string why;
+  if (ReserveOwnFile(getlocalfolder() + prefix, suffix, filename, &why, kOwnerOnlyMode)) return true;
+  fileerror(t, why);
+  return false;
 }
 
 bool savelines(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename) {
@@ -120,8 +125,13 @@ void fileerror(tmysqljartable& t, const std::string& text) {
   jarerr().seterror(kFileError, "File Error " + text);
 }
 
-bool runscript(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename) {
-  if (!savelines(t, lines, filename)) return false;
+bool runscript(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& prefix) {
+  std::string filename;
+  if (!reservescriptname(t, prefix, ".sql", filename)) return false;
+  if (!savelines(t, lines, filename)) {
+    erasefile(filename);
+    return false;
+  }
   const bool ran = t.runsqlfromfile(filename, false);
   erasefile(filename);
   return ran;

@@ -124,9 +124,10 @@ void tmysqljartable::LoadfromCSV(const std::string& filename, char mode) {
   std::string loadpath = NativePath(path);
   std::string copy;
   if (text != bytes) {
-    copy = jarimpl::scriptname("__TMP" + nowhhmmss(false) + "load", ".csv");
+    if (!jarimpl::reservescriptname(*this, "__TMP" + nowhhmmss(false) + "load", ".csv", copy)) return;
     if (!savebytestofile(text, copy)) {
       jarimpl::fileerror(*this, "cannot write " + copy + ": " + ioresultmessage(qvrlib().lasterrorcode));
+      erasefile(copy);
       return;
     }
     loadpath = NativePath(copy);

@@ -296,9 +296,14 @@ void tmysqljartable::ImportSQLwithoutUses(const std::string& filename) {
     // would cut every value that ends with an escaped quote.
     kept.push_back(line);
   }
-  std::string tmpname = jarimpl::scriptname("__TMP" + nowhhmmss(false), ".sql");
-  // The import's failures reach the caller, this one too.
-  if (!jarimpl::savelines(*this, kept, tmpname)) throw std::runtime_error(jarsession().jarerror->lasterror());
+  // The import's failures reach the caller, these too.
+  std::string tmpname;
+  if (!jarimpl::reservescriptname(*this, "__TMP" + nowhhmmss(false), ".sql", tmpname))
+    throw std::runtime_error(jarsession().jarerror->lasterror());
+  if (!jarimpl::savelines(*this, kept, tmpname)) {
+    erasefile(tmpname);
+    throw std::runtime_error(jarsession().jarerror->lasterror());
+  }
   try {
     ImportSQL(tmpname);
   } catch (...) {

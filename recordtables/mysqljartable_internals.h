@@ -51,8 +51,13 @@ void sqlerror(tmysqljartable& t, int32_t code, const std::string& text);
 std::string quoteident(const std::string& name);
 // The name of the table's database on the server (without folder part).
 std::string serverdatabasename(tmysqljartable& t);
-// A fresh file name in the local data folder: prefix + stamp + process id + suffix.
-std::string scriptname(const std::string& prefix, const std::string& suffix);
+// A file of the layer's own in the local data folder, made empty under a
+// name no other writer takes (platform/ownfile.h): `prefix` (the "__TMP"
+// and time the clean-ups know), the process id, a count, `suffix`; owner
+// only, since it carries the database's values. False, with error 18
+// naming the reason, when none could be made.
+bool reservescriptname(tmysqljartable& t, const std::string& prefix, const std::string& suffix,
+                       std::string& filename);
 // The code of a file the layer cannot write or read ("File Error " + text).
 inline constexpr int32_t kFileError = 18;
 // Records a file failure: error 18 "File Error " + text, also in the SQL log.
@@ -63,9 +68,10 @@ void fileerror(tmysqljartable& t, const std::string& text);
 // byte-order mark otherwise (savelisttofilelossless). False, with error 18
 // naming the file and the reason, when it cannot be written.
 bool savelines(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
-// Writes one of the layer's own scripts, runs it with runsqlfromfile and
+// Writes one of the layer's own scripts under a name of its own
+// (reservescriptname, `prefix` + ".sql"), runs it with runsqlfromfile and
 // deletes it. False when it could not be written (nothing runs then) or run.
-bool runscript(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& filename);
+bool runscript(tmysqljartable& t, const std::vector<std::string>& lines, const std::string& prefix);
 // The layer's one apply: the pending changes applied when more than
 // `threshold` are pending. A failed apply drops every change it could not
 // make (a write reported not made never reaches the server later), records

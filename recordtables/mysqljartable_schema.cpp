@@ -17,7 +17,6 @@ namespace brevanth {
 bool tmysqljartable::CreateTable(tMysqlJardatabase* db, const std::string& createtext) {
   std::vector<std::string> script = {createtext, "ENGINE=InnoDB", "ROW_FORMAT=DEFAULT;"};
   const std::string hhmmss = nowhhmmss(false);
-  std::string filename = jarimpl::scriptname("__TMP" + hhmmss + "table_create", ".sql");
   const bool built = !jarimpl::query(*this);
   const std::string savedopensql = opensql;
   const int32_t savedlimit = limitcount;
@@ -28,7 +27,7 @@ bool tmysqljartable::CreateTable(tMysqlJardatabase* db, const std::string& creat
   }
   if (!mysqldb) mysqldb = db;
   // A script that cannot be written creates nothing: the error record says why.
-  const bool created = jarimpl::runscript(*this, script, filename);
+  const bool created = jarimpl::runscript(*this, script, "__TMP" + hhmmss + "table_create");
   if (built) {
     // Components made only to run the script go again, so the open that
     // follows builds its SELECT with the caller's limit and index.
@@ -66,10 +65,9 @@ bool runupgrade(tmysqljartable& t, const std::vector<std::string>& changes) {
   std::vector<std::string> script = {"USE " + quoteidentifier(jarimpl::serverdatabasename(t)) + ";"};
   script.insert(script.end(), changes.begin(), changes.end());
   for (const auto& line : script) jarsession().log(line);
-  std::string filename = jarimpl::scriptname("__tmp" + getyymmdd(0) + nowhhmmss(false), ".sql");
   // A refused statement leaves the columns before it changed and the error
   // record naming it: the upgrade is not done.
-  return jarimpl::runscript(t, script, filename);
+  return jarimpl::runscript(t, script, "__tmp" + getyymmdd(0) + nowhhmmss(false));
 }
 
 }  // namespace

@@ -13,12 +13,15 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/delimited.h"
+#include "foundation/folders.h"
 #include "foundation/qvrlib.h"
 #include "foundation/textfiles.h"
 #include "platform/asciicase.h"
+#include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/db/dbx.h"
 #include "platform/db/zeos.h"
+#include "platform/ownfile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/randomsource.h"
@@ -37,13 +40,14 @@ namespace {
 
 bool fileexists(const std::string& name) { return ::access(NativePath(name).c_str(), F_OK) == 0; }
 
-// Runs argv with the file as standard input and its error output into
-// `errorfile`; the exit status, or -1.
-int runwithinput(const std::vector<std::string>& argv, const std::string& inputfile, const std::string& errorfile) {
+// Runs argv with the file as standard input and its error output into the
+// open `errorfd` (made here, so the child never opens it by name); the exit
+// status, or -1.
+int runwithinput(const std::vector<std::string>& argv, const std::string& inputfile, int errorfd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, inputfile.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errorfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, errorfd, 2);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -227,10 +231,11 @@ bool tmysqljartable::runsqlfromcommand(const std::string& filename) {
   // The password reaches the client only through an option file that no one
   // else can read, removed after the run.
   const std::string stamp = fmt::format("__TMP{}{}{:04}", getyymmdd(0), nowhhmmss(false), randombelow(9999));
-  std::string optfile = jarimpl::scriptname(stamp, ".cnf");
-  int fd = ::open(NativePath(optfile).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-  if (fd < 0) {
-    jarimpl::fileerror(*this, "cannot write the option file " + optfile + " to run " + filename);
+  std::string why;
+  OwnFile optionfile = CreateOwnFile(getlocalfolder() + stamp, ".cnf", &why, kOwnerOnlyMode);
+  const std::string optfile = optionfile.name();
+  if (!optionfile.is_open()) {
+    jarimpl::fileerror(*this, "cannot write the option file to run " + filename + ": " + why);
     return false;
   }
   std::string options = "[client]\nhost=" + optionvalue(mysqldb->ahostname) +
@@ -238,9 +243,8 @@ bool tmysqljartable::runsqlfromcommand(const std::string& filename) {
                         "\n";
   if (!port.empty() && strtointsafe(port) > 0) options += "port=" + std::to_string(strtointsafe(port)) + "\n";
   options += "[mysql]\ndatabase=" + optionvalue(jarimpl::serverdatabasename(*this)) + "\n";
-  bool written = ::write(fd, options.data(), options.size()) == static_cast<ssize_t>(options.size());
-  ::close(fd);
-  if (!written) {
+  const bool written = WriteAll(optionfile.fd(), options);
+  if (!optionfile.Close() || !written) {
     ::unlink(NativePath(optfile).c_str());
     jarimpl::fileerror(*this, "cannot write the option file " + optfile + " to run " + filename);
     return false;
@@ -254,10 +258,17 @@ bool tmysqljartable::runsqlfromcommand(const std::string& filename) {
     // The client reports a file it cannot read.
   }
   const std::string charset = DetectTextForm(bytes) == TextForm::Ansi ? "latin1" : "utf8mb4";
-  const std::string errfile = jarimpl::scriptname(stamp, ".err");
+  OwnFile errorfile = CreateOwnFile(getlocalfolder() + stamp, ".err", &why, kOwnerOnlyMode);
+  if (!errorfile.is_open()) {
+    ::unlink(NativePath(optfile).c_str());
+    jarimpl::fileerror(*this, "cannot make the error file to run " + filename + ": " + why);
+    return false;
+  }
+  const std::string errfile = errorfile.name();
   int rc = runwithinput(
       {client, "--defaults-extra-file=" + NativePath(optfile), "--batch", "--default-character-set=" + charset},
-      NativePath(filename), NativePath(errfile));
+      NativePath(filename), errorfile.fd());
+  errorfile.Close();
   ::unlink(NativePath(optfile).c_str());
   const std::string said = errorline(errfile);
   ::unlink(NativePath(errfile).c_str());

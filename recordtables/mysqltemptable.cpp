@@ -25,9 +25,9 @@ namespace brevanth {
 namespace {
 
 // Whether every statement of the script ran; a script that raised did not.
-bool runclean(tmysqljartable& t, const std::vector<std::string>& script, const std::string& filename) {
+bool runclean(tmysqljartable& t, const std::vector<std::string>& script, const std::string& prefix) {
   try {
-    return jarimpl::runscript(t, script, filename);
+    return jarimpl::runscript(t, script, prefix);
   } catch (const std::exception& x) {
     if (tjarerror* e = jarerrorrecord()) e->seterror(17, t.tablename + " SQL Error " + x.what());
     return false;
@@ -67,7 +67,7 @@ tmysqltemptable::tmysqltemptable(tMysqlJardatabase* db, const std::string& useri
   }
   std::vector<std::string> script = {"USE " + quoteidentifier(jarimpl::serverdatabasename(*worktable)) + ";",
                                      "CREATE TABLE " + quoteidentifier(tablename) + " (" + columns, "ENGINE=InnoDB;"};
-  made_ = runclean(*worktable, script, jarimpl::scriptname(tablename, ".sql"));
+  made_ = runclean(*worktable, script, tablename);
   db->temptablelist.push_back(tablename);
 }
 
@@ -98,8 +98,7 @@ bool tmysqltemptable::loadvalues(const std::vector<std::string>& values) {
     script.push_back(line);
   }
   script.push_back("UNLOCK TABLES;");
-  std::string filename = jarimpl::scriptname(fmt::format("__TMP{}{}", nowhhmmss(false), randombelow(10000)), ".sql");
-  if (runclean(*worktable, script, filename)) return true;
+  if (runclean(*worktable, script, fmt::format("__TMP{}{}", nowhhmmss(false), randombelow(10000)))) return true;
   // The script's table lock must not outlive it on the shared link: every
   // other table is refused while it is held.
   try {

@@ -290,7 +290,8 @@ class tradiilist {
   bool adddrawedgedata(double angle, int32_t radius, int32_t acolour);
   // The shape without text as a JPEG file (its folder made when missing).
   // When the save fails and an entry of that name is in the way, the picture
-  // goes to "__TMP" and the time (hhmmsszzzz) with ".jpg" in the same folder
+  // goes to a name of its own in the same folder (platform/ownfile.h:
+  // "__TMP" and the time, hhmmsszzzz, then the process and a count, ".jpg")
   // and the name is changed to it; otherwise it is tried once more.
   bool makejpeg(int imwidth, int imheight, uint8_t eyecode, std::string& jpegfilename);
   bool saveasjpeg(int imwidth, int imheight, uint8_t eyecode, const std::string& jpegfilename,

@@ -18,6 +18,7 @@
 #include "lenscalc/shapes/radiilist.h"
 #include "platform/canvas.h"
 #include "platform/jpegfile.h"
+#include "platform/ownfile.h"
 #include "platform/paths.h"
 #include "platform/pngfile.h"
 
@@ -324,7 +325,10 @@ bool tradiilist::makejpeg(int imwidth, int imheight, uint8_t eyecode, std::strin
     if (std::filesystem::exists(path, ec)) {
       // Something that cannot be replaced is in the way: a name of its own beside it.
       const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-      jpegfilename = (folder / ("__TMP" + nowhhmmsszzzz(false) + ".jpg")).string();
+      std::string own;
+      if (!ReserveOwnFile((folder / ("__TMP" + nowhhmmsszzzz(false))).string(), ".jpg", own, nullptr, 0644))
+        return false;
+      jpegfilename = own;
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

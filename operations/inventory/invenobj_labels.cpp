@@ -12,6 +12,7 @@
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/zydataapp.h"
 #include "platform/datetime.h"
+#include "platform/ownfile.h"
 #include "recordtables/zyfolders.h"
 
 namespace brevanth {
@@ -76,11 +77,15 @@ bool tInvenObj::lensopcprintconfigured() {
 
 void tInvenObj::PrintOPClist() {
   // The job file stays in the local data folder, as every print job's does.
-  const std::string jobfile = getlocalfolder() + "__TMPPrintJob" + getyymmdd(Now()) + nowhhmmss(false) + ".txt";
-  savelisttofile(OPCPrintlist, jobfile);
+  std::string jobfile;
+  const bool reserved =
+      ReserveOwnFile(getlocalfolder() + "__TMPPrintJob" + getyymmdd(Now()) + nowhhmmss(false), ".txt", jobfile);
+  // A job file that could not be written whole prints nothing.
+  const bool saved = reserved && savelisttofile(OPCPrintlist, jobfile);
+  if (reserved && !saved) erasefile(jobfile);
   const std::string options =
       lensopcprintconfigured() ? "\"defn=" + zyfilesfolder + "layout_files/printopc.layoutdefs\" " : std::string();
-  if (fileexists(jobfile)) {
+  if (saved) {
     bool started = false;
     StringList log;
     printorderjob(jobfile, started, log, orderprintsettings(), options);

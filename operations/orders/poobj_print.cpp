@@ -24,6 +24,7 @@
 #include "orderdb/qvrdatamodule.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
+#include "platform/ownfile.h"
 #include "recordtables/currencysymbol.h"
 #include "recordtables/readanswer.h"
 #include "recordtables/tables/customer.h"
@@ -182,7 +183,11 @@ bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
   makenewinprec(*zyorderdata, jobs.jobsrec.JobData);
   customerdefn customer;
   if (tzycustomer* c = zycustomerobj()) customer = c->d;
-  const std::string temp = getlocalfolder() + "__TMPViewJob" + datetimetoyymmddhhmmss(Now()) + ".txt";
+  std::string temp, why;
+  if (!ReserveOwnFile(getlocalfolder() + "__TMPViewJob" + datetimetoyymmddhhmmss(Now()), ".txt", temp, &why)) {
+    log.push_back("Job print data not written: " + why);
+    return true;
+  }
   StringList scratch;
   std::string unused;
   makejobprintdata(temp, order.orderrec, jobs.jobsrec, QVRDataModule->LabConfigrec, customer, linesperpage,
@@ -295,12 +300,19 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
 }
 
 void tPOObj::PrintPO(int32_t ponum, const StringList& linenumfilterlist, bool therearedeliveries) {
-  const std::string printfile = getlocalfolder() + "__TMPPO" + datetimetoyymmddhhmmss(Now()) + ".txt";
   StringList items;
   if (!Readpo(ponum, &items, linenumfilterlist)) return;
+  std::string printfile, why;
+  if (!ReserveOwnFile(getlocalfolder() + "__TMPPO" + datetimetoyymmddhhmmss(Now()), ".txt", printfile, &why)) {
+    Log("Print file not written: " + why);
+    return;
+  }
   const poheaderdefn header = app()->poheaderobj->d;
   // A page without its job, or no file at all, is not printed.
-  if (!MakePrintfile(header, items, Linesperpage, printfile)) return;
+  if (!MakePrintfile(header, items, Linesperpage, printfile)) {
+    erasefile(printfile);
+    return;
+  }
   const std::string layouts = zyfilesfolder + "layout_files/";
   std::string layout = layouts + "purchase.layoutdefs";
   if (therearedeliveries && fileexists(layouts + "POdelivered.layoutdefs")) layout = layouts + "POdelivered.layoutdefs";

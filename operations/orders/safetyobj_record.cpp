@@ -1,8 +1,5 @@
 // Recording a safety-eyewear order: the order and jobs rows, the safety row,
 // the customers and the draft file.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 
@@ -25,6 +22,7 @@
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
+#include "platform/ownfile.h"
 #include "platform/paths.h"
 #include "platform/sqlidentifier.h"
 #include "recordtables/tables/customer.h"
@@ -90,16 +88,17 @@ bool iszeroamount(const StringList& list, const char* name) {
 // The order file's other lines, as they came, under a name no other
 // recording uses at the same time; empty, with `why`, when none was written.
 std::string savetemporaryxfr(const StringList& xfrlist, std::string& why) {
-  std::string name = getlocalfolder() + "__tmp" + getyymmdd(Now()) + nowhhmmss(false) + "_XXXXXX.xfr";
-  const int fd = ::mkstemps(name.data(), 4);
-  if (fd < 0) {
-    why = "Cannot create the temporary order file " + name;
+  std::string error;
+  OwnFile file = CreateOwnFile(getlocalfolder() + "__tmp" + getyymmdd(Now()) + nowhhmmss(false), ".xfr", &error);
+  if (!file.is_open()) {
+    why = "Cannot create the temporary order file: " + error;
     return {};
   }
+  const std::string name = file.name();
   std::string bytes;
   for (const std::string& line : xfrlist) bytes += line + "\r\n";
-  const bool written = WriteAll(fd, bytes);
-  const bool closed = ::close(fd) == 0;
+  const bool written = WriteAll(file.fd(), bytes);
+  const bool closed = file.Close();
   if (written && closed) return name;
   std::remove(name.c_str());
   why = "Cannot write the temporary order file " + name;

@@ -20,6 +20,7 @@
 #include "orderrules/intake/orderintake.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
+#include "platform/ownfile.h"
 #include "platform/paths.h"
 
 namespace brevanth {
@@ -108,8 +109,17 @@ void tQVRDatadefn::findintaketrace(tintaketrace& t) {
   }
 }
 
+// The selected trace's picture, under a name of its own in the user-files
+// folder (made when missing), which other programs share; empty when none
+// could be made.
 std::string tQVRDatadefn::intakepicturename() const {
-  return catalogueoptions.Userfilesfolder + "__TMPSelected" + nowhhmmss(false) + ".jpg";
+  const std::string& folder = catalogueoptions.Userfilesfolder;
+  std::error_code ec;
+  if (!folder.empty()) std::filesystem::create_directories(NativePath(folder), ec);
+  std::string name;
+  // A picture of the shape alone: readable by others, as pictures are.
+  if (!ReserveOwnFile(NativePath(folder + "__TMPSelected" + nowhhmmss(false)), ".jpg", name, nullptr, 0644)) return {};
+  return name;
 }
 
 void tQVRDatadefn::loadintaketrace(tintaketrace& t, std::string path) {
@@ -124,12 +134,12 @@ void tQVRDatadefn::loadintaketrace(tintaketrace& t, std::string path) {
   shape.extractradiilistfromomalist(omafile->omalist, true);
   std::string picture = intakepicturename();
   addsessionlog("Oma:" + path + "  " + picture);
-  erasefile(picture);
   if (shape.count() == 0) {
+    erasefile(picture);
     omafile->clear();
   } else {
-    addsessionlog("Make jpeg");
-    shape.makejpeg(110, 110, 0, picture);
+    addsessionlog(picture.empty() ? "No jpeg: no picture file could be made" : "Make jpeg");
+    if (!picture.empty()) shape.makejpeg(110, 110, 0, picture);
     omafile->omajpegfilename = picture;
     shape.findabed();
     inp.tracefilename = filenamepart(path);
@@ -161,13 +171,16 @@ void tQVRDatadefn::loadintakebase64trace(tintaketrace& t) {
   shape.clear();
   shape.extractradiilistfromomalist(omafile->omalist, true);
   std::string picture = intakepicturename();
-  erasefile(picture);
   addsessionlog("Extract shape from omalist " + picture);
   if (shape.count() == 0) {
     addsessionlog("No shape");
+    erasefile(picture);
     return;
   }
-  shape.makejpeg(110, 110, 0, picture);
+  if (picture.empty())
+    addsessionlog("No jpeg: no picture file could be made");
+  else
+    shape.makejpeg(110, 110, 0, picture);
   omafile->omajpegfilename = picture;
   addsessionlog("Set image:" + picture);
   shape.findabed();

@@ -3,13 +3,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "foundation/conversions.h"
+#include "foundation/datetexts.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
 #include "platform/canvas.h"
 #include "platform/jpegfile.h"
 #include "platform/pngfile.h"
 #include "tests/lenscalc/shapes.h"
+#include "tests/support/plantednames.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -207,6 +211,33 @@ TEST(ShapeDrawingTest, RecordPictures) {
   ASSERT_TRUE(ReadJpegFile((dir.path() / "r.jpg").string(), jpeg));
   EXPECT_EQ(jpeg.width, 160);
   EXPECT_EQ(jpeg.height, 120);
+}
+
+// Another program shares the folder and made its pictures there in the same
+// seconds, under every name the clock alone gave to the millisecond (files
+// of their own, or links to files elsewhere). A picture whose name is taken
+// goes to a name of its own and leaves those as they were.
+TEST(ShapeDrawingTest, AFallbackPictureTakesANameOfItsOwn) {
+  test::TempDir dir;
+  tradiilist shape;
+  LoadCircle(shape, 1000, 36);
+  std::filesystem::create_directory(dir.path() / "taken.jpg");
+  for (const auto what : {test::PlantedNames::kind::file, test::PlantedNames::kind::link}) {
+    SCOPED_TRACE(what == test::PlantedNames::kind::file ? "files" : "links");
+    const test::PlantedNames planted(what, [&](TDateTime second) {
+      std::vector<std::string> names;
+      const std::string hhmmss = datetimetoyymmddhhmmss(second).substr(6);
+      for (int ms = 0; ms < 1000; ++ms)
+        names.push_back((dir.path() / ("__TMP" + hhmmss + inttostr4digits(ms) + ".jpg")).string());
+      return names;
+    });
+    std::string taken = (dir.path() / "taken.jpg").string();
+    ASSERT_TRUE(shape.makejpeg(50, 50, 0, taken));
+    EXPECT_EQ(std::filesystem::path(taken).filename().string().substr(0, 5), "__TMP");
+    PixelRows jpeg;
+    EXPECT_TRUE(ReadJpegFile(taken, jpeg)) << taken;
+    EXPECT_EQ(planted.changed(), "");
+  }
 }
 
 }  // namespace

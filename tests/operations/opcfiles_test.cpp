@@ -10,6 +10,7 @@
 #include "catalogue/opcdata.h"
 #include "exchange/printing/orderprint.h"
 #include "foundation/cmdline.h"
+#include "foundation/datetexts.h"
 #include "foundation/folders.h"
 #include "operations/inventory/invenobj.h"
 #include "recordtables/tables/inventoryheader.h"
@@ -17,6 +18,7 @@
 #include "recordtables/zydataapp.h"
 #include "tests/operations/inventoryfixture.h"
 #include "tests/platform/programoutput.h"
+#include "tests/support/plantednames.h"
 
 namespace brevanth {
 namespace {
@@ -157,6 +159,43 @@ TEST_F(OPCFiles, LabelsPrintThroughTheLabelLayout) {
   EXPECT_EQ(fs::path(made[1]).extension(), ".txt");
   const std::string info = test::programoutput({"pdfinfo", getlocalfolder() + made[0]});
   EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "3") << info;
+}
+
+// Another program shares the local data folder and printed labels in the
+// same seconds: its job files stand under the names the clock alone gave
+// (files of their own, or links to files elsewhere). The labels print from
+// a job file of their own and leave those as they were.
+TEST_F(OPCFiles, TheLabelJobFileTakesANameOfItsOwn) {
+  files_.write("layout_files/printopc.layoutdefs",
+               "1:Arial:Courier:0:1:LabelQueue:A5:Code128:2:0\nE1=2:OPC <OPC>::10:5:0:0::4\n");
+  const bool pdf = orderprintsettings().ReqPDF;
+  orderprintsettings().ReqPDF = true;
+  for (const auto what : {test::PlantedNames::kind::file, test::PlantedNames::kind::link}) {
+    SCOPED_TRACE(what == test::PlantedNames::kind::file ? "files" : "links");
+    const test::PlantedNames planted(what, [](TDateTime second) {
+      return std::vector<std::string>{getlocalfolder() + "__TMPPrintJob" + datetimetoyymmddhhmmss(second) + ".txt"};
+    });
+    invheaderdefn row;
+    row.code = "L-ABC65-01.50+00.50";
+    inv().AddOPCtoPrint("111", row, 2, "Lens ABC", "");
+    inv().PrintOPClist();
+    EXPECT_EQ(planted.changed(), "");
+    // The labels' own job file and the document made from it.
+    StringList made;
+    for (const auto& e : fs::directory_iterator(getlocalfolder())) {
+      if (fs::path(e.path()).extension() == ".pdf") made.push_back(e.path().string());
+    }
+    ASSERT_EQ(made.size(), 1u) << ::testing::PrintToString(made);
+    EXPECT_EQ(fs::path(made[0]).filename().string().substr(0, 13), "__TMPPrintJob");
+    const std::string info = test::programoutput({"pdfinfo", made[0]});
+    EXPECT_EQ(test::pdfinfovalue(info, "Pages"), "2") << info;
+    EXPECT_TRUE(fs::exists(fs::path(made[0]).replace_extension(".txt")));
+    for (const std::string& name : made) {
+      fs::remove(name);
+      fs::remove(fs::path(name).replace_extension(".txt"));
+    }
+  }
+  orderprintsettings().ReqPDF = pdf;
 }
 
 }  // namespace

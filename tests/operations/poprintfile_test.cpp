@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "exchange/printing/poprint.h"
 #include "foundation/cmdline.h"
 #include "foundation/conversions.h"
+#include "foundation/datetexts.h"
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
 #include "operations/orders/poobj.h"
@@ -24,6 +26,7 @@
 #include "tests/orderrules/sessionfixture.h"
 #include "tests/platform/programoutput.h"
 #include "tests/recordtables/businessfixture.h"
+#include "tests/support/plantednames.h"
 
 namespace brevanth {
 namespace {
@@ -394,6 +397,71 @@ TEST_F(POPrintFile, PrintingMakesTheDocumentFromThePurchaseLayout) {
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(pdf).replace_extension(".txt")));
   // A missing order prints nothing.
   po().PrintPO(1001, false);
+}
+
+// Another program shares the local data folder and printed in the same
+// seconds: its print and job files stand under the names the clock alone
+// gave (files of its own, or links to files elsewhere). The page's job file
+// and the print file take names of their own and leave those as they were.
+TEST_F(POPrintFile, ThePrintAndJobFilesTakeNamesOfTheirOwn) {
+  files_.write("layout_files/purchase.layoutdefs",
+               "1:Arial:Courier:0:1:PDF:A4::1\nE1=2:Order <PONUMBER>::10:5:0:0::4\nE2=2:<LINEOPC>::10:40:0:0::4\n");
+  db_.exec(test::kJobsTableDdl);
+  open();
+  ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
+  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference) VALUES (123456, 'ACC1 REF', 'ACC1', 'REF')");
+  db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (123456, 'ACC1 REF', 'Sph=-1.25;+0.50\r\n')");
+  header(1000);
+  ASSERT_TRUE(po().Additem(1000, 1, "O1", "C", 1, "", "", "R", true, 0, "", ""));
+  test::LabFolder lab;
+  std::unique_ptr<tQVRDatadefn> session = lab.session();
+  struct Case {
+    const char* prefix;
+    // Writes and answers the lines the printer got.
+    std::function<StringList()> print;
+    // The job's value on the page.
+    StringList sph;
+  };
+  const Case cases[] = {
+      {"__TMPViewJob",
+       [&] {
+         poheaderdefn h;
+         h.ponum = "1000";
+         h.posales = "123456";
+         zyorderdata = session.get();
+         StringList lines = make(h, {item(1)}, 30);
+         zyorderdata = nullptr;
+         return lines;
+       },
+       {"-1.25;+0.50"}},
+      {"__TMPPO",
+       [&] {
+         printposettings().clear();
+         printposettings().forcepdf = true;
+         po().PrintPO(1000, false);
+         const std::string pdf = printposettings().pdffilename;
+         printposettings().clear();
+         StringList lines;
+         if (!pdf.empty()) loadlistfromfile(lines, std::filesystem::path(pdf).replace_extension(".txt").string());
+         return lines;
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    for (const auto what : {test::PlantedNames::kind::file, test::PlantedNames::kind::link}) {
+      SCOPED_TRACE(std::string(c.prefix) + (what == test::PlantedNames::kind::file ? ", files" : ", links"));
+      const test::PlantedNames planted(what, [&](TDateTime second) {
+        return std::vector<std::string>{getlocalfolder() + c.prefix + datetimetoyymmddhhmmss(second) + ".txt"};
+      });
+      const StringList lines = c.print();
+      EXPECT_EQ(values(lines, "Lineno"), StringList{"1"});
+      EXPECT_EQ(values(lines, "Sph"), c.sph);
+      EXPECT_EQ(planted.changed(), "");
+    }
+  }
+  // The job files went once read; the print files stay, as they always did.
+  for (const auto& e : std::filesystem::directory_iterator(getlocalfolder()))
+    EXPECT_EQ(e.path().filename().string().find("__TMPViewJob"), std::string::npos) << e.path();
 }
 
 }  // namespace

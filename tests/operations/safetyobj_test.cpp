@@ -172,6 +172,13 @@ TEST_F(SafetyTest, AnXfrOrderIsRecordedWithItsSafetyRowAndCustomers) {
   const std::string file = xfrfile("B00012", hrecords("B00012", "J Smith", "  20.00"));
   // Another recording's temporary files, under names a clock alone would give.
   std::vector<std::string> others;
+  // They go when the test ends, however it ends: the folder is the test
+  // program's, and the tests after this one look for files left behind there.
+  const std::unique_ptr<std::vector<std::string>, void (*)(std::vector<std::string>*)> removed(
+      &others, [](std::vector<std::string>* names) {
+        std::error_code ec;
+        for (const std::string& name : *names) fs::remove(getlocalfolder() + name, ec);
+      });
   const int64_t now = ToUnixLocal(Now());
   for (int64_t second = now; second < now + 10; ++second) {
     others.push_back("__tmp" + datetimetoyymmddhhmmss(FromUnixLocal(second)) + ".xfr");

@@ -4,19 +4,23 @@
 // shapes, and names from the parameters that would leave their folder.
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "catalogue/dataobj.h"
 #include "catalogue/framedetail.h"
 #include "foundation/conversions.h"
+#include "foundation/datetexts.h"
 #include "foundation/listfiles.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
 #include "orderrules/session/intaketrace.h"
 #include "orderrules/session/qvrdatadefn.h"
+#include "platform/atomicfile.h"
 #include "platform/base64.h"
 #include "tests/lenscalc/dcsrecords.h"
+#include "tests/support/plantednames.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -269,6 +273,47 @@ TEST_F(InboxAndTraces, LibraryFrameFoundBySizeAndColourOrOpc) {
   bool found = false;
   s.findintakelibraryframe(200, 100, found);
   EXPECT_TRUE(s.inp.GenericFrame);
+}
+
+// Other programs share the user-files folder and showed their traces in the
+// same seconds: their pictures stand under the names the clock alone gave
+// (files of their own, or links to files elsewhere). A trace found by its
+// id and one sent as Base64 text each get a picture of their own, and leave
+// those as they were.
+TEST_F(InboxAndTraces, TracePicturesTakeNamesOfTheirOwn) {
+  tQVRDatadefn& s = *session_;
+  files_.write("tracer/A1.oma", tracerecord());
+  s.Tracerfolder = (files_.path() / "tracer").string();
+  s.inp.cusno = "acc1";
+  const std::string folder = s.catalogueoptions.Userfilesfolder;
+  fs::create_directories(folder);
+  struct Case {
+    const char* name;
+    std::function<void(tintaketrace&)> set;
+  };
+  const Case cases[] = {
+      {"found by id", [](tintaketrace& t) { t.TraceID = "A1"; }},
+      {"sent as Base64 text", [](tintaketrace& t) { t.Tracedata = base64encode(tracerecord()); }},
+  };
+  for (const Case& c : cases) {
+    for (const auto what : {test::PlantedNames::kind::file, test::PlantedNames::kind::link}) {
+      SCOPED_TRACE(std::string(c.name) + (what == test::PlantedNames::kind::file ? ", files" : ", links"));
+      const test::PlantedNames planted(what, [&](TDateTime second) {
+        return std::vector<std::string>{folder + "__TMPSelected" + datetimetoyymmddhhmmss(second).substr(6) + ".jpg"};
+      });
+      s.inp.framea.clear();
+      tintaketrace t;
+      c.set(t);
+      s.findintaketrace(t);
+      EXPECT_EQ(s.inp.framea, "52");
+      const std::string picture = s.omafile->omajpegfilename;
+      EXPECT_EQ(picture.rfind(folder + "__TMPSelected", 0), 0u) << picture;
+      std::string bytes;
+      ASSERT_TRUE(ReadFileBytes(picture, bytes)) << picture;
+      EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF") << picture;
+      EXPECT_EQ(planted.changed(), "");
+    }
+  }
 }
 
 }  // namespace

@@ -3,18 +3,23 @@
 // the caller's files are left alone, and a file that cannot be written is a
 // failure the caller hears about.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fmt/core.h>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "foundation/datetexts.h"
+#include "foundation/folders.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/mysqljartable.h"
 #include "tests/recordtables/jarfixture.h"
+#include "tests/support/plantednames.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -252,6 +257,112 @@ TEST_F(MysqlJarFilesTest, CreateTableReportsAScriptThatCannotBeWritten) {
   EXPECT_FALSE(err().pp());
   EXPECT_NE(err().errormess.find("table_create"), std::string::npos) << err().errormess;
   EXPECT_FALSE(jdb->tableexistsindatabase("fresh"));
+}
+
+// Another program shares the local data folder and made its files there in
+// the seconds this one writes its scripts and copies: under each name the
+// clock and the process alone gave (a file of its own, or a link to a file
+// elsewhere). Each writer takes a name of its own, does its work and leaves
+// the other program's entries as they were.
+TEST_F(MysqlJarFilesTest, TemporaryFilesTakeNamesOfTheirOwn) {
+  makenotes(db);
+  fillnotes({"one", "two"});
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "notes", 0));
+  const auto written = rows(db);
+  const std::string pid = "_" + std::to_string(::getpid());
+  const auto hhmmss = [](TDateTime second) { return datetimetoyymmddhhmmss(second).substr(6); };
+  struct Case {
+    const char* name;
+    // The names the writer built from the clock in one second.
+    std::function<std::vector<std::string>(TDateTime)> names;
+    std::function<void()> run;
+    // "2" when the writer did its work.
+    std::string check;
+    bool fails = false;
+    // Links only: a file at each of ten thousand names a second adds nothing
+    // a link there does not show.
+    bool linksonly = false;
+  };
+  const Case cases[] = {
+      {"a dump's import copy",
+       [&](TDateTime s) { return std::vector<std::string>{getlocalfolder() + "__TMP" + hhmmss(s) + pid + ".sql"}; },
+       [&] {
+         t.ExportSQL("", path("notes.sql"));
+         db.exec("DELETE FROM notes");
+         t.ImportSQLwithoutUses(path("notes.sql"));
+       },
+       "SELECT COUNT(*) FROM notes"},
+      {"a CSV load's copy without blank lines",
+       [&](TDateTime s) {
+         return std::vector<std::string>{getlocalfolder() + "__TMP" + hhmmss(s) + "load" + pid + ".csv"};
+       },
+       [&] {
+         folder.write("hand.csv", "\"id\",\"body\",\"n\"\r\n\r\n\"H1\",\"first\",1\r\n\r\n\"H2\",\"second\",2\r\n");
+         db.exec("DELETE FROM notes");
+         t.LoadfromCSV(path("hand.csv"), 'I');
+       },
+       "SELECT COUNT(*) FROM notes"},
+      {"a table creation's script",
+       [&](TDateTime s) {
+         return std::vector<std::string>{getlocalfolder() + "__TMP" + hhmmss(s) + "table_create" + pid + ".sql"};
+       },
+       [&] {
+         tmysqljartable fresh;
+         fresh.open(db.name(), "fresh", 0);  // not there yet: opens inactive
+         err().clearerror();
+         fresh.CreateTable(jdb, "CREATE TABLE `fresh` (`id` INT NOT NULL)");
+       },
+       "SELECT COUNT(*) + 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'fresh'"},
+      {"a column upgrade's script",
+       [&](TDateTime s) {
+         return std::vector<std::string>{getlocalfolder() + "__tmp" + datetimetoyymmddhhmmss(s) + pid + ".sql"};
+       },
+       [&] { t.Addnewfield({"extra=VARCHAR(5) NULL"}, false); },
+       "SELECT COUNT(*) + 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+       "TABLE_NAME = 'notes' AND COLUMN_NAME = 'extra'"},
+      {"the command-line client's error file",
+       [&](TDateTime s) {
+         // The stamp ended in a random number below 9999: every one of them.
+         std::vector<std::string> names;
+         for (int n = 0; n < 9999; ++n)
+           names.push_back(fmt::format("{}__TMP{}{:04}{}.err", getlocalfolder(), datetimetoyymmddhhmmss(s), n, pid));
+         return names;
+       },
+       [&] {
+         folder.write("bad.sql", "INSERT INTO notes VALUES ('N9', 'x', 9);\nTHIS IS NO STATEMENT;\n");
+         EXPECT_FALSE(t.runsqlfromcommand(path("bad.sql")));
+         EXPECT_NE(err().errormess.find("ERROR"), std::string::npos) << err().errormess;
+       },
+       // The client ran the first statement and stopped at the second.
+       "SELECT COUNT(*) - 1 FROM notes", true, true},
+  };
+  for (const Case& c : cases) {
+    for (const auto what : {test::PlantedNames::kind::file, test::PlantedNames::kind::link}) {
+      if (c.linksonly && what == test::PlantedNames::kind::file) continue;
+      SCOPED_TRACE(std::string(c.name) + (what == test::PlantedNames::kind::file ? ", files" : ", links"));
+      db.exec("DROP TABLE IF EXISTS fresh");
+      db.exec("ALTER TABLE notes DROP COLUMN IF EXISTS extra");
+      db.exec("DELETE FROM notes");
+      db.exec("INSERT INTO notes VALUES ('N1', 'one', 1), ('N2', 'two', 2)");
+      t.close();
+      ASSERT_TRUE(t.open(db.name(), "notes", 0));
+      t.clearlastsql();
+      ASSERT_TRUE(t.runsql("SELECT * FROM `notes` ORDER BY id"));
+      const test::PlantedNames planted(what, c.names);
+      err().clearerror();
+      c.run();
+      if (!c.fails) {
+        EXPECT_TRUE(err().pp()) << err().errormess;
+      }
+      EXPECT_EQ(cell(c.check), "2");
+      EXPECT_EQ(planted.changed(), "");
+    }
+  }
+  // Every file the writers made is gone again.
+  for (const auto& entry : fs::directory_iterator(getlocalfolder())) {
+    EXPECT_NE(entry.path().filename().string().rfind("__", 0), 0u) << entry.path();
+  }
 }
 
 }  // namespace
