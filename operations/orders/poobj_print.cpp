@@ -185,8 +185,8 @@ bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
   if (tzycustomer* c = zycustomerobj()) customer = c->d;
   std::string temp, why;
   if (!ReserveOwnFile(getlocalfolder() + "__TMPViewJob" + datetimetoyymmddhhmmss(Now()), ".txt", temp, &why)) {
-    log.push_back("Job print data not written: " + why);
-    return true;
+    log.push_back("Job " + text + " print data not written: " + why);
+    return false;
   }
   StringList scratch;
   std::string unused;
