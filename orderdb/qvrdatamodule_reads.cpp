@@ -65,7 +65,8 @@ std::string TQVRDataModule::ordersnotread(const std::string& reason) {
 }
 
 treadanswer TQVRDataModule::ordersanswer(const std::string& why) {
-  if (why.empty()) return cdsTarvemond.Active() && cdsTarvemond.RecordCount() > 0 ? treadanswer::found : treadanswer::none;
+  if (why.empty())
+    return cdsTarvemond.Active() && cdsTarvemond.RecordCount() > 0 ? treadanswer::found : treadanswer::none;
   // A read turned away before it opened (no connection) leaves the rows of
   // the read before: they must not pass for this one's, nor for headers.
   if (cdsTarvemond.Active()) closecds();

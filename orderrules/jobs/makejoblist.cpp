@@ -43,7 +43,7 @@ int filljobslist(tQVRDatadefn& session, const std::function<treadanswer(TQVRData
     jobs.clearlist();
     jobs.ForceDelimMode = true;
     TDBorder& order = *module->DBOrder;
-    // Orders that could not be read are not an account without orders.
+    // A read that did not come lists nothing, as without a database.
     if (!readcame(load(*module))) {
       module->reporterror("Jobs list not read: " + order.Lasterror);
       return -1;
