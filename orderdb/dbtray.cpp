@@ -94,9 +94,10 @@ std::string TDBTray::readtraydata(const std::string& reqkey) {
   });
 }
 
-void TDBTray::ReloadActiveTrays() {
+treadanswer TDBTray::ReloadActiveTrays() {
   tordermodule* m = datamodule ? datamodule : runordermodule();
-  if (!m || !m->UseTrayTable) return;
+  if (!m || !m->UseTrayTable) return treadanswer::notread;
+  clearerror();
   try {
     if (!cds || !pds) throw EDatabaseError("no dataset bound");
     applybeforeselection(*this);
@@ -104,10 +105,13 @@ void TDBTray::ReloadActiveTrays() {
     pds->Closedb();
     pds->Opendb();
     cds->Open();
+    if (!cds->Active()) throw EDatabaseError("the rows could not be opened");
     lasttrayreloadtime = Now();
+    return numberofrecords() > 0 ? treadanswer::found : treadanswer::none;
   } catch (const std::exception& e) {
     reporterror(std::string("Reload trays:") + e.what());
-    seterror(dberrreloadtrays);
+    tdbresult::seterror(dberrreloadtrays, std::string("Reload trays:") + e.what());
+    return treadanswer::notread;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/delimited.h"
 #include "orderdb/dbkeyedtable.h"
 #include "platform/datetime.h"
+#include "recordtables/readanswer.h"
 
 namespace brevanth {
 
@@ -52,7 +53,10 @@ class TDBTray : public tdbkeyedtable {
   void cleartray(const std::string& traykey);
   void updatetray(const std::string& traykey, const std::string& orderid, StringList& errlist);
   std::string readtraydata(const std::string& reqkey);
-  void ReloadActiveTrays();
+  // Reads the rows again: found or none when they came; not read when the
+  // module does not use the tray table, or when they could not be read
+  // (code 12 with the reason; the dataset is left closed, holding no rows).
+  treadanswer ReloadActiveTrays();
   // Widens `TrayId` from 6 to 8 characters; nothing when it is not 6.
   void Altertable();
   void Recreate();

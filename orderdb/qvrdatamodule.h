@@ -257,18 +257,24 @@ class TQVRDataModule final : public tordermodule {
   // `alimit` above 0 keeps the first 100 orders. A text that is no ddmmyy
   // day is reported, leaves the orders dataset empty and is not read.
   [[nodiscard]] std::string ReadOrdersenteredonaday(const std::string& addmmyy, int alimit);
-  void Readjob(const std::string& Jobid, const std::string& asource);
-  void ReadAlljobs(int aLimit);
-  void Readjobheaders(const std::string& useraccount);
-  void Readjobsforaccount(const std::string& useraccount) { Readjobheaders(useraccount); }
-  void Readrecentordersforaccount(const std::string& UserAccount, int days, bool selectall);
-  void ReadjobheadersforAccounts(const StringList& Accountlist);
-  void Reload();
-  void ReadFirstJob() { Readfirstjob(std::string(), 10); }
-  void Readfirstjob(const std::string& useraccount) { Readfirstjob(useraccount, 1); }
-  void Readfirstjob(const std::string& useraccount, int alimit);
-  void Readfirstjob(const std::string& useraccount, const std::string& afterdate);
-  void Readfirstjobafter(const std::string& useraccount, int64_t firstjobnum);
+  // These and the first-job reads answer found or none when the orders were
+  // read, not read when they were not: the orders dataset is then left
+  // closed, never holding another read's rows, JobHeadersread is false and
+  // DBOrder's `Lasterror` says why ("Orders not read: ...").
+  treadanswer Readjob(const std::string& Jobid, const std::string& asource);
+  treadanswer ReadAlljobs(int aLimit);
+  treadanswer Readjobheaders(const std::string& useraccount);
+  treadanswer Readjobsforaccount(const std::string& useraccount) { return Readjobheaders(useraccount); }
+  treadanswer Readrecentordersforaccount(const std::string& UserAccount, int days, bool selectall);
+  treadanswer ReadjobheadersforAccounts(const StringList& Accountlist);
+  treadanswer Reload();
+  // The first-job reads try the open four times. The form with a day tries
+  // an open that fails without raising only once, and answers not read then.
+  treadanswer ReadFirstJob() { return Readfirstjob(std::string(), 10); }
+  treadanswer Readfirstjob(const std::string& useraccount) { return Readfirstjob(useraccount, 1); }
+  treadanswer Readfirstjob(const std::string& useraccount, int alimit);
+  treadanswer Readfirstjob(const std::string& useraccount, const std::string& afterdate);
+  treadanswer Readfirstjobafter(const std::string& useraccount, int64_t firstjobnum);
   // Orders by typed conditions (never SQL text), then their jobs. These and
   // readordersinatray answer "" when the orders were read (none, maybe), else
   // why not ("Orders not read: ..."), which DBOrder's log gets too.
@@ -347,12 +353,18 @@ class TQVRDataModule final : public tordermodule {
   struct OrdersRead;
   // 1 opened, 0 not opened (or not connected), -1 raised.
   int readorders(const OrdersRead& r);
-  // readorders as a read request answers: "" when read, else why not.
-  std::string ordersread(const OrdersRead& r);
+  // readorders as a read request answers: "" when read, else why not;
+  // `opened`, when given, gets readorders' answer.
+  std::string ordersread(const OrdersRead& r, int* opened = nullptr);
+  // "Orders not read: " and `reason`, told to DBOrder as well.
+  std::string ordersnotread(const std::string& reason);
+  // The answer of a read of the orders that said `why` ("" when it came).
+  treadanswer ordersanswer(const std::string& why);
   // Reloads the orders dataset with `sql`: "" when it opened, else why not.
   std::string selectorders(const std::string& sql);
   std::string ordersandjobs(const std::string& sql, const std::string& userstr);
-  void readfirst(const std::string& sql, bool testopen);
+  // "" when the orders were read, else why not.
+  std::string readfirst(const std::string& sql, bool testopen);
   // Walks the loaded orders into their key and job-number lists; the count.
   int walkloadedorders(bool escapeids, bool todayonly);
   std::string readtracesforloaded(const std::string& userstr, bool todayonly);

@@ -51,12 +51,27 @@ std::string notreadreason(const QVRDatasetdefn& wrapper) {
 
 }  // namespace
 
-std::string TQVRDataModule::ordersread(const OrdersRead& r) {
-  const int opened = readorders(r);
-  if (opened == 1) return std::string();
-  const std::string why = "Orders not read: " + (opened < 0 ? r.failure : notreadreason(*QVROrderds));
+std::string TQVRDataModule::ordersread(const OrdersRead& r, int* opened) {
+  const int result = readorders(r);
+  if (opened) *opened = result;
+  if (result == 1) return std::string();
+  return ordersnotread(result < 0 ? r.failure : notreadreason(*QVROrderds));
+}
+
+std::string TQVRDataModule::ordersnotread(const std::string& reason) {
+  const std::string why = "Orders not read: " + reason;
   if (DBOrder) DBOrder->reporterror(why);
   return why;
+}
+
+treadanswer TQVRDataModule::ordersanswer(const std::string& why) {
+  if (why.empty())
+    return cdsTarvemond.Active() && cdsTarvemond.RecordCount() > 0 ? treadanswer::found : treadanswer::none;
+  // A read turned away before it opened (no connection) leaves the rows of
+  // the read before: they must not pass for this one's, nor for headers.
+  if (cdsTarvemond.Active()) closecds();
+  JobHeadersread = false;
+  return treadanswer::notread;
 }
 
 int TQVRDataModule::readorders(const OrdersRead& r) {
@@ -198,7 +213,7 @@ std::string TQVRDataModule::ReadOrdersenteredonaday(const std::string& addmmyy, 
   return ordersread(r);
 }
 
-void TQVRDataModule::Readjob(const std::string& Jobid, const std::string& asource) {
+treadanswer TQVRDataModule::Readjob(const std::string& Jobid, const std::string& asource) {
   OrdersRead r;
   r.sql = "SELECT * FROM " + Orderstablename + " WHERE `OrderID` = " + sqlliteral(&cdsTarvemond, trimstr(Jobid));
   r.logprefix = asource + " Read Job: ";
@@ -206,11 +221,12 @@ void TQVRDataModule::Readjob(const std::string& Jobid, const std::string& asourc
   r.suffix = " connecting to the database(read job)";
   r.cleardetails = false;
   r.onsuccess = [this] { JobDetailsread = true; };
-  readorders(r);
+  const std::string why = ordersread(r);
   JobHeadersread = false;
+  return ordersanswer(why);
 }
 
-void TQVRDataModule::ReadAlljobs(int) {
+treadanswer TQVRDataModule::ReadAlljobs(int) {
   OrdersRead r;
   r.sql = MakeSQLStr(true);
   r.logprefix = "Read All Jobs: ";
@@ -218,10 +234,13 @@ void TQVRDataModule::ReadAlljobs(int) {
   r.suffix = " connecting to the database(read ALL 1st)";
   r.cleardetails = false;
   r.onsuccess = [this] { JobHeadersread = true; };
-  if (readorders(r) >= 0) JobDetailsread = false;
+  int opened = 0;
+  const std::string why = ordersread(r, &opened);
+  if (opened >= 0) JobDetailsread = false;
+  return ordersanswer(why);
 }
 
-void TQVRDataModule::Readjobheaders(const std::string& useraccount) {
+treadanswer TQVRDataModule::Readjobheaders(const std::string& useraccount) {
   OrdersRead r;
   r.sql = MakeSQLStr(true);
   if (!useraccount.empty())
@@ -233,10 +252,10 @@ void TQVRDataModule::Readjobheaders(const std::string& useraccount) {
     JobHeadersread = true;
     JobheadersAccount = useraccount;
   };
-  readorders(r);
+  return ordersanswer(ordersread(r));
 }
 
-void TQVRDataModule::Readrecentordersforaccount(const std::string& UserAccount, int days, bool) {
+treadanswer TQVRDataModule::Readrecentordersforaccount(const std::string& UserAccount, int days, bool) {
   const std::string T = sqlliteral(&cdsTarvemond, daytext(Now() - days));
   std::string where = "((`EnteredDate` >= " + T + ") OR " + kNotReceived + " OR (`ReceivedDate` >= " + T + "))";
   if (!UserAccount.empty())
@@ -251,10 +270,10 @@ void TQVRDataModule::Readrecentordersforaccount(const std::string& UserAccount, 
     JobHeadersread = true;
     JobheadersAccount = UserAccount;
   };
-  readorders(r);
+  return ordersanswer(ordersread(r));
 }
 
-void TQVRDataModule::ReadjobheadersforAccounts(const StringList& Accountlist) {
+treadanswer TQVRDataModule::ReadjobheadersforAccounts(const StringList& Accountlist) {
   OrdersRead r;
   r.sql = MakeSQLStr(true);
   if (!Accountlist.empty()) {
@@ -270,63 +289,70 @@ void TQVRDataModule::ReadjobheadersforAccounts(const StringList& Accountlist) {
     JobHeadersread = true;
     JobheadersAccount = first;
   };
-  readorders(r);
+  return ordersanswer(ordersread(r));
 }
 
-void TQVRDataModule::Reload() {
+treadanswer TQVRDataModule::Reload() {
   OrdersRead r;
   r.sql = InitialCommandtext;
   r.logprefix = "Reload: ";
   r.failure = "Open Error connecting to the database (reload)";
   r.suffix = " connecting to the database (reload)";
   r.check = OrdersRead::guard::none;
-  readorders(r);
+  return ordersanswer(ordersread(r));
 }
 
-void TQVRDataModule::readfirst(const std::string& sql, bool testopen) {
-  if (!dbconnected()) return;
+std::string TQVRDataModule::readfirst(const std::string& sql, bool testopen) {
+  if (!dbconnected()) return ordersnotread("not connected");
   closecds();
   QVROrderds->setsql(sql);
   reporterror("Read First Job: " + QVROrderds->currentsql());
+  std::string failure;
   for (int attempt = 1; attempt <= 4; ++attempt) {
     try {
       const bool opened = opencds();
-      if (opened || !testopen) {
+      if (opened) {
         JobDetailsread = true;
         Lastorderreloadtime = Now();
         break;
       }
-      reporterror("Open Error connecting to the database(read first)" + inttostrpadded6(attempt));
+      failure = "Open Error connecting to the database(read first)" + inttostrpadded6(attempt);
+      reporterror(failure);
+      // Without the open tested a closed dataset is not tried again, yet it
+      // is no read that came.
+      if (!testopen) break;
     } catch (const std::exception& e) {
-      reporterror(std::string("Error ") + e.what() + " connecting to the database(read first)" +
-                  inttostrpadded6(attempt));
+      failure = std::string("Error ") + e.what() + " connecting to the database(read first)" + inttostrpadded6(attempt);
+      reporterror(failure);
       randomwait(500);
     }
   }
   setdbconnected(cdsTarvemond.Active());
   reporterror("Read First completed " + booltotruefalse(fDBConnected));
+  if (cdsTarvemond.Active()) return std::string();
+  return ordersnotread(failure.empty() ? notreadreason(*QVROrderds) : failure);
 }
 
-void TQVRDataModule::Readfirstjob(const std::string& useraccount, int alimit) {
+treadanswer TQVRDataModule::Readfirstjob(const std::string& useraccount, int alimit) {
   std::string sql = "SELECT * FROM " + Orderstablename;
   if (!useraccount.empty())
     sql += " WHERE `OrderID` LIKE " + sqllikeliteral(&cdsTarvemond, "", padrightspaces(useraccount, 10), "%");
   if (alimit > 0) sql += " LIMIT " + inttostrsafe(alimit);
-  readfirst(sql, true);
+  return ordersanswer(readfirst(sql, true));
 }
 
-void TQVRDataModule::Readfirstjob(const std::string& useraccount, const std::string& afterdate) {
-  readfirst("SELECT * FROM " + Orderstablename + " WHERE (`OrderID` LIKE " +
-                sqllikeliteral(&cdsTarvemond, "", padrightspaces(useraccount, 10), "%") + ") AND (`EnteredDate` >= " +
-                sqlliteral(&cdsTarvemond, afterdate) + ")",
-            false);
+treadanswer TQVRDataModule::Readfirstjob(const std::string& useraccount, const std::string& afterdate) {
+  return ordersanswer(readfirst("SELECT * FROM " + Orderstablename + " WHERE (`OrderID` LIKE " +
+                                    sqllikeliteral(&cdsTarvemond, "", padrightspaces(useraccount, 10), "%") +
+                                    ") AND (`EnteredDate` >= " + sqlliteral(&cdsTarvemond, afterdate) + ")",
+                                false));
 }
 
-void TQVRDataModule::Readfirstjobafter(const std::string& useraccount, int64_t firstjobnum) {
-  readfirst("SELECT * FROM " + Orderstablename + " WHERE (`OrderID` LIKE " +
-                sqllikeliteral(&cdsTarvemond, "", padrightspaces(useraccount, 10), "%") + ") AND (`Autojobnum` >= " +
-                int64tostrsafe(firstjobnum) + ")",
-            true);
+treadanswer TQVRDataModule::Readfirstjobafter(const std::string& useraccount, int64_t firstjobnum) {
+  return ordersanswer(readfirst("SELECT * FROM " + Orderstablename + " WHERE (`OrderID` LIKE " +
+                                    sqllikeliteral(&cdsTarvemond, "", padrightspaces(useraccount, 10), "%") +
+                                    ") AND (`Autojobnum` >= " + int64tostrsafe(firstjobnum) + ")",
+                                true));
 }
 
 // --- orders, then their jobs or traces ---
@@ -337,9 +363,7 @@ std::string TQVRDataModule::selectorders(const std::string& sql) {
   // The wrapper's ladder keeps its failures to itself: a dataset left
   // closed is a read that failed, never "no orders".
   if (raised.empty() && cdsTarvemond.Active()) return std::string();
-  const std::string why = "Orders not read: " + (raised.empty() ? notreadreason(*QVROrderds) : raised);
-  if (DBOrder) DBOrder->reporterror(why);
-  return why;
+  return ordersnotread(raised.empty() ? notreadreason(*QVROrderds) : raised);
 }
 
 std::string TQVRDataModule::ordersandjobs(const std::string& sql, const std::string& userstr) {

@@ -213,7 +213,11 @@ void tSafetyObj::recordorder(const StringList& safetydatalist, std::string& errm
 
   bool isnew = true;
   if (keep) {
-    m->Readjob(job.OrderId, "Safety1");
+    // Written without its read, the order could be there twice.
+    if (!readcame(m->Readjob(job.OrderId, "Safety1"))) {
+      addmessage(errmess, "The order " + job.OrderId + " could not be looked for: " + order.Lasterror);
+      return;
+    }
     const tdborderrec made = order.orderrec;
     if (order.findrecord(job.OrderId)) {
       order.readrecord();

@@ -32,7 +32,7 @@ class tconnectionscope {
 
 // Loads the orders with `load`, then lists them from the first whose key
 // starts with `key` while they belong to `key` (every one when it is empty).
-int filljobslist(tQVRDatadefn& session, const std::function<void(TQVRDataModule&)>& load, const std::string& key,
+int filljobslist(tQVRDatadefn& session, const std::function<treadanswer(TQVRDataModule&)>& load, const std::string& key,
                  bool withattributes) {
   TQVRDataModule* module = QVRDataModule;
   if (module == nullptr) return -1;
@@ -42,8 +42,12 @@ int filljobslist(tQVRDatadefn& session, const std::function<void(TQVRDataModule&
     TJobslistobj& jobs = *session.JobsEnteredlist;
     jobs.clearlist();
     jobs.ForceDelimMode = true;
-    load(*module);
     TDBorder& order = *module->DBOrder;
+    // A read that did not come lists nothing, as without a database.
+    if (!readcame(load(*module))) {
+      module->reporterror("Jobs list not read: " + order.Lasterror);
+      return -1;
+    }
     // An empty key answers false on the first row too: a search that could
     // not be made says so. Orders that could not be read are not an account
     // without orders.
@@ -79,18 +83,14 @@ int makejoblist(tQVRDatadefn& session, std::string_view accno, int days, bool se
   return filljobslist(
       session,
       [&](TQVRDataModule& m) {
-        if (days < 0) {
-          m.Readjobheaders(account);
-        } else {
-          m.Readrecentordersforaccount(account, days, selectall);
-        }
+        return days < 0 ? m.Readjobheaders(account) : m.Readrecentordersforaccount(account, days, selectall);
       },
       account, true);
 }
 
 int makejoblist(tQVRDatadefn& session, const StringList& Accountlist) {
   return filljobslist(
-      session, [&](TQVRDataModule& m) { m.ReadjobheadersforAccounts(Accountlist); }, std::string(), false);
+      session, [&](TQVRDataModule& m) { return m.ReadjobheadersforAccounts(Accountlist); }, std::string(), false);
 }
 
 }  // namespace brevanth

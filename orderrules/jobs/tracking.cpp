@@ -364,11 +364,10 @@ void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view Tra
     return;
   }
   TDBorder& order = *m->DBOrder;
-  m->Readfirstjob(account, -1);
   // Orders that could not be read are not an account without orders: every
   // line would count as not found. The file waits for a run that reads them.
-  if (!m->fDBConnected || !m->cdsTarvemond.Active()) {
-    addsessionlog("Tracking file kept, the orders could not be read: " + files->trk);
+  if (!readcame(m->Readfirstjob(account, -1))) {
+    addsessionlog("Tracking file kept, the orders could not be read: " + files->trk + ": " + order.Lasterror);
     return;
   }
   StringList references;
@@ -436,8 +435,16 @@ void tQVRDatadefn::CancelOrder(std::string_view aAccount, std::string_view aRefe
     return;
   }
   const std::string orderid = makeorderidkey(std::string(aAccount), reference, false);
-  m->Readjob(orderid, "Cancel");
   TDBorder& order = *m->DBOrder;
+  switch (m->Readjob(orderid, "Cancel")) {
+    case treadanswer::found:
+      break;
+    case treadanswer::none:
+      return;  // no such order: nothing to cancel
+    case treadanswer::notread:
+      addsessionlog("Cannot cancel " + reference + ": " + order.Lasterror);
+      return;
+  }
   if (!order.findrecord(orderid)) return;
   order.readrecord();
   if (!order.pp) return;

@@ -264,6 +264,22 @@ TEST_F(SafetyTest, RecordingAJobTwice) {
   }
 }
 
+// An order whose number could not be looked for is not written: it could
+// be there already. The same file recorded later records it once.
+TEST_F(SafetyTest, AnOrderThatCouldNotBeLookedForIsNotRecorded) {
+  const std::string file = xfrfile("A01234", hrecords("A01234", "First Patient", "  20.00"));
+  db_.exec("RENAME TABLE orders TO orders_away");
+  const std::string errmess = record(file);
+  db_.exec("RENAME TABLE orders_away TO orders");
+  EXPECT_THAT(errmess, HasSubstr("could not be looked for"));
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM orders"), "0");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM jobs"), "0");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM safety"), "0");
+  EXPECT_EQ(record(file), "");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM orders"), "1");
+  EXPECT_EQ(safetycell(100123, "Jobnum"), "100123");
+}
+
 TEST_F(SafetyTest, ASentRowIsNeverReplaced) {
   EXPECT_EQ(record(xfrfile("A01234", hrecords("A01234", "First Patient", "  20.00"))), "");
   db_.exec("UPDATE safety SET Veza = '261201' WHERE Jobnum = 100123");

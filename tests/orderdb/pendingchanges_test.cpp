@@ -198,7 +198,7 @@ TEST_P(PendingChanges, AReadThatReplacesTheRowsAppliesWhatIsHeldBackFirst) {
       {"the tray table's reload", &trayrows,
        [&] {
          m_.UseTrayTable = true;
-         m_.DBTray->ReloadActiveTrays();
+         EXPECT_TRUE(readcame(m_.DBTray->ReloadActiveTrays()));
        }},
       {"the trace table's range", &tracerows, [&] { EXPECT_EQ(m_.DBTrace->readtraces(2, 3, 0), 2); }},
       {"the trace table's list selection", &tracerows,

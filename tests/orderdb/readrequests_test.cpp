@@ -68,11 +68,11 @@ TEST_F(ReadRequestsTest, RecentAllAndReload) {
   insertorder(5, "ACC", "FORGOTTEN", 20, day(-500) + "0900");
   EXPECT_EQ(m_.ReadRecentOrders(30), "");
   EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 4}));
-  m_.ReadAlljobs(2);
+  EXPECT_EQ(m_.ReadAlljobs(2), treadanswer::found);
   EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_TRUE(m_.JobHeadersread);
   EXPECT_FALSE(m_.JobDetailsread);
-  m_.Reload();
+  EXPECT_EQ(m_.Reload(), treadanswer::none);
   EXPECT_TRUE(loaded().empty());
   EXPECT_TRUE(m_.cdsTarvemond.Active());
 }
@@ -120,27 +120,27 @@ TEST_F(ReadRequestsTest, AccountSelections) {
   insertorder(2, "ABCD", "R2", 20, recent);
   insertorder(3, "A_C", "R3", 20, recent);
   insertorder(4, "XYZ", "R4", 99, day(-100) + "0900", day(-90) + "0900");
-  m_.Readjobheaders("");
+  EXPECT_EQ(m_.Readjobheaders(""), treadanswer::found);
   EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 3, 4}));
-  m_.Readjobheaders("ABC");
+  EXPECT_EQ(m_.Readjobheaders("ABC"), treadanswer::found);
   EXPECT_EQ(loaded(), std::vector<int>{1});
   EXPECT_EQ(m_.JobheadersAccount, "ABC");
-  m_.Readjobheaders("A_C");
+  EXPECT_EQ(m_.Readjobheaders("A_C"), treadanswer::found);
   EXPECT_EQ(loaded(), std::vector<int>{3});
-  m_.ReadjobheadersforAccounts({});
+  EXPECT_EQ(m_.ReadjobheadersforAccounts({}), treadanswer::found);
   EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 3, 4}));
-  m_.ReadjobheadersforAccounts({"ABCD", "XYZ\" OR \"1\"=\"1"});
+  EXPECT_EQ(m_.ReadjobheadersforAccounts({"ABCD", "XYZ\" OR \"1\"=\"1"}), treadanswer::found);
   EXPECT_EQ(loaded(), std::vector<int>{2});
-  m_.Readrecentordersforaccount("", 30, false);
+  EXPECT_EQ(m_.Readrecentordersforaccount("", 30, false), treadanswer::found);
   EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 3}));
-  m_.Readrecentordersforaccount("XYZ", 120, false);
+  EXPECT_EQ(m_.Readrecentordersforaccount("XYZ", 120, false), treadanswer::found);
   EXPECT_EQ(loaded(), std::vector<int>{4});
-  m_.Readjob(makeorderidkey("ABCD", "R2", false), "test");
+  EXPECT_EQ(m_.Readjob(makeorderidkey("ABCD", "R2", false), "test"), treadanswer::found);
   EXPECT_EQ(loaded(), std::vector<int>{2});
   EXPECT_TRUE(m_.JobDetailsread);
-  m_.Readfirstjob("ABC", 10);
+  EXPECT_EQ(m_.Readfirstjob("ABC", 10), treadanswer::found);
   EXPECT_EQ(loaded(), std::vector<int>{1});
-  m_.Readfirstjobafter("ABCD", 2);
+  EXPECT_EQ(m_.Readfirstjobafter("ABCD", 2), treadanswer::found);
   EXPECT_EQ(loaded(), std::vector<int>{2});
 }
 
@@ -279,6 +279,80 @@ TEST_F(ReadRequestsTest, TracesOfLoadedOrdersSwitchToALookupTableAtTheListSize) 
     EXPECT_EQ(order().lastloadedjobnumlist.size(), static_cast<size_t>(c.orders));
   }
   EXPECT_EQ(db_.query("SHOW TABLES LIKE '\\_\\_TMP%'").size(), 0u);
+}
+
+// Each read of the orders answers whether it came: found, none for a
+// selection with no rows, and not read when the server refuses it, the rows
+// of the read before gone rather than passing for its own and the headers
+// no longer said to be read.
+TEST_F(ReadRequestsTest, EachOrdersReadAnswersFoundNoneOrNotRead) {
+  const std::string recent = day(-3) + "0900";
+  insertorder(1, "ABC", "R1", 20, recent);
+  insertorder(2, "ABC", "R2", 20, recent);
+  const std::string key = makeorderidkey("ABC", "R1", false);
+  struct Case {
+    const char* name;
+    std::function<treadanswer()> read;
+    treadanswer present;  // with the orders there
+  };
+  const std::vector<Case> cases = {
+      {"one job", [&] { return m_.Readjob(key, "test"); }, treadanswer::found},
+      {"all jobs", [&] { return m_.ReadAlljobs(0); }, treadanswer::found},
+      {"headers of an account", [&] { return m_.Readjobheaders("ABC"); }, treadanswer::found},
+      {"jobs of an account", [&] { return m_.Readjobsforaccount("ABC"); }, treadanswer::found},
+      {"recent of an account", [&] { return m_.Readrecentordersforaccount("ABC", 30, false); }, treadanswer::found},
+      {"headers of accounts", [&] { return m_.ReadjobheadersforAccounts({"ABC"}); }, treadanswer::found},
+      {"the first job", [&] { return m_.ReadFirstJob(); }, treadanswer::found},
+      {"the first of an account", [&] { return m_.Readfirstjob("ABC"); }, treadanswer::found},
+      {"the first ones", [&] { return m_.Readfirstjob("ABC", 5); }, treadanswer::found},
+      {"the first after a day", [&] { return m_.Readfirstjob("ABC", day(-10)); }, treadanswer::found},
+      {"the first after a number", [&] { return m_.Readfirstjobafter("ABC", 2); }, treadanswer::found},
+      // The selection made at set-up finds nothing in these tables.
+      {"reload", [&] { return m_.Reload(); }, treadanswer::none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.read(), c.present);
+    // Loaded, then refused: the rows of the read before are not this one's.
+    ASSERT_EQ(m_.ReadAlljobs(0), treadanswer::found);
+    ASSERT_TRUE(m_.JobHeadersread);
+    db_.exec("RENAME TABLE orders TO orders_away");
+    EXPECT_EQ(c.read(), treadanswer::notread);
+    EXPECT_EQ(order().numberofrecords(), 0);
+    EXPECT_FALSE(m_.cdsTarvemond.Active());
+    EXPECT_FALSE(m_.JobHeadersread);
+    EXPECT_EQ(order().Lasterror.rfind("Orders not read: ", 0), 0u) << order().Lasterror;
+    db_.exec("RENAME TABLE orders_away TO orders");
+  }
+  // Orders of another account only: every selection of this one finds none.
+  db_.exec("UPDATE orders SET OrderId = CONCAT('X', OrderId), AccountNo = 'XABC'");
+  for (const Case& c : cases) {
+    if (std::string(c.name) == "all jobs" || std::string(c.name) == "the first job") continue;
+    EXPECT_EQ(c.read(), treadanswer::none) << c.name;
+    EXPECT_EQ(order().numberofrecords(), 0) << c.name;
+  }
+  db_.exec("DELETE FROM orders");
+  EXPECT_EQ(m_.ReadAlljobs(0), treadanswer::none);
+  EXPECT_EQ(m_.ReadFirstJob(), treadanswer::none);
+}
+
+// The trays read again answer whether they came; refused, the rows are gone.
+TEST_F(ReadRequestsTest, TraysReadAgainAnswerFoundNoneOrNotRead) {
+  TDBTray& tray = *m_.DBTray;
+  m_.UseTrayTable = false;
+  EXPECT_EQ(tray.ReloadActiveTrays(), treadanswer::notread);
+  m_.UseTrayTable = true;
+  EXPECT_EQ(tray.ReloadActiveTrays(), treadanswer::none);
+  db_.exec("INSERT INTO tray VALUES ('T1', 'O1')");
+  EXPECT_EQ(tray.ReloadActiveTrays(), treadanswer::found);
+  ASSERT_EQ(tray.numberofrecords(), 1);
+  db_.exec("RENAME TABLE tray TO tray_away");
+  EXPECT_EQ(tray.ReloadActiveTrays(), treadanswer::notread);
+  EXPECT_EQ(tray.numberofrecords(), 0);
+  EXPECT_EQ(tray.pperr, dberrreloadtrays);
+  db_.exec("RENAME TABLE tray_away TO tray");
+  EXPECT_EQ(tray.ReloadActiveTrays(), treadanswer::found);
+  EXPECT_TRUE(tray.pp) << tray.perrmess;
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST_F(MakeJobListTest, OrdersThatCouldNotBeReadListNothingAndSaySo) {
   EXPECT_EQ(makejoblist(session_, "ACME1", 10, false), -1);
   EXPECT_EQ(makejoblist(session_, "", -1, false), -1);
   EXPECT_EQ(makejoblist(session_, StringList{"ACME1", "THIRD"}), -1);
-  EXPECT_TRUE(test::anyline(m_.sqlerrorlist, "Jobs list not read: ")) << test::alllines(m_.sqlerrorlist);
+  EXPECT_TRUE(test::anyline(m_.sqlerrorlist, "Jobs list not read: Orders not read: "))
+      << test::alllines(m_.sqlerrorlist);
   db_.exec("RENAME TABLE orders_away TO orders");
   EXPECT_EQ(makejoblist(session_, "ACME1", -1, false), 2);
   EXPECT_EQ(references(), (StringList{"R1", "R2"}));

@@ -436,5 +436,17 @@ TEST_F(Tracking, CancelOrderSetsTheStatus) {
   EXPECT_EQ(row(101)[0], "0");
 }
 
+// An order that could not be read is not cancelled, and the run says so
+// rather than ending as if there were no such order.
+TEST_F(Tracking, ACancelWhoseOrderCannotBeReadSaysSo) {
+  db_.exec("RENAME TABLE orders TO orders_away");
+  session_->CancelOrder("acc1", "r2");
+  db_.exec("RENAME TABLE orders_away TO orders");
+  EXPECT_EQ(row(102)[0], "5");
+  EXPECT_TRUE(logged("Cannot cancel r2: Orders not read: ")) << test::alllines(*session_->QVRLoglist);
+  session_->CancelOrder("acc1", "r2");
+  EXPECT_EQ(row(102)[0], "13");
+}
+
 }  // namespace
 }  // namespace brevanth
