@@ -358,6 +358,8 @@ class TQVRDataModule final : public tordermodule {
   std::string ordersread(const OrdersRead& r, int* opened = nullptr);
   // "Orders not read: " and `reason`, told to DBOrder as well.
   std::string ordersnotread(const std::string& reason);
+  // "Jobs not read: " and why the jobs' read failed, told to DBOrder as well.
+  std::string jobsnotread();
   // The answer of a read of the orders that said `why` ("" when it came).
   treadanswer ordersanswer(const std::string& why);
   // Reloads the orders dataset with `sql`: "" when it opened, else why not.

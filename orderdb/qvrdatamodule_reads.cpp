@@ -64,6 +64,14 @@ std::string TQVRDataModule::ordersnotread(const std::string& reason) {
   return why;
 }
 
+std::string TQVRDataModule::jobsnotread() {
+  const std::string why =
+      "Jobs not read: " + (DBJobs->SQLds && !DBJobs->SQLds->lastfailedstep.empty() ? DBJobs->SQLds->lastfailedstep
+                                                                                 : DBJobs->ppreporterror);
+  DBOrder->reporterror(why);
+  return why;
+}
+
 treadanswer TQVRDataModule::ordersanswer(const std::string& why) {
   if (why.empty())
     return cdsTarvemond.Active() && cdsTarvemond.RecordCount() > 0 ? treadanswer::found : treadanswer::none;
@@ -462,12 +470,7 @@ std::string TQVRDataModule::Readjobsforloadedorders(const std::string& userstr) 
     read = DBJobs->readjoborderidsfromalist(ids, userstr);
   }
   // The orders came without their jobs: never "no jobs".
-  if (read) return std::string();
-  const std::string why =
-      "Jobs not read: " + (DBJobs->SQLds && !DBJobs->SQLds->lastfailedstep.empty() ? DBJobs->SQLds->lastfailedstep
-                                                                                 : DBJobs->ppreporterror);
-  DBOrder->reporterror(why);
-  return why;
+  return read ? std::string() : jobsnotread();
 }
 
 std::string TQVRDataModule::Readjobnumbersforloadedorders(const std::string& userstr) {
@@ -477,12 +480,7 @@ std::string TQVRDataModule::Readjobnumbersforloadedorders(const std::string& use
   const bool read = n < SmallSearchlimit ? DBJobs->readjobnumsfromastr(DBOrder->lastloadedjobnumlist, userstr)
                                          : DBJobs->readjobsfromalist(DBOrder->lastloadedjobnumlist, userstr);
   // The orders came without their jobs: never "no jobs".
-  if (read) return std::string();
-  const std::string why =
-      "Jobs not read: " + (DBJobs->SQLds && !DBJobs->SQLds->lastfailedstep.empty() ? DBJobs->SQLds->lastfailedstep
-                                                                                 : DBJobs->ppreporterror);
-  DBOrder->reporterror(why);
-  return why;
+  return read ? std::string() : jobsnotread();
 }
 
 std::string TQVRDataModule::readtracesforloaded(const std::string& userstr, bool todayonly) {
