@@ -38,6 +38,7 @@
 #include "tests/integrations/binprogram.h"
 #include "tests/integrations/dvifixture.h"
 #include "tests/integrations/erpdouble.h"
+#include "tests/integrations/quicklog.h"
 #include "tests/orderdb/orderdbfixture.h"
 #include "tests/orderdb/ordertables.h"
 #include "tests/recordtables/businessfixture.h"
@@ -316,32 +317,11 @@ TEST_F(IntegrationWriterCuts, ABinConfirmedByTheErp) {
   test::runwritercase(server_, relay_, c, dir_.path() / "erp");
 }
 
-// What a program's tables logged to the day's quick log from here on.
-class QuickLog {
- public:
-  explicit QuickLog(const std::filesystem::path& folder) : folder_(folder) {
-    std::filesystem::create_directories(folder);
-    zyapp->dbobj->logchangesfolder = folder.string() + "/";
-    (void)since();
-  }
-  std::string since() {
-    std::ifstream in(folder_ / (todaydd() + "MySQL.log"), std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string added = all.size() > read_ ? all.substr(read_) : std::string();
-    read_ = all.size();
-    return added;
-  }
-
- private:
-  std::filesystem::path folder_;
-  size_t read_ = 0;
-};
-
 // The program exporting supplier orders.
 struct ExportProgram {
   std::unique_ptr<BinProgram> program;
   std::unique_ptr<tQVRDVIObj> dvi;
-  std::unique_ptr<QuickLog> quicklog;
+  std::unique_ptr<test::QuickLog> quicklog;
 };
 
 // The customer's monthly credit due (its last reset long ago) in the state
@@ -366,7 +346,7 @@ TEST_F(IntegrationWriterCuts, TheSupplierExportReadsACustomerWhoseCreditIsDue) {
         << test::kDviCodeTable << "M1,C,,,,ACC-M1,\r\nM2,C,,,,ACC-M2,\r\n";
     o->dvi = std::make_unique<tQVRDVIObj>((folder / "codes").string(), (folder / "xml").string());
     std::filesystem::create_directories(folder / "xml");
-    o->quicklog = std::make_unique<QuickLog>(folder / "quick");
+    o->quicklog = std::make_unique<test::QuickLog>(folder / "quick");
     // Each run exports an order of C2, then one of C1, stopping at an order
     // not written: each customer's row is read as the export comes to it.
     return test::writer<ExportProgram>(std::move(o), [](ExportProgram& o) {
