@@ -15,7 +15,8 @@
 // XML reader takes a file without a declaration to be); values keep their
 // own line breaks. The file is written
 // whole under a temporary name, then renamed. A job number that cannot be a
-// plain file name writes nothing.
+// plain file name writes nothing, nor does a customer whose row could not be
+// read (a customer not found is written by its number).
 #pragma once
 
 #include <string>

@@ -2,6 +2,8 @@
 // Elements stand in the file in the order the steps first reach them.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -15,7 +17,10 @@
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/xmltext.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/tables/customer.h"
+#include "recordtables/tables/zytable.h"
 #include "recordtables/zydataapp.h"
 
 namespace brevanth {
@@ -72,17 +77,26 @@ class Writer {
 
   TXMLRxPO rxpo = NewRxPO();
   TXMLJob job;
+  std::string unread;  // why a row the file needs was not read; empty when all were
 
  private:
   tQVRDVIObj& dvi_;
   const tDVIorderdefn& o_;
 };
 
-std::string customercode(const std::string& cusno) {
+// The customer's match code, else its number (no customer table, or no
+// such customer); nothing when the open table's read failed (the layer's
+// error says why): its number then would stand for the customer's own code
+// in a file told written.
+std::optional<std::string> customercode(const std::string& cusno) {
   tzycustomer* customers = zycustomerobj();
   if (!customers) return cusno;
   // A customer that cannot be read must not leave another's row in use.
-  if (customers->d.account != cusno && !customers->Readcustomerdata(cusno)) return cusno;
+  if (customers->d.account != cusno && !customers->Readcustomerdata(cusno)) {
+    const tjarerror* e = jarerrorrecord();
+    if (customers->TableOpen && e && !e->pp()) return std::nullopt;
+    return cusno;
+  }
   if (customers->d.account != cusno) return cusno;
   return customers->d.match.empty() ? cusno : customers->d.match;
 }
@@ -90,7 +104,9 @@ std::string customercode(const std::string& cusno) {
 void Writer::writejobheader(bool redoorder) {
   job = rxpo.Job().Add();
   dvi_.OTint = strtointsafe(o_.ordertypecode);
-  const std::string customer = customercode(o_.cusno);
+  const std::optional<std::string> code = customercode(o_.cusno);
+  if (!code) unread = "customer " + o_.cusno + " not read: " + zylayererror();
+  const std::string customer = code.value_or(o_.cusno);
   const Codes c = lookup(customer, 'C');
   job.Account().SetId(c.treatment.empty() ? customer : c.treatment);
   job.SetRxNum(o_.jobnum);
@@ -278,6 +294,10 @@ std::string tQVRDVIObj::makeDVIPrefRXfile(const tDVIorderdefn& order, tomafileob
   // The job number names the file: it must not lead out of the folder.
   if (!IsSafeFileName(name)) {
     logline = "Saved:" + filename + " FALSE (not a plain file name)";
+    return std::string();
+  }
+  if (!w.unread.empty()) {
+    logline = "Saved:" + filename + " FALSE (" + w.unread + ")";
     return std::string();
   }
   std::string error;

@@ -148,6 +148,9 @@ class tzycustomer : public tzytable {
  private:
   void readopeninfo();
   void applymonthlycredit();
+  // The row held has a monthly credit reset the server lacks: a look-up of
+  // its account reads the row again rather than answer from it.
+  bool creditunstored_ = false;
 };
 
 }  // namespace brevanth

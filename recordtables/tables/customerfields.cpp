@@ -138,12 +138,14 @@ bool tzycustomer::readdata() {
 }
 
 void tzycustomer::applymonthlycredit() {
+  creditunstored_ = false;
   if (d.Monthlycredit == 0 || d.CreditReset == credityymm || credityymm.empty()) return;
   d.creditlimit = d.Monthlycredit;
   d.CreditReset = credityymm;
   // The row read stands either way; a reset not stored is made again at the
-  // next read of the row.
-  if (!updatedata()) Quicklog("Monthly credit of " + d.account + " not stored: " + zylayererror());
+  // next read of the row, which the next look-up of the account makes.
+  creditunstored_ = !updatedata();
+  if (creditunstored_) Quicklog("Monthly credit of " + d.account + " not stored: " + zylayererror());
 }
 
 void tzycustomer::mapfields() {

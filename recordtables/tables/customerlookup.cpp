@@ -13,7 +13,7 @@
 namespace brevanth {
 
 bool tzycustomer::CustomerExists(const std::string& acusno) {
-  if (d.account == acusno && !d.name.empty()) return true;
+  if (d.account == acusno && !d.name.empty() && !creditunstored_) return true;
   // A failure left over from an earlier operation must not answer for
   // this search.
   if (tjarerror* e = jarerrorrecord()) e->clearerror();

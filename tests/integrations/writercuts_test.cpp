@@ -1,8 +1,10 @@
 // Every operation of the integrations that writes to the database, cut at
 // each of its statements in turn (see tests/support/writercuts.h): the day
 // of the delivery bins with the old day's boxes taken back, the boxes taken
-// back alone, a bin handed out, and a customer given a bin, plain and
-// confirmed by the ERP (its answer kept as an ERP log row).
+// back alone, a bin handed out, a customer given a bin, plain and
+// confirmed by the ERP (its answer kept as an ERP log row), and the supplier
+// order export, whose customer look-up writes the customer's monthly credit
+// when it is due.
 #include "tests/support/writercuts.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +22,9 @@
 #include "foundation/cipher.h"
 #include "foundation/datetexts.h"
 #include "integrations/erp/erpoptions.h"
+#include "integrations/supplierxml/qvrdvi.h"
+#include "lenscalc/shapes/radiilist.h"
+#include "lenscalc/vca/omafile.h"
 #include "orderdb/qvrdatamodule.h"
 #include "platform/datetime.h"
 #include "recordtables/jardatabase.h"
@@ -30,7 +36,9 @@
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyfolders.h"
 #include "tests/integrations/binprogram.h"
+#include "tests/integrations/dvifixture.h"
 #include "tests/integrations/erpdouble.h"
+#include "tests/integrations/quicklog.h"
 #include "tests/orderdb/orderdbfixture.h"
 #include "tests/orderdb/ordertables.h"
 #include "tests/recordtables/businessfixture.h"
@@ -307,6 +315,71 @@ TEST_F(IntegrationWriterCuts, ABinConfirmedByTheErp) {
     return out.said.find("ERP log row of C3 not stored") != std::string::npos && counted && box == "78" && !logged;
   };
   test::runwritercase(server_, relay_, c, dir_.path() / "erp");
+}
+
+// The program exporting supplier orders.
+struct ExportProgram {
+  std::unique_ptr<BinProgram> program;
+  std::unique_ptr<tQVRDVIObj> dvi;
+  std::unique_ptr<test::QuickLog> quicklog;
+};
+
+// The customer's monthly credit due (its last reset long ago) in the state
+// the bins leave: reading C1's row resets its limit and writes the row.
+constexpr const char* kCreditDue =
+    "UPDATE customer SET CreditLimit = 100, MonthlyCreditLimit = 500, CreditReset = '0001' WHERE Account = 'C1'";
+
+TEST_F(IntegrationWriterCuts, TheSupplierExportReadsACustomerWhoseCreditIsDue) {
+  test::WriterCase c;
+  c.name = "orders of C2 and C1 exported, C1's monthly credit due";
+  c.databases = {kLab};
+  c.restarts = false;
+  c.seed = [this](test::PrivateServer&) {
+    seedbins(today());
+    server_.exec(kCreditDue, kLab);
+  };
+  c.make = [](const test::ServerAddress& a, const std::filesystem::path& folder) {
+    auto o = std::make_unique<ExportProgram>();
+    o->program = program(a, folder);
+    std::filesystem::create_directories(folder / "codes");
+    std::ofstream(folder / "codes" / "DVI.CSV", std::ios::binary)
+        << test::kDviCodeTable << "M1,C,,,,ACC-M1,\r\nM2,C,,,,ACC-M2,\r\n";
+    o->dvi = std::make_unique<tQVRDVIObj>((folder / "codes").string(), (folder / "xml").string());
+    std::filesystem::create_directories(folder / "xml");
+    o->quicklog = std::make_unique<test::QuickLog>(folder / "quick");
+    // Each run exports an order of C2, then one of C1, stopping at an order
+    // not written: each customer's row is read as the export comes to it.
+    return test::writer<ExportProgram>(std::move(o), [](ExportProgram& o) {
+      test::Outcome out{true, "", ""};
+      for (const char* account : {"C2", "C1"}) {
+        tDVIorderdefn order = test::uncutorder();
+        order.cusno = account;
+        tomafileobj oma;
+        tradiilist inpshape;
+        std::string logline;
+        const std::string name = o.dvi->makeDVIPrefRXfile(order, oma, inpshape, true, true, false, logline);
+        out.said += logline + "\n";
+        if (name.empty()) {
+          out.ok = false;
+          break;
+        }
+        std::ifstream in(name, std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t id = file.find("<Id>");
+        out.value += (id == std::string::npos ? file : file.substr(id, file.find("</Id>", id) - id)) + "\n";
+      }
+      out.said += o.quicklog->since();
+      return out;
+    });
+  };
+  // The export stands on the row it read; a reset the look-up could not
+  // store is logged by account and made again at the next read of the row.
+  c.selfcompleting = [](const test::Snapshot& start, const test::Snapshot& end, const test::Snapshot& state,
+                        const test::Outcome& out) {
+    return test::endbutrows(start, end, state, std::string(kLab) + ".customer",
+                            test::namedin(out.said, "Monthly credit of ", " not stored"));
+  };
+  test::runwritercase(server_, relay_, c, dir_.path() / "export");
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // statements in turn (see tests/support/writercuts.h): stock numbers and
 // movements, bins, OPC records, purchase-order numbers and lines, promotion
 // trail and basket rows, a department's machines, the voucher import,
-// engraving codes and safety-eyewear orders; and a purchase order printed,
-// whose reads are cut the same way. Every run starts from copies of the
+// engraving codes and safety-eyewear orders; a purchase order printed,
+// whose reads are cut the same way; and the export-customs summary, whose
+// walk over the customers writes the monthly credit of those it is due to. Every run starts from copies of the
 // tables the program made once, and from new objects.
 #include "tests/support/writercuts.h"
 
@@ -22,7 +23,9 @@
 #include "foundation/folders.h"
 #include "foundation/linebreaks.h"
 #include "foundation/listfiles.h"
+#include "operations/common/commondata.h"
 #include "operations/common/engrave.h"
+#include "operations/common/eoriobj.h"
 #include "operations/common/zyglobals.h"
 #include "operations/inventory/advobj.h"
 #include "operations/inventory/invenobj.h"
@@ -39,9 +42,14 @@
 #include "recordtables/tables/stocktrans.h"
 #include "recordtables/zydataapp.h"
 #include "tests/exchange/orderfixture.h"
+#include "tests/integrations/binprogram.h"
+#include "tests/integrations/quicklog.h"
 #include "tests/operations/inventoryfixture.h"
 #include "tests/operations/springallowance.h"
 #include "tests/operations/writercutfixture.h"
+#include "tests/orderdb/orderdbfixture.h"
+#include "tests/orderdb/ordertables.h"
+#include "tests/orderrules/sessionfixture.h"
 #include "tests/recordtables/businessfixture.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/statementcut.h"
@@ -485,6 +493,99 @@ TEST_F(POPrintCuts, APurchaseOrderPrinted) {
       },
       [](Objects&) { EXPECT_TRUE(zyapp->CheckPOOpen("BUYER")); });
   runall({c});
+}
+
+// The export-customs summary's program: the business tables and the data
+// module of one program, and an order session.
+struct CustomsProgram {
+  std::unique_ptr<test::BinProgram> program;
+  std::unique_ptr<test::LabFolder> lab;
+  std::unique_ptr<tQVRDatadefn> session;
+  std::unique_ptr<test::QuickLog> quicklog;
+  ~CustomsProgram() {
+    zycommondata.EORIData.reset();
+    session.reset();
+  }
+};
+
+class CustomsWriterCuts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The tables as the program shapes them, once: every seed copies them.
+    server_.exec("CREATE DATABASE shapes");
+    server_.exec(test::keyedordersddl(), "shapes");
+    server_.exec(test::kSettingsTableDdl, "shapes");
+    server_.exec(test::kCustomerTableDdl, "shapes");
+    {
+      test::BinProgram shaper(server_.address(), "shapes", files_.path() / "shapes", {});
+      ASSERT_TRUE(shaper.opened());
+    }
+    const std::string names = server_.cell(
+        "SELECT GROUP_CONCAT(TABLE_NAME SEPARATOR ',') FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'shapes'");
+    splitdelimited(names, tables_, ',');
+  }
+  void TearDown() override { zycommondata.EORIData.reset(); }
+
+  // Customers of two areas, C1's monthly credit due (its last reset long
+  // ago), and a commodity code of one area.
+  void seed(test::PrivateServer& s) {
+    std::string sql = made_ ? "USE lab" : "DROP DATABASE IF EXISTS lab; CREATE DATABASE lab; USE lab";
+    for (const std::string& t : tables_)
+      sql += made_ ? "; DELETE FROM `" + t + "`" : "; CREATE TABLE `" + t + "` LIKE shapes.`" + t + "`";
+    made_ = true;
+    s.exec(sql +
+           "; INSERT INTO customer (Account, Name, EORIArea, EORIBox, CreditLimit, MonthlyCreditLimit, CreditReset) "
+           "VALUES ('C1', 'One', 'UK', 'B1', 100, 500, '0001'), ('C2', 'Two', 'FR', 'B2', 0, 0, NULL), "
+           "('C3', 'Three', NULL, NULL, 0, 0, NULL), ('C4', 'Four', 'UK', 'B2', 0, 0, NULL);"
+           "INSERT INTO settings (IDField, Setting) VALUES ('EORICodeUKSpecPL', '9004:Plastic spectacles')");
+  }
+
+  test::PrivateServer server_;
+  test::StatementCut relay_{server_};
+  test::TempDir files_;
+  std::vector<std::string> tables_;
+  bool made_ = false;
+};
+
+TEST_F(CustomsWriterCuts, TheSummaryWalksCustomersWhoseCreditIsDue) {
+  test::WriterCase c;
+  c.name = "the customs summary's areas, C1's monthly credit due";
+  c.databases = {"lab"};
+  c.restarts = false;
+  c.seed = [this](test::PrivateServer& s) { seed(s); };
+  c.make = [](const test::ServerAddress& a, const std::filesystem::path& folder) {
+    auto o = std::make_unique<CustomsProgram>();
+    o->program = std::make_unique<test::BinProgram>(a, "lab", folder, test::binprogramoptions{});
+    EXPECT_TRUE(o->program->opened());
+    o->lab = std::make_unique<test::LabFolder>();
+    o->session = o->lab->session();
+    o->quicklog = std::make_unique<test::QuickLog>(folder / "quick");
+    return test::writer<CustomsProgram>(std::move(o), [](CustomsProgram& o) {
+      // Each run is a process's first summary: the customer table as the
+      // process's opening read it, then the walk over its rows.
+      if (!zyapp->customerobj->forcereload()) return test::Outcome{false, "", "customers not read: " + zylayererror()};
+      zycommondata.EORIData.reset();
+      const size_t lines = zyapp->Openlog.size();
+      zycommondata.CheckEORIOpen(*o.session);
+      test::Outcome out{true, "", o.quicklog->since()};
+      for (size_t i = lines; i < zyapp->Openlog.size(); ++i) out.said += zyapp->Openlog[i] + "\n";
+      const TEoriobj* e = zycommondata.EORIData.get();
+      if (!e) return test::Outcome{false, "", "no summary made; " + out.said};
+      for (const std::string& area : e->arealist) out.value += area + "=" + e->areanv.getvalue(area) + "\n";
+      StringList boxes;
+      e->areabox.exportlist(&boxes);
+      for (const std::string& line : boxes) out.value += line + "\n";
+      return out;
+    });
+  };
+  // The summary stands on the rows it walked; a reset the walk could not
+  // store is logged by account and made again at the next read of the row.
+  c.selfcompleting = [](const test::Snapshot& start, const test::Snapshot& end, const test::Snapshot& state,
+                        const test::Outcome& out) {
+    return test::endbutrows(start, end, state, "lab.customer",
+                            test::namedin(out.said, "Monthly credit of ", " not stored"));
+  };
+  test::runwritercase(server_, relay_, c, files_.path() / "customs");
 }
 
 }  // namespace

@@ -321,6 +321,29 @@ TEST_F(CustomerTest, MonthlyCreditIsRestoredOncePerMonth) {
   EXPECT_EQ(stored("1", "CreditReset"), lastmonth);  // only the primary object resets
 }
 
+// A reset the server refused stands for the read; the next look-up of the
+// same account reads the row again and stores it, even with the row held.
+TEST_F(CustomerTest, AMonthlyCreditNotStoredIsStoredAtTheNextLookUp) {
+  upgrade();
+  const std::string lastmonth = getyymmdd(Now() - 35).substr(0, 4);
+  db_.exec("INSERT INTO customer (Account, Name, MonthlyCreditLimit, CreditLimit, CreditReset) VALUES "
+           "('1','A',500,-20,'" + lastmonth + "')");
+  setinfo(false);
+  db_.exec("CREATE TRIGGER refused BEFORE UPDATE ON customer FOR EACH ROW "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+  tzycustomer c;
+  open(c);
+  ASSERT_TRUE(c.Readcustomerdata("1"));
+  EXPECT_DOUBLE_EQ(c.d.creditlimit, 500);
+  EXPECT_EQ(stored("1", "CreditReset"), lastmonth);
+  db_.exec("DROP TRIGGER refused");
+  ASSERT_TRUE(c.Readcustomerdata("1"));
+  EXPECT_DOUBLE_EQ(c.d.creditlimit, 500);
+  ASSERT_TRUE(c.forceflush()) << zylayererror();
+  EXPECT_EQ(stored("1", "CreditReset"), thismonth());
+  EXPECT_EQ(stored("1", "CreditLimit"), "500");
+}
+
 TEST_F(CustomerTest, ElapsedCreditEndWithdrawsCreditOnRead) {
   upgrade();
   const std::string yesterday = getyymmdd(Now() - 1), tomorrow = getyymmdd(Now() + 1);

@@ -160,6 +160,44 @@ void addcolumns(TestSession& link, const std::vector<std::string>& databases, Sn
 
 }  // namespace
 
+std::set<std::string> namedin(const std::string& said, const std::string& before, const std::string& after) {
+  std::set<std::string> out;
+  for (size_t at = said.find(before); at != std::string::npos; at = said.find(before, at)) {
+    at += before.size();
+    const size_t stop = said.find(after, at);
+    if (stop == std::string::npos) break;
+    out.insert(said.substr(at, stop - at));
+    at = stop + after.size();
+  }
+  return out;
+}
+
+bool endbutrows(const Snapshot& start, const Snapshot& end, const Snapshot& state, const std::string& table,
+                const std::set<std::string>& keys) {
+  const auto keyof = [](const std::string& row) { return row.substr(0, row.find(" | ")); };
+  const auto rowsof = [&](const Snapshot& s) -> const std::vector<std::string>& {
+    static const std::vector<std::string> none;
+    const auto t = s.find(table);
+    return t == s.end() ? none : t->second;
+  };
+  Snapshot others = state, otherend = end;
+  others.erase(table);
+  otherend.erase(table);
+  if (others != otherend) return false;
+  // The rows of the table: each key's row of `end`, or of `start` for the
+  // keys named, and no other.
+  std::map<std::string, std::string> want;
+  for (const std::string& row : rowsof(end)) want[keyof(row)] = row;
+  for (const std::string& row : rowsof(start))
+    if (keys.count(keyof(row))) want[keyof(row)] = row;
+  std::vector<std::string> wanted;
+  for (const auto& [key, row] : want) wanted.push_back(row);
+  std::sort(wanted.begin(), wanted.end());
+  for (const std::string& key : keys)
+    if (!want.count(key)) return false;
+  return wanted == rowsof(state) && rowsof(state) != rowsof(end);
+}
+
 Snapshot snapshotof(PrivateServer& server, const std::vector<std::string>& databases,
                     const std::vector<std::string>& ignored) {
   TestSession link(server.address(), "");
@@ -171,6 +209,7 @@ std::vector<StatementCut::cut> cutsfor(const WriterCase& c, const std::vector<st
   using cut = StatementCut::cut;
   std::vector<cut> out = {cut::killconnection, cut::killquery};
   if (writes(statements[index - 1])) out.push_back(cut::refusal);
+  if (!c.restarts) return out;
   std::vector<std::size_t> restarts = c.restartat;
   if (restarts.empty()) {
     for (std::size_t i = 1; i <= statements.size(); ++i) {
@@ -235,10 +274,15 @@ void runwritercase(PrivateServer& server, StatementCut& relay, const WriterCase&
         continue;
       }
       const Snapshot after = snap();
+      // A success that left less than the uncut run, all of it named as not
+      // stored, for the next run to complete.
+      const bool leftnamed = out.ok && after != end && c.selfcompleting && c.selfcompleting(start, end, after, out);
       if (out.ok) {
-        EXPECT_EQ(after, end) << "told success, but the server does not hold "
-                                 "what the uncut run left:"
-                              << difference(end, after);
+        if (!leftnamed) {
+          EXPECT_EQ(after, end) << "told success, but the server does not hold "
+                                   "what the uncut run left, nor a shortfall it named:"
+                                << difference(end, after);
+        }
         EXPECT_EQ(out.value, reference.value) << "told success with another answer than the uncut run's";
       } else {
         EXPECT_FALSE(out.said.empty()) << "told failure without a reason";
@@ -250,19 +294,20 @@ void runwritercase(PrivateServer& server, StatementCut& relay, const WriterCase&
       }
       w->settle();
       const Snapshot settled = snap();
-      EXPECT_EQ(settled, out.ok ? end : after) << "what the program did next changed the server after the operation "
-                                                  "had answered"
-                                               << (out.ok ? "" : " failure: a write told failed reached it later")
-                                               << ":" << difference(out.ok ? end : after, settled);
+      const Snapshot& answered = out.ok && !leftnamed ? end : after;
+      EXPECT_EQ(settled, answered) << "what the program did next changed the server after the operation "
+                                      "had answered"
+                                   << (out.ok ? "" : " failure: a write told failed reached it later") << ":"
+                                   << difference(answered, settled);
       const std::string open = uncommitted(server);
       EXPECT_EQ(open, "") << "a link of the program holds changes or locks it has not committed";
 
-      if (c.rerun && !out.ok) {
+      if ((c.rerun && !out.ok) || leftnamed) {
         (void)w->run();
         w->settle();
         const Snapshot completed = snap();
-        EXPECT_EQ(completed, end) << "run again on the state the failure left, the same objects did not complete "
-                                     "what the uncut run left:"
+        EXPECT_EQ(completed, end) << "run again on the state the " << (out.ok ? "success" : "failure")
+                                  << " left, the same objects did not complete what the uncut run left:"
                                   << difference(end, completed);
       }
 

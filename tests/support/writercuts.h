@@ -18,7 +18,11 @@
 // 4. with the server back and seeded again, the same objects run the
 //    operation again as the uncut run did;
 // 5. for a case that asks for it (rerun), a failed run's work is completed
-//    by the same objects running it again on the state it left.
+//    by the same objects running it again on the state it left;
+// 6. for a case that accepts it (selfcompleting), an answer of success may
+//    leave less than the uncut run did where what is missing is what the
+//    run named as not stored; the same objects running it again on that
+//    state must then complete it.
 // A read cut is judged by the same verdicts: a failed read taken for rows,
 // an empty list or a default shows as a wrong state or value told success.
 #pragma once
@@ -28,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,14 +111,36 @@ struct WriterCase {
   // the server must then hold what the uncut run left. That run's answer is
   // not judged: a retry may find part of the work done already.
   bool rerun = false;
+  // Set: an answer of success may leave `state` short of `end`, what the
+  // uncut run left from `start`, when this answers true: what is missing is
+  // exactly what `outcome.said` names as not stored, work the operation
+  // makes again at its next run (a write whose failure it logs and does not
+  // answer for). The same objects then run it again on that state (not
+  // seeded again), and the server must hold `end`. Unset: success means the
+  // uncut run's state, nothing less.
+  std::function<bool(const Snapshot& start, const Snapshot& end, const Snapshot& state, const Outcome& outcome)>
+      selfcompleting;
   // The statements (1 for the first) cut by a restart. Empty: the first
   // that writes and the last.
   std::vector<std::size_t> restartat;
+  // Off: no statement is cut by a restart (restartat is not looked at), for
+  // a case whose killed queries and links already cut every statement.
+  bool restarts = true;
   // Whether the databases' columns are compared too (as "db columns": one
   // row "table.column type" each), for an operation that makes a table or
   // changes its columns. Off: only the rows of the tables the seed made.
   bool schema = false;
 };
+
+// The texts between each `before` in `said` and the next `after`: the
+// accounts a log names as "Monthly credit of <account> not stored", say.
+std::set<std::string> namedin(const std::string& said, const std::string& before, const std::string& after);
+
+// Whether `state` is `end` but for rows of `table` (keyed by their first
+// cell) that are still as `start` has them, and whether the keys of those
+// rows are exactly `keys`.
+bool endbutrows(const Snapshot& start, const Snapshot& end, const Snapshot& state, const std::string& table,
+                const std::set<std::string>& keys);
 
 // The state of the databases as a Snapshot.
 Snapshot snapshotof(PrivateServer& server, const std::vector<std::string>& databases,
@@ -122,7 +149,7 @@ Snapshot snapshotof(PrivateServer& server, const std::vector<std::string>& datab
 // The cuts made at the `index`-th (1-based) of the uncut run's statements:
 // killconnection and killquery at each; refusal at each that writes
 // (INSERT, UPDATE, DELETE, REPLACE, TRUNCATE, COMMIT); restart where the
-// case's restartat says.
+// case's restartat says, unless the case has restarts off.
 std::vector<StatementCut::cut> cutsfor(const WriterCase& c, const std::vector<std::string>& statements,
                                        std::size_t index);
 
