@@ -54,6 +54,11 @@ class POPrintFile : public test::POTest {
     EXPECT_TRUE(loadlistfromfile(lines, name));
     return lines;
   }
+  // Job 123456 of order "ACC1 REF" with `jobdata` as its job data.
+  void seedjob(const std::string& jobdata) {
+    db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference) VALUES (123456, 'ACC1 REF', 'ACC1', 'REF')");
+    db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (123456, 'ACC1 REF', '" + jobdata + "')");
+  }
   static std::string item(int line, int qty = 1, const std::string& cost = "2.00") {
     return "1000:" + std::to_string(line) + ":OPC:C" + std::to_string(line) + ":Lens:" + std::to_string(qty) +
            ":0:::A:T:1::::::" + cost + ":B:Sub:Code";
@@ -281,9 +286,7 @@ TEST_F(POPrintFile, TheJobNamedInSalesAddsItsFirstPageUnderNamesStillEmpty) {
   db_.exec(test::kJobsTableDdl);
   open();  // the data module sees the jobs table
   ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
-  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference) VALUES (123456, 'ACC1 REF', 'ACC1', 'REF')");
-  db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (123456, 'ACC1 REF', "
-           "'Sph=-1.25;+0.50\r\nrefer=AB12\r\nComment=From the job\r\nReference=Job reference\r\n')");
+  seedjob("Sph=-1.25;+0.50\r\nrefer=AB12\r\nComment=From the job\r\nReference=Job reference\r\n");
   test::LabFolder lab;
   std::unique_ptr<tQVRDatadefn> session = lab.session();
   zyorderdata = session.get();
@@ -342,8 +345,7 @@ TEST_F(POPrintFile, AJobNotReadWritesNoPageWithoutIt) {
     db_.exec(test::kJobsTableDdl);
     open();
     ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
-    db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference) VALUES (123456, 'ACC1 REF', 'ACC1', 'REF')");
-    db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (123456, 'ACC1 REF', 'refer=AB12\r\n')");
+    seedjob("refer=AB12\r\n");
     if (*c.fault) db_.exec(c.fault);
     test::LabFolder lab;
     std::unique_ptr<tQVRDatadefn> session = lab.session();
@@ -409,8 +411,7 @@ TEST_F(POPrintFile, ThePrintAndJobFilesTakeNamesOfTheirOwn) {
   db_.exec(test::kJobsTableDdl);
   open();
   ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
-  db_.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference) VALUES (123456, 'ACC1 REF', 'ACC1', 'REF')");
-  db_.exec("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (123456, 'ACC1 REF', 'Sph=-1.25;+0.50\r\n')");
+  seedjob("Sph=-1.25;+0.50\r\n");
   header(1000);
   ASSERT_TRUE(po().Additem(1000, 1, "O1", "C", 1, "", "", "R", true, 0, "", ""));
   test::LabFolder lab;
