@@ -67,13 +67,16 @@ class TQVRDataModule final : public tordermodule {
   int Portnum = 3306;
   bool NoDatabase = false;
   bool fDBConnected = false;
+  // Declared before the table objects, which flush through them as they go:
+  // a module destroyed without closesql (the link lost, a close that
+  // raised) must not leave a table flushing through a freed definition.
+  std::unique_ptr<QVRDatasetdefn> QVROrderds, QVRJobsds, QVRTrayds, QVRSettingds, QVRTraceds;
   std::unique_ptr<TDBorder> DBOrder;
   std::unique_ptr<TDBSetting> DBSetting;
   // Made by Setcdsetc while their tables are used, freed by closesql.
   std::unique_ptr<TDBJobs> DBJobs;
   std::unique_ptr<TDBTray> DBTray;
   std::unique_ptr<TDBTrace> DBTrace;
-  std::unique_ptr<QVRDatasetdefn> QVROrderds, QVRJobsds, QVRTrayds, QVRSettingds, QVRTraceds;
   int Recordlimit = 2000;
   std::string AdminSql;
   std::string ForceDatabasename, ForceHostName, ForceUserName, ForceUserPassword;
