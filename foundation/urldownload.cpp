@@ -1,12 +1,16 @@
 #include "foundation/urldownload.h"
 
+#include <cstdlib>
 #include <filesystem>
+
+#include <fmt/core.h>
 
 #include "foundation/cipher.h"
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/visibleline.h"
 
 namespace brevanth {
 
@@ -45,11 +49,33 @@ HttpOptions installationhttpoptions(bool withproxy) {
   return options;
 }
 
+void applydownloadlimit(HttpDownloadOptions& options) {
+  constexpr int64_t kMostMiB = int64_t{1} << 20;
+  options.filelimitbytes = HttpOptions::kReplyLimitBytes;
+  options.filelimitnote = std::string(kDownloadLimitSetting) + " sets another";
+  const char* value = std::getenv(kDownloadLimitSetting);
+  if (!value || !*value) return;
+  const std::string_view text(value);
+  int64_t mib = 0;
+  bool digits = text.size() <= 8;
+  for (const char c : text) {
+    if (c < '0' || c > '9') digits = false;
+    if (digits) mib = mib * 10 + (c - '0');
+  }
+  if (digits && mib >= 1 && mib <= kMostMiB) {
+    options.filelimitbytes = mib << 20;
+    options.filelimitnote = fmt::format("set by {}", kDownloadLimitSetting);
+    return;
+  }
+  options.filelimitnote = fmt::format("{}={} is no number of MiB from 1 to {}: the default stands", kDownloadLimitSetting,
+                                      VisibleLine(text), kMostMiB);
+}
+
 HttpDownloadOptions urldownloadoptions() {
   HttpDownloadOptions options;
   static_cast<HttpOptions&>(options) = installationhttpoptions(true);
   options.readtimeoutms = 5000;
-  options.filelimitbytes = HttpOptions::kReplyLimitBytes;
+  applydownloadlimit(options);
   options.totaltimeoutms = HttpOptions().readtimeoutms;
   return options;
 }

@@ -9,8 +9,9 @@
 // the system fetches a URL into a file: platform/httpdownload.h's transfer,
 // with its read time-out of 5000 ms. What it fetches (a list given by its
 // address) is read whole afterwards, so it is bounded as a reply kept in
-// memory is: its body at most HttpOptions::kReplyLimitBytes, the whole
-// transfer within HttpOptions' read time-out.
+// memory is: its body at most HttpOptions::kReplyLimitBytes (unless the
+// setting below raises every download's bound), the whole transfer within
+// HttpOptions' read time-out.
 #pragma once
 
 #include <string>
@@ -34,7 +35,15 @@ const std::string& httptrustedcafile();
 // `withproxy` and the file exists; the other values are HttpOptions'.
 HttpOptions installationhttpoptions(bool withproxy);
 
-// The options urlgetfile downloads with.
+// Every download's bound on its decoded body: 64 MiB
+// (HttpOptions::kReplyLimitBytes), or as many MiB as the setting
+// BREVANTH_DOWNLOAD_LIMIT_MIB gives in decimal digits (1 to 1048576) where a
+// lab's files are larger. The bound's error names the setting, and a value
+// it cannot take, for which the default stands.
+constexpr const char* kDownloadLimitSetting = "BREVANTH_DOWNLOAD_LIMIT_MIB";
+void applydownloadlimit(HttpDownloadOptions& options);
+
+// The options urlgetfile downloads with, the bound above among them.
 HttpDownloadOptions urldownloadoptions();
 
 // Downloads `url` into `target`; log lines go to `log`. ok only for a

@@ -38,15 +38,67 @@ std::string curlfailure(CURLcode code, const char* errorbuffer, const std::vecto
   return curl_easy_strerror(code) + curldetail(errorbuffer, secrets);
 }
 
-void notecontentencoding(std::string_view line, std::string& encoding) {
-  constexpr std::string_view kName = "Content-Encoding:";
-  if (!asciistartsnocase(line, kName)) return;
-  std::string_view value = line.substr(kName.size());
-  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
-    value.remove_suffix(1);
+namespace {
+
+std::string_view trimmedvalue(std::string_view value) {
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  if (!encoding.empty()) encoding += ", ";
-  encoding += value;
+  return value;
+}
+
+// Whether each of a "Transfer-Encoding" value's codings is "chunked".
+bool chunkedonly(std::string_view value) {
+  for (size_t pos = 0; pos <= value.size();) {
+    const size_t comma = value.find(',', pos);
+    const std::string_view coding =
+        trimmedvalue(value.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+    if (!coding.empty() && !asciiequalnocase(coding, "chunked")) return false;
+    if (comma == std::string_view::npos) break;
+    pos = comma + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool tcurlreplyhead::take(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  if (line.substr(0, 5) == "HTTP/") {
+    // The peer's words, for lines and errors.
+    statusline = VisibleLine(line);
+    const size_t space = line.find(' ');
+    status = 0;
+    for (size_t i = space == std::string_view::npos ? line.size() : space + 1; i < line.size() && asciidigit(line[i]);
+         ++i)
+      status = status * 10 + (line[i] - '0');
+    encoding.clear();
+    bodybegun = false;
+    refusal.clear();
+    lastname_.clear();
+    return true;
+  }
+  if (line.empty()) return true;  // the end of the head
+  if (line.front() == ' ' || line.front() == '\t') {
+    refusal = lastname_.empty()
+                  ? std::string("the reply's header lines begin with a folded line, a form HTTP no longer allows")
+                  : fmt::format("the reply's header \"{}\" is folded onto a further line, a form HTTP no longer allows",
+                                lastname_);
+    return false;
+  }
+  const size_t colon = line.find(':');
+  lastname_ = VisibleLine(line.substr(0, colon));
+  if (colon == std::string_view::npos) return true;
+  const std::string_view name = line.substr(0, colon);
+  const std::string_view value = trimmedvalue(line.substr(colon + 1));
+  if (asciiequalnocase(name, "Content-Encoding")) {
+    if (!encoding.empty()) encoding += ", ";
+    encoding += value;
+  } else if (asciiequalnocase(name, "Transfer-Encoding") && !chunkedonly(value)) {
+    refusal = fmt::format("the reply's transfer coding \"{}\" was not asked for: only chunked may be used",
+                          VisibleLine(value));
+    return false;
+  }
+  return true;
 }
 
 std::string limittext(int64_t bytes) {

@@ -58,10 +58,31 @@ std::string curldetail(const char* errorbuffer, const std::vector<std::string>& 
 // The same without the brackets.
 std::string curltext(const char* errorbuffer, const std::vector<std::string>& secrets);
 
-// Adds the value of a "Content-Encoding" header line (any case, line end
-// taken off) to `encoding`, after ", " when it holds one already; other
-// lines leave it as it is.
-void notecontentencoding(std::string_view line, std::string& encoding);
+// A reply's head as libcurl hands its lines over one by one, read the way
+// the transfers read it. A status line starts a new reply (after a redirect
+// or a "100 Continue"). The request names no transfer coding, so a reply
+// may be framed by "chunked" alone: any other ("gzip, chunked", "deflate")
+// is refused, since libcurl would undo it on its own and take half a stream
+// for a whole one. A header line folded onto the next (a line beginning
+// with a blank) is refused too: libcurl frames the reply by the lines as
+// they stand, and a value read one way by it and another by the program is
+// no value to trust; servers have not been allowed to fold since 2014.
+struct tcurlreplyhead {
+  std::string statusline;  // the last reply's, one visible line
+  long status = 0;         // its code; 0 until one came
+  // Its "Content-Encoding" values as named, repeated ones joined with ", ".
+  std::string encoding;
+  // The last reply's body has begun to come (the transfers' to set).
+  bool bodybegun = false;
+  // Why the reply is refused; empty while it is not.
+  std::string refusal;
+  // Takes one line, its line end included. False, `refusal` saying why,
+  // when the line makes the reply one to refuse.
+  bool take(std::string_view line);
+
+ private:
+  std::string lastname_;  // the name of the last header line
+};
 
 // A size limit as its errors name it: "64 MiB", or "1000 bytes".
 std::string limittext(int64_t bytes);

@@ -15,7 +15,6 @@
 #include "platform/httprequest.h"
 #include "platform/randomsource.h"
 #include "platform/urlmask.h"
-#include "platform/visibleline.h"
 
 namespace brevanth {
 namespace {
@@ -23,16 +22,15 @@ namespace {
 struct Transfer {
   int fd = -1;
   bool writefailed = false;
-  std::string statusline;
-  int64_t limit = 0;  // 0: none
+  tcurlreplyhead head;
+  int64_t limit = 0;
   int64_t written = 0;
   bool toolarge = false;
-  // The last reply's content encoding as it named it; empty when none.
-  std::string encoding;
   // The body is written decoded: the decoder starts at its first bytes.
   tcontentdecoder decoder;
-  bool decoding = false;
   bool undecodable = false;
+  // The body of a reply other than 200 was not read: it is no file.
+  bool leftunread = false;
 };
 
 // Writes a piece of the decoded body; false past the limit or when the
@@ -61,9 +59,15 @@ bool writepiece(Transfer& t, std::string_view piece) {
 size_t onbody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t total = size * count;
-  if (!t->decoding) {
-    t->decoding = true;
-    if (!t->decoder.start(t->encoding)) {
+  // A reply that is not the file is named by its status alone: its body,
+  // which may decode to any size, is never read.
+  if (t->head.status != 200) {
+    t->leftunread = true;
+    return 0;  // ends the transfer
+  }
+  if (!t->head.bodybegun) {
+    t->head.bodybegun = true;
+    if (!t->decoder.start(t->head.encoding)) {
       t->undecodable = true;
       return 0;  // makes the transfer fail
     }
@@ -78,16 +82,7 @@ size_t onbody(char* data, size_t size, size_t count, void* user) {
 
 size_t onheader(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  std::string_view line(data, size * count);
-  if (line.substr(0, 5) == "HTTP/") {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    // The last reply's, after redirects: the peer's words, for lines.
-    t->statusline = VisibleLine(line);
-    t->encoding.clear();
-    t->decoding = false;
-  } else {
-    notecontentencoding(line, t->encoding);
-  }
+  if (!t->head.take(std::string_view(data, size * count))) return 0;  // ends the transfer
   return size * count;
 }
 
@@ -163,11 +158,10 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onheader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-  if (options.filelimitbytes > 0) {
-    t.limit = options.filelimitbytes;
-    // A body announced larger is refused before it comes.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.filelimitbytes));
-  }
+  const int64_t limit = options.filelimitbytes > 0 ? options.filelimitbytes : HttpOptions::kReplyLimitBytes;
+  t.limit = limit;
+  // A body announced larger is refused before it comes.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
 
   addlog(log, "Asking for: " + shown);
   CURLcode rc = curl_easy_perform(curl);
@@ -182,20 +176,28 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   bool written = !t.writefailed;
   if (::fsync(t.fd) != 0) written = false;
   if (::close(t.fd) != 0) written = false;
+  const std::string& statusline = t.head.statusline;
   result.status = status;
-  result.statusline = t.statusline;
-  if (status != 0) addlog(log, fmt::format("Reply: {}: {}", status, t.statusline));
+  result.statusline = statusline;
+  result.bodybytes = t.written;
+  if (status != 0) addlog(log, fmt::format("Reply: {}: {}", status, statusline));
 
   // A body that is not its encoding's stream, whole, is no file. A reply
-  // other than 200 is none either way, and is named by its status below.
-  if (rc == CURLE_OK && written && t.decoding && !t.decoder.finish()) t.undecodable = true;
-  if ((rc != CURLE_OK || !written || t.undecodable) && !(t.undecodable && status != 200)) {
+  // other than 200 is none either way, and is named by its status below,
+  // whatever its head or body held.
+  if (rc == CURLE_OK && written && t.head.bodybegun && !t.decoder.finish()) t.undecodable = true;
+  const bool bystatus = status != 0 && status != 200 &&
+                        (t.leftunread || !t.head.refusal.empty() || rc == CURLE_FILESIZE_EXCEEDED);
+  if ((rc != CURLE_OK || !written || t.undecodable) && !bystatus) {
     const std::vector<std::string> secrets = curlsecrets(urltext, options, std::string());
     std::string message;
-    if (t.undecodable)
+    if (!t.head.refusal.empty())
+      message = t.head.refusal;
+    else if (t.undecodable)
       message = t.decoder.error();
     else if (t.toolarge || rc == CURLE_FILESIZE_EXCEEDED)
-      message = fmt::format("the download is larger than {}, the most it may be", limittext(options.filelimitbytes));
+      message = fmt::format("the download is larger than {}, the most it may be{}", limittext(limit),
+                            options.filelimitnote.empty() ? std::string() : " (" + options.filelimitnote + ")");
     else if (t.writefailed || !written)
       message = fmt::format("cannot write {}", temp) + (rc != CURLE_OK ? curldetail(errbuf, secrets) : "");
     else
@@ -206,7 +208,7 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   }
   if (status >= 400) {
     ::unlink(temp.c_str());
-    fail(t.statusline.empty() ? fmt::format("HTTP status {}", status) : t.statusline);
+    fail(statusline.empty() ? fmt::format("HTTP status {}", status) : statusline);
     return result;
   }
   // A completed transfer of another status is still no file: a 206 brought
@@ -214,7 +216,7 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   if (status != 200) {
     ::unlink(temp.c_str());
     result.nocontent = status == 204;
-    fail(notthefile(status, t.statusline));
+    fail(notthefile(status, statusline));
     return result;
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
@@ -228,7 +230,7 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   // The length of a decoded reply is that of the bytes that came, not of
   // the text they decoded to.
   auto size = std::filesystem::file_size(targetpath, ec);
-  const curl_off_t came = t.encoding.empty() ? static_cast<curl_off_t>(size) : received;
+  const curl_off_t came = t.head.encoding.empty() ? static_cast<curl_off_t>(size) : received;
   if (contentlength < 0) {
     result.ok = false;
     result.error = "the reply carried no content length";

@@ -11,8 +11,12 @@
 // body, a 206 with a part, a redirect without an address to follow, a 400
 // or above) fails, the status named in the error. A reply of status 200
 // without a content length is kept but reported as false, since its
-// completeness cannot be told. A reply past the options' filelimitbytes
-// fails, and so, when totaltimeoutms is set, does one not whole within it.
+// completeness cannot be told; the body of a reply other than 200 is never
+// read. A reply whose head is refused (a transfer coding other than chunked,
+// a folded header line: platform/curltransfer.h) fails naming why. A body
+// past the options' filelimitbytes once decoded fails as it passes, so a
+// small reply that decodes to gigabytes writes no more than the bound; and,
+// when totaltimeoutms is set, so does a reply not whole within it.
 //
 // Log lines (given to `log` when set): "Proxy Info:", host, port, user (never
 // the password) when a proxy is used; "Asking for: " + URL; "Reply: " +
@@ -34,10 +38,14 @@ namespace brevanth {
 // A download's read time-out is 5000 ms unless the caller sets another.
 struct HttpDownloadOptions : HttpOptions {
   HttpDownloadOptions() { readtimeoutms = 5000; }
-  // The largest body the file may take; 0: no bound. A download that
-  // passes it fails and leaves nothing. (HttpOptions' replylimitbytes is
-  // for replies kept in memory and is not read here.)
-  int64_t filelimitbytes = 0;
+  // The largest body the file may take, decoded; 0 or below: the default,
+  // HttpOptions::kReplyLimitBytes. Every download is bounded: one that
+  // passes it fails and leaves nothing. (HttpOptions' replylimitbytes is for
+  // replies kept in memory and is not read here.)
+  int64_t filelimitbytes = HttpOptions::kReplyLimitBytes;
+  // Said in brackets after the bound in its error, such as where a lab may
+  // set another; empty: nothing.
+  std::string filelimitnote;
 };
 
 struct HttpDownloadResult {
@@ -52,6 +60,9 @@ struct HttpDownloadResult {
   // the target is as it was); a caller for which nothing is a valid answer
   // (an empty list) may take it as one.
   bool nocontent = false;
+  // The decoded bytes of the body written into the temporary file before
+  // the download ended; never more than the bound.
+  int64_t bodybytes = 0;
 };
 
 HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,

@@ -9,7 +9,6 @@
 #include "platform/contentdecoder.h"
 #include "platform/curltransfer.h"
 #include "platform/urlmask.h"
-#include "platform/visibleline.h"
 
 namespace brevanth {
 namespace {
@@ -36,11 +35,9 @@ struct Collector {
   // no way around it).
   bool bodytoolarge = false;
   bool headtoolarge = false;
-  // The last reply's content encoding as it named it; empty when none.
-  std::string encoding;
+  tcurlreplyhead head;
   // The body is kept decoded: the decoder starts at its first bytes.
   tcontentdecoder decoder;
-  bool decoding = false;
   bool undecodable = false;
 };
 
@@ -54,9 +51,9 @@ bool roomfor(const Collector& c, int64_t have, size_t more, bool& toolarge) {
 
 size_t onbody(char* data, size_t size, size_t count, void* user) {
   auto* c = static_cast<Collector*>(user);
-  if (!c->decoding) {
-    c->decoding = true;
-    if (!c->decoder.start(c->encoding)) {
+  if (!c->head.bodybegun) {
+    c->head.bodybegun = true;
+    if (!c->decoder.start(c->head.encoding)) {
       c->undecodable = true;
       return 0;  // ends the transfer
     }
@@ -78,17 +75,14 @@ size_t onheader(char* data, size_t size, size_t count, void* user) {
   if (!roomfor(*c, c->headerbytes, size * count, c->headtoolarge)) return 0;  // ends the transfer
   c->headerbytes += static_cast<int64_t>(size * count);
   std::string_view line(data, size * count);
+  if (!c->head.take(line)) return 0;  // ends the transfer
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   if (line.substr(0, 5) == "HTTP/") {
     // A new reply (after a redirect or a 100 Continue) replaces the last.
-    // Its words are the peer's and end up in error texts and logs.
-    c->reply->statusline = VisibleLine(line);
+    c->reply->statusline = c->head.statusline;
     c->reply->headers.clear();
-    c->encoding.clear();
-    c->decoding = false;
   } else if (!line.empty()) {
     c->reply->headers.emplace_back(line);
-    notecontentencoding(line, c->encoding);
   }
   return size * count;
 }
@@ -225,7 +219,7 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
   const CURLcode rc = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
   // A body that is not its encoding's stream, whole, did not arrive whole.
-  if (rc == CURLE_OK && collector.decoding && !collector.decoder.finish()) collector.undecodable = true;
+  if (rc == CURLE_OK && collector.head.bodybegun && !collector.decoder.finish()) collector.undecodable = true;
   if (rc != CURLE_OK || collector.undecodable) {
     // Nothing of a reply that did not arrive whole is kept, nor read.
     reply.body.clear();
@@ -252,6 +246,10 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
     reply.failure = HttpFailure::toolarge;
     reply.error = fmt::format("the reply is larger than {}, the most a reply kept in memory may be",
                               limittext(options.replylimitbytes));
+    return reply;
+  }
+  if (!collector.head.refusal.empty()) {
+    reply.error = collector.head.refusal;
     return reply;
   }
   if (collector.undecodable) {

@@ -148,6 +148,8 @@ bool TQVRPost::GetFile(std::string_view aSourceURL, const std::string& aFileName
   HttpDownloadOptions o;
   static_cast<HttpOptions&>(o) = options();
   o.readtimeoutms = kDownloadReadTimeoutMs;
+  // A compressed reply may decode to a thousand times its size.
+  applydownloadlimit(o);
   StringList lines;
   HttpDownloadResult r = HttpGetFile(aSourceURL, NativePath(aFileName), o, &lines);
   bool asked = false;

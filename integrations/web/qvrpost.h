@@ -85,9 +85,11 @@ class TQVRPost {
   // True after a whole 200 reply; false after any failure, for a 200 reply
   // without (or with another) content length, and for any other status (a
   // 204 or 304 without a body, a 206 with a part, a redirect without an
-  // address to follow), whose status line pErrstr names. A body sent in a
-  // content encoding is written decoded; one that cannot be decoded fails,
-  // naming its encoding. Every failure keeps the old file but one: a 200
+  // address to follow), whose status line pErrstr names (its body is never
+  // read). A body sent in a content encoding is written decoded; one that
+  // cannot be decoded fails, naming its encoding, and one that passes the
+  // download bound once decoded (foundation/urldownload.h,
+  // applydownloadlimit) fails as it passes, naming the bound. Every failure keeps the old file but one: a 200
   // reply whose transfer completed without a content length to confirm it
   // (or with another) replaces the old file, and answers false.
   bool GetFile(std::string_view aSourceURL, const std::string& aFileName);

@@ -132,6 +132,56 @@ TEST(HttpDownload, ADownloadPastItsBoundsFailsAndLeavesTheOldFile) {
   }
 }
 
+// A small reply that decodes to a hundred MiB: a 200 stops where its
+// decoded body passes the bound, having written no more than the bound, and
+// a 404 is named by its status without a byte of its body decoded. Every
+// download has a bound, the default too.
+TEST(HttpDownload, ACompressedBombStopsAtTheBoundAndARefusedOneIsNotRead) {
+  const std::string bomb = test::gzippedzeros(size_t{100} << 20);
+  ASSERT_LT(bomb.size(), size_t{200} << 10);
+  LocalHttpServer server;
+  server.on("/bomb", {test::encodedreply("gzip", bomb, false)});
+  server.on("/bomb-chunked", {test::encodedreply("gzip", bomb, true)});
+  std::string notfound = test::encodedreply("gzip", bomb, false);
+  notfound.replace(0, notfound.find("\r\n"), "HTTP/1.1 404 Not Found");
+  server.on("/missing", {notfound});
+  EXPECT_EQ(HttpDownloadOptions().filelimitbytes, HttpOptions::kReplyLimitBytes);
+  constexpr int64_t kBound = int64_t{1} << 20;
+  struct Case {
+    std::string path;
+    long status;
+    std::string error;
+  } cases[] = {
+      {"/bomb", 200, "the download is larger than 1 MiB, the most it may be (a note)"},
+      {"/bomb-chunked", 200, "the download is larger than 1 MiB, the most it may be (a note)"},
+      {"/missing", 404, "HTTP/1.1 404 Not Found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    test::TempDir dir;
+    dir.write("out.txt", "old");
+    HttpDownloadOptions options;
+    options.filelimitbytes = kBound;
+    options.filelimitnote = "a note";
+    const auto start = std::chrono::steady_clock::now();
+    const HttpDownloadResult r = HttpGetFile(server.url(c.path), (dir.path() / "out.txt").string(), options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.replaced);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.error, c.error);
+    // The part file never grew past the bound; the refused reply's not at all.
+    EXPECT_LE(r.bodybytes, kBound);
+    if (c.status == 200) {
+      EXPECT_GT(r.bodybytes, kBound / 2);
+    } else {
+      EXPECT_EQ(r.bodybytes, 0);
+    }
+    EXPECT_EQ(dir.read("out.txt"), "old");
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"out.txt"});
+  }
+}
+
 // A transfer that completed is still no file unless its reply is a 200: a
 // part, nothing at all, or a redirect's own page leaves the old file as it
 // was and names the status.
