@@ -185,7 +185,8 @@ TEST_F(QVRPostReplyForm, ACompressedBombStopsAtTheDownloadBound) {
     auto client = TQVRPost::Create();
     EXPECT_FALSE(client->GetFile(server.url(c.path), (dir.path() / "f.txt").string()));
     EXPECT_EQ(client->ReportError(), c.error);
-    EXPECT_EQ(dir.read("f.txt"), "old");
+    const std::string after = dir.read("f.txt");
+    EXPECT_TRUE(after == "old") << "the old file became " << after.size() << " bytes";
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     StringList list{"stale"};
     EXPECT_FALSE(loadlistfromfile(list, server.url(c.path)));

@@ -177,7 +177,8 @@ TEST(HttpDownload, ACompressedBombStopsAtTheBoundAndARefusedOneIsNotRead) {
     } else {
       EXPECT_EQ(r.bodybytes, 0);
     }
-    EXPECT_EQ(dir.read("out.txt"), "old");
+    const std::string after = dir.read("out.txt");
+    EXPECT_TRUE(after == "old") << "the old file became " << after.size() << " bytes";
     EXPECT_EQ(entries(dir), std::vector<std::string>{"out.txt"});
   }
 }
