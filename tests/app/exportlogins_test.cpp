@@ -73,8 +73,8 @@ TEST_F(ExportTest, ALoginRefusedAtTheLimitOfConnectionsIsNamedWithItsTriesAndTim
     box.configure(db_.name(), db_.address().host, db_.address().port, account.name(), encrypttohex("pw"));
     auto holder = std::make_unique<TestSession>(asaccount, db_.name());
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()}, "", [&](const std::string& output) {
-      // The set-up has given up by the time it says "Opened".
-      if (freed && holder && output.find(" Opened\n") != std::string::npos) holder.reset();
+      // The set-up has given up by the time it names the local data folder.
+      if (freed && holder && output.find(" Local data folder ") != std::string::npos) holder.reset();
     });
     holder.reset();
     const std::vector<std::string> memo = memotexts(r);
