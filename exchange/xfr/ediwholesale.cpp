@@ -81,6 +81,9 @@ std::string secondlater(const std::string& name) {
   return name.substr(0, at) + text + name.substr(name.size() - extension.size());
 }
 
+// renamefileto's answer for a new name that exists.
+constexpr int kNameTaken = 183;
+
 // Saves a wholesale order file under `name` or, when that name is taken
 // (another order of the customer in the same second, from this program or
 // another), under the first free second after it, in the form the supplier
@@ -104,8 +107,8 @@ bool savewholesalefile(const StringList& lines, std::string& name, std::string& 
       name = wanted;
       return true;
     }
-    if (code != kAlreadyExists) {
-      error = "cannot rename " + temp + " to " + wanted + " (error " + std::to_string(code) + ")";
+    if (code != kNameTaken) {
+      error = "cannot rename " + temp + " to " + wanted + ": " + ioresultmessage(code);
       erasefile(temp);
       return false;
     }

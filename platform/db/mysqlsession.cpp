@@ -311,7 +311,8 @@ class MySQLSession : public Session {
                      trace.ServerVersion());
       }
       CheckMethodLoads(spec, trace.SwitchedTo(), message);
-      if (code == CR_CONN_HOST_ERROR) Raise(UnreachableServer(spec, ServerNamed(spec), message).c_str(), code);
+      if (code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR)
+        Raise(UnreachableServer(spec, ServerNamed(spec), message).c_str(), code);
       Raise(message.c_str(), code);
     }
     connected_ = true;

@@ -203,7 +203,10 @@ build_quietly() {
   if (build_tree "$@") >"$buildlog" 2>&1; then
     return 0
   fi
-  cat "$buildlog" >&2 || true
+  # The redirection's own failure comes with the shell's reason above.
+  [ -f "$buildlog" ] && [ -r "$buildlog" ] \
+    || die "the build could not run: its log $buildlog cannot be written (the reason is above)"
+  cat "$buildlog" >&2
   # A file that another account's build left where this one's goes is the
   # likeliest cause; the list of an install as root is no such file.
   local foreign=""

@@ -78,7 +78,9 @@ TEST_F(ExportTest, ALoginRefusedAtTheLimitOfConnectionsIsNamedWithItsTriesAndTim
     });
     holder.reset();
     const std::vector<std::string> memo = memotexts(r);
-    ASSERT_GE(memo.size(), 6u) << r.output;
+    // Open, the business database's failure, the local data folder, Closing
+    // and the last line at least.
+    ASSERT_GE(memo.size(), 5u) << r.output;
     if (freed) {
       EXPECT_EQ(r.status, 0) << r.output;
       const std::regex setup(R"(The order database did not open at the set-up \(1 failed try in \d+ s \(the )"

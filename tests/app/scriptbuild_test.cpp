@@ -4,6 +4,8 @@
 // leaves them to root, is named with its owner and what to do. The build
 // itself is a stand-in; the account is nobody, which keeps only the right
 // to read and search the folders above the test's (root's).
+// Its bash keeps the account given (-p): without it, bash takes its real
+// user, root, back.
 #include <unistd.h>
 
 #include <filesystem>
@@ -40,7 +42,8 @@ TEST(ScriptBuild, ABuildThatCannotWriteItsLogFailsAndAFolderOfAnotherOwnerIsName
       {"a build that runs", false, "mkdir b", 0, ""},
       // Not the account's to change, nor a folder's that sudo left: the
       // redirection alone fails.
-      {"a log that cannot be opened", false, "mkdir -p b/build.log", 1, "error: build failed"},
+      {"a log that cannot be opened", false, "mkdir -p b/build.log", 1,
+       "error: the build could not run: its log {b}/build.log cannot be written (the reason is above)"},
       {"a build folder of root's", true, "mkdir b", 1,
        "error: this account (nobody) cannot write {b}, which belongs to root (a run through sudo leaves the build "
        "folder to root): give the folder back with \"sudo chown -R nobody {b}\", or remove it with \"sudo rm -rf "
@@ -66,7 +69,7 @@ TEST(ScriptBuild, ABuildThatCannotWriteItsLogFailsAndAFolderOfAnotherOwnerIsName
                           " --clear-groups --securebits=+noroot --inh-caps=+dac_read_search "
                           "--ambient-caps=+dac_read_search -- "
                     : std::string();
-    const test::ScriptRun run = test::runscriptlib({}, as + "bash -c \"$1\" bash", {code},
+    const test::ScriptRun run = test::runscriptlib({}, as + "bash -p -c \"$1\" bash", {code},
                                                    {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + dir.path().string(),
                                                     "TMPDIR=" + dir.path().string(), "BUILD_DIR=" + build.string()});
     EXPECT_EQ(run.status, c.status) << run.out << run.err;

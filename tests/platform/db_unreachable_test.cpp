@@ -70,7 +70,8 @@ TEST(DbUnreachable, NothingListeningIsSaidWithTheAddressAndTheCause) {
       EXPECT_EQ(std::string(e.what()), "Can't connect to the database server at 127.0.0.1:" +
                                            std::to_string(quiet.port()) +
                                            ": nothing listens there (Connection refused)");
-      EXPECT_EQ(e.ErrorCode(), 2003);  // the client library's, which callers read as a lost link
+      // The client library's number stays, which callers read as a lost link.
+      EXPECT_TRUE(e.LinkLost()) << e.ErrorCode();
     }
     EXPECT_FALSE(con->Connected());
   }
