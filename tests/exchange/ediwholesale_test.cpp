@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -171,6 +175,46 @@ TEST(CseFile, TwoWholesaleOrdersOfACustomerInOneSecondAreTwoFiles) {
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(w.folder)) ++files;
   EXPECT_EQ(files, planted.size() + written.size());
+}
+
+// Two programs that write a wholesale order of one customer at the same
+// moment (two processes let go together) write two whole files.
+TEST(CseFile, TwoProgramsWritingAtOnceWriteTwoFiles) {
+  Wholesale w;
+  w.session->inp.ordertypecode = "31";
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> children;
+  for (const char* reference : {"FIRST", "SECOND"}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(go[1]);
+      char byte;
+      const bool started = ::read(go[0], &byte, 1) == 0;  // the parent closed its end
+      w.session->inp.jobreference = reference;
+      std::string name;
+      ::_exit(started && w.edi.makecsefile("7", "2612151430", w.us, true, name, {}) ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::vector<std::string> references;
+  for (const auto& entry : fs::directory_iterator(w.folder)) {
+    SCOPED_TRACE(entry.path().string());
+    EXPECT_EQ(entry.path().extension(), ".cse");
+    const std::string bytes = readbytes(entry.path().string());
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "9,4\r\n");
+    references.push_back(bytes.substr(0, bytes.find(",15/12/26")));
+  }
+  std::sort(references.begin(), references.end());
+  EXPECT_EQ(references, (std::vector<std::string>{"0,ACME1,7 FIRST", "0,ACME1,7 SECOND"}));
 }
 
 TEST(MaxFile, HeaderAndLinesWhenAnOpcCodeIsNumeric) {
