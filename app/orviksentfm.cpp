@@ -123,6 +123,11 @@ std::string notsaved(size_t count, size_t total, const std::string& why) {
          " hour files " + (count == 1 ? "was" : "were") + " not saved (" + why + ")";
 }
 
+// The day's count: "3 orders received on 07/12/2021".
+std::string dayscount(int n, TDateTime rundate) {
+  return inttostrsafe(n) + (n == 1 ? " order" : " orders") + " received on " + DateToStr(rundate);
+}
+
 // One pass over the day's rows: their job numbers grouped by hour and the
 // memo lines of the walk, each made when its row was read. A pass that
 // starts over (a selection tried again) drops the last one's. An exception
@@ -137,7 +142,7 @@ struct tdaywalk {
     if (recno == 1) *this = tdaywalk();
     if (failure) return;
     try {
-      if (recno % 1000 == 0) lines.push_back(memoline(inttostrpadded6(static_cast<int>(recno))));
+      if (recno % 1000 == 0) lines.push_back(memoline(inttostrsafe(static_cast<int32_t>(recno)) + " orders read"));
       order.readrecord(row);
       if (!order.pp) {
         lines.push_back(memoline("Skipped job " + jobnumtext(row) + ": the row could not be read (" +
@@ -279,7 +284,11 @@ void TOrvikSentfm::Timer1Timer() {
     // one would only cost the account another of its allowed wrong passwords.
     const bool refusedlogin = setupfinal && loginrefused(module.Setuperrorcode);
     const std::string businessfailure = refusedlogin ? std::string() : openbusinessdatabase();
-    addmemolog("Opened");
+    // Whether the set-up logged in to the order database's server, though
+    // a table may then have kept it from opening: a run that never reached
+    // a server says neither "Opened" nor its request before it has one.
+    const bool loggedin = connected || (module.Configured && module.Connectfailedtries == 0);
+    if (loggedin) addmemolog("Opened");
     // The export reads no row of it, so the run goes on; but an account
     // allowed one connection would otherwise lose it without a word.
     if (!businessfailure.empty() && !setupfinal)
@@ -325,7 +334,7 @@ void TOrvikSentfm::Timer1Timer() {
     std::string notwritten;  // why hour files were not saved
     if (refused.empty() && !setupfinal) {
       const std::string request = makeexportrequest(rundate);
-      addmemolog(request);
+      if (loggedin) addmemolog(request);
       // The rows are read as they arrive and only their job numbers kept. The
       // count comes first in the memo, so the walk's own lines wait for it.
       TDBorder* order = module.DBOrder.get();
@@ -338,6 +347,7 @@ void TOrvikSentfm::Timer1Timer() {
       // The set-up may have failed on a server that answered again by the
       // time of the selection: what counts is whether the day's rows came.
       selected = order && module.RunSQLSuccess;
+      if (selected && !loggedin) addmemolog(request);
       const int selectwaits = failedsteps(module) - waitsbefore;
       if (selected && !connected)
         addmemolog("The order database did not open at the set-up (" + (setupwaits > 0 ? setupwaited : setupreason) +
@@ -351,9 +361,10 @@ void TOrvikSentfm::Timer1Timer() {
       else if (!selected && selectwaits > 0)
         waited = " after " + triesin(selectwaits, selectstart);
 
-      // A selection that failed part of the way leaves no hour file behind.
+      // A selection that failed part of the way leaves no hour file behind,
+      // and counts nothing.
       const int n = selected ? static_cast<int>(rows) : 0;
-      addmemolog(inttostrpadded6(n));
+      if (selected) addmemolog(dayscount(n, rundate));
 
       if (n > 0) {
         for (const std::string& line : walk.lines) addmemoline(line);

@@ -1,5 +1,7 @@
 // TEDIobj: the wholesale and stock order files (CSE, MAX, Lucas, CZV, OPC).
+#include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/wholesaleline.h"
@@ -10,11 +12,13 @@
 #include "foundation/datetexts.h"
 #include "foundation/dialogs.h"
 #include "foundation/fileops.h"
+#include "foundation/ioresult.h"
 #include "foundation/listfiles.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/codepage.h"
 #include "platform/formatsettings.h"
 #include "platform/inifile.h"
+#include "platform/ownfile.h"
 #include "platform/paths.h"
 
 namespace brevanth {
@@ -48,6 +52,70 @@ std::string heldname(const std::string& name, const std::string& cusno, const st
   return JoinPath(folderof(name),
                   makesafename(trimstr(cusno), false) + makesafename(trimstr(ordno), false) +
                       extension);
+}
+
+// The wholesale order file's name a second later: "<folder><customer>
+// <yymmdd><hhmmss>.cse" with its time one second on; "" for a name not of
+// that form.
+std::string secondlater(const std::string& name) {
+  static constexpr std::string_view extension = ".cse";
+  constexpr size_t digits = 12;
+  if (name.size() < digits + extension.size()) return std::string();
+  const size_t at = name.size() - extension.size() - digits;
+  const std::string stamp = name.substr(at, digits);
+  if (stamp.find_first_not_of("0123456789") != std::string::npos) return std::string();
+  const auto field = [&stamp](size_t i) { return (stamp[i] - '0') * 10 + (stamp[i + 1] - '0'); };
+  std::tm t{};
+  t.tm_year = 100 + field(0);
+  t.tm_mon = field(2) - 1;
+  t.tm_mday = field(4);
+  t.tm_hour = field(6);
+  t.tm_min = field(8);
+  t.tm_sec = field(10) + 1;
+  // Calendar arithmetic only: UTC has no hour that a clock change skips.
+  const std::time_t later = ::timegm(&t);
+  std::tm out{};
+  if (later == static_cast<std::time_t>(-1) || !::gmtime_r(&later, &out)) return std::string();
+  char text[digits + 1];
+  if (std::strftime(text, sizeof text, "%y%m%d%H%M%S", &out) != digits) return std::string();
+  return name.substr(0, at) + text + name.substr(name.size() - extension.size());
+}
+
+// renamefileto's answer for a new name that exists.
+constexpr int kNameTaken = 183;
+
+// Saves a wholesale order file under `name` or, when that name is taken
+// (another order of the customer in the same second, from this program or
+// another), under the first free second after it, in the form the supplier
+// reads: a file already there is never replaced, and the supplier never
+// sees a file half written. `name` gives back the name written; false,
+// with `error`, when none could be.
+bool savewholesalefile(const StringList& lines, std::string& name, std::string& error) {
+  std::string temp;
+  if (!ReserveOwnFile(name, ".tmp", temp, &error, 0644)) return false;
+  if (!savelisttofile(lines, temp)) {
+    erasefile(temp);
+    error = "cannot write " + temp;
+    return false;
+  }
+  // A minute of orders of one customer in one second is more than any lab
+  // sends; past it the folder is taken to be at fault.
+  std::string wanted = name;
+  for (int tries = 0; tries < 60 && !wanted.empty(); ++tries, wanted = secondlater(wanted)) {
+    const int code = renamefileto(temp, wanted);
+    if (code == 0) {
+      name = wanted;
+      return true;
+    }
+    if (code != kNameTaken) {
+      error = "cannot rename " + temp + " to " + wanted + ": " + ioresultmessage(code);
+      erasefile(temp);
+      return false;
+    }
+  }
+  error = "every name from " + name + " on for a minute is taken";
+  erasefile(temp);
+  return false;
 }
 
 std::string accounttext(const usersessiondefn& us, const tInputdefn& inp) {
@@ -134,8 +202,18 @@ bool TEDIobj::makecsefile(const std::string& ordno, const std::string& enteredyy
     lines.push_back(joinfields(fields));
   }
   lines.push_back(joinfields({"9", std::to_string(items.size())}));
+  // The name of a wholesale order is made of the customer and the second:
+  // another order's file of that second is kept.
+  const bool timed = fullmode && filename.empty() && inp.ordertypecode == "31";
   std::string name = filename.empty() ? GetEDIFilename(-1) : filename;
   if (!fullmode) name = heldname(name, inp.cusno, ordno, ".holdcse");
+  if (timed) {
+    std::string error;
+    const bool saved = savewholesalefile(lines, name, error);
+    filename = name;
+    if (!saved) session_.addsessionlog("CSE file not written: " + error);
+    return saved;
+  }
   filename = name;
   if (!savelisttofile(lines, name)) {
     session_.addsessionlog("CSE file not written: " + name);

@@ -25,6 +25,7 @@
 #include "platform/db/detail/values.h"
 #include "platform/db/logintrace.h"
 #include "platform/db/params.h"
+#include "platform/db/unreachable.h"
 #include "platform/sqlidentifier.h"
 
 namespace brevanth::dbdetail {
@@ -310,6 +311,8 @@ class MySQLSession : public Session {
                      trace.ServerVersion());
       }
       CheckMethodLoads(spec, trace.SwitchedTo(), message);
+      if (code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR)
+        Raise(UnreachableServer(spec, ServerNamed(spec), message).c_str(), code);
       Raise(message.c_str(), code);
     }
     connected_ = true;

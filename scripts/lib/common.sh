@@ -33,6 +33,19 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 buildlocale=(env -u LANG -u LC_CTYPE -u LC_MESSAGES LC_ALL=C.UTF-8)
 
+# usage: prints how the calling script is used, which is the comment at its
+# top, on standard output.
+usage() {
+  sed -n '2,/^[^#]/{/^#/!q;s/^# \{0,1\}//p}' "$0"
+}
+
+# unknown_option OPTION: ends the script saying OPTION is none of its own.
+unknown_option() {
+  local script
+  script=scripts/$(basename "$0")
+  die "$script has no option $1: $script --help says how it is used"
+}
+
 log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*" >&2; }
 die() { log "error: $*"; exit 1; }
 
@@ -111,6 +124,9 @@ apt_as_root() {
   if [ "$status" -eq 1 ] && [[ " $(id -nG) " == *" sudo "* ]]; then
     if grep -qi 'terminal\|tty' "$said"; then
       lacked="had no terminal to type its password on: run this from a terminal"
+    elif grep -qi 'incorrect password attempt' "$said"; then
+      # sudo asks for the account's own password, not root's.
+      lacked="did not give the right password: run this again and type this account's own password (not root's)"
     elif grep -qi 'password' "$said"; then
       lacked="did not give its password: run this again and type the account's password"
     fi
@@ -152,15 +168,52 @@ build_tree() {
   "${buildlocale[@]}" cmake --build "$BUILD_DIR" --parallel "$jobs" ${1:+--target "$@"} || die "build failed"
 }
 
+# build_writable: ends the script when this account cannot build in
+# $BUILD_DIR, naming what it cannot write, its owner and what to do. A run
+# through sudo (sudo scripts/run, sudo scripts/password) leaves the folder
+# and what it made to root.
+build_writable() {
+  local me path owner
+  me=$(id -un)
+  for path in "$BUILD_DIR" "$BUILD_DIR/build.log"; do
+    [ -e "$path" ] || continue
+    [ -w "$path" ] && continue
+    owner=$(stat -c %U -- "$path" 2>/dev/null || echo "an unknown account")
+    if [ "$owner" != "$me" ]; then
+      die "this account ($me) cannot write $path, which belongs to $owner (a run through sudo leaves the build" \
+          "folder to root): give the folder back with \"sudo chown -R $me $BUILD_DIR\", or remove it with" \
+          "\"sudo rm -rf $BUILD_DIR\" (the next build makes it anew), then run this again without sudo"
+    fi
+    die "this account ($me) cannot write $path, though it owns it: give itself the right with" \
+        "\"chmod -R u+w $BUILD_DIR\", then run this again"
+  done
+}
+
 # build_quietly [TARGET...]: build_tree with every line of the build in
 # $BUILD_DIR/build.log; the log is shown (on standard error) only when the
-# build fails, so a program run after it prints only its own lines.
+# build fails, so a program run after it prints only its own lines. A build
+# that could not run (its log not written) is a failed build.
 build_quietly() {
-  mkdir -p "$BUILD_DIR"
+  mkdir -p "$BUILD_DIR" || die "cannot make the build folder $BUILD_DIR"
+  build_writable
   local buildlog=$BUILD_DIR/build.log
   log "building ${*:-everything} (lines in $buildlog)"
-  if ! (build_tree "$@") >"$buildlog" 2>&1; then
-    cat "$buildlog" >&2
-    die "build failed; its lines are above and in $buildlog"
+  # Not "if ! ( ... ) >log": bash takes a redirection that fails there for a
+  # success.
+  if (build_tree "$@") >"$buildlog" 2>&1; then
+    return 0
   fi
+  # The redirection's own failure comes with the shell's reason above.
+  [ -f "$buildlog" ] && [ -r "$buildlog" ] \
+    || die "the build could not run: its log $buildlog cannot be written (the reason is above)"
+  cat "$buildlog" >&2
+  # A file that another account's build left where this one's goes is the
+  # likeliest cause; the list of an install as root is no such file.
+  local foreign=""
+  [ "$(id -u)" -eq 0 ] \
+    || foreign=$(find "$BUILD_DIR" ! -user "$(id -u)" ! -name install_manifest.txt -print -quit 2>/dev/null || true)
+  [ -z "$foreign" ] || die "build failed; its lines are above and in $buildlog. $foreign belongs to" \
+    "$(stat -c %U -- "$foreign" 2>/dev/null || echo "another account") (a run through sudo leaves what it built to" \
+    "root): give the folder back with \"sudo chown -R $(id -un) $BUILD_DIR\", then run this again without sudo"
+  die "build failed; its lines are above and in $buildlog"
 }

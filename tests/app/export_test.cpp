@@ -59,7 +59,7 @@ TEST_F(ExportTest, WritesOneFilePerReceivedHourInRowOrder) {
                               "Opened",
                               box.localline(),
                               kRequest,
-                              "     8",
+                              counted(8),
                               "Skipped job 1011: received date \"2112072\" is shorter than eight characters",
                               "Folder=" + completed,
                               "Saved " + completed + "/21120711.orvik",
@@ -104,7 +104,7 @@ TEST_F(ExportTest, ProgressLineEveryThousandRows) {
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string completed = box.completed().string();
-  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "  2500", "  1000", "  2000",
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, counted(2500), "1000 orders read", "2000 orders read",
                                                     "Folder=" + completed,
                                                     "Saved " + completed + "/21120711.orvik", "Closing"}));
   std::string expected;
@@ -124,7 +124,7 @@ TEST_F(ExportTest, NoOrdersOnTheDayWritesNothing) {
 
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     0", "Closing"}));
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, counted(0), "Closing"}));
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
 
   std::string debug = readfile(box.filesfolder() / "reports" / "BrevanthDebug.txt");
@@ -184,17 +184,20 @@ TEST_F(ExportTest, UnreachableDatabaseFailsWithoutWritingAnything) {
                       db_.address().user + "\r\n" + extra);
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     EXPECT_NE(r.status, 0) << r.output;
+    // Nothing was opened, selected or counted, and no line says so; the
+    // address and what happened there are named.
+    const std::string nothing = "Can't connect to the database server at 127.0.0.1:1: nothing listens there "
+                                "(Connection refused)";
     std::vector<std::string> memo = memotexts(r);
-    ASSERT_EQ(memo.size(), 8u) << r.output;
-    // The business database's login failed as well, and is said.
-    EXPECT_EQ(memo[2].rfind("The business database could not be opened (Can't connect to server on '127.0.0.1'", 0),
-              0u)
-        << memo[2];
-    memo.erase(memo.begin() + 2);
-    EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 6),
-              (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     0", "Closing"}));
-    EXPECT_EQ(memo[6].rfind("Failed: the order database could not be opened (Connection error:", 0), 0u)
-        << memo[6];
+    ASSERT_EQ(memo.size(), 5u) << r.output;
+    EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 4),
+              (std::vector<std::string>{
+                  "Open", "The business database could not be opened (" + nothing + "): the run goes on without it",
+                  box.localline(), "Closing"}));
+    EXPECT_TRUE(std::regex_match(memo[4], std::regex("Failed: the order database could not be opened \\(Connection "
+                                                     "error:" + nothing.substr(0, nothing.find('(')) +
+                                                     "\\(Connection refused\\)\\) after 4 failed tries in \\d+ s")))
+        << memo[4];
     EXPECT_FALSE(std::filesystem::exists(box.completed()));
     EXPECT_TRUE(std::filesystem::exists(box.filesfolder() / "reports" / "BrevanthDebug.txt"));
   }
@@ -233,12 +236,13 @@ TEST_F(ExportTest, FailingSelectionIsReportedAndFailsTheRun) {
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
   EXPECT_NE(r.status, 0) << r.output;
   std::vector<std::string> memo = memotexts(r);
-  ASSERT_EQ(memo.size(), 7u) << r.output;
-  EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 6),
-            (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     0", "Closing"}));
-  EXPECT_EQ(memo[6].rfind("Failed: the selection of the day's orders could not be run", 0), 0u) << memo[6];
+  // Nothing was selected, so nothing is counted.
+  ASSERT_EQ(memo.size(), 6u) << r.output;
+  EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 5),
+            (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "Closing"}));
+  EXPECT_EQ(memo[5].rfind("Failed: the selection of the day's orders could not be run", 0), 0u) << memo[5];
   // The server's own reason reaches the line.
-  EXPECT_NE(memo[6].find("denied"), std::string::npos) << memo[6];
+  EXPECT_NE(memo[5].find("denied"), std::string::npos) << memo[5];
   EXPECT_EQ(r.output.find(password), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
 }
@@ -488,7 +492,7 @@ TEST_F(ExportTest, WhereTheLocalFolderLeadsIsSaidAndTheFilesFolderStandsInAloud)
     std::vector<std::string> expected{"Open", "Opened"};
     for (const std::string& notice : c.notices) expected.push_back(fill(notice));
     const std::string completed = (box.filesfolder() / "Completed").string();
-    for (const std::string& line : {std::string(kRequest), std::string("     1"), "Folder=" + completed,
+    for (const std::string& line : {std::string(kRequest), counted(1), "Folder=" + completed,
                                     "Saved " + completed + "/21120710.orvik", std::string("Closing")})
       expected.push_back(line);
     EXPECT_EQ(memotexts(r), expected);

@@ -88,7 +88,7 @@ TEST_F(ExportTest, ACompletedFolderThatCannotBeMadeIsNamedWithItsReason) {
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     EXPECT_EQ(r.status, 1) << r.output;
     const std::string completed = box.completed().string();
-    EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     2",
+    EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, counted(2),
                                                       "Folder=" + completed,
                                                       "Not saved: cannot create " + completed + ": " + c.reason,
                                                       "Closing",
@@ -168,32 +168,36 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
   struct Case {
     std::string how;
     std::string words;  // in the last line
+    bool loggedin;      // the set-up logged in, and the run says "Opened"
   };
   const std::vector<Case> cases = {
-      {"no settings table", "Settings not connected FALSE: Table '{db}.settings' doesn't exist"},
-      {"orders without JobTray", "Tarvemond not connected: Unknown column 'JobTray'"},
-      {"settings refused", "command denied to user"},
-      {"a wrong password", "Access denied for user"},
-      {"a locked account", "Access denied, this account is locked"},
+      {"no settings table", "Settings not connected FALSE: Table '{db}.settings' doesn't exist", true},
+      {"orders without JobTray", "Tarvemond not connected: Unknown column 'JobTray'", true},
+      {"settings refused", "command denied to user", true},
+      {"a wrong password", "Access denied for user", false},
+      {"a locked account", "Access denied, this account is locked", false},
       {"an expired password",
        "You must SET PASSWORD before executing this statement connecting to the database: the account's password "
-       "has expired"},
-      {"no configuration", "Missing {files}/Labconfig.data"},
+       "has expired",
+       true},
+      {"no configuration", "Missing {files}/Labconfig.data", false},
       // A listener at the server's address that asks for the password as it is.
       {"a clear-text login",
        "The database server at {listener} asked for the login method mysql_clear_password, which would give it the "
-       "password as it is on this unencrypted link"},
+       "password as it is on this unencrypted link",
+       false},
       // A MySQL server that takes encrypted links only says so (MariaDB's
       // says "Access denied", as to a wrong password).
       {"a server that takes TLS only",
-       "Connections using insecure transport are prohibited while --require_secure_transport=ON."},
+       "Connections using insecure transport are prohibited while --require_secure_transport=ON.", false},
       // A server with secure_auth and an account whose password has the old format.
-      {"an old-format password", kOldFormat},
+      {"an old-format password", kOldFormat, false},
       // An SSH server at the database's address: its banner read as a
       // greeting's header announces megabytes.
       {"a program that is no database server",
        "The program at {listener} is no database server: its first bytes, \"SSH-2.0-OpenSSH_9.2p1\\r\\n\", read as "
-       "a greeting's header, announce 4739923 bytes"},
+       "a greeting's header, announce 4739923 bytes",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -256,12 +260,13 @@ TEST_F(ExportTest, ASetUpThatNoWaitMendsFailsTheRun) {
                                       {"{files}", box.filesfolder().string()}, {"{listener}", listening}})
       if (const size_t at = words.find(mark); at != std::string::npos) words.replace(at, mark.size(), value);
     const std::vector<std::string> memo = memotexts(r);
-    EXPECT_EQ(memo.size(), 5u) << r.output;
-    if (memo.size() != 5u) continue;
-    EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 4),
-              (std::vector<std::string>{"Open", "Opened", box.localline(), "Closing"}));
-    EXPECT_EQ(memo[4].rfind("Failed: the order database could not be opened (", 0), 0u) << memo[4];
-    EXPECT_NE(memo[4].find(words), std::string::npos) << memo[4];
+    std::vector<std::string> expected{"Open", "Opened", box.localline(), "Closing"};
+    if (!c.loggedin) expected.erase(expected.begin() + 1);
+    EXPECT_EQ(memo.size(), expected.size() + 1) << r.output;
+    if (memo.size() != expected.size() + 1) continue;
+    EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.end() - 1), expected);
+    EXPECT_EQ(memo.back().rfind("Failed: the order database could not be opened (", 0), 0u) << memo.back();
+    EXPECT_NE(memo.back().find(words), std::string::npos) << memo.back();
     EXPECT_FALSE(fs::exists(box.completed()));
     if (c.how == "a program that is no database server") {
       // No try again: the same program would answer.
@@ -351,7 +356,7 @@ TEST_F(ExportTest, WhatTheProgramCannotReadIsSaidWithWhatStandsInstead) {
                 config + ": CONNECTTIMEOUT=-3 is no number of seconds above 0: the default of 15 s stands",
                 config + ": READTIMEOUT=5s is no number of seconds above 0: the default of 600 s stands",
                 config + ": WRITETIMEOUT=99999999999 is out of range (1 to 2147483 s): the default of 600 s stands",
-                "FOO=bar" + words, "--help" + words, "DAT=211206" + words, box.localline(), kRequest, "     2",
+                "FOO=bar" + words, "--help" + words, "DAT=211206" + words, box.localline(), kRequest, counted(2),
                 "Folder=" + completed, "Saved " + completed + "/21120711.orvik", "Closing"}));
 
   // A date followed by more runs for that date.

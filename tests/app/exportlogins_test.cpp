@@ -73,12 +73,14 @@ TEST_F(ExportTest, ALoginRefusedAtTheLimitOfConnectionsIsNamedWithItsTriesAndTim
     box.configure(db_.name(), db_.address().host, db_.address().port, account.name(), encrypttohex("pw"));
     auto holder = std::make_unique<TestSession>(asaccount, db_.name());
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()}, "", [&](const std::string& output) {
-      // The set-up has given up by the time it says "Opened".
-      if (freed && holder && output.find(" Opened\n") != std::string::npos) holder.reset();
+      // The set-up has given up by the time it names the local data folder.
+      if (freed && holder && output.find(" Local data folder ") != std::string::npos) holder.reset();
     });
     holder.reset();
     const std::vector<std::string> memo = memotexts(r);
-    ASSERT_GE(memo.size(), 6u) << r.output;
+    // Open, the business database's failure, the local data folder, Closing
+    // and the last line at least.
+    ASSERT_GE(memo.size(), 5u) << r.output;
     if (freed) {
       EXPECT_EQ(r.status, 0) << r.output;
       const std::regex setup(R"(The order database did not open at the set-up \(1 failed try in \d+ s \(the )"

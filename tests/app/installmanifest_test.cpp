@@ -10,6 +10,7 @@
 // account that owns the folders).
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -76,6 +77,34 @@ TEST(InstallManifest, AnInstallAsRootAndOneAsTheBuildsOwnerSucceedInEitherOrder)
     EXPECT_EQ(readfile(dir.path() / "stage/opt/brevanth/a.txt"), "installed\n");
     EXPECT_EQ(readfile(dir.path() / "opt/brevanth/a.txt"), "installed\n");
   }
+}
+
+// The list of what the install put there names everything it put there:
+// the service written with the install's folder and the empty files folder
+// as well as the files installed by rule (here the timer beside the
+// service). A small project takes the program's rules for both.
+TEST(InstallManifest, TheListNamesTheServiceAndTheFilesFolder) {
+  test::TempDir dir;
+  dir.write("src/brevanth-export.timer", "[Timer]\n");
+  dir.write("src/CMakeLists.txt",
+            "cmake_minimum_required(VERSION 3.25)\nproject(units LANGUAGES NONE)\n"
+            "install(DIRECTORY DESTINATION files)\n"
+            "install(FILES brevanth-export.timer DESTINATION systemd)\n"
+            "install(CODE \"set(BREVANTH_SOURCE_DIR \\\"" BREVANTH_SCRIPTS_FOLDER "/..\\\")\")\n"
+            "install(SCRIPT \"" BREVANTH_SCRIPTS_FOLDER "/../cmake/InstallUnits.cmake\")\n"
+            "include(\"" BREVANTH_SCRIPTS_FOLDER "/../cmake/InstallManifest.cmake\")\n");
+  const test::ScriptRun run = test::runscriptlib(
+      {}, "set -e; cd \"$1\"; cmake -S src -B build -G Ninja >/dev/null; DESTDIR=\"$1/stage\" cmake --install build --prefix /opt/brevanth",
+      {dir.path().string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::vector<std::string> listed;
+  std::istringstream list(readfile(dir.path() / "build" / "install_manifest.txt"));
+  for (std::string line; std::getline(list, line);) listed.push_back(fs::path(line).lexically_normal().string());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"/opt/brevanth/files", "/opt/brevanth/systemd/brevanth-export.service",
+                                              "/opt/brevanth/systemd/brevanth-export.timer"}));
+  // Each is there.
+  for (const std::string& path : listed) EXPECT_TRUE(fs::exists(dir.path() / "stage" / path.substr(1))) << path;
 }
 
 }  // namespace

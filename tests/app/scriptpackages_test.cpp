@@ -62,6 +62,12 @@ TEST(ScriptPackages, ARefusalOfSudosSaysWhatTheAccountNeeds) {
       // or a terminal to type it on.
       {"in the group, three wrong passwords", "labtech sudo", wrongpasswords,
        "error: sudo refused to run apt-get update",
+       "is in the group sudo but did not give the right password: run this again and type this account's own "
+       "password (not root's), or run this as root, or have an administrator install the packages it lacks: "
+       "libfoo-dev libbar-dev (scripts/packages.txt)",
+       false},
+      {"in the group, no password typed", "labtech sudo", "echo 'sudo: no password was provided' >&2\nexit 1\n",
+       "error: sudo refused to run apt-get update",
        "is in the group sudo but did not give its password: run this again and type the account's password, or "
        "run this as root, or have an administrator install the packages it lacks: libfoo-dev libbar-dev "
        "(scripts/packages.txt)",

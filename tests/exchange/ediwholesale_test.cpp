@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "exchange/sessionexchangeobjs.h"
 #include "foundation/datetexts.h"
+#include "platform/datetime.h"
 #include "platform/ui.h"
 #include "tests/exchange/orderfixture.h"
 
@@ -123,6 +129,92 @@ TEST(CseFile, AccountPromptRepeatsUntilGivenAndACancelWritesNothing) {
     EXPECT_EQ(ui.shown.size(), 3u);
     EXPECT_FALSE(fs::exists(w.in("c.cse")));
   }
+}
+
+// A wholesale order's file is named by its customer and second. Another
+// order's file of that second (planted here for this second and the next
+// ones, as another program would leave it) is kept, and two orders of one
+// customer within it are two whole files, each in the form the supplier
+// reads.
+TEST(CseFile, TwoWholesaleOrdersOfACustomerInOneSecondAreTwoFiles) {
+  Wholesale w;
+  w.session->inp.ordertypecode = "31";
+  const std::string first = w.edi.GetEDIFilename(-1);
+  ASSERT_EQ(first.rfind(w.in("ACME1"), 0), 0u) << first;
+  ASSERT_EQ(first.size(), w.in("ACME1").size() + 16) << first;
+  // Names "ACME1" + yymmddhhmmss + ".cse", this second and the next two.
+  std::vector<std::string> planted;
+  for (int i = 0; i < 3; ++i) {
+    planted.push_back(w.in("ACME1" + datetimetoyymmddhhmmss(Now() + i / 86400.0) + ".cse"));
+  }
+  for (const std::string& name : planted) std::ofstream(name, std::ios::binary) << "another order\r\n";
+  std::vector<std::string> written;
+  for (const char* reference : {"FIRST", "SECOND"}) {
+    w.session->inp.jobreference = reference;
+    std::string name;
+    EXPECT_TRUE(w.edi.makecsefile("7", "2612151430", w.us, true, name, {}));
+    written.push_back(name);
+  }
+  for (const std::string& name : planted) EXPECT_EQ(readbytes(name), "another order\r\n") << name;
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_NE(written[0], written[1]);
+  for (size_t i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE(written[i]);
+    EXPECT_EQ(written[i].rfind(w.in("ACME1"), 0), 0u);
+    const std::string stamp = fs::path(written[i]).filename().string().substr(5);
+    EXPECT_EQ(stamp.size(), 16u);
+    EXPECT_EQ(stamp.find_first_not_of("0123456789"), 12u);
+    EXPECT_EQ(stamp.substr(12), ".cse");
+    const std::string bytes = readbytes(written[i]);
+    EXPECT_EQ(bytes.rfind(std::string("0,ACME1,7 ") + (i == 0 ? "FIRST" : "SECOND") + ",15/12/26,14:30,S\r\n", 0),
+              0u)
+        << bytes;
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "9,4\r\n");
+  }
+  // Nothing else is left in the folder: no temporary file.
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(w.folder)) ++files;
+  EXPECT_EQ(files, planted.size() + written.size());
+}
+
+// Two programs that write a wholesale order of one customer at the same
+// moment (two processes let go together) write two whole files.
+TEST(CseFile, TwoProgramsWritingAtOnceWriteTwoFiles) {
+  Wholesale w;
+  w.session->inp.ordertypecode = "31";
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> children;
+  for (const char* reference : {"FIRST", "SECOND"}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(go[1]);
+      char byte;
+      const bool started = ::read(go[0], &byte, 1) == 0;  // the parent closed its end
+      w.session->inp.jobreference = reference;
+      std::string name;
+      ::_exit(started && w.edi.makecsefile("7", "2612151430", w.us, true, name, {}) ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::vector<std::string> references;
+  for (const auto& entry : fs::directory_iterator(w.folder)) {
+    SCOPED_TRACE(entry.path().string());
+    EXPECT_EQ(entry.path().extension(), ".cse");
+    const std::string bytes = readbytes(entry.path().string());
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "9,4\r\n");
+    references.push_back(bytes.substr(0, bytes.find(",15/12/26")));
+  }
+  std::sort(references.begin(), references.end());
+  EXPECT_EQ(references, (std::vector<std::string>{"0,ACME1,7 FIRST", "0,ACME1,7 SECOND"}));
 }
 
 TEST(MaxFile, HeaderAndLinesWhenAnOpcCodeIsNumeric) {

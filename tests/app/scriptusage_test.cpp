@@ -1,0 +1,77 @@
+// The scripts' --help prints how each is used and does nothing else (no
+// package check, build, server or program); an option a script does not
+// have is said as such, and nothing runs either. What would run is a
+// stand-in on PATH that notes its name.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/scriptlib.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lastline(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.substr(text.rfind('\n') + 1);
+}
+
+TEST(ScriptUsage, HelpSaysHowAScriptIsUsedAndRunsNothing) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string says;  // the help's line (on standard output), or the last line of an error
+  };
+  const std::vector<Case> cases = {
+      {{"test", "--help"}, 0, "  scripts/test --help                         prints this and does nothing else"},
+      {{"test", "-h"}, 0, "  scripts/test [ctest arguments]              the plain build in build/"},
+      {{"test", "--only", "app", "--help"}, 0, "Anything after the script's own options goes to ctest (e.g. -R REGEX)."},
+      {{"run", "--help"}, 0, "  scripts/run [WORD...]   e.g. scripts/run DATE=211207"},
+      {{"run", "DATE=211207", "-h"}, 0, "  scripts/run --help      prints this and does nothing else"},
+      {{"run", "--date=211207"}, 1, "error: scripts/run has no option --date=211207: scripts/run --help says how it is used"},
+      {{"password", "--help"}, 0, "  printf '%s\\n' \"$pw\" | scripts/password   takes the first line of a pipe"},
+      {{"password", "--verbose"}, 1, "error: scripts/password has no option --verbose: scripts/password --help says how it is used"},
+      {{"password", "secret"}, 1, "error: scripts/password takes no password as an argument"},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& w : c.words) trace += w + " ";
+    SCOPED_TRACE(trace);
+    test::TempDir dir;
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directory(bin);
+    const fs::path ran = dir.path() / "ran.log";
+    for (const char* name : {"dpkg-query", "apt-get", "sudo", "cmake", "ctest", "ninja", "python3", "mariadbd",
+                             "mariadb-install-db", "mariadb", "ccache"}) {
+      std::ofstream(bin / name) << "#!/bin/sh\necho " << name << " >>\"" << ran.string() << "\"\nexit 1\n";
+      ::chmod((bin / name).c_str(), 0755);
+    }
+    std::vector<std::string> args{BREVANTH_SCRIPTS_FOLDER "/" + c.words[0]};
+    args.insert(args.end(), c.words.begin() + 1, c.words.end());
+    const test::ScriptRun run =
+        test::runscriptlib({}, "exec bash \"$@\" </dev/null", args,
+                           {"PATH=" + bin.string() + ":/usr/bin:/bin", "HOME=" + dir.path().string(),
+                            "TMPDIR=" + dir.path().string(), "BUILD_DIR=" + (dir.path() / "b").string()});
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    if (c.status == 0) {
+      EXPECT_NE(run.out.find("\n" + c.says + "\n"), std::string::npos) << run.out;
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(lastline(run.err).find(c.says), 11u) << run.err;  // after the time
+    }
+    EXPECT_FALSE(fs::exists(ran)) << "ran: " << test::runscriptlib({}, "cat \"$1\"", {ran.string()}).out;
+    EXPECT_FALSE(fs::exists(dir.path() / "b"));
+  }
+}
+
+}  // namespace
+}  // namespace brevanth
