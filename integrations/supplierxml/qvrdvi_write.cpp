@@ -90,20 +90,20 @@ class Writer {
 std::optional<std::string> customercode(const std::string& cusno, std::string& why) {
   tzycustomer* customers = zycustomerobj();
   if (!customers) return cusno;
-  // A customer that cannot be read must not leave another's row in use.
-  if (customers->d.account != cusno) {
-    if (!customers->TableOpen) {
-      // Only a statistics database has no customer table by design.
-      if (zyapp && zyapp->statisticsonly) return cusno;
-      why = "the customer table did not open";
-      return std::nullopt;
-    }
+  if (customers->TableOpen) {
+    // The look-up answers from the row held only while it is the server's;
+    // a customer that cannot be read must not leave another's row in use.
     const treadanswer row = customers->Readcustomerdata(cusno);
     if (row == treadanswer::notread) {
       why = zylayererror();
       return std::nullopt;
     }
     if (row == treadanswer::none) return cusno;
+  } else if (customers->d.account != cusno) {
+    // Only a statistics database has no customer table by design.
+    if (zyapp && zyapp->statisticsonly) return cusno;
+    why = "the customer table did not open";
+    return std::nullopt;
   }
   return customers->d.match.empty() ? cusno : customers->d.match;
 }

@@ -340,10 +340,26 @@ TEST_F(IntegrationWriterCuts, TheSupplierExportReadsACustomerWhoseCreditIsDue) {
     c.name = "orders of " + accounts[0] + " and " + accounts[1] + " exported, C1's monthly credit due";
     c.databases = {kLab};
     c.restarts = false;
-    c.seed = [this](test::PrivateServer&) {
+    auto start = std::make_shared<test::Snapshot>();
+    c.seed = [this, start](test::PrivateServer& s) {
       seedbins(today());
       server_.exec(kCreditDue, kLab);
+      *start = test::snapshotof(s, {kLab}, {});
     };
+    // C1's order written, its read having stored the credit reset, and the
+    // next customer's read failing: the rest as it was.
+    if (accounts[0] == "C1")
+      c.partial = [start](const test::Snapshot& state, const test::Outcome& out) {
+        auto withoutc1 = [](test::Snapshot s) {
+          std::vector<std::string>& rows = s[std::string(kLab) + ".customer"];
+          rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                    [](const std::string& r) { return r.rfind("C1 | ", 0) == 0; }),
+                     rows.end());
+          return s;
+        };
+        return out.said.rfind("Saved:", 0) == 0 && out.said.find(" TRUE\n") != std::string::npos &&
+               withoutc1(state) == withoutc1(*start);
+      };
     c.make = [accounts](const test::ServerAddress& a, const std::filesystem::path& folder) {
       auto o = std::make_unique<ExportProgram>();
       o->program = program(a, folder);

@@ -80,10 +80,12 @@ TEST_F(CustomerTest, ACustomerNotReadIsNoMissingCustomer) {
   open(c);
   ASSERT_EQ(c.Readcustomerdata("100"), treadanswer::found);
   db_.exec("RENAME TABLE customer TO elsewhere");
+  // An earlier read that failed.
+  ASSERT_FALSE(c.refresh());
+  ASSERT_TRUE(c.rowsstale());
   EXPECT_EQ(c.CustomerExists("200"), treadanswer::notread);
-  EXPECT_TRUE(c.rowsstale());
-  EXPECT_EQ(c.Readcustomerdata("100"), treadanswer::notread);
   EXPECT_FALSE(jarok());
+  EXPECT_EQ(c.Readcustomerdata("100"), treadanswer::notread);
   db_.exec("RENAME TABLE elsewhere TO customer");
   EXPECT_EQ(c.Readcustomerdata("100"), treadanswer::found);
   EXPECT_EQ(c.d.name, "Lab One");
