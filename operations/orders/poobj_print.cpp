@@ -192,19 +192,16 @@ bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
   std::string unused;
   const bool made = makejobprintdata(temp, order.orderrec, jobs.jobsrec, QVRDataModule->LabConfigrec, customer,
                                      linesperpage, &scratch, unused);
-  if (!made) {
-    erasefile(temp);
-    const StringList& said = jobprintmessages();
-    log.push_back("Job " + text + " print data not made: " + (said.empty() ? temp : said.back()));
-    return false;
-  }
   StringList jobpage;
   // A page not written reads as a missing file, which the loader takes for
-  // an empty list: only a page that is there and holds lines came back.
-  const bool loaded = fileexists(temp) && loadlistfromfile(jobpage, temp, tlistfailure::bycaller) && !jobpage.empty();
+  // an empty list: only a page made, there and holding lines came back.
+  const bool loaded =
+      made && fileexists(temp) && loadlistfromfile(jobpage, temp, tlistfailure::bycaller) && !jobpage.empty();
   erasefile(temp);
   if (!loaded) {
-    log.push_back("Job " + text + " print data not read back " + temp);
+    const StringList& said = jobprintmessages();
+    log.push_back("Job " + text + " print data " +
+                  (made || said.empty() ? "not read back " + temp : "not made: " + said.back()));
     return false;
   }
   for (const std::string& line : jobpage) {

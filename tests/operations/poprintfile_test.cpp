@@ -19,8 +19,10 @@
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
 #include "operations/orders/poobj.h"
+#include "recordtables/customersettings.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/poheader.h"
+#include "recordtables/tables/settings.h"
 #include "recordtables/zydataapp.h"
 #include "operations/common/zyglobals.h"
 #include "orderrules/session/qvrdatadefn.h"
@@ -447,6 +449,41 @@ TEST_F(POPrintFile, AJobNotReadWritesNoPageWithoutIt) {
       EXPECT_EQ(values(lines, "refer"), StringList{"AB12"});
     }
   }
+}
+
+// The job's page describes its customer's shipping group: with the groups
+// not read, no page of the job and none of the order; read again, the
+// description is on it.
+TEST_F(POPrintFile, AShippingGroupNotReadWritesNoPage) {
+  db_.exec(test::kJobsTableDdl);
+  open();
+  ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
+  seedjob("refer=AB12\r\n");
+  db_.exec("INSERT INTO settings (IDField, Setting) VALUES ('_SHIPPARCO', 'Parcel service')");
+  test::LabFolder lab;
+  std::unique_ptr<tQVRDatadefn> session = lab.session();
+  zyorderdata = session.get();
+  // The customer the job's page is made for.
+  zyapp->customerobj = std::make_unique<tzycustomer>();
+  zyapp->customerobj->d.account = "ACC1";
+  zyapp->customerobj->d.shippinggroup = "PARCO";
+  const zycustomersettingsdefn saved = zycustomersettings;
+  zycustomersettings = zycustomersettingsdefn();
+  zysettingsobj()->refreshonfind = true;
+  poheaderdefn h;
+  h.ponum = "1000";
+  h.posales = "123456";
+  const std::string name = files_.path().string() + "/po.txt";
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_FALSE(po().MakePrintfile(h, {item(1)}, 30, name));
+  EXPECT_FALSE(std::filesystem::exists(name));
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_TRUE(po().MakePrintfile(h, {item(1)}, 30, name));
+  StringList lines;
+  EXPECT_TRUE(loadlistfromfile(lines, name));
+  EXPECT_EQ(values(lines, "CustomerShippingGroup"), StringList{"Parcel service"});
+  zyorderdata = nullptr;
+  zycustomersettings = saved;
 }
 
 TEST_F(POPrintFile, PrintingMakesTheDocumentFromThePurchaseLayout) {
