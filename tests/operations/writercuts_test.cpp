@@ -461,8 +461,7 @@ TEST_F(POPrintCuts, APurchaseOrderPrinted) {
   const std::string rows =
       "INSERT INTO po_header (PONum, PODate, POSupplier, POStatus, Delivery, Sales, Reference) VALUES "
       "('000000001000', '260101120000', 'SUP1', 'A', 'ACC1', '123456', 'PO7'); "
-      "INSERT INTO customer (Account, Name, Address1, Town) VALUES ('ACC1', 'Eye Shop', '2 High St', 'Shoptown'), "
-      "('ACC2', 'Other Shop', '', ''); "
+      "INSERT INTO customer (Account, Name, Address1) VALUES ('ACC1', 'Eye Shop', '2 High St'), ('ACC2', 'B', ''); "
       "INSERT INTO po_item (Key1, PONum, `Lineno`, ItemProdcode, ItemQtyOrdered, InventoryUpdate) VALUES "
       "('0000000010000001', '000000001000', 1, '" + std::string(kItem) + "', 4, 'Y'), "
       "('0000000010000002', '000000001000', 2, '" + std::string(kOther) + "', 2, 'Y'); "
@@ -496,8 +495,7 @@ TEST_F(POPrintCuts, APurchaseOrderPrinted) {
       },
       [](Objects&) {
         EXPECT_TRUE(zyapp->CheckPOOpen("BUYER"));
-        // The customers as a plain open leaves them: each look-up reads the
-        // table, and the object holds another customer's row.
+        // As a plain open leaves them: each look-up reads, another's row held.
         zyapp->customerobj = std::make_unique<tzycustomer>();
         EXPECT_TRUE(zyapp->customerobj->openprimary("lab"));
         EXPECT_EQ(zyapp->customerobj->Readcustomerdata("ACC2"), treadanswer::found);
