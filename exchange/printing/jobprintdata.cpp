@@ -63,6 +63,9 @@ struct tprintrun {
   StringList jobdata;
   StringList out;
   int pages = 1;
+  // False once the shipping groups the customer's group needs could not
+  // be read: the page would show the code for its description.
+  bool groupsread = true;
 };
 
 void addpriceblock(tprintrun& run, tpage& page) {
@@ -89,9 +92,10 @@ void addcustomerblock(tprintrun& run) {
     const std::string given = valueof(*run.extras, "DeliveryBox");
     if (!given.empty()) box = given;
   }
-  // Groups not read print as their codes on this print only: the lists
-  // stay not loaded, so the next print reads them again.
-  if (!zycustomersettings.customersettingsloaded) static_cast<void>(loadcustomersettings());
+  // Lists not read stay not loaded, so the next print reads them again;
+  // this one is not made. A customer without a group needs none.
+  if (!c.shippinggroup.empty() && run.groupsread && !zycustomersettings.customersettingsloaded)
+    run.groupsread = readcame(loadcustomersettings());
   const std::pair<const char*, std::string> lines[] = {
       {"Customer", c.account},
       {"Customername", c.name},
@@ -308,7 +312,7 @@ StringList& jobprintmessages() {
   return messages;
 }
 
-void makejobprintdata(const std::string& filename, tdborderrec orderrec, tdbjobsrec jobsrec,
+bool makejobprintdata(const std::string& filename, tdborderrec orderrec, tdbjobsrec jobsrec,
                       tlabconfigrec labconfigrec, customerdefn customerrec, int linesperpage,
                       const StringList* extralist, std::string& printtext) {
   StringList& messages = jobprintmessages();
@@ -326,7 +330,7 @@ void makejobprintdata(const std::string& filename, tdborderrec orderrec, tdbjobs
       messages.push_back(std::string("Jobs table: ") + e.what());
     }
   }
-  tprintrun run{orderrec, jobsrec, labconfigrec, customerrec, extralist, {}, {}, {}, 1};
+  tprintrun run{orderrec, jobsrec, labconfigrec, customerrec, extralist, {}, {}, {}, 1, true};
   foreachline(jobsrec.JobData, [&](std::string_view line) { run.jobdata.push_back(jobdatalineasread(line)); });
   adjustjobprintlist(run.jobdata, orderrec, labconfigrec, messages);
   for (const std::string& line : run.jobdata)
@@ -342,12 +346,20 @@ void makejobprintdata(const std::string& filename, tdborderrec orderrec, tdbjobs
   run.out.push_back("Filename=" + filename);
   run.out.push_back("Totalqty=" + (totalqty == std::floor(totalqty) ? int64tostrsafe(static_cast<int64_t>(totalqty))
                                                                      : floattostr2dp(totalqty)));
+  if (!run.groupsread) {
+    if (filename.empty()) printtext.clear();
+    messages.push_back("Customer " + customerrec.account + " shipping group " + customerrec.shippinggroup +
+                       ": the _SHIP settings were not read");
+    return false;
+  }
   if (filename.empty()) {
     printtext.clear();
     for (size_t i = 0; i < run.out.size(); ++i) printtext += (i ? "\r\n" : "") + run.out[i];
   } else if (!savelisttofile(run.out, filename)) {
+    // Its reader finds the file missing; the page itself was made.
     messages.push_back("Cannot write " + filename);
   }
+  return true;
 }
 
 }  // namespace brevanth

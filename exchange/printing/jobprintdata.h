@@ -13,9 +13,13 @@
 // below 1 counts as 1).
 //
 // With a file name the file is written (savelisttofile); with an empty one
-// the text (lines joined by CR LF) comes back in printtext. The messages of
-// the last call are in jobprintmessages(). Nothing throws; numbers that do
-// not read count as 0.
+// the text (lines joined by CR LF) comes back in printtext. The answer is
+// false, nothing written (printtext emptied when no file is named), when
+// the page cannot be made whole: the customer's shipping group could not
+// be described (the "_SHIP" settings not read). A file that could not be
+// written is told in the messages only (its reader finds it missing). The
+// messages of the last call are in jobprintmessages(). Nothing throws;
+// numbers that do not read count as 0.
 #pragma once
 
 #include <string>
@@ -30,9 +34,9 @@ namespace brevanth {
 
 StringList& jobprintmessages();
 
-void makejobprintdata(const std::string& filename, tdborderrec orderrec, tdbjobsrec jobsrec,
-                      tlabconfigrec labconfigrec, customerdefn customerrec, int linesperpage,
-                      const StringList* extralist, std::string& printtext);
+[[nodiscard]] bool makejobprintdata(const std::string& filename, tdborderrec orderrec, tdbjobsrec jobsrec,
+                                    tlabconfigrec labconfigrec, customerdefn customerrec, int linesperpage,
+                                    const StringList* extralist, std::string& printtext);
 
 // The job data list of a print file: the jobs record's list with the
 // print's adjustments (shape diameter and radii, empty treatments, the

@@ -17,8 +17,6 @@
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/xmltext.h"
-#include "recordtables/jarerror.h"
-#include "recordtables/jarsession.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/zytable.h"
 #include "recordtables/zydataapp.h"
@@ -85,27 +83,37 @@ class Writer {
 };
 
 // The customer's match code, else its number (no customer table, or no
-// such customer); nothing when the open table's read failed (the layer's
-// error says why): its number then would stand for the customer's own code
-// in a file told written.
-std::optional<std::string> customercode(const std::string& cusno) {
+// such customer); nothing, with the reason in `why`, when the customers
+// could not be read, whether the table's open failed or its read did: the
+// number then would stand for the customer's own code in a file told
+// written.
+std::optional<std::string> customercode(const std::string& cusno, std::string& why) {
   tzycustomer* customers = zycustomerobj();
   if (!customers) return cusno;
-  // A customer that cannot be read must not leave another's row in use.
-  if (customers->d.account != cusno && !customers->Readcustomerdata(cusno)) {
-    const tjarerror* e = jarerrorrecord();
-    if (customers->TableOpen && e && !e->pp()) return std::nullopt;
-    return cusno;
+  if (customers->TableOpen) {
+    // The look-up answers from the row held only while it is the server's;
+    // a customer that cannot be read must not leave another's row in use.
+    const treadanswer row = customers->Readcustomerdata(cusno);
+    if (row == treadanswer::notread) {
+      why = zylayererror();
+      return std::nullopt;
+    }
+    if (row == treadanswer::none) return cusno;
+  } else if (customers->d.account != cusno) {
+    // Only a statistics database has no customer table by design.
+    if (zyapp && zyapp->statisticsonly) return cusno;
+    why = "the customer table did not open";
+    return std::nullopt;
   }
-  if (customers->d.account != cusno) return cusno;
   return customers->d.match.empty() ? cusno : customers->d.match;
 }
 
 void Writer::writejobheader(bool redoorder) {
   job = rxpo.Job().Add();
   dvi_.OTint = strtointsafe(o_.ordertypecode);
-  const std::optional<std::string> code = customercode(o_.cusno);
-  if (!code) unread = "customer " + o_.cusno + " not read: " + zylayererror();
+  std::string why;
+  const std::optional<std::string> code = customercode(o_.cusno, why);
+  if (!code) unread = "customer " + o_.cusno + " not read: " + why;
   const std::string customer = code.value_or(o_.cusno);
   const Codes c = lookup(customer, 'C');
   job.Account().SetId(c.treatment.empty() ? customer : c.treatment);

@@ -107,19 +107,15 @@ void zycommondatadefn::done() {
 }
 
 void zycommondatadefn::CheckEORIOpen(tQVRDatadefn& qvr) {
-  if (EORIData && !(EORIData->originsread && EORIData->commoditiesread)) {
-    // Made on settings that could not be read: read them again, keeping the
-    // sales booked so far.
-    EORIData->loadorigins(qvr);
-    EORIData->loadcommodities();
-  }
-  if (EORIData) return;
-  EORIData = std::make_unique<TEoriobj>();
+  if (EORIData && EORIData->areasread && EORIData->originsread && EORIData->commoditiesread) return;
+  // Made on rows or settings that could not be read: read them again,
+  // keeping the sales booked so far.
+  if (!EORIData) EORIData = std::make_unique<TEoriobj>();
   tzycustomer* customers = zycustomerobj();
-  const std::string current = customers ? customers->d.account : std::string();
+  const std::string current = customers && !EORIData->areasread ? customers->d.account : std::string();
   EORIData->generateareas(qvr);
   // The walk over the customers moved the current one.
-  if (customers && !current.empty() && !customers->Readcustomerdata(current) && zyapp)
+  if (customers && !current.empty() && customers->Readcustomerdata(current) != treadanswer::found && zyapp)
     zyapp->addopenlog("Customer " + current + " not read back: " + zylayererror());
 }
 

@@ -23,8 +23,10 @@
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "platform/codepage.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/settings.h"
+#include "recordtables/tables/zytable.h"
 #include "recordtables/zydataapp.h"
 
 namespace brevanth {
@@ -121,19 +123,36 @@ TEoriobj::TEoriobj()
 TEoriobj::~TEoriobj() { sales.reset(); }
 
 void TEoriobj::generateareas(tQVRDatadefn& qvrdata) {
-  tzycustomer* customers = zycustomerobj();
-  if (arealist.empty() && customers) {
-    for (bool more = customers->gotofirst(); more; more = customers->gotonext()) {
-      customers->readdata();
-      const customerdefn& c = customers->d;
-      if (c.EORIArea.empty()) continue;
-      addsortedunique(arealist, c.EORIArea);
-      areanv.setnamevalue(c.EORIArea, c.account);
-      areabox.setnamevalue(c.EORIArea + ":" + c.EORIBox, c.account);
-    }
-  }
+  if (!areasread) readareas();
   loadorigins(qvrdata);
   loadcommodities();
+}
+
+void TEoriobj::readareas() {
+  arealist.clear();
+  areanv.clear();
+  areabox.clear();
+  tzycustomer* customers = zycustomerobj();
+  // Without a customer table there are no areas to read.
+  if (!customers) {
+    areasread = true;
+    return;
+  }
+  // Rows a failed read left (or none at all) are no customers of the
+  // server's: they are read first.
+  areasread = customers->TableOpen && (!customers->rowsstale() || customers->refresh());
+  if (!areasread) {
+    jarsession().log("Customs areas not made, the customers not read: " + zylayererror());
+    return;
+  }
+  for (bool more = customers->gotofirst(); more; more = customers->gotonext()) {
+    customers->readdata();
+    const customerdefn& c = customers->d;
+    if (c.EORIArea.empty()) continue;
+    addsortedunique(arealist, c.EORIArea);
+    areanv.setnamevalue(c.EORIArea, c.account);
+    areabox.setnamevalue(c.EORIArea + ":" + c.EORIBox, c.account);
+  }
 }
 
 void TEoriobj::loadorigins(tQVRDatadefn& qvrdata) {

@@ -52,8 +52,13 @@ class TEoriobj {
   // loadcommodities the "EORICode" ones: settings not read are loaded again
   // at the next use (defaults taken for them serve that use only).
   bool originsread = false, commoditiesread = false;
+  // Whether the areas came from customer rows read: a walk over rows that
+  // could not be read is made again at the next generateareas.
+  bool areasread = false;
 
-  // Once: the areas from the customer table, then origins and commodities.
+  // The areas from the customer table (until a walk over rows read has
+  // made them), then origins and commodities. The walk moves the customer
+  // table's current row.
   void generateareas(tQVRDatadefn& qvrdata);
   void loadorigins(tQVRDatadefn& qvrdata);
   void loadcommodities();
@@ -68,6 +73,7 @@ class TEoriobj {
   void clearoutputs();
 
  private:
+  void readareas();
   void book(const std::string& classcode, int32_t qty, double value);
   void setclass(const std::string& area, const std::string& classcode);
   void bookwholesale(tQVRDatadefn& qvrdata, const std::vector<pricelinedefn>& lines);

@@ -317,7 +317,9 @@ class tInvenObj : public tzybusinessobject {
   void deleteopcrecordsinlist(const StringList& codes);
 
   // ---- OPC files (invenobj_opcfiles.cpp) ----
-  // The work file, the export and the range files; always empty.
+  // The work file, the export and the range files. Empty when they were
+  // made; else why not, nothing written or erased (the OPC codes or the
+  // "S-FManuf" settings their semi-finished codes need not read).
   std::string createopccodes();
   // The out-of-stock items (stock at or below 0 with a cost) merged into the
   // catalogue's OPC look-up data; `l` gets their OPC codes. Queried at most
@@ -339,7 +341,14 @@ class tInvenObj : public tzybusinessobject {
   void makeOPClistForJob(StringList&) {}
 
   // ---- consignment (invenobj_consign.cpp) ----
+  // Makes the consignment configuration (true when made now) and reads its
+  // lists when they are not loaded: lists whose read did not come are read
+  // again at every open and look-up until one comes.
   bool openconsignmentconfig();
+  // The consignments serving the customer account, joined with ":", in
+  // `codes`: found, none when no consignment serves it, notread (codes
+  // empty) when the configuration could not be read.
+  treadanswer hasconsignment(const std::string& customer, std::string& codes);
   // The level of item `code` in `consignment` changed by qty (never below
   // 0) and its cost set, with a line when either changed; a missing row is
   // added at qty, without a line. False when the change was not made (a

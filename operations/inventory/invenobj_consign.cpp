@@ -27,12 +27,20 @@ constexpr double kCostTolerance = 0.005;
 }  // namespace
 
 bool tInvenObj::openconsignmentconfig() {
-  if (consignmentdata) return false;
-  consignmentdata = std::make_unique<tconsignmentconfig>();
+  const bool made = !consignmentdata;
+  if (made) consignmentdata = std::make_unique<tconsignmentconfig>();
   // Lists not read stay marked unloaded (finddata reads them again) and
   // the log says why, so they never pass for an empty configuration.
   if (!consignmentdata->finddata()) jarsession().log("Consignment configuration not read: " + zylayererror());
-  return true;
+  return made;
+}
+
+treadanswer tInvenObj::hasconsignment(const std::string& customer, std::string& codes) {
+  codes.clear();
+  openconsignmentconfig();
+  if (!consignmentdata->dataloaded && zysettingsobj()) return treadanswer::notread;
+  codes = consignmentdata->hasconsignment(customer);
+  return codes.empty() ? treadanswer::none : treadanswer::found;
 }
 
 bool tInvenObj::consignmentadd(int64_t txnum, const std::string& consignment, const std::string& code, int32_t qty,

@@ -16,6 +16,7 @@
 #include "platform/datetime.h"
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/tables/opc.h"
+#include "recordtables/tables/zytable.h"
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyfolders.h"
 
@@ -74,12 +75,12 @@ std::string powertext(const std::string& field) { return hundredthstostr(strtohu
 
 std::string tInvenObj::createopccodes() {
   tzyinvOPC* t = zyinvopcobj();
-  if (!t) return {};
+  if (!t) return "no OPC table";
   StringList work;
   try {
-    if (!t->runsql("select * from inv_opc")) return {};
-  } catch (const std::exception&) {
-    return {};
+    if (!t->runsql("select * from inv_opc")) return "OPC codes not read: " + zylayererror();
+  } catch (const std::exception& e) {
+    return std::string("OPC codes not read: ") + e.what();
   }
   for (bool more = t->gotofirst(); more; more = t->gotonext()) {
     t->readdata();
@@ -90,6 +91,10 @@ std::string tInvenObj::createopccodes() {
     } else if (sameprefixignorecase(item.substr(0, 2), "S-")) {
       std::string code, dia, base, add, eye, lens;
       DecodeInvenSFcode(item, code, dia, base, add, eye);
+      // Without the manufacturers the codes would keep theirs, and the
+      // files written from them replace the good ones.
+      if (!SFManufread) buildsfmanuf();
+      if (!SFManufread) return "S-FManuf settings not read: " + zylayererror();
       SplitSFintoLensManuf(code, lens);
       work.push_back(t->d.OPCcode + "=" + joinfields({lens, dia, base, add, eye}));
     }

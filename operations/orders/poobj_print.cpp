@@ -190,15 +190,18 @@ bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
   }
   StringList scratch;
   std::string unused;
-  makejobprintdata(temp, order.orderrec, jobs.jobsrec, QVRDataModule->LabConfigrec, customer, linesperpage,
-                   &scratch, unused);
+  const bool made = makejobprintdata(temp, order.orderrec, jobs.jobsrec, QVRDataModule->LabConfigrec, customer,
+                                     linesperpage, &scratch, unused);
   StringList jobpage;
   // A page not written reads as a missing file, which the loader takes for
-  // an empty list: only a page that is there and holds lines came back.
-  const bool loaded = fileexists(temp) && loadlistfromfile(jobpage, temp, tlistfailure::bycaller) && !jobpage.empty();
+  // an empty list: only a page made, there and holding lines came back.
+  const bool loaded =
+      made && fileexists(temp) && loadlistfromfile(jobpage, temp, tlistfailure::bycaller) && !jobpage.empty();
   erasefile(temp);
   if (!loaded) {
-    log.push_back("Job " + text + " print data not read back " + temp);
+    const StringList& said = jobprintmessages();
+    log.push_back("Job " + text + " print data " +
+                  (made || said.empty() ? "not read back " + temp : "not made: " + said.back()));
     return false;
   }
   for (const std::string& line : jobpage) {
@@ -218,6 +221,9 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
   tpofile file;
   StringList joblog;
   bool jobsread = true;
+  // A delivery customer that could not be read is no customer without a
+  // row: the page would lack the address the goods go to.
+  bool deliveryread = true;
   auto headerblock = [&](int page) {
     StringList& out = file.out;
     out.push_back("POnumber=" + withoutleadingzeros(h.ponum));
@@ -227,7 +233,13 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
     out.push_back("Delivery=" + h.podelivery);
     out.push_back("Page=" + inttostrsafe(page));
     tzycustomer* c = zycustomerobj();
-    if (!h.podelivery.empty() && c && c->Readcustomerdata(h.podelivery)) {
+    const treadanswer delivery =
+        !h.podelivery.empty() && c ? c->Readcustomerdata(h.podelivery) : treadanswer::none;
+    if (delivery == treadanswer::notread) {
+      if (deliveryread) joblog.push_back("Delivery customer " + h.podelivery + " not read: " + zylayererror());
+      deliveryread = false;
+    }
+    if (delivery == treadanswer::found) {
       const customerdefn& d = c->d;
       out.insert(out.end(), {"DelName=" + d.name, "DelAdd1=" + d.address1, "DelAdd2=" + d.address2,
                              "DelAdd3=" + d.town, "DelAdd4=" + d.postcode, "DelCounty=" + d.county,
@@ -287,9 +299,11 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
   file.out.push_back("Lasttotalcost=" + money(totalcost));
   file.out.push_back("Filename=" + filename);
   Loglist(joblog);
-  if (!jobsread || !supplierread) {
+  if (!jobsread || !supplierread || !deliveryread) {
     Log("Print file not written " + filename + ": " +
-        (jobsread ? "its supplier could not be read" : "the job of its order could not be read"));
+        (!deliveryread  ? "its delivery customer " + h.podelivery + " could not be read"
+         : !jobsread    ? std::string("the job of its order could not be read")
+                        : std::string("its supplier could not be read")));
     return false;
   }
   if (!savelisttofile(file.out, filename)) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "recordtables/readanswer.h"
 #include "recordtables/tables/customerdefn.h"
 #include "recordtables/tables/posupplier.h"
 #include "recordtables/tables/zytable.h"
@@ -100,8 +101,14 @@ class tzycustomer : public tzytable {
   void findfieldnumbers();
   bool AlterTable(bool changemode);
 
-  [[nodiscard]] bool CustomerExists(const std::string& acusno);
-  [[nodiscard]] bool Readcustomerdata(const std::string& acusno);
+  // The row of account acusno into d: found, none when the table holds no
+  // such account, notread when the rows could not be read (the error record
+  // says why; d is then no customer's row to print or write). The row held
+  // answers without a read while the loaded rows are the server's.
+  treadanswer CustomerExists(const std::string& acusno);
+  treadanswer Readcustomerdata(const std::string& acusno);
+  // The name of the account; the account itself when it is not found or
+  // could not be read (for labels and log lines only).
   std::string Findcustomername(const std::string& acusno);
   std::string findcustomerfromemail(const std::string& aemail);
   // The account whose alternate account is aAlternate, else aAlternate;
@@ -113,7 +120,9 @@ class tzycustomer : public tzytable {
   void findcustomersinlist(std::vector<std::string>& cusnolist, std::vector<std::string>& salespersonlist,
                            std::vector<std::string>& chainlist, std::vector<std::string>& buyinlist,
                            std::vector<std::string>& businessarealist);
-  [[nodiscard]] bool getinvoiceaccount();
+  // The row of d's invoice account into d, as Readcustomerdata answers;
+  // none, d untouched, when d has no invoice account of its own.
+  treadanswer getinvoiceaccount();
   // Fills salesperson with the record of d.salespersoncode from
   // salespersonobj; cleared when there is none. Nothing is read when it
   // already holds that code.

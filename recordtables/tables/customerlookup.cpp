@@ -12,17 +12,20 @@
 
 namespace brevanth {
 
-bool tzycustomer::CustomerExists(const std::string& acusno) {
-  if (d.account == acusno && !d.name.empty() && !creditunstored_) return true;
+treadanswer tzycustomer::CustomerExists(const std::string& acusno) {
+  // The row held answers only while the rows are the server's: after a
+  // failure the server is asked again.
+  if (d.account == acusno && !d.name.empty() && !creditunstored_ && !rowsstale()) return treadanswer::found;
   // A failure left over from an earlier operation must not answer for
   // this search.
   if (tjarerror* e = jarerrorrecord()) e->clearerror();
-  if (!searchkey(0, acusno) || numberofrecords() == 0) return false;
+  if (!searchkey(0, acusno)) return jarok() ? treadanswer::none : treadanswer::notread;
+  if (numberofrecords() == 0) return treadanswer::none;
   readdata();
-  return d.account == acusno;
+  return d.account == acusno ? treadanswer::found : treadanswer::none;
 }
 
-bool tzycustomer::Readcustomerdata(const std::string& acusno) { return CustomerExists(acusno); }
+treadanswer tzycustomer::Readcustomerdata(const std::string& acusno) { return CustomerExists(acusno); }
 
 std::string tzycustomer::Findcustomername(const std::string& acusno) {
   if (d.account == acusno) return d.name;
@@ -102,10 +105,10 @@ void tzycustomer::findcustomersinlist(std::vector<std::string>& cusnolist, std::
   if (!remembered.empty()) Findcustomername(remembered);
 }
 
-bool tzycustomer::getinvoiceaccount() {
+treadanswer tzycustomer::getinvoiceaccount() {
   const std::string invoice = d.invoice;
-  if (invoice.empty() || strtointsafe(invoice) == 0 || invoice == d.account) return false;
-  return Readcustomerdata(invoice) && d.account == invoice;
+  if (invoice.empty() || strtointsafe(invoice) == 0 || invoice == d.account) return treadanswer::none;
+  return Readcustomerdata(invoice);
 }
 
 void tzycustomer::getsalesperson() {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 
 
 #include "foundation/linebreaks.h"
+#include "recordtables/customersettings.h"
 #include "tests/exchange/jobprintgolden.h"
 #include "tests/support/testdb.h"
 
@@ -45,7 +47,7 @@ struct Fixture {
   }
   StringList lines(int linesperpage, const StringList* extra = nullptr) {
     std::string text;
-    makejobprintdata("", order, jobs, lab, customer, linesperpage, extra, text);
+    EXPECT_TRUE(makejobprintdata("", order, jobs, lab, customer, linesperpage, extra, text));
     StringList out;
     foreachline(text, [&](std::string_view l) {
       // Today's date and time are the only values a fixture cannot hold.
@@ -175,9 +177,49 @@ TEST(JobPrintDataTest, AFileIsWrittenOnlyWhenNamed) {
   test::TempDir dir;
   const std::string path = (dir.path() / "print.txt").string();
   std::string text = "untouched";
-  makejobprintdata(path, f.order, f.jobs, f.lab, f.customer, 10, nullptr, text);
+  EXPECT_TRUE(makejobprintdata(path, f.order, f.jobs, f.lab, f.customer, 10, nullptr, text));
   EXPECT_EQ(text, "untouched");
   EXPECT_NE(dir.read("print.txt").find("Filename=" + path), std::string::npos);
+}
+
+// A customer's shipping group prints as its description; with the groups
+// not read (no settings to read them from) the page is not made, rather
+// than print the code for it, and the next print reads them again. A
+// customer without a group needs none.
+TEST(JobPrintDataTest, AShippingGroupNotDescribedMakesNoPage) {
+  struct tcase {
+    const char* name;
+    const char* group;
+    bool loaded;  // the groups read before the print
+    bool made;
+    const char* printed;  // the CustomerShippingGroup line
+  };
+  const tcase cases[] = {
+      {"no group", "", false, true, "CustomerShippingGroup="},
+      {"a group, the groups read", "PARCO", true, true, "CustomerShippingGroup=Parcel service"},
+      {"a group, the groups not read", "PARCO", false, false, ""},
+  };
+  const zycustomersettingsdefn saved = zycustomersettings;
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    zycustomersettings = zycustomersettingsdefn();
+    if (c.loaded) {
+      zycustomersettings.shippingcodelist = {"PARCO=Parcel service"};
+      zycustomersettings.customersettingsloaded = true;
+    }
+    Fixture f;
+    f.customer.shippinggroup = c.group;
+    test::TempDir dir;
+    const std::string path = (dir.path() / "print.txt").string();
+    std::string text = "untouched";
+    EXPECT_EQ(makejobprintdata(path, f.order, f.jobs, f.lab, f.customer, 10, nullptr, text), c.made);
+    EXPECT_EQ(std::filesystem::exists(path), c.made);
+    EXPECT_EQ(makejobprintdata("", f.order, f.jobs, f.lab, f.customer, 10, nullptr, text), c.made);
+    const std::string line = std::string("\r\n") + c.printed + "\r\n";
+    EXPECT_EQ(text.find(line) != std::string::npos, c.made) << text;
+    EXPECT_EQ(zycustomersettings.customersettingsloaded, c.loaded);
+  }
+  zycustomersettings = saved;
 }
 
 }  // namespace

@@ -201,10 +201,17 @@ TEST(SupplierExportCustomer, TheCustomersMatchCodeOrItsNumber) {
   settings.customer().match = "MATCHC";
   dvi.makeDVIPrefRXfile(test::uncutorder(), oma, inpshape, true, true, false, log);
   EXPECT_NE(settings.dir().read("1234569_corv.xml").find("<Id>ACC-MATCH</Id>"), std::string::npos);
-  // Another customer in the record, and this one cannot be read: its own
-  // number, never the other's match code.
+  // Another customer in the record, and this one cannot be read (the
+  // customer table did not open): never the other's match code, nor its
+  // own number for the code it may have; no file.
   settings.customer().account = "C999";
-  dvi.makeDVIPrefRXfile(test::uncutorder(), oma, inpshape, true, true, false, log);
+  fs::remove(settings.dir().path() / "1234569_corv.xml");
+  EXPECT_EQ(dvi.makeDVIPrefRXfile(test::uncutorder(), oma, inpshape, true, true, false, log), "");
+  EXPECT_FALSE(fs::exists(settings.dir().path() / "1234569_corv.xml"));
+  EXPECT_NE(log.find("FALSE (customer C100 not read"), std::string::npos) << log;
+  // A statistics database has no customer table: its own number.
+  zyapp->statisticsonly = true;
+  EXPECT_NE(dvi.makeDVIPrefRXfile(test::uncutorder(), oma, inpshape, true, true, false, log), "");
   EXPECT_NE(settings.dir().read("1234569_corv.xml").find("<Id>ACC-77</Id>"), std::string::npos);
 }
 

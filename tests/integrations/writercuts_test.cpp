@@ -330,56 +330,77 @@ constexpr const char* kCreditDue =
     "UPDATE customer SET CreditLimit = 100, MonthlyCreditLimit = 500, CreditReset = '0001' WHERE Account = 'C1'";
 
 TEST_F(IntegrationWriterCuts, TheSupplierExportReadsACustomerWhoseCreditIsDue) {
-  test::WriterCase c;
-  c.name = "orders of C2 and C1 exported, C1's monthly credit due";
-  c.databases = {kLab};
-  c.restarts = false;
-  c.seed = [this](test::PrivateServer&) {
-    seedbins(today());
-    server_.exec(kCreditDue, kLab);
-  };
-  c.make = [](const test::ServerAddress& a, const std::filesystem::path& folder) {
-    auto o = std::make_unique<ExportProgram>();
-    o->program = program(a, folder);
-    std::filesystem::create_directories(folder / "codes");
-    std::ofstream(folder / "codes" / "DVI.CSV", std::ios::binary)
-        << test::kDviCodeTable << "M1,C,,,,ACC-M1,\r\nM2,C,,,,ACC-M2,\r\n";
-    o->dvi = std::make_unique<tQVRDVIObj>((folder / "codes").string(), (folder / "xml").string());
-    std::filesystem::create_directories(folder / "xml");
-    o->quicklog = std::make_unique<test::QuickLog>(folder / "quick");
-    // Each run exports an order of C2, then one of C1, stopping at an order
-    // not written: each customer's row is read as the export comes to it.
-    return test::writer<ExportProgram>(std::move(o), [](ExportProgram& o) {
-      test::Outcome out{true, "", ""};
-      for (const char* account : {"C2", "C1"}) {
-        tDVIorderdefn order = test::uncutorder();
-        order.cusno = account;
-        tomafileobj oma;
-        tradiilist inpshape;
-        std::string logline;
-        const std::string name = o.dvi->makeDVIPrefRXfile(order, oma, inpshape, true, true, false, logline);
-        out.said += logline + "\n";
-        if (name.empty()) {
-          out.ok = false;
-          break;
+  // Each run exports an order of each customer in turn, stopping at an
+  // order not written: each customer's row is read as the export comes to
+  // it. C1 first: the second customer's look-up meets the rows C1's credit
+  // write left stale (cut), and reads them again.
+  const std::vector<std::vector<std::string>> orders = {{"C2", "C1"}, {"C1", "C2"}};
+  for (const std::vector<std::string>& accounts : orders) {
+    test::WriterCase c;
+    c.name = "orders of " + accounts[0] + " and " + accounts[1] + " exported, C1's monthly credit due";
+    c.databases = {kLab};
+    c.restarts = false;
+    auto start = std::make_shared<test::Snapshot>();
+    c.seed = [this, start](test::PrivateServer& s) {
+      seedbins(today());
+      server_.exec(kCreditDue, kLab);
+      *start = test::snapshotof(s, {kLab}, {});
+    };
+    // C1's order written, its read having stored the credit reset, and the
+    // next customer's read failing: the rest as it was.
+    if (accounts[0] == "C1")
+      c.partial = [start](const test::Snapshot& state, const test::Outcome& out) {
+        auto withoutc1 = [](test::Snapshot s) {
+          std::vector<std::string>& rows = s[std::string(kLab) + ".customer"];
+          rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                    [](const std::string& r) { return r.rfind("C1 | ", 0) == 0; }),
+                     rows.end());
+          return s;
+        };
+        return out.said.rfind("Saved:", 0) == 0 && out.said.find(" TRUE\n") != std::string::npos &&
+               withoutc1(state) == withoutc1(*start);
+      };
+    c.make = [accounts](const test::ServerAddress& a, const std::filesystem::path& folder) {
+      auto o = std::make_unique<ExportProgram>();
+      o->program = program(a, folder);
+      std::filesystem::create_directories(folder / "codes");
+      std::ofstream(folder / "codes" / "DVI.CSV", std::ios::binary)
+          << test::kDviCodeTable << "M1,C,,,,ACC-M1,\r\nM2,C,,,,ACC-M2,\r\n";
+      o->dvi = std::make_unique<tQVRDVIObj>((folder / "codes").string(), (folder / "xml").string());
+      std::filesystem::create_directories(folder / "xml");
+      o->quicklog = std::make_unique<test::QuickLog>(folder / "quick");
+      return test::writer<ExportProgram>(std::move(o), [accounts](ExportProgram& o) {
+        test::Outcome out{true, "", ""};
+        for (const std::string& account : accounts) {
+          tDVIorderdefn order = test::uncutorder();
+          order.cusno = account;
+          tomafileobj oma;
+          tradiilist inpshape;
+          std::string logline;
+          const std::string name = o.dvi->makeDVIPrefRXfile(order, oma, inpshape, true, true, false, logline);
+          out.said += logline + "\n";
+          if (name.empty()) {
+            out.ok = false;
+            break;
+          }
+          std::ifstream in(name, std::ios::binary);
+          const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          const size_t id = file.find("<Id>");
+          out.value += (id == std::string::npos ? file : file.substr(id, file.find("</Id>", id) - id)) + "\n";
         }
-        std::ifstream in(name, std::ios::binary);
-        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const size_t id = file.find("<Id>");
-        out.value += (id == std::string::npos ? file : file.substr(id, file.find("</Id>", id) - id)) + "\n";
-      }
-      out.said += o.quicklog->since();
-      return out;
-    });
-  };
-  // The export stands on the row it read; a reset the look-up could not
-  // store is logged by account and made again at the next read of the row.
-  c.selfcompleting = [](const test::Snapshot& start, const test::Snapshot& end, const test::Snapshot& state,
-                        const test::Outcome& out) {
-    return test::endbutrows(start, end, state, std::string(kLab) + ".customer",
-                            test::namedin(out.said, "Monthly credit of ", " not stored"));
-  };
-  test::runwritercase(server_, relay_, c, dir_.path() / "export");
+        out.said += o.quicklog->since();
+        return out;
+      });
+    };
+    // The export stands on the row it read; a reset the look-up could not
+    // store is logged by account and made again at the next read of the row.
+    c.selfcompleting = [](const test::Snapshot& start, const test::Snapshot& end, const test::Snapshot& state,
+                          const test::Outcome& out) {
+      return test::endbutrows(start, end, state, std::string(kLab) + ".customer",
+                              test::namedin(out.said, "Monthly credit of ", " not stored"));
+    };
+    test::runwritercase(server_, relay_, c, dir_.path() / ("export" + accounts[0]));
+  }
 }
 
 }  // namespace

@@ -63,6 +63,25 @@ TEST_F(Consignment, SavedConfigurationReadsBackUpperCased) {
   EXPECT_FALSE(inv().openconsignmentconfig());
 }
 
+// A configuration that could not be read is no configuration without
+// consignments: a look-up says so, and the next one reads it.
+TEST_F(Consignment, AConfigurationNotReadIsReadAgainAtTheNextLookUp) {
+  ASSERT_TRUE(zysettingsobj()->setid("*CONSIGN_K1", "Kent"));
+  ASSERT_TRUE(zysettingsobj()->setid("*CONSIGNC_K1", "1001 1002"));
+  zysettingsobj()->refreshonfind = true;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_TRUE(inv().openconsignmentconfig());
+  std::string codes = "left over";
+  EXPECT_EQ(inv().hasconsignment("1001", codes), treadanswer::notread);
+  EXPECT_EQ(codes, "");
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_EQ(inv().hasconsignment("1001", codes), treadanswer::found);
+  EXPECT_EQ(codes, "K1");
+  EXPECT_EQ(inv().hasconsignment("2001", codes), treadanswer::none);
+  EXPECT_EQ(codes, "");
+  EXPECT_FALSE(inv().openconsignmentconfig());
+}
+
 // Lists that were never read, or whose read failed, are not saved over
 // the rows; read, they are.
 TEST_F(Consignment, ListsNotReadAreNotSavedOverTheRows) {

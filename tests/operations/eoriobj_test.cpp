@@ -285,5 +285,25 @@ TEST_F(EoriTest, SettingsNotReadAreReadAgainAtTheNextUse) {
   zycommondata.done();
 }
 
+// Areas walked over customer rows that could not be read are not kept for
+// the process: the next use walks the rows again.
+TEST_F(EoriTest, CustomersNotReadAreWalkedAgainAtTheNextUse) {
+  zycommondata.init();
+  process({22, "OT=1\r\nFtypecode=5", {line("FR1", 1, 90, 75, 'F')}, ""});
+  db_.exec("RENAME TABLE customer TO elsewhere");
+  // An earlier read of the customers that failed.
+  ASSERT_FALSE(zyapp->customerobj->refresh());
+  // This answer stands on no areas; what matters is that none is kept.
+  static_cast<void>(zycommondata.getEoriCommodity(*session_, "UK"));
+  ASSERT_TRUE(zycommondata.EORIData);
+  const TEoriobj& e = *zycommondata.EORIData;
+  EXPECT_TRUE(e.arealist.empty());
+  db_.exec("RENAME TABLE elsewhere TO customer");
+  EXPECT_EQ(zycommondata.getEoriCommodity(*session_, "UK"), "9004");
+  EXPECT_EQ(e.arealist, (StringList{"FR", "UK"}));
+  EXPECT_EQ(e.areanv.getvalue("FR"), "ACC3");
+  zycommondata.done();
+}
+
 }  // namespace
 }  // namespace brevanth

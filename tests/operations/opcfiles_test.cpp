@@ -75,6 +75,27 @@ TEST_F(OPCFiles, SemiFinishedCodesLoseTheirManufacturer) {
   EXPECT_EQ(master("0000000007_0000000007.opccodes"), "0000000007=XYZ,70,4.00,2.00,R\r\n");
 }
 
+// Semi-finished codes whose manufacturers could not be read write no file
+// and erase none: the files would carry the manufacturer in the lens code.
+// The next run reads them.
+TEST_F(OPCFiles, ManufacturersNotReadWriteAndEraseNoFiles) {
+  ASSERT_TRUE(zysettingsobj()->setid("S-FManufXYZ", "q"));
+  files_.write("masterdata/lenses.csv", "Code,Material,Colour,Style,Design,Description\nXYZ,1,2,3,4,Blank XYZ\n");
+  files_.write("masterdata/older.opccodes", "x");
+  db_.exec("INSERT INTO inv_opc (OPC, Form, Keyval, Source) VALUES ('7', 'S', 'S-XYZQ70+04.00+02.00R', '')");
+  zysettingsobj()->refreshonfind = true;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_NE(inv().createopccodes(), "");
+  EXPECT_EQ(master("older.opccodes"), "x");
+  EXPECT_FALSE(fs::exists(files_.path() / "masterdata/00000000000_999999999999.opccodes"));
+  EXPECT_FALSE(fs::exists(files_.path() / "masterdata/0000000007_0000000007.opccodes"));
+  EXPECT_EQ(exported(), "");
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_EQ(inv().createopccodes(), "");
+  EXPECT_FALSE(fs::exists(files_.path() / "masterdata/older.opccodes"));
+  EXPECT_EQ(master("0000000007_0000000007.opccodes"), "0000000007=XYZ,70,4.00,2.00,R\r\n");
+}
+
 TEST_F(OPCFiles, WithoutLensRecordsOnlyTheWorkFileIsWritten) {
   files_.write("masterdata/keep.opccodes", "x");
   opc("333", "C-LENS860-02250000-75090");

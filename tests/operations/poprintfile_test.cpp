@@ -2,7 +2,10 @@
 // name=value blocks, and printed through the purchase-order layout.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,8 +19,10 @@
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
 #include "operations/orders/poobj.h"
+#include "recordtables/customersettings.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/poheader.h"
+#include "recordtables/tables/settings.h"
 #include "recordtables/zydataapp.h"
 #include "operations/common/zyglobals.h"
 #include "orderrules/session/qvrdatadefn.h"
@@ -167,6 +172,60 @@ TEST_F(POPrintFile, AnOrderReadWithItsLinesGivesTheExpectedFile) {
                               "Filename=" + files_.path().string() + "/po.txt"}));
 }
 
+// The order's delivery customer that could not be read is no customer
+// without a row: no page, false, rather than a page without the address
+// the goods go to. The customer table goes after the objects opened it:
+// the look-up reads the table (as a plain open leaves it), or the rows a
+// failed read left stale are read again (as the program opens it).
+TEST_F(POPrintFile, ADeliveryCustomerNotReadWritesNoPage) {
+  struct tcase {
+    const char* name;
+    bool gone;    // the customer table renamed after the open
+    bool cached;  // finds answer from the loaded rows, as the program opens the table
+    bool made;
+  };
+  const tcase cases[] = {
+      {"the customer read", false, false, true},
+      {"the customer read from the loaded rows", false, true, true},
+      {"the customer table gone after the open", true, false, false},
+      {"the rows stale after a failed read, their read again failing", true, true, false},
+  };
+  db_.exec("INSERT INTO po_header (PONum, PODate, POSupplier, POStatus, Delivery) VALUES ('000000001000', "
+           "'260301093000', '', 'C', 'ACC1')");
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.exec("DROP TABLE IF EXISTS elsewhere");
+    db_.exec("DROP TABLE IF EXISTS customer");
+    test::createcustomertable(db_);
+    db_.exec("INSERT INTO customer (Account, Name, Address1, Town) VALUES ('ACC1', 'Eye Shop', '2 High St', "
+             "'Shoptown'), ('ACC2', 'Other Shop', '', '')");
+    zyapp->customerobj = std::make_unique<tzycustomer>();
+    ASSERT_TRUE(zyapp->customerobj->openprimary(db_.name()));
+    zyapp->customerobj->refreshonfind = !c.cached;
+    // The object holds another customer's row, as after any other look-up.
+    ASSERT_EQ(zyapp->customerobj->Readcustomerdata("ACC2"), treadanswer::found);
+    if (c.gone) {
+      db_.exec("RENAME TABLE customer TO elsewhere");
+      // An earlier operation's read that failed.
+      if (c.cached) {
+        ASSERT_FALSE(zyapp->customerobj->refresh());
+      }
+    }
+    StringList items;
+    ASSERT_TRUE(po().Readpo(1000, &items));
+    const std::string name = files_.path().string() + "/po.txt";
+    std::filesystem::remove(name);
+    EXPECT_EQ(po().MakePrintfile(zyapp->poheaderobj->d, items, 30, name), c.made);
+    EXPECT_EQ(std::filesystem::exists(name), c.made);
+    if (c.made) {
+      StringList lines;
+      ASSERT_TRUE(loadlistfromfile(lines, name));
+      EXPECT_EQ(values(lines, "DelName"), StringList{"Eye Shop"});
+      EXPECT_EQ(values(lines, "DelAdd1"), StringList{"2 High St"});
+    }
+  }
+}
+
 TEST_F(POPrintFile, LinesArePagedOneFewerOnTheFirstPage) {
   struct Case {
     int count;
@@ -310,16 +369,26 @@ TEST_F(POPrintFile, TheJobNamedInSalesAddsItsFirstPageUnderNamesStillEmpty) {
     EXPECT_EQ(e.path().filename().string().find("__TMPViewJob"), std::string::npos) << e.path();
 }
 
-// A folder whose path leaves no room for a file name in it: nothing can be
-// written there, by root as by anyone.
-std::string fullpathfolder(const std::string& base) {
+// A folder under `base` whose local data folder (its family folder and a
+// "/" added) is `length` characters long: near the limit of a path, what
+// can be written there is decided by the length of its name, by root as by
+// anyone.
+std::string longpathfolder(const std::string& base, size_t length) {
   std::string folder = base;
   while (folder.size() < 3900) folder += "/" + std::string(100, 'd');
-  // The local data folder adds its family folder and a "/".
-  folder += "/" + std::string(4085 - folder.size() - std::string(kFamilyFolder).size() - 2, 'e');
+  folder += "/" + std::string(length - folder.size() - std::string(kFamilyFolder).size() - 3, 'e');
   std::filesystem::create_directories(folder + "/" + kFamilyFolder);
   return folder;
 }
+
+// The longest path a file can be opened by.
+constexpr size_t kLongestPath = PATH_MAX - 1;
+// A local data folder that leaves no room for a file name in it.
+constexpr size_t kNoRoom = kLongestPath - 9;
+// One that leaves room for the job's page ("__TMPViewJob", its 12-digit
+// time, "_<process>_<count>.txt") but not for the name it is written under
+// before it takes its own (12 characters more).
+size_t pageroomonly() { return kLongestPath - 31 - std::to_string(::getpid()).size() - 6; }
 
 // A page without the job its order names is no page: each read of the job
 // that does not come (the order, its job data, the job's own page) writes
@@ -328,14 +397,15 @@ TEST_F(POPrintFile, AJobNotReadWritesNoPageWithoutIt) {
   struct tcase {
     const char* name;
     const char* fault;  // SQL run before the print, or "" for none
-    bool pagefolderfull;  // the job's page cannot be written where it goes
+    size_t localfolder;  // the length of the local data folder, 0 for the usual one
     bool made;
   };
   const tcase cases[] = {
-      {"everything read", "", false, true},
-      {"the orders not read", "DROP TABLE orders", false, false},
-      {"the job data not read", "DROP TABLE jobs", false, false},
-      {"the job's page not read back", "", true, false},
+      {"everything read", "", 0, true},
+      {"the orders not read", "DROP TABLE orders", 0, false},
+      {"the job data not read", "DROP TABLE jobs", 0, false},
+      {"the job's page not reserved", "", kNoRoom, false},
+      {"the job's page reserved, not written, not read back", "", pageroomonly(), false},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -358,10 +428,11 @@ TEST_F(POPrintFile, AJobNotReadWritesNoPageWithoutIt) {
     const std::vector<std::string> params = cmdlineparams();
     const char* tmp = std::getenv("TMPDIR");
     const std::string tmpdir = tmp ? tmp : "";
-    if (c.pagefolderfull) {
-      const std::string full = fullpathfolder(files_.path().string() + "/full");
+    if (c.localfolder != 0) {
+      const std::string full = longpathfolder(files_.path().string() + "/long", c.localfolder);
       setcmdlineparams({"LOCALFOLDER=" + full + "/"});
       ::setenv("TMPDIR", (full + "/" + kFamilyFolder).c_str(), 1);
+      EXPECT_EQ(getlocalfolder().size(), c.localfolder);
     }
     const bool made = po().MakePrintfile(h, {item(1)}, 30, name);
     setcmdlineparams(params);
@@ -378,6 +449,41 @@ TEST_F(POPrintFile, AJobNotReadWritesNoPageWithoutIt) {
       EXPECT_EQ(values(lines, "refer"), StringList{"AB12"});
     }
   }
+}
+
+// The job's page describes its customer's shipping group: with the groups
+// not read, no page of the job and none of the order; read again, the
+// description is on it.
+TEST_F(POPrintFile, AShippingGroupNotReadWritesNoPage) {
+  db_.exec(test::kJobsTableDdl);
+  open();
+  ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
+  seedjob("refer=AB12\r\n");
+  db_.exec("INSERT INTO settings (IDField, Setting) VALUES ('_SHIPPARCO', 'Parcel service')");
+  test::LabFolder lab;
+  std::unique_ptr<tQVRDatadefn> session = lab.session();
+  zyorderdata = session.get();
+  // The customer the job's page is made for.
+  zyapp->customerobj = std::make_unique<tzycustomer>();
+  zyapp->customerobj->d.account = "ACC1";
+  zyapp->customerobj->d.shippinggroup = "PARCO";
+  const zycustomersettingsdefn saved = zycustomersettings;
+  zycustomersettings = zycustomersettingsdefn();
+  zysettingsobj()->refreshonfind = true;
+  poheaderdefn h;
+  h.ponum = "1000";
+  h.posales = "123456";
+  const std::string name = files_.path().string() + "/po.txt";
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_FALSE(po().MakePrintfile(h, {item(1)}, 30, name));
+  EXPECT_FALSE(std::filesystem::exists(name));
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_TRUE(po().MakePrintfile(h, {item(1)}, 30, name));
+  StringList lines;
+  EXPECT_TRUE(loadlistfromfile(lines, name));
+  EXPECT_EQ(values(lines, "CustomerShippingGroup"), StringList{"Parcel service"});
+  zyorderdata = nullptr;
+  zycustomersettings = saved;
 }
 
 TEST_F(POPrintFile, PrintingMakesTheDocumentFromThePurchaseLayout) {

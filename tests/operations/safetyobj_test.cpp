@@ -209,8 +209,8 @@ TEST_F(SafetyTest, AnXfrOrderIsRecordedWithItsSafetyRowAndCustomers) {
   EXPECT_DOUBLE_EQ(zysafetytableobj()->Invoicevalue(), 20.5);
 
   // The program's customer look-ups still see every customer, the new ones too.
-  EXPECT_TRUE(zycustomerobj()->CustomerExists("C900"));
-  EXPECT_TRUE(zycustomerobj()->CustomerExists("O300"));
+  EXPECT_EQ(zycustomerobj()->CustomerExists("C900"), treadanswer::found);
+  EXPECT_EQ(zycustomerobj()->CustomerExists("O300"), treadanswer::found);
   const std::pair<const char*, const char*> customers[] = {
       {"D100", "Works Canteen"}, {"I200", "Acme Steel Ltd"}, {"O300", "Clear Sight Opticians"}};
   for (const auto& [account, name] : customers) {

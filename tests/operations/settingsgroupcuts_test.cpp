@@ -224,16 +224,22 @@ TEST_F(SettingsGroupCut, ActiveFinishedLenses) {
   test::runwritercase(server_, relay_, c, dir_.path());
 }
 
+// The editor as its user runs it: the lists read, one consignment added
+// and saved. A read that did not come leaves the editor with what it shows
+// (nothing), and its user saves that all the same: the save must keep the
+// server's rows.
 TEST_F(SettingsGroupCut, Consignments) {
   test::WriterCase c =
       groupcase("consignments: read, one added and saved",
                 "('*CONSIGN_K1','Kent'),('*CONSIGNC_K1','1001 1002'),('_DIST','5')", [](Application& app) {
                   app.consignments.dataloaded = false;
-                  if (!app.consignments.finddata()) return answer(false, "", "not read: " + said());
+                  const bool read = app.consignments.finddata();
+                  const std::string why = read ? std::string() : "not read: " + said();
                   app.consignments.addconsignment("S2", "Surrey");
                   app.consignments.addcustomer("S2", "2001");
                   const std::string shown = joined(app.consignments.codematch) + joined(app.consignments.acccodematch);
-                  return answer(app.consignments.savedata(), shown, "");
+                  const bool saved = app.consignments.savedata();
+                  return answer(read && saved, shown, why.empty() ? said() : why + " / " + said());
                 });
   // The two lists are saved apart: the one that failed is named as the
   // server holds it, the other is as it was or as saved.

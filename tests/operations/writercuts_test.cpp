@@ -430,16 +430,17 @@ TEST_F(SafetyWriterCuts, OutsideSourceOrders) {
 }
 
 // A purchase order as its user prints it: the order group opened, the order
-// and its lines read, and its page made with the job its sales number
-// names. Each read is cut in turn (no restarts: the path writes nothing); a
-// read that did not come is a page not made, never a page without what the
-// read was for.
+// and its lines read, and its page made with its delivery customer and the
+// job its sales number names. Each read is cut in turn (no restarts: the
+// path writes nothing); a read that did not come is a page not made, never
+// a page without what the read was for.
 class POPrintCuts : public OpWriterCuts {
  protected:
   void SetUp() override {
     OpWriterCuts::SetUp();
     if (HasFatalFailure()) return;
     server_.exec(test::kJobsTableDdl, "tpl");
+    server_.exec(test::kCustomerTableDdl, "tpl");
     tables_.clear();
     splitdelimited(server_.cell("SELECT GROUP_CONCAT(TABLE_NAME SEPARATOR ',') FROM information_schema.TABLES "
                                 "WHERE TABLE_SCHEMA = 'tpl'"),
@@ -458,8 +459,9 @@ class POPrintCuts : public OpWriterCuts {
 
 TEST_F(POPrintCuts, APurchaseOrderPrinted) {
   const std::string rows =
-      "INSERT INTO po_header (PONum, PODate, POSupplier, POStatus, Sales, Reference) VALUES ('000000001000', "
-      "'260101120000', 'SUP1', 'A', '123456', 'PO7'); "
+      "INSERT INTO po_header (PONum, PODate, POSupplier, POStatus, Delivery, Sales, Reference) VALUES "
+      "('000000001000', '260101120000', 'SUP1', 'A', 'ACC1', '123456', 'PO7'); "
+      "INSERT INTO customer (Account, Name, Address1) VALUES ('ACC1', 'Eye Shop', '2 High St'), ('ACC2', 'B', ''); "
       "INSERT INTO po_item (Key1, PONum, `Lineno`, ItemProdcode, ItemQtyOrdered, InventoryUpdate) VALUES "
       "('0000000010000001', '000000001000', 1, '" + std::string(kItem) + "', 4, 'Y'), "
       "('0000000010000002', '000000001000', 2, '" + std::string(kOther) + "', 2, 'Y'); "
@@ -491,7 +493,13 @@ TEST_F(POPrintCuts, APurchaseOrderPrinted) {
             value += l + "\n";
         return test::Outcome{true, value, ""};
       },
-      [](Objects&) { EXPECT_TRUE(zyapp->CheckPOOpen("BUYER")); });
+      [](Objects&) {
+        EXPECT_TRUE(zyapp->CheckPOOpen("BUYER"));
+        // As a plain open leaves them: each look-up reads, another's row held.
+        zyapp->customerobj = std::make_unique<tzycustomer>();
+        EXPECT_TRUE(zyapp->customerobj->openprimary("lab"));
+        EXPECT_EQ(zyapp->customerobj->Readcustomerdata("ACC2"), treadanswer::found);
+      });
   runall({c});
 }
 

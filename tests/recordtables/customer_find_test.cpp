@@ -27,13 +27,13 @@ TEST_F(CustomerTest, LookupsByAccountNameEmailAndAlternate) {
   tzycustomer c;
   open(c);
 
-  EXPECT_TRUE(c.CustomerExists("100"));
+  EXPECT_EQ(c.CustomerExists("100"), treadanswer::found);
   EXPECT_EQ(c.d.name, "Lab One");
-  EXPECT_FALSE(c.CustomerExists("150"));
+  EXPECT_EQ(c.CustomerExists("150"), treadanswer::none);
   EXPECT_EQ(c.d.account, "200");  // where the search stopped
-  EXPECT_FALSE(c.CustomerExists("10"));
+  EXPECT_EQ(c.CustomerExists("10"), treadanswer::none);
 
-  ASSERT_TRUE(c.Readcustomerdata("100"));
+  ASSERT_EQ(c.Readcustomerdata("100"), treadanswer::found);
   EXPECT_EQ(c.Findcustomername("200"), "O'Hara Optics");
   EXPECT_EQ(c.d.account, "100");  // the record is not disturbed
   EXPECT_EQ(c.Findcustomername("999"), "999");
@@ -49,12 +49,12 @@ TEST_F(CustomerTest, LookupsByAccountNameEmailAndAlternate) {
   EXPECT_EQ(c.FindCustomerFromAlt(""), "");  // not the first customer without one
   EXPECT_EQ(c.numberofrecords(), 4);  // the whole table is loaded again
 
-  ASSERT_TRUE(c.Readcustomerdata("100"));
-  EXPECT_TRUE(c.getinvoiceaccount());
+  ASSERT_EQ(c.Readcustomerdata("100"), treadanswer::found);
+  EXPECT_EQ(c.getinvoiceaccount(), treadanswer::found);
   EXPECT_EQ(c.d.account, "200");
-  EXPECT_FALSE(c.getinvoiceaccount());  // 200 has no invoice account
-  ASSERT_TRUE(c.Readcustomerdata("400"));
-  EXPECT_FALSE(c.getinvoiceaccount());  // "0" is no account
+  EXPECT_EQ(c.getinvoiceaccount(), treadanswer::none);  // 200 has no invoice account
+  ASSERT_EQ(c.Readcustomerdata("400"), treadanswer::found);
+  EXPECT_EQ(c.getinvoiceaccount(), treadanswer::none);  // "0" is no account
   EXPECT_EQ(c.d.account, "400");
 }
 
@@ -65,7 +65,31 @@ TEST_F(CustomerTest, ALeftOverErrorDoesNotHideACustomer) {
   tzycustomer c;
   open(c);
   jarerrorrecord()->seterror(10, "Write record error earlier");
-  EXPECT_TRUE(c.CustomerExists("100"));
+  EXPECT_EQ(c.CustomerExists("100"), treadanswer::found);
+}
+
+// A read that did not come is no missing customer: with the table gone the
+// look-up says not read, also for the customer whose row the object holds
+// once a failed read has left the rows stale; with the table back the same
+// object finds it again.
+TEST_F(CustomerTest, ACustomerNotReadIsNoMissingCustomer) {
+  upgrade();
+  db_.exec("INSERT INTO customer (Account, Name) VALUES ('100','Lab One'),('200','Lab Two')");
+  setinfo(false);
+  tzycustomer c;
+  open(c);
+  ASSERT_EQ(c.Readcustomerdata("100"), treadanswer::found);
+  db_.exec("RENAME TABLE customer TO elsewhere");
+  // An earlier read that failed.
+  ASSERT_FALSE(c.refresh());
+  ASSERT_TRUE(c.rowsstale());
+  EXPECT_EQ(c.CustomerExists("200"), treadanswer::notread);
+  EXPECT_FALSE(jarok());
+  EXPECT_EQ(c.Readcustomerdata("100"), treadanswer::notread);
+  db_.exec("RENAME TABLE elsewhere TO customer");
+  EXPECT_EQ(c.Readcustomerdata("100"), treadanswer::found);
+  EXPECT_EQ(c.d.name, "Lab One");
+  EXPECT_EQ(c.CustomerExists("150"), treadanswer::none);
 }
 
 TEST_F(CustomerTest, GroupFindersFilterExactlyOrByList) {
@@ -77,7 +101,7 @@ TEST_F(CustomerTest, GroupFindersFilterExactlyOrByList) {
   setinfo(false);
   tzycustomer c;
   open(c);
-  ASSERT_TRUE(c.Readcustomerdata("3"));
+  ASSERT_EQ(c.Readcustomerdata("3"), treadanswer::found);
   std::vector<std::string> found;
   c.findcustomers(found, "", "C1", "", "");
   EXPECT_EQ(found, (std::vector<std::string>{"1", "4"}));
@@ -91,7 +115,7 @@ TEST_F(CustomerTest, GroupFindersFilterExactlyOrByList) {
   EXPECT_EQ(found, (std::vector<std::string>{"1", "2", "4"}));
   sales = {"S2", "s1"};
   areas = {"n"};
-  ASSERT_TRUE(c.Readcustomerdata("3"));
+  ASSERT_EQ(c.Readcustomerdata("3"), treadanswer::found);
   c.findcustomersinlist(found, sales, chains, buying, areas);
   EXPECT_EQ(found, (std::vector<std::string>{"1", "2"}));
   c.readrecord();

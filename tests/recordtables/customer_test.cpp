@@ -61,7 +61,7 @@ TEST_F(CustomerTest, WithoutPermissionAnOldTableOpensAndWorksAsItIs) {
   open(c);
   EXPECT_EQ(columns().size(), 34u);
   EXPECT_EQ(c.fdcreditlimit, -1);
-  ASSERT_TRUE(c.Readcustomerdata("100"));
+  ASSERT_EQ(c.Readcustomerdata("100"), treadanswer::found);
   EXPECT_EQ(c.d.name, "Lab One");
   EXPECT_TRUE(c.d.creditallowed);
   EXPECT_EQ(c.d.creditlimit, 0);
@@ -170,7 +170,7 @@ TEST_F(CustomerTest, RowRoundTripKeepsEveryKindOfField) {
 
   tzycustomer c;
   open(c);
-  ASSERT_TRUE(c.Readcustomerdata("300"));
+  ASSERT_EQ(c.Readcustomerdata("300"), treadanswer::found);
   const auto& d = c.d;
   EXPECT_EQ(d.statuscode, 'H');
   EXPECT_EQ(d.name, "O'Brien \\ Sons");
@@ -216,7 +216,7 @@ TEST_F(CustomerTest, PostageColumnSplitsIntoMethodAndCode) {
                {"4", 'J', "\u00c5B1", "J\u00c5B1"},
                {"5", '\xC9', "12", "\u00c912"}};
   for (const auto& k : cases) {
-    ASSERT_TRUE(c.Readcustomerdata(k.account));
+    ASSERT_EQ(c.Readcustomerdata(k.account), treadanswer::found);
     EXPECT_EQ(c.d.postageid, k.id) << k.account;
     EXPECT_EQ(c.d.postagecode, k.code) << k.account;
     // Written back unchanged: the method is one character, the code counts
@@ -261,9 +261,9 @@ TEST_F(CustomerTest, PasswordTooLongForItsColumnIsNotCut) {
   };
   for (const auto& k : cases) {
     if (k.edit) {
-      ASSERT_TRUE(c.Readcustomerdata(k.account)) << k.what;
+      ASSERT_EQ(c.Readcustomerdata(k.account), treadanswer::found) << k.what;
     } else {
-      ASSERT_TRUE(c.Readcustomerdata("1")) << k.what;
+      ASSERT_EQ(c.Readcustomerdata("1"), treadanswer::found) << k.what;
       c.cleardata();
       c.d.account = k.account;
     }
@@ -296,19 +296,19 @@ TEST_F(CustomerTest, MonthlyCreditIsRestoredOncePerMonth) {
   {
     tzycustomer c;
     open(c);
-    ASSERT_TRUE(c.Readcustomerdata("1"));
+    ASSERT_EQ(c.Readcustomerdata("1"), treadanswer::found);
     EXPECT_DOUBLE_EQ(c.d.creditlimit, 500);
     EXPECT_EQ(c.d.CreditReset, thismonth());
     ASSERT_TRUE(c.forceflush()) << zylayererror();
     EXPECT_EQ(stored("1", "CreditReset"), thismonth());
     // Spent again after the reset: a second read this month leaves it.
     db_.exec("UPDATE customer SET CreditLimit=-5 WHERE Account='1'");
-    ASSERT_TRUE(c.Readcustomerdata("2"));
+    ASSERT_EQ(c.Readcustomerdata("2"), treadanswer::found);
     EXPECT_DOUBLE_EQ(c.d.creditlimit, -20);  // no monthly credit
   }
   tzycustomer again;
   open(again);
-  ASSERT_TRUE(again.Readcustomerdata("1"));
+  ASSERT_EQ(again.Readcustomerdata("1"), treadanswer::found);
   EXPECT_DOUBLE_EQ(again.d.creditlimit, -5);
   EXPECT_EQ(stored("2", "CreditReset"), lastmonth);
 
@@ -333,11 +333,11 @@ TEST_F(CustomerTest, AMonthlyCreditNotStoredIsStoredAtTheNextLookUp) {
            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
   tzycustomer c;
   open(c);
-  ASSERT_TRUE(c.Readcustomerdata("1"));
+  ASSERT_EQ(c.Readcustomerdata("1"), treadanswer::found);
   EXPECT_DOUBLE_EQ(c.d.creditlimit, 500);
   EXPECT_EQ(stored("1", "CreditReset"), lastmonth);
   db_.exec("DROP TRIGGER refused");
-  ASSERT_TRUE(c.Readcustomerdata("1"));
+  ASSERT_EQ(c.Readcustomerdata("1"), treadanswer::found);
   EXPECT_DOUBLE_EQ(c.d.creditlimit, 500);
   ASSERT_TRUE(c.forceflush()) << zylayererror();
   EXPECT_EQ(stored("1", "CreditReset"), thismonth());
@@ -352,11 +352,11 @@ TEST_F(CustomerTest, ElapsedCreditEndWithdrawsCreditOnRead) {
   setinfo(false);
   tzycustomer c;
   open(c);
-  ASSERT_TRUE(c.Readcustomerdata("1"));
+  ASSERT_EQ(c.Readcustomerdata("1"), treadanswer::found);
   EXPECT_FALSE(c.d.creditallowed);
   EXPECT_EQ(c.d.CreditEndDate, "");
   EXPECT_EQ(stored("1", "CreditEndDate"), yesterday);  // in the record only
-  ASSERT_TRUE(c.Readcustomerdata("2"));
+  ASSERT_EQ(c.Readcustomerdata("2"), treadanswer::found);
   EXPECT_TRUE(c.d.creditallowed);
   EXPECT_EQ(c.d.CreditEndDate, tomorrow);
 }

@@ -337,7 +337,7 @@ TEST_F(PurchaseOrderTables, CustomerFindsItsSalesperson) {
   c.refreshonfind = false;
 
   // Without a supplier table nothing is looked up.
-  ASSERT_TRUE(c.Readcustomerdata("100"));
+  ASSERT_EQ(c.Readcustomerdata("100"), treadanswer::found);
   c.getsalesperson();
   EXPECT_EQ(c.salesperson.posupp_code, "");
 
@@ -353,7 +353,7 @@ TEST_F(PurchaseOrderTables, CustomerFindsItsSalesperson) {
       {"100", "S1", "Sam Seller"},
   };
   for (const auto& k : cases) {
-    ASSERT_TRUE(c.Readcustomerdata(k.account));
+    ASSERT_EQ(c.Readcustomerdata(k.account), treadanswer::found);
     c.getsalesperson();
     EXPECT_EQ(c.salesperson.posupp_code, k.code) << k.account;
     EXPECT_EQ(c.salesperson.posupp_name, k.name) << k.account;
