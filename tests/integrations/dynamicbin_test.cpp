@@ -267,7 +267,9 @@ class BinWriter {
   pid_t pid_ = -1;
 };
 
-// The statements of the test database's other links that match `like`.
+// The statements of the test database's other links that match `like`
+// (which must not match this query's own text: a link of an earlier look
+// may still be listed while it closes).
 std::string waitingstatements(test::TestDatabase& db, const std::string& like) {
   return db.cell("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND ID <> "
                  "CONNECTION_ID() AND INFO LIKE '" +
@@ -281,7 +283,7 @@ bool awaitstatements(test::TestDatabase& db, const std::string& like, const std:
 }
 
 constexpr const char* kCustomerWrite = "UPDATE%customer%";
-constexpr const char* kDayCheck = "%FROM `settings`%FOR UPDATE%";
+constexpr const char* kDayCheck = "SELECT `Setting` FROM `settings` WHERE%FOR UPDATE";
 
 // One program takes a box from the old day's counter and is held writing it
 // to its customer's row (another link holds the row) while a second program
