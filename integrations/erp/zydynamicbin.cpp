@@ -388,15 +388,10 @@ void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
       const tjarerror* e = jarerrorrecord();
       alog.push_back("Failed " + std::to_string(e ? e->errorcode : 0) + " " + (e ? e->lasterror() : ""));
     }
-    // The lookup's copy is the same row: written after the customer's own
-    // write failed, it would store the box the log calls not stored.
-    if (found && !box.empty() && stored) {
-      dyncustomerobj->d.Deliverybox = box;
-      // The lookup's copy of the row; the customer table's row above is the one
-      // that counts.
-      if (!dyncustomerobj->updatedata() || !dyncustomerobj->forceflush())
-        alog.push_back("Lookup row of " + c->d.account + " not updated: " + zylayererror());
-    }
+    // The lookup's copy is not written back: it is the same row, and the
+    // customer table's write above is the last one the day's check stands
+    // on. A write after the check would put back a box that a day begun
+    // meanwhile took back. The lookup reads the row again on its next find.
   }
   if (!dayfile.empty()) appendlogfile(dayfile, logsfolder() + dayofmonth(today()) + "SetCustomerBoxes.log");
 }

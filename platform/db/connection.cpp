@@ -27,13 +27,45 @@ EDatabaseError TCustomConnection::LostWhilePinned() const {
 }
 
 EDatabaseError TCustomConnection::EndedByServer() const {
+  // Said as the server did it: a caller told "nothing was committed" of work
+  // the server has stored would do that work twice.
   const StatementFailure& why = *session_->EndedTransaction();
-  return EDatabaseError(
-      fmt::format("The server rolled back the transaction, nothing of it was committed: {}", why.message), why.code);
+  switch (why.end) {
+    case TransactionEnd::RolledBack:
+      return EDatabaseError(
+          fmt::format("The server rolled back the transaction, nothing of it was committed: {}", why.message),
+          why.code);
+    case TransactionEnd::CommittedBefore:
+      return EDatabaseError(fmt::format("The server committed the transaction before \"{}\", which then failed: the "
+                                        "work before it is stored, nothing after it ran in the transaction: {}",
+                                        why.statement, why.message),
+                            why.code);
+    case TransactionEnd::Unknown:
+      break;
+  }
+  return EDatabaseError(fmt::format("The server ended the transaction when \"{}\" failed, without saying whether the "
+                                    "work before it is stored (read it back before doing it again): {}",
+                                    why.statement, why.message),
+                        why.code);
 }
 
 bool TCustomConnection::TransactionEnded() const {
   return inTransaction_ && (!Connected() || session_->EndedTransaction());
+}
+
+TTransactionEnd TCustomConnection::TransactionEndedAs() const {
+  if (!TransactionEnded()) return teNone;
+  // A lost link's transaction is rolled back by the server.
+  if (!Connected()) return teRolledBack;
+  switch (session_->EndedTransaction()->end) {
+    case TransactionEnd::RolledBack:
+      return teRolledBack;
+    case TransactionEnd::CommittedBefore:
+      return teCommitted;
+    case TransactionEnd::Unknown:
+      break;
+  }
+  return teUnknown;
 }
 
 void TCustomConnection::Open() {

@@ -58,7 +58,14 @@
 // then on every call raises "The server rolled back the transaction ..."
 // with that error's number, so that no later statement of the caller runs
 // on its own as if still inside the transaction, until the caller ends it
-// (Rollback; Commit raises it once more, nothing was committed).
+// (Rollback; Commit raises it once more, nothing was committed). A
+// transaction that ends because its failed statement is one the server
+// commits the open transaction before (a CREATE TABLE, an ALTER, a DROP) is
+// kept ended alike, but said as what it is: "The server committed the
+// transaction before ...", the work before that statement stored. Where
+// neither can be told (a procedure's statement ended it), the report says
+// so and never that nothing was committed. TransactionEndedAs tells the
+// three apart.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +89,11 @@ class TConnectionClient {
  protected:
   ~TConnectionClient() = default;
 };
+
+// How the server ended a transaction its caller has not ended yet: not at
+// all, rolled back whole, committed before a failed statement that commits
+// implicitly, or in a way that cannot be told.
+enum TTransactionEnd { teNone, teRolledBack, teCommitted, teUnknown };
 
 class TCustomConnection {
  public:
@@ -130,10 +142,15 @@ class TCustomConnection {
   // one the server has ended meanwhile: only the caller's end ends it here.
   bool InTransaction() const { return inTransaction_; }
   // The transaction is still to be ended by the caller but the server has
-  // rolled it back already (the link was lost, or a failure took it).
+  // ended it already (the link was lost, or a failed statement ended it).
   bool TransactionEnded() const;
+  // How the server ended it; teNone while it has not.
+  TTransactionEnd TransactionEndedAs() const;
   void StartTransaction();
-  void Commit();    // raises when the link was lost or the server rolled it back since StartTransaction
+  // Raises when the link was lost or the server ended the transaction since
+  // StartTransaction, saying how: rolled back, or committed before a
+  // statement that commits implicitly, which then failed.
+  void Commit();
   void Rollback();  // a transaction the server has ended already ends quietly
 
   // Server state that lives only as long as this link (a GET_LOCK lock)

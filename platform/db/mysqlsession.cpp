@@ -1,4 +1,6 @@
-// The MariaDB side of a connection, over libmariadb.
+// The MariaDB side of a connection, over libmariadb: a link's log-in, its
+// statements and their rows, and what a failed statement leaves of the
+// transaction open on it.
 #include <mysql.h>
 #include <errmsg.h>
 
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,9 @@
 #include <fmt/core.h>
 
 #include "platform/db/dberror.h"
+#include "platform/db/detail/mysqlinfile.h"
+#include "platform/db/detail/mysqllogin.h"
+#include "platform/db/detail/mysqlresult.h"
 #include "platform/db/detail/session.h"
 #include "platform/db/detail/values.h"
 #include "platform/db/logintrace.h"
@@ -30,23 +34,6 @@
 
 namespace brevanth::dbdetail {
 
-bool IsConnectionLost(int code) {
-  switch (code) {
-    case CR_CONNECTION_ERROR:
-    case CR_CONN_HOST_ERROR:
-    case CR_SERVER_GONE_ERROR:
-    case CR_SERVER_LOST:
-    case CR_SERVER_LOST_EXTENDED:
-    case 1927:  // connection killed
-    case 4031:  // disconnected for inactivity
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool EndsTransaction(int code) { return code == 1213; }  // ER_LOCK_DEADLOCK
-
 namespace {
 
 // Keep-alive: the first probe after a minute idle, then every 10 s; six
@@ -54,210 +41,6 @@ namespace {
 constexpr int kKeepAliveIdle = 60;
 constexpr int kKeepAliveInterval = 10;
 constexpr int kKeepAliveProbes = 6;
-
-// The login methods a link uses. The link has no TLS, so none may hand the
-// server the password: mysql_clear_password and dialog (PAM accounts) send it
-// as it is, and sha256_password and caching_sha2_password encrypt it with
-// whatever key the other end sends, so anyone answering at the server's
-// address could read it; mysql_old_password's scramble (of MySQL 3.23) is
-// far weaker than the native one. Those are left out, and the client library
-// refuses a server that asks for one without answering it.
-constexpr const char* kLoginMethods = "mysql_native_password,client_ed25519,auth_gssapi_client,parsec";
-
-// The method of the first answer, whatever method the greeting names. A
-// MySQL 8 server greets with caching_sha2_password before it knows the
-// account and switches an account on mysql_native_password to it only after
-// that answer. Where the greeting names another method the answer carries no
-// scramble (the greeting's salt was for that method), so the server learns
-// the user name and nothing of the password before it switches.
-constexpr const char* kFirstMethod = "mysql_native_password";
-
-// Whether `method` is one of kLoginMethods.
-bool ProgramMethod(std::string_view method) {
-  for (std::string_view rest = kLoginMethods; !rest.empty();) {
-    const size_t comma = rest.find(',');
-    if (rest.substr(0, comma) == method) return true;
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-  }
-  return false;
-}
-
-// The client library's type number of a login method's plugin (its
-// client_plugin.h, which names it, does not compile on its own here).
-constexpr int kLoginPlugin = 2;
-
-// The server as a refused method's message names it: host:port, or the socket.
-std::string ServerNamed(const ConnectSpec& spec) {
-  if (!spec.socket.empty()) return spec.socket;
-  const std::string host = spec.host.find(':') != std::string::npos ? "[" + spec.host + "]" : spec.host;
-  return spec.port ? fmt::format("{}:{}", host, spec.port) : host + " (its default port)";
-}
-
-// The MySQL release a greeting's version names, as {major, minor}; {0, 0}
-// for MariaDB's (which carries MySQL's old numbers before its own) or for a
-// version it cannot read.
-std::pair<unsigned, unsigned> MySQLRelease(std::string_view version) {
-  if (version.find("MariaDB") != std::string_view::npos) return {0, 0};
-  unsigned major = 0, minor = 0;
-  const char* end = version.data() + version.size();
-  const auto [dot, bad] = std::from_chars(version.data(), end, major);
-  if (bad != std::errc() || dot == end || *dot != '.') return {0, 0};
-  if (std::from_chars(dot + 1, end, minor).ec != std::errc()) return {0, 0};
-  return {major, minor};
-}
-
-// What an administrator can do for an account on caching_sha2_password, by
-// the server's release: MySQL 8.4 has mysql_native_password off until the
-// server is started with it, and MySQL 9 has none.
-std::string NativeAdvice(std::string_view version) {
-  const auto [major, minor] = MySQLRelease(version);
-  if (major >= 9)
-    return fmt::format("MySQL {}'s default, and MySQL {} has no mysql_native_password: the program cannot log in to "
-                       "this server on a link without TLS; it logs in to MariaDB, or to MySQL 8 with an account on "
-                       "mysql_native_password",
-                       major, major);
-  if (major == 8 && minor >= 4)
-    return "MySQL 8.4's default: start the server with --mysql-native-password=ON and give the program's account "
-           "mysql_native_password";
-  return "MySQL 8's default: give the program's account mysql_native_password";
-}
-
-// Why the link refuses `method`, after "asked for the login method M, ", of
-// a server whose greeting gave `version`.
-std::string WhyRefused(const std::string& method, std::string_view version) {
-  if (method == "mysql_clear_password" || method == "dialog")
-    return "which would give it the password as it is on this unencrypted link (as for a PAM account)";
-  if (method == "sha256_password")
-    return "which can give it the password on this unencrypted link, under a key the server itself sends";
-  if (method == "caching_sha2_password")
-    return fmt::format(
-        "which can give it the password on this unencrypted link, under a key the server itself sends ({})",
-        NativeAdvice(version));
-  if (method == "mysql_old_password") return "whose scramble of MySQL 3.23 is far weaker than mysql_native_password's";
-  return "which the program does not use";
-}
-
-TFieldType MapType(const MYSQL_FIELD& f) {
-  bool isUnsigned = f.flags & UNSIGNED_FLAG;
-  bool binary = f.charsetnr == 63;
-  switch (f.type) {
-    case MYSQL_TYPE_TINY:
-    case MYSQL_TYPE_YEAR:
-      return ftSmallint;
-    case MYSQL_TYPE_SHORT:
-      return isUnsigned ? ftWord : ftSmallint;
-    case MYSQL_TYPE_INT24:
-      return ftInteger;
-    case MYSQL_TYPE_LONG:
-      return isUnsigned ? ftLargeint : ftInteger;
-    case MYSQL_TYPE_LONGLONG:
-      return ftLargeint;
-    case MYSQL_TYPE_FLOAT:
-    case MYSQL_TYPE_DOUBLE:
-      return ftFloat;
-    case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL:
-      return ftBCD;
-    case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE:
-      return ftDate;
-    case MYSQL_TYPE_TIME:
-      return ftTime;
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP:
-      return ftDateTime;
-    case MYSQL_TYPE_TINY_BLOB:
-    case MYSQL_TYPE_MEDIUM_BLOB:
-    case MYSQL_TYPE_LONG_BLOB:
-    case MYSQL_TYPE_BLOB:
-      return binary ? ftBlob : ftMemo;
-    case MYSQL_TYPE_BIT:
-    case MYSQL_TYPE_GEOMETRY:
-      return ftBlob;
-    case MYSQL_TYPE_JSON:
-      return ftMemo;
-    default:
-      return binary && !(f.flags & (ENUM_FLAG | SET_FLAG)) ? ftBlob : ftString;
-  }
-}
-
-TFieldDef MakeDef(const MYSQL_FIELD& f) {
-  TFieldDef d;
-  d.Name.assign(f.name, f.name_length);
-  d.DataType = MapType(f);
-  if (d.DataType == ftString) d.Size = static_cast<int>(f.charsetnr == 63 ? f.length : f.length / 4);
-  d.Required = f.flags & NOT_NULL_FLAG;
-  d.OriginTable.assign(f.org_table ? f.org_table : "", f.org_table ? f.org_table_length : 0);
-  d.OriginName.assign(f.org_name ? f.org_name : "", f.org_name ? f.org_name_length : 0);
-  d.InPrimaryKey = f.flags & PRI_KEY_FLAG;
-  d.AutoIncrement = f.flags & AUTO_INCREMENT_FLAG;
-  d.Unsigned = f.flags & UNSIGNED_FLAG;
-  return d;
-}
-
-// Owners of the client library's handles: whatever leaves a statement early
-// (an error, a bad_alloc while rows are stored) frees them. Freeing a result
-// that is still streaming reads its remaining rows, so the link stays in step
-// for the next statement.
-struct ResultFree {
-  void operator()(MYSQL_RES* r) const { mysql_free_result(r); }
-};
-using ResultPtr = std::unique_ptr<MYSQL_RES, ResultFree>;
-struct StmtClose {
-  void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
-};
-using StmtPtr = std::unique_ptr<MYSQL_STMT, StmtClose>;
-struct LinkClose {
-  void operator()(MYSQL* m) const { mysql_close(m); }
-};
-
-// One file may be read by LOAD DATA LOCAL INFILE while it is allowed.
-struct InfileState {
-  std::string allowed;
-  FILE* file = nullptr;
-  std::string error;
-};
-
-int InfileInit(void** ptr, const char* filename, void* userdata) {
-  auto* st = static_cast<InfileState*>(userdata);
-  *ptr = st;
-  st->file = nullptr;
-  if (st->allowed.empty() || st->allowed != filename) {
-    st->error = fmt::format("LOAD DATA LOCAL INFILE of '{}' is not allowed", filename);
-    return 1;
-  }
-  st->file = std::fopen(filename, "rb");
-  if (!st->file) {
-    st->error = fmt::format("Cannot open '{}': {}", filename, std::strerror(errno));
-    return 1;
-  }
-  return 0;
-}
-
-int InfileRead(void* ptr, char* buf, unsigned int len) {
-  auto* st = static_cast<InfileState*>(ptr);
-  if (!st->file) return -1;
-  size_t n = std::fread(buf, 1, len, st->file);
-  if (n == 0 && std::ferror(st->file)) {
-    st->error = "Read error on the local file";
-    return -1;
-  }
-  return static_cast<int>(n);
-}
-
-void InfileEnd(void* ptr) {
-  auto* st = static_cast<InfileState*>(ptr);
-  if (st && st->file) {
-    std::fclose(st->file);
-    st->file = nullptr;
-  }
-}
-
-int InfileError(void* ptr, char* buf, unsigned int len) {
-  auto* st = static_cast<InfileState*>(ptr);
-  std::snprintf(buf, len, "%s", st ? st->error.c_str() : "LOAD DATA LOCAL INFILE is not allowed");
-  return 2000;
-}
 
 class MySQLSession : public Session {
  public:
@@ -288,7 +71,7 @@ class MySQLSession : public Session {
     // statement; the handler refuses every other request of the server.
     const unsigned localInfile = 1;
     option(MYSQL_OPT_LOCAL_INFILE, &localInfile, "local infile");
-    mysql_set_local_infile_handler(m_, InfileInit, InfileRead, InfileEnd, InfileError, &infile_);
+    SetInfileHandler(m_, &infile_);
     // The configured host and port are meant as a network address, also for
     // "localhost" (the client library would otherwise take its default socket
     // and ignore the port).
@@ -310,7 +93,7 @@ class MySQLSession : public Session {
         RefuseMethod(spec, switched.empty() && trace.GreetingIsOld() ? "mysql_old_password" : switched,
                      trace.ServerVersion());
       }
-      CheckMethodLoads(spec, trace.SwitchedTo(), message);
+      CheckMethodLoads(m_, spec, trace.SwitchedTo(), message);
       if (code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR)
         Raise(UnreachableServer(spec, ServerNamed(spec), message).c_str(), code);
       Raise(message.c_str(), code);
@@ -348,55 +131,6 @@ class MySQLSession : public Session {
   void Touch() { lastUse_ = Clock::now(); }
 
   [[noreturn]] void Fail() { Raise(mysql_error(m_), mysql_errno(m_)); }
-  // The client library refused the method the server asked for; `method` is
-  // the one of the server's switch, "" when unknown; `version` the one its
-  // greeting gave.
-  [[noreturn]] static void RefuseMethod(const ConnectSpec& spec, const std::string& method,
-                                        std::string_view version) {
-    std::string methods = kLoginMethods;
-    for (size_t at = methods.find(','); at != std::string::npos; at = methods.find(',', at + 2))
-      methods.replace(at, 1, ", ");
-    if (const size_t last = methods.rfind(", "); last != std::string::npos) methods.replace(last, 2, " or ");
-    const std::string asked =
-        method.empty() ? "a login method that would give it the password on this unencrypted link or one other "
-                         "than the program's"
-                       : fmt::format("the login method {}, {}", method, WhyRefused(method, version));
-    throw EDatabaseError(fmt::format("The database server at {} asked for {}: refused, the password was not sent (on "
-                                     "a link without TLS the program logs in only with {})",
-                                     ServerNamed(spec), asked, methods),
-                         CR_PLUGIN_NOT_ALLOWED);
-  }
-  // The client library reads a greeting cut short as one of a server older
-  // than MySQL 4.1 and refuses its method: it is said as what it is, under
-  // the same code, which no wait mends either.
-  [[noreturn]] static void RefuseGreeting(const ConnectSpec& spec, const std::string& fault) {
-    throw EDatabaseError(fmt::format("The greeting of the database server at {} is malformed: {}: refused, the "
-                                     "password was not sent",
-                                     ServerNamed(spec), fault),
-                         CR_PLUGIN_NOT_ALLOWED);
-  }
-  // A program that is no database server (a mail or SSH server at the
-  // address, say) is said as what it is, under the code of a malformed
-  // greeting: trying again meets the same program.
-  [[noreturn]] static void RefuseNoServer(const ConnectSpec& spec, const std::string& fault) {
-    throw EDatabaseError(fmt::format("The program at {} is no database server: {}: refused, the password was not sent",
-                                     ServerNamed(spec), fault),
-                         CR_PLUGIN_NOT_ALLOWED);
-  }
-  // A method of the program's whose plugin the client library here lacks
-  // (gssapi without its package) ends the login in the library's words for
-  // the load, but under the code of a lost link or of the server's answer to
-  // what the library sent instead, which read as a time-out or a wrong
-  // password and are tried again: it is said as what it is, under the
-  // library's code for it. `why` is the library's message.
-  void CheckMethodLoads(const ConnectSpec& spec, const std::string& method, const std::string& why) {
-    if (method.empty() || method == kFirstMethod || !ProgramMethod(method)) return;
-    if (mysql_client_find_plugin(m_, method.c_str(), kLoginPlugin)) return;
-    throw EDatabaseError(fmt::format("The database server at {} asked for the login method {}, which the client "
-                                     "library here cannot load ({})",
-                                     ServerNamed(spec), method, why),
-                         CR_AUTH_PLUGIN_CANNOT_LOAD);
-  }
   [[noreturn]] void FailStmt(MYSQL_STMT* st) { Raise(mysql_stmt_error(st), mysql_stmt_errno(st)); }
   // The library's own message; a link lost during a statement also names the
   // time-out, the usual cause when nothing else broke it.
@@ -415,7 +149,10 @@ class MySQLSession : public Session {
   // An error packet leaves the status of the last answer standing: a
   // transaction open before the failed statement is asked after again, in
   // one statement that touches nothing, since whether the failure took it
-  // with it depends on the error and on the server's settings.
+  // with it depends on the error, on the statement and on the server's
+  // settings. A transaction gone is said rolled back only after an error
+  // that rolls one back: a statement that commits implicitly has stored the
+  // work before it.
   void NoteEndedTransaction(const std::string& message, unsigned code) {
     const bool clientLibrarys = code >= CR_MIN_ERROR && code < 3000;
     if (!connected_ || lost_ || code == 0 || clientLibrarys || !(m_->server_status & SERVER_STATUS_IN_TRANS)) return;
@@ -423,11 +160,14 @@ class MySQLSession : public Session {
       if (IsConnectionLost(static_cast<int>(mysql_errno(m_)))) lost_ = true;
       return;
     }
-    if (!(m_->server_status & SERVER_STATUS_IN_TRANS)) ended_ = StatementFailure{message, static_cast<int>(code)};
+    if (m_->server_status & SERVER_STATUS_IN_TRANS) return;
+    const int number = static_cast<int>(code);
+    ended_ = StatementFailure{message, number, EndedBy(number, statement_), StatementNamed(statement_)};
   }
 
   RunResult Run(std::string_view sql, const std::vector<const TParam*>& params, ResultSink* sink) override {
     Touch();
+    statement_ = sql;
     if (params.empty()) return RunText(sql, sink);
     return RunPrepared(sql, params, sink);
   }
@@ -592,6 +332,7 @@ class MySQLSession : public Session {
     Touch();
     std::vector<TIndexDef> out;
     std::string sql = "SHOW INDEX FROM " + QuoteName(table);
+    statement_ = sql;
     if (mysql_real_query(m_, sql.data(), static_cast<unsigned long>(sql.size())) != 0) Fail();
     ResultPtr res(mysql_store_result(m_));
     if (!res) Fail();
@@ -624,6 +365,7 @@ class MySQLSession : public Session {
   std::vector<std::string> TableNames() override {
     Touch();
     std::vector<std::string> out;
+    statement_ = "SHOW TABLES";
     if (mysql_query(m_, "SHOW TABLES") != 0) Fail();
     ResultPtr res(mysql_store_result(m_));
     if (!res) Fail();
@@ -657,6 +399,9 @@ class MySQLSession : public Session {
   bool connected_ = false;  // a lost link before this was lost while logging in
   bool lost_ = false;
   std::optional<StatementFailure> ended_;
+  // The statement under way, for the report of a transaction it ended; it
+  // is read only while its call lasts.
+  std::string_view statement_;
   using Clock = std::chrono::steady_clock;
   Clock::time_point lastUse_ = Clock::now();
 };

@@ -2,6 +2,8 @@
 // "Startbin.txt", the boxes taken back, two programs at once, and the path
 // where the ERP must confirm a bin first.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -207,27 +209,27 @@ TEST_F(DynamicBinTest, TwoProgramsAtOnceShareNoBinAndResetOnce) {
   EXPECT_EQ(logfile("01CustomerBoxes.log"), (StringList{"C1=12", ""}));
 }
 
-// One program takes a box from the old day's counter and is held writing it
-// to its customer's row (another link holds the row) while a second program
-// begins the new day: its walk does not see the box, and its counter starts
-// again. The box must not outlast the old day on the row; the customer gets
-// one of the new day's.
-TEST_F(DynamicBinTest, ABoxTakenBeforeADayBeganAndWrittenAfterIsOneOfTheNewDay) {
-  files.write("Startbin.txt", "500\r\n");
-  int ready[2], go[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(go), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(ready[0]);
-    close(go[1]);
+// A second program, forked, that gives C2 a box (setbin) once told to go;
+// its customer table logs the boxes to `boxlog` when one is named.
+class BinWriter {
+ public:
+  BinWriter(test::TestDatabase& db, const test::TempDir& files, const std::string& boxlog = "") {
+    if (pipe(ready_) != 0 || pipe(go_) != 0) return;
+    pid_ = fork();
+    if (pid_ != 0) {
+      close(ready_[1]);
+      close(go_[0]);
+      return;
+    }
+    close(ready_[0]);
+    close(go_[1]);
     bool selected = false;
     {
       BinProgram writer(db, files);
       selected = writer.opened() && writer.select("C2");
+      if (selected && !boxlog.empty()) zycustomerobj()->setboxlog(boxlog);
       char c = selected ? 'r' : 'x';
-      if (write(ready[1], &c, 1) == 1 && selected && read(go[0], &c, 1) == 1) {
+      if (write(ready_[1], &c, 1) == 1 && selected && read(go_[0], &c, 1) == 1) {
         StringList alog;
         zyerpoptions.DynamicBin.setbin(alog);
       }
@@ -235,20 +237,69 @@ TEST_F(DynamicBinTest, ABoxTakenBeforeADayBeganAndWrittenAfterIsOneOfTheNewDay) 
     // _exit: the child must not run this process's destructors (they would drop the test database).
     _exit(selected ? 0 : 3);
   }
-  close(ready[1]);
-  close(go[0]);
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'r');
+  ~BinWriter() { finished(); }
+  BinWriter(const BinWriter&) = delete;
+  BinWriter& operator=(const BinWriter&) = delete;
+
+  // True once the writer has its customer and waits to be told to go.
+  bool ready() {
+    char c = 0;
+    return pid_ > 0 && read(ready_[0], &c, 1) == 1 && c == 'r';
+  }
+  bool go() {
+    const char c = 'g';
+    return write(go_[1], &c, 1) == 1;
+  }
+  // Waits for the writer's end: true when it ended well.
+  bool finished() {
+    if (pid_ <= 0) return false;
+    close(go_[1]);  // a writer never told to go ends
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    close(ready_[0]);
+    pid_ = 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  int ready_[2] = {-1, -1};
+  int go_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+// The statements of the test database's other links that match `like`
+// (which must not match this query's own text: a link of an earlier look
+// may still be listed while it closes).
+std::string waitingstatements(test::TestDatabase& db, const std::string& like) {
+  return db.cell("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND ID <> "
+                 "CONNECTION_ID() AND INFO LIKE '" +
+                 like + "'");
+}
+
+// Waits until as many statements as `count` match `like`.
+bool awaitstatements(test::TestDatabase& db, const std::string& like, const std::string& count) {
+  for (int i = 0; i < 1000 && waitingstatements(db, like) != count; ++i) usleep(10000);
+  return waitingstatements(db, like) == count;
+}
+
+constexpr const char* kCustomerWrite = "UPDATE%customer%";
+constexpr const char* kDayCheck = "SELECT `Setting` FROM `settings` WHERE%FOR UPDATE";
+
+// One program takes a box from the old day's counter and is held writing it
+// to its customer's row (another link holds the row) while a second program
+// begins the new day: its walk does not see the box, and its counter starts
+// again. The box must not outlast the old day on the row; the customer gets
+// one of the new day's.
+TEST_F(DynamicBinTest, ABoxTakenBeforeADayBeganAndWrittenAfterIsOneOfTheNewDay) {
+  files.write("Startbin.txt", "500\r\n");
+  BinWriter writer(db, files);
+  ASSERT_TRUE(writer.ready());
   {
     test::TestSession holder(db);
     holder.exec("START TRANSACTION; SELECT * FROM customer WHERE Account = 'C2' FOR UPDATE");
-    ASSERT_EQ(write(go[1], &c, 1), 1);
+    ASSERT_TRUE(writer.go());
     // The writer has taken its box when its write of the row waits.
-    const std::string waiting =
-        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND INFO LIKE 'UPDATE%customer%'";
-    for (int i = 0; i < 1000 && db.cell(waiting) == "0"; ++i) usleep(10000);
-    ASSERT_EQ(db.cell(waiting), "1");
+    ASSERT_TRUE(awaitstatements(db, kCustomerWrite, "1"));
     EXPECT_EQ(setting("NextBin"), "78");
     {
       BinProgram daystarter(db, files);
@@ -259,14 +310,61 @@ TEST_F(DynamicBinTest, ABoxTakenBeforeADayBeganAndWrittenAfterIsOneOfTheNewDay) 
     ASSERT_EQ(setting("DynamicBinDate"), today());
     holder.exec("COMMIT");
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(ready[0]);
-  close(go[1]);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(writer.finished());
   EXPECT_EQ(box("C2"), "501");
   EXPECT_EQ(setting("NextBin"), "501");
   EXPECT_EQ(box("C1"), "");  // the old day's box went back
+}
+
+// The box is on the row and its day confirmed; the program is then held
+// (its box log is a pipe no one reads yet) while a second program begins the
+// new day and takes the box back. Nothing the first writes after it may put
+// the old day's box back on the row.
+TEST_F(DynamicBinTest, ABoxConfirmedBeforeADayBeganStaysTakenBack) {
+  files.write("Startbin.txt", "500\r\n");
+  const std::string boxlog = (files.path() / "boxes.pipe").string();
+  ASSERT_EQ(mkfifo(boxlog.c_str(), 0600), 0);
+  BinWriter writer(db, files, boxlog);
+  // Whatever ends the test, the writer is let on before it is waited for.
+  struct letgo {
+    const std::string& pipe;
+    int fd = -1;
+    ~letgo() {
+      if (fd < 0) fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+    }
+  } reader{boxlog};
+  ASSERT_TRUE(writer.ready());
+  {
+    // The row's write is held until the day's row is held as well, so that
+    // the writer's check of the day is seen waiting and then done.
+    test::TestSession rowholder(db);
+    test::TestSession dayholder(db);
+    rowholder.exec("START TRANSACTION; SELECT * FROM customer WHERE Account = 'C2' FOR UPDATE");
+    ASSERT_TRUE(writer.go());
+    ASSERT_TRUE(awaitstatements(db, kCustomerWrite, "1"));
+    dayholder.exec("START TRANSACTION; SELECT * FROM settings WHERE IDField = 'DynamicBinDate' FOR UPDATE");
+    rowholder.exec("COMMIT");
+    ASSERT_TRUE(awaitstatements(db, kDayCheck, "1"));
+    EXPECT_EQ(box("C2"), "78");
+    dayholder.exec("COMMIT");
+    ASSERT_TRUE(awaitstatements(db, kDayCheck, "0"));
+    {
+      BinProgram daystarter(db, files);
+      ASSERT_TRUE(daystarter.opened());
+      StringList alog;
+      EXPECT_TRUE(zyerpoptions.DynamicBin.check(alog));
+    }
+    ASSERT_EQ(setting("DynamicBinDate"), today());
+    EXPECT_EQ(box("C2"), "");
+    // The writer goes on once its box log has a reader.
+    reader.fd = open(boxlog.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader.fd, 0);
+  }
+  EXPECT_TRUE(writer.finished());
+  EXPECT_EQ(box("C2"), "");  // taken back with its day, not put back after
+  EXPECT_EQ(setting("NextBin"), "500");
+  EXPECT_EQ(logfile("01CustomerBoxes.log"), (StringList{"C1=12", "C2=78", ""}));
 }
 
 TEST_F(DynamicBinTest, WithErpAssignmentABinNeedsTheErpsConfirmation) {

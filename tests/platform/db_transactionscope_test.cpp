@@ -132,5 +132,79 @@ TEST_F(DbTransactionScope, AUnitThatMeetsADeadlockLeavesTheCallersTransactionEnd
   }
 }
 
+// A statement of the caller's transaction fails; what the connection then
+// says of the transaction must be what the server holds: work it calls
+// committed is in the table for every other link, work it calls rolled back
+// is in it neither now nor after, and an open transaction still commits.
+struct FailedStatement {
+  const char* what;
+  std::function<void(TSQLConnection&, test::TestSession& other)> run;  // raises
+  TTransactionEnd end;
+};
+
+TEST_F(DbTransactionScope, AFailedStatementSaysWhatTheServerDidWithTheTransaction) {
+  db.exec("CREATE PROCEDURE define_t() BEGIN INSERT INTO t VALUES (2); CREATE TABLE t (id INT); END");
+  const bool rollsBackOnTimeout = db.cell("SELECT @@innodb_rollback_on_timeout") == "1";
+  const FailedStatement cases[] = {
+      {"a table made that exists",
+       [](TSQLConnection& c, test::TestSession&) { c.ExecuteDirect("CREATE TABLE t (id INT)"); }, teCommitted},
+      {"a table dropped that is missing",
+       [](TSQLConnection& c, test::TestSession&) { c.ExecuteDirect("DROP TABLE missing_table"); }, teCommitted},
+      {"a change of a missing table after a comment",
+       [](TSQLConnection& c, test::TestSession&) { c.ExecuteDirect("/* why */ ALTER TABLE missing_table ADD x INT"); },
+       teCommitted},
+      {"a definition the server cannot read",
+       [](TSQLConnection& c, test::TestSession&) { c.ExecuteDirect("CREATE TABLE ("); }, teNone},
+      {"a procedure whose definition fails",
+       [](TSQLConnection& c, test::TestSession&) { c.ExecuteDirect("CALL define_t()"); }, teUnknown},
+      {"a lock wait time-out",
+       [](TSQLConnection& c, test::TestSession& other) {
+         other.exec("START TRANSACTION; SELECT id FROM t WHERE id = 100 FOR UPDATE");
+         c.ExecuteDirect("SET SESSION innodb_lock_wait_timeout = 1");
+         c.ExecuteDirect("SELECT id FROM t WHERE id = 100 FOR UPDATE");
+       },
+       rollsBackOnTimeout ? teRolledBack : teNone},
+  };
+  for (const FailedStatement& step : cases) {
+    SCOPED_TRACE(step.what);
+    db.exec("DELETE FROM t; INSERT INTO t VALUES (100)");
+    test::TestSession other(db);
+    con.StartTransaction();
+    con.ExecuteDirect("INSERT INTO t VALUES (1)");
+    int failed = 0;
+    try {
+      step.run(con, other);
+    } catch (const EDatabaseError& e) {
+      failed = e.ErrorCode();
+    }
+    ASSERT_NE(failed, 0);
+    other.exec("ROLLBACK");
+    const TTransactionEnd said = con.TransactionEndedAs();
+    EXPECT_EQ(said, step.end);
+    EXPECT_EQ(con.TransactionEnded(), said != teNone);
+    // What it says is what the server holds.
+    const std::string storedNow = ids();
+    if (said == teCommitted) {
+      EXPECT_EQ(storedNow, "1,100");
+    } else if (said == teRolledBack || said == teNone) {
+      EXPECT_EQ(storedNow, "100");
+    }
+    int commitError = 0;
+    try {
+      con.Commit();
+    } catch (const EDatabaseError& e) {
+      commitError = e.ErrorCode();
+    }
+    // An ended transaction is not committed as if whole: its Commit raises
+    // the failure, and what the server stored stays as it was.
+    EXPECT_EQ(commitError, said == teNone ? 0 : failed);
+    EXPECT_EQ(ids(), said == teRolledBack ? "100" : said == teNone ? "1,100" : storedNow);
+    con.Rollback();
+    EXPECT_FALSE(con.InTransaction());
+    EXPECT_EQ(con.TransactionEndedAs(), teNone);
+    con.ExecuteDirect("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+  }
+}
+
 }  // namespace
 }  // namespace brevanth

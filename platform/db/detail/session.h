@@ -42,10 +42,27 @@ struct ConnectSpec {
   unsigned writeTimeout = 600;
 };
 
+// How the server ended the transaction open on a link when one of its
+// statements failed.
+enum class TransactionEnd {
+  // The whole of it undone: a deadlock victim, a lock wait time-out where the
+  // server rolls back on one.
+  RolledBack,
+  // The failed statement is one the server commits the open transaction
+  // before (a CREATE TABLE, say): the work before it is stored.
+  CommittedBefore,
+  // Neither can be told (a procedure's statement ended it, say).
+  Unknown,
+};
+
 // A statement's failure as the server or client library told it.
 struct StatementFailure {
   std::string message;
   int code = 0;
+  // For a failure that ended the transaction: how, and the statement as a
+  // report names it.
+  TransactionEnd end = TransactionEnd::RolledBack;
+  std::string statement;
 };
 
 struct RunResult {
@@ -76,10 +93,9 @@ class Session {
   // there (a restarted server has dropped it); a link that is gone becomes
   // Lost. Never raises.
   virtual void CheckAlive(unsigned idleSeconds) {}
-  // The failure of a statement that took the transaction open on the link
-  // with it (the server rolled the whole of it back: a deadlock victim, a
-  // lock wait time-out where the server rolls back on one); null when none
-  // since the last ForgetEndedTransaction.
+  // The failure of a statement that ended the transaction open on the link
+  // (its `end` says how); null when none since the last
+  // ForgetEndedTransaction.
   virtual const StatementFailure* EndedTransaction() const { return nullptr; }
   virtual void ForgetEndedTransaction() {}
 };
@@ -92,5 +108,11 @@ bool IsConnectionLost(int code);
 // Error numbers after which the server has rolled back the whole transaction
 // (a deadlock victim), so statements that went before it count for nothing.
 bool EndsTransaction(int code);
+// How a transaction the server ended at the failure `code` of `sql` ended:
+// rolled back only for the errors that roll one back, committed before it
+// only for a statement that commits implicitly.
+TransactionEnd EndedBy(int code, std::string_view sql);
+// `sql` as a report names it: on one line, cut after 80 characters.
+std::string StatementNamed(std::string_view sql);
 
 }  // namespace brevanth::dbdetail
