@@ -18,10 +18,19 @@ std::string first6(const std::string& text) { return text.substr(0, 6); }
 
 std::string dayafter(const std::string& yymmdd) { return datetoyymmdd(yymmddtodate(yymmdd) + 1); }
 
-// The table's number of a date; empty when the date or the table is missing.
-std::string tablenumber(const std::string& yymmdd) {
+// The table's number of a date in `number`; not read without the table.
+treadanswer readtablenumber(const std::string& yymmdd, std::string& number) {
+  number.clear();
   tzyworkingday* table = zyworkingdayobj();
-  return table ? table->findworkingday(yymmdd) : std::string();
+  return table ? table->findworkingday(yymmdd, number) : treadanswer::notread;
+}
+
+// The number for answers made anew at each call, which keep nothing: a date
+// not read counts as one the table lacks (empty).
+std::string tablenumber(const std::string& yymmdd) {
+  std::string number;
+  if (!readcame(readtablenumber(yymmdd, number))) number.clear();
+  return number;
 }
 
 bool statusin(int status, std::initializer_list<int> set) {
@@ -56,7 +65,9 @@ tzyworkday::~tzyworkday() = default;
 int tzyworkday::datenumber(const std::string& yymmdd) {
   std::string cached = workdaylistvalue(primarylist, yymmdd);
   if (cached.empty()) {
-    cached = tablenumber(yymmdd);
+    // A date not read is no date the table lacks: it is not kept, and is
+    // read again at its next use.
+    if (!readcame(readtablenumber(yymmdd, cached))) return -1;
     if (cached.empty()) cached = "-1";
     primarylist.push_back(yymmdd + "=" + cached);
   }
@@ -68,7 +79,8 @@ std::string tzyworkday::numberdate(int number) {
   std::string cached = workdaylistvalue(secondarylist, key);
   if (cached.empty()) {
     tzyworkingday* table = zyworkingdayobj();
-    if (table) cached = table->finddateofworkingday(number);
+    // As a date not read, a number not read is not kept.
+    if (!table || !readcame(table->finddateofworkingday(number, cached))) return "-1";
     if (cached.empty()) cached = "-1";
     secondarylist.push_back(key + "=" + cached);
   }
@@ -180,7 +192,10 @@ std::string tzyworkday::calcestimatedate(const std::string& aentered, const std:
 
 int tzyworkday::elapseddays(const std::string& fromdayyymmdd, const std::string& todayyymmdd) {
   tzyworkingday* table = zyworkingdayobj();
-  return table ? table->findworkdaysbetween(fromdayyymmdd, todayyymmdd) : 0;
+  // Kept nowhere: a count not read is 0 for this call only.
+  int32_t days = 0;
+  if (!table || !table->findworkdaysbetween(fromdayyymmdd, todayyymmdd, days)) return 0;
+  return days;
 }
 
 bool tzyworkday::isworkingday(const std::string& ayymmdd) {

@@ -4,7 +4,9 @@
 // The application database object makes one, through the factory that
 // installzyoperations installs, when it opens the working-day table and
 // frees it when it closes. It keeps its look-up caches for its
-// lifetime: settings or calendar rows changed meanwhile are not seen.
+// lifetime: settings or calendar rows changed meanwhile are not seen. A date
+// or number whose read did not come is answered as one the table lacks for
+// that call only, never kept: the next use reads it again.
 // Dates are yymmdd texts (longer texts use their first six characters);
 // in the table a date's number counts working days and a non-working date
 // carries the number of the working day after it. Nothing here raises: a

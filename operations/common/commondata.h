@@ -294,6 +294,8 @@ class zycommondatadefn {
   std::string readlensOEcode(const std::string& amess) const;
 
   // --- test customers and folders (commondata_lists.cpp) ---
+  // The accounts of testcustomer.txt and the customer table's flagged ones;
+  // marked made (Testcustomerchecked) only when the table was read.
   void loadtestcustomers();
   bool testcustomer(const std::string& account) const;
   // False when the folder could not be made.

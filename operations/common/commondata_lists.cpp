@@ -151,10 +151,14 @@ std::string zycommondatadefn::readlensOEcode(const std::string& amess) const {
 
 void zycommondatadefn::loadtestcustomers() {
   if (Testcustomerchecked) return;
+  Testcustomerlist.clear();
   loadlistfromfile(Testcustomerlist, getfilesfolder() + "testcustomer.txt");
+  // The file alone is no answer while the customer table is not read: it is
+  // not marked made, and the next use reads both again.
   tzycustomer* customers = zycustomerobj();
-  if (customers && customers->TableOpen && customers->numberofrecords() > 0 &&
-      customers->gotofirst()) {
+  if (!customers || !customers->TableOpen) return;
+  if (customers->numberofrecords() > 0) {
+    if (!customers->gotofirst()) return;
     do {
       customers->readdata();
       if (customers->d.testcustomer) Testcustomerlist.push_back(customers->d.account);

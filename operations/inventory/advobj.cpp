@@ -343,18 +343,30 @@ double tAdvObj::getpriceforpromo(const std::string& name) {
   return 0;
 }
 
-void tAdvObj::generateusage() {
+bool tAdvObj::generateusage() {
   usagenv.clear();
   usagenv.allowupdate = true;
   zydataapp* a = app();
-  if (!a || !a->advtrailobj) return;
+  if (!a || !a->advtrailobj) return false;
   tzyadvtrail& t = *a->advtrailobj;
-  if (!t.runsql("select * from " + quoteidentifier(t.tablename) + " where  `TrailId`=\"J\"")) return;
+  // The use is the server's now, not the rows the same statement loaded a
+  // moment ago.
+  const bool repeat = t.repeatlastsql;
+  t.repeatlastsql = true;
+  bool read = false;
+  try {
+    read = t.runsql("select * from " + quoteidentifier(t.tablename) + " where  `TrailId`=\"J\"");
+  } catch (const std::exception&) {
+    // A read that threw did not come.
+  }
+  t.repeatlastsql = repeat;
+  if (!read) return false;
   for (bool more = t.gotofirst(); more; more = t.gotonext()) {
     t.readdata();
     const std::string key = t.d.customer + ":" + t.d.name;
     usagenv.setnamevalue(key, inttostrsafe(strtointsafe(usagenv.getvalue(key)) + t.d.qty));
   }
+  return true;
 }
 
 }  // namespace brevanth

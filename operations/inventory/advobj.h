@@ -84,7 +84,10 @@ class tAdvObj : public tzybusinessobject {
   bool loadpromoprices(const std::string& lenslist, const std::string& treatlist);
   // The first non-zero lens price of the promotion's price list; 0 when none.
   double getpriceforpromo(const std::string& name);
-  void generateusage();
+  // usagenv from the job rows of the trail; false, with usagenv empty, when
+  // the rows could not be read: no use is then no word that a promotion is
+  // still allowed.
+  [[nodiscard]] bool generateusage();
 
   // 0: the clock; tests set it.
   TDateTime overridenow = 0;

@@ -52,9 +52,9 @@ void tInvenObj::AddOPCtoPrint(const std::string& opc, const invheaderdefn& row, 
     DecodeInvFramecode(row.code, product, eye, bridge, colour);
     MakeInvenFramecode(product, eye, bridge, colour, sub);
   }
-  const tzyinvheader* h = zyinvheaderobj();
+  // The item's own row: the table's current row may be another item's.
   StringList page = {"OPC=" + opc,
-                     "Descrip=" + (h ? h->d.description : std::string()),
+                     "Descrip=" + row.description,
                      "MinusCylDescrip=" + minuscyl,
                      "ProductDescrip=" + proddescrip,
                      "ProductCode=" + product,

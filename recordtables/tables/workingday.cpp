@@ -71,7 +71,10 @@ bool tzyworkingday::updatedata() {
 
 void tzyworkingday::cleardata() { d = workingdaydefn(); }
 
-bool tzyworkingday::getself() { return !findworkingday(d.yymmdd).empty(); }
+bool tzyworkingday::getself() {
+  std::string number;
+  return findworkingday(d.yymmdd, number) == treadanswer::found;
+}
 
 std::string tzyworkingday::daynotostr(int32_t x) { return padzeros(inttostrsafe(x), 6); }
 
@@ -81,26 +84,29 @@ void tzyworkingday::addtocache(const std::string& line) {
   workingdaylist.insert(at, line);
 }
 
-std::string tzyworkingday::findworkingday(const std::string& yymmdd) {
+treadanswer tzyworkingday::findworkingday(const std::string& yymmdd, std::string& number) {
+  number.clear();
   // Dates are digits, so the lines of one date sit together in the sorted cache.
   const std::string prefix = yymmdd + "=";
   for (auto at = std::lower_bound(workingdaylist.begin(), workingdaylist.end(), prefix);
        at != workingdaylist.end() && at->compare(0, prefix.size(), prefix) == 0; ++at) {
     std::string value = trimstr(at->substr(prefix.size()));
-    if (!value.empty()) return value;
+    if (!value.empty()) {
+      number = value;
+      return treadanswer::found;
+    }
   }
-  if (!primaryopened) {
+  if (!primaryopened || !TableOpen) {
     const std::string database = databasename;
     close();
     openprimary(database);
   }
-  std::string result;
   setkeys(yymmdd);
-  if (searchkey()) {
-    readdata();
-    if (d.yymmdd == yymmdd) result = d.workingdaystr;
-  }
-  addtocache(yymmdd + "=" + result);
+  // A search answers false without a failure only for an empty key on no rows.
+  if (!searchkey()) return jarok() ? treadanswer::none : treadanswer::notread;
+  readdata();
+  if (d.yymmdd == yymmdd) number = d.workingdaystr;
+  addtocache(yymmdd + "=" + number);
   setkeys(datetoyymmdd(yymmddtodate(yymmdd) - kPrefetchDays));
   bool more = searchkey() && numberofrecords() > 0;
   for (int i = 0; more && i < kPrefetchRows; ++i) {
@@ -108,30 +114,36 @@ std::string tzyworkingday::findworkingday(const std::string& yymmdd) {
     addtocache(d.yymmdd + "=" + d.workingdaystr);
     more = gotonext();
   }
-  return result;
+  return number.empty() ? treadanswer::none : treadanswer::found;
 }
 
-std::string tzyworkingday::finddateofworkingday(int32_t dayno) {
-  if (primaryopened) {
+treadanswer tzyworkingday::finddateofworkingday(int32_t dayno, std::string& date) {
+  date.clear();
+  if (primaryopened || !TableOpen) {
     const std::string database = databasename;
     close();
     opensecondary(database);
   }
-  std::string result;
   const std::string key = daynotostr(dayno);
   setkeys(key);
-  bool more = searchkey() && numberofrecords() > 0;
+  if (!searchkey()) return jarok() ? treadanswer::none : treadanswer::notread;
+  bool more = numberofrecords() > 0;
   while (more) {
     readdata();
     if (d.workingdaystr != key) break;
-    if (d.yymmdd > result) result = d.yymmdd;
+    if (d.yymmdd > date) date = d.yymmdd;
     more = gotonext();
   }
-  return result;
+  return date.empty() ? treadanswer::none : treadanswer::found;
 }
 
-int32_t tzyworkingday::findworkdaysbetween(const std::string& fromyymmdd, const std::string& toyymmdd) {
-  return strtointsafe(findworkingday(toyymmdd.substr(0, 6))) - strtointsafe(findworkingday(fromyymmdd.substr(0, 6)));
+bool tzyworkingday::findworkdaysbetween(const std::string& fromyymmdd, const std::string& toyymmdd, int32_t& days) {
+  days = 0;
+  std::string from, to;
+  if (!readcame(findworkingday(toyymmdd.substr(0, 6), to)) || !readcame(findworkingday(fromyymmdd.substr(0, 6), from)))
+    return false;
+  days = strtointsafe(to) - strtointsafe(from);
+  return true;
 }
 
 bool tzyworkingday::gotodate(const std::string& ayymmdd) {

@@ -6,13 +6,16 @@
 // with the date asked and up to 50 rows from 30 days before it, so the dates
 // of one period cost one search. Numbers are stored as at least six digits.
 // Finding the date of a number reopens the table ordered by number; the next
-// date look-up reopens it ordered by date.
+// date look-up reopens it ordered by date (either reopens a table whose open
+// failed). A look-up says whether it read: a date or number not read is no
+// date or number the table lacks, and nothing of it is cached.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "recordtables/readanswer.h"
 #include "recordtables/tables/zytable.h"
 
 namespace brevanth {
@@ -44,9 +47,14 @@ class tzyworkingday : public tmysqljartable {
   static std::string daynotostr(int32_t x);
   bool WorkingListOK(const std::vector<std::string>& wrkList) { (void)wrkList; return true; }
 
-  std::string findworkingday(const std::string& yymmdd);
-  std::string finddateofworkingday(int32_t dayno);
-  int32_t findworkdaysbetween(const std::string& fromyymmdd, const std::string& toyymmdd);
+  // The number of date `yymmdd` in `number`; empty unless found (a row
+  // without a number is none).
+  [[nodiscard]] treadanswer findworkingday(const std::string& yymmdd, std::string& number);
+  // The latest date carrying number `dayno` in `date`; empty unless found.
+  [[nodiscard]] treadanswer finddateofworkingday(int32_t dayno, std::string& date);
+  // The working days from one date to another in `days` (a date the table
+  // lacks counts 0); false, with `days` 0, when either date was not read.
+  [[nodiscard]] bool findworkdaysbetween(const std::string& fromyymmdd, const std::string& toyymmdd, int32_t& days);
   // False when the date's row could not be looked for or was not stored.
   [[nodiscard]] bool setworkingday(const std::string& ayymmdd, int32_t adayno);
 

@@ -218,10 +218,15 @@ TEST_F(AdvTest, UsageSumsTheJobRowsPerCustomerAndPromotion) {
   db_.exec("INSERT INTO adv_trail (Trailkey, Trailid, Jobnum, Linenum, Name, Customer, Qty) VALUES "
            "('J1-1', 'J', 1, 1, 'X', 'A', 1), ('J2-1', 'J', 2, 1, 'X', 'A', 2), ('J3-1', 'J', 3, 1, 'Y', 'A', 4), "
            "('C4-1', 'C', 4, 1, 'X', 'A', 9)");
-  adv().generateusage();
+  ASSERT_TRUE(adv().generateusage()) << zylayererror();
   EXPECT_EQ(adv().usagenv.getvalue("A:X"), "3");
   EXPECT_EQ(adv().usagenv.getvalue("A:Y"), "4");
   EXPECT_EQ(adv().usagenv.count(), 2);
+  // Rows that could not be read are no use: the answer says so.
+  db_.exec("RENAME TABLE adv_trail TO adv_trail_away");
+  EXPECT_FALSE(adv().generateusage());
+  EXPECT_EQ(adv().usagenv.count(), 0);
+  db_.exec("RENAME TABLE adv_trail_away TO adv_trail");
 }
 
 TEST(AdvProducts, DescriptionsTypesAndCodesAreLearntFromTheCatalogue) {

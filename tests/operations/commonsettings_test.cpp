@@ -102,6 +102,9 @@ TEST_F(CommonDbTest, TestCustomersFromTheFileAndTheCustomerTable) {
   // The file is the program's own files folder's; this test holds its lock.
   const std::filesystem::path listed = std::filesystem::path(getfilesfolder()) / "testcustomer.txt";
   std::ofstream(listed, std::ios::binary) << "000555\r\n";
+  // Database closed: the table's customers not read, so the list not kept.
+  zycommondata.loadtestcustomers();
+  EXPECT_FALSE(zycommondata.Testcustomerchecked);
   ASSERT_TRUE(open());
   zycommondata.loadtestcustomers();
   EXPECT_TRUE(zycommondata.Testcustomerchecked);

@@ -138,9 +138,14 @@ TEST_F(OPCFiles, LabelPages) {
   row.code = "L-ABC65-01.50+00.50";
   inv().AddOPCtoPrint("", row, 1, "P", "");
   EXPECT_TRUE(inv().OPCPrintlist.empty());
+  // The item's description, whatever row the header table stands on.
+  row.description = "ABC 65 -1.50";
+  ASSERT_EQ(inv().readinvenheader("", "70 +01.00", "L-ABC70+01.00+00.50", "Lens ABC", tInvenObj::kFamilyMatch),
+            treadanswer::found);
+  ASSERT_NE(zyinvheaderobj()->d.description, row.description);
   inv().AddOPCtoPrint("111", row, 3, "Lens ABC", "ignored");
   const StringList page = {"OPC=111",
-                           "Descrip=",
+                           "Descrip=ABC 65 -1.50",
                            "MinusCylDescrip=65 -1.00 -0.50",
                            "ProductDescrip=Lens ABC",
                            "ProductCode=ABC",

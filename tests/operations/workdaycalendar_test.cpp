@@ -89,6 +89,24 @@ TEST_F(WorkdayCalendar, TargetDatesCountWorkingDays) {
   EXPECT_EQ(w->calctargetdate("241220", 1), "241223");
 }
 
+TEST_F(WorkdayCalendar, ADateOrNumberNotReadIsReadAgainAtItsNextUse) {
+  auto w = on27th(10, 0);
+  // The table gone after the open: the 20th's number comes from the rows
+  // read at the open, the date of its number does not; the 21st of January
+  // is in neither.
+  db_.exec("RENAME TABLE workingday TO workingday_away");
+  EXPECT_EQ(w->calctargetdate("241220", 1), "-1");
+  EXPECT_EQ(w->calctargetdate("250121", 1), "250121");
+  // Back, with the 21st and 22nd added meanwhile.
+  const int monday =
+      std::stoi(db_.query("SELECT Workingday FROM workingday_away WHERE YYMMDD='250120'")[0][0].value_or("0"));
+  db_.exec("INSERT INTO workingday_away VALUES ('250121','" + tzyworkingday::daynotostr(monday + 1) + "'),('250122','" +
+           tzyworkingday::daynotostr(monday + 2) + "')");
+  db_.exec("RENAME TABLE workingday_away TO workingday");
+  EXPECT_EQ(w->calctargetdate("241220", 1), "241223");
+  EXPECT_EQ(w->calctargetdate("250121", 1), "250122");
+}
+
 TEST_F(WorkdayCalendar, WorkingDaysNextDaysAndSentDates) {
   auto w = on27th(10, 0);
   for (const char* day : {"241220", "241224", "241227", "250102"}) EXPECT_TRUE(w->isworkingday(day)) << day;

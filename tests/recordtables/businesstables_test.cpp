@@ -76,9 +76,15 @@ TEST(BusinessTables, TablesNeverOpenedAnswerFalseOrDefaults) {
   EXPECT_FALSE(p.updatedata());
   EXPECT_EQ(p.getdiscount("A", "B", true), "");
   tzyworkingday w;
-  EXPECT_EQ(w.findworkingday("240101"), "");
-  EXPECT_EQ(w.finddateofworkingday(5), "");
-  EXPECT_EQ(w.findworkdaysbetween("240101", "240105"), 0);
+  std::string got = "x";
+  EXPECT_EQ(w.findworkingday("240101", got), treadanswer::notread);
+  EXPECT_EQ(got, "");
+  got = "x";
+  EXPECT_EQ(w.finddateofworkingday(5, got), treadanswer::notread);
+  EXPECT_EQ(got, "");
+  int32_t days = 7;
+  EXPECT_FALSE(w.findworkdaysbetween("240101", "240105", days));
+  EXPECT_EQ(days, 0);
   tzyproducts pr;
   EXPECT_EQ(pr.Findproductname("SV1"), "SV1");
 }

@@ -90,7 +90,9 @@ TEST_F(ZydataappTest, PricesOnlyOpensPriceAndWorkingDayTablesAndClosesClean) {
   EXPECT_EQ(db_.query("SHOW INDEX FROM prices WHERE Key_name = 'Index2'").size(), 1u);
   EXPECT_NE(std::find(names.begin(), names.end(), "workingday"), names.end());
   ASSERT_TRUE(zyworkingdayobj()->setworkingday("240315", 42)) << zylayererror();
-  EXPECT_EQ(zyworkingdayobj()->findworkingday("240315"), "000042");
+  std::string number;
+  EXPECT_EQ(zyworkingdayobj()->findworkingday("240315", number), treadanswer::found);
+  EXPECT_EQ(number, "000042");
 
   // A scratch table made through the database must not outlive it.
   tzysettings scratch;
