@@ -100,7 +100,7 @@ TEST_F(CommonDbTest, SettingsNotReadAreNeitherActedOnNorKept) {
   struct Case {
     const char* name;
     std::function<bool()> use;   // true when the answer is the server's rows' and was acted on
-    std::function<bool()> kept;  // whether anything is kept as read, or was done
+    std::function<bool()> kept;  // whether anything is kept or answered as read, or was done
   };
   const Case cases[] = {
       {"the previous tray's files deleted",
@@ -117,7 +117,10 @@ TEST_F(CommonDbTest, SettingsNotReadAreNeitherActedOnNorKept) {
          std::string data;
          return engrave.getdata("1001", "ACME", "PRO", data) == treadanswer::found && data == "\"\"|E1";
        },
-       [] { return false; }},
+       [&] {
+         std::string data;
+         return engrave.getdata("1001", "ACME", "PRO", data) != treadanswer::notread;
+       }},
       {"the customer's status message",
        [&] { return customer.findcustomerstatus2(zyapp->settingsobj.get(), false, false) == "On hold"; },
        [&] { return !customer.customerstatuslist.empty() || !customer.goodcreditmess.empty(); }},
