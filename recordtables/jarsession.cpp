@@ -190,6 +190,19 @@ bool jarok() {
   return e == nullptr || e->pp();
 }
 
+treadanswer jarownread(const std::function<bool()>& find) {
+  tjarerror* e = jarerrorrecord();
+  if (!e) return find() ? treadanswer::found : treadanswer::none;
+  const int32_t earliercode = e->errorcode;
+  const std::string earliermess = e->errormess;
+  e->clearerror();
+  const bool found = find();
+  if (!found && !e->pp()) return treadanswer::notread;
+  e->errorcode = earliercode;
+  e->errormess = earliermess;
+  return found ? treadanswer::found : treadanswer::none;
+}
+
 void jarfinalization() {
   auto& slot = sessionslot();
   if (!slot) return;

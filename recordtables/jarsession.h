@@ -11,6 +11,7 @@
 // takes itself out of the list it is in.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "recordtables/jarerror.h"
+#include "recordtables/readanswer.h"
 
 namespace brevanth {
 
@@ -92,6 +94,11 @@ tjarsession* jarsessionptr();
 tjarerror* jarerrorrecord();
 // True when there is no error record, else its pp.
 bool jarok();
+// Runs `find` (true: the row was found) with the error record clear, so that
+// its answer is its own: found, none (a find that failed without a reason),
+// or notread (the record then holds this read's failure). A failure the
+// caller had not yet looked at is put back when the read came.
+treadanswer jarownread(const std::function<bool()>& find);
 // For a catch handler that goes on without what failed: adds one line to the
 // session's log, "<subject>: <what>: " and the message of the exception being
 // handled ("<what>: ..." for an empty subject). Never throws, and makes no

@@ -141,17 +141,27 @@ void loadonce(tmysqljartable& work, tMysqlJardatabase* db) {
 
 }  // namespace
 
+treadanswer tmysqltemptable::readid(const std::string& id, std::string& value) {
+  const treadanswer read = jarownread([&] {
+    loadonce(*worktable, db_);
+    worktable->setkeys(uppercasestr(id));
+    return worktable->findkey() && sametextignorecase(worktable->getfield(0), id);
+  });
+  if (read == treadanswer::found) value = worktable->getfield(1);
+  return read;
+}
+
 std::string tmysqltemptable::findid(const std::string& id, const std::string& defaultval) {
-  std::string result = defaultval;
-  loadonce(*worktable, db_);
-  worktable->setkeys(uppercasestr(id));
-  if (worktable->findkey() && sametextignorecase(worktable->getfield(0), id)) result = worktable->getfield(1);
-  return result;
+  std::string result;
+  return readid(id, result) == treadanswer::found ? result : defaultval;
 }
 
 bool tmysqltemptable::setid(const std::string& id, const std::string& value) {
-  const std::string marker = ":>:<:!!";
-  const bool exists = findid(uppercasestr(id), marker) != marker;
+  std::string old;
+  const treadanswer read = readid(uppercasestr(id), old);
+  // A row that could not be read is neither updated nor added over.
+  if (read == treadanswer::notread) return false;
+  const bool exists = read == treadanswer::found;
   bool written = false;
   if (worktable->setupdatemode(exists)) {
     worktable->putfield(0, id);

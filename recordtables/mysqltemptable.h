@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "recordtables/readanswer.h"
+
 namespace brevanth {
 
 class tMysqlJardatabase;
@@ -35,6 +37,11 @@ class tmysqltemptable {
   bool loadvalues(const std::vector<std::string>& values);
   std::string makesql(tmysqljartable* source, int fieldno);
   std::string makelikesql(tmysqljartable* source, int fieldno);
+  // The value of the row `id` into `value`: found, none (`value`
+  // unchanged), or notread when the table could not be opened or read (the
+  // error record says why).
+  treadanswer readid(const std::string& id, std::string& value);
+  // readid's value, or `defaultval` for none and for notread alike.
   std::string findid(const std::string& id, const std::string& defaultval);
   // False when the row was not stored (the error record says why).
   [[nodiscard]] bool setid(const std::string& id, const std::string& value);

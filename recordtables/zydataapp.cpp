@@ -109,21 +109,37 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
 
     result = true;
     statisticsonly = false;
+    // The settings that shape the tables made here: one not read fails the
+    // open, naming it, rather than running the laboratory on its default.
+    // Without settings (prices only) the defaults are that mode's own; a
+    // settings table whose open failed was reported as such.
+    bool settingsopened = false;
+    auto settingfailed = [&](const char* id) {
+      if (!settingsopened) return;
+      reportfailure(std::string("Open failed: the setting ") + id + " could not be read " + zylayererror());
+      result = false;
+    };
+    auto openbool = [&](const char* id, bool value) {
+      if (settingsobj && !readcame(settingsobj->readbool(id, value))) settingfailed(id);
+      return value;
+    };
+    auto openid = [&](const char* id, std::string value) {
+      if (settingsobj && !readcame(settingsobj->readid(id, value))) settingfailed(id);
+      return value;
+    };
     if (!pricesonly) {
       settingsobj = std::make_unique<tzysettings>();
-      if (!settingsobj->openprimary(database)) {
+      settingsopened = settingsobj->openprimary(database);
+      if (!settingsopened) {
         reportfailure("Open failed settings " + zylayererror());
         result = false;
       }
       settingsobj->refreshonfind = false;
-      statisticsonly = settingsobj->findbool("StatisticsOnly", false);
+      statisticsonly = openbool("StatisticsOnly", false);
       if (dbobj->tableexistsindatabase("Customer")) statisticsonly = false;
-      dbobj->sharedopeninfolist.push_back(
-          "GlazingPricing=" + booltotruefalse(settingsobj->findbool("GlazingPricing", false)));
-      dbobj->sharedopeninfolist.push_back("CreditFloatStatuscode=" +
-                                          settingsobj->findid("CreditFloatStatusCodes", ""));
-      dbobj->sharedopeninfolist.push_back(
-          "CustomerMySQLAdd=" + booltotruefalse(settingsobj->findbool("CustomerMySQLAdd", false)));
+      dbobj->sharedopeninfolist.push_back("GlazingPricing=" + booltotruefalse(openbool("GlazingPricing", false)));
+      dbobj->sharedopeninfolist.push_back("CreditFloatStatuscode=" + openid("CreditFloatStatusCodes", ""));
+      dbobj->sharedopeninfolist.push_back("CustomerMySQLAdd=" + booltotruefalse(openbool("CustomerMySQLAdd", false)));
       if (!opencustomertables(database)) result = false;
     }
 
@@ -143,10 +159,10 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
       openprices(discountsobj, false, "discounts");
       pricesopened = true;
 
-      pricesobj->usepowerrangedefaults = findbool(settingsobj.get(), "PricingDefaults", false);
+      pricesobj->usepowerrangedefaults = openbool("PricingDefaults", false);
       if (pricesobj->usepowerrangedefaults) {
-        pricesobj->defaultmaxcyl = strtohundredths(findid(settingsobj.get(), "PricingDefaultsMaxcyl", ""));
-        pricesobj->defaultmaxprism = strtohundredths(findid(settingsobj.get(), "PricingDefaultsMaxPrism", ""));
+        pricesobj->defaultmaxcyl = strtohundredths(openid("PricingDefaultsMaxcyl", ""));
+        pricesobj->defaultmaxprism = strtohundredths(openid("PricingDefaultsMaxPrism", ""));
         if (pricesobj->defaultmaxcyl == 0 && pricesobj->defaultmaxprism == 0) pricesobj->usepowerrangedefaults = false;
         productpricesobj->usepowerrangedefaults = pricesobj->usepowerrangedefaults;
         productpricesobj->defaultmaxcyl = pricesobj->defaultmaxcyl;
@@ -155,16 +171,16 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
       if (!openworkingdaytable()) result = false;
     }
 
-    const std::string axisout = findid(settingsobj.get(), "AxisOutFolder", "");
+    const std::string axisout = openid("AxisOutFolder", "");
     if (!axisout.empty() && pricesopened) {
       const std::string name = addtrailingdelimiter(axisout, '/') + "Price_change.txt";
       pricesobj->set_external(name, kPriceChangeFlushCount);
       productpricesobj->set_external(name, kPriceChangeFlushCount);
     }
 
-    mappingconfigured = findbool(settingsobj.get(), "RecordMappings", false);
-    TintUVMappingConfigured = findbool(settingsobj.get(), "TintUVMapping", false);
-    EDIMappingconfigured = findbool(settingsobj.get(), "EDIMappings", false);
+    mappingconfigured = openbool("RecordMappings", false);
+    TintUVMappingConfigured = openbool("TintUVMapping", false);
+    EDIMappingconfigured = openbool("EDIMappings", false);
     if (EDIMappingconfigured) mappingconfigured = false;
     if (mappingconfigured || TintUVMappingConfigured || EDIMappingconfigured) {
       if (!openmappingtables()) result = false;
@@ -203,7 +219,14 @@ bool zydataapp::openworkingdaytable() {
 
 bool zydataapp::opencustomertables(const std::string& database) {
   bool opened = true;
-  const int32_t minlength = strtointsafe(findid(settingsobj.get(), "MinAccountLength", "0"));
+  // Not read, the accounts would be checked against a length of none (a
+  // settings table whose open failed was reported as such).
+  std::string minlengthtext = "0";
+  if (settingsobj && settingsobj->TableOpen && !readcame(settingsobj->readid("MinAccountLength", minlengthtext))) {
+    reportfailure("Open failed: the setting MinAccountLength could not be read " + zylayererror());
+    opened = false;
+  }
+  const int32_t minlength = strtointsafe(minlengthtext);
   auto opencustomer = [&](std::unique_ptr<tzycustomer>& field, bool bymatch, const char* name) {
     field = std::make_unique<tzycustomer>();
     const bool ok = bymatch ? field->opensecondary(database) : field->openprimary(database);

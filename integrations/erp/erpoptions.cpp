@@ -36,33 +36,46 @@ void logresponses(const std::string& account, StringList& alog) {
 
 }  // namespace
 
-void loaddynamicssettings() {
+bool loaddynamicssettings() {
   zyerpoptionsdefn& o = zyerpoptions;
+  o.Dynamicsloaded = false;
   if (!o.DynamicsObj) {
     o.DynamicsObj = std::make_unique<tzydynamicsobj>();
     o.DynamicsObj->sethttperrorhandler();
   }
   tzydynamicsobj& link = *o.DynamicsObj;
   tzysettings* s = zysettingsobj();
-  link.entity = findid(s, "ERPEntity", "");
-  link.updatesettings(findid(s, "ERPDynamicsWS", ""), findid(s, "ERPDynamicsWSUser", ""),
-                      decryptfromhex(findid(s, "ERPDynamicsWSPass", "")));
-  link.Config.SOPage = findid(s, "ERPDynamicSO", "");
-  link.Config.POPage = findid(s, "ERPDynamicPO", "");
-  link.Config.EventsPage = findid(s, "ERPDynamicEvents", "");
-  link.Config.CustomerPage = findid(s, "ERPDynamicCustomer", "");
-  link.Config.LevelsPage = findid(s, "ERPDynamicLevels", "");
-  link.Config.xBoxPage = findid(s, "ERPDynamicBox", "");
-  link.Config.Actionspage = findid(s, "ERPDynamicActions", "");
-  link.Config.TFPage = findid(s, "ERPDynamicsTransfer", "");
+  // A page or address not read would send the requests elsewhere, or
+  // nowhere, for the program's life.
+  std::string notread;
+  auto setting = [&](const char* id) { return readnoted(s, id, "", notread); };
+  link.entity = setting("ERPEntity");
+  const std::string address = setting("ERPDynamicsWS"), user = setting("ERPDynamicsWSUser");
+  link.updatesettings(address, user, decryptfromhex(setting("ERPDynamicsWSPass")));
+  link.Config.SOPage = setting("ERPDynamicSO");
+  link.Config.POPage = setting("ERPDynamicPO");
+  link.Config.EventsPage = setting("ERPDynamicEvents");
+  link.Config.CustomerPage = setting("ERPDynamicCustomer");
+  link.Config.LevelsPage = setting("ERPDynamicLevels");
+  link.Config.xBoxPage = setting("ERPDynamicBox");
+  link.Config.Actionspage = setting("ERPDynamicActions");
+  link.Config.TFPage = setting("ERPDynamicsTransfer");
   link.httpoptions = installationhttpoptions(true);
+  if (!notread.empty()) {
+    zyseterror(10, "The ERP link's setting " + notread + " could not be read" +
+                       (s ? ": " + zylayererror() : std::string(": there are no settings")));
+    return false;
+  }
+  o.Dynamicsloaded = true;
+  return true;
 }
 
-void getcustomerdeliverybox(const std::string& account, std::string& box) {
+bool getcustomerdeliverybox(const std::string& account, std::string& box) {
   zyerpoptionsdefn& o = zyerpoptions;
-  if (!o.ERPConnected || !o.ERPAssignBin || !o.Dynamicsconnected) return;
-  if (!o.DynamicsObj) loaddynamicssettings();
+  if (!o.ERPConnected || !o.ERPAssignBin || !o.Dynamicsconnected) return true;
+  if ((!o.DynamicsObj || !o.Dynamicsloaded) && !loaddynamicssettings()) return false;
   box = o.DynamicsObj->get_DeliveryBox(account);
+  return true;
 }
 
 void erpdynamicbindefn::setbin(StringList& alog) {
@@ -71,7 +84,8 @@ void erpdynamicbindefn::setbin(StringList& alog) {
   erp.assignbin = zyerpoptions.ERPAssignBin;
   erp.askerp = [&alog](const std::string& match, const std::string& account) {
     std::string box;
-    getcustomerdeliverybox(match, box);
+    // No bin is given without the ERP's answer; the reason goes in the log.
+    if (!getcustomerdeliverybox(match, box)) alog.push_back("No delivery box asked of the ERP: " + zylayererror());
     logresponses(account, alog);
     return box;
   };

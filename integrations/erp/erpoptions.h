@@ -26,6 +26,7 @@ struct zyerpoptionsdefn {
   bool ERPAssignBin = false;
   bool Dynamicsconnected = false;
   std::unique_ptr<tzydynamicsobj> DynamicsObj;  // made by loaddynamicssettings
+  bool Dynamicsloaded = false;                   // its settings all read at the last load
   erpdynamicbindefn DynamicBin;
 };
 
@@ -33,10 +34,14 @@ extern zyerpoptionsdefn zyerpoptions;
 
 // Creates the ERP link of the ERP options when missing and loads every ERP
 // setting into it (the password from its cipher text), each time it is called.
-void loaddynamicssettings();
+// False, the error record naming the first setting not read, when the
+// settings could not all be read: the link is then not taken as loaded, and
+// its next use loads them again.
+[[nodiscard]] bool loaddynamicssettings();
 // With ERP connection, ERP bin assignment and the link all on, `box` is the
 // ERP's bin for the account (an empty text when the ERP gave none);
-// otherwise it is left as it was.
-void getcustomerdeliverybox(const std::string& account, std::string& box);
+// otherwise it is left as it was. False, `box` left as it was and the error
+// record saying why, when the link's settings could not be read.
+[[nodiscard]] bool getcustomerdeliverybox(const std::string& account, std::string& box);
 
 }  // namespace brevanth

@@ -64,8 +64,14 @@ bool findcustomerbyaccount(const std::string& account) {
       dyncustomerobj = std::make_unique<tzycustomer>();
       dyncustomerobj->openprimary(zyapp->dbobj->databasename);
       dyncustomerobj->refreshonfind = false;
-      dyncustomerobj->glazingpricing = findbool(zysettingsobj(), "GlazingPricing", false);
-      dyncustomerobj->d.FloatStatuscodes = findid(zysettingsobj(), "CreditFloatStatusCodes", "");
+      // Kept for the object's life: not read, the object is made again,
+      // reading them again, at the next find.
+      if (!readcame(readbool(zysettingsobj(), "GlazingPricing", dyncustomerobj->glazingpricing)) ||
+          !readcame(readid(zysettingsobj(), "CreditFloatStatusCodes", dyncustomerobj->d.FloatStatuscodes))) {
+        dyncustomerobj.reset();
+        dyncustomererror = "The customers' settings could not be read to find " + account + ": " + zylayererror();
+        return false;
+      }
       dyncustomeropened = true;
     }
     tzycustomer& c = *dyncustomerobj;
@@ -134,7 +140,14 @@ bool dynamicbindefn::check(StringList& alog) {
   if (ischecked) return true;
   ischecked = true;
   tzysettings* s = zysettingsobj();
-  isset = findbool(s, "DynamicBin", false);
+  isset = false;
+  if (!readcame(readbool(s, "DynamicBin", isset))) {
+    // Taken for off, the day would not begin for the program's life.
+    alog.push_back("Dyn Bin: the setting DynamicBin could not be read, the next check tries again: " +
+                   zylayererror());
+    ischecked = false;
+    return false;
+  }
   if (!isset) return true;
   if (s) s->discarderrors = true;
   const std::string now = today();
@@ -144,6 +157,7 @@ bool dynamicbindefn::check(StringList& alog) {
     dynbinloaded = true;
     dynbindate.clear();
   }
+  // default: whether the day begins is decided on the server, under the day row's lock
   dynbindate = findid(s, "DynamicBinDate", "");
   alog.push_back("Dyn Bin:" + dynbindate + " " + now);
   if (dynbindate == now) return true;

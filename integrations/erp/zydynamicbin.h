@@ -53,7 +53,8 @@ struct dynamicbindefn {
   // boxes are all taken back, so no box is held by two accounts: false when
   // that or the day's rows could not be stored (the log says which accounts
   // kept their boxes); the rows keep the old day then, and the next check
-  // tries again.
+  // tries again. False too, the log saying so, when the switch could not be
+  // read: it is read again at the next check.
   bool check(StringList& alog);
   // The next bin; empty when none could be taken. With `reset`, begins the
   // day instead when no program has yet (the old boxes taken back first, as

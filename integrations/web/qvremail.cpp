@@ -50,11 +50,15 @@ void QVREmaildatadefn::clear() {
   resultlist.clear();
 }
 
-void QVREmaildatadefn::findwsdetails() {
+bool QVREmaildatadefn::findwsdetails() {
   tzysettings* settings = zysettingsobj();
-  WSName = findid(settings, kAddressSetting, "");
-  WSuser = findid(settings, "WSUser", "");
-  WSPassword = decryptfromhex(findid(settings, "WSPassword", ""));
+  std::string notread;
+  WSName = readnoted(settings, kAddressSetting, "", notread);
+  WSuser = readnoted(settings, "WSUser", "", notread);
+  WSPassword = decryptfromhex(readnoted(settings, "WSPassword", "", notread));
+  if (notread.empty()) return true;
+  zyseterror(10, "The web service's setting " + notread + " could not be read: " + zylayererror());
+  return false;
 }
 
 int QVREmaildatadefn::sendemail(const std::string& subjectstr, const std::string& emailtostr,

@@ -44,8 +44,10 @@ class QVREmaildatadefn {
   std::function<void(const std::string&)> lognote;
 
   void clear();
-  // Reads the address and account from the settings table.
-  void findwsdetails();
+  // Reads the address and account from the settings table: false, the
+  // error record naming the first setting not read, when they could not
+  // all be read (an e-mail then is not sent through the service).
+  [[nodiscard]] bool findwsdetails();
   bool OKtoemail() const { return !WSName.empty() && !WSuser.empty() && !WSPassword.empty(); }
 
   int sendemail();

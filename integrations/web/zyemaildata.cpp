@@ -82,6 +82,7 @@ std::string tzyEmailData::applylangtotemplatename(const std::string& aname, cons
 
 std::string tzyEmailData::findsubject(const std::string& acode, const std::string& alang,
                                       const std::string& defval) const {
+  // default: a subject not read is the document's own title, as for a laboratory with none of its own
   return findid(zysettingsobj(), acode + alang, defval);
 }
 
@@ -100,6 +101,9 @@ void tzyEmailData::processtemplate(const std::string& templatename, const String
     findrepeatsection();
     loadedtemplatename = name;
   }
+  // The template shows the laboratory's details: not read, the body made
+  // from it is not sent.
+  bodylabnotread = !LoadEmailConfig();
   sourcedatalist = pdatalist;
   outlist.clear();
   if (startrepeatlineno < 1) {
@@ -145,7 +149,7 @@ void tzyEmailData::findrepeatsection() {
     if (posignorecase("Start repeat", basehtmllist[i]) > 0) startrepeatlineno = static_cast<int>(i);
     if (posignorecase("End repeat", basehtmllist[i]) > 0) endrepeatlineno = static_cast<int>(i);
   }
-  LoadEmailConfig();
+  if (!LoadEmailConfig()) bodylabnotread = true;
 }
 
 void tzyEmailData::applytranslation(std::string& s) const {

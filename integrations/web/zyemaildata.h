@@ -64,11 +64,17 @@ class tzyEmailData {
   std::string laststatus;
   StringList loglist;
   bool EmailSent = false;
+  // The body was last made from a template while the laboratory's details
+  // could not be read: it is not sent.
+  bool bodylabnotread = false;
   // Where templates are looked up: the files folder's "layout_files".
   std::string layoutfolder;
 
   void processtemplate(const std::string& templatename, const StringList& pdatalist, const std::string& langcode);
-  void clearbody() { outlist.clear(); }
+  void clearbody() {
+    outlist.clear();
+    bodylabnotread = false;
+  }
   void addbody(const StringList& pBodylist, bool withbreaks);
   void appendbody(const StringList& pBodylist, bool withbreaks);
   void addbodytable(const StringList& pBodylist);
@@ -85,10 +91,14 @@ class tzyEmailData {
                       const StringList& pBCCto, const std::string& from, const StringList& pbodylist,
                       const StringList* pattachlist);
 
+  // False too when the settings could not be read (the log says which).
   bool Emailconfigured();
   bool OKtoemail() { return Emailconfigured(); }
-  void FindEmailSettings();
-  void LoadEmailConfig();
+  // Read the mail settings, and the laboratory's details: false, the log
+  // naming the first setting not read, when they could not all be read;
+  // they are then read again at the next use, and no e-mail is sent.
+  [[nodiscard]] bool FindEmailSettings();
+  [[nodiscard]] bool LoadEmailConfig();
 
   void addlog(const std::string& s);
   // Write the log (replacing or appending) and empty it; false, keeping it,

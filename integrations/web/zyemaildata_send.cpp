@@ -31,40 +31,49 @@ class Restore {
 
 }  // namespace
 
-void tzyEmailData::LoadEmailConfig() {
-  if (labdataloaded) return;
+bool tzyEmailData::LoadEmailConfig() {
+  if (labdataloaded) return true;
   tzysettings* s = zysettingsobj();
-  Labname = findid(s, "LabName", "");
-  LabAddress1 = findid(s, "LabAddress1", "");
-  LabAddress2 = findid(s, "LabAddress2", "");
-  LabTown = findid(s, "LabTown", "");
-  LabPostcode = findid(s, "LabPostcode", "");
-  Labtelephone = findid(s, "LabTelephone", "");
-  Labemail = findid(s, "Labemail", "");
-  Labccemail = findid(s, "Labccemail", "");
-  labdataloaded = true;
+  std::string notread;
+  Labname = readnoted(s, "LabName", "", notread);
+  LabAddress1 = readnoted(s, "LabAddress1", "", notread);
+  LabAddress2 = readnoted(s, "LabAddress2", "", notread);
+  LabTown = readnoted(s, "LabTown", "", notread);
+  LabPostcode = readnoted(s, "LabPostcode", "", notread);
+  Labtelephone = readnoted(s, "LabTelephone", "", notread);
+  Labemail = readnoted(s, "Labemail", "", notread);
+  Labccemail = readnoted(s, "Labccemail", "", notread);
+  // Not read, the laboratory's details are read again at the next use.
+  labdataloaded = notread.empty();
+  if (!labdataloaded) addlog("The setting " + notread + " could not be read: " + zylayererror());
+  return labdataloaded;
 }
 
-void tzyEmailData::FindEmailSettings() {
-  EmailSettingsfound = true;
+bool tzyEmailData::FindEmailSettings() {
   tzysettings* s = zysettingsobj();
   emailsettingsdefn& e = settings_;
-  e.smtpserver = findid(s, "SMTPServer", e.smtpserver);
-  e.smtpport = findid(s, "SMTPPort", e.smtpport);
-  e.smtpuser = findid(s, "SMTPUser", e.smtpuser);
-  e.smtppassword = decryptfromhex(findid(s, "SMTPPassword", ""));
-  e.tlscode = strtointsafe(findid(s, "SMTPTLS", std::to_string(e.tlscode)));
-  e.tlsversion = strtointsafe(findid(s, "SMTPSSL", std::to_string(e.tlsversion)));
-  e.emailviaws = findbool(s, "InvEmailviaWS", e.emailviaws);
-  e.emailviamapi = findbool(s, "InvEmailviaMAPI", e.emailviamapi);
-  e.senderemail = findid(s, "EmailSender", "");
-  if (e.senderemail.empty()) e.senderemail = findid(s, "InvSenderEmail", "");
+  std::string notread;
+  e.smtpserver = readnoted(s, "SMTPServer", e.smtpserver, notread);
+  e.smtpport = readnoted(s, "SMTPPort", e.smtpport, notread);
+  e.smtpuser = readnoted(s, "SMTPUser", e.smtpuser, notread);
+  e.smtppassword = decryptfromhex(readnoted(s, "SMTPPassword", "", notread));
+  e.tlscode = strtointsafe(readnoted(s, "SMTPTLS", std::to_string(e.tlscode), notread));
+  e.tlsversion = strtointsafe(readnoted(s, "SMTPSSL", std::to_string(e.tlsversion), notread));
+  e.emailviaws = readboolnoted(s, "InvEmailviaWS", e.emailviaws, notread);
+  e.emailviamapi = readboolnoted(s, "InvEmailviaMAPI", e.emailviamapi, notread);
+  e.senderemail = readnoted(s, "EmailSender", "", notread);
+  if (e.senderemail.empty()) e.senderemail = readnoted(s, "InvSenderEmail", "", notread);
   if (e.senderemail.empty()) e.senderemail = e.smtpuser;
-  sender_.findwsdetails();
+  if (!sender_.findwsdetails() && notread.empty()) notread = "of the web service";
+  // Not read, an e-mail is not sent on defaults: the settings are read
+  // again at the next use.
+  EmailSettingsfound = notread.empty();
+  if (!EmailSettingsfound) addlog("The setting " + notread + " could not be read: " + zylayererror());
+  return EmailSettingsfound;
 }
 
 bool tzyEmailData::Emailconfigured() {
-  if (!EmailSettingsfound) FindEmailSettings();
+  if (!EmailSettingsfound && !FindEmailSettings()) return false;
   if (settings_.emailviaws) return sender_.OKtoemail();
   return settings_.emailviamapi || !settings_.smtpserver.empty();
 }
@@ -82,9 +91,14 @@ void tzyEmailData::Sendemail(const std::string& frommail, const std::string& cce
   EmailSent = false;
   if (!labdataloaded) {
     addlog("Load email config");
-    LoadEmailConfig();
+    if (!LoadEmailConfig()) return;
     addlog("Find email settings");
-    FindEmailSettings();
+    if (!FindEmailSettings()) return;
+  }
+  // A body made while the laboratory's details could not be read lacks them.
+  if (bodylabnotread) {
+    addlog("Email not sent: its body was made without the laboratory's details");
+    return;
   }
   Restore keeplab(Labemail);
   Restore keepcc(Labccemail);

@@ -302,8 +302,10 @@ class zycommondatadefn {
   bool MakeTestWorkfolder();
   std::string GetTestWorkfolder();
   // Once per catalogue object: the added frame types the settings mark for
-  // glazing become the catalogue's extra frame types.
-  void LoadAdditionalGlazing(tQVRDatadefn& qvr);
+  // glazing become the catalogue's extra frame types. False, nothing made
+  // and the error record naming the setting, when a mark could not be
+  // read: the next call reads them again.
+  [[nodiscard]] bool LoadAdditionalGlazing(tQVRDatadefn& qvr);
 
   // --- the family web service and e-mail (commondata_web.cpp) ---
   // Fetches the service's Sourcefile into the local Targetfile (8-bit

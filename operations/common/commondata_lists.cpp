@@ -183,8 +183,8 @@ std::string zycommondatadefn::GetTestWorkfolder() {
   return TestWorkfolder;
 }
 
-void zycommondatadefn::LoadAdditionalGlazing(tQVRDatadefn& qvr) {
-  if (!qvr.dataobj || qvr.dataobj->AdditionalGlazecodescreated || !qvr.Addframedata) return;
+bool zycommondatadefn::LoadAdditionalGlazing(tQVRDatadefn& qvr) {
+  if (!qvr.dataobj || qvr.dataobj->AdditionalGlazecodescreated || !qvr.Addframedata) return true;
   tAddframedefn& added = *qvr.Addframedata;
   added.loadaddframedata();
   const StringList* kinds[][2] = {
@@ -199,12 +199,19 @@ void zycommondatadefn::LoadAdditionalGlazing(tQVRDatadefn& qvr) {
   for (const auto& kind : kinds) {
     for (size_t i = 0; i < kind[0]->size(); ++i) {
       const std::string& code = (*kind[0])[i];
-      if (findid(settings, "EXT2" + code, "").rfind('G', 0) != 0) continue;
+      std::string mark;
+      if (!readcame(readid(settings, "EXT2" + code, mark))) {
+        zyseterror(10, "The added frame types were not made: the setting EXT2" + code + " could not be read: " +
+                           zylayererror());
+        return false;
+      }
+      if (mark.rfind('G', 0) != 0) continue;
       codes.push_back(code);
       descrips.push_back(getlistitem(*kind[1], static_cast<int>(i)));
     }
   }
   qvr.dataobj->setAdditionalGlazecodes(codes, descrips);
+  return true;
 }
 
 }  // namespace brevanth

@@ -109,8 +109,7 @@ std::string zycommondatadefn::Uploadfileviawebservice(const std::string& Sourcef
 bool zycommondatadefn::emailconfigured() {
   if (!EmailObj) return false;
   // Read afresh: the settings may have changed since the last send.
-  EmailObj->FindEmailSettings();
-  return EmailObj->Emailconfigured();
+  return EmailObj->FindEmailSettings() && EmailObj->Emailconfigured();
 }
 
 }  // namespace brevanth

@@ -1,5 +1,7 @@
 #include "operations/common/engrave.h"
 
+#include <utility>
+
 #include "catalogue/lensdetail.h"
 #include "recordtables/tables/settings.h"
 #include "recordtables/zydataapp.h"
@@ -36,16 +38,19 @@ std::string zyengraveobj::findkey(const std::string& account, const std::string&
 
 std::string zyengraveobj::getengrave(const std::string& account, const std::string& source,
                                      const std::string& design) const {
+  // default: shown for choosing; what goes to a supplier is read by getdata
   return findid(zysettingsobj(), "_ENGRAV_" + findkey(account, source, design), "");
 }
 
 std::string zyengraveobj::getaltdesign(const std::string& account, const std::string& source,
                                        const std::string& design) const {
+  // default: shown for choosing; what goes to a supplier is read by getdata
   return findid(zysettingsobj(), "_ALTDES_" + findkey(account, source, design), "");
 }
 
 std::string zyengraveobj::getsupprefcode(const std::string& account,
                                          const std::string& source) const {
+  // default: shown for choosing; what goes to a supplier is read by getdata
   return findid(zysettingsobj(), suppkey(account, source), "");
 }
 
@@ -64,10 +69,21 @@ bool zyengraveobj::setsupprefcode(const std::string& account, const std::string&
   return store(suppkey(account, source), suppref);
 }
 
-std::string zyengraveobj::getdata(const std::string& account, const std::string& source,
-                                  const std::string& design) const {
-  return encodedata(getsupprefcode(account, source), getengrave(account, source, design),
-                    getaltdesign(account, source, design));
+treadanswer zyengraveobj::getdata(const std::string& account, const std::string& source,
+                                  const std::string& design, std::string& data) const {
+  tzysettings* settings = zysettingsobj();
+  const std::string key = findkey(account, source, design);
+  std::string ref, engrave, altdesign;
+  for (const auto& [id, value] : {std::pair<std::string, std::string*>{suppkey(account, source), &ref},
+                                  {"_ENGRAV_" + key, &engrave},
+                                  {"_ALTDES_" + key, &altdesign}}) {
+    if (!readcame(readid(settings, id, *value))) {
+      if (!settings) zyseterror(10, "The engraving data of " + key + " could not be read: there are no settings");
+      return treadanswer::notread;
+    }
+  }
+  data = encodedata(ref, engrave, altdesign);
+  return ref.empty() && engrave.empty() && altdesign.empty() ? treadanswer::none : treadanswer::found;
 }
 
 std::string zyengraveobj::encodedata(const std::string& supplierref, const std::string& engravecode,

@@ -13,6 +13,7 @@
 
 #include "foundation/delimited.h"
 #include "foundation/sortedlist.h"
+#include "recordtables/readanswer.h"
 
 namespace brevanth {
 
@@ -27,6 +28,8 @@ class zyengraveobj {
   static std::string findkey(const std::string& account, const std::string& source,
                              const std::string& design);
 
+  // The values as shown for choosing: empty for none and for a value that
+  // could not be read alike. What goes to a supplier comes from getdata.
   std::string getengrave(const std::string& account, const std::string& source,
                          const std::string& design) const;
   std::string getaltdesign(const std::string& account, const std::string& source,
@@ -39,9 +42,12 @@ class zyengraveobj {
   bool setsupprefcode(const std::string& account, const std::string& source,
                       const std::string& suppref);
 
-  // The three values as one data text (encodedata).
-  std::string getdata(const std::string& account, const std::string& source,
-                      const std::string& design) const;
+  // The three values as one data text (encodedata) into `data`: found when
+  // any is set, none, or notread (`data` unchanged, the error record saying
+  // why) when one could not be read, so that no order goes to a supplier
+  // without a code it was given.
+  [[nodiscard]] treadanswer getdata(const std::string& account, const std::string& source,
+                                    const std::string& design, std::string& data) const;
   // Reference, engraving code and alternative design joined with "|" (a
   // field holding "|" in double quotes, an empty first field as two double
   // quotes), trailing "|" removed.

@@ -16,21 +16,37 @@ void previoustraydefn::clear() {
   hotelvcafolder = externalvcafolder = surfacefolder = vcafolder = fileext = kNotReadYet;
 }
 
-void previoustraydefn::readsettings() {
+bool previoustraydefn::readsettings() {
   tzysettings* settings = zysettingsobj();
-  if (fileext == kNotReadYet) fileext = findid(settings, "Tracefileext", ".oma");
-  if (vcafolder == kNotReadYet) vcafolder = findfolder(settings, "vcaglazerfolder", "", zyfilesfolder);
-  if (externalvcafolder == kNotReadYet)
-    externalvcafolder = findfolder(settings, "vcaexternalfolder", "", zyfilesfolder);
-  if (hotelvcafolder == kNotReadYet)
-    hotelvcafolder = findfolder(settings, "hotelvcafolder", "", zyfilesfolder);
-  if (surfacefolder == kNotReadYet)
-    surfacefolder = addtrailingdelimiter(findfolder(settings, "VCASurffolder", "", zyfilesfolder), '/');
+  std::string notread;
+  // A value is kept once its read came; an empty folder is one not set.
+  auto keep = [&](std::string& field, const char* id, const std::string& defaultval, bool folder) {
+    if (field != kNotReadYet) return;
+    std::string value = defaultval;
+    const treadanswer read =
+        folder ? readfolder(settings, id, zyfilesfolder, value) : readid(settings, id, value);
+    if (readcame(read))
+      field = value;
+    else if (notread.empty())
+      notread = id;
+  };
+  keep(fileext, "Tracefileext", ".oma", false);
+  keep(vcafolder, "vcaglazerfolder", "", true);
+  keep(externalvcafolder, "vcaexternalfolder", "", true);
+  keep(hotelvcafolder, "hotelvcafolder", "", true);
+  if (surfacefolder == kNotReadYet) {
+    keep(surfacefolder, "VCASurffolder", "", true);
+    if (surfacefolder != kNotReadYet) surfacefolder = addtrailingdelimiter(surfacefolder, '/');
+  }
+  if (notread.empty()) return true;
+  zyseterror(10, "The previous tray's files were not deleted: the setting " + notread + " could not be read" +
+                     (settings ? ": " + zylayererror() : std::string(": there are no settings")));
+  return false;
 }
 
 bool previoustraydefn::removeprevioustrayfiles(const std::string& tray) {
   if (trimstr(tray).empty()) return true;
-  readsettings();
+  if (!readsettings()) return false;
   bool ok = true;
   for (const std::string* folder : {&vcafolder, &externalvcafolder, &hotelvcafolder, &surfacefolder}) {
     if (folder->empty()) continue;

@@ -97,6 +97,7 @@ void tInvenObj::openheadertable(zydataapp& app, const std::string& database) {
     InvHeader = h.openprimary(database);
     step = 'E';
     h.refreshonfind = false;
+    // default: a log switch; off when unread
     if (findbool(app.settingsobj.get(), "Invheaderlognew", false)) {
       const std::string folder = invtxfolder();
       if (purgethistime()) purgeoldfiles(folder, "*Invhead.txt", 30);
@@ -116,7 +117,9 @@ void tInvenObj::opentxtable(zydataapp& app, const std::string& database) {
   try {
     if (!app.dbobj->tableexistsindatabase("inv_tx")) t.createinvtxtable(*app.dbobj);
     InvTx = t.openprimary(database);
+    // default: a log switch; off when unread
     if (findbool(app.settingsobj.get(), "Invtxlog", false)) {
+      // default: how often the log is written out; every 10 rows when unread
       const int32_t flushcount = strtointsafe(findid(app.settingsobj.get(), "Invtxlogflushcount", "10"));
       const std::string folder = invtxfolder();
       if (purgethistime()) purgeoldfiles(folder, "*.csv", 30);

@@ -216,8 +216,19 @@ std::string tReturnObj::getmachinecode(const std::string& aname) const {
 std::string tReturnObj::getnontolcode(const std::string& aname) const {
   return codefor(nontolcodelist, nontolnamelist, aname);
 }
-std::string tReturnObj::getmachinesfordepartment(const std::string& acode) const {
-  return findid(zysettingsobj(), "_DEPTMACH" + acode, "");
+treadanswer tReturnObj::readmachinesfordepartment(const std::string& acode, std::string& machines) {
+  const treadanswer read = readid(zysettingsobj(), "_DEPTMACH" + acode, machines);
+  if (readcame(read))
+    machinesnotread.erase(uppercasestr(acode));
+  else
+    machinesnotread.insert(uppercasestr(acode));
+  return read;
+}
+std::string tReturnObj::getmachinesfordepartment(const std::string& acode) {
+  std::string machines;
+  if (readmachinesfordepartment(acode, machines) == treadanswer::notread)
+    loglist.push_back("The machines of department " + acode + " were not read: " + zylayererror());
+  return machines;
 }
 std::string tReturnObj::getordertypename(int acode) { return ordertypetostr(acode); }
 
@@ -339,7 +350,11 @@ bool tReturnObj::savenontol() {
   return s->setmatchingid("_NTOL", &nontolcodelist, &nontolnamelist);
 }
 bool tReturnObj::savemachinesfordepartment(const std::string& departmentcode, const std::string& machinecodelist) {
-  return zysettingsobj() && zysettingsobj()->setid("_DEPTMACH" + departmentcode, machinecodelist);
+  tzysettings* s = zysettingsobj();
+  if (!s) return false;
+  if (machinesnotread.count(uppercasestr(departmentcode)) != 0)
+    return refuselistnotread(s, "machines of department " + departmentcode);
+  return s->setid("_DEPTMACH" + departmentcode, machinecodelist);
 }
 
 }  // namespace brevanth

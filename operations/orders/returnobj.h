@@ -18,9 +18,11 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "foundation/delimited.h"
+#include "recordtables/readanswer.h"
 #include "recordtables/zyoperations.h"
 
 namespace brevanth {
@@ -75,7 +77,13 @@ class tReturnObj : public tzybusinessobject {
   std::string getreasoncode(const std::string& aname) const;
   std::string getmachinecode(const std::string& aname) const;
   std::string getnontolcode(const std::string& aname) const;
-  std::string getmachinesfordepartment(const std::string& acode) const;
+  // The machines of department `acode` (as "M1;M2") into `machines`:
+  // found, none, or notread (the layer's error says why). Until a read of
+  // the department comes after one that did not, its save is refused.
+  treadanswer readmachinesfordepartment(const std::string& acode, std::string& machines);
+  // The machines shown for the department: empty for none and for a read
+  // that did not come, whose save is then refused.
+  std::string getmachinesfordepartment(const std::string& acode);
   static std::string getordertypename(int acode);
 
   void loaddepartments();
@@ -96,6 +104,9 @@ class tReturnObj : public tzybusinessobject {
   bool linetaken(const std::string& key, bool& taken);
 
   zydataapp* callingobj;
+  // The departments (in capitals) whose machines' last read did not come:
+  // a list shown empty for them stands for nothing and is not saved.
+  std::set<std::string> machinesnotread;
   // Whether "Usefixedreasons" was read at the last open (or there are no
   // settings): the built-in lists count as read only then.
   bool fixedread = true;

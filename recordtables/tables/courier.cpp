@@ -52,11 +52,14 @@ bool freshsettings(tzysettings& settings) {
   return read;
 }
 
-// After a counter's look-up found nothing: false, the failure recorded,
-// when that was a search that could not be made rather than a counter not
-// yet stored, which another counter's number must not stand for.
-bool countersread(tzysettings& settings, const std::string& id) {
-  if (!settings.rowsstale()) return true;
+// The counter `id` into `value` (empty when not yet stored): false, the
+// failure recorded, when its row could not be read, as a search that could
+// not be made rather than a counter not yet stored, which another
+// counter's number must not stand for.
+bool counterread(tzysettings& settings, const std::string& id, std::string& value) {
+  const treadanswer read = settings.readid(id, value);
+  if (read == treadanswer::found && !value.empty()) return true;
+  if (readcame(read) && !settings.rowsstale()) return true;
   zyseterror(10, "No consignment number: the counter " + id + " could not be read: " + zylayererror());
   return false;
 }
@@ -166,8 +169,8 @@ std::string tzycourier::GetTrackingNumber(const std::string& acourierid, const s
 std::string tzycourier::allocatedefnumber(const std::string& code, tzysettings& settingstable) {
   if (!freshsettings(settingstable)) return {};
   const std::string id = MakeCourierSettingsid(code) + "Nextnum";
-  std::string value = settingstable.findid(id, "");
-  if (value.empty() && !countersread(settingstable, id)) return {};
+  std::string value;
+  if (!counterread(settingstable, id, value)) return {};
   if (value.empty()) value = kDefaultCounter;
   if (!isnumericstr(value)) {
     showwarningbox("Not numeric", "");
@@ -221,8 +224,8 @@ std::string tzycourier::allocateservicenumber(const std::string& couriercode, co
     return {};
   }
   const std::string prefix = MakeCourierSettingsid(couriercode);
-  std::string value = settingstable.findid(prefix + "ServiceNum" + servicecode, "");
-  if (value.empty() && !countersread(settingstable, prefix + "ServiceNum" + servicecode)) {
+  std::string value;
+  if (!counterread(settingstable, prefix + "ServiceNum" + servicecode, value)) {
     lasterrcode = 2;
     return {};
   }

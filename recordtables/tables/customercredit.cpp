@@ -28,23 +28,23 @@ std::string tzycustomer::findcustomerstatus2(tzysettings* settingsobj, bool /*ex
     }
     return false;
   };
+  // A message is kept for the object's life only once its read came: one
+  // that did not gives its default this time and is read again next time.
+  auto status = [&](const std::string& name, const std::string& defaultval, std::string& value) {
+    value = defaultval;
+    return readcame(readid(settingsobj, "_STATUS" + name, value));
+  };
+  std::string good = goodcreditmess;
+  if (good.empty() && status("0", "0", good)) goodcreditmess = good;
   std::string message;
-  if (cached(c, message)) {
-    if (goodcreditmess.empty()) goodcreditmess = findid(settingsobj, "_STATUS0", "0");
-  } else {
-    if (customerstatuslist.empty()) goodcreditmess = findid(settingsobj, "_STATUS0", "0");
-    message = findid(settingsobj, "_STATUS" + c, c);
-    customerstatuslist.push_back(c + "=" + message);
-  }
+  if (!cached(c, message) && status(c, c, message)) customerstatuslist.push_back(c + "=" + message);
   if (message.empty() && !d.creditallowed && d.creditlimit < 0) {
-    if (!cached("$", message)) {
-      message = findid(settingsobj, "_STATUS$", "Credit limit exceeded");
+    if (!cached("$", message) && status("$", "Credit limit exceeded", message))
       customerstatuslist.push_back("$=" + message);
-    }
     d.statuscode = '$';
     if (creditmode) message.clear();
   }
-  return message == goodcreditmess ? std::string() : message;
+  return message == good ? std::string() : message;
 }
 
 }  // namespace brevanth

@@ -18,9 +18,6 @@ namespace brevanth {
 
 namespace {
 
-// A value no stored setting can hold: tells "missing" from "empty".
-constexpr const char* kMissing = ":>:<:!!";
-
 std::string shownvalue(const std::string& idstr, const std::string& value) {
   return issecretsettingid(idstr) ? std::string("***") : value;
 }
@@ -171,14 +168,24 @@ bool tzysettings::findbool2(const std::string& idstr, bool defaultval, bool& ide
 }
 
 treadanswer tzysettings::readid(const std::string& idstr, std::string& value) {
-  // A find that fails without a reason is "not found"; an earlier failure
-  // left in the record is not this read's.
-  jarsession().jarerror->clearerror();
-  if (findrow(uppercasestr(idstr), idstr)) {
-    value = d.setting;
-    return treadanswer::found;
-  }
-  return jarok() ? treadanswer::none : treadanswer::notread;
+  const treadanswer read = jarownread([&] { return findrow(uppercasestr(idstr), idstr); });
+  if (read == treadanswer::found) value = d.setting;
+  return read;
+}
+
+treadanswer tzysettings::readbool(const std::string& idstr, bool& value) {
+  std::string text;
+  const treadanswer read = readid(idstr, text);
+  if (read == treadanswer::found) value = trimstr(text) == "1";
+  return read;
+}
+
+treadanswer tzysettings::readfolder(const std::string& idstr, const std::string& replacefolder,
+                                    std::string& value) {
+  std::string text;
+  const treadanswer read = readid(idstr, text);
+  if (read == treadanswer::found) value = replacefilesplaceholder(text, replacefolder);
+  return read;
 }
 
 std::string tzysettings::findfolder(const std::string& idstr, const std::string& defaultval,
@@ -251,9 +258,15 @@ treadanswer tzysettings::findmatchingnamevalue(const std::string& tomatch, std::
 bool tzysettings::setid(const std::string& idstrin, const std::string& valstr) {
   try {
     const std::string idstr = uppercasestr(idstrin);
-    const std::string old = findid(idstr, kMissing);
+    // A row that could not be read is neither updated nor added over.
+    std::string old;
+    const treadanswer read = readid(idstr, old);
+    if (read == treadanswer::notread) {
+      Quicklog("Set id " + idstr + " not stored: its row could not be read: " + zylayererror());
+      return false;
+    }
     bool written = false;
-    if (old != kMissing) {
+    if (read == treadanswer::found) {
       callglobalsessionlog(zycurrentuser + " Update setting " + idstr + " from " + shownvalue(idstr, old) + " to " +
                            shownvalue(idstr, valstr));
       d.idfield = idstr;
@@ -413,10 +426,27 @@ bool findbool2(tzysettings* s, const std::string& idstr, bool defaultval, bool& 
 treadanswer readid(tzysettings* s, const std::string& idstr, std::string& value) {
   return s ? s->readid(idstr, value) : treadanswer::notread;
 }
+treadanswer readbool(tzysettings* s, const std::string& idstr, bool& value) {
+  return s ? s->readbool(idstr, value) : treadanswer::notread;
+}
+treadanswer readfolder(tzysettings* s, const std::string& idstr, const std::string& replacefolder,
+                       std::string& value) {
+  return s ? s->readfolder(idstr, replacefolder, value) : treadanswer::notread;
+}
 std::string findfolder(tzysettings* s, const std::string& idstr, const std::string& defaultval,
                        const std::string& replacefolder) {
   if (s) return s->findfolder(idstr, defaultval, replacefolder);
   return replacefilesplaceholder(defaultval, replacefolder);
+}
+std::string readnoted(tzysettings* s, const std::string& idstr, const std::string& defaultval, std::string& notread) {
+  std::string value = defaultval;
+  if (!readcame(readid(s, idstr, value)) && notread.empty()) notread = idstr;
+  return value;
+}
+bool readboolnoted(tzysettings* s, const std::string& idstr, bool defaultval, std::string& notread) {
+  bool value = defaultval;
+  if (!readcame(readbool(s, idstr, value)) && notread.empty()) notread = idstr;
+  return value;
 }
 treadanswer findmatchingid(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
                            std::vector<std::string>* valuematch) {

@@ -51,9 +51,16 @@ class tzysettings : public tmysqljartable {
   bool findbool2(const std::string& idstr, bool defaultval, bool& idexists);
   // The row's value into `value`: found, none (no such row, `value`
   // unchanged), or notread when the rows could not be read (the error
-  // record says why), for a caller to whom a default standing in for a
-  // failed read would do harm.
+  // record says why, and a failure recorded before is kept when the read
+  // came), for a caller to whom a default standing in for a failed read
+  // would do harm. The find* look-ups answer their default for both none
+  // and notread: a caller keeps them only where a default is right
+  // whatever happened, and says so at the call.
   treadanswer readid(const std::string& idstr, std::string& value);
+  // readid for a Boolean ("1" is true, any other value false).
+  treadanswer readbool(const std::string& idstr, bool& value);
+  // readid for a folder, "{files}" replaced by `replacefolder`.
+  treadanswer readfolder(const std::string& idstr, const std::string& replacefolder, std::string& value);
   std::string findfolder(const std::string& idstr, const std::string& defaultval, const std::string& replacefolder);
   // The group's rows into the lists: found, none, or notread (the lists
   // empty, the error record saying why) when they could not be read, so
@@ -85,15 +92,24 @@ class tzysettings : public tmysqljartable {
 };
 
 // Look-ups that accept a missing settings object and then give the default
-// (readid: notread, nothing was read).
+// (the read forms: notread, the value unchanged, nothing was read).
 std::string findid(tzysettings* s, const std::string& idstr, const std::string& defaultval);
 std::string findtrueid(tzysettings* s, const std::string& idstr, const std::string& defaultval);
 std::string findid2(tzysettings* s, const std::string& idstr, const std::string& defaultval, bool& idexists);
 bool findbool(tzysettings* s, const std::string& idstr, bool defaultval);
 bool findbool2(tzysettings* s, const std::string& idstr, bool defaultval, bool& idexists);
 treadanswer readid(tzysettings* s, const std::string& idstr, std::string& value);
+treadanswer readbool(tzysettings* s, const std::string& idstr, bool& value);
+treadanswer readfolder(tzysettings* s, const std::string& idstr, const std::string& replacefolder,
+                       std::string& value);
 std::string findfolder(tzysettings* s, const std::string& idstr, const std::string& defaultval,
                        const std::string& replacefolder);
+// For settings read together that stand or fall together: the value, or
+// `defaultval` for none and for notread; a setting not read puts its
+// identifier in `notread` when that is still empty, for the caller to
+// check once when all are read (no settings object: every one not read).
+std::string readnoted(tzysettings* s, const std::string& idstr, const std::string& defaultval, std::string& notread);
+bool readboolnoted(tzysettings* s, const std::string& idstr, bool defaultval, std::string& notread);
 // Without an object nothing is read: notread, the lists unchanged.
 treadanswer findmatchingid(tzysettings* s, const std::string& tomatch, std::vector<std::string>* codematch,
                            std::vector<std::string>* valuematch);
@@ -101,7 +117,7 @@ treadanswer findmatchingnamevalue(tzysettings* s, const std::string& tomatch, st
                                   std::vector<std::string>* valuematch);
 
 // The answer of a save refused because the list it would write over the
-// group was never read from the server: false, with the error record and
+// group (or the setting it would write over) was never read from the server: false, with the error record and
 // the settings table's log (when there is a table) naming the list.
 bool refuselistnotread(tzysettings* s, const std::string& listname);
 

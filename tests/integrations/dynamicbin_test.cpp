@@ -122,6 +122,29 @@ TEST_F(DynamicBinTest, ANewDayStartsFromStartbinAndTakesTheOldBoxesBack) {
   EXPECT_EQ(setting("NextBin"), "502");
 }
 
+// The ERP link's settings and the daily bins' switch while the settings
+// cannot be read: neither is taken as loaded or checked, and the next use
+// reads them.
+TEST_F(DynamicBinTest, SettingsNotReadAreReadAgainAtTheNextUse) {
+  setting("ERPEntity", "LAB1");
+  BinProgram program(db, files);
+  ASSERT_TRUE(program.opened());
+  zyapp->settingsobj->refreshonfind = true;
+  StringList alog;
+  db.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_FALSE(loaddynamicssettings());
+  EXPECT_FALSE(zyerpoptions.Dynamicsloaded);
+  EXPECT_FALSE(zyerpoptions.DynamicBin.check(alog));
+  EXPECT_FALSE(zyerpoptions.DynamicBin.ischecked);
+  db.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_EQ(setting("DynamicBinDate"), kOldDay);
+  EXPECT_TRUE(loaddynamicssettings());
+  EXPECT_TRUE(zyerpoptions.Dynamicsloaded);
+  EXPECT_EQ(zyerpoptions.DynamicsObj->entity, "LAB1");
+  EXPECT_TRUE(zyerpoptions.DynamicBin.check(alog));
+  EXPECT_EQ(setting("DynamicBinDate"), today());
+}
+
 // The boxes go back in batches, but the customer table is the program's:
 // after the day's start its writes reach the server at once again.
 TEST_F(DynamicBinTest, TakingTheBoxesBackLeavesTheCustomerTableAsItsOwnerSetIt) {
@@ -379,7 +402,7 @@ TEST_F(DynamicBinTest, WithErpAssignmentABinNeedsTheErpsConfirmation) {
   ASSERT_TRUE(program.opened());
   ASSERT_TRUE(zyapp->OpenERPtable("TESTER"));
   zyerpoptions.ERPConnected = zyerpoptions.ERPAssignBin = zyerpoptions.Dynamicsconnected = true;
-  loaddynamicssettings();
+  ASSERT_TRUE(loaddynamicssettings());
   ASSERT_TRUE(zyerpoptions.DynamicsObj);
   EXPECT_EQ(zyerpoptions.DynamicsObj->wspassword, test::ErpDouble::kPassword);
   zyerpoptions.DynamicsObj->httpoptions.cafile = erp.cafile();

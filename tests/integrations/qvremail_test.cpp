@@ -24,7 +24,7 @@ class QVREmail : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(settings_.opened());
     sethttptrustedcafile(certificate_.pem);
-    mail_.findwsdetails();
+    ASSERT_TRUE(mail_.findwsdetails());
     mail_.ReadTimeoutMs = 1000;
   }
   test::TempDir dir_;

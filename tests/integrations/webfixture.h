@@ -49,6 +49,10 @@ class WebSettings {
   void set(const std::string& id, const std::string& value) {
     db_.exec("REPLACE INTO settings VALUES ('" + id + "','" + value + "')");
   }
+  // Takes the settings table away (the object stays open) or brings it back.
+  void settingsgone(bool gone) {
+    db_.exec(gone ? "RENAME TABLE settings TO elsewhere" : "RENAME TABLE elsewhere TO settings");
+  }
   TempDir& dir() { return dir_; }
   const TestCertificate& certificate() const { return certificate_; }
   customerdefn& customer() { return zyapp->customerobj->d; }

@@ -286,7 +286,7 @@ TEST_F(IntegrationWriterCuts, ABinConfirmedByTheErp) {
   c.make = [&erp](const test::ServerAddress& a, const std::filesystem::path& folder) {
     auto p = program(a, folder);
     zyerpoptions.ERPConnected = zyerpoptions.ERPAssignBin = zyerpoptions.Dynamicsconnected = true;
-    loaddynamicssettings();
+    EXPECT_TRUE(loaddynamicssettings());
     zyerpoptions.DynamicsObj->httpoptions.cafile = erp.cafile();
     return test::writer<BinProgram>(std::move(p), [](BinProgram& p) {
       if (!p.select("C3")) return test::Outcome{false, "", "C3 not read"};

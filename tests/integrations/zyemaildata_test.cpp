@@ -290,6 +290,33 @@ TEST(EmailSending, NothingWithoutAChannelOrALabAddress) {
   }
 }
 
+// While the settings cannot be read nothing is sent, neither on the mail
+// settings' defaults nor with a body made without the laboratory's details;
+// the settings are read again at the next send.
+TEST(EmailSending, NothingOnSettingsNotRead) {
+  test::SmtpSink sink;
+  EmailBuilder b(with(labrows(), {{"SMTPSERVER", "127.0.0.1"}, {"SMTPPORT", std::to_string(sink.port())}}));
+  b.write("note.html", "<p>From {labname}</p>\r\n");
+  b.settings_.settingsgone(true);
+  b.email_.processtemplate("note.html", {}, "");
+  b.email_.setemail("Your order", "ann@example.com");
+  b.email_.Sendemail("", "", nullptr);
+  EXPECT_FALSE(b.email_.EmailSent);
+  EXPECT_FALSE(b.email_.labdataloaded);
+  EXPECT_FALSE(b.email_.EmailSettingsfound);
+  EXPECT_THAT(b.logtext(), HasSubstr("The setting LabName could not be read"));
+  b.settings_.settingsgone(false);
+  b.email_.Sendemail("", "", nullptr);
+  EXPECT_FALSE(b.email_.EmailSent);  // the body lacks the laboratory's name
+  EXPECT_TRUE(b.email_.labdataloaded);
+  EXPECT_EQ(b.lastemail(), "<none>");
+  b.email_.processtemplate("note.html", {}, "");
+  b.email_.setemail("Your order", "ann@example.com");
+  b.email_.Sendemail("", "", nullptr);
+  EXPECT_TRUE(b.email_.EmailSent);
+  EXPECT_THAT(sink.message(), HasSubstr("<p>From Lens Lab</p>"));
+}
+
 TEST(EmailSending, ThroughTheFamilyWebService) {
   test::TempDir certdir;
   test::TestCertificate certificate(certdir.path() / "service.pem");

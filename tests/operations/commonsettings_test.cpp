@@ -11,9 +11,12 @@
 #include "catalogue/dataobj.h"
 #include "foundation/folders.h"
 #include "operations/common/commondata.h"
+#include "operations/common/engrave.h"
+#include "operations/common/previoustray.h"
 #include "orderdb/vocabularies.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "recordtables/customersettings.h"
+#include "recordtables/tables/customer.h"
 #include "recordtables/tables/settings.h"
 #include "tests/operations/commonfixture.h"
 #include "tests/orderrules/sessionfixture.h"
@@ -70,6 +73,67 @@ TEST_F(CommonDbTest, ListsNotReadAreReadAgainAtTheirNextUse) {
     EXPECT_TRUE(c.use()) << c.name;
     EXPECT_TRUE(c.loaded) << c.name;
   }
+}
+
+// Single settings whose values go to a file, to a supplier or into a value
+// kept for the object's life: while their rows cannot be read nothing is
+// done or kept on a default, the answer says so, and the next use reads them.
+TEST_F(CommonDbTest, SettingsNotReadAreNeitherActedOnNorKept) {
+  setting("TRACEFILEEXT", ".vca");
+  setting("VCAGLAZERFOLDER", "{files}glazer");
+  setting("EXT2XP1", "G");
+  setting("_ENGRAV_1001-ACME-PRO", "E1");
+  setting("_STATUS0", "OK");
+  setting("_STATUSH", "On hold");
+  ASSERT_TRUE(open());
+  zyapp->settingsobj->refreshonfind = true;
+  test::LabFolder lab;
+  auto session = lab.session();
+  session->Addframedata->AddPlasticFramecodes = {"XP1"};
+  session->Addframedata->AddPlasticFrameDescrips = {"Extra plastic"};
+  previoustraydefn& tray = zycommondata.Previoustray;
+  tray.clear();
+  zyengraveobj engrave;
+  tzycustomer customer;
+  customer.d.statuscode = 'H';
+  customer.d.creditallowed = true;
+  struct Case {
+    const char* name;
+    std::function<bool()> use;   // true when the answer is the server's rows' and was acted on
+    std::function<bool()> kept;  // whether anything is kept or answered as read, or was done
+  };
+  const Case cases[] = {
+      {"the previous tray's files deleted",
+       [&] {
+         write("glazer/T1.vca", "REQ=FIL\r\n");
+         return tray.removeprevioustrayfiles("T1") && !exists("glazer/T1.vca");
+       },
+       [&] { return tray.fileext != kNotReadYet || tray.vcafolder != kNotReadYet || !exists("glazer/T1.vca"); }},
+      {"the added frame types made",
+       [&] { return zycommondata.LoadAdditionalGlazing(*session) && session->dataobj->AdditionalGlazecodescreated; },
+       [&] { return session->dataobj->AdditionalGlazecodescreated; }},
+      {"the engraving data for a supplier",
+       [&] {
+         std::string data;
+         return engrave.getdata("1001", "ACME", "PRO", data) == treadanswer::found && data == "\"\"|E1";
+       },
+       [&] {
+         std::string data;
+         return engrave.getdata("1001", "ACME", "PRO", data) != treadanswer::notread;
+       }},
+      {"the customer's status message",
+       [&] { return customer.findcustomerstatus2(zyapp->settingsobj.get(), false, false) == "On hold"; },
+       [&] { return !customer.customerstatuslist.empty() || !customer.goodcreditmess.empty(); }},
+  };
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.use()) << c.name;
+    EXPECT_FALSE(c.kept()) << c.name;
+  }
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  for (const Case& c : cases) EXPECT_TRUE(c.use()) << c.name;
+  EXPECT_EQ(customer.goodcreditmess, "OK");
+  EXPECT_EQ(*session->dataobj->AdditionalGlazecodeslist, StringList{"XP1"});
 }
 
 TEST_F(CommonDbTest, OutsourcedManufacturersAreTheRowsSetToOne) {
@@ -136,9 +200,14 @@ TEST_F(CommonDbTest, EngravingCodesPerAccountSourceAndDesign) {
   EXPECT_EQ(engrave.getengrave("1001", "ACME", "PRO"), "E1");
   EXPECT_EQ(engrave.getaltdesign("1001", "ACME", "PRO"), "PRO2");
   EXPECT_EQ(engrave.getsupprefcode("1001", "ACME"), "R9");
-  EXPECT_EQ(engrave.getdata("1001", "ACME", "PRO"), "R9|E1|PRO2");
-  EXPECT_EQ(engrave.getdata("1001", "ACME", "OTHER"), "R9");
-  EXPECT_EQ(engrave.getdata("1002", "ACME", "PRO"), "\"\"");
+  auto data = [&](const std::string& account, const std::string& design) {
+    std::string text = "<unread>";
+    const treadanswer read = engrave.getdata(account, "ACME", design, text);
+    return text + (read == treadanswer::notread ? " (not read)" : "");
+  };
+  EXPECT_EQ(data("1001", "PRO"), "R9|E1|PRO2");
+  EXPECT_EQ(data("1001", "OTHER"), "R9");
+  EXPECT_EQ(data("1002", "PRO"), "\"\"");
 }
 
 TEST_F(CommonDbTest, PreviousTrayFilesGoFromEveryDeviceFolder) {
@@ -198,7 +267,7 @@ TEST_F(CommonDbTest, AdditionalGlazingKeepsTheFrameTypesMarkedForGlazing) {
   session->Addframedata->AddMetalFrameDescrips = {"Extra metal"};
   session->Addframedata->AddRimlessFrameCodes = {"XR1"};
   session->Addframedata->AddRimlessFrameDescrips = {"Extra rimless"};
-  zycommondata.LoadAdditionalGlazing(*session);
+  ASSERT_TRUE(zycommondata.LoadAdditionalGlazing(*session));
   ASSERT_TRUE(session->dataobj->AdditionalGlazecodescreated);
   EXPECT_EQ(*session->dataobj->AdditionalGlazecodeslist, (StringList{"XP1", "XR1"}));
   EXPECT_EQ(*session->dataobj->AdditionalGlazeDescriplist,
@@ -206,7 +275,7 @@ TEST_F(CommonDbTest, AdditionalGlazingKeepsTheFrameTypesMarkedForGlazing) {
   EXPECT_EQ(frametypetostr(101), "Extra rimless");
   // Once per catalogue object.
   session->Addframedata->AddMetalFrameCodes = {"XR1"};
-  zycommondata.LoadAdditionalGlazing(*session);
+  EXPECT_TRUE(zycommondata.LoadAdditionalGlazing(*session));
   EXPECT_EQ(session->dataobj->AdditionalGlazecodeslist->size(), 2u);
 }
 

@@ -29,7 +29,7 @@ class CommonWeb : public test::CommonTest {
     CommonTest::SetUp();
     ASSERT_TRUE(settings_.opened());
     sethttptrustedcafile(certificate_.pem);
-    zycommondata.EmailObj->FindEmailSettings();
+    ASSERT_TRUE(zycommondata.EmailObj->FindEmailSettings());
     zycommondata.EmailData->ReadTimeoutMs = 1000;
   }
 
@@ -101,7 +101,7 @@ TEST_F(CommonWeb, DownloadFailuresAreTheResultAndWriteNothing) {
   };
   for (const TransferCase& c : cases) {
     service_.answer("dodownloadtracefile", c.answer);
-    zycommondata.EmailObj->FindEmailSettings();
+    ASSERT_TRUE(zycommondata.EmailObj->FindEmailSettings());
     if (c.address == "<none>") {
       zycommondata.EmailData->WSName.clear();
     } else if (!c.address.empty()) {
@@ -138,7 +138,7 @@ TEST_F(CommonWeb, UploadFailuresAreTheResult) {
   };
   for (const TransferCase& c : cases) {
     service_.answer("doUploadtracefile", c.answer);
-    zycommondata.EmailObj->FindEmailSettings();
+    ASSERT_TRUE(zycommondata.EmailObj->FindEmailSettings());
     if (c.address == "<none>") zycommondata.EmailData->WSName.clear();
     const std::string result = zycommondata.Uploadfileviawebservice(files() + "s.txt", "s.txt");
     if (c.start) {

@@ -123,6 +123,32 @@ TEST_F(ReturnObj, ListsFromSettingsKeepTheMachinesOfDepartments) {
   EXPECT_EQ(db_.cell("SELECT COUNT(*) FROM settings WHERE IDField='_DEPTA1'"), "0");
 }
 
+// The settings as the program keeps them (read at open), read again while
+// the table is away: the department's machines shown then stand for
+// nothing, and the editor's save of them with one added is refused until
+// they are read again.
+TEST_F(ReturnObj, MachinesOfADepartmentNotReadAreNotSavedOverTheServers) {
+  setting("Usefixedreasons", "0");
+  setting("_DEPTA1", "Alpha");
+  setting("_DEPTMACHA1", "M1;M2");
+  tReturnObj& r = open();
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_FALSE(zyapp->settingsobj->refresh());
+  std::string machines = "unchanged";
+  EXPECT_EQ(r.readmachinesfordepartment("A1", machines), treadanswer::notread);
+  EXPECT_EQ(machines, "unchanged");
+  EXPECT_EQ(r.getmachinesfordepartment("A1"), "");
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_FALSE(r.savemachinesfordepartment("A1", "M9"));
+  EXPECT_NE(jarsession().jarerror->lasterror().find("machines of department A1"), std::string::npos)
+      << jarsession().jarerror->lasterror();
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField='_DEPTMACHA1'"), "M1;M2");
+  // Read again, the list is the server's and saves.
+  EXPECT_EQ(r.getmachinesfordepartment("a1"), "M1;M2");
+  EXPECT_TRUE(r.savemachinesfordepartment("A1", "M1;M2;M9"));
+  EXPECT_EQ(db_.cell("SELECT Setting FROM settings WHERE IDField='_DEPTMACHA1'"), "M1;M2;M9");
+}
+
 TEST_F(ReturnObj, LinesNumberedPerJob) {
   tReturnObj& r = open();
   EXPECT_EQ(r.findnextlineno(1234), 1);

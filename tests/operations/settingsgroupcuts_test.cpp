@@ -208,6 +208,22 @@ TEST_F(SettingsGroupCut, ReturnsDepartments) {
   test::runwritercase(server_, relay_, c, dir_.path());
 }
 
+// The machines of one department as the returns' editor shows them, one
+// added and saved: a list whose read was cut shows none, and is not saved
+// over the machines the server holds.
+TEST_F(SettingsGroupCut, ReturnsMachinesOfADepartment) {
+  test::WriterCase c = groupcase(
+      "returns: a department's machines shown, one added and saved",
+      "('USEFIXEDREASONS','0'),('_DEPTA1','Glazing'),('_DEPTMACHA1','M1;M2'),('_DIST','5')",
+      [](Application& app) {
+        std::string machines = app.returns.getmachinesfordepartment("A1");
+        machines += (machines.empty() ? "" : ";") + std::string("M9");
+        return answer(app.returns.savemachinesfordepartment("A1", machines), machines, "");
+      },
+      false, openreturns);
+  test::runwritercase(server_, relay_, c, dir_.path());
+}
+
 TEST_F(SettingsGroupCut, ActiveFinishedLenses) {
   test::WriterCase c = groupcase("active finished lenses: loaded, changed and saved",
                                  "('ACTIVFINABC','ABC'),('ACTIVFINDEF','DEF'),('_DIST','5')", [](Application& app) {

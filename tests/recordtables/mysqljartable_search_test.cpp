@@ -161,6 +161,30 @@ TEST_F(MysqlJarTest, LookupJoinTexts) {
   EXPECT_NE(lookup.makelikesql(t.get(), 3), "");
 }
 
+// The key/value form: a row that could not be read is told from one that is
+// not there, and is neither updated nor added over.
+TEST_F(MysqlJarTest, LookupKeyValuesNotReadAreToldFromMissing) {
+  tmysqltemptable lookup(jdb, "kv", false, false);
+  ASSERT_TRUE(lookup.setid("K1", "one"));
+  std::string value = "dflt";
+  EXPECT_EQ(lookup.readid("K1", value), treadanswer::found);
+  EXPECT_EQ(value, "one");
+  EXPECT_EQ(lookup.readid("K2", value), treadanswer::none);
+  EXPECT_EQ(lookup.findid("K2", "dflt"), "dflt");
+  ASSERT_TRUE(lookup.setid("K1", "uno"));
+  const std::string rows = "SELECT GROUP_CONCAT(CONCAT(Id, '=', Setting)) FROM `" + lookup.tablename + "`";
+  EXPECT_EQ(cell(rows), "K1=uno");
+  lookup.worktable->refreshonfind = true;
+  db.exec("RENAME TABLE `" + lookup.tablename + "` TO elsewhere");
+  EXPECT_EQ(lookup.readid("K1", value), treadanswer::notread);
+  EXPECT_EQ(lookup.findid("K1", "dflt"), "dflt");
+  EXPECT_FALSE(lookup.setid("K1", "again"));
+  db.exec("RENAME TABLE elsewhere TO `" + lookup.tablename + "`");
+  EXPECT_EQ(cell(rows), "K1=uno");
+  EXPECT_EQ(lookup.readid("K1", value), treadanswer::found);
+  EXPECT_EQ(value, "uno");
+}
+
 TEST(EscapeSqlValue, EscapesQuotesBackslashAndLineBreaks) {
   EXPECT_EQ(escapesqlvalue("a'b\"c\\d\ne\rf\x1Ag"), "a\\'b\\\"c\\\\d\\ne\\rf\\Zg");
   EXPECT_EQ(escapesqlvalue("plain 100% ; text"), "plain 100% ; text");

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "foundation/conversions.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/sessionloghook.h"
@@ -182,6 +187,87 @@ TEST_F(SettingsTest, ASettingNotReadIsToldFromAMissingOne) {
   EXPECT_EQ(s_.readid("NoSuch", value), treadanswer::none);
   EXPECT_EQ(readid(&s_, "MinAccountLength", value), treadanswer::found);
   EXPECT_EQ(value, "6");
+}
+
+// Each read form, over a row, a missing row and rows that could not be read
+// (the table gone, the rows read again at each find): the value as the
+// caller's default look-up would give it, and only then.
+TEST_F(SettingsTest, TheReadFormsTellNotReadFromMissing) {
+  s_.refreshonfind = true;
+  struct Case {
+    const char* form;
+    std::function<treadanswer(const std::string& id, std::string& shown)> read;
+    const char* id;
+    const char* want;      // the answer and the value after it
+    const char* wantgone;  // the same with the table gone
+  };
+  auto text = [](tzysettings* s) {
+    return [s](const std::string& id, std::string& shown) { return readid(s, id, shown); };
+  };
+  auto flag = [](tzysettings* s) {
+    return [s](const std::string& id, std::string& shown) {
+      bool value = false;
+      const treadanswer read = readbool(s, id, value);
+      shown += value ? "=true" : "=false";
+      return read;
+    };
+  };
+  auto folder = [](tzysettings* s) {
+    return [s](const std::string& id, std::string& shown) { return readfolder(s, id, "/lab/", shown); };
+  };
+  const std::vector<Case> cases = {
+      {"text", text(&s_), "MinAccountLength", "found 6", "notread dflt"},
+      {"text", text(&s_), "NoSuch", "none dflt", "notread dflt"},
+      {"Boolean", flag(&s_), "FlagSpaced", "found dflt=true", "notread dflt=false"},
+      {"Boolean", flag(&s_), "FlagWord", "found dflt=false", "notread dflt=false"},
+      {"Boolean", flag(&s_), "NoSuch", "none dflt=false", "notread dflt=false"},
+      {"folder", folder(&s_), "Reports", "found /lab/reports", "notread dflt"},
+      {"folder", folder(&s_), "NoSuch", "none dflt", "notread dflt"},
+      {"text without settings", text(nullptr), "MinAccountLength", "notread dflt", "notread dflt"},
+      {"Boolean without settings", flag(nullptr), "FlagSpaced", "notread dflt=false", "notread dflt=false"},
+      {"folder without settings", folder(nullptr), "Reports", "notread dflt", "notread dflt"},
+  };
+  auto run = [](const Case& c) {
+    std::string shown = "dflt";
+    const treadanswer read = c.read(c.id, shown);
+    const char* answer = read == treadanswer::found ? "found" : read == treadanswer::none ? "none" : "notread";
+    return std::string(answer) + " " + shown;
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c), c.want) << c.form << " " << c.id;
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  for (const Case& c : cases) EXPECT_EQ(run(c), c.wantgone) << c.form << " " << c.id << ", the table gone";
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  for (const Case& c : cases) EXPECT_EQ(run(c), c.want) << c.form << " " << c.id << ", the table back";
+}
+
+// A failure recorded before a read and not yet looked at is still there
+// after a read that came; a read that failed says its own failure.
+TEST_F(SettingsTest, AReadKeepsAnEarlierFailureAndSaysItsOwn) {
+  s_.refreshonfind = true;
+  tjarerror& record = *jarsession().jarerror;
+  std::string value;
+  bool flag = false;
+  const std::vector<std::pair<const char*, std::function<treadanswer()>>> reads = {
+      {"a row found", [&] { return s_.readid("MinAccountLength", value); }},
+      {"a row missing", [&] { return s_.readid("NoSuch", value); }},
+      {"a Boolean found", [&] { return s_.readbool("FlagZero", flag); }},
+      {"a folder missing", [&] { return s_.readfolder("NoSuch", "/lab/", value); }},
+  };
+  for (const auto& [what, read] : reads) {
+    record.clearerror();
+    zyseterror(7, "the earlier failure");
+    EXPECT_TRUE(readcame(read())) << what;
+    EXPECT_EQ(record.errorcode, 7) << what;
+    EXPECT_EQ(record.errormess, "the earlier failure") << what;
+  }
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  record.clearerror();
+  zyseterror(7, "the earlier failure");
+  EXPECT_EQ(s_.readid("MinAccountLength", value), treadanswer::notread);
+  EXPECT_NE(record.errorcode, 0);
+  EXPECT_NE(record.errormess, "the earlier failure");
+  EXPECT_NE(record.errormess.find("settings"), std::string::npos) << record.errormess;
+  db_.exec("RENAME TABLE elsewhere TO settings");
 }
 
 TEST_F(SettingsTest, AListSaveThatDeletedTheOldEntriesSaysWhatFailed) {
