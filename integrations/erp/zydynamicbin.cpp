@@ -56,22 +56,29 @@ void freedyncustomer() {
   dyncustomeropened = false;
 }
 
-bool findcustomerbyaccount(const std::string& account) {
+treadanswer findcustomerbyaccount(const std::string& account) {
   dyncustomererror.clear();
   try {
     if (!dyncustomerobj) {
       if (!zyapp || !zyapp->dbobj) throw std::runtime_error("No business database to find " + account + " in");
-      dyncustomerobj = std::make_unique<tzycustomer>();
-      dyncustomerobj->openprimary(zyapp->dbobj->databasename);
-      dyncustomerobj->refreshonfind = false;
+      auto c = std::make_unique<tzycustomer>();
+      // Not kept unopened: every find through it would fail until it is freed.
+      if (!c->openprimary(zyapp->dbobj->databasename)) {
+        dyncustomererror = "The customer table of " + zyapp->dbobj->databasename + " could not be opened to find " +
+                           account + ": " + zylayererror();
+        c->close();
+        return treadanswer::notread;
+      }
+      c->refreshonfind = false;
       // Kept for the object's life: not read, the object is made again,
       // reading them again, at the next find.
-      if (!readcame(readbool(zysettingsobj(), "GlazingPricing", dyncustomerobj->glazingpricing)) ||
-          !readcame(readid(zysettingsobj(), "CreditFloatStatusCodes", dyncustomerobj->d.FloatStatuscodes))) {
-        dyncustomerobj.reset();
+      if (!readcame(readbool(zysettingsobj(), "GlazingPricing", c->glazingpricing)) ||
+          !readcame(readid(zysettingsobj(), "CreditFloatStatusCodes", c->d.FloatStatuscodes))) {
         dyncustomererror = "The customers' settings could not be read to find " + account + ": " + zylayererror();
-        return false;
+        c->close();
+        return treadanswer::notread;
       }
+      dyncustomerobj = std::move(c);
       dyncustomeropened = true;
     }
     tzycustomer& c = *dyncustomerobj;
@@ -80,14 +87,14 @@ bool findcustomerbyaccount(const std::string& account) {
     // comparison below also keeps a '%' in it from matching others.
     if (!c.runfindsql(0, account)) {
       dyncustomererror = zylayererror() + " " + booltotruefalse(c.TableOpen);
-      return false;
+      return treadanswer::notread;
     }
-    if (!c.gotofirst()) return false;
+    if (!c.gotofirst()) return treadanswer::none;
     c.readdata();
-    return c.d.account == account;
+    return c.d.account == account ? treadanswer::found : treadanswer::none;
   } catch (const std::exception& e) {
     dyncustomererror = std::string(e.what()) + " " + booltotruefalse(dyncustomerobj && dyncustomerobj->TableOpen);
-    return false;
+    return treadanswer::notread;
   }
 }
 
@@ -375,9 +382,13 @@ void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
     dayfile.push_back(stamp + line);
   };
   const std::string accounttext = c->d.account;
-  const bool found = findcustomerbyaccount(accounttext);
-  if (found) c->d = dyncustomerobj->d;  // the fresher row
-  if (c->d.Deliverybox.empty()) {
+  const treadanswer found = findcustomerbyaccount(accounttext);
+  if (found == treadanswer::found) c->d = dyncustomerobj->d;  // the fresher row
+  if (found == treadanswer::notread) {
+    // The table's own copy may lack a box another program gave meanwhile:
+    // a box given from it would be written over that one.
+    log("No box for " + accounttext + ": its row could not be read: " + dyncustomererror);
+  } else if (c->d.Deliverybox.empty()) {
     std::string box;
     bool written = true;  // the row's write, where one is made
     if (erp.connected && erp.assignbin) {
@@ -396,7 +407,7 @@ void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
       log("Dyn:Assign next bin " + flags + " " + c->d.account + " " + c->d.match + " " + box);
       c->boxlog("Corvadine assign next bin " + flags);
     }
-    log("Dyn:" + c->d.account + "=" + box + " " + booltotruefalse(found) + " " + accounttext);
+    log("Dyn:" + c->d.account + "=" + box + " " + booltotruefalse(found == treadanswer::found) + " " + accounttext);
     const bool stored = c->forceflush() && written;
     if (!stored) {
       const tjarerror* e = jarerrorrecord();

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "foundation/delimited.h"
+#include "recordtables/readanswer.h"
 
 namespace brevanth {
 
@@ -64,10 +65,14 @@ struct dynamicbindefn {
   // when a box could not be (the log names each such account).
   bool resetcustomers(StringList& alog, const std::string& predate);
   // Gives the current customer record of the business database's customer
-  // table (its `d`) a bin when it has none, and writes the row. The box is
-  // the row's only once the row is on the server while its day is still the
-  // bins' day: a day begun in between may not have taken it back, so a box
-  // of the new day replaces it.
+  // table (its `d`) a bin when it has none, and writes the row. The row is
+  // read first through the lookup; when it finds no such account, the
+  // table's own copy is used. When the row could not be read, no box is
+  // given and nothing is written (that copy may lack a box another program
+  // gave meanwhile), the log saying why. The box is the row's only once the
+  // row is on the server while its day is still the bins' day: a day begun
+  // in between may not have taken it back, so a box of the new day replaces
+  // it.
   void setbin(StringList& alog, const binerpdefn& erp);
 
  private:
@@ -83,8 +88,11 @@ struct dynamicbindefn {
   static void logboxesback(StringList& alog, const boxesback& back);
 };
 
-// Reads the customer row of exactly this account into dyncustomerobj->d.
-bool findcustomerbyaccount(const std::string& account);
+// Reads the customer row of exactly this account into dyncustomerobj->d:
+// found, none (no such account), or notread, dyncustomererror saying why
+// (the customers' settings, the table's open or the find failed). A table
+// whose open failed is dropped, so the next find opens it again.
+treadanswer findcustomerbyaccount(const std::string& account);
 
 // The lookup's own customer table, opened on first use.
 extern std::unique_ptr<tzycustomer> dyncustomerobj;

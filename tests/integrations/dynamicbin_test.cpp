@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/cipher.h"
@@ -426,11 +427,65 @@ TEST_F(DynamicBinTest, WithErpAssignmentABinNeedsTheErpsConfirmation) {
 TEST_F(DynamicBinTest, TheLookupFindsOnlyTheExactAccount) {
   BinProgram program(db, files);
   ASSERT_TRUE(program.opened());
-  EXPECT_TRUE(findcustomerbyaccount("C2"));
+  EXPECT_EQ(findcustomerbyaccount("C2"), treadanswer::found);
   EXPECT_EQ(dyncustomerobj->d.match, "M2");
-  EXPECT_FALSE(findcustomerbyaccount("C%"));
-  EXPECT_FALSE(findcustomerbyaccount("C1' OR '1'='1"));
+  EXPECT_EQ(findcustomerbyaccount("C%"), treadanswer::none);
+  EXPECT_EQ(findcustomerbyaccount("C1' OR '1'='1"), treadanswer::none);
   EXPECT_EQ(box("C1"), "12");
+}
+
+// The lookup's table could not be opened: not read, and not kept unopened,
+// so the next find opens it again.
+TEST_F(DynamicBinTest, ALookupWhoseTableDidNotOpenOpensAgainAtTheNextFind) {
+  BinProgram program(db, files);
+  ASSERT_TRUE(program.opened());
+  db.exec("RENAME TABLE customer TO elsewhere");
+  EXPECT_EQ(findcustomerbyaccount("C2"), treadanswer::notread);
+  EXPECT_NE(dyncustomererror.find("C2"), std::string::npos) << dyncustomererror;
+  db.exec("RENAME TABLE elsewhere TO customer");
+  EXPECT_EQ(findcustomerbyaccount("C2"), treadanswer::found);
+  EXPECT_EQ(dyncustomerobj->d.match, "M2");
+}
+
+// Another program has given C2 a box; this program's customer table still
+// holds C2's row without one, and the lookup's read of the row is killed.
+// No box is given from the stale row: the server's row stays as it was, and
+// the log says why.
+TEST_F(DynamicBinTest, NoBoxIsGivenWhenTheRowCouldNotBeRead) {
+  setting("DynamicBinDate", today());
+  BinProgram program(db, files);
+  ASSERT_TRUE(program.opened());
+  ASSERT_EQ(findcustomerbyaccount("C3"), treadanswer::found);  // the lookup's table is open
+  ASSERT_TRUE(program.select("C2"));
+  db.exec("UPDATE customer SET DeliveryBox = '90' WHERE Account = 'C2'");
+  const std::string before = db.cell("SELECT CONCAT_WS('|', Account, Name, MatchName, DeliveryBox) FROM customer "
+                                     "WHERE Account = 'C2'");
+  StringList alog;
+  {
+    test::TestSession lock(db);
+    lock.exec("LOCK TABLES customer WRITE");
+    std::thread caller([&] { zyerpoptions.DynamicBin.setbin(alog); });
+    const std::string waits =
+        "SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND ID <> CONNECTION_ID() AND STATE "
+        "LIKE 'Waiting for table%lock' AND INFO LIKE 'SELECT%customer%' ORDER BY ID DESC LIMIT 1";
+    std::string id = "<null>";
+    for (int i = 0; i < 1000 && (id = db.cell(waits)) == "<null>"; ++i) usleep(10000);
+    EXPECT_NE(id, "<null>");
+    if (id != "<null>") db.exec("KILL QUERY " + id);
+    lock.exec("UNLOCK TABLES");
+    caller.join();
+  }
+  EXPECT_EQ(db.cell("SELECT CONCAT_WS('|', Account, Name, MatchName, DeliveryBox) FROM customer WHERE Account = "
+                    "'C2'"),
+            before);
+  EXPECT_EQ(box("C2"), "90");
+  EXPECT_EQ(setting("NextBin"), "77");  // no box taken from the counter
+  const std::string why = "No box for C2: its row could not be read: ";
+  auto said = [&](const std::string& line) { return line.rfind(why, 0) == 0 && line.size() > why.size(); };
+  EXPECT_EQ(std::count_if(alog.begin(), alog.end(), said), 1);
+  const StringList day = logfile(today().substr(4, 2) + "SetCustomerBoxes.log");
+  ASSERT_EQ(day.size(), 1u);
+  EXPECT_NE(day.front().find(why), std::string::npos) << day.front();
 }
 
 }  // namespace
