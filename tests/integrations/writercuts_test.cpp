@@ -251,7 +251,7 @@ TEST_F(IntegrationWriterCuts, ABinHandedOut) {
         p.bins().isset = true;
         StringList alog;
         p.bins().setbin(alog);
-        return bylog(alog, {"Failed"}, zyapp->customerobj->d.Deliverybox);
+        return bylog(alog, {"Failed", "No box for"}, zyapp->customerobj->d.Deliverybox);
       });
     };
     // The bin is used up by a customer row not stored, as the log says.
@@ -299,7 +299,7 @@ TEST_F(IntegrationWriterCuts, ABinConfirmedByTheErp) {
       p.bins().isset = true;
       StringList alog;
       p.bins().setbin(alog);
-      return bylog(alog, {"Failed", "not stored"}, zyapp->customerobj->d.Deliverybox);
+      return bylog(alog, {"Failed", "not stored", "No box for"}, zyapp->customerobj->d.Deliverybox);
     });
   };
   // The bin used up by a customer row not stored, or the ERP's answer not
