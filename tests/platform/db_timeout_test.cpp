@@ -101,22 +101,7 @@ TEST(DbTimeout, ConnectTimeOutEndsALogInTheServerNeverAnswers) {
   for (bool zeos : {false, true}) {
     SCOPED_TRACE(zeos ? "ZeosLib" : "DBX");
     SilentServer silent;
-    std::unique_ptr<TCustomConnection> con;
-    if (zeos) {
-      auto z = std::make_unique<TZConnection>();
-      z->HostName = "127.0.0.1";
-      z->Port = silent.port();
-      z->Database = "lab";
-      z->User = "lab";
-      con = std::move(z);
-    } else {
-      auto d = std::make_unique<TSQLConnection>();
-      d->SetParam("HostName", "127.0.0.1");
-      d->SetParam("Port", std::to_string(silent.port()));
-      d->SetParam("Database", "lab");
-      d->SetParam("User_Name", "lab");
-      con = std::move(d);
-    }
+    std::unique_ptr<TCustomConnection> con = test::LoopbackConnection(zeos, silent.port());
     con->ConnectTimeout = 1;
     try {
       con->Open();
