@@ -251,6 +251,8 @@ void TDBorder::lastrecord() { cds->Last(); }
 
 int TDBorder::numberofrecords() const { return cds && cds->Active() ? cds->RecordCount() : 0; }
 
+bool TDBorder::rowsloaded() const { return cds && cds->Active(); }
+
 bool TDBorder::flush() { return flush(applyanswer::caller); }
 
 bool TDBorder::flush(applyanswer how) {

@@ -165,6 +165,9 @@ class TDBorder : public tdbresult {
   void prevrecord();
   void lastrecord();
   int numberofrecords() const;
+  // Whether the rows are loaded (the dataset open); numberofrecords counts 0
+  // either way.
+  bool rowsloaded() const;
   // The caller's flush: false when the apply failed, and also, once nothing
   // is left pending, for changes an apply aside dropped (orderdb/dbaccess.h).
   [[nodiscard]] bool flush();

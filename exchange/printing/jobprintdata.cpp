@@ -318,16 +318,23 @@ bool makejobprintdata(const std::string& filename, tdborderrec orderrec, tdbjobs
   StringList& messages = jobprintmessages();
   messages.clear();
   if (jobsrec.OrderId != orderrec.OrderId) {
+    // The record given is another order's: its job data is read again for
+    // this order, and never printed in its place.
     messages.push_back("Order / jobsrec mismatch - reload");
     TDBJobs* table = QVRDataModule ? QVRDataModule->DBJobs.get() : nullptr;
-    try {
-      if (table && table->findrecordbykey(orderrec.OrderId)) {
-        table->readrecord();
-        jobsrec = table->jobsrec;
-        messages.push_back("Order / jobsrec mismatch - Found in CDS");
-      }
-    } catch (const std::exception& e) {
-      messages.push_back(std::string("Jobs table: ") + e.what());
+    const treadanswer row = table ? table->readjobdataviaSQL(orderrec.OrderId) : treadanswer::notread;
+    if (row == treadanswer::notread) {
+      if (filename.empty()) printtext.clear();
+      messages.push_back("Job " + orderrec.getjobnum() + " of order " + orderrec.OrderId + ": its job data not read: " +
+                         (table ? table->perrmess : std::string("no jobs table")));
+      return false;
+    }
+    if (row == treadanswer::found) {
+      jobsrec = table->jobsrec;
+      messages.push_back("Order / jobsrec mismatch - Found in CDS");
+    } else {
+      jobsrec = tdbjobsrec();
+      jobsrec.OrderId = orderrec.OrderId;
     }
   }
   tprintrun run{orderrec, jobsrec, labconfigrec, customerrec, extralist, {}, {}, {}, 1, true};

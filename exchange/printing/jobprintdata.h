@@ -16,7 +16,9 @@
 // the text (lines joined by CR LF) comes back in printtext. The answer is
 // false, nothing written (printtext emptied when no file is named), when
 // the page cannot be made whole: the customer's shipping group could not
-// be described (the "_SHIP" settings not read). A file that could not be
+// be described (the "_SHIP" settings not read), or the jobs record is
+// another order's and this order's could not be read from the data
+// module's jobs table (none there: the page carries no job data). A file that could not be
 // written is told in the messages only (its reader finds it missing). The
 // messages of the last call are in jobprintmessages(). Nothing throws;
 // numbers that do not read count as 0.

@@ -156,9 +156,9 @@ namespace {
 // The first page of the print data of the order's job, for the names the
 // file holds no value under yet. Needs the order session and the main
 // database; a job that finds no order, or an order without job data, adds
-// nothing. False, with the reason in `log`, when the order or its job data
-// could not be read, or the job's page not read back: the page would lack
-// its job.
+// nothing. False, with the reason in `log`, when the order, its job data or
+// its customer could not be read, or the job's page not read back: the page
+// would lack its job.
 bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage, StringList& log) {
   const std::string text = trimstr(sales);
   if (!zyorderdata || !QVRDataModule || !QVRDataModule->DBOrder || !QVRDataModule->DBJobs ||
@@ -181,8 +181,18 @@ bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
       return false;
   }
   makenewinprec(*zyorderdata, jobs.jobsrec.JobData);
+  // The page's customer block is the order's account, not whichever row the
+  // customer table last read; an account without a row leaves it empty.
   customerdefn customer;
-  if (tzycustomer* c = zycustomerobj()) customer = c->d;
+  if (tzycustomer* c = zycustomerobj()) {
+    const std::string& account = order.orderrec.Accountno;
+    const treadanswer row = account.empty() ? treadanswer::none : c->Readcustomerdata(account);
+    if (row == treadanswer::notread) {
+      log.push_back("Job " + text + " customer " + account + " not read: " + zylayererror());
+      return false;
+    }
+    if (row == treadanswer::found) customer = c->d;
+  }
   std::string temp, why;
   if (!ReserveOwnFile(getlocalfolder() + "__TMPViewJob" + datetimetoyymmddhhmmss(Now()), ".txt", temp, &why)) {
     log.push_back("Job " + text + " print data not written: " + why);

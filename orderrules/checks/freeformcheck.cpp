@@ -108,12 +108,25 @@ void tQVRDatadefn::inpcheckreference(bool viewmode, bool creditmode, std::string
   TQVRDataModule* m = QVRDataModule;
   if (m == nullptr || !m->DBOrder || !m->dbconnected() || !i.refererrlab.empty() || viewmode) return;
   TDBorder& o = *m->DBOrder;
+  // A reference that could not be looked up is no reference free to use:
+  // the input is refused, saying why, rather than let through unchecked.
+  auto notchecked = [&](const std::string& why) {
+    i.refererrlab = std::string(Referlab) + " could not be checked against the orders on file: " + why;
+  };
+  if (!o.rowsloaded()) {
+    notchecked("the orders are not loaded");
+    return;
+  }
   if (o.numberofrecords() < 1) return;
   // The key this order would be stored under, made as a new order's is.
   o.cleardborder();
   makeneworderhead(u ? u->UserAccount : std::string(), i.jobreference, o);
   const std::string R = o.orderrec.OrderId;
-  if (!o.findrecord(trimstr(R))) return;
+  if (!o.findrecord(trimstr(R))) {
+    if (o.pperr != dberrnotfound || o.searchfailed)
+      notchecked(o.perrmess.empty() ? std::string("the search failed") : o.perrmess);
+    return;
+  }
   o.readrecord();
   const std::string found = o.orderrec.OrderId;
   if (fixedwidthupper(found, static_cast<int>(R.size()), ' ') != R) return;

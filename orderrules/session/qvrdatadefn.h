@@ -387,7 +387,8 @@ class tQVRDatadefn : public tsessionview {
   // known one, fitting the shape source), into refererrlab and oterrlab.
   // With the order database connected, a reference already on file for the
   // account is refused unless it is `Allowedref`, the order being edited
-  // (in `creditmode` even then).
+  // (in `creditmode` even then); so is one that could not be looked up (the
+  // orders not loaded, the search failed), the message saying why.
   void inpcheckreference(bool viewmode, bool creditmode, std::string_view Referlab,
                          std::string_view OTLab, std::string_view Sourcelab,
                          std::string_view Allowedref, const userconstdefn& mess);

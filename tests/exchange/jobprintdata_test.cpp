@@ -239,10 +239,8 @@ TEST(JobPrintDataTest, GlazingTracesAreLookedUpByPlainNamesOnly) {
   f.lines(10);
   EXPECT_EQ(jobprintmessages(), (StringList{"No radii 2 TRUE 20", "Trace name refused: ../../secret.vca"}));
   f.order.JobTray = "T7";
-  f.jobs.OrderId = "other";
   f.lines(10);
-  EXPECT_EQ(jobprintmessages(), (StringList{"Order / jobsrec mismatch - reload", "No radii 2 TRUE 20",
-                                            f.lab.glazingfolder + "T7.vca"}));
+  EXPECT_EQ(jobprintmessages(), (StringList{"No radii 2 TRUE 20", f.lab.glazingfolder + "T7.vca"}));
 }
 
 // The job's address lines print as the list's readers give them: a name or

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "exchange/printing/jobprintdata.h"
 #include "exchange/printing/poprint.h"
 #include "foundation/cmdline.h"
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/folders.h"
+#include "foundation/linebreaks.h"
 #include "foundation/listfiles.h"
 #include "operations/orders/poobj.h"
 #include "recordtables/customersettings.h"
@@ -451,6 +453,126 @@ TEST_F(POPrintFile, AJobNotReadWritesNoPageWithoutIt) {
   }
 }
 
+// The customer table with the columns up to the shipping group.
+void withshippinggroups(test::TestDatabase& db) {
+  test::createcustomertable(db);
+  db.exec("ALTER TABLE customer ADD COLUMN Owner CHAR(4), ADD COLUMN Alternate CHAR(10), "
+          "ADD COLUMN PaymentTerms VARCHAR(30), ADD COLUMN Transportcode CHAR(3), "
+          "ADD COLUMN VanCode CHAR(3), ADD COLUMN CustomerVAT CHAR(16), "
+          "ADD COLUMN SettlementDiscount SMALLINT, ADD COLUMN SettlementDays SMALLINT, "
+          "ADD COLUMN InvoiceMethod CHAR(1), ADD COLUMN CompletePricelists VARCHAR(30), "
+          "ADD COLUMN ShippingGroup CHAR(5)");
+}
+
+// The job's page is its order's customer's, whichever row the customer
+// table read last; an account without a row leaves the block empty, and
+// one that could not be read gives no page.
+TEST_F(POPrintFile, TheJobsPageCarriesItsOrdersCustomer) {
+  struct tcase {
+    const char* name;
+    const char* account;  // the order's
+    bool gone;            // the customer table renamed after the other's read
+    bool made;
+    const char* printed;  // its Customername
+  };
+  const tcase cases[] = {
+      {"the order's customer read", "ACC1", false, true, "Eye Shop"},
+      {"an account without a row", "ACC9", false, true, ""},
+      {"the order's customer not read", "ACC1", true, false, ""},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* table : {"jobs", "orders", "customer", "elsewhere"})
+      db_.exec(std::string("DROP TABLE IF EXISTS ") + table);
+    db_.exec(test::keyedordersddl());
+    db_.exec(test::kJobsTableDdl);
+    test::createcustomertable(db_);
+    db_.exec("INSERT INTO customer (Account, Name) VALUES ('ACC1', 'Eye Shop'), ('ACC2', 'Other Shop')");
+    open();
+    ASSERT_TRUE(zyapp->CheckPOOpen("BUYER"));
+    db_.exec(std::string("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference) VALUES (123456, '") +
+             c.account + " REF', '" + c.account + "', 'REF')");
+    db_.exec(std::string("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (123456, '") + c.account +
+             " REF', 'refer=AB12\r\n')");
+    zyapp->customerobj = std::make_unique<tzycustomer>();
+    ASSERT_TRUE(zyapp->customerobj->openprimary(db_.name()));
+    zyapp->customerobj->refreshonfind = true;
+    // The table's current row is another customer's.
+    ASSERT_EQ(zyapp->customerobj->Readcustomerdata("ACC2"), treadanswer::found);
+    if (c.gone) db_.exec("RENAME TABLE customer TO elsewhere");
+    test::LabFolder lab;
+    std::unique_ptr<tQVRDatadefn> session = lab.session();
+    zyorderdata = session.get();
+    poheaderdefn h;
+    h.ponum = "1000";
+    h.posales = "123456";
+    const std::string name = files_.path().string() + "/po.txt";
+    std::filesystem::remove(name);
+    const bool made = po().MakePrintfile(h, {item(1)}, 30, name);
+    zyorderdata = nullptr;
+    EXPECT_EQ(made, c.made);
+    EXPECT_EQ(std::filesystem::exists(name), c.made);
+    if (c.made) {
+      StringList lines;
+      ASSERT_TRUE(loadlistfromfile(lines, name));
+      EXPECT_EQ(values(lines, "Customername"), StringList{c.printed});
+      EXPECT_EQ(values(lines, "refer"), StringList{"AB12"});
+    }
+  }
+}
+
+// A jobs record that is another order's is never printed for this one: the
+// order's own is read again; none on file leaves the page without job data,
+// and one that could not be read gives no page, naming the job.
+TEST_F(POPrintFile, AJobsRecordOfAnotherOrderIsNeverPrinted) {
+  struct tcase {
+    const char* name;
+    const char* stored;  // the order's job data on file, nullptr for no row
+    const char* fault;   // SQL run before the print, or ""
+    bool module;         // the data module in place
+    bool made;
+    const char* refer;   // the page's "refer=", nullptr for none
+  };
+  const tcase cases[] = {
+      {"the order's row found", "refer=AB12\r\n", "", true, true, "AB12"},
+      {"no row of the order", nullptr, "", true, true, nullptr},
+      {"the jobs not read", "refer=AB12\r\n", "DROP TABLE jobs", true, false, nullptr},
+      {"no jobs table to read", "refer=AB12\r\n", "", false, false, nullptr},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.exec("DROP TABLE IF EXISTS jobs");
+    db_.exec(test::kJobsTableDdl);
+    open();
+    if (c.stored)
+      db_.exec(std::string("INSERT INTO jobs (AutoJobnum, OrderId, JobData) VALUES (123456, 'ACC1 REF', '") +
+               c.stored + "')");
+    if (*c.fault) db_.exec(c.fault);
+    tdborderrec order;
+    order.OrderId = "ACC1 REF";
+    order.setjobnum("123456");
+    tdbjobsrec other;
+    other.OrderId = "ACC2 REF";
+    other.JobData = "refer=OTHERS\r\n";
+    TQVRDataModule* module = QVRDataModule;
+    if (!c.module) QVRDataModule = nullptr;
+    std::string text = "untouched";
+    const bool made = makejobprintdata("", order, other, tlabconfigrec(), customerdefn(), 30, nullptr, text);
+    QVRDataModule = module;
+    EXPECT_EQ(made, c.made);
+    StringList lines;
+    foreachline(text, [&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(values(lines, "refer"), c.refer ? StringList{c.refer} : StringList{});
+    const StringList& said = jobprintmessages();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.front(), "Order / jobsrec mismatch - reload");
+    if (!c.made) {
+      EXPECT_TRUE(text.empty());
+      EXPECT_EQ(said.back().rfind("Job 123456 of order ACC1 REF: its job data not read: ", 0), 0u) << said.back();
+    }
+  }
+}
+
 // The job's page describes its customer's shipping group: with the groups
 // not read, no page of the job and none of the order; read again, the
 // description is on it.
@@ -463,10 +585,11 @@ TEST_F(POPrintFile, AShippingGroupNotReadWritesNoPage) {
   test::LabFolder lab;
   std::unique_ptr<tQVRDatadefn> session = lab.session();
   zyorderdata = session.get();
-  // The customer the job's page is made for.
+  // The order's customer, whom the job's page is made for.
+  withshippinggroups(db_);
+  db_.exec("INSERT INTO customer (Account, Name, ShippingGroup) VALUES ('ACC1', 'Eye Shop', 'PARCO')");
   zyapp->customerobj = std::make_unique<tzycustomer>();
-  zyapp->customerobj->d.account = "ACC1";
-  zyapp->customerobj->d.shippinggroup = "PARCO";
+  ASSERT_TRUE(zyapp->customerobj->openprimary(db_.name()));
   const zycustomersettingsdefn saved = zycustomersettings;
   zycustomersettings = zycustomersettingsdefn();
   zysettingsobj()->refreshonfind = true;

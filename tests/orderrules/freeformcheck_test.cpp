@@ -249,6 +249,53 @@ TEST_F(DuplicateReferenceTest, AReferenceAlreadyOnFile) {
   EXPECT_EQ(session.inp.refererrlab, "Reference needs a value");
 }
 
+// A reference that could not be looked up is refused, saying why, rather
+// than passed unchecked: the orders not loaded, or their rows not read
+// again for the search.
+TEST_F(DuplicateReferenceTest, AReferenceThatCouldNotBeCheckedIsRefused) {
+  insertorder(1, "ACME1", "R1", 0, getyymmdd(Now()) + "0930");
+  const userconstdefn m = test::englishmessages();
+  struct Registered {
+    explicit Registered(TQVRDataModule& mod) { QVRDataModule = &mod; }
+    ~Registered() { QVRDataModule = nullptr; }
+  } registered(m_);
+  struct Case {
+    const char* name;
+    bool loaded;   // the orders selection read before the table went
+    bool refresh;  // the search reads the rows again
+    const char* expected;
+  } cases[] = {
+      {"the rows loaded and searched", true, false, ""},
+      {"the orders not loaded", false, false,
+       "Reference could not be checked against the orders on file: the orders are not loaded"},
+      {"the rows not read again for the search", true, true,
+       "Reference could not be checked against the orders on file: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.exec("DROP TABLE IF EXISTS elsewhere");
+    open();
+    if (c.loaded) m_.RunSQLRequest("select * from orders order by AutoJobnum");
+    db_.exec("RENAME TABLE orders TO elsewhere");
+    if (!c.loaded) m_.RunSQLRequest("select * from orders order by AutoJobnum");
+    order().refreshonfind = c.refresh;
+    tQVRDatadefn session(files_.path().string());
+    session.Usersessiondata->UserAccount = "acme1";
+    session.inp.jobreference = "R9";
+    session.inp.ordertypecode = "0";
+    session.inp.shapesource = "2";
+    session.inpcheckreference(false, false, "Reference", "Order type", "Shape source", "", m);
+    // The failure's own words follow the prefix.
+    EXPECT_EQ(session.inp.refererrlab.substr(0, std::string(c.expected).size()), c.expected);
+    EXPECT_EQ(session.inp.refererrlab.empty(), !*c.expected);
+    if (c.refresh) {
+      EXPECT_GT(session.inp.refererrlab.size(), std::string(c.expected).size());
+    }
+    db_.exec("RENAME TABLE elsewhere TO orders");
+    m_.closesql();
+  }
+}
+
 // Puts a UI in place for one test and the default back afterwards.
 class UseUI {
  public:
