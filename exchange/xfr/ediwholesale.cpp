@@ -1,5 +1,4 @@
 // TEDIobj: the wholesale and stock order files (CSE, MAX, Lucas, CZV, OPC).
-#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "foundation/listfiles.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/codepage.h"
+#include "platform/datetime.h"
 #include "platform/formatsettings.h"
 #include "platform/inifile.h"
 #include "platform/ownfile.h"
@@ -65,20 +65,11 @@ std::string secondlater(const std::string& name) {
   const std::string stamp = name.substr(at, digits);
   if (stamp.find_first_not_of("0123456789") != std::string::npos) return std::string();
   const auto field = [&stamp](size_t i) { return (stamp[i] - '0') * 10 + (stamp[i + 1] - '0'); };
-  std::tm t{};
-  t.tm_year = 100 + field(0);
-  t.tm_mon = field(2) - 1;
-  t.tm_mday = field(4);
-  t.tm_hour = field(6);
-  t.tm_min = field(8);
-  t.tm_sec = field(10) + 1;
-  // Calendar arithmetic only: UTC has no hour that a clock change skips.
-  const std::time_t later = ::timegm(&t);
-  std::tm out{};
-  if (later == static_cast<std::time_t>(-1) || !::gmtime_r(&later, &out)) return std::string();
-  char text[digits + 1];
-  if (std::strftime(text, sizeof text, "%y%m%d%H%M%S", &out) != digits) return std::string();
-  return name.substr(0, at) + text + name.substr(name.size() - extension.size());
+  TDateTime day = 0, time = 0;
+  if (!tryyymmddtodate(stamp, day) || !TryEncodeTime(field(6), field(8), field(10), 0, time)) return std::string();
+  constexpr TDateTime kOneSecond = 1.0 / (24 * 60 * 60);
+  return name.substr(0, at) + datetimetoyymmddhhmmss(day + time + kOneSecond) +
+         name.substr(name.size() - extension.size());
 }
 
 // renamefileto's answer for a new name that exists.

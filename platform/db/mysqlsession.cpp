@@ -26,10 +26,10 @@
 #include "platform/db/detail/mysqllogin.h"
 #include "platform/db/detail/mysqlresult.h"
 #include "platform/db/detail/session.h"
+#include "platform/db/detail/unreachable.h"
 #include "platform/db/detail/values.h"
 #include "platform/db/logintrace.h"
 #include "platform/db/params.h"
-#include "platform/db/unreachable.h"
 #include "platform/sqlidentifier.h"
 
 namespace brevanth::dbdetail {
@@ -95,7 +95,7 @@ class MySQLSession : public Session {
       }
       CheckMethodLoads(m_, spec, trace.SwitchedTo(), message);
       if (code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR)
-        Raise(UnreachableServer(spec, ServerNamed(spec), message).c_str(), code);
+        Raise(UnreachableServer(spec, message).c_str(), code);
       Raise(message.c_str(), code);
     }
     connected_ = true;

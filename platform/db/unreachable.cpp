@@ -1,4 +1,4 @@
-#include "platform/db/unreachable.h"
+#include "platform/db/detail/unreachable.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -12,6 +12,8 @@
 #include <string>
 
 #include <fmt/core.h>
+
+#include "platform/db/detail/mysqllogin.h"
 
 namespace brevanth::dbdetail {
 
@@ -69,8 +71,9 @@ int TryConnect(const std::string& host, unsigned port, int waitms) {
 
 }  // namespace
 
-std::string UnreachableServer(const ConnectSpec& spec, const std::string& named, const std::string& library) {
+std::string UnreachableServer(const ConnectSpec& spec, const std::string& library) {
   if (!spec.socket.empty()) return library;
+  const std::string named = ServerNamed(spec);
   int error = TrailingErrno(library);
   if (error == EINPROGRESS || error == 0)
     error = TryConnect(spec.host.empty() ? "localhost" : spec.host, spec.port ? spec.port : 3306, 1000);

@@ -19,9 +19,8 @@
 
 namespace brevanth::dbdetail {
 
-// `named` is the server as messages name it (host:port); `library` the
-// client library's own message, given back when nothing better is learnt
-// (a local socket, an address that connects now).
-std::string UnreachableServer(const ConnectSpec& spec, const std::string& named, const std::string& library);
+// `library` is the client library's own message, given back when nothing
+// better is learnt (a local socket, an address that connects now).
+std::string UnreachableServer(const ConnectSpec& spec, const std::string& library);
 
 }  // namespace brevanth::dbdetail
