@@ -86,8 +86,10 @@ bool CommitsImplicitly(std::string_view sql) {
 }  // namespace
 
 TransactionEnd EndedBy(int code, std::string_view sql) {
-  if (RollsBackTransaction(code)) return TransactionEnd::RolledBack;
-  return CommitsImplicitly(sql) ? TransactionEnd::CommittedBefore : TransactionEnd::Unknown;
+  // The statement first: the server committed the work before it before the
+  // statement could wait, meet a deadlock or fail, whatever its error.
+  if (CommitsImplicitly(sql)) return TransactionEnd::CommittedBefore;
+  return RollsBackTransaction(code) ? TransactionEnd::RolledBack : TransactionEnd::Unknown;
 }
 
 std::string StatementNamed(std::string_view sql) {

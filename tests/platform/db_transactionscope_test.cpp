@@ -145,6 +145,20 @@ struct FailedStatement {
 TEST_F(DbTransactionScope, AFailedStatementSaysWhatTheServerDidWithTheTransaction) {
   db.exec("CREATE PROCEDURE define_t() BEGIN INSERT INTO t VALUES (2); CREATE TABLE t (id INT); END");
   const bool rollsBackOnTimeout = db.cell("SELECT @@innodb_rollback_on_timeout") == "1";
+  // A statement the server commits the transaction before, which then waits
+  // for the table another link reads in its transaction and gives up (1205).
+  auto waitsforthetable = [](const char* sql) {
+    return [sql](TSQLConnection& c, test::TestSession& other) {
+      other.exec("START TRANSACTION; SELECT id FROM t WHERE id = 100");
+      c.ExecuteDirect("SET SESSION lock_wait_timeout = 1");
+      try {
+        c.ExecuteDirect(sql);
+      } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1205) << e.what();
+        throw;
+      }
+    };
+  };
   const FailedStatement cases[] = {
       {"a table made that exists",
        [](TSQLConnection& c, test::TestSession&) { c.ExecuteDirect("CREATE TABLE t (id INT)"); }, teCommitted},
@@ -164,6 +178,10 @@ TEST_F(DbTransactionScope, AFailedStatementSaysWhatTheServerDidWithTheTransactio
          c.ExecuteDirect("SELECT id FROM t WHERE id = 100 FOR UPDATE");
        },
        rollsBackOnTimeout ? teRolledBack : teNone},
+      {"a change of the table waiting for it", waitsforthetable("ALTER TABLE t ADD x INT"), teCommitted},
+      {"an index made waiting for the table", waitsforthetable("CREATE INDEX t_id ON t (id)"), teCommitted},
+      {"the table emptied waiting for it", waitsforthetable("TRUNCATE TABLE t"), teCommitted},
+      {"the table locked waiting for it", waitsforthetable("LOCK TABLES t WRITE"), teCommitted},
   };
   for (const FailedStatement& step : cases) {
     SCOPED_TRACE(step.what);
@@ -190,11 +208,19 @@ TEST_F(DbTransactionScope, AFailedStatementSaysWhatTheServerDidWithTheTransactio
       EXPECT_EQ(storedNow, "100");
     }
     int commitError = 0;
+    std::string commitSaid;
     try {
       con.Commit();
     } catch (const EDatabaseError& e) {
       commitError = e.ErrorCode();
+      commitSaid = e.what();
     }
+    // Its words say what the server holds too: "nothing committed" only of
+    // work that is not there.
+    const bool saysNothing = commitSaid.find("nothing of it was committed") != std::string::npos;
+    const bool saysStored = commitSaid.find("committed the transaction before") != std::string::npos;
+    EXPECT_EQ(saysNothing, said == teRolledBack) << commitSaid;
+    EXPECT_EQ(saysStored, said == teCommitted) << commitSaid;
     // An ended transaction is not committed as if whole: its Commit raises
     // the failure, and what the server stored stays as it was.
     EXPECT_EQ(commitError, said == teNone ? 0 : failed);
@@ -203,6 +229,7 @@ TEST_F(DbTransactionScope, AFailedStatementSaysWhatTheServerDidWithTheTransactio
     EXPECT_FALSE(con.InTransaction());
     EXPECT_EQ(con.TransactionEndedAs(), teNone);
     con.ExecuteDirect("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    con.ExecuteDirect("SET SESSION lock_wait_timeout = DEFAULT");
   }
 }
 

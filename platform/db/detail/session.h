@@ -109,8 +109,9 @@ bool IsConnectionLost(int code);
 // (a deadlock victim), so statements that went before it count for nothing.
 bool EndsTransaction(int code);
 // How a transaction the server ended at the failure `code` of `sql` ended:
-// rolled back only for the errors that roll one back, committed before it
-// only for a statement that commits implicitly.
+// committed before it for a statement that commits implicitly, whatever
+// the error (a lock wait time-out too); else rolled back only for the
+// errors that roll one back.
 TransactionEnd EndedBy(int code, std::string_view sql);
 // `sql` as a report names it: on one line, cut after 80 characters.
 std::string StatementNamed(std::string_view sql);
