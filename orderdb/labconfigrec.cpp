@@ -1,7 +1,10 @@
 #include "orderdb/labconfigrec.h"
 
+#include <utility>
+
 #include "foundation/conversions.h"
 #include "orderdb/dbsetting.h"
+#include "platform/db/clientdataset.h"
 
 namespace brevanth {
 
@@ -21,14 +24,31 @@ void tlabconfigrec::clear() {
   VATOther2code = "S3";
 }
 
-void tlabconfigrec::readsetting(TDBSetting& settings) {
-  auto readonesetting = [&settings](const char* key, const std::string& def) {
+bool tlabconfigrec::readsetting(TDBSetting& settings) {
+  // Read into a copy: a record half read is neither kept nor printed.
+  tlabconfigrec r = *this;
+  std::string failed;
+  auto readonesetting = [&settings, &failed](const char* key, const std::string& def) {
+    if (!failed.empty()) return def;
+    if (!settings.cds || !settings.cds->Active()) {
+      failed = std::string("setting ") + key + " not read: the settings rows are not open";
+      return def;
+    }
     // The whole key: "VATZero" must not read the row "VATZeroPost".
     settings.findexactrecord(key);
-    if (!settings.pp) return def;
+    if (!settings.pp) {
+      // Only a search that was made and found nothing is a setting not there.
+      if (settings.pperr != dberrnotfound || settings.searchfailed)
+        failed = std::string("setting ") + key + " not read: " + settings.perrmess;
+      return def;
+    }
     settings.readrecord();
+    if (!settings.pp) {
+      failed = std::string("setting ") + key + " not read: " + settings.perrmess;
+      return def;
+    }
     // A NULL value is an unset setting.
-    if (!settings.pp || settings.SettingisNull) return def;
+    if (settings.SettingisNull) return def;
     return settings.Settingrec.Setting;
   };
   auto text = [&](const char* key, std::string& field, const std::string& def = std::string()) {
@@ -38,48 +58,55 @@ void tlabconfigrec::readsetting(TDBSetting& settings) {
     field = strtohundredths(readonesetting(key, def));
   };
 
-  text("Labname", labname);
-  text("Labadd1", labadd1);
-  text("Labadd2", labadd2);
-  text("Labtown", labtown);
-  text("Labpostcode", labpostcode);
-  text("LabCountry", LabCountry);
-  text("Labtele", labtele);
-  text("Labfax", labfax);
-  text("Labemail", labemail, " ");
-  text("Labvat", labvat);
-  text("Labweb", labweb);
-  text("LabEORI", labeori);
-  text("PordcontactTitle", PordContactTitle);
-  text("PordcontactFirstName", PordContactFirstName);
-  text("PordcontactLastName", Pordcontactlastname);
-  text("PordcontactTele", PordcontactTele);
-  text("PordcontactMobile", PordcontactMobile);
-  text("PordcontactEmail", PordContactemail);
-  text("Labwantedmessage", wantedmessage, "Wanted Date ");
-  useglazingshape = readonesetting("PrintUseGlazingShape", "") == "1";
-  text("OrderPrintMess_Finished", Finishedmess, "Finished");
-  text("OrderPrintMess_Inhouse", Inhousemess, "Inhouse");
-  text("OrderPrintMess_Orderedin", Orderedinmess, "Ordered");
-  text("TrafficNoRestrictions", TrafficNorestrictionsmess);
-  text("TrafficNotSuitable", TrafficNotSuitablemess, "Not suitable for driving");
-  text("TrafficDaytimeOnly", TrafficDaytimeOnlymess, "Not suitable for driving at night");
-  hundredths("VATZero", VATZeroRate, "0");
-  hundredths("VATStandard", VATStandardRate, "20");
-  hundredths("VATOther1", VATOther1Rate, "0");
-  hundredths("VATOther2", VATOther2Rate, "0");
-  hundredths("VATZeroPost", VATZeroPostRate, "0");
+  text("Labname", r.labname);
+  text("Labadd1", r.labadd1);
+  text("Labadd2", r.labadd2);
+  text("Labtown", r.labtown);
+  text("Labpostcode", r.labpostcode);
+  text("LabCountry", r.LabCountry);
+  text("Labtele", r.labtele);
+  text("Labfax", r.labfax);
+  text("Labemail", r.labemail, " ");
+  text("Labvat", r.labvat);
+  text("Labweb", r.labweb);
+  text("LabEORI", r.labeori);
+  text("PordcontactTitle", r.PordContactTitle);
+  text("PordcontactFirstName", r.PordContactFirstName);
+  text("PordcontactLastName", r.Pordcontactlastname);
+  text("PordcontactTele", r.PordcontactTele);
+  text("PordcontactMobile", r.PordcontactMobile);
+  text("PordcontactEmail", r.PordContactemail);
+  text("Labwantedmessage", r.wantedmessage, "Wanted Date ");
+  r.useglazingshape = readonesetting("PrintUseGlazingShape", "") == "1";
+  text("OrderPrintMess_Finished", r.Finishedmess, "Finished");
+  text("OrderPrintMess_Inhouse", r.Inhousemess, "Inhouse");
+  text("OrderPrintMess_Orderedin", r.Orderedinmess, "Ordered");
+  text("TrafficNoRestrictions", r.TrafficNorestrictionsmess);
+  text("TrafficNotSuitable", r.TrafficNotSuitablemess, "Not suitable for driving");
+  text("TrafficDaytimeOnly", r.TrafficDaytimeOnlymess, "Not suitable for driving at night");
+  hundredths("VATZero", r.VATZeroRate, "0");
+  hundredths("VATStandard", r.VATStandardRate, "20");
+  hundredths("VATOther1", r.VATOther1Rate, "0");
+  hundredths("VATOther2", r.VATOther2Rate, "0");
+  hundredths("VATZeroPost", r.VATZeroPostRate, "0");
   // An unset postage rate follows the goods rate.
-  hundredths("VATStandardPost", VATStandardPostRate, hundredthstostr(VATStandardRate));
-  hundredths("VATOther1Post", VATOther1PostRate, "0");
-  hundredths("VATOther2Post", VATOther2PostRate, "0");
-  text("InvTax1code", VATStandardcode, "S1");
-  text("InvTax4code", VATZerocode, "S0");
-  text("InvOther1taxcode", VATOther1code, "S2");
-  text("InvOther2taxcode", VATOther2code, "S3");
-  CalcSettlefromgoods = readonesetting("INVCalcSettfromGoods", "0") == "1";
-  glazingfolder.clear();
-  glazingext.clear();
+  hundredths("VATStandardPost", r.VATStandardPostRate, hundredthstostr(r.VATStandardRate));
+  hundredths("VATOther1Post", r.VATOther1PostRate, "0");
+  hundredths("VATOther2Post", r.VATOther2PostRate, "0");
+  text("InvTax1code", r.VATStandardcode, "S1");
+  text("InvTax4code", r.VATZerocode, "S0");
+  text("InvOther1taxcode", r.VATOther1code, "S2");
+  text("InvOther2taxcode", r.VATOther2code, "S3");
+  r.CalcSettlefromgoods = readonesetting("INVCalcSettfromGoods", "0") == "1";
+  r.glazingfolder.clear();
+  r.glazingext.clear();
+  if (!failed.empty()) {
+    notread = failed;
+    return false;
+  }
+  r.notread.clear();
+  *this = std::move(r);
+  return true;
 }
 
 }  // namespace brevanth

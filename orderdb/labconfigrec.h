@@ -5,9 +5,13 @@
 //
 // `readsetting` fills the record from the rows a `TDBSetting` holds, one row
 // per setting keyed by its whole name (letter case ignored). A missing row,
-// or one whose value is NULL, leaves the setting's default; nothing is
-// reported. `clear` resets the fields it owns to their defaults
-// and leaves the rest alone.
+// or one whose value is NULL, leaves the setting's default. When a row
+// could not be read (the rows not open, or stale and not read again) no
+// default stands in for it: the fields stay as they were, `notread` says
+// which setting and why, and the answer is false. A record whose `notread`
+// is set is not printed from (the job page refuses it); its owner reads it
+// again at the next use. `clear` resets the fields it owns to their
+// defaults and leaves the rest alone.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +47,12 @@ struct tlabconfigrec {
   std::string VATStandardcode, VATZerocode, VATOther1code, VATOther2code;
   bool CalcSettlefromgoods = false;
   tnamevaluelist* Countrynamelist = nullptr;  // not owned; neither operation sets it
+  // Why the last readsetting could not read every setting; empty after one
+  // that could, and in a record never read (its defaults stand then).
+  std::string notread;
 
   void clear();
-  void readsetting(TDBSetting& settings);
+  [[nodiscard]] bool readsetting(TDBSetting& settings);
 };
 
 }  // namespace brevanth

@@ -89,7 +89,9 @@ class TQVRDataModule final : public tordermodule {
   bool sqlinitialised = false;
   StringList TableNameslist;
   bool UseJobsTable = false, UseTraceTable = false;
-  tlabconfigrec LabConfigrec;  // filled from the settings rows at set-up
+  // Filled from the settings rows at set-up; its `notread` set while a read
+  // of them did not come. Printers take it through readlabsettings.
+  tlabconfigrec LabConfigrec;
   std::string JobheadersAccount;
   std::string ResetSQLFilesfolder, ResetSQLUserAccount;
   bool OrderIdBasedonentereddate = false;
@@ -144,6 +146,10 @@ class TQVRDataModule final : public tordermodule {
   void Setcdsetc(StringList* loglist);
   bool connectcdsTarvemond(StringList* loglist);
   bool connectcdsSettings();
+  // LabConfigrec for a print: read again from the settings rows (opened
+  // again when they are not open) when its last read did not come. False,
+  // `why` naming the setting and the failure, while it cannot be.
+  [[nodiscard]] bool readlabsettings(std::string& why);
   bool opencds();
   // Closes the orders dataset; what DBOrder holds pending is applied first
   // (applyorderchanges).

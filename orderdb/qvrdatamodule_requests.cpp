@@ -47,7 +47,8 @@ void TQVRDataModule::Setcdsetc(StringList* loglist) {
     DBSetting->UTFTable = UsingUTF;
     DBSetting->setclientdataset(&cdsSettings, QVRSettingds.get());
     DBSetting->checkfields();
-    LabConfigrec.readsetting(*DBSetting);
+    // Not kept as read: the prints read it again (readlabsettings).
+    if (!LabConfigrec.readsetting(*DBSetting)) report("Laboratory settings not read: " + LabConfigrec.notread);
   }
   auto setrefresh = [this](bool& refreshonfind) {
     if (sametextignorecase(refreshonfindmode, "true")) refreshonfind = true;
@@ -127,6 +128,23 @@ bool TQVRDataModule::connectcdsSettings() {
   }
   Lastorderreloadtime = Now();
   return cdsSettings.Active();
+}
+
+bool TQVRDataModule::readlabsettings(std::string& why) {
+  if (LabConfigrec.notread.empty()) return true;
+  if (!DBSetting) {
+    why = "the laboratory's settings of " + Databasename + ": " + LabConfigrec.notread;
+    return false;
+  }
+  // Rows a failed open left closed are opened again; stale ones the read reads again.
+  if (!cdsSettings.Active() && !connectcdsSettings()) {
+    why = "the settings rows of " + Databasename + " could not be opened: " + Settingsfailure;
+    LabConfigrec.notread = why;
+    return false;
+  }
+  if (LabConfigrec.readsetting(*DBSetting)) return true;
+  why = "the laboratory's settings of " + Databasename + ": " + LabConfigrec.notread;
+  return false;
 }
 
 bool TQVRDataModule::opencds() { return QVROrderds->opencds(cdsTarvemond); }

@@ -317,6 +317,12 @@ bool makejobprintdata(const std::string& filename, tdborderrec orderrec, tdbjobs
                       const StringList* extralist, std::string& printtext) {
   StringList& messages = jobprintmessages();
   messages.clear();
+  if (!labconfigrec.notread.empty()) {
+    if (filename.empty()) printtext.clear();
+    messages.push_back("Job " + orderrec.getjobnum() + ": the laboratory's settings were not read: " +
+                       labconfigrec.notread);
+    return false;
+  }
   if (jobsrec.OrderId != orderrec.OrderId) {
     // The record given is another order's: its job data is read again for
     // this order, and never printed in its place.

@@ -15,7 +15,9 @@
 // With a file name the file is written (savelisttofile); with an empty one
 // the text (lines joined by CR LF) comes back in printtext. The answer is
 // false, nothing written (printtext emptied when no file is named), when
-// the page cannot be made whole: the customer's shipping group could not
+// the page cannot be made whole: the laboratory's record was not read
+// (its `notread` set: no default name or VAT rate is printed for it), the
+// customer's shipping group could not
 // be described (the "_SHIP" settings not read), or the jobs record is
 // another order's and this order's could not be read from the data
 // module's jobs table (none there: the page carries no job data). A file that could not be

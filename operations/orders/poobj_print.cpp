@@ -225,6 +225,13 @@ bool addjoblines(StringList& out, const std::string& sales, int32_t linesperpage
 
 bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, int32_t linesperpage,
                            const std::string& filename) {
+  // No page goes out with a default laboratory name or VAT number for
+  // settings that could not be read.
+  std::string labwhy;
+  if (QVRDataModule && !QVRDataModule->readlabsettings(labwhy)) {
+    Log("Print file not written " + filename + ": " + labwhy);
+    return false;
+  }
   const int32_t perpage = std::max(1, linesperpage);
   const char separator = !POItemlist.empty() && POItemlist[0].find(':') != std::string::npos ? ':' : ';';
   zydataapp* a = app();

@@ -222,6 +222,22 @@ TEST(JobPrintDataTest, AShippingGroupNotDescribedMakesNoPage) {
   zycustomersettings = saved;
 }
 
+// A laboratory record whose settings could not be read makes no page: its
+// name, address and VAT rates would be defaults standing in for them.
+TEST(JobPrintDataTest, ALaboratoryNotReadMakesNoPage) {
+  Fixture f;
+  f.lab.notread = "setting Labname not read: the settings rows are not open";
+  test::TempDir dir;
+  const std::string path = (dir.path() / "print.txt").string();
+  std::string text = "untouched";
+  EXPECT_FALSE(makejobprintdata(path, f.order, f.jobs, f.lab, f.customer, 10, nullptr, text));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(makejobprintdata("", f.order, f.jobs, f.lab, f.customer, 10, nullptr, text));
+  EXPECT_EQ(text, "");
+  ASSERT_FALSE(jobprintmessages().empty());
+  EXPECT_EQ(jobprintmessages().back(), "Job 42: the laboratory's settings were not read: " + f.lab.notread);
+}
+
 }  // namespace
 }  // namespace brevanth
 

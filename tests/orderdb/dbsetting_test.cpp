@@ -356,6 +356,46 @@ TEST_F(SettingsTest, LaboratoryRecordFromTheSettingsRows) {
   }
 }
 
+// Settings rows that could not be read give no defaults: the record keeps
+// what it held and says which setting was not read, and the module's next
+// read for a print reads the rows again (opened again when closed).
+TEST_F(SettingsTest, ALaboratoryRecordNotReadTakesNoDefaults) {
+  struct Case {
+    const char* name;
+    bool closed;  // the rows closed; else stale, with the table gone when read again
+    const char* why;
+  };
+  const Case cases[] = {
+      {"the rows closed", true, "setting Labname not read: the settings rows are not open"},
+      {"the rows stale and the table gone", false, "setting Labname not read: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.exec("DELETE FROM settings");
+    db_.exec("INSERT INTO settings (IDField, Setting) VALUES ('Labname', 'Optics Ltd'), ('VATStandard', '17.5')");
+    TQVRDataModule m;
+    open(m);
+    ASSERT_EQ(m.LabConfigrec.labname, "Optics Ltd");
+    if (c.closed) {
+      m.cdsSettings.Close();
+    } else {
+      m.cdsSettings.MarkStale();
+      db_.exec("RENAME TABLE settings TO settings_away");
+    }
+    EXPECT_FALSE(m.LabConfigrec.readsetting(*m.DBSetting));
+    EXPECT_EQ(m.LabConfigrec.notread.rfind(c.why, 0), 0u) << m.LabConfigrec.notread;
+    EXPECT_EQ(m.LabConfigrec.labname, "Optics Ltd");
+    EXPECT_EQ(m.LabConfigrec.VATStandardRate, 1750);
+    if (!c.closed) db_.exec("RENAME TABLE settings_away TO settings");
+    db_.exec("UPDATE settings SET Setting = 'Optics Two' WHERE IDField = 'Labname'");
+    std::string why;
+    EXPECT_TRUE(m.readlabsettings(why)) << why;
+    EXPECT_EQ(m.LabConfigrec.labname, "Optics Two");
+    EXPECT_EQ(m.LabConfigrec.notread, "");
+    m.closesql();
+  }
+}
+
 TEST(LabConfigRecord, ClearSetsTheInvoiceDefaultsAndKeepsTheRest) {
   tlabconfigrec r;
   r.labname = "x";
