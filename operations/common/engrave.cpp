@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "catalogue/lensdetail.h"
+#include "foundation/conversions.h"
 #include "recordtables/tables/settings.h"
 #include "recordtables/zydataapp.h"
 
@@ -14,12 +15,25 @@ std::string suppkey(const std::string& account, const std::string& source) {
   return "_SUPPREF_" + account + "-" + source + "-";
 }
 
-bool store(const std::string& id, const std::string& value) {
-  tzysettings* settings = zysettingsobj();
-  return settings && settings->setid(id, value);
+}  // namespace
+
+std::string zyengraveobj::shown(const std::string& id) const {
+  std::string value;
+  // Shown empty when not read too, but remembered: an editor saving back
+  // what it shows would write that empty text over the code.
+  if (readcame(readid(zysettingsobj(), id, value)))
+    shownnotread.erase(uppercasestr(id));
+  else
+    shownnotread.insert(uppercasestr(id));
+  return value;
 }
 
-}  // namespace
+bool zyengraveobj::store(const std::string& id, const std::string& value) {
+  tzysettings* settings = zysettingsobj();
+  if (!settings) return false;
+  if (shownnotread.count(uppercasestr(id)) != 0) return refuselistnotread(settings, "engraving data shown for " + id);
+  return settings->setid(id, value);
+}
 
 void zyengraveobj::loadsources(const StringList& lensdatalist) {
   lens_detaildefn lens;
@@ -38,20 +52,17 @@ std::string zyengraveobj::findkey(const std::string& account, const std::string&
 
 std::string zyengraveobj::getengrave(const std::string& account, const std::string& source,
                                      const std::string& design) const {
-  // default: shown for choosing; what goes to a supplier is read by getdata
-  return findid(zysettingsobj(), "_ENGRAV_" + findkey(account, source, design), "");
+  return shown("_ENGRAV_" + findkey(account, source, design));
 }
 
 std::string zyengraveobj::getaltdesign(const std::string& account, const std::string& source,
                                        const std::string& design) const {
-  // default: shown for choosing; what goes to a supplier is read by getdata
-  return findid(zysettingsobj(), "_ALTDES_" + findkey(account, source, design), "");
+  return shown("_ALTDES_" + findkey(account, source, design));
 }
 
 std::string zyengraveobj::getsupprefcode(const std::string& account,
                                          const std::string& source) const {
-  // default: shown for choosing; what goes to a supplier is read by getdata
-  return findid(zysettingsobj(), suppkey(account, source), "");
+  return shown(suppkey(account, source));
 }
 
 bool zyengraveobj::setengrave(const std::string& account, const std::string& source,

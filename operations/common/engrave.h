@@ -9,6 +9,7 @@
 // The object also gathers the catalogue's sources and designs for choosing.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "foundation/delimited.h"
@@ -30,6 +31,10 @@ class zyengraveobj {
 
   // The values as shown for choosing: empty for none and for a value that
   // could not be read alike. What goes to a supplier comes from getdata.
+  // A value shown not read is remembered, and its set answers false (the
+  // error record naming it) until a later look-up reads it: an editor that
+  // saves back what it shows would otherwise wipe the code. A value never
+  // shown is set as given.
   std::string getengrave(const std::string& account, const std::string& source,
                          const std::string& design) const;
   std::string getaltdesign(const std::string& account, const std::string& source,
@@ -55,6 +60,14 @@ class zyengraveobj {
                                 const std::string& altdesign);
   static void decodedata(const std::string& datastr, std::string& supplierref,
                          std::string& engravecode, std::string& altdesign);
+
+ private:
+  std::string shown(const std::string& id) const;
+  bool store(const std::string& id, const std::string& value);
+
+  // The setting identifiers (in capitals) whose last look-up for showing
+  // did not come.
+  mutable std::set<std::string> shownnotread;
 };
 
 }  // namespace brevanth

@@ -16,6 +16,8 @@
 #include "orderdb/vocabularies.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "recordtables/customersettings.h"
+#include "recordtables/jarerror.h"
+#include "recordtables/jarsession.h"
 #include "recordtables/tables/customer.h"
 #include "recordtables/tables/settings.h"
 #include "tests/operations/commonfixture.h"
@@ -208,6 +210,37 @@ TEST_F(CommonDbTest, EngravingCodesPerAccountSourceAndDesign) {
   EXPECT_EQ(data("1001", "PRO"), "R9|E1|PRO2");
   EXPECT_EQ(data("1001", "OTHER"), "R9");
   EXPECT_EQ(data("1002", "PRO"), "\"\"");
+}
+
+// An editor shows the three values and saves back what it shows. A value
+// whose look-up did not come is shown empty: its save is refused rather
+// than wipe the code, until a look-up reads it. A value never shown is
+// saved as given, and a refusal of one keeps none of the others from it.
+TEST_F(CommonDbTest, AnEngravingValueShownNotReadIsNotSavedBack) {
+  setting("_ENGRAV_1001-ACME-PRO", "E1");
+  setting("_ALTDES_1001-ACME-PRO", "PRO2");
+  ASSERT_TRUE(open());
+  zyapp->settingsobj->refreshonfind = true;
+  zyengraveobj engrave;
+  auto stored = [&](const std::string& id) {
+    return db_.cell("SELECT IFNULL(MAX(Setting), '<none>') FROM settings WHERE IDField = '" + id + "'");
+  };
+  db_.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_EQ(engrave.getengrave("1001", "ACME", "PRO"), "");
+  db_.exec("RENAME TABLE elsewhere TO settings");
+  EXPECT_EQ(engrave.getaltdesign("1001", "ACME", "PRO"), "PRO2");
+  jarsession().jarerror->clearerror();
+  EXPECT_FALSE(engrave.setengrave("1001", "ACME", "PRO", ""));
+  EXPECT_EQ(jarsession().jarerror->errormess,
+            "The engraving data shown for _ENGRAV_1001-ACME-PRO were not saved: they were not read from the server");
+  EXPECT_TRUE(engrave.setaltdesign("1001", "ACME", "PRO", "PRO3"));
+  EXPECT_TRUE(engrave.setsupprefcode("1001", "ACME", "R9"));  // never shown
+  EXPECT_EQ(stored("_ENGRAV_1001-ACME-PRO"), "E1");
+  EXPECT_EQ(stored("_ALTDES_1001-ACME-PRO"), "PRO3");
+  EXPECT_EQ(stored("_SUPPREF_1001-ACME-"), "R9");
+  EXPECT_EQ(engrave.getengrave("1001", "ACME", "PRO"), "E1");
+  EXPECT_TRUE(engrave.setengrave("1001", "ACME", "PRO", "E2"));
+  EXPECT_EQ(stored("_ENGRAV_1001-ACME-PRO"), "E2");
 }
 
 TEST_F(CommonDbTest, PreviousTrayFilesGoFromEveryDeviceFolder) {
