@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "foundation/conversions.h"
@@ -372,6 +373,32 @@ std::string dynamicbindefn::givebin(StringList& alog, tzycustomer& c, bool& writ
   return "";
 }
 
+namespace {
+
+// The lookup's row as the customer table `c` holds its rows: the float codes
+// are that table's setting, not a column of the row, and the four
+// price-list columns go where its own GlazingPricing puts them. The lookup
+// read the settings later and may map them the other way: written as it
+// holds them, the row's price lists would be written empty.
+customerdefn rowasheldby(const tzycustomer& c, const tzycustomer& lookup) {
+  customerdefn row = lookup.d;
+  row.FloatStatuscodes = c.d.FloatStatuscodes;
+  if (lookup.glazingpricing == c.glazingpricing) return row;
+  std::string* glazing[] = {&row.basepricelists, &row.fullrimpricelists, &row.suprapricelists,
+                            &row.rimlesspricelists};
+  std::string* plain[] = {&row.uncutrxpricelists, &row.glazedrxpricelists, &row.uncutfinpricelists,
+                          &row.glazedfinpricelists};
+  for (size_t i = 0; i < 4; ++i) {
+    std::string& from = lookup.glazingpricing ? *glazing[i] : *plain[i];
+    std::string& to = lookup.glazingpricing ? *plain[i] : *glazing[i];
+    to = std::move(from);
+    from.clear();
+  }
+  return row;
+}
+
+}  // namespace
+
 void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
   tzycustomer* c = zycustomerobj();
   if (!c || !c->d.Deliverybox.empty()) return;
@@ -383,7 +410,7 @@ void dynamicbindefn::setbin(StringList& alog, const binerpdefn& erp) {
   };
   const std::string accounttext = c->d.account;
   const treadanswer found = findcustomerbyaccount(accounttext);
-  if (found == treadanswer::found) c->d = dyncustomerobj->d;  // the fresher row
+  if (found == treadanswer::found) c->d = rowasheldby(*c, *dyncustomerobj);  // the fresher row
   if (found == treadanswer::notread) {
     // The table's own copy may lack a box another program gave meanwhile:
     // a box given from it would be written over that one.

@@ -66,8 +66,10 @@ struct dynamicbindefn {
   bool resetcustomers(StringList& alog, const std::string& predate);
   // Gives the current customer record of the business database's customer
   // table (its `d`) a bin when it has none, and writes the row. The row is
-  // read first through the lookup; when it finds no such account, the
-  // table's own copy is used. When the row could not be read, no box is
+  // read first through the lookup and taken as the customer table holds
+  // rows (its own float codes and price-list columns, whatever settings the
+  // lookup read since); when it finds no such account, the table's own
+  // copy is used. When the row could not be read, no box is
   // given and nothing is written (that copy may lack a box another program
   // gave meanwhile), the log saying why. The box is the row's only once the
   // row is on the server while its day is still the bins' day: a day begun

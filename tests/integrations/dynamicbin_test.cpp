@@ -79,6 +79,11 @@ class DynamicBinTest : public ::testing::Test {
   std::string box(const std::string& account) {
     return db.cell("SELECT DeliveryBox FROM customer WHERE Account = '" + account + "'");
   }
+  // The name of the `n`-th (from 0) of the four price-list columns, the 19th to the 22nd.
+  std::string listcolumn(int n) {
+    return db.cell("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                   "TABLE_NAME = 'customer' AND ORDINAL_POSITION = " + std::to_string(19 + n));
+  }
   std::string setting(const std::string& id) {
     return db.cell("SELECT Setting FROM settings WHERE IDField = '" + id + "'");
   }
@@ -445,6 +450,52 @@ TEST_F(DynamicBinTest, ALookupWhoseTableDidNotOpenOpensAgainAtTheNextFind) {
   db.exec("RENAME TABLE elsewhere TO customer");
   EXPECT_EQ(findcustomerbyaccount("C2"), treadanswer::found);
   EXPECT_EQ(dyncustomerobj->d.match, "M2");
+}
+
+// The lookup maps the price-list columns and keeps the float codes by the
+// customers' settings, read when it is made. Settings changed since the
+// program opened and then not read make no lookup: kept, it would map the
+// rows by the open's values for its life. The next find reads them.
+TEST_F(DynamicBinTest, ALookupWhoseSettingsWereNotReadIsMadeAgainAtTheNextFind) {
+  BinProgram program(db, files);
+  ASSERT_TRUE(program.opened());
+  zyapp->settingsobj->refreshonfind = true;
+  setting("GlazingPricing", "1");
+  setting("CreditFloatStatusCodes", "AB");
+  db.exec("UPDATE customer SET `" + listcolumn(0) + "` = 'BASE1' WHERE Account = 'C2'");
+  db.exec("RENAME TABLE settings TO elsewhere");
+  EXPECT_EQ(findcustomerbyaccount("C2"), treadanswer::notread);
+  EXPECT_NE(dyncustomererror.find("The customers' settings could not be read to find C2: "), std::string::npos)
+      << dyncustomererror;
+  db.exec("RENAME TABLE elsewhere TO settings");
+  ASSERT_EQ(findcustomerbyaccount("C2"), treadanswer::found) << dyncustomererror;
+  EXPECT_EQ(dyncustomerobj->d.basepricelists, "BASE1");
+  EXPECT_EQ(dyncustomerobj->d.uncutrxpricelists, "");
+  EXPECT_EQ(dyncustomerobj->d.FloatStatuscodes, "AB");
+}
+
+// GlazingPricing switched on after the program opened its customer table:
+// the lookup, made later, reads the price-list columns under their glazing
+// names, the customer table under the others. The row given a box keeps
+// its price lists, and the table keeps its own float codes.
+TEST_F(DynamicBinTest, ABoxGivenAfterTheSettingsChangedKeepsTheRowsPriceLists) {
+  setting("DynamicBinDate", today());
+  BinProgram program(db, files);
+  ASSERT_TRUE(program.opened());
+  setting("GlazingPricing", "1");
+  setting("CreditFloatStatusCodes", "AB");
+  const std::string lists = "SELECT CONCAT_WS('|', `" + listcolumn(0) + "`, `" + listcolumn(3) +
+                            "`) FROM customer WHERE Account = 'C3'";
+  db.exec("UPDATE customer SET `" + listcolumn(0) + "` = 'L1', `" + listcolumn(3) + "` = 'L4' WHERE Account = 'C3'");
+  ASSERT_TRUE(program.select("C3"));
+  const std::string floatcodes = zyapp->customerobj->d.FloatStatuscodes;
+  ASSERT_NE(floatcodes, "AB");
+  StringList alog;
+  zyerpoptions.DynamicBin.isset = true;
+  zyerpoptions.DynamicBin.setbin(alog);
+  EXPECT_EQ(box("C3"), "78") << test::alllines(alog);
+  EXPECT_EQ(db.cell(lists), "L1|L4");
+  EXPECT_EQ(zyapp->customerobj->d.FloatStatuscodes, floatcodes);
 }
 
 // Another program has given C2 a box; this program's customer table still

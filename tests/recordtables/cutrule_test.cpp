@@ -15,6 +15,7 @@
 #include "recordtables/jarsession.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/prices.h"
+#include "recordtables/tables/settings.h"
 #include "recordtables/tables/tray.h"
 #include "tests/support/commitcut.h"
 #include "tests/support/privateserver.h"
@@ -242,6 +243,34 @@ TEST_F(CutRule, ARefreshThatCannotReadSaysSo) {
   server_.start();
   EXPECT_TRUE(trays_.refresh()) << layererror();
   EXPECT_FALSE(trays_.rowsstale());
+}
+
+// A setting whose row could not be read is neither updated nor added over.
+// On a settings table without a unique key on its identifier, as an older
+// database may have it, an add over the row would make a second row for
+// the id that every later read passes over for the first: the set answered
+// done and lost. Only the find is cut (its query killed, the link left up);
+// the write after it would go through. (A find whose link is killed is
+// made again on a new link: its read comes.)
+TEST_F(CutRule, ASettingWhoseRowCouldNotBeReadIsNotStored) {
+  server_.exec("CREATE TABLE settings (IDField VARCHAR(50) NOT NULL, Setting VARCHAR(50) NULL, KEY IDField (IDField))",
+               "lab");
+  server_.exec("INSERT INTO settings VALUES ('NEXTREF', '5')", "lab");
+  tzysettings settings;
+  ASSERT_TRUE(settings.openprimary("lab")) << layererror();
+  settings.refreshonfind = true;
+  const std::string rows = "SELECT GROUP_CONCAT(Setting ORDER BY Setting) FROM settings WHERE IDField = 'NEXTREF'";
+  jarsession().jarerror->clearerror();
+  bool stored = true;
+  EXPECT_NO_THROW(server_.killquerywhilewaiting("lab", "settings", [&] { stored = settings.setid("NextRef", "9"); }));
+  EXPECT_FALSE(stored);
+  EXPECT_NE(jarsession().jarerror->errorcode, 0);
+  EXPECT_EQ(cell(rows), "5");
+  // Its row read, the set stores over it.
+  jarsession().jarerror->clearerror();
+  EXPECT_TRUE(settings.setid("NextRef", "9")) << layererror();
+  EXPECT_EQ(cell(rows), "9");
+  settings.close();
 }
 
 }  // namespace
