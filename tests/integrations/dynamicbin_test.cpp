@@ -484,6 +484,7 @@ TEST_F(DynamicBinTest, ABoxGivenAfterTheSettingsChangedKeepsTheRowsPriceLists) {
   ASSERT_TRUE(program.opened());
   setting("GlazingPricing", "1");
   setting("CreditFloatStatusCodes", "AB");
+  zyapp->settingsobj->refreshonfind = true;  // the settings read from the server at each find
   const std::string lists = "SELECT CONCAT_WS('|', `" + listcolumn(0) + "`, `" + listcolumn(3) +
                             "`) FROM customer WHERE Account = 'C3'";
   db.exec("UPDATE customer SET `" + listcolumn(0) + "` = 'L1', `" + listcolumn(3) + "` = 'L4' WHERE Account = 'C3'");
