@@ -268,7 +268,9 @@ def build_graph(root, build, jobs=2):
     """The graph of every library object under `build` whose source is in
     `root`; raises OSError naming a missing build or an object that could not
     be read."""
-    objects = [(src, path) for src, path in object_files(build) if os.path.isfile(os.path.join(root, src))]
+    # The platform's own files stand below its database link and never call it.
+    objects = [(src, path) for src, path in object_files(build)
+               if os.path.isfile(os.path.join(root, src)) and (src.startswith("platform/db/") or not src.startswith("platform/"))]
     if not objects:
         raise OSError(f"{build}: no library objects of {root} (build the libraries first)")
     with ThreadPoolExecutor(max_workers=jobs) as pool:
@@ -287,7 +289,9 @@ def build_graph(root, build, jobs=2):
     for entry in functions.values():
         named |= entry[0]
     names = {s: qualified_name(d) for s, d in demangle(named).items()}
-    return Graph(functions, origin, names, entries & named)
+    graph = Graph(functions, origin, names, entries & named)
+    graph.sources = {src for src, _ in objects}
+    return graph
 
 
 def virtual_names(texts):
