@@ -200,7 +200,8 @@ def unqualified(name):
 class Graph:
     """The program's functions, their callees and which of them read."""
 
-    def __init__(self, functions, origin, names, entries):
+    def __init__(self, functions, origin, names, entries, sources):
+        self.sources = sources      # the sources whose objects were read
         self.functions = functions  # symbol -> (callees, indirect)
         self.entries = entries      # functions an indirect call can reach
         self.origin = origin        # symbol -> sources defining it
@@ -289,9 +290,7 @@ def build_graph(root, build, jobs=2):
     for entry in functions.values():
         named |= entry[0]
     names = {s: qualified_name(d) for s, d in demangle(named).items()}
-    graph = Graph(functions, origin, names, entries & named)
-    graph.sources = {src for src, _ in objects}
-    return graph
+    return Graph(functions, origin, names, entries & named, {src for src, _ in objects})
 
 
 def virtual_names(texts):
