@@ -275,6 +275,8 @@ TEST_F(QVRPostReplyForm, EveryPathReadsAReplysHeadOnceAndRefusesAHeadReadTwoWays
   const std::string half = text.substr(0, text.size() / 2);
   const std::string length = "Content-Length: " + std::to_string(text.size()) + "\r\n";
   const std::string gziplength = "Content-Length: " + std::to_string(gzip.size()) + "\r\n";
+  std::string ninelengths;
+  for (int i = 0; i < 9; ++i) ninelengths += length;
   const std::string bomb = test::gzippedzeros(size_t{100} << 20);
   const std::string bomblength = "Content-Length: " + std::to_string(bomb.size()) + "\r\n";
   const std::string ok = "HTTP/1.1 200 OK\r\n";
@@ -317,6 +319,8 @@ TEST_F(QVRPostReplyForm, EveryPathReadsAReplysHeadOnceAndRefusesAHeadReadTwoWays
       refusedcase(
           "/length-letters", ok + "Content-Length: " + std::to_string(half.size()) + "abc\r\n" + close + text,
           "the reply's length \"Content-Length: " + std::to_string(half.size()) + "abc\" is no number of bytes"),
+      refusedcase("/length-nine-times", ok + ninelengths + close + text,
+                  "the reply repeats its header \"Content-Length\" 9 times"),
       refusedcase("/length-spaced", ok + "Content-Length : " + std::to_string(text.size()) + "\r\n" + close + half,
                   "the reply's header line \"Content-Length : " + std::to_string(text.size()) + "\" does not begin"),
       refusedcase(
