@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -190,6 +191,42 @@ TEST_F(NotReadCuts, ASafetyRowNotReadIsSaidAndNotWrittenOver) {
   // Read again, the row is replaced as a later recording replaces it.
   EXPECT_EQ(record("Second"), "This order is already recorded");
   EXPECT_THAT(stored(), HasSubstr("Patient=Second"));
+}
+
+// A line changed or deleted while its row cannot be read: nothing is
+// written and the log says the line could not be read; read again, the
+// change is made.
+TEST_F(NotReadCuts, ALineNotReadIsSaidAndNotChanged) {
+  ASSERT_TRUE(po().Additem(1000, 1, "OPC1", kLens, 4, "Lens", "", "R", true, 2.5, "B1", ""));
+  ASSERT_TRUE(po().Additem(1000, 2, "OPC2", kLens, 2, "Lens", "", "L", true, 2.5, "B2", ""));
+  auto lines = [&] { return cell("SELECT GROUP_CONCAT(CONCAT(`Lineno`, ':', `ItemQtyOrdered`) ORDER BY `Lineno`) FROM po_item"); };
+  const std::string before = lines();
+  struct tchange {
+    const char* verb;
+    std::function<bool()> call;
+  };
+  const tchange changes[] = {
+      {"updated", [&] { return po().Updateitem(1000, 1, "OPC1", kLens, 9, "Lens", "", "R", true, 0, ""); }},
+      {"deleted", [&] { return po().Deleteitem(1000, 2); }},
+  };
+  for (const tchange& c : changes) {
+    SCOPED_TRACE(c.verb);
+    bool done = true;
+    EXPECT_NO_THROW(server_.cutwhilewaiting("lab", "po_item", std::string(), cut::killquery, [&] { done = c.call(); }, true));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(lines(), before);
+    StringList logged = pologged();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_THAT(logged.back(), HasSubstr(std::string("Line not ") + c.verb));
+    EXPECT_THAT(logged.back(), HasSubstr("it could not be read"));
+  }
+  // A line that is not there is no failure to say.
+  const size_t logged = pologged().size();
+  EXPECT_FALSE(po().Deleteitem(1000, 7));
+  EXPECT_EQ(pologged().size(), logged);
+  ASSERT_TRUE(po().Updateitem(1000, 1, "OPC1", kLens, 9, "Lens", "", "R", true, 0, "")) << zylayererror();
+  ASSERT_TRUE(po().Deleteitem(1000, 2)) << zylayererror();
+  EXPECT_EQ(lines(), "1:9");
 }
 
 }  // namespace
