@@ -65,6 +65,8 @@ TEST_F(JarDatabaseTest, TableNamesThatCannotBeReadSayWhy) {
   std::vector<std::string> names;
   EXPECT_EQ(d.gettablenamelist(&names), treadanswer::notread);
   EXPECT_EQ(d.tableexistsindatabase("items"), treadanswer::notread);
+  // Nor is a table not seen a table dropped.
+  EXPECT_FALSE(d.Droptable("items"));
   EXPECT_TRUE(sessionlogholds("Table names of labdb not read: "));
   EXPECT_FALSE(sessionlogholds("secret"));
 }

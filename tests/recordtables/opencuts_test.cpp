@@ -12,7 +12,16 @@
 
 #include "foundation/folders.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/tables/courier.h"
 #include "recordtables/tables/customer.h"
+#include "recordtables/tables/hotel.h"
+#include "recordtables/tables/location.h"
+#include "recordtables/tables/mapping.h"
+#include "recordtables/tables/poheader.h"
+#include "recordtables/tables/prices.h"
+#include "recordtables/tables/promotion.h"
+#include "recordtables/tables/settings.h"
+#include "recordtables/tables/statistics.h"
 #include "recordtables/tables/workingday.h"
 #include "recordtables/zydataapp.h"
 #include "tests/recordtables/businessfixture.h"
@@ -116,28 +125,46 @@ TEST_F(OpenCuts, AStatisticsDatabaseIsToldByATableListThatWasRead) {
   EXPECT_TRUE(zyapp->nocustomersbydesign());
 }
 
-// The working-day table's open cut at its index read: the database's open
-// fails, and the next open of the same object opens the table again.
-TEST_F(OpenCuts, TheWorkingDayTableIsOpenedAgainAfterAFailedOpen) {
-  uncutopen(true);  // makes the working-day table: the opens below make nothing
-  const std::vector<std::string> statements = uncutopen(true);
-  const size_t index = placeof(statements, "SHOW INDEX FROM `workingday`");
-  ASSERT_GT(index, 0u) << joined(statements);
-  for (const cut how : {cut::killquery, cut::killconnection}) {
-    SCOPED_TRACE(test::StatementCut::nameof(how));
-    makezydataapp();
-    relay_.arm(index, how);
-    EXPECT_FALSE(zyapp->openzydatabase(true, nullptr));
-    relay_.disarm();
-    ASSERT_TRUE(relay_.cutmade());
-    EXPECT_TRUE(holds(zyapp->Openlog, "Open failed workingday")) << joined(zyapp->Openlog);
-    ASSERT_NE(zyworkingdayobj(), nullptr);
-    EXPECT_FALSE(zyworkingdayobj()->TableOpen);
-    EXPECT_FALSE(zyapp->nocustomersbydesign());
-    EXPECT_TRUE(zyapp->openzydatabase(true, nullptr)) << joined(zyapp->Openlog);
-    EXPECT_TRUE(zyworkingdayobj()->TableOpen);
-    EXPECT_TRUE(zyapp->nocustomersbydesign());
-    closezydataapp();
+// Each table of the application database's open cut at its index read: the
+// open fails naming it, the table is not open, and the next open of the same
+// object opens it again.
+TEST_F(OpenCuts, ATableWhoseOpenFailedIsOpenedAgainAtTheNextOpen) {
+  server_.exec("CREATE TABLE settings (IDField VARCHAR(50) NOT NULL PRIMARY KEY, Setting VARCHAR(255) NULL)", kLab);
+  server_.exec(test::kCustomerTableDdl, kLab);
+  setting("RecordMappings", "1");
+  uncutopen(false);  // makes and widens the tables: the opens below change none
+  struct Case {
+    const char* table;
+    bool pricesonly;
+    tmysqljartable* (*object)();
+  };
+  const Case cases[] = {
+      {"workingday", true, []() -> tmysqljartable* { return zyworkingdayobj(); }},
+      {"prices", true, []() -> tmysqljartable* { return zypricesobj(); }},
+      {"settings", false, []() -> tmysqljartable* { return zysettingsobj(); }},
+      {"customer", false, []() -> tmysqljartable* { return zycustomerobj(); }},
+      {"mappings", false, []() -> tmysqljartable* { return zyapp->int_mappingobj.get(); }},
+  };
+  for (const Case& c : cases) {
+    const size_t index = placeof(uncutopen(c.pricesonly), std::string("SHOW INDEX FROM `") + c.table + "`");
+    ASSERT_GT(index, 0u) << c.table;
+    for (const cut how : {cut::killquery, cut::killconnection}) {
+      SCOPED_TRACE(std::string(c.table) + ", " + test::StatementCut::nameof(how));
+      makezydataapp();
+      relay_.arm(index, how);
+      EXPECT_FALSE(zyapp->openzydatabase(c.pricesonly, nullptr));
+      relay_.disarm();
+      ASSERT_TRUE(relay_.cutmade());
+      EXPECT_TRUE(holds(zyapp->Openlog, std::string("Open failed ") + c.table)) << joined(zyapp->Openlog);
+      ASSERT_NE(c.object(), nullptr);
+      EXPECT_FALSE(c.object()->TableOpen);
+      EXPECT_FALSE(zyapp->nocustomersbydesign());
+      EXPECT_TRUE(zyapp->openzydatabase(c.pricesonly, nullptr)) << joined(zyapp->Openlog);
+      ASSERT_NE(c.object(), nullptr);
+      EXPECT_TRUE(c.object()->TableOpen);
+      EXPECT_EQ(zyapp->nocustomersbydesign(), c.pricesonly);
+      closezydataapp();
+    }
   }
 }
 
@@ -181,6 +208,33 @@ TEST_F(OpenCuts, ATableWhoseIndexReadIsCutDoesNotOpen) {
       t.close();
     }
   }
+}
+
+// An open of a table the database lacks answers false, whichever class's
+// open it is: none answers true and leaves its caller to look at TableOpen.
+TEST_F(OpenCuts, AnOpenOfAMissingTableAnswersFalse) {
+  std::unique_ptr<tMysqlJardatabase> db = connect(server_.address(), dir_.path());
+  ASSERT_TRUE(db) << said();
+  struct Case {
+    const char* name;
+    bool (*open)();
+  };
+  const Case cases[] = {
+      {"the base open", [] { return tmysqljartable().open(kLab, "nosuchtable", 0); }},
+      {"courier", [] { return tzycourier().openprimary(kLab); }},
+      {"customer by match", [] { return tzycustomer().opensecondary(kLab); }},
+      {"hotel", [] { return tzyhotel().openprimary(kLab); }},
+      {"location", [] { return tzylocation().openprimary(kLab); }},
+      {"mappings", [] { return tzymapping().openprimary(kLab); }},
+      {"mappings by outside code", [] { return tzymapping().opensecondary(kLab); }},
+      {"purchase-order headers", [] { return tzypoheader().openprimary(kLab); }},
+      {"products", [] { return tzyproducts().openprimary(kLab); }},
+      {"dash", [] { return tzydash().openprimary(kLab); }},
+      {"working days", [] { return tzyworkingday().openprimary(kLab); }},
+      {"working days by number", [] { return tzyworkingday().opensecondary(kLab); }},
+      {"promotion trail by order", [] { return tzyadvtrail().opensecondary(kLab); }},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(c.open()) << c.name;
 }
 
 }  // namespace
