@@ -347,8 +347,8 @@ TEST_F(JarDatabaseTest, TableOpenedAgainIsListedOnceAndLeavesNoEntryBehind) {
   {
     tmysqljartable t;
     // Opens that stay inactive are never taken out of the list by close.
-    EXPECT_TRUE(t.open(db.name(), "nosuchtable", 0));
-    EXPECT_TRUE(t.open(db.name(), "nosuchtable", 0));
+    EXPECT_FALSE(t.open(db.name(), "nosuchtable", 0));
+    EXPECT_FALSE(t.open(db.name(), "nosuchtable", 0));
     EXPECT_EQ(jdb->jartableslist.size(), 1u);
     t.close();
   }
