@@ -102,7 +102,7 @@ void tInvenObj::openheadertable(zydataapp& app, const std::string& database) {
   tzyinvheader& h = *app.invheaderobj;
   char step = 'A';
   try {
-    if (!app.dbobj->tableexistsindatabase("inv_header")) {
+    if (app.dbobj->tableexistsindatabase("inv_header") == treadanswer::none) {
       step = 'B';
       h.createinvheadertable(*app.dbobj);
       step = 'C';
@@ -132,7 +132,7 @@ void tInvenObj::opentxtable(zydataapp& app, const std::string& database) {
   app.invtxobj = std::make_unique<tzyinvtx>();
   tzyinvtx& t = *app.invtxobj;
   try {
-    if (!app.dbobj->tableexistsindatabase("inv_tx")) t.createinvtxtable(*app.dbobj);
+    if (app.dbobj->tableexistsindatabase("inv_tx") == treadanswer::none) t.createinvtxtable(*app.dbobj);
     InvTx = t.openprimary(database);
     t.refreshonfind = false;
     if (!InvTx) app.addopenlog("Open failed inv_tx " + zylayererror());
@@ -156,7 +156,7 @@ void tInvenObj::openopctables(zydataapp& app, const std::string& database) {
   if (!InvOPC) {
     app.invopcobj = std::make_unique<tzyinvOPC>();
     try {
-      if (!app.dbobj->tableexistsindatabase("inv_opc")) app.invopcobj->createinvopctable(*app.dbobj);
+      if (app.dbobj->tableexistsindatabase("inv_opc") == treadanswer::none) app.invopcobj->createinvopctable(*app.dbobj);
       InvOPC = app.invopcobj->openprimary(database);
       app.invopcobj->refreshonfind = false;
       if (!InvOPC) app.addopenlog("Open failed inv_opc " + zylayererror());
