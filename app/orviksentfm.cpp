@@ -123,11 +123,6 @@ std::string notsaved(size_t count, size_t total, const std::string& why) {
          " hour files " + (count == 1 ? "was" : "were") + " not saved (" + why + ")";
 }
 
-// The day's count: "3 orders received on 07/12/2021".
-std::string dayscount(int n, TDateTime rundate) {
-  return inttostrsafe(n) + (n == 1 ? " order" : " orders") + " received on " + DateToStr(rundate);
-}
-
 // One pass over the day's rows: their job numbers grouped by hour and the
 // memo lines of the walk, each made when its row was read. A pass that
 // starts over (a selection tried again) drops the last one's. An exception
@@ -142,7 +137,8 @@ struct tdaywalk {
     if (recno == 1) *this = tdaywalk();
     if (failure) return;
     try {
-      if (recno % 1000 == 0) lines.push_back(memoline(inttostrsafe(static_cast<int32_t>(recno)) + " orders read"));
+      // Right-aligned in six characters, as the lab's own scripts read it.
+      if (recno % 1000 == 0) lines.push_back(memoline(inttostrpadded6(recno)));
       order.readrecord(row);
       if (!order.pp) {
         lines.push_back(memoline("Skipped job " + jobnumtext(row) + ": the row could not be read (" +
@@ -364,7 +360,8 @@ void TOrvikSentfm::Timer1Timer() {
       // A selection that failed part of the way leaves no hour file behind,
       // and counts nothing.
       const int n = selected ? static_cast<int>(rows) : 0;
-      if (selected) addmemolog(dayscount(n, rundate));
+      // The day's count as the progress lines give theirs.
+      if (selected) addmemolog(inttostrpadded6(n));
 
       if (n > 0) {
         for (const std::string& line : walk.lines) addmemoline(line);

@@ -44,7 +44,10 @@ int purgeoldfiles(std::string_view folder, std::string_view mask, double days);
 bool fileexists(std::string_view name);
 // Of the trimmed name: 0 deleted, 2 not found, or another I/O code.
 int erasefile(std::string_view name);
-// Fails with 183 when the new name exists, as the system expects.
+// Never replaces a file: fails with 183 when the new name exists, as the
+// system expects, on a file system without the rename that never replaces
+// too (a hard link is made instead; where there are none either, it fails).
+// A failure leaves words naming both files in lasterrortext.
 int renamefileto(std::string_view oldname, std::string_view newname);
 
 }  // namespace brevanth

@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include <fmt/core.h>
 
 #include "foundation/cipher.h"
 #include "foundation/conversions.h"
 #include "foundation/folders.h"
+#include "foundation/notices.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/visibleline.h"
@@ -69,6 +71,16 @@ void applydownloadlimit(HttpDownloadOptions& options) {
   }
   options.filelimitnote = fmt::format("{}={} is no number of MiB from 1 to {}: the default stands", kDownloadLimitSetting,
                                       VisibleLine(text), kMostMiB);
+  // Told at the first download that meets it, not only once one passes the
+  // default: a lab that set it meant another bound. Once for each value.
+  static std::mutex mutex;
+  static std::string told;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (told == text) return;
+    told = text;
+  }
+  tellnotice(fmt::format("{} ({} MiB)", options.filelimitnote, HttpOptions::kReplyLimitBytes >> 20));
 }
 
 HttpDownloadOptions urldownloadoptions() {

@@ -39,7 +39,9 @@ HttpOptions installationhttpoptions(bool withproxy);
 // (HttpOptions::kReplyLimitBytes), or as many MiB as the setting
 // BREVANTH_DOWNLOAD_LIMIT_MIB gives in decimal digits (1 to 1048576) where a
 // lab's files are larger. The bound's error names the setting, and a value
-// it cannot take, for which the default stands.
+// it cannot take, for which the default stands; such a value is also told
+// to the program's notices (foundation/notices.h) at the first download
+// that meets it, once for each value.
 constexpr const char* kDownloadLimitSetting = "BREVANTH_DOWNLOAD_LIMIT_MIB";
 void applydownloadlimit(HttpDownloadOptions& options);
 

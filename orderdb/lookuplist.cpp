@@ -22,8 +22,10 @@ std::unique_ptr<tlookuplist> tlookuplist::make(const std::string& userid, const 
     list->table_ = std::make_unique<tmysqltemptable>(zyapp->dbobj.get(), userid, !integerkey, integerkey);
     const bool filled = list->table_->loadvalues(values);
     const std::string& t = list->table_->tablename;
-    if (!zyapp->dbobj->tableexistsindatabase(t)) {
-      why = "Lookup table not made: " + t;
+    const treadanswer made = zyapp->dbobj->tableexistsindatabase(t);
+    if (made != treadanswer::found) {
+      why = made == treadanswer::none ? "Lookup table not made: " + t
+                                      : "Lookup table " + t + " not seen: the table list could not be read";
       return nullptr;  // the destructor drops whatever was made
     }
     // A table missing some values would join fewer rows than asked for.

@@ -115,6 +115,17 @@ CURLcode curl_mime_type(curl_mimepart* part, const char* mimetype) {
   return real(part, mimetype);
 }
 
+// A library older than 7.83 has no header lookup: its callers are told so.
+CURLHcode curl_easy_header(CURL* easy, const char* name, size_t index, unsigned int origin, int request,
+                           curl_header** hout) {
+  try {
+    BREVANTH_CURL(curl_easy_header);
+    return real(easy, name, index, origin, request, hout);
+  } catch (const std::exception&) {
+    return CURLHE_NOT_BUILT_IN;
+  }
+}
+
 CURLcode curl_mime_encoder(curl_mimepart* part, const char* encoding) {
   BREVANTH_CURL(curl_mime_encoder);
   return real(part, encoding);

@@ -38,69 +38,6 @@ std::string curlfailure(CURLcode code, const char* errorbuffer, const std::vecto
   return curl_easy_strerror(code) + curldetail(errorbuffer, secrets);
 }
 
-namespace {
-
-std::string_view trimmedvalue(std::string_view value) {
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  return value;
-}
-
-// Whether each of a "Transfer-Encoding" value's codings is "chunked".
-bool chunkedonly(std::string_view value) {
-  for (size_t pos = 0; pos <= value.size();) {
-    const size_t comma = value.find(',', pos);
-    const std::string_view coding =
-        trimmedvalue(value.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
-    if (!coding.empty() && !asciiequalnocase(coding, "chunked")) return false;
-    if (comma == std::string_view::npos) break;
-    pos = comma + 1;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool tcurlreplyhead::take(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  if (line.substr(0, 5) == "HTTP/") {
-    // The peer's words, for lines and errors.
-    statusline = VisibleLine(line);
-    const size_t space = line.find(' ');
-    status = 0;
-    for (size_t i = space == std::string_view::npos ? line.size() : space + 1; i < line.size() && asciidigit(line[i]);
-         ++i)
-      status = status * 10 + (line[i] - '0');
-    encoding.clear();
-    bodybegun = false;
-    refusal.clear();
-    lastname_.clear();
-    return true;
-  }
-  if (line.empty()) return true;  // the end of the head
-  if (line.front() == ' ' || line.front() == '\t') {
-    refusal = lastname_.empty()
-                  ? std::string("the reply's header lines begin with a folded line, a form HTTP no longer allows")
-                  : fmt::format("the reply's header \"{}\" is folded onto a further line, a form HTTP no longer allows",
-                                lastname_);
-    return false;
-  }
-  const size_t colon = line.find(':');
-  lastname_ = VisibleLine(line.substr(0, colon));
-  if (colon == std::string_view::npos) return true;
-  const std::string_view name = line.substr(0, colon);
-  const std::string_view value = trimmedvalue(line.substr(colon + 1));
-  if (asciiequalnocase(name, "Content-Encoding")) {
-    if (!encoding.empty()) encoding += ", ";
-    encoding += value;
-  } else if (asciiequalnocase(name, "Transfer-Encoding") && !chunkedonly(value)) {
-    refusal = fmt::format("the reply's transfer coding \"{}\" was not asked for: only chunked may be used",
-                          VisibleLine(value));
-    return false;
-  }
-  return true;
-}
-
 std::string limittext(int64_t bytes) {
   constexpr int64_t kMiB = int64_t{1} << 20;
   return bytes >= kMiB && bytes % kMiB == 0 ? fmt::format("{} MiB", bytes / kMiB) : fmt::format("{} bytes", bytes);
@@ -130,6 +67,7 @@ void applycurlhttp(CURL* curl, const std::string& url, const HttpOptions& option
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   applycurltls(curl, options.cafile);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connecttimeoutms);
   // The read time-out: a transfer that receives nothing for that long ends.

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/httpoptions.h"
@@ -58,32 +57,6 @@ std::string curldetail(const char* errorbuffer, const std::vector<std::string>& 
 // The same without the brackets.
 std::string curltext(const char* errorbuffer, const std::vector<std::string>& secrets);
 
-// A reply's head as libcurl hands its lines over one by one, read the way
-// the transfers read it. A status line starts a new reply (after a redirect
-// or a "100 Continue"). The request names no transfer coding, so a reply
-// may be framed by "chunked" alone: any other ("gzip, chunked", "deflate")
-// is refused, since libcurl would undo it on its own and take half a stream
-// for a whole one. A header line folded onto the next (a line beginning
-// with a blank) is refused too: libcurl frames the reply by the lines as
-// they stand, and a value read one way by it and another by the program is
-// no value to trust; servers have not been allowed to fold since 2014.
-struct tcurlreplyhead {
-  std::string statusline;  // the last reply's, one visible line
-  long status = 0;         // its code; 0 until one came
-  // Its "Content-Encoding" values as named, repeated ones joined with ", ".
-  std::string encoding;
-  // The last reply's body has begun to come (the transfers' to set).
-  bool bodybegun = false;
-  // Why the reply is refused; empty while it is not.
-  std::string refusal;
-  // Takes one line, its line end included. False, `refusal` saying why,
-  // when the line makes the reply one to refuse.
-  bool take(std::string_view line);
-
- private:
-  std::string lastname_;  // the name of the last header line
-};
-
 // A size limit as its errors name it: "64 MiB", or "1000 bytes".
 std::string limittext(int64_t bytes);
 
@@ -100,7 +73,9 @@ void applycurltls(CURL* curl, const std::string& cafile);
 // request names no content encoding and libcurl decodes none: the body
 // comes as sent, for platform/contentdecoder.h. The
 // proxy's host, port and user (never its password) go to `log`, after
-// "Proxy Info:". `url` must outlive the transfer.
+// "Proxy Info:". A proxy's answer to CONNECT is not handed to the header
+// callback: the lines it gets are the reply's. `url` must outlive the
+// transfer.
 void applycurlhttp(CURL* curl, const std::string& url, const HttpOptions& options,
                    std::vector<std::string>* log);
 

@@ -11,6 +11,7 @@
 #include <fmt/core.h>
 
 #include "platform/contentdecoder.h"
+#include "platform/curlreplyhead.h"
 #include "platform/curltransfer.h"
 #include "platform/httprequest.h"
 #include "platform/randomsource.h"
@@ -20,6 +21,7 @@ namespace brevanth {
 namespace {
 
 struct Transfer {
+  CURL* curl = nullptr;
   int fd = -1;
   bool writefailed = false;
   tcurlreplyhead head;
@@ -82,7 +84,8 @@ size_t onbody(char* data, size_t size, size_t count, void* user) {
 
 size_t onheader(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  if (!t->head.take(std::string_view(data, size * count))) return 0;  // ends the transfer
+  tcurlreplyhead::tline kind;
+  if (!t->head.take(t->curl, std::string_view(data, size * count), kind)) return 0;  // ends the transfer
   return size * count;
 }
 
@@ -151,6 +154,7 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
     return result;
   }
   CURL* curl = handle.get();
+  t.curl = curl;
   char errbuf[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
   applycurlhttp(curl, urltext, options, log);
@@ -187,7 +191,8 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   // whatever its head or body held.
   if (rc == CURLE_OK && written && t.head.bodybegun && !t.decoder.finish()) t.undecodable = true;
   const bool bystatus = status != 0 && status != 200 &&
-                        (t.leftunread || !t.head.refusal.empty() || rc == CURLE_FILESIZE_EXCEEDED);
+                        (t.leftunread || !t.head.refusal.empty() || !t.head.failure(rc).empty() ||
+                         rc == CURLE_FILESIZE_EXCEEDED);
   if ((rc != CURLE_OK || !written || t.undecodable) && !bystatus) {
     const std::vector<std::string> secrets = curlsecrets(urltext, options, std::string());
     std::string message;
@@ -195,6 +200,8 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
       message = t.head.refusal;
     else if (t.undecodable)
       message = t.decoder.error();
+    else if (!t.head.failure(rc).empty())
+      message = t.head.failure(rc);
     else if (t.toolarge || rc == CURLE_FILESIZE_EXCEEDED)
       message = fmt::format("the download is larger than {}, the most it may be{}", limittext(limit),
                             options.filelimitnote.empty() ? std::string() : " (" + options.filelimitnote + ")");

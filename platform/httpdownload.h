@@ -12,8 +12,9 @@
 // or above) fails, the status named in the error. A reply of status 200
 // without a content length is kept but reported as false, since its
 // completeness cannot be told; the body of a reply other than 200 is never
-// read. A reply whose head is refused (a transfer coding other than chunked,
-// a folded header line: platform/curltransfer.h) fails naming why. A body
+// read. A reply whose head is refused (one that two readers could read
+// differently: platform/curlreplyhead.h) fails naming why, or its status
+// when that is not 200. A body
 // past the options' filelimitbytes once decoded fails as it passes, so a
 // small reply that decodes to gigabytes writes no more than the bound; and,
 // when totaltimeoutms is set, so does a reply not whole within it.

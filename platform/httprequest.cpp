@@ -7,6 +7,7 @@
 
 #include "platform/asciicase.h"
 #include "platform/contentdecoder.h"
+#include "platform/curlreplyhead.h"
 #include "platform/curltransfer.h"
 #include "platform/urlmask.h"
 
@@ -75,13 +76,14 @@ size_t onheader(char* data, size_t size, size_t count, void* user) {
   if (!roomfor(*c, c->headerbytes, size * count, c->headtoolarge)) return 0;  // ends the transfer
   c->headerbytes += static_cast<int64_t>(size * count);
   std::string_view line(data, size * count);
-  if (!c->head.take(line)) return 0;  // ends the transfer
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  if (line.substr(0, 5) == "HTTP/") {
+  tcurlreplyhead::tline kind;
+  if (!c->head.take(c->curl, line, kind)) return 0;  // ends the transfer
+  if (kind == tcurlreplyhead::tline::status) {
     // A new reply (after a redirect or a 100 Continue) replaces the last.
     c->reply->statusline = c->head.statusline;
     c->reply->headers.clear();
-  } else if (!line.empty()) {
+  } else if (kind != tcurlreplyhead::tline::end) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     c->reply->headers.emplace_back(line);
   }
   return size * count;
@@ -225,42 +227,35 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
     reply.body.clear();
     reply.body.shrink_to_fit();
   }
-  if (collector.idle) {
-    reply.failure = HttpFailure::timedout;
-    reply.error = fmt::format("Timeout was reached (nothing received for {} ms)", options.readtimeoutms);
+  // A reply whose status already tells of a failure is named by it first.
+  const auto fail = [&reply](HttpFailure kind, std::string why) {
+    reply.failure = kind;
+    reply.error = reply.status >= 400 && !reply.statusline.empty() ? reply.statusline + ": " + why : std::move(why);
     return reply;
-  }
-  if (collector.late) {
-    reply.failure = HttpFailure::timedout;
-    reply.error = fmt::format("Timeout was reached (the reply was not whole within {} ms of the request)",
-                              options.readtimeoutms);
-    return reply;
-  }
-  if (collector.headtoolarge) {
-    reply.failure = HttpFailure::toolarge;
-    reply.error = fmt::format("the reply's header lines are larger than {}, the most a reply kept in memory may have",
-                              limittext(options.replylimitbytes));
-    return reply;
-  }
-  if (collector.bodytoolarge || rc == CURLE_FILESIZE_EXCEEDED) {
-    reply.failure = HttpFailure::toolarge;
-    reply.error = fmt::format("the reply is larger than {}, the most a reply kept in memory may be",
-                              limittext(options.replylimitbytes));
-    return reply;
-  }
-  if (!collector.head.refusal.empty()) {
-    reply.error = collector.head.refusal;
-    return reply;
-  }
-  if (collector.undecodable) {
-    reply.error = collector.decoder.error();
-    return reply;
-  }
+  };
+  if (collector.idle)
+    return fail(HttpFailure::timedout,
+                fmt::format("Timeout was reached (nothing received for {} ms)", options.readtimeoutms));
+  if (collector.late)
+    return fail(HttpFailure::timedout,
+                fmt::format("Timeout was reached (the reply was not whole within {} ms of the request)",
+                            options.readtimeoutms));
+  if (collector.headtoolarge)
+    return fail(HttpFailure::toolarge,
+                fmt::format("the reply's header lines are larger than {}, the most a reply kept in memory may have",
+                            limittext(options.replylimitbytes)));
+  if (collector.bodytoolarge || rc == CURLE_FILESIZE_EXCEEDED)
+    return fail(HttpFailure::toolarge, fmt::format("the reply is larger than {}, the most a reply kept in memory may be",
+                                                   limittext(options.replylimitbytes)));
+  if (!collector.head.refusal.empty()) return fail(HttpFailure::other, collector.head.refusal);
+  if (collector.undecodable) return fail(HttpFailure::other, collector.decoder.error());
   if (rc != CURLE_OK) {
-    if (rc == CURLE_OPERATION_TIMEDOUT) reply.failure = HttpFailure::timedout;
-    if (rc == CURLE_COULDNT_CONNECT) reply.failure = HttpFailure::couldnotconnect;
-    reply.error = curlfailure(rc, errbuf, curlsecrets(request.url, options, request.password));
-    return reply;
+    const std::string words = collector.head.failure(rc);
+    if (!words.empty()) return fail(HttpFailure::other, words);
+    HttpFailure kind = HttpFailure::other;
+    if (rc == CURLE_OPERATION_TIMEDOUT) kind = HttpFailure::timedout;
+    if (rc == CURLE_COULDNT_CONNECT) kind = HttpFailure::couldnotconnect;
+    return fail(kind, curlfailure(rc, errbuf, curlsecrets(request.url, options, request.password)));
   }
   reply.replied = true;
   reply.failure = HttpFailure::none;

@@ -13,10 +13,11 @@
 // caller judges the status. The request names no content encoding; a body
 // sent in one all the same is kept decoded (platform/contentdecoder.h), and
 // one that cannot be decoded, or is cut short, is a failure naming the
-// encoding; so is a reply whose head is refused (a transfer coding other
-// than chunked, a folded header line: platform/curltransfer.h). The reply is bounded in size and time as
-// platform/httpoptions.h says; one that passes either bound is a failure,
-// and nothing of it is kept.
+// encoding; so is a reply whose head is refused (one that two readers could
+// read differently: platform/curlreplyhead.h). The reply is bounded in size
+// and time as platform/httpoptions.h says; one that passes either bound is a
+// failure, and nothing of it is kept. The error of a reply of status 400 or
+// above that failed so begins with its status line.
 #pragma once
 
 #include <cstdint>

@@ -255,8 +255,8 @@ void tMysqlJardatabase::close() {
   }
 }
 
-bool tMysqlJardatabase::gettablenamelist(std::vector<std::string>* list) {
-  if (!list) return false;
+treadanswer tMysqlJardatabase::gettablenamelist(std::vector<std::string>* list) {
+  if (!list) return treadanswer::notread;
   try {
     list->clear();
     if (UsingZeos) {
@@ -264,24 +264,23 @@ bool tMysqlJardatabase::gettablenamelist(std::vector<std::string>* list) {
     } else {
       connection->GetTableNames(*list);
     }
-    return true;
+    return list->empty() ? treadanswer::none : treadanswer::found;
   } catch (const std::exception& e) {
     jarsession().log("Table names of " + databasename + " not read: " + e.what());
   } catch (...) {
     jarsession().log("Table names of " + databasename + " not read");
   }
-  return false;
+  list->clear();
+  return treadanswer::notread;
 }
 
-bool tMysqlJardatabase::tableexistsindatabase(const std::string& tablename) {
+treadanswer tMysqlJardatabase::tableexistsindatabase(const std::string& tablename) {
   std::vector<std::string> names;
-  // A list that could not be read is in the session log; the table then
-  // counts as missing, and a caller that goes on to make it hears the
-  // server's reason when that fails too.
-  if (!gettablenamelist(&names)) return false;
+  // A list that could not be read is in the session log.
+  if (gettablenamelist(&names) == treadanswer::notread) return treadanswer::notread;
   for (const auto& n : names)
-    if (sametextignorecase(n, tablename)) return true;
-  return false;
+    if (sametextignorecase(n, tablename)) return treadanswer::found;
+  return treadanswer::none;
 }
 
 std::unique_ptr<TCustomQuery> tMysqlJardatabase::newquery(const std::string& sql) {
@@ -313,7 +312,12 @@ void tMysqlJardatabase::execdirect(const std::string& sql) {
 }
 
 bool tMysqlJardatabase::Droptable(const std::string& tablename) {
-  if (!tableexistsindatabase(tablename)) return true;
+  const treadanswer there = tableexistsindatabase(tablename);
+  if (there == treadanswer::none) return true;
+  if (there == treadanswer::notread) {
+    jarsession().log("Droptable " + tablename + ": the table list could not be read");
+    return false;
+  }
   if (!jarsupport::isvalididentifier(tablename)) {
     jarsession().log("Droptable refused the name " + tablename);
     return false;
@@ -321,7 +325,7 @@ bool tMysqlJardatabase::Droptable(const std::string& tablename) {
   bool result = false;
   try {
     execdirect("DROP TABLE IF EXISTS " + quoteidentifier(tablename) + "; ");
-    result = !tableexistsindatabase(tablename);
+    result = tableexistsindatabase(tablename) == treadanswer::none;
   } catch (const std::exception& e) {
     // The table is still there: saying it went would hide the failure.
     jarsession().log("Droptable " + tablename + " " + e.what());
@@ -343,7 +347,8 @@ void tMysqlJardatabase::cleartemporarytables(const std::string& matchid) {
   if (lasttmpchecktime > now - 5.0 / 1440.0) return;
   lasttmpchecktime = now;
   std::vector<std::string> names;
-  if (!gettablenamelist(&names)) return;
+  // Not read: nothing is dropped now, and the next check is five minutes on.
+  if (!readcame(gettablenamelist(&names))) return;
   const std::string t5 = datetimetoyymmddhhmmss(now - 5.0 / 1440.0);
   const std::string t1 = datetimetoyymmddhhmmss(now - 1.0);
   auto chars = [](const std::string& s, size_t from1, size_t count) {

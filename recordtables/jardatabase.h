@@ -20,6 +20,7 @@
 
 #include "platform/datetime.h"
 #include "recordtables/jarsession.h"
+#include "recordtables/readanswer.h"
 
 namespace brevanth {
 
@@ -82,8 +83,15 @@ class tMysqlJardatabase : public tjardatabase {
   bool opened() override;
   void close() override;
 
-  bool gettablenamelist(std::vector<std::string>* list);
-  bool tableexistsindatabase(const std::string& tablename);
+  // The database's table names into `list`: found, none, or not read (the
+  // list is then empty and the session log says why). A table a failed read
+  // does not list is not a table that is not there.
+  treadanswer gettablenamelist(std::vector<std::string>* list);
+  // Whether the database has the table (in any letter case): found, none,
+  // or not read.
+  treadanswer tableexistsindatabase(const std::string& tablename);
+  // True when the table is gone (or was never there); false when it is
+  // still there or its absence could not be read.
   bool Droptable(const std::string& tablename);
   void cleartemporarytables(const std::string& matchid);
   void closeactivetables() override;

@@ -236,7 +236,6 @@ void tmysqljartable::buildcomponents(tMysqlJardatabase* db, const std::string& s
 bool tmysqljartable::open(const std::string& pdatabasename, const std::string& ptablename, int32_t pindexnum) {
   databasename = pdatabasename;
   tablename = ptablename;
-  bool result = true;
   jarsession().log("Open " + pdatabasename + " " + ptablename);
   tjardatabase* db = jarsession().finddatabase(pdatabasename);
   if (!db) {
@@ -279,7 +278,7 @@ bool tmysqljartable::open(const std::string& pdatabasename, const std::string& p
     }
   }
   TableOpen = cds->Active();
-  if (!TableOpen) return result;
+  if (!TableOpen) return false;
   jarsession().log("Opened " + pdatabasename + " " + ptablename);
   createlists();
   inuse = true;
@@ -302,7 +301,12 @@ bool tmysqljartable::open(const std::string& pdatabasename, const std::string& p
         indexvalues.emplace_back();
       }
     } catch (const std::exception& e) {
-      jarsession().log(tablename + " index definitions " + e.what());
+      // Without its indexes every keyed read would say "No Index" for the
+      // object's life: the open fails, and the next open reads them again.
+      const std::string why = tablename + " index definitions not read: " + e.what();
+      close();
+      jarerr().seterror(7, "Table is not active " + why);
+      return false;
     }
   }
   try {
@@ -322,7 +326,7 @@ bool tmysqljartable::open(const std::string& pdatabasename, const std::string& p
   indexvaluelist.clear();
   recfields = cds->FieldCount();
   indexnum = pindexnum;
-  return result;
+  return true;
 }
 
 void tmysqljartable::close() {
@@ -488,9 +492,9 @@ std::string tmysqljartable::lasterrmess() { return jarerr().errormess; }
 
 bool tmysqljartable::TableActive() { return cds && cds->Active(); }
 
-bool tmysqljartable::TableExists(const std::string& pdatabasename, const std::string& ptablename) {
+treadanswer tmysqljartable::TableExists(const std::string& pdatabasename, const std::string& ptablename) {
   tjardatabase* db = jarsession().finddatabase(pdatabasename);
-  if (!db || !db->ismysql()) return false;
+  if (!db || !db->ismysql()) return treadanswer::notread;
   return static_cast<tMysqlJardatabase*>(db)->tableexistsindatabase(ptablename);
 }
 

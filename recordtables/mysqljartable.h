@@ -76,6 +76,7 @@
 
 #include "platform/datetime.h"
 #include "recordtables/jartable.h"
+#include "recordtables/readanswer.h"
 
 namespace brevanth {
 
@@ -132,6 +133,9 @@ class tmysqljartable : public tjartable {
   ~tmysqljartable() override;  // done
 
   // ---- open, run, close ----
+  // True when the table is open with its rows, columns and (through a DBX
+  // link) index definitions read; an index read that fails closes it again.
+  // True without a load on a database that is not MySQL.
   bool open(const std::string& pdatabasename, const std::string& ptablename, int32_t pindexnum);
   void close();
   bool closeifopen() override;
@@ -157,7 +161,9 @@ class tmysqljartable : public tjartable {
   bool withinlastsqltime();
   std::string lasterrmess();
   bool TableActive();
-  bool TableExists(const std::string& pdatabasename, const std::string& ptablename);
+  // Whether the open database `pdatabasename` has the table: found, none,
+  // or not read (also when no such database is open).
+  treadanswer TableExists(const std::string& pdatabasename, const std::string& ptablename);
   void Droptable();
   void Emptytable();
   // Builds the query, provider and client dataset in `db` (suffix names them);

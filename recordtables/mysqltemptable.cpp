@@ -178,7 +178,8 @@ void tmysqltemptable::cleartemptables(tMysqlJardatabase* db) {
   const TDateTime now = Now();
   if (now - db->lasttmpchecktime <= 0.5) return;
   std::vector<std::string> names;
-  if (db->gettablenamelist(&names)) {
+  // Not read: nothing is dropped, and the next check comes as planned.
+  if (readcame(db->gettablenamelist(&names))) {
     const std::string yesterday = getyymmdd(now - 1);
     for (const auto& n : names) {
       if (n.size() >= 5 && sametextignorecase(n.substr(0, 5), "__TMP") && n.substr(5, 6) <= yesterday) db->Droptable(n);

@@ -63,6 +63,22 @@ constexpr int kPriceChangeFlushCount = 10;
 
 using zyapp_internal::closetable;
 
+// Whether the table of `field` (made when null) is open already: an object
+// whose open failed is kept for whoever holds it and opened again.
+template <typename T>
+bool keptopen(std::unique_ptr<T>& field) {
+  if (!field) field = std::make_unique<T>();
+  return field->TableOpen;
+}
+
+// Sets "name=value" in the database's open information, in place of an
+// earlier open's.
+void setopeninfo(std::vector<std::string>& info, const std::string& name, const std::string& value) {
+  const std::string prefix = name + "=";
+  std::erase_if(info, [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+  info.push_back(prefix + value);
+}
+
 }  // namespace
 
 zydataapp* const& zyapp = currentzyapp;
@@ -94,6 +110,8 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
   bool result = false;
   bool connected = false;
   Connectfailure.clear();
+  databaseopened = false;
+  pricesonlymode = pricesonly;
   try {
     if (cmdlineparampresent("JARLOG")) jarsession().openlogfile();
     addopenlog("Opening");
@@ -102,9 +120,19 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
     if (FindNoCase(NativePath(exefolder), "corvadineconfig.data")) Configpath = exefolder;
     addopenlog(Configpath);
 
-    connected = openzyconnection(dbobj, Configpath, PassSQLConnection, &Connectfailure);
-    if (dbobj) Openlog.insert(Openlog.end(), dbobj->fulllog.begin(), dbobj->fulllog.end());
+    if (dbobj && connectionmade) {
+      // Opened before: what is open stays, what failed opens again on the
+      // same connection.
+      addopenlog("Opening again what is not open");
+      connected = true;
+    } else {
+      // A connection that was never made holds no table: it is made anew.
+      dbobj.reset();
+      connected = openzyconnection(dbobj, Configpath, PassSQLConnection, &Connectfailure);
+      if (dbobj) Openlog.insert(Openlog.end(), dbobj->fulllog.begin(), dbobj->fulllog.end());
+    }
     if (!connected) return false;
+    connectionmade = true;
     const std::string database = dbobj->databasename;
 
     result = true;
@@ -128,26 +156,32 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
       return value;
     };
     if (!pricesonly) {
-      settingsobj = std::make_unique<tzysettings>();
-      settingsopened = settingsobj->openprimary(database);
+      settingsopened = keptopen(settingsobj) || settingsobj->openprimary(database);
+      settingsobj->refreshonfind = false;
       if (!settingsopened) {
         reportfailure("Open failed settings " + zylayererror());
         result = false;
       }
-      settingsobj->refreshonfind = false;
-      statisticsonly = openbool("StatisticsOnly", false);
-      if (dbobj->tableexistsindatabase("Customer")) statisticsonly = false;
-      dbobj->sharedopeninfolist.push_back("GlazingPricing=" + booltotruefalse(openbool("GlazingPricing", false)));
-      dbobj->sharedopeninfolist.push_back("CreditFloatStatuscode=" + openid("CreditFloatStatusCodes", ""));
-      dbobj->sharedopeninfolist.push_back("CustomerMySQLAdd=" + booltotruefalse(openbool("CustomerMySQLAdd", false)));
+      // A statistics database has no customer table by design, told by a
+      // table list that was read: one not read is a failure, not that.
+      if (openbool("StatisticsOnly", false)) {
+        const treadanswer customers = dbobj->tableexistsindatabase("Customer");
+        if (customers == treadanswer::notread) {
+          reportfailure("Open failed: the table list of " + database + " could not be read");
+          result = false;
+        }
+        statisticsonly = customers == treadanswer::none;
+      }
+      setopeninfo(dbobj->sharedopeninfolist, "GlazingPricing", booltotruefalse(openbool("GlazingPricing", false)));
+      setopeninfo(dbobj->sharedopeninfolist, "CreditFloatStatuscode", openid("CreditFloatStatusCodes", ""));
+      setopeninfo(dbobj->sharedopeninfolist, "CustomerMySQLAdd", booltotruefalse(openbool("CustomerMySQLAdd", false)));
       if (!opencustomertables(database)) result = false;
     }
 
     bool pricesopened = false;
     if (!statisticsonly) {
       auto openprices = [&](std::unique_ptr<tzyprices>& field, bool byproduct, const char* name) {
-        field = std::make_unique<tzyprices>();
-        const bool ok = byproduct ? field->opensecondary(database) : field->openprimary(database);
+        const bool ok = keptopen(field) || (byproduct ? field->opensecondary(database) : field->openprimary(database));
         field->refreshonfind = false;
         if (!ok) {
           reportfailure(std::string("Open failed ") + name + " " + zylayererror());
@@ -185,6 +219,7 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
     if (mappingconfigured || TintUVMappingConfigured || EDIMappingconfigured) {
       if (!openmappingtables()) result = false;
     }
+    databaseopened = result;
     return result;
   } catch (const std::exception& e) {
     addopenlog(std::string("Openzydatabase:") + e.what());
@@ -195,17 +230,20 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
 }
 
 bool zydataapp::openworkingdaytable() {
-  if (workingdayobj) return true;
-  workingdayobj = std::make_unique<tzyworkingday>();
+  if (workingdayobj && workingdayobj->TableOpen && workdayobj) return true;
+  // A table whose open failed stays for whoever holds it and is opened
+  // again here, at the next open of the database.
+  if (!workingdayobj) workingdayobj = std::make_unique<tzyworkingday>();
   try {
-    if (!dbobj->tableexistsindatabase("workingday")) workingdayobj->createworkingdaytable(*dbobj);
-    workingdayobj->openprimary(dbobj->databasename);
+    // A table list not read makes nothing: the open answers whether the
+    // table is there.
+    if (dbobj->tableexistsindatabase("workingday") == treadanswer::none) workingdayobj->createworkingdaytable(*dbobj);
+    const bool opened = workingdayobj->openprimary(dbobj->databasename);
     workingdayobj->refreshonfind = false;
-    const bool opened = workingdayobj->TableOpen;
     if (!opened) reportfailure("Open failed workingday " + zylayererror());
     // The calendar is made even over a table that failed, as before; it
     // belongs to operations/, which installs how to make it.
-    workdayobj = makezyworkday();
+    if (!workdayobj) workdayobj = makezyworkday();
     if (!workdayobj) {
       reportfailure("Open failed workday: no working-day calendar is installed");
       return false;
@@ -216,6 +254,8 @@ bool zydataapp::openworkingdaytable() {
     return false;
   }
 }
+
+bool zydataapp::nocustomersbydesign() const { return statisticsonly || (pricesonlymode && databaseopened); }
 
 bool zydataapp::opencustomertables(const std::string& database) {
   bool opened = true;
@@ -228,8 +268,7 @@ bool zydataapp::opencustomertables(const std::string& database) {
   }
   const int32_t minlength = strtointsafe(minlengthtext);
   auto opencustomer = [&](std::unique_ptr<tzycustomer>& field, bool bymatch, const char* name) {
-    field = std::make_unique<tzycustomer>();
-    const bool ok = bymatch ? field->opensecondary(database) : field->openprimary(database);
+    const bool ok = keptopen(field) || (bymatch ? field->opensecondary(database) : field->openprimary(database));
     field->refreshonfind = false;
     field->mincustomerlength = minlength;
     // A statistics database has no customer table; elsewhere the caller
@@ -250,16 +289,19 @@ bool zydataapp::opencustomertables(const std::string& database) {
 }
 
 bool zydataapp::openmappingtables() {
-  if (int_mappingobj) return int_mappingobj->TableOpen && ext_mappingobj && ext_mappingobj->TableOpen;
+  if (int_mappingobj && int_mappingobj->TableOpen && ext_mappingobj && ext_mappingobj->TableOpen) return true;
+  // What a failed open left goes: the next open opens again.
+  closetable(ext_mappingobj);
+  closetable(int_mappingobj);
   const std::string database = dbobj->databasename;
   int_mappingobj = std::make_unique<tzymapping>();
-  if (!dbobj->tableexistsindatabase("mappings")) int_mappingobj->createmappingtable(*dbobj);
-  int_mappingobj->openprimary(database);
+  if (dbobj->tableexistsindatabase("mappings") == treadanswer::none) int_mappingobj->createmappingtable(*dbobj);
+  const bool byinternal = int_mappingobj->openprimary(database);
   int_mappingobj->refreshonfind = false;
   ext_mappingobj = std::make_unique<tzymapping>();
-  ext_mappingobj->opensecondary(database);
+  const bool byexternal = ext_mappingobj->opensecondary(database);
   ext_mappingobj->refreshonfind = false;
-  if (int_mappingobj->TableOpen && ext_mappingobj->TableOpen) return true;
+  if (byinternal && byexternal) return true;
   reportfailure("Open failed mappings " + zylayererror());
   return false;
 }

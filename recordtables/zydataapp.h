@@ -10,8 +10,11 @@
 // - prices-only (the daily export): the three price objects on the prices
 //   table and the working-day table with its calendar, no settings, so every
 //   setting answers its default;
-// - a database whose setting "StatisticsOnly" is on and that has no customer
-//   table (in any letter case): settings and the customer objects only.
+// - a database whose setting "StatisticsOnly" is on and whose table list,
+//   read, has no customer table (in any letter case): settings and the
+//   customer objects only. A table list not read fails the open.
+// A table of its own whose open failed is not taken for open later: the
+// next openzydatabase (for a group, its next check) opens it again.
 // A table that fails to open is written to the open log and the day's
 // database log and makes openzydatabase answer false; nothing is shown to a
 // user. The customer objects are the exception: a database without the
@@ -31,7 +34,8 @@
 // database object, which drops any "__TMP" tables made through it and
 // closes its connection. Freeing the object does the same, so an exception
 // that ends its user's run leaves no table or connection behind. The object
-// is not opened again after closezydatabase.
+// is not opened again after closezydatabase; before it, a second
+// openzydatabase keeps what is open and opens again what is not.
 #pragma once
 
 #include <memory>
@@ -184,7 +188,13 @@ class zydataapp {
   bool HotelOpened = false;
   bool ConsignmentOpened = false;
   bool CourierOpened = false;
+  // Whether the last openzydatabase answered true, and the mode it was
+  // asked for.
   bool databaseopened = false;
+  bool pricesonlymode = false;
+  // Whether openzydatabase made its connection; a later openzydatabase
+  // then opens again, on it, what is not open.
+  bool connectionmade = false;
   std::string Configpath;
   std::vector<std::string> Openlog;
   // Why openzydatabase could not make its connection (the server's or the
@@ -199,6 +209,11 @@ class zydataapp {
   bool openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLConnection);
   bool openzydatabase() { return openzydatabase(false, nullptr); }
   void closezydatabase();
+  // True when the database has no customer table by design: opened in
+  // prices-only mode (an open that answered true), or a statistics database
+  // whose table list was read. A customer object that is missing or not open
+  // otherwise is a failure.
+  bool nocustomersbydesign() const;
   void setlocked() { lockedopen = true; }
   void addopenlog(const std::string& s) { Openlog.push_back(s); }
   void OpenMapping();

@@ -68,7 +68,8 @@ bool zydataapp::opengrouptable(std::unique_ptr<T>& field, bool& flag, const std:
     }
     closetable(field);
     field = std::make_unique<T>();
-    if (create && !dbobj->tableexistsindatabase(name)) {
+    // A table list not read makes nothing: the open below answers.
+    if (create && dbobj->tableexistsindatabase(name) == treadanswer::none) {
       (field.get()->*create)(*dbobj);
       if (closeaftercreate) field->close();
     }

@@ -1,5 +1,6 @@
 // TEDIobj: choosing the EDI file's folder, name and extension.
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "catalogue/dataobj.h"
@@ -9,6 +10,7 @@
 #include "foundation/datetexts.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
+#include "platform/datetime.h"
 #include "platform/paths.h"
 
 namespace brevanth {
@@ -88,6 +90,12 @@ int edifileformatforuser(int settingsformat, const std::string& username) {
   return format;
 }
 
+std::string wholesalefilename(std::string_view edifolder, std::string_view cusno, TDateTime when) {
+  return std::string(edifolder) + std::string(cusno) + datetimetoyymmddhhmmss(when) + ".cse";
+}
+
+std::string timedolonumber(TDateTime when) { return datetoddmmyy(when).substr(0, 2) + timetohhmmss(when); }
+
 std::string TEDIobj::GetEDIFilename(int aEDIFileFormat) {
   tQVRDatadefn& s = session_;
   usersessiondefn& us = *s.Usersessiondata;
@@ -132,11 +140,11 @@ std::string TEDIobj::GetEDIFilename(int aEDIFileFormat) {
     name = edifolder + cusno + "-" + reference;
   } else if (format == 15) {
     std::string number = trimstr(inp.jobnum);
-    if (number.empty()) number = todayddmmyy().substr(0, 2) + nowhhmmss(false);
+    if (number.empty()) number = timedolonumber(Now());
     name = edifolder + makesafename(number, false);
   }
   if (inp.ordertypecode == "31") {
-    edifilename = edifolder + cusno + getyymmdd(0) + nowhhmmss(false) + ".cse";
+    edifilename = wholesalefilename(edifolder, cusno, Now());
   } else {
     edifilename = name + edifileextension(format, us.Labname, us.UserName);
   }

@@ -14,8 +14,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "foundation/delimited.h"
+#include "platform/datetime.h"
 
 namespace brevanth {
 
@@ -50,7 +52,10 @@ class TEDIobj {
   // (empty: GetEDIFilename), out: the name written ---
 
   // True when the file was written. Without a customer number the user is
-  // asked for one; a cancelled prompt writes nothing. `pricelist` is not used.
+  // asked for one; a cancelled prompt writes nothing. A wholesale order's
+  // file, named by the second (the next free one when it is taken), gives
+  // back an empty `filename` when it could not be written: never the name
+  // of another order's file. `pricelist` is not used.
   bool makecsefile(const std::string& ordno, const std::string& enteredyymmdd,
                    const usersessiondefn& usersessiondata, bool fullmode, std::string& filename,
                    const StringList& pricelist);
@@ -88,6 +93,15 @@ class TEDIobj {
 // The extension of an EDI file format; `labname` and `username` choose
 // between the variants of formats 4 to 7.
 std::string edifileextension(int format, const std::string& labname, const std::string& username);
+
+// The names made of the clock take date and time from one reading of it,
+// `when`: an order made at midnight is never named with the day before and
+// the new day's time.
+// A wholesale order's file: "<edifolder><cusno><yymmdd><hhmmss>.cse".
+std::string wholesalefilename(std::string_view edifolder, std::string_view cusno, TDateTime when);
+// The OLO file's number of an order without a job number: the day of the
+// month, then hhmmss.
+std::string timedolonumber(TDateTime when);
 
 // The format makeedifile starts from: the settings' format unless the user
 // name asks for another ("B2B" 13, "T12" 22, "edi:<n>" n).

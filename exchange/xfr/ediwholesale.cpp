@@ -11,8 +11,8 @@
 #include "foundation/datetexts.h"
 #include "foundation/dialogs.h"
 #include "foundation/fileops.h"
-#include "foundation/ioresult.h"
 #include "foundation/listfiles.h"
+#include "foundation/qvrlib.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
@@ -99,7 +99,7 @@ bool savewholesalefile(const StringList& lines, std::string& name, std::string& 
       return true;
     }
     if (code != kNameTaken) {
-      error = "cannot rename " + temp + " to " + wanted + ": " + ioresultmessage(code);
+      error = qvrlib().lasterrortext;
       erasefile(temp);
       return false;
     }
@@ -200,10 +200,13 @@ bool TEDIobj::makecsefile(const std::string& ordno, const std::string& enteredyy
   if (!fullmode) name = heldname(name, inp.cusno, ordno, ".holdcse");
   if (timed) {
     std::string error;
-    const bool saved = savewholesalefile(lines, name, error);
+    if (!savewholesalefile(lines, name, error)) {
+      filename.clear();
+      session_.addsessionlog("CSE file not written: " + error);
+      return false;
+    }
     filename = name;
-    if (!saved) session_.addsessionlog("CSE file not written: " + error);
-    return saved;
+    return true;
   }
   filename = name;
   if (!savelisttofile(lines, name)) {

@@ -82,14 +82,20 @@ class Writer {
   const tDVIorderdefn& o_;
 };
 
-// The customer's match code, else its number (no customer table, or no
-// such customer); nothing, with the reason in `why`, when the customers
-// could not be read, whether the table's open failed or its read did: the
-// number then would stand for the customer's own code in a file told
-// written.
+// The customer's match code, else its number (no such customer, no
+// application database in use, or one without customers by design: a
+// prices-only or statistics database); nothing, with the reason in `why`,
+// when the customers could not be read, whether the database's open, the
+// table's or its read failed: the number then would stand for the
+// customer's own code in a file told written.
 std::optional<std::string> customercode(const std::string& cusno, std::string& why) {
+  if (!zyapp) return cusno;
   tzycustomer* customers = zycustomerobj();
-  if (!customers) return cusno;
+  if (!customers) {
+    if (zyapp->nocustomersbydesign()) return cusno;
+    why = "the application database did not open";
+    return std::nullopt;
+  }
   if (customers->TableOpen) {
     // The look-up answers from the row held only while it is the server's;
     // a customer that cannot be read must not leave another's row in use.
@@ -100,8 +106,7 @@ std::optional<std::string> customercode(const std::string& cusno, std::string& w
     }
     if (row == treadanswer::none) return cusno;
   } else if (customers->d.account != cusno) {
-    // Only a statistics database has no customer table by design.
-    if (zyapp && zyapp->statisticsonly) return cusno;
+    if (zyapp->nocustomersbydesign()) return cusno;
     why = "the customer table did not open";
     return std::nullopt;
   }

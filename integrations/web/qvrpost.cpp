@@ -215,8 +215,8 @@ bool TQVRPost::postform(const std::string* filename) {
   const HttpReply reply = send(request);
   const std::string failure = failureof(reply);
   if (!failure.empty()) {
-    // Without a file the reply's own status line follows the message.
-    ResponseText = filename ? failure : failure + "   " + (reply.replied ? reply.statusline : std::string());
+    // The failure names the status line itself when the reply had one to blame.
+    ResponseText = failure;
     pErrstr = ResponseText;
     AddLogLine(failure);
     AddLogLine("Site = " + MaskUrlCredentials(pWebsite));

@@ -28,7 +28,7 @@ bool openbusinesstable(zydataapp& a, std::unique_ptr<T>& slot, const std::string
   slot = std::make_unique<T>();
   std::string failure;
   try {
-    if (!a.dbobj->tableexistsindatabase(name) && ((*slot).*create)(*a.dbobj)) slot->close();
+    if (a.dbobj->tableexistsindatabase(name) == treadanswer::none && ((*slot).*create)(*a.dbobj)) slot->close();
     slot->openprimary(a.dbobj->databasename);
     slot->refreshonfind = false;
     if (slot->TableOpen) return true;

@@ -45,6 +45,22 @@ std::string invtxfolder() {
   return folder + "/";
 }
 
+// Whether the table object in `field` is open. One left by an open that
+// failed, or closed since, goes: nothing answers as opened that is not,
+// and the caller opens the table anew.
+template <typename T>
+bool keptopen(std::unique_ptr<T>& field) {
+  if (!field) return false;
+  if (field->TableOpen) return true;
+  try {
+    field->close();
+  } catch (const std::exception&) {
+    // A table never opened has nothing to close: it goes all the same.
+  }
+  field.reset();
+  return false;
+}
+
 }  // namespace
 
 tInvenObj::tInvenObj(zydataapp* owner)
@@ -80,15 +96,13 @@ void tInvenObj::writetxerrlog() {
 }
 
 void tInvenObj::openheadertable(zydataapp& app, const std::string& database) {
-  if (app.invheaderobj) {
-    InvHeader = app.invheaderobj->TableOpen;
-    return;
-  }
+  InvHeader = keptopen(app.invheaderobj);
+  if (InvHeader) return;
   app.invheaderobj = std::make_unique<tzyinvheader>();
   tzyinvheader& h = *app.invheaderobj;
   char step = 'A';
   try {
-    if (!app.dbobj->tableexistsindatabase("inv_header")) {
+    if (app.dbobj->tableexistsindatabase("inv_header") == treadanswer::none) {
       step = 'B';
       h.createinvheadertable(*app.dbobj);
       step = 'C';
@@ -97,8 +111,9 @@ void tInvenObj::openheadertable(zydataapp& app, const std::string& database) {
     InvHeader = h.openprimary(database);
     step = 'E';
     h.refreshonfind = false;
+    if (!InvHeader) app.addopenlog("Open failed inv_header " + zylayererror());
     // default: a log switch; off when unread
-    if (findbool(app.settingsobj.get(), "Invheaderlognew", false)) {
+    if (InvHeader && findbool(app.settingsobj.get(), "Invheaderlognew", false)) {
       const std::string folder = invtxfolder();
       if (purgethistime()) purgeoldfiles(folder, "*Invhead.txt", 30);
       h.lognewrecords = true;
@@ -108,46 +123,69 @@ void tInvenObj::openheadertable(zydataapp& app, const std::string& database) {
     InvHeader = false;
     app.addopenlog(std::string("Open failed inv_header ") + e.what() + " " + step);
   }
+  if (!InvHeader) keptopen(app.invheaderobj);
 }
 
 void tInvenObj::opentxtable(zydataapp& app, const std::string& database) {
-  if (app.invtxobj) return;
+  InvTx = keptopen(app.invtxobj);
+  if (InvTx) return;
   app.invtxobj = std::make_unique<tzyinvtx>();
   tzyinvtx& t = *app.invtxobj;
   try {
-    if (!app.dbobj->tableexistsindatabase("inv_tx")) t.createinvtxtable(*app.dbobj);
+    if (app.dbobj->tableexistsindatabase("inv_tx") == treadanswer::none) t.createinvtxtable(*app.dbobj);
     InvTx = t.openprimary(database);
+    t.refreshonfind = false;
+    if (!InvTx) app.addopenlog("Open failed inv_tx " + zylayererror());
     // default: a log switch; off when unread
-    if (findbool(app.settingsobj.get(), "Invtxlog", false)) {
+    if (InvTx && findbool(app.settingsobj.get(), "Invtxlog", false)) {
       // default: how often the log is written out; every 10 rows when unread
       const int32_t flushcount = strtointsafe(findid(app.settingsobj.get(), "Invtxlogflushcount", "10"));
       const std::string folder = invtxfolder();
       if (purgethistime()) purgeoldfiles(folder, "*.csv", 30);
       t.set_logging(folder + getyymmdd(Now()) + ".csv", flushcount);
     }
-    t.refreshonfind = false;
   } catch (const std::exception& e) {
     InvTx = false;
     app.addopenlog(std::string("Open failed inv_tx ") + e.what());
   }
+  if (!InvTx) keptopen(app.invtxobj);
 }
 
 void tInvenObj::openopctables(zydataapp& app, const std::string& database) {
-  if (app.invopcobj) return;
-  app.invopcobj = std::make_unique<tzyinvOPC>();
-  try {
-    if (!app.dbobj->tableexistsindatabase("inv_opc")) app.invopcobj->createinvopctable(*app.dbobj);
-    InvOPC = app.invopcobj->openprimary(database);
-    app.invopcobj->refreshonfind = false;
-    if (InvOPC) {
-      InvOPC2obj = std::make_unique<tzyinvOPC>();
-      InvOPC2 = InvOPC2obj->opensecondary(database);
-      InvOPC2obj->refreshonfind = false;
+  InvOPC = keptopen(app.invopcobj);
+  if (!InvOPC) {
+    app.invopcobj = std::make_unique<tzyinvOPC>();
+    try {
+      if (app.dbobj->tableexistsindatabase("inv_opc") == treadanswer::none) app.invopcobj->createinvopctable(*app.dbobj);
+      InvOPC = app.invopcobj->openprimary(database);
+      app.invopcobj->refreshonfind = false;
+      if (!InvOPC) app.addopenlog("Open failed inv_opc " + zylayererror());
+    } catch (const std::exception& e) {
+      InvOPC = false;
+      app.addopenlog(std::string("Open failed inv_opc ") + e.what());
     }
-  } catch (const std::exception& e) {
-    InvOPC = false;
-    app.addopenlog(std::string("Open failed inv_opc ") + e.what());
+    if (!InvOPC) keptopen(app.invopcobj);
   }
+  InvOPC2 = InvOPC && keptopen(InvOPC2obj);
+  if (!InvOPC || InvOPC2) return;
+  InvOPC2obj = std::make_unique<tzyinvOPC>();
+  try {
+    InvOPC2 = InvOPC2obj->opensecondary(database);
+    InvOPC2obj->refreshonfind = false;
+    if (!InvOPC2) app.addopenlog("Open failed inv_opc (item order) " + zylayererror());
+  } catch (const std::exception& e) {
+    InvOPC2 = false;
+    app.addopenlog(std::string("Open failed inv_opc (item order) ") + e.what());
+  }
+  if (!InvOPC2) keptopen(InvOPC2obj);
+}
+
+tzyinvOPC* tInvenObj::opctable() {
+  zydataapp* app = callingobj ? callingobj : zyapp;
+  if (!app) return nullptr;
+  // The group opened without its OPC handles: this use opens them again.
+  if (InvHeader && app->dbobj && (!InvOPC || !InvOPC2)) openopctables(*app, app->dbobj->databasename);
+  return zyinvopcobj();
 }
 
 void tInvenObj::OpenInventory(const std::string& userid) {

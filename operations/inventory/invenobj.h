@@ -363,6 +363,9 @@ class tInvenObj : public tzybusinessobject {
   void openheadertable(zydataapp& app, const std::string& database);
   void opentxtable(zydataapp& app, const std::string& database);
   void openopctables(zydataapp& app, const std::string& database);
+  // The owner's inv_opc table object; with the group open, handles whose
+  // open failed are opened again first. Null when it is not open.
+  tzyinvOPC* opctable();
   void loadsubstcodes();
   void writetxerrlog();
   bool runheadersql(const std::string& sql, bool open);

@@ -61,6 +61,7 @@ bool tInvenObj::storeopc(const std::string& code, const std::string& opc, char32
       zyapp->addopenlog(addednote_ + "inv_opc " + opc + " for " + code + " not stored: " + zylayererror());
     return written;
   };
+  tzyinvOPC* tp = opctable();
   if (InvOPC2obj && useOPC2) {
     tzyinvOPC& t = *InvOPC2obj;
     // The item's row may have been written or deleted by another program
@@ -83,7 +84,6 @@ bool tInvenObj::storeopc(const std::string& code, const std::string& opc, char32
     // A look-up that could not be made is no missing row.
     return stored(jarok() && t.adddata());
   }
-  tzyinvOPC* tp = zyinvopcobj();
   if (!tp) return false;
   tzyinvOPC& t = *tp;
   // The code may have been written by another handle or program since the
@@ -118,7 +118,7 @@ bool tInvenObj::putopcforsemifin(const std::string& opc, const std::string& prod
 }
 
 std::string tInvenObj::opcexists(const std::string& opc) {
-  tzyinvOPC* t = zyinvopcobj();
+  tzyinvOPC* t = opctable();
   if (!t || !runonserver(*t, "select * from `inv_opc` where `OPC` = " + zysqlliteral(opc))) return {};
   t->cleardata();
   t->d.OPCcode = opc;
@@ -156,12 +156,12 @@ bool tInvenObj::readopcforcl(tzyinvOPC& table, const std::string& prodcode, cons
 }
 
 bool tInvenObj::loadmatchopc(const std::string& prefix) {
-  tzyinvOPC* t = zyinvopcobj();
+  tzyinvOPC* t = opctable();
   return t && runonserver(*t, "select * from `inv_opc` where `OPC` like " + zysqllikeprefix(prefix));
 }
 
 treadanswer tInvenObj::loadopcrecordsfromlist(const StringList& codes) {
-  tzyinvOPC* t = zyinvopcobj();
+  tzyinvOPC* t = opctable();
   if (!t) return treadanswer::notread;
   if (codes.empty()) return t->clearcds() ? treadanswer::none : treadanswer::notread;
   try {
@@ -172,7 +172,7 @@ treadanswer tInvenObj::loadopcrecordsfromlist(const StringList& codes) {
 }
 
 void tInvenObj::deleteopcrecordsinlist(const StringList& codes) {
-  tzyinvOPC* t = zyinvopcobj();
+  tzyinvOPC* t = opctable();
   if (!t) return;
   StringList batch;
   auto run = [&]() {

@@ -74,7 +74,7 @@ std::string powertext(const std::string& field) { return hundredthstostr(strtohu
 }  // namespace
 
 std::string tInvenObj::createopccodes() {
-  tzyinvOPC* t = zyinvopcobj();
+  tzyinvOPC* t = opctable();
   if (!t) return "no OPC table";
   StringList work;
   try {
@@ -165,7 +165,7 @@ void tInvenObj::Makeoutofstocklist(opcdatadefn& d, StringList& l) {
   const double age = Now() - outofstockfiletime;
   StringList lines;
   if (age > kHour) {
-    tzyinvOPC* t = zyinvopcobj();
+    tzyinvOPC* t = opctable();
     if (!t) return;
     try {
       if (!t->runsql("select inv_opc.* from inv_header,inv_opc where inv_opc.Keyval = inv_header.Code and "

@@ -65,8 +65,10 @@ class tPOObj : public tzybusinessobject {
 
   // ---- numbers and headers (poobj_numbers.cpp) ----
   int32_t FindNextPONum(int32_t NextPONuminc);
-  // Reads the header into po_header's row record; true when it exists.
-  bool FindHeaderPONum(int32_t aPONum);
+  // Reads the header into po_header's row record: found, none (no such
+  // order) or not read (po_header not open or the read failed; the layer's
+  // error record says why).
+  treadanswer FindHeaderPONum(int32_t aPONum);
   // `alist`: name=value lines Deliver, Want, Date (the wanted date, kept
   // only when Want is "TRUE"), Comment, Refer, Sales, Deliverref (names in
   // any letter case); may be null. True once the server holds the row,
@@ -121,7 +123,8 @@ class tPOObj : public tzybusinessobject {
   // The order's lines as item texts (only those whose line number is in
   // the filter, all when it is empty); true when the order exists and its
   // lines were read (none, maybe), false when it is not there or could not
-  // be read.
+  // be read (said in the log). Each line's description and order code are
+  // decoded from its item code: the inventory's tables need not be open.
   [[nodiscard]] bool Readpo(int32_t Ponum, StringList* poitemlist, const StringList& linenumfilter = {});
   // False, said in the log, when the file was not written: it could not be,
   // or the job named in `posales` (its order, its job data or its own page)

@@ -10,6 +10,7 @@
 #include "platform/sqlidentifier.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/listload.h"
+#include "recordtables/readanswer.h"
 #include "recordtables/tables/poheader.h"
 #include "recordtables/tables/poitem.h"
 #include "recordtables/tables/posupplier.h"
@@ -31,17 +32,19 @@ void setlistvalue(StringList& list, const std::string& name, const std::string& 
   list.push_back(name + "=" + value);
 }
 
-// The line's row of the order in po_item's record; false when there is none.
-bool findline(tzypoitem& t, int32_t ponum, int32_t lineno) {
+// The line's row: found, none, or not read (the read failed; the layer's
+// error says why).
+treadanswer findline(tzypoitem& t, int32_t ponum, int32_t lineno) {
   poitemdefn key;
   key.ponum = ponum;
   key.lineno = lineno;
   t.d = key;
-  if (!runonserver(t, "select * from " + quoteidentifier(t.tablename) + " where `Key1` = " + zysqlliteral(t.makekey())) ||
-      t.numberofrecords() == 0 || !t.gotofirst())
-    return false;
+  if (!runonserver(t, "select * from " + quoteidentifier(t.tablename) + " where `Key1` = " + zysqlliteral(t.makekey())))
+    return treadanswer::notread;
+  if (t.numberofrecords() == 0) return treadanswer::none;
+  if (!t.gotofirst()) return treadanswer::notread;
   t.readdata();
-  return t.d.ponum == ponum && t.d.lineno == lineno;
+  return t.d.ponum == ponum && t.d.lineno == lineno ? treadanswer::found : treadanswer::none;
 }
 
 void fillline(poitemdefn& d, const std::string& opc, const std::string& code, int32_t aqty,
@@ -108,7 +111,10 @@ bool tPOObj::Updateitem(int32_t aPONum, int32_t alineno, const std::string& opc,
                         bool aInventory, double acost, const std::string& abin) {
   zydataapp* a = app();
   tzypoitem* t = a ? a->poitemobj.get() : nullptr;
-  if (!t || !findline(*t, aPONum, alineno)) return false;
+  if (!t) return false;
+  const treadanswer line = findline(*t, aPONum, alineno);
+  if (line == treadanswer::notread) Log("Line not updated " + t->makekey() + ": it could not be read: " + zylayererror());
+  if (line != treadanswer::found) return false;
   fillline(t->d, opc, code, aqty, adescrip, aref, eyeid, aInventory);
   if (acost != 0) t->d.item_cost = acost;
   if (!abin.empty()) t->d.item_Bin = abin;
@@ -120,7 +126,10 @@ bool tPOObj::Updateitem(int32_t aPONum, int32_t alineno, const std::string& opc,
 bool tPOObj::Deleteitem(int32_t aPONum, int32_t alineno) {
   zydataapp* a = app();
   tzypoitem* t = a ? a->poitemobj.get() : nullptr;
-  if (!t || !findline(*t, aPONum, alineno)) return false;
+  if (!t) return false;
+  const treadanswer line = findline(*t, aPONum, alineno);
+  if (line == treadanswer::notread) Log("Line not deleted " + t->makekey() + ": it could not be read: " + zylayererror());
+  if (line != treadanswer::found) return false;
   // A delete cut or refused leaves the line standing: the log says so.
   if (t->deleterecord() && t->forceflush()) return true;
   Log("Line not deleted " + t->makekey() + " " + zylayererror());

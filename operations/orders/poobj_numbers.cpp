@@ -80,15 +80,17 @@ int32_t tPOObj::FindNextPONum(int32_t NextPONuminc) {
   return static_cast<int32_t>(n);
 }
 
-bool tPOObj::FindHeaderPONum(int32_t aPONum) {
+treadanswer tPOObj::FindHeaderPONum(int32_t aPONum) {
   zydataapp* a = app();
   tzypoheader* h = a ? a->poheaderobj.get() : nullptr;
-  if (!h) return false;
+  if (!h) return treadanswer::notread;
   const std::string key = tzypoheader::makeponum(inttostrsafe(aPONum));
-  if (!runonserver(*h, headerselect(*h) + " where `PONum` = " + zysqlliteral(key))) return false;
-  if (h->numberofrecords() == 0 || !h->gotofirst()) return false;
+  if (!runonserver(*h, headerselect(*h) + " where `PONum` = " + zysqlliteral(key))) return treadanswer::notread;
+  if (h->numberofrecords() == 0) return treadanswer::none;
+  // Rows that came but could not be walked are no order without a header.
+  if (!h->gotofirst()) return treadanswer::notread;
   h->readdata();
-  return h->d.ponum == key;
+  return h->d.ponum == key ? treadanswer::found : treadanswer::none;
 }
 
 bool tPOObj::AddPOHeader(int32_t aPONum, const std::string& aPOSupplier, const StringList* alist) {
@@ -166,7 +168,12 @@ int32_t tPOObj::findcurrentponum(const std::string& suppliercode, std::string& s
   int32_t n = supplier.poSupp_CurrentPONum;
   bool fresh = n <= 0;
   if (!fresh) {
-    if (!FindHeaderPONum(n) || !asciiequalnocase(app()->poheaderobj->d.posupplier, supplier.posupp_code)) {
+    const treadanswer current = FindHeaderPONum(n);
+    if (current == treadanswer::notread)
+      Log("Current order " + inttostrsafe(n) + " of " + supplier.posupp_code + " could not be read from po_header " +
+          zylayererror());
+    if (current != treadanswer::found ||
+        !asciiequalnocase(app()->poheaderobj->d.posupplier, supplier.posupp_code)) {
       n = -1;
     } else if (app()->poheaderobj->d.postatus > U'A') {
       fresh = true;

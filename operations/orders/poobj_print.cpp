@@ -4,8 +4,8 @@
 // Item lines are the line's text (poitemdefn::poitemencode) followed by the
 // item's inventory description and order code; lines of other programs may
 // use ";" instead of ":" (the first line decides), and the last two fields
-// are always the description and the order code. The first page holds
-// linesperpage - 1 lines, later pages linesperpage.
+// are always the description and the order code, empty ones included. The
+// first page holds linesperpage - 1 lines, later pages linesperpage.
 #include <algorithm>
 #include <exception>
 
@@ -79,6 +79,17 @@ void addcolumnitem(std::string& column, bool first, const std::string& value) {
     column += first && value.empty() ? " " : value;
 }
 
+// The item line's fields with an empty last field kept: the split drops
+// it, and the description and order code are counted from the end, so a
+// line without an order code would print its bin as its description. A
+// separator inside a last field left open by its quote ends nothing.
+StringList linefields(const std::string& line, char separator) {
+  StringList fields, withlast;
+  splitdelimited(line, fields, separator);
+  splitdelimited(line + separator, withlast, separator);
+  return withlast.size() == fields.size() + 1 ? withlast : fields;
+}
+
 std::string withoutleadingzeros(const std::string& number) {
   const size_t first = number.find_first_not_of('0');
   return first == std::string::npos ? (number.empty() ? number : "0") : number.substr(first);
@@ -96,7 +107,15 @@ bool hasvalue(const StringList& out, const std::string& name) {
 bool tPOObj::Readpo(int32_t Ponum, StringList* poitemlist, const StringList& linenumfilter) {
   if (!poitemlist) return false;
   poitemlist->clear();
-  if (!FindHeaderPONum(Ponum)) return false;
+  switch (FindHeaderPONum(Ponum)) {
+    case treadanswer::found: break;
+    // An order that is not there prints nothing, silently.
+    case treadanswer::none: return false;
+    case treadanswer::notread:
+      Log("Order " + inttostrsafe(Ponum) + " not read: its header could not be read from po_header " +
+          zylayererror());
+      return false;
+  }
   // Lines that could not be read are no order without lines.
   switch (FindItemPONum(Ponum)) {
     case treadanswer::found: break;
@@ -104,8 +123,16 @@ bool tPOObj::Readpo(int32_t Ponum, StringList* poitemlist, const StringList& lin
     case treadanswer::notread: return false;
   }
   zydataapp* a = app();
-  // The inventory of the same business database object as the order's tables.
-  tInvenObj* inven = a && a->CheckInventoryOpen(OperatorID) ? dynamic_cast<tInvenObj*>(a->invenobj.get()) : nullptr;
+  // The sub-description and order code are decoded from the item code
+  // alone: the inventory object decodes them whether or not its tables
+  // opened (made, not opened, when there is none yet; its group opens at
+  // its own next use).
+  if (!a->invenobj) a->invenobj = makezybusiness(tzybusiness::inventory, *a);
+  tInvenObj* inven = dynamic_cast<tInvenObj*>(a->invenobj.get());
+  if (!inven) {
+    Log("Order " + inttostrsafe(Ponum) + " not read: no inventory object to decode its item codes");
+    return false;
+  }
   tzypoitem& t = *a->poitemobj;
   for (bool on = t.gotofirst(); on; on = t.gotonext()) {
     t.readdata();
@@ -114,8 +141,8 @@ bool tPOObj::Readpo(int32_t Ponum, StringList* poitemlist, const StringList& lin
         std::find(linenumfilter.begin(), linenumfilter.end(), inttostrsafe(t.d.lineno)) == linenumfilter.end())
       continue;
     std::string line = t.d.poitemencode();
-    appenddelimitedfield(line, inven ? inven->MakeDescrip(t.d.item_prodcode) : std::string(), ':');
-    appenddelimitedfield(line, inven ? inven->ExtractProductcode(t.d.item_prodcode) : std::string(), ':');
+    appenddelimitedfield(line, inven->MakeDescrip(t.d.item_prodcode), ':');
+    appenddelimitedfield(line, inven->ExtractProductcode(t.d.item_prodcode), ':');
     poitemlist->push_back(line);
   }
   return true;
@@ -301,8 +328,7 @@ bool tPOObj::MakePrintfile(const poheaderdefn& h, const StringList& POItemlist, 
       file.out.push_back("<NEWPAGE>");
       headerblock(++page);
     }
-    StringList f;
-    splitdelimited(POItemlist[i], f, separator);
+    const StringList f = linefields(POItemlist[i], separator);
     file.additem(f);
     const int32_t qty = strtointsafe(getlistitem(f, kOrdered));
     totalqty += qty;

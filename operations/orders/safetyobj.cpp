@@ -135,25 +135,26 @@ std::string tSafetyObj::convertsourceordno(std::string_view aordno) {
   return std::string(aordno.substr(0, 5));
 }
 
-bool tSafetyObj::readsafety(int32_t anum) {
+treadanswer tSafetyObj::readsafety(int32_t anum) {
   zydataapp* a = app();
   tzysafety* t = a ? a->SafetytableObj.get() : nullptr;
-  if (!t) return false;
+  if (!t) return treadanswer::notread;
   if (!runonserver(*t, "select * from " + quoteidentifier(t->tablename) + " where `Jobnum` = " + std::to_string(anum)))
-    return false;
-  if (t->numberofrecords() == 0 || !t->gotofirst()) return false;
-  return t->readdata();
+    return treadanswer::notread;
+  if (t->numberofrecords() == 0) return treadanswer::none;
+  // Rows that came but could not be walked are no job without a row.
+  return t->gotofirst() && t->readdata() ? treadanswer::found : treadanswer::notread;
 }
 
-bool tSafetyObj::readsafetydata(int32_t anum, StringList* adatalist) {
-  const bool found = readsafety(anum);
+treadanswer tSafetyObj::readsafetydata(int32_t anum, StringList* adatalist) {
+  const treadanswer row = readsafety(anum);
   if (adatalist) {
-    if (found)
+    if (row == treadanswer::found)
       splitdelimited(app()->SafetytableObj->d.safetydata, *adatalist, '|');
     else
       adatalist->clear();
   }
-  return found;
+  return row;
 }
 
 }  // namespace brevanth

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "foundation/delimited.h"
+#include "recordtables/readanswer.h"
 #include "recordtables/zyoperations.h"
 
 namespace brevanth {
@@ -89,10 +90,12 @@ class tSafetyObj : public tzybusinessobject {
   // characters 2 to 5; any other text gives its first five characters.
   static std::string convertsourceordno(std::string_view aordno);
 
-  // Reads the job's row into the table's record; true when it has one.
-  bool readsafety(int32_t anum);
-  // The job's stored list (cleared when it has no row).
-  bool readsafetydata(int32_t anum, StringList* adatalist);
+  // Reads the job's row into the table's record: found, none (the job has
+  // no row) or not read (the table is not open or the read failed; the
+  // layer's error record says why).
+  treadanswer readsafety(int32_t anum);
+  // The job's stored list, as readsafety answers; cleared unless found.
+  treadanswer readsafetydata(int32_t anum, StringList* adatalist);
 
  private:
   zydataapp* app() const;

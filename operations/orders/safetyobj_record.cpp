@@ -296,9 +296,15 @@ void tSafetyObj::recordorder(const StringList& safetydatalist, std::string& errm
   for (const std::string& line : safetydatalist)
     if (!where.take(line)) stored.push_back(line);
 
-  const bool exists = readsafety(jobnum);
+  // A row that could not be looked for is no job without one: written as
+  // new it would meet the row there.
+  const treadanswer row = readsafety(jobnum);
+  const bool exists = row == treadanswer::found;
   const bool replaceable = exists && t->d.sent.empty() && t->d.chqno.empty();
-  if (!exists || replaceable) {
+  if (row == treadanswer::notread) {
+    addmessage(errmess, "The safety data of job " + std::to_string(jobnum) +
+                            " is not stored: its row in the safety table could not be read: " + zylayererror());
+  } else if (!exists || replaceable) {
     safetydefn& d = t->d;
     d.clear();
     d.jobnum = jobnum;

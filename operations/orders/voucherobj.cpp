@@ -43,7 +43,7 @@ void tVoucherObj::openvouchertable(zydataapp& a, const std::string& database) {
   a.vouchertableobj = std::make_unique<tzyvoucher>();
   tzyvoucher& t = *a.vouchertableobj;
   try {
-    if (!a.dbobj->tableexistsindatabase("vouchers") && t.createvouchertable(*a.dbobj)) t.close();
+    if (a.dbobj->tableexistsindatabase("vouchers") == treadanswer::none && t.createvouchertable(*a.dbobj)) t.close();
     Voucher = t.openprimary(database);
     t.refreshonfind = false;
   } catch (const std::exception& e) {
@@ -61,7 +61,8 @@ void tVoucherObj::openproductstable(zydataapp& a, const std::string& database) {
   a.vouchprodobj = std::make_unique<tzyvouchproducts>();
   tzyvouchproducts& t = *a.vouchprodobj;
   try {
-    if (!a.dbobj->tableexistsindatabase("voucher_products") && t.createvouchproductstable(*a.dbobj)) t.close();
+    if (a.dbobj->tableexistsindatabase("voucher_products") == treadanswer::none && t.createvouchproductstable(*a.dbobj))
+      t.close();
     Products = t.opentable(database);
     t.refreshonfind = false;
   } catch (const std::exception& e) {

@@ -14,8 +14,11 @@ namespace brevanth::dbdetail {
 
 std::string ServerNamed(const ConnectSpec& spec) {
   if (!spec.socket.empty()) return spec.socket;
-  const std::string host = spec.host.find(':') != std::string::npos ? "[" + spec.host + "]" : spec.host;
-  return spec.port ? fmt::format("{}:{}", host, spec.port) : host + " (its default port)";
+  // No host is the client library's "localhost", reached over the network.
+  const std::string host = spec.host.empty()                            ? std::string("localhost")
+                           : spec.host.find(':') != std::string::npos ? "[" + spec.host + "]"
+                                                                      : spec.host;
+  return fmt::format("{}:{}", host, LinkPort(spec));
 }
 
 namespace {

@@ -82,7 +82,7 @@ class MySQLSession : public Session {
     const char* socket = spec.socket.empty() ? nullptr : spec.socket.c_str();
     LoginTrace trace(m_);
     if (!mysql_real_connect(m_, spec.host.empty() ? nullptr : spec.host.c_str(), spec.user.c_str(),
-                            spec.password.c_str(), spec.database.empty() ? nullptr : spec.database.c_str(), spec.port,
+                            spec.password.c_str(), spec.database.empty() ? nullptr : spec.database.c_str(), LinkPort(spec),
                             socket, CLIENT_FOUND_ROWS)) {
       const unsigned code = mysql_errno(m_);
       const std::string message = mysql_error(m_);

@@ -141,11 +141,14 @@ std::string TCustomQuery::BaseTableName() const {
 
 void TCustomQuery::LoadIndexDefs() {
   indexDefs_.items_.clear();
+  // Marked read only once read: a failed read raises again at the next ask
+  // rather than answering "no indexes".
+  indexDefsRead_ = false;
+  if (Active() && conn_) {
+    std::string table = BaseTableName();
+    if (!table.empty()) indexDefs_.items_ = conn_->Session().IndexesOf(table);
+  }
   indexDefsRead_ = true;
-  if (!Active() || !conn_) return;
-  std::string table = BaseTableName();
-  if (table.empty()) return;
-  indexDefs_.items_ = conn_->Session().IndexesOf(table);
 }
 
 TIndexDefs& TCustomQuery::IndexDefs() {

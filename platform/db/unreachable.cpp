@@ -76,7 +76,7 @@ std::string UnreachableServer(const ConnectSpec& spec, const std::string& librar
   const std::string named = ServerNamed(spec);
   int error = TrailingErrno(library);
   if (error == EINPROGRESS || error == 0)
-    error = TryConnect(spec.host.empty() ? "localhost" : spec.host, spec.port ? spec.port : 3306, 1000);
+    error = TryConnect(spec.host.empty() ? "localhost" : spec.host, LinkPort(spec), 1000);
   switch (error) {
     case 0:
       return library;

@@ -86,7 +86,7 @@ bool tzycourier::openprimary(const std::string& database) {
   if (TableOpen && std::none_of(indexnames.begin(), indexnames.end(),
                                 [](const std::string& n) { return sametextignorecase(n, "CourierNum"); }))
     Addnewindex("Index2", "CourierNum");
-  return true;
+  return TableOpen;
 }
 
 bool tzycourier::readdata() {

@@ -54,7 +54,7 @@ class tzycourier : public tmysqljartable {
   int32_t maxperbox = 1000;  // 0 or less: no limit
 
   bool createcouriertable(tMysqlJardatabase& db);
-  // Always true; callers read TableOpen.
+  // True when the table opened (TableOpen).
   bool openprimary(const std::string& database);
   bool readdata();
   void mapfields();

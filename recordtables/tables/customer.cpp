@@ -137,7 +137,7 @@ bool tzycustomer::opensecondary(const std::string& database) {
   d.readlanguages();
   d.FloatStatuscodes = Creditfloatstatuscodes;
   mincustomerlength = 0;
-  return true;
+  return TableOpen;
 }
 
 bool tzycustomer::AlterTable(bool changemode) {

@@ -169,7 +169,7 @@ bool tzyhotel::openprimary(const std::string& database) {
   hoteldate = getyymmdd(0);
   hotelip = getlocalip();
   hotelapp = getexefullname();
-  return true;
+  return TableOpen;
 }
 
 bool tzyhotel::Altertable() {

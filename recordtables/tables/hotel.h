@@ -84,7 +84,7 @@ class tzyhotel : public tmysqljartable {
   ~tzyhotel() override;
 
   bool createhoteltable(tMysqlJardatabase& db);
-  // Always true; callers read TableOpen.
+  // True when the table opened (TableOpen).
   bool openprimary(const std::string& database);
   bool Altertable();
   bool readdata();

@@ -86,7 +86,7 @@ bool tzylocation::openprimary(const std::string& database) {
   urluser.clear();
   urlpass.clear();
   locationip = getlocalip();
-  return true;
+  return TableOpen;
 }
 
 bool tzylocation::altertable() { return Addnewfield({"Failstr=VARCHAR(50) NULL"}, false); }

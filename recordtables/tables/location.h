@@ -48,7 +48,7 @@ class tzylocation : public tmysqljartable {
   std::string savesqlstr;
 
   bool createlocationtable(tMysqlJardatabase& db);
-  // Always true; callers read TableOpen.
+  // True when the table opened (TableOpen).
   bool openprimary(const std::string& database);
   bool altertable();
   bool readdata();

@@ -30,13 +30,13 @@ bool tzymapping::createmappingtable(tMysqlJardatabase& db) {
 bool tzymapping::openprimary(const std::string& database) {
   open(database, "mappings", 0);
   primaryopened = true;
-  return true;
+  return TableOpen;
 }
 
 bool tzymapping::opensecondary(const std::string& database) {
   open(database, "mappings", 1);
   primaryopened = false;
-  return true;
+  return TableOpen;
 }
 
 bool tzymapping::readdata() {

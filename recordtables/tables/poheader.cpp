@@ -57,7 +57,7 @@ bool tzypoheader::openprimary(const std::string& database) {
   }
   MakeAggregates();
   SetAggregates(true);
-  return true;
+  return TableOpen;
 }
 
 bool tzypoheader::altertable() {

@@ -45,7 +45,7 @@ class tzypoheader : public tmysqljartable {
   poheaderdefn d;
 
   bool createpoheadertable(tMysqlJardatabase& db);
-  // True whatever the open gave: the caller reads TableOpen.
+  // True when the table opened (TableOpen).
   bool openprimary(const std::string& database);
   bool readdata();
   void mapfields();

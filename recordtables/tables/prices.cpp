@@ -526,7 +526,7 @@ bool tzyproducts::createproductstable(tMysqlJardatabase& db) {
 bool tzyproducts::openprimary(const std::string& database) {
   open(database, "products", 0);
   if (dsp) dsp->UpdateMode = upWhereKeyOnly;
-  return true;
+  return TableOpen;
 }
 
 bool tzyproducts::readdata() {

@@ -399,7 +399,7 @@ std::string tzysettings::clone(const std::string& database, const std::string& t
   // The copy stands whether or not the rows could be read again; a table
   // left without them reads them at its next find.
   if (!closeandreopen()) Quicklog("Rows not read again after clone " + tmpid + ": " + zylayererror());
-  return mysqldb && mysqldb->tableexistsindatabase(name) ? name : std::string();
+  return mysqldb && mysqldb->tableexistsindatabase(name) == treadanswer::found ? name : std::string();
 }
 
 // ---- look-ups on a possibly missing object ----

@@ -379,7 +379,7 @@ bool tzydash::createdashtable(tMysqlJardatabase& db) {
 
 bool tzydash::openprimary(const std::string& database) {
   open(database, "dash", 0);
-  return true;
+  return TableOpen;
 }
 
 bool tzydash::readdata() {

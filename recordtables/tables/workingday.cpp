@@ -33,13 +33,13 @@ bool tzyworkingday::openprimary(const std::string& database) {
   limitcount = -1;
   open(database, "workingday", 0);
   primaryopened = true;
-  return true;
+  return TableOpen;
 }
 
 bool tzyworkingday::opensecondary(const std::string& database) {
   open(database, "workingday", 1);
   primaryopened = false;
-  return true;
+  return TableOpen;
 }
 
 bool tzyworkingday::readdata() {

@@ -115,7 +115,7 @@ bool zyexecsql(tmysqljartable& t, const std::string& sql, bool restoreonerror) {
 
 std::string zytablename(tMysqlJardatabase& db, const std::string& name) {
   std::vector<std::string> names;
-  if (name.empty() || !db.gettablenamelist(&names)) return {};
+  if (name.empty() || !readcame(db.gettablenamelist(&names))) return {};
   for (const auto& n : names)
     if (n == name) return n;
   for (const auto& n : names)
@@ -252,7 +252,11 @@ void zyputcipher(tmysqljartable& t, int32_t column, const std::string& plain, co
 bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& tablename,
                    const std::string& createtext) {
   t.tablename = tablename;
-  if (db.tableexistsindatabase(tablename)) return true;
+  const treadanswer there = db.tableexistsindatabase(tablename);
+  if (there == treadanswer::found) return true;
+  // Not known to be missing, the table is not made: the open that follows
+  // answers whether it is there.
+  if (there == treadanswer::notread) return false;
   // The statement runs on a scratch table object: the query it builds must
   // not become the one the table later opens with (its row limit and order
   // are set only just before the open). A failed statement shows in the
@@ -266,7 +270,7 @@ bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& 
   } catch (...) {
     // Told by the answer below: the table is still missing.
   }
-  return db.tableexistsindatabase(tablename);
+  return db.tableexistsindatabase(tablename) == treadanswer::found;
 }
 
 }  // namespace brevanth

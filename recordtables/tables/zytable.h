@@ -72,7 +72,8 @@ void zyseterror(int32_t code, const std::string& message);
 // first failure since it was last cleared, as ever.
 [[nodiscard]] bool zyexecsql(tmysqljartable& t, const std::string& sql, bool restoreonerror);
 // The database's own spelling of the table `name` (found in any letter case),
-// for a name a caller gives; empty when the database has no such table.
+// for a name a caller gives; empty when the database has no such table or
+// its table list could not be read.
 std::string zytablename(tMysqlJardatabase& db, const std::string& name);
 // The name to open the table `name` by in the open database `database`: the
 // database's own spelling when it has the table in another letter case
@@ -152,6 +153,7 @@ void zyputcipher(tmysqljartable& t, int32_t column, const std::string& plain, co
 
 // The create-table step every class shares: sets the table's name on `t`;
 // when `db` already has the table (any letter case) answers true at once,
+// when its table list cannot be read answers false without making one,
 // otherwise runs `createtext` and answers whether the table exists now.
 bool createzytable(tmysqljartable& t, tMysqlJardatabase& db, const std::string& tablename,
                    const std::string& createtext);

@@ -151,7 +151,8 @@ cached_as() {
 }
 
 # Configures (when new or when a switch changed) and builds the tree. Extra
-# arguments name ninja targets.
+# arguments name ninja targets. A failed build returns 1 after the build's
+# own lines, for the caller to say where they are (build_failed).
 build_tree() {
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
@@ -165,7 +166,7 @@ build_tree() {
       -DBREVANTH_BENCH="$BREVANTH_BENCH" >/dev/null \
       || die "cmake configure of $BUILD_DIR failed"
   fi
-  "${buildlocale[@]}" cmake --build "$BUILD_DIR" --parallel "$jobs" ${1:+--target "$@"} || die "build failed"
+  "${buildlocale[@]}" cmake --build "$BUILD_DIR" --parallel "$jobs" ${1:+--target "$@"} || return 1
 }
 
 # build_writable: ends the script when this account cannot build in
@@ -207,13 +208,19 @@ build_quietly() {
   [ -f "$buildlog" ] && [ -r "$buildlog" ] \
     || die "the build could not run: its log $buildlog cannot be written (the reason is above)"
   cat "$buildlog" >&2
-  # A file that another account's build left where this one's goes is the
-  # likeliest cause; the list of an install as root is no such file.
+  build_failed "its lines are above and in $buildlog"
+}
+
+# build_failed WHERE: ends the script after a failed build, WHERE saying
+# where its lines are. A file that another account's build left where this
+# one's goes is the likeliest cause, and is named with its owner and what to
+# do; the list of an install as root is no such file.
+build_failed() {
   local foreign=""
   [ "$(id -u)" -eq 0 ] \
     || foreign=$(find "$BUILD_DIR" ! -user "$(id -u)" ! -name install_manifest.txt -print -quit 2>/dev/null || true)
-  [ -z "$foreign" ] || die "build failed; its lines are above and in $buildlog. $foreign belongs to" \
+  [ -z "$foreign" ] || die "build failed; $1. $foreign belongs to" \
     "$(stat -c %U -- "$foreign" 2>/dev/null || echo "another account") (a run through sudo leaves what it built to" \
     "root): give the folder back with \"sudo chown -R $(id -un) $BUILD_DIR\", then run this again without sudo"
-  die "build failed; its lines are above and in $buildlog"
+  die "build failed; $1"
 }

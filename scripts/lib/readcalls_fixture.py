@@ -79,3 +79,114 @@ SELF_TEST_TABLE = """\
 | `getself` | `operations/returns.h` | `tReturnObj::loaded` | false |
 | `findid` | `recordtables/zydataapp.cpp` | `zydataapp::opensettings` | default: a label |
 """
+
+# A small program the self-test compiles (g++ -O2, as the build) to check
+# the call graph: the link's open, a layer function that reaches it only
+# through a virtual call, a layer function through a static helper and one
+# through a lambda, a program-code helper that runs the statement given it,
+# functions that read nothing, a write that reads on the way, a close, and
+# a function that reads only through the write.
+GRAPH_TREE = {
+    "platform/db/dataset.h": """\
+#pragma once
+namespace brevanth {
+class TDataSet {
+ public:
+  virtual ~TDataSet() = default;
+  void Open();
+  int Rows() const { return rows_; }
+ protected:
+  virtual void InternalOpen();
+  int rows_ = 0;
+};
+}  // namespace brevanth
+""",
+    "platform/db/dataset.cpp": """\
+#include "platform/db/dataset.h"
+namespace brevanth {
+void TDataSet::Open() { InternalOpen(); }
+void TDataSet::InternalOpen() { rows_ = 1; }
+}  // namespace brevanth
+""",
+    "recordtables/zyoperations.h": """\
+#pragma once
+namespace brevanth {
+struct tzyoperations {
+  virtual ~tzyoperations() = default;
+  virtual bool opengroup() = 0;
+};
+}  // namespace brevanth
+""",
+    "recordtables/zydataapp.h": """\
+#pragma once
+#include <functional>
+#include "platform/db/dataset.h"
+#include "recordtables/zyoperations.h"
+namespace brevanth {
+bool CheckGroupOpen(tzyoperations* ops);
+int tableinlist(TDataSet& d);
+int eachrow(TDataSet& d, const std::function<int()>& f);
+int viaeachrow(TDataSet& d);
+int addone(int n);
+bool storewidget(TDataSet& d);
+void closewidgets(TDataSet& d);
+int tallywidgets(TDataSet& d);
+}  // namespace brevanth
+""",
+    "recordtables/zydataapp.cpp": """\
+#include "recordtables/zydataapp.h"
+namespace brevanth {
+bool CheckGroupOpen(tzyoperations* ops) { return ops != nullptr && ops->opengroup(); }
+static __attribute__((noinline)) int listtables(TDataSet& d) { d.Open(); return d.Rows(); }
+int tableinlist(TDataSet& d) { return listtables(d) + 1; }
+int eachrow(TDataSet& d, const std::function<int()>& f) { return d.Rows() ? f() : 0; }
+int viaeachrow(TDataSet& d) { return eachrow(d, [&d] { d.Open(); return d.Rows(); }); }
+int addone(int n) { return n + 1; }
+__attribute__((noinline)) bool storewidget(TDataSet& d) { return tableinlist(d) > 0; }
+void closewidgets(TDataSet& d) { if (!storewidget(d)) d.Open(); }
+int tallywidgets(TDataSet& d) { return storewidget(d) ? 1 : 0; }
+}  // namespace brevanth
+""",
+    "operations/common/serverquery.h": """\
+#pragma once
+#include <string>
+#include "platform/db/dataset.h"
+namespace brevanth {
+bool askserver(TDataSet& d, const std::string& sql);
+bool tallyrows(TDataSet& d);
+}  // namespace brevanth
+""",
+    "operations/common/serverquery.cpp": """\
+#include "operations/common/serverquery.h"
+namespace brevanth {
+bool askserver(TDataSet& d, const std::string& sql) { if (sql.empty()) return false; d.Open(); return d.Rows() > 0; }
+bool tallyrows(TDataSet& d) { return askserver(d, "SELECT 1"); }
+}  // namespace brevanth
+""",
+    "operations/groupobj.cpp": """\
+#include "recordtables/zydataapp.h"
+#include "operations/common/serverquery.h"
+namespace brevanth {
+struct tgroup : tzyoperations {
+  TDataSet d;
+  bool opengroup() override { d.Open(); return d.Rows() > 0; }
+};
+tzyoperations* makegroup() { return new tgroup; }
+bool usegroup(tzyoperations* ops, TDataSet& d) {
+  return CheckGroupOpen(ops) && askserver(d, "SELECT 2") && tallyrows(d) && addone(1) > 0;
+}
+}  // namespace brevanth
+""",
+}
+
+# The reads the call graph adds to the name rule's in GRAPH_TREE (with
+# GRAPH_NOT_READS = the write and the close below).
+GRAPH_TREE_NOT_READS = {"storewidget", "closewidgets"}
+GRAPH_TREE_READS = ["CheckGroupOpen", "Open", "askserver", "opengroup", "tableinlist", "viaeachrow"]
+GRAPH_TREE_LISTING = [
+    ("Open", "operations/common/serverquery.cpp", "askserver", 3, "-"),
+    ("askserver", "operations/common/serverquery.cpp", "tallyrows", 4, "-"),
+    ("Open", "operations/groupobj.cpp", "tgroup::opengroup", 6, "-"),
+    ("CheckGroupOpen", "operations/groupobj.cpp", "usegroup", 10, "-"),
+    ("askserver", "operations/groupobj.cpp", "usegroup", 10, "-"),
+]

@@ -59,7 +59,7 @@ TEST_F(ExportTest, WritesOneFilePerReceivedHourInRowOrder) {
                               "Opened",
                               box.localline(),
                               kRequest,
-                              counted(8),
+                              "     8",
                               "Skipped job 1011: received date \"2112072\" is shorter than eight characters",
                               "Folder=" + completed,
                               "Saved " + completed + "/21120711.orvik",
@@ -104,7 +104,7 @@ TEST_F(ExportTest, ProgressLineEveryThousandRows) {
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string completed = box.completed().string();
-  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, counted(2500), "1000 orders read", "2000 orders read",
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "  2500", "  1000", "  2000",
                                                     "Folder=" + completed,
                                                     "Saved " + completed + "/21120711.orvik", "Closing"}));
   std::string expected;
@@ -124,7 +124,7 @@ TEST_F(ExportTest, NoOrdersOnTheDayWritesNothing) {
 
   ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, counted(0), "Closing"}));
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     0", "Closing"}));
   EXPECT_FALSE(std::filesystem::exists(box.completed()));
 
   std::string debug = readfile(box.filesfolder() / "reports" / "BrevanthDebug.txt");
@@ -492,7 +492,7 @@ TEST_F(ExportTest, WhereTheLocalFolderLeadsIsSaidAndTheFilesFolderStandsInAloud)
     std::vector<std::string> expected{"Open", "Opened"};
     for (const std::string& notice : c.notices) expected.push_back(fill(notice));
     const std::string completed = (box.filesfolder() / "Completed").string();
-    for (const std::string& line : {std::string(kRequest), counted(1), "Folder=" + completed,
+    for (const std::string& line : {std::string(kRequest), std::string("     1"), "Folder=" + completed,
                                     "Saved " + completed + "/21120710.orvik", std::string("Closing")})
       expected.push_back(line);
     EXPECT_EQ(memotexts(r), expected);

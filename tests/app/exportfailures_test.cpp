@@ -88,7 +88,7 @@ TEST_F(ExportTest, ACompletedFolderThatCannotBeMadeIsNamedWithItsReason) {
     ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
     EXPECT_EQ(r.status, 1) << r.output;
     const std::string completed = box.completed().string();
-    EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, counted(2),
+    EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", "Opened", box.localline(), kRequest, "     2",
                                                       "Folder=" + completed,
                                                       "Not saved: cannot create " + completed + ": " + c.reason,
                                                       "Closing",
@@ -356,7 +356,7 @@ TEST_F(ExportTest, WhatTheProgramCannotReadIsSaidWithWhatStandsInstead) {
                 config + ": CONNECTTIMEOUT=-3 is no number of seconds above 0: the default of 15 s stands",
                 config + ": READTIMEOUT=5s is no number of seconds above 0: the default of 600 s stands",
                 config + ": WRITETIMEOUT=99999999999 is out of range (1 to 2147483 s): the default of 600 s stands",
-                "FOO=bar" + words, "--help" + words, "DAT=211206" + words, box.localline(), kRequest, counted(2),
+                "FOO=bar" + words, "--help" + words, "DAT=211206" + words, box.localline(), kRequest, "     2",
                 "Folder=" + completed, "Saved " + completed + "/21120711.orvik", "Closing"}));
 
   // A date followed by more runs for that date.

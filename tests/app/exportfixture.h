@@ -51,11 +51,6 @@ inline constexpr const char* kRequest =
     "select * from orders where `entereddate` >= \"2108090000\" and `receiveddate` >= "
     "\"2112070000\" and `receiveddate` <= \"2112072359\"";
 
-// The day's count line of DATE=211207: "2 orders received on 07/12/2021".
-inline std::string counted(int n) {
-  return std::to_string(n) + (n == 1 ? " order" : " orders") + " received on 07/12/2021";
-}
-
 // An account of the test server for one test, dropped when it goes. Its
 // name is made from the test database's, so tests running at once never
 // share one.

@@ -2,6 +2,11 @@
 // database's: what a limit of connections does to each, and what a refused
 // login costs the account.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <regex>
 #include <stdexcept>
@@ -14,6 +19,7 @@
 #include "tests/app/exportfixture.h"
 #include "tests/app/exportrun.h"
 #include "tests/support/privateserver.h"
+#include "tests/support/scopedenv.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth::test {
@@ -23,6 +29,19 @@ namespace {
 std::string literal(const std::string& text) {
   static const std::regex special(R"([\\^$.|?*+()\[\]{}/-])");
   return std::regex_replace(text, special, R"(\$&)");
+}
+
+// Whether something listens at 127.0.0.1:`port`.
+bool listening(unsigned port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return false;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool answered = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(s);
+  return answered;
 }
 
 void insertorder(TestDatabase& db) {
@@ -97,6 +116,38 @@ TEST_F(ExportTest, ALoginRefusedAtTheLimitOfConnectionsIsNamedWithItsTriesAndTim
                               literal(limit) + R"(\) after 4 failed tries in \d+ s)");
       EXPECT_TRUE(std::regex_match(memo.back(), failed)) << memo.back();
     }
+  }
+}
+
+// A configuration that names MySQL's own port, or none, means 3306: the
+// client library's MYSQL_TCP_PORT, here naming the test server's port,
+// sends neither login elsewhere, and the words name the port tried.
+TEST_F(ExportTest, TheDefaultPortIsPassedSoTheEnvironmentNamesNoOtherServer) {
+  insertorder(db_);
+  ASSERT_NE(db_.address().port, 3306u) << "the test server listens on 3306 itself";
+  const ScopedEnv tcpport("MYSQL_TCP_PORT", std::to_string(db_.address().port));
+  const std::string server = "DATABASENAME=" + db_.name() + "\r\nHOSTNAME=127.0.0.1\r\nUSERNAME=" + db_.address().user + "\r\n";
+  for (const std::string port : {"MYSQLPORT=3306\r\n", "", "MYSQLPORT=\r\nPORT=3306\r\n"}) {
+    SCOPED_TRACE(port);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), "127.0.0.1", 3306, db_.address().user, "");  // and the INI file
+    box.writefile(box.filesfolder() / "Labconfig.data", "[DATABASE]\r\n" + server + port);
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(box.completed())) << r.output;
+    if (listening(3306)) continue;  // a server of this machine answers there: the words are its own
+    const std::string nothing =
+        "Can't connect to the database server at 127.0.0.1:3306: nothing listens there (Connection refused)";
+    const std::vector<std::string> memo = memotexts(r);
+    ASSERT_EQ(memo.size(), 5u) << r.output;
+    EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 4),
+              (std::vector<std::string>{
+                  "Open", "The business database could not be opened (" + nothing + "): the run goes on without it",
+                  box.localline(), "Closing"}));
+    EXPECT_TRUE(std::regex_match(memo[4], std::regex("Failed: the order database could not be opened \\(Connection "
+                                                     "error:" + literal(nothing) + "\\) after 4 failed tries in \\d+ s")))
+        << memo[4];
   }
 }
 

@@ -111,7 +111,7 @@ TEST_F(ExportTest, ASettingsTableLockedAllRunIsNamedWithItsTriesAndTime) {
       R"(table: Lost connection to server during query \(no answer within the read time-out of 1 s, or the link )"
       R"(broke\)\)\); the day's selection ran once it answered again)");
   EXPECT_TRUE(std::regex_match(memo[4], waited)) << memo[4];
-  EXPECT_EQ(memo[5], counted(1));
+  EXPECT_EQ(memo[5], "     1");
   EXPECT_EQ(memo.back(), "Closing");
   EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
 }

@@ -33,7 +33,14 @@ TEST(ScriptUsage, HelpSaysHowAScriptIsUsedAndRunsNothing) {
   const std::vector<Case> cases = {
       {{"test", "--help"}, 0, "  scripts/test --help                         prints this and does nothing else"},
       {{"test", "-h"}, 0, "  scripts/test [ctest arguments]              the plain build in build/"},
-      {{"test", "--only", "app", "--help"}, 0, "Anything after the script's own options goes to ctest (e.g. -R REGEX)."},
+      {{"test", "--only", "app", "--help"}, 0, "anything runs, and every word after \"--\" goes to ctest unchecked."},
+      // ctest itself passes over an option it does not have, so a misspelt
+      // one would run the plain suite and pass.
+      {{"test", "--sanitise"}, 1,
+       "error: scripts/test has no option --sanitise, nor has ctest: scripts/test --help says how it is used (words "
+       "after \"--\" go to ctest unchecked)"},
+      {{"test", "--only", "app", "-R", "Export", "--frobnicate"}, 1, "error: scripts/test has no option --frobnicate"},
+      {{"test", "-j4", "--output-on-failure", "-R"}, 1, "error: ctest's option -R needs a value after it"},
       {{"run", "--help"}, 0, "  scripts/run [WORD...]   e.g. scripts/run DATE=211207"},
       {{"run", "DATE=211207", "-h"}, 0, "  scripts/run --help      prints this and does nothing else"},
       {{"run", "--date=211207"}, 1, "error: scripts/run has no option --date=211207: scripts/run --help says how it is used"},

@@ -5,6 +5,7 @@
 
 #include "exchange/sessionexchangeobjs.h"
 #include "foundation/datetexts.h"
+#include "platform/datetime.h"
 #include "tests/exchange/orderfixture.h"
 
 namespace brevanth {
@@ -117,6 +118,36 @@ TEST(EdiFileName, WholesaleOrdersAreCseFilesWhateverTheFormat) {
   EXPECT_EQ(name.substr(0, prefix.size()), prefix);
   EXPECT_EQ(name.size(), prefix.size() + 6 + 4);
   EXPECT_EQ(name.substr(name.size() - 4), ".cse");
+}
+
+// Date and time come from one reading of the clock: around midnight and
+// the year's end, never the day before with the new day's time.
+TEST(EdiFileName, TimedNamesTakeDateAndTimeFromOneMoment) {
+  struct Case {
+    DateTimeParts when;
+    const char* cse;
+    const char* olo;
+  } cases[] = {
+      {{2026, 12, 15, 23, 59, 59, 999}, "/edi/AC1261215235959.cse", "15235959"},
+      {{2026, 12, 16, 0, 0, 0, 0}, "/edi/AC1261216000000.cse", "16000000"},
+      {{2026, 12, 31, 23, 59, 59, 999}, "/edi/AC1261231235959.cse", "31235959"},
+      {{2027, 1, 1, 0, 0, 0, 0}, "/edi/AC1270101000000.cse", "01000000"},
+      {{2028, 2, 29, 12, 5, 9, 500}, "/edi/AC1280229120509.cse", "29120509"},
+  };
+  for (const Case& c : cases) {
+    const TDateTime when = EncodeDateTime(c.when);
+    EXPECT_EQ(wholesalefilename("/edi/", "AC1", when), c.cse);
+    EXPECT_EQ(timedolonumber(when), c.olo);
+  }
+  // The order's name is that of a moment of the call.
+  EdiNames n;
+  n.session->inp.ordertypecode = "31";
+  const TDateTime before = Now();
+  const std::string name = n.edi.GetEDIFilename(-1);
+  const TDateTime after = Now();
+  EXPECT_TRUE(name == wholesalefilename(n.folder + "/", "ACME1", before) ||
+              name == wholesalefilename(n.folder + "/", "ACME1", after))
+      << name;
 }
 
 TEST(EdiFileName, LocalUncutOrdersGoToTheLocalFolderAsFormat26) {

@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "exchange/sessionexchangeobjs.h"
 #include "foundation/datetexts.h"
+#include "foundation/renamecalls.h"
 #include "platform/datetime.h"
 #include "platform/ui.h"
 #include "tests/exchange/orderfixture.h"
@@ -177,44 +180,114 @@ TEST(CseFile, TwoWholesaleOrdersOfACustomerInOneSecondAreTwoFiles) {
   EXPECT_EQ(files, planted.size() + written.size());
 }
 
-// Two programs that write a wholesale order of one customer at the same
-// moment (two processes let go together) write two whole files.
-TEST(CseFile, TwoProgramsWritingAtOnceWriteTwoFiles) {
-  Wholesale w;
-  w.session->inp.ordertypecode = "31";
-  int go[2];
-  ASSERT_EQ(::pipe(go), 0);
-  std::vector<pid_t> children;
-  for (const char* reference : {"FIRST", "SECOND"}) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(go[1]);
-      char byte;
-      const bool started = ::read(go[0], &byte, 1) == 0;  // the parent closed its end
-      w.session->inp.jobreference = reference;
-      std::string name;
-      ::_exit(started && w.edi.makecsefile("7", "2612151430", w.us, true, name, {}) ? 0 : 1);
+int noreplacerenameinvalid(const char*, const char*) {
+  errno = EINVAL;
+  return -1;
+}
+int nohardlinks(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
+
+// The rename calls of a file system for the test's length: the system's,
+// one without the rename that never replaces (an NFS share), or one without
+// hard links either.
+class FileSystem {
+ public:
+  enum Kind { kLocal, kNoNoReplaceRename, kNoLinks };
+  explicit FileSystem(Kind kind) : before_(setrenamecalls(systemrenamecalls())) {
+    RenameCalls calls = systemrenamecalls();
+    if (kind != kLocal) calls.noreplacerename = noreplacerenameinvalid;
+    if (kind == kNoLinks) calls.hardlink = nohardlinks;
+    setrenamecalls(calls);
+  }
+  ~FileSystem() { setrenamecalls(before_); }
+
+ private:
+  RenameCalls before_;
+};
+
+// A wholesale order's file that cannot be written leaves every other file
+// as it was and gives back no name: not the name of another order's file.
+TEST(CseFile, AFileNotWrittenGivesBackNoNameAndSaysWhy) {
+  struct Case {
+    FileSystem::Kind filesystem;
+    int planted;  // seconds from a few before now whose names are taken
+    std::string why;
+  } cases[] = {
+      {FileSystem::kLocal, 70, "every name from "},
+      {FileSystem::kNoNoReplaceRename, 70, "every name from "},
+      {FileSystem::kNoLinks, 0, "nor hard links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FileSystem filesystem(c.filesystem);
+    Wholesale w;
+    w.session->inp.ordertypecode = "31";
+    std::set<std::string> planted;
+    for (int i = -3; i < c.planted - 3; ++i)
+      planted.insert(w.in("ACME1" + datetimetoyymmddhhmmss(Now() + i / 86400.0) + ".cse"));
+    for (const std::string& name : planted) std::ofstream(name, std::ios::binary) << "another order\r\n";
+    std::string name;
+    EXPECT_FALSE(w.edi.makecsefile("7", "2612151430", w.us, true, name, {}));
+    EXPECT_EQ(name, "");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(w.folder)) {
+      left.insert(entry.path().string());
+      EXPECT_EQ(readbytes(entry.path().string()), "another order\r\n");
     }
-    children.push_back(child);
+    EXPECT_EQ(left, planted);
+    ASSERT_TRUE(w.session->QVRLoglist);
+    const std::string logged = w.session->QVRLoglist->back();
+    EXPECT_NE(logged.find("CSE file not written: "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(c.why), std::string::npos) << logged;
+    EXPECT_NE(logged.find(w.in("ACME1")), std::string::npos) << logged;
   }
-  ::close(go[0]);
-  ::close(go[1]);
-  for (const pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Two programs that write a wholesale order of one customer at the same
+// moment (two processes let go together) write two whole files, on a file
+// system without the rename that never replaces too.
+TEST(CseFile, TwoProgramsWritingAtOnceWriteTwoFiles) {
+  for (const FileSystem::Kind kind : {FileSystem::kLocal, FileSystem::kNoNoReplaceRename}) {
+    SCOPED_TRACE(kind);
+    FileSystem filesystem(kind);
+    Wholesale w;
+    w.session->inp.ordertypecode = "31";
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (const char* reference : {"FIRST", "SECOND"}) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::close(go[1]);
+        char byte;
+        const bool started = ::read(go[0], &byte, 1) == 0;  // the parent closed its end
+        w.session->inp.jobreference = reference;
+        std::string name;
+        ::_exit(started && w.edi.makecsefile("7", "2612151430", w.us, true, name, {}) ? 0 : 1);
+      }
+      children.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    std::vector<std::string> references;
+    for (const auto& entry : fs::directory_iterator(w.folder)) {
+      SCOPED_TRACE(entry.path().string());
+      EXPECT_EQ(entry.path().extension(), ".cse");
+      const std::string bytes = readbytes(entry.path().string());
+      EXPECT_EQ(bytes.substr(bytes.size() - 5), "9,4\r\n");
+      references.push_back(bytes.substr(0, bytes.find(",15/12/26")));
+    }
+    std::sort(references.begin(), references.end());
+    EXPECT_EQ(references, (std::vector<std::string>{"0,ACME1,7 FIRST", "0,ACME1,7 SECOND"}));
   }
-  std::vector<std::string> references;
-  for (const auto& entry : fs::directory_iterator(w.folder)) {
-    SCOPED_TRACE(entry.path().string());
-    EXPECT_EQ(entry.path().extension(), ".cse");
-    const std::string bytes = readbytes(entry.path().string());
-    EXPECT_EQ(bytes.substr(bytes.size() - 5), "9,4\r\n");
-    references.push_back(bytes.substr(0, bytes.find(",15/12/26")));
-  }
-  std::sort(references.begin(), references.end());
-  EXPECT_EQ(references, (std::vector<std::string>{"0,ACME1,7 FIRST", "0,ACME1,7 SECOND"}));
 }
 
 TEST(MaxFile, HeaderAndLinesWhenAnOpcCodeIsNumeric) {

@@ -4,14 +4,21 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/datetexts.h"
+#include "foundation/folders.h"
 #include "foundation/listfiles.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
+#include "recordtables/zydataapp.h"
 #include "tests/integrations/dvifixture.h"
 #include "tests/integrations/webfixture.h"
 #include "tests/platform/xml10.h"
+#include "tests/recordtables/businessfixture.h"
+#include "tests/recordtables/stubworkday.h"
+#include "tests/support/privateserver.h"
+#include "tests/support/statementcut.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -213,6 +220,80 @@ TEST(SupplierExportCustomer, TheCustomersMatchCodeOrItsNumber) {
   zyapp->statisticsonly = true;
   EXPECT_NE(dvi.makeDVIPrefRXfile(test::uncutorder(), oma, inpshape, true, true, false, log), "");
   EXPECT_NE(settings.dir().read("1234569_corv.xml").find("<Id>ACC-77</Id>"), std::string::npos);
+}
+
+// An application open that failed leaves no customer object, as a
+// prices-only database has none; only the database's mode tells the two
+// apart. After a failed open the customer's code is not read: no file, and
+// the log says so; a prices-only database writes the customer's number.
+TEST(SupplierExportCustomer, AfterAFailedOpenNoFileIsWritten) {
+  using cut = test::StatementCut::cut;
+  test::PrivateServer server;
+  test::StatementCut relay(server);
+  test::StubWorkdayFactory workdays;
+  server.exec("CREATE DATABASE lab");
+  server.exec(test::kPricesTableDdl, "lab");
+  test::TempDir dir;
+  // The application reads its configuration from the files folder, which
+  // every test process shares.
+  const fs::path files = getfilesfolder();
+  test::FileLock lock(files / ".labconfig.lock");
+  struct gone {
+    fs::path path;
+    ~gone() {
+      std::error_code ec;
+      fs::remove(path, ec);
+    }
+  } config{files / "Labconfig.data"};
+  const test::ServerAddress& a = relay.address();
+  {
+    std::ofstream(config.path, std::ios::binary)
+        << "[DATABASE]\r\nUSERNAME=" << a.user
+        << "\r\nUSERPASSWORD=\r\nDATABASENAME=lab\r\nHOSTNAME=" << (a.host.empty() ? std::string("127.0.0.1") : a.host)
+        << "\r\nMYSQLPORT=" << a.port << "\r\n";
+  }
+  dir.write("codes/DVI.CSV", test::kDviCodeTable);
+  fs::create_directories(dir.path() / "xml");
+  tQVRDVIObj dvi((dir.path() / "codes").string(), (dir.path() / "xml").string());
+  const fs::path file = dir.path() / "xml" / "1234569_corv.xml";
+  struct Case {
+    const char* name;
+    bool pricesonly;
+    size_t at;  // the statement of the open cut; 0: none
+    cut how;
+  };
+  const Case cases[] = {
+      {"a full open, its first statement killed", false, 1, cut::killquery},
+      {"a full open, its first statement's link killed", false, 1, cut::killconnection},
+      {"a prices-only open, its first statement killed", true, 1, cut::killquery},
+      {"a prices-only open", true, 0, cut::killquery},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makezydataapp();
+    relay.arm(c.at, c.how);
+    const bool opened = zyapp->openzydatabase(c.pricesonly, nullptr);
+    relay.disarm();
+    ASSERT_EQ(relay.cutmade(), c.at != 0);
+    ASSERT_EQ(opened, c.at == 0) << ::testing::PrintToString(zyapp->Openlog);
+    ASSERT_EQ(zycustomerobj(), nullptr);
+    fs::remove(file);
+    tomafileobj oma;
+    tradiilist inpshape;
+    std::string log;
+    const std::string name = dvi.makeDVIPrefRXfile(test::uncutorder(), oma, inpshape, true, true, false, log);
+    if (opened) {
+      EXPECT_EQ(name, file.string());
+      EXPECT_EQ(log, "Saved:" + file.string() + " TRUE");
+      EXPECT_NE(dir.read("xml/1234569_corv.xml").find("<Id>ACC-77</Id>"), std::string::npos);
+    } else {
+      EXPECT_EQ(name, "");
+      EXPECT_FALSE(fs::exists(file));
+      EXPECT_EQ(log,
+                "Saved:" + file.string() + " FALSE (customer C100 not read: the application database did not open)");
+    }
+    closezydataapp();
+  }
 }
 
 }  // namespace

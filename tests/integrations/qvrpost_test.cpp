@@ -258,7 +258,9 @@ TEST_F(QVRPostTest, PostNoFileSendsTheFieldsAndReportsAStall) {
   EXPECT_FALSE(client->PostNoFile());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   EXPECT_EQ(client->ResponseText.rfind("Timeout was reached", 0), 0u) << client->ResponseText;
-  EXPECT_EQ(client->ResponseText.substr(client->ResponseText.size() - 3), "   ");
+  // The failure alone: no blanks and no status line after it.
+  EXPECT_EQ(client->ResponseText, client->ReportError());
+  EXPECT_NE(client->ResponseText.back(), ' ');
   EXPECT_EQ(text(client->pLogList.back()), "Name = file");
 }
 

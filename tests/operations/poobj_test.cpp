@@ -97,8 +97,8 @@ TEST_F(POTest, HeadersTakeTheirValuesAndTheWantedDateOnlyWhenAskedFor) {
   // The same number twice: the server refuses the second and it is not told added.
   EXPECT_FALSE(po().AddPOHeader(2001, "SUP2", nullptr));
   EXPECT_EQ(cell("SELECT POSupplier FROM po_header WHERE PONum = '000000002001'"), "SUP1");
-  EXPECT_TRUE(po().FindHeaderPONum(2001));
-  EXPECT_FALSE(po().FindHeaderPONum(2003));
+  EXPECT_EQ(po().FindHeaderPONum(2001), treadanswer::found);
+  EXPECT_EQ(po().FindHeaderPONum(2003), treadanswer::none);
 }
 
 TEST_F(POTest, ASuppliersCurrentOrderIsRenewedOnceItIsNoLongerOpen) {

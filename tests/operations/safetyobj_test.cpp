@@ -201,7 +201,7 @@ TEST_F(SafetyTest, AnXfrOrderIsRecordedWithItsSafetyRowAndCustomers) {
   EXPECT_EQ(safetycell(110001, "Chqno"), "");  // an examination B amount
   EXPECT_EQ(safetycell(110001, "LensIndex"), "150");
   StringList stored;
-  ASSERT_TRUE(safety().readsafetydata(110001, &stored));
+  ASSERT_EQ(safety().readsafetydata(110001, &stored), treadanswer::found);
   // The addresses went into their fields, the rest is kept in order.
   EXPECT_EQ(stored, (StringList{"Orderid=" + orderid, "ExamA=12.50", "ExamB=20.00", "DispA=8.00", "DispB=0.00",
                                 "Patient=J Smith", "Patref1=PR1", "Patref2=PR2", "Ordno=ORD77",
@@ -256,7 +256,7 @@ TEST_F(SafetyTest, RecordingAJobTwice) {
     EXPECT_EQ(cell("SELECT COUNT(*) FROM orders"), "1");
     EXPECT_EQ(cell("SELECT COUNT(*) FROM jobs"), "1");
     StringList stored;
-    ASSERT_TRUE(safety().readsafetydata(100123, &stored));
+    ASSERT_EQ(safety().readsafetydata(100123, &stored), treadanswer::found);
     EXPECT_EQ(value(stored, "Patient"), c.replaced ? "Second Patient" : "First Patient");
     // The customers are stored again either way: name and address only.
     EXPECT_EQ(customer("I200", "Name"), "Acme Steel Group");
@@ -286,7 +286,7 @@ TEST_F(SafetyTest, ASentRowIsNeverReplaced) {
   EXPECT_EQ(record(xfrfile("A01234", hrecords("A01234", "Second Patient", "  20.00"))),
             "This order is already recorded");
   StringList stored;
-  ASSERT_TRUE(safety().readsafetydata(100123, &stored));
+  ASSERT_EQ(safety().readsafetydata(100123, &stored), treadanswer::found);
   EXPECT_EQ(value(stored, "Patient"), "First Patient");
 }
 
@@ -304,10 +304,10 @@ TEST_F(SafetyTest, AddressNamesCountOnlyInTheirOwnSpelling) {
   EXPECT_EQ(safetycell(100123, "Del_Account"), "");
   EXPECT_EQ(cell("SELECT COUNT(*) FROM customer WHERE Name = 'No account here'"), "0");
   StringList stored;
-  ASSERT_TRUE(safety().readsafetydata(100123, &stored));
+  ASSERT_EQ(safety().readsafetydata(100123, &stored), treadanswer::found);
   EXPECT_EQ(value(stored, "Delname"), "lower case stays");
   EXPECT_EQ(stored.back(), "Note=holds | a bar");  // read back whole
-  EXPECT_FALSE(safety().readsafetydata(999, &stored));
+  EXPECT_EQ(safety().readsafetydata(999, &stored), treadanswer::none);
   EXPECT_TRUE(stored.empty());
 }
 

@@ -243,6 +243,17 @@ TEST_F(DbQuery, IndexDefinitionsComeFromTheTable) {
   EXPECT_EQ(q.BaseTableName(), "t");
 }
 
+// Index definitions that could not be read are asked for again, never
+// answered as a table without indexes.
+TEST_F(DbQuery, IndexDefinitionsNotReadAreReadAgain) {
+  q.SetCommandText("SELECT * FROM t");
+  q.Open();
+  db.exec("RENAME TABLE t TO elsewhere");
+  EXPECT_THROW(q.IndexDefs(), EDatabaseError);
+  db.exec("RENAME TABLE elsewhere TO t");
+  EXPECT_EQ(q.IndexDefs().Count(), 3);
+}
+
 TEST_F(DbQuery, TableNamesTransactionsAndClose) {
   std::vector<std::string> names;
   con.GetTableNames(names);

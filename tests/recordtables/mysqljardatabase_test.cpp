@@ -57,13 +57,16 @@ TEST_F(JarDatabaseTest, ConfigureSetsThePortOnlyWhenItIsNotTheDefault) {
 }
 
 // Table names that cannot be read (no server where the database points)
-// count as no table, and the session log says why, without the password.
+// answer "not read", never "no such table", and the session log says why,
+// without the password.
 TEST_F(JarDatabaseTest, TableNamesThatCannotBeReadSayWhy) {
   tMysqlJardatabase d("labdb", nullptr, "1");
   d.configure("labdb", "user", "secret", "127.0.0.1", 1);
   std::vector<std::string> names;
-  EXPECT_FALSE(d.gettablenamelist(&names));
-  EXPECT_FALSE(d.tableexistsindatabase("items"));
+  EXPECT_EQ(d.gettablenamelist(&names), treadanswer::notread);
+  EXPECT_EQ(d.tableexistsindatabase("items"), treadanswer::notread);
+  // Nor is a table not seen a table dropped.
+  EXPECT_FALSE(d.Droptable("items"));
   EXPECT_TRUE(sessionlogholds("Table names of labdb not read: "));
   EXPECT_FALSE(sessionlogholds("secret"));
 }
@@ -72,8 +75,8 @@ TEST_F(JarDatabaseTest, OpenReadsTheServerVersion) {
   EXPECT_TRUE(jdb->opened());
   EXPECT_EQ(jdb->dbproductname, "MySQL");
   EXPECT_GT(jdb->ver1, 0);
-  EXPECT_TRUE(jdb->tableexistsindatabase("ITEMS"));
-  EXPECT_FALSE(jdb->tableexistsindatabase("nothing"));
+  EXPECT_EQ(jdb->tableexistsindatabase("ITEMS"), treadanswer::found);
+  EXPECT_EQ(jdb->tableexistsindatabase("nothing"), treadanswer::none);
   EXPECT_EQ(jarsession().finddatabase(db.name()), jdb);
 }
 
@@ -229,7 +232,7 @@ TEST_F(JarDatabaseTest, CreateTableMakesAMissingTable) {
   tmysqljartable t;
   t.tablename = "made";
   t.CreateTable(jdb, "CREATE TABLE `made` (`Id` VARCHAR(20) NOT NULL, `Val` INT(10) DEFAULT 0, PRIMARY KEY (`Id`))");
-  EXPECT_TRUE(t.TableExists(db.name(), "made"));
+  EXPECT_EQ(t.TableExists(db.name(), "made"), treadanswer::found);
   // The open that follows builds its own SELECT with the limit set now.
   t.limitcount = -1;
   ASSERT_TRUE(t.open(db.name(), "made", 0));
@@ -313,8 +316,8 @@ TEST_F(JarDatabaseTest, ClosingATemporaryTableClearsStaleOnes) {
   tmysqljartable t;
   ASSERT_TRUE(t.open(db.name(), mine, 0));
   t.close();
-  EXPECT_FALSE(jdb->tableexistsindatabase(stale));
-  EXPECT_TRUE(jdb->tableexistsindatabase(mine));
+  EXPECT_EQ(jdb->tableexistsindatabase(stale), treadanswer::none);
+  EXPECT_EQ(jdb->tableexistsindatabase(mine), treadanswer::found);
 }
 
 TEST_F(JarDatabaseTest, TablesAndLookupsMayOutliveTheirDatabase) {
@@ -344,8 +347,8 @@ TEST_F(JarDatabaseTest, TableOpenedAgainIsListedOnceAndLeavesNoEntryBehind) {
   {
     tmysqljartable t;
     // Opens that stay inactive are never taken out of the list by close.
-    EXPECT_TRUE(t.open(db.name(), "nosuchtable", 0));
-    EXPECT_TRUE(t.open(db.name(), "nosuchtable", 0));
+    EXPECT_FALSE(t.open(db.name(), "nosuchtable", 0));
+    EXPECT_FALSE(t.open(db.name(), "nosuchtable", 0));
     EXPECT_EQ(jdb->jartableslist.size(), 1u);
     t.close();
   }

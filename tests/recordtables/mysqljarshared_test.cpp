@@ -80,7 +80,7 @@ TEST_P(SharedConnection, TablesWorkOnTheBorrowedConnectionAndLeaveItOpen) {
   EXPECT_TRUE(jdb->opened());  // never disconnected by the borrower
   db.exec("CREATE TABLE gone (i INT)");
   EXPECT_TRUE(jdb->Droptable("gone"));
-  EXPECT_FALSE(jdb->tableexistsindatabase("gone"));
+  EXPECT_EQ(jdb->tableexistsindatabase("gone"), treadanswer::none);
   std::vector<std::string> rows;
   EXPECT_EQ(jdb->RowsAsDelimitedList("SELECT code FROM items ORDER BY code", rows, ','), 3);
 }

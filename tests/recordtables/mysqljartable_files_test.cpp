@@ -256,7 +256,7 @@ TEST_F(MysqlJarFilesTest, CreateTableReportsAScriptThatCannotBeWritten) {
   t.CreateTable(jdb, "CREATE TABLE `fresh` (`id` INT NOT NULL)");
   EXPECT_FALSE(err().pp());
   EXPECT_NE(err().errormess.find("table_create"), std::string::npos) << err().errormess;
-  EXPECT_FALSE(jdb->tableexistsindatabase("fresh"));
+  EXPECT_EQ(jdb->tableexistsindatabase("fresh"), treadanswer::none);
 }
 
 // Another program shares the local data folder and made its files there in

@@ -91,7 +91,7 @@ TEST_F(MysqlJarTest, StaleTemporaryTablesAreDroppedByTheirStamp) {
   for (const auto& n : {old, oldlower, fresh, dated, today, matched, other})
     db.exec("CREATE TABLE `" + n + "` (i INT)");
   jdb->cleartemporarytables("abc");
-  auto exists = [&](const std::string& n) { return jdb->tableexistsindatabase(n); };
+  auto exists = [&](const std::string& n) { return jdb->tableexistsindatabase(n) == treadanswer::found; };
   EXPECT_FALSE(exists(old));
   EXPECT_FALSE(exists(oldlower));
   EXPECT_TRUE(exists(fresh));
@@ -109,10 +109,10 @@ TEST_F(MysqlJarTest, DroptableThatFailsReportsFalse) {
   db.exec("CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB");
   db.exec("CREATE TABLE child (id INT, pid INT, FOREIGN KEY (pid) REFERENCES parent(id)) ENGINE=InnoDB");
   EXPECT_FALSE(jdb->Droptable("parent"));
-  EXPECT_TRUE(jdb->tableexistsindatabase("parent"));
+  EXPECT_EQ(jdb->tableexistsindatabase("parent"), treadanswer::found);
   EXPECT_TRUE(jdb->Droptable("child"));
   EXPECT_TRUE(jdb->Droptable("nosuchtable"));
-  EXPECT_FALSE(jdb->tableexistsindatabase("child"));
+  EXPECT_EQ(jdb->tableexistsindatabase("child"), treadanswer::none);
 }
 
 TEST_F(MysqlJarTest, AwkwardValueSurvivesScriptCsvAndClientWritePaths) {
@@ -166,7 +166,7 @@ TEST_F(MysqlJarTest, ImportScriptsRefuseATableNameOutsideTheIdentifierSet) {
   EXPECT_FALSE(std::filesystem::exists(script));
   EXPECT_EQ(err().errorcode, 17);
   EXPECT_FALSE(t.runsqlfromfile(script));  // it was never written
-  EXPECT_TRUE(jdb->tableexistsindatabase("items"));
+  EXPECT_EQ(jdb->tableexistsindatabase("items"), treadanswer::found);
   t.tablename = "items";
 }
 

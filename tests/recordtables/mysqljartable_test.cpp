@@ -54,7 +54,7 @@ TEST_F(MysqlJarTest, OpenInUnknownDatabaseFailsWithNotActive) {
 
 TEST_F(MysqlJarTest, MissingTableOpensInactiveAndRowOperationsRefuse) {
   tmysqljartable t;
-  EXPECT_TRUE(t.open(db.name(), "nosuchtable", 0));
+  EXPECT_FALSE(t.open(db.name(), "nosuchtable", 0));
   EXPECT_FALSE(t.TableOpen);
   EXPECT_EQ(err().errorcode, 7);
   EXPECT_EQ(err().errormess.rfind("Table is not active ", 0), 0u) << err().errormess;
@@ -114,7 +114,7 @@ TEST_F(MysqlJarTest, AnotherTableFailingToOpenLeavesOpenTablesWritable) {
   makeitems();
   auto t = openitems();
   tmysqljartable missing;
-  EXPECT_TRUE(missing.open(db.name(), "nosuchtable", 0));  // cycles the shared connection
+  EXPECT_FALSE(missing.open(db.name(), "nosuchtable", 0));  // cycles the shared connection
   EXPECT_FALSE(missing.TableOpen);
   err().clearerror();
   ASSERT_TRUE(t->findkey(0, "C300"));

@@ -133,10 +133,10 @@ TEST_F(PurchaseOrderTables, HeaderCreatedWithFourColumnsHasElevenAfterItsFirstOp
   EXPECT_EQ(header_.d.ponum, "000000000007");
   EXPECT_EQ(header_.d.posupplier, "SUP");
   EXPECT_EQ(header_.d.postatus, U'O');
-  // The open's answer is always true; a missing table shows in TableOpen.
+  // A missing table answers the open false, as TableOpen shows.
   tzypoheader missing;
   db_.exec("DROP TABLE po_header");
-  EXPECT_TRUE(missing.openprimary(conn_.name()));
+  EXPECT_FALSE(missing.openprimary(conn_.name()));
   EXPECT_FALSE(missing.TableOpen);
 }
 

@@ -85,7 +85,7 @@ TEST_F(ServerRestart, LookupTablesAndStatementsOfTheDatabaseObject) {
   restartandwait();
   std::vector<std::string> rows;
   EXPECT_EQ(db_->RowsAsDelimitedList("SELECT TrayId FROM tray", rows, ','), 0);
-  EXPECT_TRUE(db_->tableexistsindatabase("tray"));
+  EXPECT_EQ(db_->tableexistsindatabase("tray"), treadanswer::found);
 }
 
 TEST_F(ServerRestart, ALockWhoseLinkWasLostHandsOutNothingUntilItIsReleased) {

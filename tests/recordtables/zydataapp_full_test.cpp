@@ -196,6 +196,24 @@ TEST_F(ZydataappFull, AccountLengthFromTheSettings) {
   }
 }
 
+// Settings that cannot be read (a settings table without its key, so every
+// keyed read of it fails) fail the open, each named, rather than running the
+// laboratory on their defaults: the account length too, which would
+// otherwise check accounts against none.
+TEST_F(ZydataappFull, SettingsNotReadFailTheOpenNamingEach) {
+  seedcustomers();
+  setting("MINACCOUNTLENGTH", "6");
+  db_.exec("ALTER TABLE settings DROP PRIMARY KEY");
+  EXPECT_FALSE(open());
+  ASSERT_NE(zysettingsobj(), nullptr);
+  EXPECT_TRUE(zysettingsobj()->TableOpen);
+  for (const char* id : {"StatisticsOnly", "GlazingPricing", "CreditFloatStatusCodes", "CustomerMySQLAdd",
+                         "MinAccountLength", "PricingDefaults", "AxisOutFolder", "RecordMappings"})
+    EXPECT_NE(log().find(std::string("Open failed: the setting ") + id + " could not be read"), std::string::npos)
+        << id << "\n"
+        << log();
+}
+
 TEST_F(ZydataappFull, StatisticsDatabaseOpensSettingsAndCustomersOnly) {
   setting("STATISTICSONLY", "1");
   setting("RECORDMAPPINGS", "0");

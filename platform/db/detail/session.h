@@ -42,6 +42,11 @@ struct ConnectSpec {
   unsigned writeTimeout = 600;
 };
 
+// The port a network link goes to: the one configured, else MySQL's 3306.
+// Never 0, for which the client library would take MYSQL_TCP_PORT from the
+// environment and so reach whatever server that names.
+inline unsigned LinkPort(const ConnectSpec& spec) { return spec.port ? spec.port : 3306; }
+
 // How the server ended the transaction open on a link when one of its
 // statements failed.
 enum class TransactionEnd {
