@@ -6,7 +6,7 @@ Every object of a library built from the checkout (build/CMakeFiles/
 callees are the functions its code names: each relocation against a function
 symbol (a call, a jump, an address taken: a lambda handed to std::function, a
 callback) and each call of a function of its own object resolved without one
-(a static helper). Parts the compiler split off (f.cold, f.part.0, f.isra.0,
+(a static helper). Pieces the compiler split off (f.cold, f.part.0, f.isra.0,
 f.constprop.0) count as the function. The build is -O2 without -g: a call
 into another object stays a call, an inline function that was inlined is
 part of its callers (so a write inlined into its caller leaves the caller
