@@ -2,7 +2,8 @@
 check on: the reads of a settings table and the record-table core, program
 code calling them (in a comment, a string, a definition, a header's class,
 a default kept and said so), a test that is no program code, and the table
-of those calls."""
+of those calls; and the small program it compiles to check the call graph,
+with the reads it plants there."""
 
 SELF_TEST_TREE = {
     "recordtables/tables/settings.h": """\
@@ -85,7 +86,9 @@ SELF_TEST_TABLE = """\
 # through a virtual call, a layer function through a static helper and one
 # through a lambda, a program-code helper that runs the statement given it,
 # functions that read nothing, a write that reads on the way, a close, and
-# a function that reads only through the write.
+# a function that reads only through the write. The layer functions that
+# program code's useshelf calls read nothing until GRAPH_TREE_PLANTS plants
+# a read in each.
 GRAPH_TREE = {
     "platform/db/dataset.h": """\
 #pragma once
@@ -114,6 +117,7 @@ namespace brevanth {
 struct tzyoperations {
   virtual ~tzyoperations() = default;
   virtual bool opengroup() = 0;
+  virtual bool stocked() = 0;
 };
 }  // namespace brevanth
 """,
@@ -131,10 +135,33 @@ int addone(int n);
 bool storewidget(TDataSet& d);
 void closewidgets(TDataSet& d);
 int tallywidgets(TDataSet& d);
+bool CheckPlain(TDataSet& d);
+bool CheckShelf(tzyoperations* ops);
+bool CheckEach(TDataSet& d);
+struct tshelfwatch {
+  std::function<bool()> check;
+};
+void watchshelf(tshelfwatch& w, TDataSet& d);
+inline bool shelfready(TDataSet& d) { return d.Rows() > 0; }
+}  // namespace brevanth
+""",
+    "recordtables/rowwalk.h": """\
+#pragma once
+#include <functional>
+#include "platform/db/dataset.h"
+namespace brevanth {
+int walkrows(TDataSet& d, const std::function<int()>& f);
+}  // namespace brevanth
+""",
+    "recordtables/rowwalk.cpp": """\
+#include "recordtables/rowwalk.h"
+namespace brevanth {
+int walkrows(TDataSet& d, const std::function<int()>& f) { return d.Rows() ? f() : 0; }
 }  // namespace brevanth
 """,
     "recordtables/zydataapp.cpp": """\
 #include "recordtables/zydataapp.h"
+#include "recordtables/rowwalk.h"
 namespace brevanth {
 bool CheckGroupOpen(tzyoperations* ops) { return ops != nullptr && ops->opengroup(); }
 static __attribute__((noinline)) int listtables(TDataSet& d) { d.Open(); return d.Rows(); }
@@ -145,6 +172,10 @@ int addone(int n) { return n + 1; }
 __attribute__((noinline)) bool storewidget(TDataSet& d) { return tableinlist(d) > 0; }
 void closewidgets(TDataSet& d) { if (!storewidget(d)) d.Open(); }
 int tallywidgets(TDataSet& d) { return storewidget(d) ? 1 : 0; }
+bool CheckPlain(TDataSet& d) { return d.Rows() > 0; }
+bool CheckShelf(tzyoperations* ops) { return ops != nullptr && ops->stocked(); }
+bool CheckEach(TDataSet& d) { return walkrows(d, [&d] { return d.Rows(); }) > 0; }
+void watchshelf(tshelfwatch& w, TDataSet& d) { w.check = [&d] { return d.Rows() > 0; }; }
 }  // namespace brevanth
 """,
     "operations/common/serverquery.h": """\
@@ -170,23 +201,55 @@ namespace brevanth {
 struct tgroup : tzyoperations {
   TDataSet d;
   bool opengroup() override { d.Open(); return d.Rows() > 0; }
+  bool stocked() override { return d.Rows() > 0; }
 };
 tzyoperations* makegroup() { return new tgroup; }
 bool usegroup(tzyoperations* ops, TDataSet& d) {
   return CheckGroupOpen(ops) && askserver(d, "SELECT 2") && tallyrows(d) && addone(1) > 0;
+}
+bool useshelf(tzyoperations* ops, TDataSet& d) {
+  tshelfwatch w;
+  watchshelf(w, d);
+  return CheckPlain(d)
+      && CheckShelf(ops)
+      && CheckEach(d)
+      && w.check()
+      && shelfready(d);
 }
 }  // namespace brevanth
 """,
 }
 
 # The reads the call graph adds to the name rule's in GRAPH_TREE (with
-# GRAPH_NOT_READS = the write and the close below).
+# GRAPH_NOT_READS = the write and the close below), their calls, and the
+# table of those calls.
 GRAPH_TREE_NOT_READS = {"storewidget", "closewidgets"}
 GRAPH_TREE_READS = ["CheckGroupOpen", "Open", "askserver", "opengroup", "tableinlist", "viaeachrow"]
 GRAPH_TREE_LISTING = [
     ("Open", "operations/common/serverquery.cpp", "askserver", 3, "-"),
     ("askserver", "operations/common/serverquery.cpp", "tallyrows", 4, "-"),
     ("Open", "operations/groupobj.cpp", "tgroup::opengroup", 6, "-"),
-    ("CheckGroupOpen", "operations/groupobj.cpp", "usegroup", 10, "-"),
-    ("askserver", "operations/groupobj.cpp", "usegroup", 10, "-"),
+    ("CheckGroupOpen", "operations/groupobj.cpp", "usegroup", 11, "-"),
+    ("askserver", "operations/groupobj.cpp", "usegroup", 11, "-"),
+]
+GRAPH_TREE_TABLE = "".join(f"| `{read}` | `{rel}` | `{function}` | false |\n"
+                           for read, rel, function, _, _ in GRAPH_TREE_LISTING)
+
+# A read planted in each function useshelf calls, one way each: plain and
+# behind a virtual call (the relocations show them), in a lambda whose
+# invoker's address the assembler resolved in its own section, and in an
+# inline wrapper of a header (inlined into its caller, in program code).
+# (how, file, text, the text with the read, the function the check must
+# then name as a read whose call has no row.)
+GRAPH_TREE_PLANTS = [
+    ("in a plain function", "recordtables/zydataapp.cpp",
+     "CheckPlain(TDataSet& d) { return", "CheckPlain(TDataSet& d) { d.Open(); return", "CheckPlain"),
+    ("behind a virtual call", "operations/groupobj.cpp",
+     "stocked() override { return", "stocked() override { d.Open(); return", "CheckShelf"),
+    ("in a lambda handed as a std::function to a helper in another file", "recordtables/zydataapp.cpp",
+     "walkrows(d, [&d] { return", "walkrows(d, [&d] { d.Open(); return", "CheckEach"),
+    ("in a std::function stored", "recordtables/zydataapp.cpp",
+     "w.check = [&d] { return", "w.check = [&d] { d.Open(); return", "watchshelf"),
+    ("in a wrapper written inline in a header", "recordtables/zydataapp.h",
+     "shelfready(TDataSet& d) { return", "shelfready(TDataSet& d) { d.Open(); return", "shelfready"),
 ]

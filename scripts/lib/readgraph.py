@@ -5,12 +5,22 @@ Every object of a library built from the checkout (build/CMakeFiles/
 <name>_lib.dir/<source>.o) is disassembled (objdump -drtw). A function's
 callees are the functions its code names: each relocation against a function
 symbol (a call, a jump, an address taken: a lambda handed to std::function, a
-callback) and each call of a function of its own object resolved without one
-(a static helper). Pieces the compiler split off (f.cold, f.part.0, f.isra.0,
-f.constprop.0) count as the function. The build is -O2 without -g: a call
-into another object stays a call, an inline function that was inlined is
-part of its callers (so a write inlined into its caller leaves the caller
-reading: listed, never hidden).
+callback), and each call or address the assembler resolved within the
+section, without a relocation, that objdump names (a static helper called;
+the invoker of a lambda handed to a std::function, stored or passed to a
+helper in another file). Pieces the compiler split off (f.cold, f.part.0,
+f.isra.0, f.constprop.0) count as the function. The build is -O2 without -g:
+a call into another object stays a call, an inline function that was
+inlined is part of its callers (so a write inlined into its caller leaves
+the caller reading: listed, never hidden).
+
+An inline function of a header may be inlined into every caller, or its
+copies be emitted in its callers' objects only. The headers given are
+therefore compiled once more, together, with a library's command from the
+build's compile_commands.json, every inline function kept and none inlined
+into another (-fkeep-inline-functions -O0), and disassembled as an object of
+their own; each function a header defines in its text is defined by that
+header too, so a read in an inline wrapper is the header's.
 
 A virtual call is an indirect call the objects cannot name. A function that
 makes one is given as callees every definition of each virtual function
@@ -22,10 +32,15 @@ functions that open a result set, SEEDS) or calls, directly or through other
 functions, one that reads.
 """
 
+import json
 import os
 import re
+import shlex
 import subprocess
+import tempfile
 from concurrent.futures import ThreadPoolExecutor
+
+from readsource import enclosing_functions, read_text, strip_code
 
 # The platform's database-link functions that open a result set: the
 # dataset's open (a query's SELECT, a client dataset's rows) and the
@@ -43,7 +58,13 @@ SYMBOL_LINE = re.compile(r"^([0-9a-f]+) (.{7}) (\S+)\t([0-9a-f]+) (.+)$")
 FUNCTION_START = re.compile(r"^([0-9a-f]+) <(.+)>:$")
 RELOCATION = re.compile(r"\bR_X86_64_\w+\t(\S+?)(?:([+-])0x([0-9a-f]+))?$")
 LOCAL_CALL = re.compile(r"\t(?:call|jmp)\s+[0-9a-f]+ <([^>+]+)>")
+# An address computed relative to the instruction (lea, mov) that the
+# assembler resolved within the section: objdump names it after "#".
+LOCAL_ADDRESS = re.compile(r"\(%rip\).*#\s+([0-9a-f]+) <")
 INDIRECT_CALL = re.compile(r"\t(?:call|jmp)\s+\*(?!.*\(,)")
+NAMESPACE = re.compile(r"^namespace ([\w:]+) \{", re.M)
+# The headers' object: its functions are local to it (-fno-weak).
+INLINE_TAG = "(inline functions of the headers)"
 VIRTUAL_DECLARATION = re.compile(r"\bvirtual\b[^;{()]*?\b(\w+)\s*\(|\b(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override|final)\b")
 
 
@@ -103,6 +124,13 @@ def parse_object(text, tag):
     section = None
     functions = {}
     current = None
+
+    def function_at(name, spot):
+        for start, end, symbol in sections.get(name, ()):
+            if start <= spot < end:
+                return own(symbol, local, tag)
+        return None
+
     for line in text.split("\n"):
         m = SYMBOL_LINE.match(line)
         if m and "F" in m.group(2):
@@ -129,18 +157,21 @@ def parse_object(text, tag):
             if target.startswith("."):
                 # A section and an offset: a function of this object (a call
                 # out of a cold part), found by its address.
-                spot = (addend if sign != "-" else -addend) + 4
-                for start, end, name in sections.get(target, ()):
-                    if start <= spot < end:
-                        current[0].add(own(name, local, tag))
+                current[0].add(function_at(target, (addend if sign != "-" else -addend) + 4))
             else:
                 current[0].add(own(target.split("@")[0], local, tag))
             continue
-        c = LOCAL_CALL.search(line)
+        c = LOCAL_CALL.search(line) or LOCAL_ADDRESS.search(line)
         if c:
-            current[0].add(own(c.group(1), local, tag))
+            # Without a relocation the target is in this section: a static
+            # helper called, or a function's address taken (the invoker of a
+            # lambda handed to a std::function) that only a call through the
+            # pointer, somewhere else, reaches.
+            current[0].add(own(c.group(1), local, tag) if c.re is LOCAL_CALL
+                           else function_at(section, int(c.group(1), 16)))
     for name, entry in functions.items():
         entry[0].discard(name)
+        entry[0].discard(None)
     return functions
 
 
@@ -265,32 +296,118 @@ class Graph:
         return found
 
 
-def build_graph(root, build, jobs=2):
+def build_graph(root, build, headers=(), jobs=2):
     """The graph of every library object under `build` whose source is in
-    `root`; raises OSError naming a missing build or an object that could not
-    be read."""
+    `root`, and of the inline functions of `headers` (paths in `root`);
+    raises OSError naming a missing build, an object that could not be read
+    or headers that could not be compiled."""
     # The platform's own files stand below its database link and never call it.
     objects = [(src, path) for src, path in object_files(build)
                if os.path.isfile(os.path.join(root, src)) and (src.startswith("platform/db/") or not src.startswith("platform/"))]
     if not objects:
         raise OSError(f"{build}: no library objects of {root} (build the libraries first)")
-    with ThreadPoolExecutor(max_workers=jobs) as pool:
-        texts = list(pool.map(lambda o: disassemble(o[1]), objects))
+    with tempfile.TemporaryDirectory() as tmp:
+        with ThreadPoolExecutor(max_workers=1) as compiler, ThreadPoolExecutor(max_workers=jobs) as pool:
+            inline = compiler.submit(compile_headers, build, headers, tmp) if headers else None
+            texts = list(pool.map(lambda o: disassemble(o[1]), objects))
+            if inline:
+                objects.append((None, inline.result()))
+                texts.append(disassemble(objects[-1][1]))
     functions = {}
     origin = {}
     entries = set()
     for (src, _), (text, relocations) in zip(objects, texts):
         entries |= table_entries(relocations)
-        for symbol, (callees, indirect) in parse_object(text, src).items():
+        for symbol, (callees, indirect) in parse_object(text, src or INLINE_TAG).items():
             entry = functions.setdefault(symbol, [set(), False])
             entry[0] |= callees
             entry[1] = entry[1] or indirect
-            origin.setdefault(symbol, set()).add(src)
+            origin.setdefault(symbol, set()).update([src] if src else [])
     named = set(functions)
     for entry in functions.values():
         named |= entry[0]
     names = {s: qualified_name(d) for s, d in demangle(named).items()}
-    return Graph(functions, origin, names, entries & named, {src for src, _ in objects})
+    # An inline function is defined by its header too, whichever objects
+    # hold a copy of it; the headers' own object defines nothing.
+    defined = inline_definitions(root, headers)
+    for symbol in functions:
+        origin[symbol] |= defined.get(names.get(symbol, ""), set())
+    return Graph(functions, origin, names, entries & named, {src for src, _ in objects if src})
+
+
+def compiler_command(build):
+    """The compiler's words without input and output that compile a
+    library's C++ source, from the build's compile_commands.json, through
+    the build's compiler launcher (ccache) when it has one."""
+    path = os.path.join(build, "compile_commands.json")
+    try:
+        with open(path, encoding="utf-8") as f:
+            commands = json.load(f)
+    except (OSError, ValueError) as e:
+        raise OSError(f"{path}: {e} (configure the build with CMake first)") from None
+    for entry in commands:
+        words = entry.get("arguments") or shlex.split(entry.get("command", ""))
+        if "_lib.dir" in " ".join(words) and entry.get("file", "").endswith(".cpp"):
+            kept = []
+            skip = False
+            for word in words:
+                if skip or word in ("-o", "-c"):
+                    skip = not skip
+                    continue
+                if word != entry["file"] and not word.endswith(os.sep + entry["file"]):
+                    kept.append(word)
+            return launcher(build) + kept
+    raise OSError(f"{path}: no C++ source of a library (configure the build with CMake first)")
+
+
+def launcher(build):
+    """The compiler cache the build compiles through (CMakeLists.txt's
+    CCACHE_PROGRAM), or none."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if line.startswith("CCACHE_PROGRAM:"):
+                    value = line.split("=", 1)[1].strip()
+                    return [value] if value and os.path.isfile(value) else []
+    except OSError:
+        pass
+    return []
+
+
+def compile_headers(build, headers, tmp):
+    """The object of one file including every header of `headers`, each
+    inline function in it kept (-fkeep-inline-functions) whether called or
+    not, none inlined into another (-O0), and each local to the object
+    (-fno-weak), as the build compiles a library's source."""
+    command = compiler_command(build)
+    with open(os.path.join(tmp, "inline.cpp"), "w", encoding="utf-8") as f:
+        f.write("".join(f'#include "{rel}"\n' for rel in headers))
+    # Relative names keep the compiler cache's key the same from run to run.
+    # -fno-weak puts them in one section, not one each: objdump takes
+    # seconds on thousands of sections.
+    done = subprocess.run(command + ["-O0", "-w", "-fkeep-inline-functions", "-fno-weak",
+                                     "-c", "inline.cpp", "-o", "inline.o"],
+                          cwd=tmp, capture_output=True, text=True, errors="replace")
+    if done.returncode != 0:
+        named = ", ".join(headers[:3]) + (" and the others" if len(headers) > 3 else "")
+        raise OSError(f"the headers ({named}) could not be compiled together with a library's command of"
+                      f" {build}/compile_commands.json, to read their inline functions:\n"
+                      + "\n".join(done.stderr.strip().split("\n")[:20]))
+    return os.path.join(tmp, "inline.o")
+
+
+def inline_definitions(root, headers):
+    """{qualified name: the headers} of the functions the headers define
+    (every definition in a header is inline), named as qualified_name names
+    a symbol."""
+    defined = {}
+    for rel in headers:
+        code = strip_code(read_text(root, rel))
+        spaces = {""} | {re.sub(r"^brevanth(?:::|$)", "", m.group(1)) for m in NAMESPACE.finditer(code)}
+        for name in set(enclosing_functions(code.split("\n"))) - {"(file scope)"}:
+            for space in spaces:
+                defined.setdefault(f"{space}::{name}" if space else name, set()).add(rel)
+    return defined
 
 
 def virtual_names(texts):
