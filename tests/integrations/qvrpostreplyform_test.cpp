@@ -425,6 +425,8 @@ TEST_F(QVRPostReplyForm, EveryPathReadsAReplysHeadOnceAndRefusesAHeadReadTwoWays
       continue;
     }
     EXPECT_EQ(opener->ReplyStr, "");
+    // The post's words, three blanks and the status line that came.
+    EXPECT_EQ(poster->ResponseText, opener->ReportError() + "   " + c.reply.substr(0, c.reply.find('\r')));
     EXPECT_EQ(poster->ResponseText, poster->ReportError());
     for (const std::string& error : {opener->ReportError(), poster->ReportError(), called.error}) {
       // A reply's failing status comes first.
