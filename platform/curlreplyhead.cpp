@@ -55,19 +55,26 @@ std::string_view trimmed(std::string_view value) {
   return value;
 }
 
+// The members of a header's comma-separated list, trimmed, empty ones
+// included.
+std::vector<std::string_view> members(std::string_view value) {
+  std::vector<std::string_view> list;
+  for (size_t pos = 0;;) {
+    const size_t comma = value.find(',', pos);
+    list.push_back(trimmed(value.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos)));
+    if (comma == std::string_view::npos) return list;
+    pos = comma + 1;
+  }
+}
+
 // Counts a "Transfer-Encoding" value's codings that are chunked into
 // `chunked`; false when it names another.
 bool chunkedonly(std::string_view value, size_t& chunked) {
-  for (size_t pos = 0; pos <= value.size();) {
-    const size_t comma = value.find(',', pos);
-    const std::string_view coding =
-        trimmed(value.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+  for (const std::string_view coding : members(value)) {
     if (asciiequalnocase(coding, "chunked"))
       ++chunked;
     else if (!coding.empty())
       return false;
-    if (comma == std::string_view::npos) break;
-    pos = comma + 1;
   }
   return true;
 }
@@ -200,11 +207,18 @@ bool tcurlreplyhead::readstored(CURL* curl) {
                               shown(codings)));
 
   if (!stored(curl, "Content-Length", values)) return false;
+  // A proxy that joins repeated headers writes one length as a list of it
+  // ("48, 48"), which HTTP lets a recipient take, as libcurl does, for that
+  // length; the digits before the first comma are all libcurl reads.
+  std::string_view length;
   for (const std::string& value : values) {
-    if (!isdigits(value))
-      return refuse(fmt::format("the reply's length \"Content-Length: {}\" is no number of bytes", shown(value)));
-    if (withoutleadingzeros(value) != withoutleadingzeros(values.front()))
-      return refuse(fmt::format("the reply names two lengths, {} and {} bytes", shown(values.front()), shown(value)));
+    for (const std::string_view member : members(value)) {
+      if (!isdigits(member))
+        return refuse(fmt::format("the reply's length \"Content-Length: {}\" is no number of bytes", shown(value)));
+      if (length.empty()) length = member;
+      if (withoutleadingzeros(member) != withoutleadingzeros(length))
+        return refuse(fmt::format("the reply names two lengths, {} and {} bytes", shown(length), shown(member)));
+    }
   }
   return true;
 }

@@ -13,7 +13,9 @@
 // - a transfer coding other than chunked, none at all (an empty
 //   "Transfer-Encoding"), or chunked twice: the request names none, and
 //   libcurl would undo another by itself or read to the close;
-// - a "Content-Length" that is not decimal digits, or two that differ;
+// - a "Content-Length" that is not decimal digits, or two that differ (one
+//   length repeated in a list, "48, 48", is that length; a list with an
+//   empty member is none);
 // - a header folded onto a further line (a form HTTP has not allowed since
 //   2014), a header name that is no HTTP token ("HTTP/1.1 200 OK: x"), a
 //   carriage return inside a line, and a line beginning with a carriage

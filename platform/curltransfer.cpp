@@ -91,4 +91,17 @@ void applycurlhttp(CURL* curl, const std::string& url, const HttpOptions& option
   }
 }
 
+std::string curlredirectrefusal(CURL* curl, CURLcode code) {
+  long redirects = 0;
+  char* address = nullptr;
+  if (code != CURLE_UNSUPPORTED_PROTOCOL || curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK ||
+      redirects == 0 || curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &address) != CURLE_OK || !address)
+    return {};
+  const std::string shown = VisibleLine(MaskUrlCredentials(address));
+  // Only an https transfer refuses an http address.
+  if (asciistartsnocase(shown, "http:"))
+    return fmt::format("the reply redirected to {}: a redirect from https to http is never followed", shown);
+  return fmt::format("the reply redirected to {}: only http and https addresses are followed", shown);
+}
+
 }  // namespace brevanth

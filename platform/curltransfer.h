@@ -79,4 +79,11 @@ void applycurltls(CURL* curl, const std::string& cafile);
 void applycurlhttp(CURL* curl, const std::string& url, const HttpOptions& options,
                    std::vector<std::string>* log);
 
+// Words for a transfer of applycurlhttp that `code` ended at a redirect it
+// would not follow (to plain http from https, or to neither), naming the
+// address the reply pointed at as one line with its secrets masked; empty
+// when that is not why it ended. libcurl's own words name a protocol "not
+// supported or disabled", which reads as a broken installation.
+std::string curlredirectrefusal(CURL* curl, CURLcode code);
+
 }  // namespace brevanth

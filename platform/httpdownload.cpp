@@ -175,6 +175,7 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
   curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentlength);
   curl_off_t received = 0;
   curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  const std::string unfollowed = curlredirectrefusal(curl, rc);
   handle.reset();
 
   bool written = !t.writefailed;
@@ -202,6 +203,8 @@ HttpDownloadResult HttpGetFile(std::string_view url, const std::string& target,
       message = t.decoder.error();
     else if (!t.head.failure(rc).empty())
       message = t.head.failure(rc);
+    else if (!unfollowed.empty())
+      message = unfollowed;
     else if (t.toolarge || rc == CURLE_FILESIZE_EXCEEDED)
       message = fmt::format("the download is larger than {}, the most it may be{}", limittext(limit),
                             options.filelimitnote.empty() ? std::string() : " (" + options.filelimitnote + ")");

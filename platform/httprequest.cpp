@@ -250,7 +250,8 @@ HttpReply HttpSend(const HttpRequest& request, const HttpOptions& options,
   if (!collector.head.refusal.empty()) return fail(HttpFailure::other, collector.head.refusal);
   if (collector.undecodable) return fail(HttpFailure::other, collector.decoder.error());
   if (rc != CURLE_OK) {
-    const std::string words = collector.head.failure(rc);
+    std::string words = collector.head.failure(rc);
+    if (words.empty()) words = curlredirectrefusal(curl, rc);
     if (!words.empty()) return fail(HttpFailure::other, words);
     HttpFailure kind = HttpFailure::other;
     if (rc == CURLE_OPERATION_TIMEDOUT) kind = HttpFailure::timedout;

@@ -215,8 +215,10 @@ bool TQVRPost::postform(const std::string* filename) {
   const HttpReply reply = send(request);
   const std::string failure = failureof(reply);
   if (!failure.empty()) {
-    // The failure names the status line itself when the reply had one to blame.
-    ResponseText = failure;
+    // Without a file the words are followed by what came of the reply, its
+    // status line (none when nothing came), after three blanks, for callers
+    // that read it there: a failing status is named twice.
+    ResponseText = filename ? failure : failure + "   " + reply.statusline;
     pErrstr = ResponseText;
     AddLogLine(failure);
     AddLogLine("Site = " + MaskUrlCredentials(pWebsite));

@@ -237,10 +237,13 @@ TEST_F(QVRPostTest, PostFileFailures) {
                         "Filename = " + path("a.txt"), "Name = file"}));
 }
 
+// A failed post without a file answers the failure, three blanks and the
+// reply's status line (none when no reply came), its log the failure alone.
 TEST_F(QVRPostTest, PostNoFileSendsTheFieldsAndReportsAStall) {
   LocalHttpServer server;
   server.on("/form", {LocalHttpServer::ok("ok")});
   server.on("/stall", {"", LocalHttpServer::kSilent});
+  server.on("/broken", {LocalHttpServer::status(500, "Internal Server Error", "oops")});
   auto client = TQVRPost::Create();
   EXPECT_FALSE(client->PostNoFile());
   EXPECT_EQ(text(client->pLogList.back()), "Website not set.");
@@ -257,11 +260,22 @@ TEST_F(QVRPostTest, PostNoFileSendsTheFieldsAndReportsAStall) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(client->PostNoFile());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
-  EXPECT_EQ(client->ResponseText.rfind("Timeout was reached", 0), 0u) << client->ResponseText;
-  // The failure alone: no blanks and no status line after it.
-  EXPECT_EQ(client->ResponseText, client->ReportError());
-  EXPECT_NE(client->ResponseText.back(), ' ');
-  EXPECT_EQ(text(client->pLogList.back()), "Name = file");
+  EXPECT_EQ(client->ResponseText, "Timeout was reached (nothing received for 1000 ms)   ");
+  EXPECT_EQ(client->ReportError(), client->ResponseText);
+  EXPECT_EQ(client->ResponseCode, 0);
+  StringList t = texts(client->pLogList);
+  EXPECT_EQ(StringList(t.end() - 3, t.end()),
+            (StringList{"Timeout was reached (nothing received for 1000 ms)", "Site = " + server.url("/stall"),
+                        "Name = file"}));
+
+  client->SetSite(server.url("/broken"));
+  EXPECT_FALSE(client->PostNoFile());
+  EXPECT_EQ(client->ResponseText, "HTTP/1.1 500 Internal Server Error   HTTP/1.1 500 Internal Server Error");
+  EXPECT_EQ(client->ReportError(), client->ResponseText);
+  EXPECT_EQ(client->ResponseCode, 0);
+  t = texts(client->pLogList);
+  EXPECT_EQ(StringList(t.end() - 3, t.end()),
+            (StringList{"HTTP/1.1 500 Internal Server Error", "Site = " + server.url("/broken"), "Name = file"}));
 }
 
 TEST_F(QVRPostTest, PostRawSendsTheBytesWithTheAccountOnlyOverHttps) {

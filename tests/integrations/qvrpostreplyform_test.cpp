@@ -274,6 +274,8 @@ TEST_F(QVRPostReplyForm, EveryPathReadsAReplysHeadOnceAndRefusesAHeadReadTwoWays
   const std::string halfgzip = gzip.substr(0, gzip.size() / 2);
   const std::string half = text.substr(0, text.size() / 2);
   const std::string length = "Content-Length: " + std::to_string(text.size()) + "\r\n";
+  const std::string n = std::to_string(text.size());
+  const std::string h = std::to_string(half.size());
   const std::string gziplength = "Content-Length: " + std::to_string(gzip.size()) + "\r\n";
   std::string ninelengths;
   for (int i = 0; i < 9; ++i) ninelengths += length;
@@ -319,6 +321,19 @@ TEST_F(QVRPostReplyForm, EveryPathReadsAReplysHeadOnceAndRefusesAHeadReadTwoWays
       refusedcase(
           "/length-letters", ok + "Content-Length: " + std::to_string(half.size()) + "abc\r\n" + close + text,
           "the reply's length \"Content-Length: " + std::to_string(half.size()) + "abc\" is no number of bytes"),
+      // One length repeated in a list, as a proxy joining headers writes
+      // it, is that length; any other list is refused.
+      refusedcase("/length-list-differs", ok + "Content-Length: " + h + ", " + n + "\r\n" + close + text,
+                  "the reply names two lengths, " + h + " and " + n + " bytes"),
+      refusedcase("/length-list-and-other", ok + "Content-Length: " + n + ", " + n + "\r\nContent-Length: " + h +
+                                                "\r\n" + close + text,
+                  "the reply names two lengths, " + n + " and " + h + " bytes"),
+      refusedcase("/length-list-empty-member", ok + "Content-Length: " + n + ", , " + n + "\r\n" + close + text,
+                  "the reply's length \"Content-Length: " + n + ", , " + n + "\" is no number of bytes"),
+      refusedcase("/length-list-ends-empty", ok + "Content-Length: " + n + ",\r\n" + close + text,
+                  "the reply's length \"Content-Length: " + n + ",\" is no number of bytes"),
+      refusedcase("/length-list-letters", ok + "Content-Length: " + n + ", " + n + "abc\r\n" + close + text,
+                  "the reply's length \"Content-Length: " + n + ", " + n + "abc\" is no number of bytes"),
       refusedcase("/length-nine-times", ok + ninelengths + close + text,
                   "the reply repeats its header \"Content-Length\" 9 times"),
       refusedcase("/length-spaced", ok + "Content-Length : " + std::to_string(text.size()) + "\r\n" + close + half,
@@ -348,6 +363,9 @@ TEST_F(QVRPostReplyForm, EveryPathReadsAReplysHeadOnceAndRefusesAHeadReadTwoWays
                   "HTTP/1.1 500 Internal Server Error", "the reply is larger than 64 MiB"),
       wholecase("/gzip-with-trailer", ok + chunkedgzip + close + chunkswithtrailer(gzip, "X-Sum: 1\r\n"), false),
       wholecase("/length-twice", ok + length + length + close + text),
+      wholecase("/length-listed", ok + "Content-Length: " + n + ", " + n + "\r\n" + close + text),
+      wholecase("/length-listed-thrice-and-again",
+                ok + "Content-Length: " + n + " ,\t0" + n + "," + n + "\r\n" + length + close + text),
       wholecase("/continue-first",
                 "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Encoding: gzip\r\n" + gziplength + close + gzip),
       wholecase("/lf-only",
@@ -407,6 +425,8 @@ TEST_F(QVRPostReplyForm, EveryPathReadsAReplysHeadOnceAndRefusesAHeadReadTwoWays
       continue;
     }
     EXPECT_EQ(opener->ReplyStr, "");
+    // The post's words, three blanks and the status line that came.
+    EXPECT_EQ(poster->ResponseText, opener->ReportError() + "   " + c.reply.substr(0, c.reply.find('\r')));
     EXPECT_EQ(poster->ResponseText, poster->ReportError());
     for (const std::string& error : {opener->ReportError(), poster->ReportError(), called.error}) {
       // A reply's failing status comes first.
