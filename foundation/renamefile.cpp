@@ -171,8 +171,8 @@ int movebyownname(const std::string& from, const std::string& to, std::string& r
     // Back under the old name, as if never moved.
     reason = err == EEXIST ? std::string() : why;
     if (backerr != 0)
-      reason += std::string(reason.empty() ? "" : "; ") + "the file is back under " + from + " and still under " +
-                own + ", which could not be removed (" + errnotext(backerr) + ")";
+      reason += std::string(reason.empty() ? "" : "; ") + "the file is back under " + from + " and still under " + own +
+                ", which could not be removed (" + errnotext(backerr) + ")";
     reason += note;
     return err == EEXIST ? kAlreadyExists : failcode(err);
   }

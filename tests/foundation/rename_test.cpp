@@ -1,6 +1,6 @@
 // renamefileto on file systems that lack the rename that never replaces
-// (as over NFS), or hard links too: the calls stand in for such a file
-// system.
+// (as over NFS), and refuse hard links too or lose answers: the calls stand
+// in for such a file system, and for what other programs do meanwhile.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 // What the stand-ins answer: the errno of a call that does nothing.
 int noreplaceanswer = EINVAL;
-int linkanswer = 0;     // 0: the system's link
+int linkanswer = 0;        // 0: the system's link
 std::string lockedfolder;  // the exclusive create answers EACCES in it
 bool owncannotgo = false;  // remove answers EBUSY for a dot name (the mover's own)
 
@@ -126,6 +126,26 @@ class NoNoReplaceRename {
   RenameCalls before_;
 };
 
+// A move with something happening in its middle: the link's answer (0, or
+// refused so that a reserved name is taken) and where `act` runs.
+struct MidmoveCase {
+  int link;
+  Call call;
+  bool after;
+};
+
+class MidmoveStandin : public NoNoReplaceRename {
+ public:
+  MidmoveStandin(const MidmoveCase& c, std::function<void()> act) {
+    linkanswer = c.link;
+    midmove = {c.call, c.after, std::move(act)};
+  }
+};
+
+std::string describe(const MidmoveCase& c) {
+  return "link " + std::to_string(c.link) + ", call " + std::to_string(c.call) + (c.after ? ", after" : ", before");
+}
+
 std::string at(const test::TempDir& dir, const std::string& name) { return (dir.path() / name).string(); }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -144,13 +164,21 @@ void arrive(const test::TempDir& dir, const std::string& name, const std::string
   fs::rename(dir.path() / (name + ".part"), dir.path() / name);
 }
 
-TEST(RenameWithoutNoReplace, AHardLinkGivesTheNewNameAndNeverReplaces) {
-  for (const int answer : {EINVAL, ENOSYS}) {
-    SCOPED_TRACE(answer);
-    NoNoReplaceRename standin(answer);
+// The new name is given by a hard link or, where a link is refused (as
+// fs.protected_hardlinks refuses one to another account's file, or a file
+// system without links), by a rename over a reservation of the name: a
+// name taken is never replaced either way.
+TEST(RenameWithoutNoReplace, TheNewNameIsGivenByALinkOrAReservationAndNeverReplaces) {
+  const struct {
+    int noreplace, link;
+  } cases[] = {{EINVAL, 0}, {ENOSYS, 0}, {EINVAL, EPERM}, {EINVAL, EOPNOTSUPP}, {EINVAL, EMLINK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.noreplace << ", link " << c.link);
+    NoNoReplaceRename standin(c.noreplace);
+    linkanswer = c.link;
     test::TempDir dir;
     dir.write("tmp", "mine");
-    EXPECT_EQ(renamefileto(at(dir, "tmp"), at(dir, "order")), 0);
+    EXPECT_EQ(renamefileto(at(dir, "tmp"), at(dir, "order")), 0) << qvrlib().lasterrortext;
     EXPECT_EQ(dir.read("order"), "mine");
     EXPECT_FALSE(fs::exists(dir.path() / "tmp"));
 
@@ -170,21 +198,13 @@ TEST(RenameWithoutNoReplace, AHardLinkGivesTheNewNameAndNeverReplaces) {
 // The file found under the old name is the one moved; one put there while
 // the move goes on is another's and stays.
 TEST(RenameWithoutNoReplace, AFileArrivingUnderTheOldNameMidMoveStays) {
-  const struct {
-    int link;  // the link's answer: 0, or refused so that a reserved name is taken
-    Midmove when;
-  } cases[] = {
-      {0, {kLink, false, {}}},      {0, {kLink, true, {}}},     {0, {kRemove, false, {}}},
-      {EPERM, {kCreate, false, {}}}, {EPERM, {kRename, true, {}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "link " << c.link << ", call " << c.when.call << ", after " << c.when.after);
-    NoNoReplaceRename standin;
-    linkanswer = c.link;
+  const MidmoveCase cases[] = {
+      {0, kLink, false}, {0, kLink, true}, {0, kRemove, false}, {EPERM, kCreate, false}, {EPERM, kRename, true}};
+  for (const MidmoveCase& c : cases) {
+    SCOPED_TRACE(describe(c));
     test::TempDir dir;
     dir.write("vouchers.csv", "mine");
-    midmove = c.when;
-    midmove.act = [&dir] { arrive(dir, "vouchers.csv", "upload"); };
+    MidmoveStandin standin(c, [&dir] { arrive(dir, "vouchers.csv", "upload"); });
     EXPECT_EQ(renamefileto(at(dir, "vouchers.csv"), at(dir, "archive.csv")), 0) << qvrlib().lasterrortext;
     EXPECT_FALSE(midmove.act) << "the arrival never came";
     EXPECT_EQ(dir.read("archive.csv"), "mine");
@@ -196,25 +216,17 @@ TEST(RenameWithoutNoReplace, AFileArrivingUnderTheOldNameMidMoveStays) {
 // A second program moving the same name while the first one's move goes
 // on: the file moves once, and the second program is told it is not there.
 TEST(RenameWithoutNoReplace, OfTwoProgramsMovingOneNameOneIsToldItIsNotThere) {
-  const struct {
-    int link;
-    Midmove when;
-  } cases[] = {
-      {0, {kLink, true, {}}}, {0, {kRemove, false, {}}}, {EPERM, {kCreate, true, {}}}, {EPERM, {kRename, true, {}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "link " << c.link << ", call " << c.when.call << ", after " << c.when.after);
-    NoNoReplaceRename standin;
-    linkanswer = c.link;
+  const MidmoveCase cases[] = {{0, kLink, true}, {0, kRemove, false}, {EPERM, kCreate, true}, {EPERM, kRename, true}};
+  for (const MidmoveCase& c : cases) {
+    SCOPED_TRACE(describe(c));
     test::TempDir dir;
     dir.write("tmp", "mine");
     int second = -1;
     std::string words;
-    midmove = c.when;
-    midmove.act = [&] {
+    MidmoveStandin standin(c, [&] {
       second = renamefileto(at(dir, "tmp"), at(dir, "second"));
       words = qvrlib().lasterrortext;
-    };
+    });
     EXPECT_EQ(renamefileto(at(dir, "tmp"), at(dir, "first")), 0) << qvrlib().lasterrortext;
     EXPECT_EQ(second, 2);
     EXPECT_EQ(words, "Cannot rename " + at(dir, "tmp") + " to " + at(dir, "second") + ": File not found");
@@ -225,32 +237,19 @@ TEST(RenameWithoutNoReplace, OfTwoProgramsMovingOneNameOneIsToldItIsNotThere) {
   }
 }
 
-// Programs that each rename their own files onto the first free name of one
-// series, all at once: every file ends under a name of its own.
-TEST(RenameWithoutNoReplace, ProgramsRenamingOntoOneNameLoseNothing) {
-  NoNoReplaceRename standin;
-  test::TempDir dir;
-  constexpr int kPrograms = 4, kFiles = 150;
+// Runs `program` in `programs` processes let go at once, each ending with
+// its answer (0: all went as it should).
+void atonce(int programs, const std::function<int(int)>& program) {
   int go[2];
   ASSERT_EQ(::pipe(go), 0);
   std::vector<pid_t> children;
-  for (int p = 0; p < kPrograms; ++p) {
+  for (int p = 0; p < programs; ++p) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(go[1]);
       char byte;
-      if (::read(go[0], &byte, 1) != 0) ::_exit(2);  // let go when the parent closes its end
-      int next = 0;
-      for (int f = 0; f < kFiles; ++f) {
-        const std::string mine = std::to_string(p) + "-" + std::to_string(f);
-        const std::string temp = at(dir, "tmp" + mine);
-        if (!savebytestofile(mine, temp)) ::_exit(3);
-        int code = 183;
-        while (code == 183) code = renamefileto(temp, at(dir, "order" + std::to_string(next++)));
-        if (code != 0) ::_exit(4);
-      }
-      ::_exit(0);
+      ::_exit(::read(go[0], &byte, 1) == 0 ? program(p) : 2);  // let go when the parent closes its end
     }
     children.push_back(child);
   }
@@ -261,6 +260,26 @@ TEST(RenameWithoutNoReplace, ProgramsRenamingOntoOneNameLoseNothing) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
+}
+
+// Programs that each rename their own files onto the first free name of one
+// series, all at once: every file ends under a name of its own.
+TEST(RenameWithoutNoReplace, ProgramsRenamingOntoOneNameLoseNothing) {
+  NoNoReplaceRename standin;
+  test::TempDir dir;
+  constexpr int kPrograms = 4, kFiles = 150;
+  atonce(kPrograms, [&](int p) {
+    int next = 0;
+    for (int f = 0; f < kFiles; ++f) {
+      const std::string mine = std::to_string(p) + "-" + std::to_string(f);
+      const std::string temp = at(dir, "tmp" + mine);
+      if (!savebytestofile(mine, temp)) return 3;
+      int code = 183;
+      while (code == 183) code = renamefileto(temp, at(dir, "order" + std::to_string(next++)));
+      if (code != 0) return 4;
+    }
+    return 0;
+  });
   std::multiset<std::string> found, expected;
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
@@ -285,51 +304,32 @@ TEST(RenameWithoutNoReplace, ProgramsMovingOneNameAsFilesArriveMoveEachFileOnce)
     linkanswer = link;
     test::TempDir dir, told;
     constexpr int kPrograms = 4, kFiles = 80;
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int p = 0; p < kPrograms; ++p) {
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        ::close(go[1]);
-        char byte;
-        if (::read(go[0], &byte, 1) != 0) ::_exit(2);
-        const std::string in = at(dir, "in"), up = at(dir, "up" + std::to_string(p));
-        std::string moved;
-        int next = 0;
-        const auto move = [&] {
-          const std::string target = at(dir, "out" + std::to_string(p) + "-" + std::to_string(next));
-          const int code = renamefileto(in, target);
-          if (code == 0) {
-            moved += dir.read(target.substr(target.rfind('/') + 1)) + "\n";
-            ++next;
-          } else if (code != 2) {
-            ::_exit(4);
-          }
-        };
-        for (int f = 0; f < kFiles; ++f) {
-          if (!savebytestofile(std::to_string(p) + "-" + std::to_string(f), up)) ::_exit(3);
-          // The upload never replaces: a file lost is the movers' loss.
-          while (::link(up.c_str(), in.c_str()) != 0) {
-            if (errno != EEXIST) ::_exit(5);
-            move();
-          }
-          if (::unlink(up.c_str()) != 0) ::_exit(6);
-          move();
+    atonce(kPrograms, [&](int p) {
+      const std::string in = at(dir, "in"), up = at(dir, "up" + std::to_string(p));
+      std::string moved;
+      int next = 0;
+      // 0 when the file was moved or was not there.
+      const auto move = [&] {
+        const std::string target = "out" + std::to_string(p) + "-" + std::to_string(next);
+        const int code = renamefileto(in, at(dir, target));
+        if (code != 0) return code == 2 ? 0 : 4;
+        moved += dir.read(target) + "\n";
+        ++next;
+        return 0;
+      };
+      for (int f = 0; f < kFiles; ++f) {
+        if (!savebytestofile(std::to_string(p) + "-" + std::to_string(f), up)) return 3;
+        // The upload never replaces: a file lost is the movers' loss.
+        while (::link(up.c_str(), in.c_str()) != 0) {
+          if (errno != EEXIST) return 5;
+          if (const int code = move()) return code;
         }
-        told.write(std::to_string(p), moved);
-        ::_exit(0);
+        if (::unlink(up.c_str()) != 0) return 6;
+        if (const int code = move()) return code;
       }
-      children.push_back(child);
-    }
-    ::close(go[0]);
-    ::close(go[1]);
-    for (const pid_t child : children) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+      told.write(std::to_string(p), moved);
+      return 0;
+    });
     std::multiset<std::string> found, moved, expected;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
       const std::string name = entry.path().filename().string();
@@ -354,29 +354,6 @@ TEST(RenameWithoutNoReplace, ProgramsMovingOneNameAsFilesArriveMoveEachFileOnce)
   }
 }
 
-// Where a link is refused, as fs.protected_hardlinks refuses one to another
-// account's file or a file system without links does, the new name is
-// reserved and the file renamed over the reservation; a name taken is
-// still never replaced.
-TEST(RenameWithoutNoReplace, WhereLinksAreRefusedTheNewNameIsReserved) {
-  for (const int answer : {EPERM, EOPNOTSUPP, EMLINK}) {
-    SCOPED_TRACE(answer);
-    NoNoReplaceRename standin;
-    linkanswer = answer;
-    test::TempDir dir;
-    dir.write("tmp", "mine");
-    EXPECT_EQ(renamefileto(at(dir, "tmp"), at(dir, "order")), 0) << qvrlib().lasterrortext;
-    EXPECT_EQ(dir.read("order"), "mine");
-    EXPECT_FALSE(fs::exists(dir.path() / "tmp"));
-
-    dir.write("tmp2", "second");
-    EXPECT_EQ(renamefileto(at(dir, "tmp2"), at(dir, "order")), 183);
-    EXPECT_EQ(dir.read("order"), "mine");
-    EXPECT_EQ(dir.read("tmp2"), "second");
-    EXPECT_EQ(dotnames(dir), std::vector<std::string>{});
-  }
-}
-
 // The new name's folder refuses the reservation too (it may not be
 // written): the file goes back under the old name.
 TEST(RenameWithoutNoReplace, WhereNeitherALinkNorAReservationCanBeMadeItFailsInWordsAndKeepsTheFile) {
@@ -398,18 +375,31 @@ TEST(RenameWithoutNoReplace, WhereNeitherALinkNorAReservationCanBeMadeItFailsInW
   }
 }
 
+// A folder has no links and cannot go over a reserved file: it is not
+// moved this way, and stays where it is.
+TEST(RenameWithoutNoReplace, AFolderStaysWhereItIs) {
+  NoNoReplaceRename standin;
+  linkanswer = EPERM;
+  test::TempDir dir;
+  dir.write("folder/inside", "mine");
+  EXPECT_EQ(renamefileto(at(dir, "folder"), at(dir, "moved")), 5);
+  EXPECT_EQ(dir.read("folder/inside"), "mine");
+  EXPECT_FALSE(fs::exists(dir.path() / "moved"));
+  EXPECT_EQ(dotnames(dir), std::vector<std::string>{});
+  EXPECT_EQ(qvrlib().lasterrortext,
+            "Cannot rename " + at(dir, "folder") + " to " + at(dir, "moved") + ": " + std::strerror(EISDIR));
+}
+
 // The new name taken and another file put under the old one meanwhile: the
 // file can go neither way and is kept under its own name, which the words
 // give; the answer is not 183, so a caller does not try the old name again.
 TEST(RenameWithoutNoReplace, AFileThatCanGoNeitherWayIsKeptUnderItsOwnName) {
-  for (const int link : {0, EPERM}) {
-    SCOPED_TRACE(link);
-    NoNoReplaceRename standin;
-    linkanswer = link;
+  for (const MidmoveCase& c : {MidmoveCase{0, kLink, false}, MidmoveCase{EPERM, kCreate, false}}) {
+    SCOPED_TRACE(describe(c));
     test::TempDir dir;
     dir.write("vouchers.csv", "mine");
     dir.write("archive.csv", "earlier");
-    midmove = {link == 0 ? kLink : kCreate, false, [&dir] { arrive(dir, "vouchers.csv", "upload"); }};
+    MidmoveStandin standin(c, [&dir] { arrive(dir, "vouchers.csv", "upload"); });
     const int code = renamefileto(at(dir, "vouchers.csv"), at(dir, "archive.csv"));
     EXPECT_NE(code, 0);
     EXPECT_NE(code, 183);
