@@ -110,8 +110,8 @@ int renameoverreservation(const RenameCalls& calls, const std::string& own, cons
   return err;
 }
 
-// Gives the file under the own name `target` too, never replacing, and then
-// takes the own name away. 0 when the file stands under `target` (`ownerr`
+// Gives the file under the own name the name `target` too, never replacing,
+// and then takes the own name away. 0 when the file stands under `target` (`ownerr`
 // not 0 when the own name could not be removed: it stands under both), or
 // the errno, with the file under the own name alone.
 int nameown(const RenameCalls& calls, const std::string& own, const std::string& target, int& ownerr,
@@ -169,10 +169,10 @@ int movebyownname(const std::string& from, const std::string& to, std::string& r
   const int back = nameown(calls, own, from, backerr, note);
   if (back == 0) {
     // Back under the old name, as if never moved.
-    reason = err == EEXIST ? std::string() : why;
+    reason = err == EEXIST ? ioresultmessage(kAlreadyExists) : why;
     if (backerr != 0)
-      reason += std::string(reason.empty() ? "" : "; ") + "the file is back under " + from + " and still under " + own +
-                ", which could not be removed (" + errnotext(backerr) + ")";
+      reason += "; the file is back under " + from + " and still under " + own + ", which could not be removed (" +
+                errnotext(backerr) + ")";
     reason += note;
     return err == EEXIST ? kAlreadyExists : failcode(err);
   }
