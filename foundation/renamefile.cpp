@@ -143,6 +143,10 @@ int movebyownname(const std::string& from, const std::string& to, std::string& r
     reason = errnotext(EISDIR);
     return kAccessDenied;
   }
+  // A new name taken already is answered before the file is taken: the
+  // way back below can be needed only when another program takes the name
+  // in the moment of this move.
+  if (present(to) && present(from)) return kAlreadyExists;
   const std::string own = ownname(from);
   // ENOENT with the own name there: over NFS, a rename sent again after a lost answer.
   if (calls.rename(from.c_str(), own.c_str()) != 0 && !(errno == ENOENT && present(own))) {

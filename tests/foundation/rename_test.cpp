@@ -398,8 +398,10 @@ TEST(RenameWithoutNoReplace, AFileThatCanGoNeitherWayIsKeptUnderItsOwnName) {
     SCOPED_TRACE(describe(c));
     test::TempDir dir;
     dir.write("vouchers.csv", "mine");
-    dir.write("archive.csv", "earlier");
-    MidmoveStandin standin(c, [&dir] { arrive(dir, "vouchers.csv", "upload"); });
+    MidmoveStandin standin(c, [&dir] {
+      arrive(dir, "archive.csv", "earlier");
+      arrive(dir, "vouchers.csv", "upload");
+    });
     const int code = renamefileto(at(dir, "vouchers.csv"), at(dir, "archive.csv"));
     EXPECT_NE(code, 0);
     EXPECT_NE(code, 183);
@@ -413,6 +415,24 @@ TEST(RenameWithoutNoReplace, AFileThatCanGoNeitherWayIsKeptUnderItsOwnName) {
                                           ": the new name is taken, and it cannot go back to " +
                                           at(dir, "vouchers.csv") +
                                           " (another file stands there now): the file is kept as " + at(dir, kept[0]));
+  }
+}
+
+// A new name taken before the move is answered at once: the file never
+// leaves its name, so no way back is needed.
+TEST(RenameWithoutNoReplace, ANewNameTakenBeforehandLeavesTheFileWhereItIs) {
+  for (const int link : {0, EPERM}) {
+    SCOPED_TRACE(link);
+    test::TempDir dir;
+    dir.write("vouchers.csv", "mine");
+    dir.write("archive.csv", "earlier");
+    bool taken = false;
+    MidmoveStandin standin({link, kRename, false}, [&taken] { taken = true; });
+    EXPECT_EQ(renamefileto(at(dir, "vouchers.csv"), at(dir, "archive.csv")), 183);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(dir.read("vouchers.csv"), "mine");
+    EXPECT_EQ(dir.read("archive.csv"), "earlier");
+    EXPECT_EQ(dotnames(dir), std::vector<std::string>{});
   }
 }
 
