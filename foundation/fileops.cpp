@@ -20,7 +20,6 @@
 #include "foundation/filesupport.h"
 #include "foundation/ioresult.h"
 #include "foundation/qvrlib.h"
-#include "foundation/renamecalls.h"
 #include "platform/asciicase.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
@@ -235,87 +234,6 @@ int erasefile(std::string_view name) {
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
   if (::unlink(path.c_str()) == 0) return 0;
   return errno == ENOENT ? missingcode(path) : ioresultfromerrno(errno);
-}
-
-namespace {
-
-int systemnoreplacerename(const char* from, const char* to) {
-  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-}
-int systemhardlink(const char* from, const char* to) { return ::link(from, to); }
-int systemremove(const char* name) { return ::unlink(name); }
-
-RenameCalls& renamecalls() {
-  static RenameCalls calls = systemrenamecalls();
-  return calls;
-}
-
-bool samefile(const std::string& a, const std::string& b) {
-  struct stat x{}, y{};
-  return ::lstat(a.c_str(), &x) == 0 && ::lstat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
-         x.st_ino == y.st_ino;
-}
-
-std::string errnotext(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-// The code of a failed call that named both files.
-int renamecode(int err, const std::string& from, const std::string& to) {
-  return err == ENOENT ? missingcode(exists(from) ? to : from) : ioresultfromerrno(err);
-}
-
-// For a file system without the no-replace rename: the new name is made a
-// hard link, which never replaces an entry, and the old name is removed.
-int renamebylink(const std::string& from, const std::string& to, std::string& reason) {
-  const RenameCalls& calls = renamecalls();
-  if (calls.hardlink(from.c_str(), to.c_str()) != 0) {
-    const int err = errno;
-    // A link whose answer an NFS server lost is sent again and answered
-    // EEXIST though the first one made it: the names then are one file.
-    if (!samefile(from, to)) {
-      if (err == EEXIST) return kAlreadyExists;
-      reason = err == EPERM || err == EOPNOTSUPP || err == EMLINK
-                   ? "its file system has neither a rename that never replaces nor hard links (link: " +
-                         errnotext(err) + ")"
-                   : errnotext(err);
-      return renamecode(err, from, to);
-    }
-  }
-  // ENOENT: the old name is gone, which is all that was asked (over NFS, a
-  // removal sent again after a lost answer).
-  if (calls.remove(from.c_str()) != 0 && errno != ENOENT) {
-    const int err = errno;
-    // The file must not stand under both names: the caller, told it
-    // failed, still has it under the old one.
-    reason = "the old name could not be removed (" + errnotext(err) + ")";
-    if (calls.remove(to.c_str()) != 0)
-      reason += " nor the new one, " + to + " (" + errnotext(errno) + "): the file stands under both";
-    return ioresultfromerrno(err);
-  }
-  return 0;
-}
-
-}  // namespace
-
-RenameCalls systemrenamecalls() { return {systemnoreplacerename, systemhardlink, systemremove}; }
-
-RenameCalls setrenamecalls(RenameCalls calls) { return std::exchange(renamecalls(), calls); }
-
-int renamefileto(std::string_view oldname, std::string_view newname) {
-  const std::string from = NativePath(trimstr(oldname));
-  const std::string to = NativePath(newname);
-  if (renamecalls().noreplacerename(from.c_str(), to.c_str()) == 0) return 0;
-  const int err = errno;
-  std::string reason;
-  int code = 0;
-  if (err == EINVAL || err == ENOSYS) {
-    code = renamebylink(from, to, reason);
-    if (code == 0) return 0;
-  } else {
-    code = err == EEXIST ? kAlreadyExists : renamecode(err, from, to);
-  }
-  if (reason.empty()) reason = ioresultmessage(code);
-  qvrlib().lasterrortext = "Cannot rename " + from + " to " + to + ": " + reason;
-  return code;
 }
 
 }  // namespace brevanth

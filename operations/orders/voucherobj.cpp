@@ -9,6 +9,7 @@
 #include "foundation/fileops.h"
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
+#include "foundation/qvrlib.h"
 #include "operations/common/opentable.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
@@ -117,10 +118,13 @@ void tVoucherObj::archive(const std::string& filename) {
     return;
   }
   const std::string stem = folder + getfilenamenoext(filename) + "_" + datetimetoyymmddhhmmss(Now());
-  // Two imports in one second must not replace the earlier archive.
+  // Two imports in one second must not replace the earlier archive. Only
+  // 183 leaves the file under its old name to try again; the words of any
+  // other failure say where it stands.
   int result = renamefileto(filename, stem + ".csv");
   for (int n = 1; result == 183 && n < 1000; ++n) result = renamefileto(filename, stem + "_" + inttostrsafe(n) + ".csv");
-  if (result != 0) report("Cannot archive " + filename + " (error " + inttostrsafe(result) + ")");
+  if (result != 0)
+    report("Cannot archive " + filename + " (error " + inttostrsafe(result) + "): " + qvrlib().lasterrortext);
   purgeoldfiles(folder, "*.csv", kArchiveDays);
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/datetexts.h"
 #include "foundation/fileops.h"
 #include "foundation/listfiles.h"
+#include "foundation/qvrlib.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderrules/jobs/trackinglines.h"
 #include "orderrules/session/jobslist.h"
@@ -335,7 +336,8 @@ void settletrackfiles(tQVRDatadefn& session, const ttrackfiles& files, bool empt
     session.addsessionlog("Tracking file kept, not every change was written: " + files.trk);
   } else if (run.used == 0 && !emptyfile) {
     const std::string kept = keepaside(files.trk);
-    session.addsessionlog(kept.empty() ? "Cannot move aside " + files.trk
+    // The words say where the file stands when it could not be moved aside.
+    session.addsessionlog(kept.empty() ? "Cannot move aside " + files.trk + ": " + qvrlib().lasterrortext
                                        : "Tracking file kept as " + kept);
   } else {
     erasefile(files.trk);

@@ -190,8 +190,8 @@ int nohardlinks(const char*, const char*) {
 }
 
 // The rename calls of a file system for the test's length: the system's,
-// one without the rename that never replaces (an NFS share), or one without
-// hard links either.
+// one without the rename that never replaces (an NFS share), or one that
+// refuses hard links too (as fs.protected_hardlinks may).
 class FileSystem {
  public:
   enum Kind { kLocal, kNoNoReplaceRename, kNoLinks };
@@ -217,10 +217,10 @@ TEST(CseFile, AFileNotWrittenGivesBackNoNameAndSaysWhy) {
   } cases[] = {
       {FileSystem::kLocal, 70, "every name from "},
       {FileSystem::kNoNoReplaceRename, 70, "every name from "},
-      {FileSystem::kNoLinks, 0, "nor hard links"},
+      {FileSystem::kNoLinks, 70, "every name from "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
+    SCOPED_TRACE(c.filesystem);
     FileSystem filesystem(c.filesystem);
     Wholesale w;
     w.session->inp.ordertypecode = "31";
@@ -249,7 +249,7 @@ TEST(CseFile, AFileNotWrittenGivesBackNoNameAndSaysWhy) {
 // moment (two processes let go together) write two whole files, on a file
 // system without the rename that never replaces too.
 TEST(CseFile, TwoProgramsWritingAtOnceWriteTwoFiles) {
-  for (const FileSystem::Kind kind : {FileSystem::kLocal, FileSystem::kNoNoReplaceRename}) {
+  for (const FileSystem::Kind kind : {FileSystem::kLocal, FileSystem::kNoNoReplaceRename, FileSystem::kNoLinks}) {
     SCOPED_TRACE(kind);
     FileSystem filesystem(kind);
     Wholesale w;

@@ -1,14 +1,21 @@
 // Vouchers: the tables opened through zydataapp on the real server, the
 // import of the waiting file and its archive, rules and product lists read
 // back, and the checks as a table of cases.
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "catalogue/lensdetail.h"
+#include "foundation/renamecalls.h"
 #include "operations/orders/voucherobj.h"
 #include "operations/zyoperations.h"
 #include "orderdb/priceline.h"
@@ -115,6 +122,72 @@ TEST_F(VoucherTest, FileTheServerRefusesStaysInPlace) {
   EXPECT_TRUE(logged("Cannot load"));
   EXPECT_TRUE(fs::exists(files_.path() / "vouchers" / "vouchers.csv"));
   EXPECT_TRUE(archives().empty());
+}
+
+// On a share without the rename that never replaces (an NFS share), the
+// next upload arriving the usual way (written aside, renamed over the name)
+// while the imported file is archived: the upload stays for the next
+// import. Where the archive name is taken too, the imported file can go
+// neither way: it stays under a dot name no import takes, and the log says
+// where.
+const char* uploadfolder = nullptr;  // where the stand-in's upload arrives
+bool archivetaken = false;           // the stand-in puts another file under the archive name first
+
+int noreplacerenameinvalid(const char*, const char*) {
+  errno = EINVAL;
+  return -1;
+}
+int linkwhileanuploadarrives(const char* from, const char* to) {
+  if (uploadfolder && std::string_view(to).find("/Voucherarc/") != std::string_view::npos) {
+    const fs::path folder = std::exchange(uploadfolder, nullptr);
+    std::ofstream(folder / "upload.part", std::ios::binary) << kHeader << voucherline("SPRING03", "LENS1");
+    fs::rename(folder / "upload.part", folder / "vouchers.csv");
+    if (archivetaken) std::ofstream(to, std::ios::binary) << "another archive\r\n";
+  }
+  return ::link(from, to);
+}
+
+TEST_F(VoucherTest, AnUploadArrivingWhileTheFileIsArchivedStays) {
+  ASSERT_TRUE(open());
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken);
+    db_.exec("delete from vouchers");
+    fs::remove_all(files_.path() / "vouchers");
+    const std::string first = std::string(kHeader) + voucherline("SPRING01", "LENS1");
+    const fs::path folder = files_.write("vouchers/vouchers.csv", first).parent_path();
+    RenameCalls calls = systemrenamecalls();
+    calls.noreplacerename = noreplacerenameinvalid;
+    calls.hardlink = linkwhileanuploadarrives;
+    const RenameCalls before = setrenamecalls(calls);
+    const std::string keptfolder = folder.string();
+    uploadfolder = keptfolder.c_str();
+    archivetaken = taken;
+    vouch().AutoImportVoucher("");
+    setrenamecalls(before);
+    EXPECT_EQ(uploadfolder, nullptr) << "the upload never came";
+    EXPECT_EQ(db_.cell("select group_concat(Voucher) from vouchers"), "SPRING01");
+    const std::string upload = std::string(kHeader) + voucherline("SPRING03", "LENS1");
+    EXPECT_EQ(files_.read("vouchers/vouchers.csv"), upload);
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().front() == '.') kept.push_back(e.path().string());
+    ASSERT_EQ(archives().size(), 1u);
+    const std::string archived = files_.read("vouchers/Voucherarc/" + archives()[0]);
+    if (!taken) {
+      EXPECT_EQ(archived, first);
+      EXPECT_TRUE(kept.empty());
+    } else {
+      EXPECT_EQ(archived, "another archive\r\n");
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_EQ(kept[0].rfind((folder / ".vouchers.csv.moving-").string(), 0), 0u) << kept[0];
+      EXPECT_TRUE(logged("Cannot archive " + (folder / "vouchers.csv").string()));
+      EXPECT_TRUE(logged("the file is kept as " + kept[0]));
+    }
+    // The upload is the next import's.
+    vouch().AutoImportVoucher("");
+    EXPECT_EQ(db_.cell("select group_concat(Voucher order by Voucher) from vouchers"), "SPRING01,SPRING03");
+    EXPECT_FALSE(fs::exists(folder / "vouchers.csv"));
+  }
 }
 
 TEST_F(VoucherTest, RulesAndProductListsReadBack) {

@@ -5,6 +5,7 @@
 #include "orderrules/jobs/trackinglines.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/listfiles.h"
+#include "foundation/renamecalls.h"
 #include "orderrules/session/jobslist.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
@@ -349,6 +351,39 @@ TEST_F(Tracking, AFileWithMoreLinesThanOrdersIsKeptAsideUntouched) {
     EXPECT_EQ(row(101)[0], "0");
   }
   EXPECT_TRUE(logged("Tracking file kept as"));
+}
+
+int noreplacerenameinvalid(const char*, const char*) {
+  errno = EINVAL;
+  return -1;
+}
+int linkfails(const char*, const char*) {
+  errno = EIO;
+  return -1;
+}
+
+// On a share without the rename that never replaces whose links fail, a
+// file that can be moved neither aside nor back is kept under a dot name of
+// its own, which the log gives.
+TEST_F(Tracking, AFileThatCannotBeMovedAsideIsLoggedWhereItStands) {
+  const StringList lines = {"R1,L,Z,15/01/24,S,150124,101500,N,N", "R2,L,Z,15/01/24,S,150124,101500,N,N",
+                            "R3,L,Z,15/01/24,S,150124,101500,N,N", "R4,L,Z,15/01/24,S,150124,101500,N,N",
+                            "R5,L,Z,15/01/24,S,150124,101500,N,N", "R6,L,Z,15/01/24,S,150124,101500,N,N"};
+  writetrack("acc1.TRK", lines);
+  RenameCalls calls = systemrenamecalls();
+  calls.noreplacerename = noreplacerenameinvalid;
+  calls.hardlink = linkfails;
+  const RenameCalls before = setrenamecalls(calls);
+  session_->UpdateTracking("acc1");
+  setrenamecalls(before);
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(trackfile("")))
+    if (e.path().filename().string().rfind(".acc1.TRK.moving-", 0) == 0) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(readlines(kept[0]), lines);
+  EXPECT_TRUE(logged("Cannot move aside " + trackfile("acc1.TRK").string() + ": "))
+      << test::alllines(*session_->QVRLoglist);
+  EXPECT_TRUE(logged("the file is kept as " + kept[0].string())) << test::alllines(*session_->QVRLoglist);
 }
 
 TEST_F(Tracking, NamesThatAreNotPlainFileNamesAreRefused) {
