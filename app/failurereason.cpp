@@ -47,6 +47,7 @@ std::string failurereason(const TQVRDataModule& m, const StringList& setuplog, b
     const std::string server = laddermessage(m);
     return server.empty() ? reason : reason + ": " + server;
   }
+  if (!m.Configrefusal.empty()) return m.Configrefusal;
   std::string reason;
   for (const std::string& line : m.sqlerrorlist) {
     if (missingconfig(line)) return line;

@@ -3,7 +3,8 @@
 //
 // The module keeps every set-up message (its error list and the caller's
 // set-up log); this picks the one that explains the failure: the missing or
-// unreadable configuration file, the missing database name, the server's
+// unreadable configuration file, the missing database name, a setting for
+// which no server was tried (a port out of range), the server's
 // refusal, the failed open, or an exception that ended the set-up. The
 // server's own message of the last failed open is added where it explains
 // more (and not again where the line holds it already), and an expired

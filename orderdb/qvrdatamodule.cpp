@@ -10,6 +10,7 @@
 #include "orderdb/ordermodule.h"
 #include "orderdb/qvrdatamodule_internal.h"
 #include "recordtables/datasetdefn.h"
+#include "recordtables/serveraddress.h"
 #include "recordtables/sessionloghook.h"
 
 namespace brevanth {
@@ -25,9 +26,7 @@ std::string dbhostfordatabasename(const std::string& confighost, const std::stri
   if (slash != std::string::npos) host = databasename.substr(0, slash + 1);
   if (host.rfind("\\\\", 0) == 0) host.erase(0, 2);
   if (!host.empty() && host.back() == '\\') host.pop_back();
-  // The loopback address rather than "localhost", which the client library
-  // would take as its local socket and so ignore the configured port.
-  return host.empty() ? "127.0.0.1" : host;
+  return host.empty() ? kLocalServerHost : host;
 }
 
 TQVRDataModule::TQVRDataModule() {

@@ -130,6 +130,10 @@ class TQVRDataModule final : public tordermodule {
   // Values of the configuration file that the latest set-up could not read,
   // each a line naming the key, its value and what stands in for it.
   StringList Confignotes;
+  // A value of the configuration file for which the latest set-up tried no
+  // server (a port out of range), as a line naming the file, the key and the
+  // value; empty when none.
+  std::string Configrefusal;
 
   // --- connection set-up and close-down ---
   void initialisesql(const std::string& pFilesfolder, const std::string& useraccount, StringList* loglist);

@@ -24,6 +24,7 @@
 #include "recordtables/connectiontimeouts.h"
 #include "recordtables/datasetdefn.h"
 #include "recordtables/dbjar.h"
+#include "recordtables/serveraddress.h"
 
 namespace brevanth {
 
@@ -72,11 +73,26 @@ void TQVRDataModule::readconfiguration(SetupState& s) {
   s.logsqlerror("Libraryname=" + Libraryname);
   vendorlib = readconfigvalue("DATABASE", "VENDORLIB", "LIBMYSQL.dll");
   s.logsqlerror("VendorLib=" + vendorlib);
-  // Older configurations name the port PORT; MYSQLPORT wins when both are set.
-  std::string port = trimstr(readconfigvalue("DATABASE", "MYSQLPORT", ""));
-  if (port.empty()) port = trimstr(readconfigvalue("DATABASE", "PORT", "3306"));
-  Portnum = strtointsafe(port);
+  // Older configurations name the port PORT; MYSQLPORT wins when both are
+  // set. A line cannot hold a line break, so that default tells a missing
+  // key from an empty one, which is named.
+  const std::string missing = "\n";
+  std::string portkey = "MYSQLPORT";
+  std::string port = readconfigvalue("DATABASE", portkey, missing);
+  if (port == missing || trimstr(port).empty()) {
+    const std::string older = readconfigvalue("DATABASE", "PORT", missing);
+    if (older != missing) {
+      portkey = "PORT";
+      port = older;
+    } else if (port == missing) {
+      port = "3306";
+    }
+  }
+  const tserverport read = readserverport(portkey, port);
+  Portnum = read.number;
   s.logsqlerror("portnum=" + inttostrsafe(Portnum));
+  if (!read.note.empty()) Confignotes.push_back(read.note);
+  Configrefusal = read.refused.empty() ? std::string() : Configfilename + ": " + read.refused;
   setlibrarypath(s);
 
   Databasename = readconfigvalue("DATABASE", "DATABASENAME", "");
@@ -206,6 +222,7 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
   Setuperrorcode = 0;
   Setuperror.clear();
   Confignotes.clear();
+  Configrefusal.clear();
   try {
     {
       std::error_code ec;
@@ -259,6 +276,9 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
         setdbconnected(false);
         NoDatabase = true;
         s.logsqlerror("There is no Database");
+      } else if (!Configrefusal.empty()) {
+        // The client library would cut the port to another one.
+        s.logsqlerror(Configrefusal);
       } else {
         configured = true;
       }

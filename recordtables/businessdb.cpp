@@ -18,6 +18,7 @@
 #include "recordtables/connectiontimeouts.h"
 #include "recordtables/dbjar.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/serveraddress.h"
 #include "recordtables/zyfolders.h"
 
 namespace brevanth {
@@ -61,6 +62,7 @@ std::string configfile(const std::string& folder, const std::string& name) {
 // The values read from the configuration file, and the open log being built.
 struct openstate {
   std::string configpath;
+  std::string configfile;  // the file the values were read from
   std::vector<std::string> openlog;
   std::string connection, drivername, libraryname, vendorlib, username, userpassword, databasename, hostname,
       orderby, retainserverorder, mysqlport, sessionid, working;
@@ -90,6 +92,7 @@ void readdatabaseconfig(openstate& st, const std::string& folderin) {
     if (!st.configpath.empty()) {
       if (isfile(st.configpath)) {
         st.openlog.push_back(st.configpath);
+        st.configfile = st.configpath;
         jar.open('A', NativePath(st.configpath));
         opened = true;
       } else {
@@ -100,11 +103,13 @@ void readdatabaseconfig(openstate& st, const std::string& folderin) {
       const std::string corvadine = configfile(folder, kCorvadineConfig);
       if (isfile(corvadine)) {
         st.openlog.push_back(corvadine);
+        st.configfile = corvadine;
         jar.open('A', NativePath(corvadine));
       } else {
         st.openlog.push_back("Missing " + folder + kCorvadineConfig);
         const std::string lab = configfile(folder, kLabConfig);
         st.openlog.push_back(lab);
+        st.configfile = lab;
         jar.open('A', NativePath(lab));
       }
     }
@@ -150,7 +155,7 @@ std::string zyhostfromdatabasename(const std::string& databasename) {
   std::string host = folderpart(databasename);
   if (host.rfind("\\\\", 0) == 0) host.erase(0, 2);
   if (!host.empty() && (host.back() == '\\' || host.back() == '/')) host.pop_back();
-  return host.empty() ? std::string("localhost") : host;
+  return host.empty() ? std::string(kLocalServerHost) : host;
 }
 
 bool zyretainserverorder(bool configured, const std::string& productname, int ver1, int ver2) {
@@ -203,7 +208,9 @@ bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string&
 
   const std::string host = st.hostname.empty() ? zyhostfromdatabasename(st.databasename) : st.hostname;
   const std::string password = st.userpassword.empty() ? std::string() : decryptfromhex(st.userpassword);
-  db->configure(filenamepart(st.databasename), st.username, password, host, strtointsafe(st.mysqlport));
+  const tserverport port = readserverport("MYSQLPORT", st.mysqlport);
+  if (!port.note.empty()) st.openlog.push_back(st.configfile + ": " + port.note);
+  db->configure(filenamepart(st.databasename), st.username, password, host, port.number);
   // A shared connection keeps what its owner set.
   if (!db->useexternalconnection && db->connection) st.timeouts.applyto(*db->connection);
   db->wantordered1 = st.orderby == "1";
@@ -227,13 +234,19 @@ bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string&
   }
 
   bool result = false;
-  try {
-    db->open();
-    st.openlog.push_back("Open success");
-    result = true;
-  } catch (const std::exception& e) {
-    st.openlog.push_back(std::string("Open failed:") + e.what());
-    if (failure) *failure = e.what();
+  if (!port.refused.empty()) {
+    const std::string why = st.configfile + ": " + port.refused;
+    st.openlog.push_back("Open failed:" + why);
+    if (failure) *failure = why;
+  } else {
+    try {
+      db->open();
+      st.openlog.push_back("Open success");
+      result = true;
+    } catch (const std::exception& e) {
+      st.openlog.push_back(std::string("Open failed:") + e.what());
+      if (failure) *failure = e.what();
+    }
   }
   db->retainserverorder = zyretainserverorder(db->retainserverorder, db->dbproductname, db->ver1, db->ver2);
   st.openlog.push_back("DBProductName = " + db->dbproductname);

@@ -28,7 +28,8 @@ bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string&
                       std::string* failure = nullptr);
 
 // The database host from a database name written as "\\host\name" when the
-// configuration names no host; "localhost" when the name has no host part.
+// configuration names no host; the local machine (kLocalServerHost, the
+// order database's too) when the name has no host part.
 std::string zyhostfromdatabasename(const std::string& databasename);
 
 // The server-version rule for keeping the server's row order: a MySQL

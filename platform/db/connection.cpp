@@ -73,6 +73,10 @@ void TCustomConnection::Open() {
   if (Pinned()) throw LostWhilePinned();
   session_.reset();
   ConnectSpec spec = Spec();
+  if (!spec.sqlite && (spec.port < 0 || spec.port > 65535))
+    throw EDatabaseError(fmt::format("The port {} of the database server at {} is out of range (1 to 65535): no "
+                                     "connection is tried",
+                                     spec.port, spec.host.empty() ? "localhost" : spec.host));
   spec.connectTimeout = ConnectTimeout ? ConnectTimeout : kDefaultConnectTimeout;
   spec.readTimeout = ReadTimeout ? ReadTimeout : kDefaultReadTimeout;
   spec.writeTimeout = WriteTimeout ? WriteTimeout : kDefaultWriteTimeout;

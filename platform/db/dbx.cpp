@@ -54,7 +54,7 @@ dbdetail::ConnectSpec TSQLConnection::Spec() const {
   s.user = ParamValue("User_Name");
   s.password = ParamValue("Password");
   int64_t port = 0;
-  if (ParseInt64(ParamValue("Port"), port) && port > 0) s.port = static_cast<unsigned>(port);
+  if (ParseInt64(ParamValue("Port"), port)) s.port = port;
   return s;
 }
 

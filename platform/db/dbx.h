@@ -4,7 +4,8 @@
 // NAME=value parameter lines (HostName, Database, User_Name, Password, Port,
 // matched without regard to case, the last line of a name winning) beside
 // the driver and library names, which are kept for the callers but not
-// needed here (the client library is linked in).
+// needed here (the client library is linked in). A Port that is no number
+// or 0 means 3306; a number outside 1 to 65535 fails the open.
 //
 //   TSQLConnection con;
 //   con.SetParam("HostName", "127.0.0.1"); con.SetParam("Database", "lab");

@@ -10,7 +10,7 @@ dbdetail::ConnectSpec TZConnection::Spec() const {
   ConnectSpec s;
   s.sqlite = asciicontainsnocase(Protocol, "sqlite");
   s.host = HostName;
-  s.port = Port > 0 ? static_cast<unsigned>(Port) : 0;
+  s.port = Port;
   s.database = Database;
   s.user = User;
   s.password = Password;

@@ -23,7 +23,7 @@ class TZConnection : public TCustomConnection {
  public:
   std::string Protocol = "mysql";
   std::string HostName;
-  int Port = 0;  // 0: the server's default
+  int Port = 0;  // 0: 3306; one outside 1 to 65535 is refused by Open
   std::string Database;
   std::string User;
   std::string Password;

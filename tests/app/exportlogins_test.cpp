@@ -1,12 +1,13 @@
 // The export's two logins, the order database's and the business
-// database's: what a limit of connections does to each, and what a refused
-// login costs the account.
+// database's: what a limit of connections does to each, what a refused
+// login costs the account, and the server's address they are given.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "foundation/cipher.h"
 #include "tests/app/exportfixture.h"
 #include "tests/app/exportrun.h"
+#include "tests/support/closedport.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/testdb.h"
@@ -149,6 +151,73 @@ TEST_F(ExportTest, TheDefaultPortIsPassedSoTheEnvironmentNamesNoOtherServer) {
                                                      "error:" + literal(nothing) + "\\) after 4 failed tries in \\d+ s")))
         << memo[4];
   }
+}
+
+// A port the program cannot use is never cut to another (the client library
+// keeps 16 bits of it: the test server's port plus 65536 reaches the test
+// server) nor taken silently: one out of range fails the run before any
+// server is tried, naming the file, the key and the value; one that is no
+// number runs on the default, 3306, and the run says so in one line.
+TEST_F(ExportTest, APortTheProgramCannotUseIsSaid) {
+  insertorder(db_);
+  const auto& a = db_.address();
+  const std::string cut = std::to_string(a.port + 65536);
+  const std::string real = std::to_string(a.port);
+  struct Case {
+    std::string port;
+    std::string said;  // the line that names it, without the file's name
+    bool fails;        // the run's last line
+  };
+  const std::vector<Case> cases = {
+      {cut, "MYSQLPORT=" + cut + " is out of range (1 to 65535): no server is tried", true},
+      {real + " ; the tunnel to the lab",
+       "MYSQLPORT=" + real + " ; the tunnel to the lab is no port number (1 to 65535; a comment after a value is part "
+       "of it): the default of 3306 stands",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), a.host, a.port, a.user, "");  // and the INI file
+    box.writefile(box.filesfolder() / "Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db_.name() + "\r\nHOSTNAME=" +
+                                                           a.host + "\r\nMYSQLPORT=" + c.port + "\r\nUSERNAME=" +
+                                                           a.user + "\r\n");
+    const std::string said = (box.filesfolder() / "Labconfig.data").string() + ": " + c.said;
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(box.completed())) << r.output;
+    const std::vector<std::string> memo = memotexts(r);
+    if (c.fails) {
+      EXPECT_EQ(memo, (std::vector<std::string>{"Open", box.localline(), "Closing",
+                                                "Failed: the order database could not be opened (" + said + ")"}));
+    } else {
+      EXPECT_EQ(std::count(memo.begin(), memo.end(), said), 1) << r.output;
+    }
+  }
+}
+
+// A configuration that names no host means this machine: both logins of a
+// run go to one address, and their words name it alike.
+TEST_F(ExportTest, NoHostNamesOneServerOneWay) {
+  const std::string port = std::to_string(closedport());
+  TempDir dir;
+  ExportSandbox box(dir.path());
+  box.configure(db_.name(), "127.0.0.1", 1, db_.address().user, "");  // and the INI file
+  box.writefile(box.filesfolder() / "Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db_.name() +
+                                                         "\r\nMYSQLPORT=" + port + "\r\nUSERNAME=" +
+                                                         db_.address().user + "\r\n");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  const std::string server = "the database server at 127.0.0.1:" + port + ":";
+  int naming = 0;
+  for (const std::string& line : memotexts(r)) {
+    if (line.find(":" + port) == std::string::npos) continue;
+    ++naming;
+    EXPECT_NE(line.find(server), std::string::npos) << line;
+  }
+  // The business database's login and the order database's.
+  EXPECT_EQ(naming, 2) << r.output;
 }
 
 // A wrong password is refused at the order database's login, and the run

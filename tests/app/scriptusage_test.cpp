@@ -1,7 +1,8 @@
 // The scripts' --help prints how each is used and does nothing else (no
 // package check, build, server or program); an option a script does not
 // have is said as such, and nothing runs either. What would run is a
-// stand-in on PATH that notes its name.
+// stand-in on PATH that notes its name. A test run that ran no test is no
+// pass.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -77,6 +78,48 @@ TEST(ScriptUsage, HelpSaysHowAScriptIsUsedAndRunsNothing) {
     }
     EXPECT_FALSE(fs::exists(ran)) << "ran: " << test::runscriptlib({}, "cat \"$1\"", {ran.string()}).out;
     EXPECT_FALSE(fs::exists(dir.path() / "b"));
+  }
+}
+
+// ctest passes a run that found no test to run (a pattern that matches
+// none, say) with status 0: scripts/test fails it, naming the words that
+// chose the tests. A real ctest runs a project of two tests, one passing,
+// one failing, as scripts/test runs it, --only turned into a label filter.
+TEST(ScriptUsage, ARunOfNoTestIsNoPass) {
+  test::TempDir dir;
+  std::ofstream(dir.path() / "CTestTestfile.cmake")
+      << "add_test(Alpha.passes \"/bin/true\")\nset_tests_properties(Alpha.passes PROPERTIES LABELS \"orderdb\")\n"
+         "add_test(Beta.fails \"/bin/false\")\nset_tests_properties(Beta.fails PROPERTIES LABELS \"app\")\n";
+  const std::string none = ": none was run, which is no pass";
+  struct Case {
+    std::string only;
+    std::vector<std::string> words;
+    std::string judged;  // status|why
+  };
+  const std::vector<Case> cases = {
+      {"", {"-R", "Alpha"}, "0|"},
+      {"", {}, "8|ctest failed (status 8): its list of failed tests is above"},
+      {"", {"-R", "NoSuchTest"}, "1|no test matches -R \"NoSuchTest\"" + none},
+      {"", {"-L", "nolabel", "--output-on-failure"}, "1|no test matches -L \"nolabel\"" + none},
+      {"", {"-j2", "--tests-regex", "Gamma"}, "1|no test matches --tests-regex \"Gamma\"" + none},
+      {"", {"-R", "Alpha", "-E", "pass"}, "1|no test matches -R \"Alpha\" -E \"pass\"" + none},
+      {"orderdb", {"-R", "Alpha"}, "0|"},
+      {"orderdb", {"-R", "Beta"}, "1|no test matches --only orderdb -R \"Beta\"" + none},
+  };
+  for (const Case& c : cases) {
+    std::string trace = c.only;
+    for (const std::string& w : c.words) trace += " " + w;
+    SCOPED_TRACE(trace);
+    std::vector<std::string> args{dir.path().string(), c.only};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    const test::ScriptRun run = test::runscriptlib(
+        {"ctestrun.sh"},
+        "cd \"$1\" || exit 99\nonly=$2\nshift 2\nlabels=()\n[ -z \"$only\" ] || labels=(-L \"^($only)\\$\")\n"
+        "run_ctest \"$(ctest_selection \"$only\" \"$@\")\" \"${labels[@]}\" \"$@\" >/dev/null 2>&1\n"
+        "printf '%s|%s' \"$status\" \"$why\"\n",
+        args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.judged);
   }
 }
 

@@ -1,6 +1,7 @@
 // What the connection set-up of the order database keeps for its caller
 // about what went wrong: values it could not read, and why it could not open
 // its connection or its tables.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,70 @@ TEST(DataModuleSetUp, TimeOutsOutOfRangeAreNotedWithTheirDefaults) {
     EXPECT_TRUE(m.fDBConnected);
     EXPECT_EQ(m.SQLConnection1.ReadTimeout, c.applied);
     EXPECT_EQ(m.Confignotes, c.note.empty() ? StringList{} : StringList{c.note});
+    m.closesql();
+  }
+}
+
+// A port is read as the system reads a number: a text that is no number
+// (a comment after the port, say) gives the default, 3306, and says so; a
+// number outside 1 to 65535 is refused before any server is tried, since
+// the client library would keep 16 bits of it: the test server's port plus
+// 65536 would reach the test server.
+TEST(DataModuleSetUp, APortIsTheDefaultSaidSoOrRefusedNeverCut) {
+  TestDatabase db;
+  db.exec(test::kOrdersTableDdl);
+  db.exec(test::kSettingsTableDdl);
+  const auto& a = db.address();
+  ASSERT_NE(a.port, 3306u) << "the test server listens on the default port itself";
+  const std::string real = std::to_string(a.port);
+  const std::string cut = std::to_string(a.port + 65536);
+  const std::string stands = ": the default of 3306 stands";
+  const std::string range = " is out of range (1 to 65535): no server is tried";
+  struct Case {
+    std::string line;     // the port's line of the configuration
+    bool connects;        // reached the test server
+    std::string portparam;  // the port the connection is given ("": the default)
+    std::string note;     // empty: none
+    std::string refused;  // empty: a server was tried
+  };
+  const std::vector<Case> cases = {
+      {"MYSQLPORT=" + real, true, real, "", ""},
+      {"MYSQLPORT= " + real + " ", true, real, "", ""},
+      {"MYSQLPORT=\r\nPORT=" + real, true, real, "", ""},
+      {"MYSQLPORT=" + real + " ; the tunnel to the lab", false, "",
+       "MYSQLPORT=" + real + " ; the tunnel to the lab is no port number (1 to 65535; a comment after a value is "
+       "part of it)" + stands, ""},
+      {"MYSQLPORT=", false, "", "MYSQLPORT= is empty" + stands, ""},
+      {"MYSQLPORT=tunnel", false, "", "MYSQLPORT=tunnel is no port number (1 to 65535)" + stands, ""},
+      {"MYSQLPORT=0", false, "", "MYSQLPORT=0 is no port number (1 to 65535)" + stands, ""},
+      {"MYSQLPORT=65535", false, "65535", "", ""},
+      {"MYSQLPORT=65536", false, "", "", "MYSQLPORT=65536" + range},
+      {"MYSQLPORT=" + cut, false, "", "", "MYSQLPORT=" + cut + range},
+      {"PORT=" + cut, false, "", "", "PORT=" + cut + range},
+      {"MYSQLPORT=330600", false, "", "", "MYSQLPORT=330600" + range},
+      {"MYSQLPORT=99999999999", false, "", "", "MYSQLPORT=99999999999" + range},
+      {"MYSQLPORT=-" + real, false, "", "", "MYSQLPORT=-" + real + range},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempDir files;
+    files.write("Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db.name() + "\r\nHOSTNAME=" + a.host + "\r\n" +
+                                      c.line + "\r\nUSERNAME=" + a.user + "\r\nUSERPASSWORD=" +
+                                      encrypttohex(a.password) + "\r\n");
+    const std::string config = files.path().string() + "/Labconfig.data";
+    TQVRDataModule m;
+    m.initialisesql(files.path().string() + "/", "Tolvask", nullptr);
+    EXPECT_EQ(m.fDBConnected, c.connects);
+    EXPECT_EQ(m.Confignotes, c.note.empty() ? StringList{} : StringList{c.note});
+    EXPECT_EQ(m.Configrefusal, c.refused.empty() ? "" : config + ": " + c.refused);
+    // A refused port tries no server; any other tries one, on its port.
+    EXPECT_EQ(m.Configured, c.refused.empty());
+    if (c.refused.empty()) {
+      EXPECT_EQ(m.SQLConnection1.ParamValue("port"), c.portparam);
+    } else {
+      EXPECT_EQ(m.Connectfailedtries, 0);
+      EXPECT_NE(std::find(m.sqlerrorlist.begin(), m.sqlerrorlist.end(), m.Configrefusal), m.sqlerrorlist.end());
+    }
     m.closesql();
   }
 }

@@ -15,10 +15,12 @@
 namespace brevanth {
 namespace {
 
+// Without a host, the local machine by the address the order database's
+// connection takes too, so that a run's two logins name one server alike.
 TEST(BusinessdbRules, HostFromDatabaseName) {
   EXPECT_EQ(zyhostfromdatabasename("\\\\dbhost\\labdb"), "dbhost");
-  EXPECT_EQ(zyhostfromdatabasename("labdb"), "localhost");
-  EXPECT_EQ(zyhostfromdatabasename(""), "localhost");
+  EXPECT_EQ(zyhostfromdatabasename("labdb"), "127.0.0.1");
+  EXPECT_EQ(zyhostfromdatabasename(""), "127.0.0.1");
 }
 
 TEST(BusinessdbRules, ServerVersionDecidesRowOrder) {
@@ -120,6 +122,36 @@ TEST_F(BusinessdbTest, HostTakenFromDatabaseNameWhenUnset) {
   EXPECT_EQ(obj_->databasename, db_.name());
   EXPECT_EQ(obj_->ahostname, a.host.empty() ? std::string("127.0.0.1") : a.host);
   EXPECT_EQ(obj_->connectionnum, "B7");
+}
+
+// The port is read as the order database's is: one out of range opens no
+// connection (the client library would cut the test server's port plus
+// 65536 to the test server's), and one that is no number is named in the
+// open log with the default that stands.
+TEST_F(BusinessdbTest, APortOutOfRangeOpensNothingAndOneThatIsNoNumberIsNamed) {
+  const std::string real = "MYSQLPORT=" + std::to_string(db_.address().port) + "\r\n";
+  const std::string cut = std::to_string(db_.address().port + 65536);
+  const std::string config = (dir_.path() / "cfg" / "Labconfig.data").string();
+  struct Case {
+    std::string port;
+    std::string line;  // of the open log
+  };
+  const std::vector<Case> cases = {
+      {cut, "Open failed:" + config + ": MYSQLPORT=" + cut + " is out of range (1 to 65535): no server is tried"},
+      {"tunnel", config + ": MYSQLPORT=tunnel is no port number (1 to 65535): the default of 3306 stands"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    std::string text = test::labconfigtext(db_);
+    text.replace(text.find(real), real.size(), "MYSQLPORT=" + c.port + "\r\n");
+    obj_.reset();
+    std::string failure;
+    EXPECT_FALSE(openzyconnection(obj_, dir_.write("cfg/Labconfig.data", text).string(), nullptr, &failure));
+    ASSERT_NE(obj_, nullptr);
+    EXPECT_FALSE(obj_->opened());
+    const auto& log = obj_->fulllog;
+    EXPECT_NE(std::find(log.begin(), log.end(), c.line), log.end()) << failure;
+  }
 }
 
 TEST_F(BusinessdbTest, VendorLibraryTakesTheDriverFolder) {

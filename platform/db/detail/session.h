@@ -31,7 +31,9 @@ class ResultSink {
 struct ConnectSpec {
   bool sqlite = false;
   std::string host;
-  unsigned port = 0;
+  // 0: 3306. One outside 1 to 65535 is refused by the connection's Open,
+  // never cut to the 16 bits the client library keeps.
+  int64_t port = 0;
   std::string socket;
   std::string database;  // SQLite: the file (":memory:" allowed)
   std::string user;
@@ -45,7 +47,7 @@ struct ConnectSpec {
 // The port a network link goes to: the one configured, else MySQL's 3306.
 // Never 0, for which the client library would take MYSQL_TCP_PORT from the
 // environment and so reach whatever server that names.
-inline unsigned LinkPort(const ConnectSpec& spec) { return spec.port ? spec.port : 3306; }
+inline unsigned LinkPort(const ConnectSpec& spec) { return spec.port ? static_cast<unsigned>(spec.port) : 3306; }
 
 // How the server ended the transaction open on a link when one of its
 // statements failed.

@@ -1,0 +1,47 @@
+#include "recordtables/serveraddress.h"
+
+#include "foundation/conversions.h"
+
+namespace brevanth {
+namespace {
+
+constexpr int kLowestPort = 1;
+constexpr int kHighestPort = 65535;
+
+// Whether the text is a number other than 0 that the 32-bit reading gives 0
+// for: one too large for it.
+bool largenumber(std::string_view text) {
+  if (strtoint64safe(text) != 0) return true;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos &&
+         text.find_first_not_of('0') != std::string_view::npos;
+}
+
+}  // namespace
+
+tserverport readserverport(std::string_view key, std::string_view text) {
+  tserverport p;
+  const std::string value = trimstr(text);
+  p.number = strtointsafe(value);
+  if (p.number >= kLowestPort && p.number <= kHighestPort) return p;
+  const std::string named = std::string(key) + "=" + value;
+  const std::string range = "(" + inttostrsafe(kLowestPort) + " to " + inttostrsafe(kHighestPort) + ")";
+  if (p.number != 0 || largenumber(value)) {
+    p.refused = named + " is out of range " + range + ": no server is tried";
+    return p;
+  }
+  const std::string stands = ": the default of 3306 stands";
+  if (value.empty()) {
+    p.note = named + " is empty" + stands;
+  } else if (value.find(';') != std::string::npos) {
+    // Other INI files take a ";" for the start of a comment; this reader
+    // takes a comment only on a line of its own.
+    p.note = named + " is no port number (" + inttostrsafe(kLowestPort) + " to " + inttostrsafe(kHighestPort) +
+             "; a comment after a value is part of it)" + stands;
+  } else {
+    p.note = named + " is no port number " + range + stands;
+  }
+  return p;
+}
+
+}  // namespace brevanth

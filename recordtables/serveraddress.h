@@ -1,0 +1,39 @@
+// Where the laboratory's configuration file puts the database server: the
+// port its [DATABASE] section gives, and the host that stands for this
+// machine when it names none. Both connections of a run (the order database
+// and the business database) read them here, so that one configuration
+// names one server, in one way.
+//
+// A port text is read as the system reads a number (strtointsafe: blanks
+// around it, a sign, decimal digits or "$"/"0x" hexadecimal). A text that is
+// no such number, an empty one or 0 gives the default, 3306, and a line that
+// says so; a number outside 1 to 65535 is refused, never cut to another
+// port (the client library keeps 16 bits of it), and no server is tried.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brevanth {
+
+// The local machine as the database host, by its loopback address: a name
+// could lead the two connections of a run to two addresses (IPv4, IPv6).
+inline constexpr const char* kLocalServerHost = "127.0.0.1";
+
+struct tserverport {
+  // The text read as a number (what a log of the setting shows): the port
+  // when it is 1 to 65535, 0 for the default.
+  int number = 0;
+  // "MYSQLPORT=3307 ; tunnel is no port number (...): the default of 3306
+  // stands", "MYSQLPORT= is empty: ...", "MYSQLPORT=0 is no port number
+  // (...): ..."; empty when the text is a port or the default given.
+  std::string note;
+  // "MYSQLPORT=330600 is out of range (1 to 65535): no server is tried";
+  // empty when the port may be used.
+  std::string refused;
+};
+
+// Reads `text`, the value of the configuration key `key` (named in the lines).
+tserverport readserverport(std::string_view key, std::string_view text);
+
+}  // namespace brevanth
