@@ -88,6 +88,16 @@ class OpenCuts : public WriterCutFixture {
     return statements;
   }
 
+  // An open of a fresh object with statement `at` cut as `how`, which must
+  // answer false; whether the cut was made.
+  bool cutopen(size_t at, cut how, bool pricesonly) {
+    makezydataapp();
+    relay_.arm(at, how);
+    EXPECT_FALSE(zyapp->openzydatabase(pricesonly, nullptr));
+    relay_.disarm();
+    return relay_.cutmade();
+  }
+
   std::optional<test::FileLock> lock_;
   fs::path configfile_;
   test::StubWorkdayFactory workdays_;
@@ -150,11 +160,7 @@ TEST_F(OpenCuts, ATableWhoseOpenFailedIsOpenedAgainAtTheNextOpen) {
     ASSERT_GT(index, 0u) << c.table;
     for (const cut how : {cut::killquery, cut::killconnection}) {
       SCOPED_TRACE(std::string(c.table) + ", " + test::StatementCut::nameof(how));
-      makezydataapp();
-      relay_.arm(index, how);
-      EXPECT_FALSE(zyapp->openzydatabase(c.pricesonly, nullptr));
-      relay_.disarm();
-      ASSERT_TRUE(relay_.cutmade());
+      ASSERT_TRUE(cutopen(index, how, c.pricesonly));
       EXPECT_TRUE(holds(zyapp->Openlog, std::string("Open failed ") + c.table)) << joined(zyapp->Openlog);
       ASSERT_NE(c.object(), nullptr);
       EXPECT_FALSE(c.object()->TableOpen);
@@ -251,11 +257,7 @@ TEST_F(OpenCuts, AReadThroughATableWhoseIndexReadWasCutAnswersNotRead) {
     ASSERT_GT(index, 0u) << c.table;
     for (const cut how : {cut::restart, cut::killconnection, cut::killquery}) {
       SCOPED_TRACE(std::string(c.table) + ", " + test::StatementCut::nameof(how));
-      makezydataapp();
-      relay_.arm(index, how);
-      EXPECT_FALSE(zyapp->openzydatabase(c.pricesonly, nullptr));
-      relay_.disarm();
-      ASSERT_TRUE(relay_.cutmade());
+      ASSERT_TRUE(cutopen(index, how, c.pricesonly));
       ASSERT_NE(c.object(), nullptr);
       EXPECT_FALSE(c.object()->TableOpen);
       begin();
