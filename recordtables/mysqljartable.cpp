@@ -94,6 +94,13 @@ void sqlerror(tmysqljartable& t, int32_t code, const std::string& text) {
   jarerr().seterror(code, text);
 }
 
+bool openforread(tmysqljartable& t) {
+  if (t.TableOpen && t.inuse && t.cds) return true;
+  sqlerror(t, 7, "Table is not active: " + (t.tablename.empty() ? std::string("the table") : t.tablename) +
+                    " is not open");
+  return false;
+}
+
 std::string quoteident(const std::string& name) {
   if (!jarsupport::isvalididentifier(name)) return {};
   return quoteidentifier(name);

@@ -53,6 +53,10 @@
 // - A table read again on a new link keeps its components, so what a class
 //   added at its open (aggregates, sort order) comes back with the rows;
 //   closeandreopen, which builds them anew, carries that over.
+// - A find, search or SQL read of a table that is not open (never opened,
+//   closed, or an open that failed, its index read cut among them) fails
+//   with error 7 naming the table ("Table is not active: settings is not
+//   open"), never as "not found": it holds no answer until it is opened.
 // A read that succeeds makes the rows the server's again.
 //
 // Safety: every value placed into SQL text by this layer is escaped for a

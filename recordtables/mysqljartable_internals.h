@@ -47,6 +47,11 @@ void setreadfailed(tmysqljartable& t);
 void setfresh(tmysqljartable& t);
 // Writes "<code>  <text>" to the SQL log, then records the error.
 void sqlerror(tmysqljartable& t, int32_t code, const std::string& text);
+// Whether `t` is open, its rows there to be read. When it is not (never
+// opened, closed, or an open that failed, its index read cut among them),
+// records error 7 naming the table and answers false: a find on it never
+// answers that the row is not there, so its caller hears "not read".
+bool openforread(tmysqljartable& t);
 // `name` between backquotes when it passes the identifier check; empty otherwise.
 std::string quoteident(const std::string& name);
 // The name of the table's database on the server (without folder part).

@@ -111,7 +111,7 @@ bool readrows(tmysqljartable& t) {
 bool tmysqljartable::refresh() {
   const bool flushed = forceflush();
   repeatlastsql = true;
-  if (!checkopen() || !cds) return false;
+  if (!jarimpl::openforread(*this)) return false;
   // Rows a read cut by a lost link left closed are read as a find reads
   // them (on a new link where one may be had), never answered as read.
   if (!jarimpl::readrows(*this)) return false;
@@ -128,10 +128,9 @@ bool tmysqljartable::runsql(const std::string& sqltext, bool restoreonerror) {
   bool result = true;
   jarimpl::applypending(*this, 0, applyanswer::aside);
   TCustomQuery* q = jarimpl::query(*this);
-  if (!q || !cds) {
-    jarimpl::sqlerror(*this, 17, tablename + " SQL Error Table is not active");
-    return false;
-  }
+  // A table whose open failed may keep its query: what it would load is no
+  // open table's rows.
+  if (!jarimpl::openforread(*this) || !q) return false;
   const std::string remembered = q->SQLText();
   // Only rows still loaded, and read whole, can answer for the same text again.
   if (sqltext == remembered && !repeatlastsql && withinlastsqltime() && cds->Active() && !in_->stale) return true;

@@ -34,7 +34,7 @@ std::string likeliteral(const std::string& key) {
 }  // namespace
 
 bool tmysqljartable::searchkey(int32_t pindexnum) {
-  if (!checkopen() || !cds) return false;
+  if (!jarimpl::openforread(*this)) return false;
   // Rows a failed read or write left stale, or none at all, are read again
   // whatever the refresh setting: the server holds the answer.
   if ((refreshonfind || !cds->Active() || rowsstale()) && !jarimpl::readagain(*this)) return false;
@@ -81,7 +81,7 @@ bool tmysqljartable::searchkey(int32_t pindexnum, const std::string& searchtext)
 }
 
 bool tmysqljartable::readkeyvalues(int32_t pindexnum) {
-  if (!checkopen() || !cds || !cds->Active()) return false;
+  if (!jarimpl::openforread(*this) || !cds->Active()) return false;
   indexvalues.clear();
   indexvaluelist.clear();
   std::string names = indexnames.empty() ? std::string() : indexnames[0];
@@ -106,7 +106,8 @@ bool tmysqljartable::readkeyvalues(int32_t pindexnum) {
 }
 
 bool tmysqljartable::findkey() {
-  if (!cds) return false;
+  // A table that is not open (its open failed, say) holds no answer.
+  if (!jarimpl::openforread(*this)) return false;
   // Without a refresh, no rows loaded answers "not found" at once; with one,
   // or with rows that are stale, the server may hold the row since.
   if (!refreshonfind && !rowsstale() && cds->Active() && cds->IsEmpty()) return false;
@@ -180,6 +181,7 @@ std::string columnname(tmysqljartable& t, int32_t fieldno) {
 }  // namespace
 
 bool tmysqljartable::runfindsql(int32_t fieldno, const std::string& key) {
+  if (!jarimpl::openforread(*this)) return false;
   std::string table = jarimpl::quoteident(tablename), column = columnname(*this, fieldno);
   if (table.empty() || column.empty()) {
     jarimpl::sqlerror(*this, 17, fmt::format("SQL Error no column {} in {}", fieldno, tablename));
@@ -195,6 +197,7 @@ namespace {
 // The rows where every column equals its key; the same SELECT within a
 // minute of the last one is not run again.
 bool runfindsqlall(tmysqljartable& t, const std::vector<int32_t>& fieldnos, const std::vector<std::string>& keys) {
+  if (!jarimpl::openforread(t)) return false;
   const std::string table = jarimpl::quoteident(t.tablename);
   std::string where;
   for (size_t i = 0; i < fieldnos.size(); ++i) {
@@ -224,6 +227,7 @@ bool tmysqljartable::runfindsql3(int32_t fieldno1, int32_t fieldno2, int32_t fie
 
 bool tmysqljartable::runfindsqlor(int32_t fieldno1, int32_t fieldno2, const std::string& key1,
                                   const std::string& key2) {
+  if (!jarimpl::openforread(*this)) return false;
   std::string table = jarimpl::quoteident(tablename), c1 = columnname(*this, fieldno1),
               c2 = columnname(*this, fieldno2);
   if (table.empty() || c1.empty() || c2.empty()) {

@@ -175,7 +175,9 @@ bool zydataapp::openzydatabase(bool pricesonly, tdb_sharedconnection* PassSQLCon
       setopeninfo(dbobj->sharedopeninfolist, "GlazingPricing", booltotruefalse(openbool("GlazingPricing", false)));
       setopeninfo(dbobj->sharedopeninfolist, "CreditFloatStatuscode", openid("CreditFloatStatusCodes", ""));
       setopeninfo(dbobj->sharedopeninfolist, "CustomerMySQLAdd", booltotruefalse(openbool("CustomerMySQLAdd", false)));
-      if (!opencustomertables(database)) result = false;
+      // Not read, the accounts would be checked against a length of none.
+      const int32_t minlength = strtointsafe(openid("MinAccountLength", "0"));
+      if (!opencustomertables(database, minlength)) result = false;
     }
 
     bool pricesopened = false;
@@ -257,16 +259,8 @@ bool zydataapp::openworkingdaytable() {
 
 bool zydataapp::nocustomersbydesign() const { return statisticsonly || (pricesonlymode && databaseopened); }
 
-bool zydataapp::opencustomertables(const std::string& database) {
+bool zydataapp::opencustomertables(const std::string& database, int32_t minlength) {
   bool opened = true;
-  // Not read, the accounts would be checked against a length of none (a
-  // settings table whose open failed was reported as such).
-  std::string minlengthtext = "0";
-  if (settingsobj && settingsobj->TableOpen && !readcame(settingsobj->readid("MinAccountLength", minlengthtext))) {
-    reportfailure("Open failed: the setting MinAccountLength could not be read " + zylayererror());
-    opened = false;
-  }
-  const int32_t minlength = strtointsafe(minlengthtext);
   auto opencustomer = [&](std::unique_ptr<tzycustomer>& field, bool bymatch, const char* name) {
     const bool ok = keptopen(field) || (bymatch ? field->opensecondary(database) : field->openprimary(database));
     field->refreshonfind = false;

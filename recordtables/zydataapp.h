@@ -298,8 +298,9 @@ class zydataapp {
 
  private:
   bool openworkingdaytable();
-  // The customer objects, with the account length from the settings.
-  bool opencustomertables(const std::string& database);
+  // The customer objects, checking accounts against `minlength` (the
+  // setting MinAccountLength, read with the open's other settings).
+  bool opencustomertables(const std::string& database, int32_t minlength);
   bool openmappingtables();
   // Writes a failure to the open log and the day's database log.
   void reportfailure(const std::string& line);

@@ -224,6 +224,51 @@ TEST_F(SettingsGroupCut, ReturnsMachinesOfADepartment) {
   test::runwritercase(server_, relay_, c, dir_.path());
 }
 
+// The returns' editor over settings whose open failed, their index read cut
+// (the open closed them again): a department's machines are not read,
+// never shown as none, and their save with one added is refused as a list
+// not read, the server's row kept; the next open reads and saves them.
+TEST_F(SettingsGroupCut, ReturnsMachinesThroughSettingsWhoseIndexReadWasCut) {
+  server_.exec("INSERT INTO settings VALUES ('USEFIXEDREASONS','0'),('_DEPTA1','Glazing'),('_DEPTMACHA1','M1;M2')",
+               kLab);
+  const std::string held = "SELECT Setting FROM settings WHERE IDField = '_DEPTMACHA1'";
+  for (const test::StatementCut::cut how : {test::StatementCut::cut::restart, test::StatementCut::cut::killconnection,
+                                            test::StatementCut::cut::killquery}) {
+    SCOPED_TRACE(test::StatementCut::nameof(how));
+    Application app(relay_.address(), dir_.path(), true);
+    // Where the settings' open reads their index definitions.
+    zyapp->settingsobj->close();
+    relay_.arm(0);
+    ASSERT_TRUE(zyapp->settingsobj->openprimary(kLab)) << said();
+    const std::vector<std::string> statements = relay_.disarm();
+    const auto at = std::find_if(statements.begin(), statements.end(), [](const std::string& s) {
+      return s.rfind("SHOW INDEX FROM `settings`", 0) == 0;
+    });
+    ASSERT_NE(at, statements.end());
+    zyapp->settingsobj->close();
+    relay_.arm(static_cast<size_t>(at - statements.begin()) + 1, how);
+    EXPECT_FALSE(zyapp->settingsobj->openprimary(kLab));
+    relay_.disarm();
+    ASSERT_TRUE(relay_.cutmade());
+    jarsession().jarerror->clearerror();
+    EXPECT_EQ(app.returns.getmachinesfordepartment("A1"), "");
+    EXPECT_NE(joined(app.returns.loglist).find("The machines of department A1 were not read: "), std::string::npos)
+        << joined(app.returns.loglist);
+    EXPECT_FALSE(app.returns.savemachinesfordepartment("A1", "M9"));
+    EXPECT_NE(said().find("The machines of department A1 were not saved: they were not read from the server"),
+              std::string::npos)
+        << said();
+    EXPECT_EQ(server_.cell(held, kLab), "M1;M2");
+    // The next open reads them, and the list saves.
+    ASSERT_TRUE(zyapp->settingsobj->openprimary(kLab)) << said();
+    zyapp->settingsobj->refreshonfind = false;
+    EXPECT_EQ(app.returns.getmachinesfordepartment("A1"), "M1;M2");
+    EXPECT_TRUE(app.returns.savemachinesfordepartment("A1", "M1;M2;M9")) << said();
+    EXPECT_EQ(server_.cell(held, kLab), "M1;M2;M9");
+    server_.exec("UPDATE settings SET Setting = 'M1;M2' WHERE IDField = '_DEPTMACHA1'", kLab);
+  }
+}
+
 TEST_F(SettingsGroupCut, ActiveFinishedLenses) {
   test::WriterCase c = groupcase("active finished lenses: loaded, changed and saved",
                                  "('ACTIVFINABC','ABC'),('ACTIVFINDEF','DEF'),('_DIST','5')", [](Application& app) {

@@ -185,6 +185,49 @@ TEST_F(MysqlJarTest, LookupKeyValuesNotReadAreToldFromMissing) {
   EXPECT_EQ(value, "uno");
 }
 
+// A table that is not open holds no answer, however it came to be so (an
+// open that failed, a close): each find, search and SQL read through it
+// fails naming the table, with the rows on the server, never as "not
+// found"; the next open reads them.
+TEST_F(MysqlJarTest, ReadsOfATableThatIsNotOpenFailNamingIt) {
+  tmysqljartable failed;
+  EXPECT_FALSE(failed.open(db.name(), "items", 0));  // no such table yet
+  makeitems();
+  tmysqljartable closed;
+  ASSERT_TRUE(closed.open(db.name(), "items", 0));
+  closed.close();
+  struct Read {
+    const char* name;
+    bool (*read)(tmysqljartable&);
+  };
+  const Read reads[] = {
+      {"findkey", [](tmysqljartable& t) { t.setkeys("A100"); return t.findkey(); }},
+      {"findkey of a key text", [](tmysqljartable& t) { return t.findkey("A100"); }},
+      {"findkeys", [](tmysqljartable& t) { t.setkeys("A100"); return t.findkeys(); }},
+      {"locatekey", [](tmysqljartable& t) { return t.locatekey(0, "A100"); }},
+      {"searchkey", [](tmysqljartable& t) { t.setkeys("A100"); return t.searchkey(); }},
+      {"startsearch", [](tmysqljartable& t) { return t.startsearch("A"); }},
+      {"readkeyvalues", [](tmysqljartable& t) { return t.readkeyvalues(0); }},
+      {"runfindsql", [](tmysqljartable& t) { return t.runfindsql(0, "A100"); }},
+      {"runfindsql2", [](tmysqljartable& t) { return t.runfindsql2(0, 1, "A100", "first"); }},
+      {"runfindsqlor", [](tmysqljartable& t) { return t.runfindsqlor(0, 1, "A100", "first"); }},
+      {"runsql", [](tmysqljartable& t) { return t.runsql("select * from `items`"); }},
+      {"loadmax", [](tmysqljartable& t) { return t.loadmax("code"); }},
+      {"refresh", [](tmysqljartable& t) { return t.refresh(); }},
+  };
+  for (tmysqljartable* t : {&failed, &closed}) {
+    for (const Read& r : reads) {
+      SCOPED_TRACE(std::string(t == &failed ? "its open failed, " : "closed, ") + r.name);
+      err().clearerror();
+      EXPECT_FALSE(r.read(*t));
+      EXPECT_EQ(err().errorcode, 7);
+      EXPECT_EQ(err().errormess, "Table is not active: items is not open");
+    }
+  }
+  ASSERT_TRUE(failed.open(db.name(), "items", 0)) << err().errormess;
+  EXPECT_TRUE(failed.findkey("A100"));
+}
+
 TEST(EscapeSqlValue, EscapesQuotesBackslashAndLineBreaks) {
   EXPECT_EQ(escapesqlvalue("a'b\"c\\d\ne\rf\x1Ag"), "a\\'b\\\"c\\\\d\\ne\\rf\\Zg");
   EXPECT_EQ(escapesqlvalue("plain 100% ; text"), "plain 100% ; text");

@@ -88,6 +88,16 @@ class OpenCuts : public WriterCutFixture {
     return statements;
   }
 
+  // An open of a fresh object with statement `at` cut as `how`, which must
+  // answer false; whether the cut was made.
+  bool cutopen(size_t at, cut how, bool pricesonly) {
+    makezydataapp();
+    relay_.arm(at, how);
+    EXPECT_FALSE(zyapp->openzydatabase(pricesonly, nullptr));
+    relay_.disarm();
+    return relay_.cutmade();
+  }
+
   std::optional<test::FileLock> lock_;
   fs::path configfile_;
   test::StubWorkdayFactory workdays_;
@@ -150,11 +160,7 @@ TEST_F(OpenCuts, ATableWhoseOpenFailedIsOpenedAgainAtTheNextOpen) {
     ASSERT_GT(index, 0u) << c.table;
     for (const cut how : {cut::killquery, cut::killconnection}) {
       SCOPED_TRACE(std::string(c.table) + ", " + test::StatementCut::nameof(how));
-      makezydataapp();
-      relay_.arm(index, how);
-      EXPECT_FALSE(zyapp->openzydatabase(c.pricesonly, nullptr));
-      relay_.disarm();
-      ASSERT_TRUE(relay_.cutmade());
+      ASSERT_TRUE(cutopen(index, how, c.pricesonly));
       EXPECT_TRUE(holds(zyapp->Openlog, std::string("Open failed ") + c.table)) << joined(zyapp->Openlog);
       ASSERT_NE(c.object(), nullptr);
       EXPECT_FALSE(c.object()->TableOpen);
@@ -207,6 +213,127 @@ TEST_F(OpenCuts, ATableWhoseIndexReadIsCutDoesNotOpen) {
       EXPECT_EQ(t.d.workingdaystr, "004711");
       t.close();
     }
+  }
+}
+
+// A find through `t` with the keys `key`, as a read that says whether it came.
+treadanswer keyread(tmysqljartable& t, const std::string& key) {
+  return jarownread([&] {
+    t.setkeys(key);
+    return t.findkey();
+  });
+}
+
+// A table whose index read was cut at the application's open is closed: a
+// read through it answers "not read", naming the table, never "none" for a
+// row the server holds; the next open opens it and the read finds the row.
+TEST_F(OpenCuts, AReadThroughATableWhoseIndexReadWasCutAnswersNotRead) {
+  server_.exec("CREATE TABLE settings (IDField VARCHAR(50) NOT NULL PRIMARY KEY, Setting VARCHAR(255) NULL)", kLab);
+  server_.exec(test::kCustomerTableDdl, kLab);
+  setting("MACHINEROOM", "Hall 2");
+  uncutopen(false);  // makes and widens the tables: the opens below change none
+  server_.exec("INSERT INTO customer (Account, Name, MatchName) VALUES ('000123', 'Optics One', 'OPTICS')", kLab);
+  server_.exec("INSERT INTO workingday VALUES ('261217', '004711')", kLab);
+  struct Case {
+    const char* table;
+    bool pricesonly;
+    tmysqljartable* (*object)();
+    treadanswer (*read)(tmysqljartable&);
+  };
+  const Case cases[] = {
+      {"settings", false, []() -> tmysqljartable* { return zysettingsobj(); },
+       [](tmysqljartable& t) {
+         std::string value;
+         const treadanswer read = static_cast<tzysettings&>(t).readid("MachineRoom", value);
+         return read == treadanswer::found && value != "Hall 2" ? treadanswer::none : read;
+       }},
+      {"customer", false, []() -> tmysqljartable* { return zycustomerobj(); },
+       [](tmysqljartable& t) { return keyread(t, "000123"); }},
+      {"workingday", true, []() -> tmysqljartable* { return zyworkingdayobj(); },
+       [](tmysqljartable& t) { return keyread(t, "261217"); }},
+  };
+  for (const Case& c : cases) {
+    const size_t index = placeof(uncutopen(c.pricesonly), std::string("SHOW INDEX FROM `") + c.table + "`");
+    ASSERT_GT(index, 0u) << c.table;
+    for (const cut how : {cut::restart, cut::killconnection, cut::killquery}) {
+      SCOPED_TRACE(std::string(c.table) + ", " + test::StatementCut::nameof(how));
+      ASSERT_TRUE(cutopen(index, how, c.pricesonly));
+      ASSERT_NE(c.object(), nullptr);
+      EXPECT_FALSE(c.object()->TableOpen);
+      begin();
+      EXPECT_EQ(c.read(*c.object()), treadanswer::notread);
+      EXPECT_NE(said().find(std::string(c.table) + " is not open"), std::string::npos) << said();
+      // The next open opens it, and the row is found.
+      EXPECT_TRUE(zyapp->openzydatabase(c.pricesonly, nullptr)) << joined(zyapp->Openlog);
+      ASSERT_NE(c.object(), nullptr);
+      EXPECT_EQ(c.read(*c.object()), treadanswer::found) << said();
+      closezydataapp();
+    }
+  }
+}
+
+// One setting of the open that could not be read fails the open, naming it
+// alone. The settings' rows, stale after a failed read, are read again by
+// the first setting the open reads, and that read is cut: every other
+// setting is read.
+TEST_F(OpenCuts, OneSettingNotReadFailsTheOpenNamingIt) {
+  server_.exec("CREATE TABLE settings (IDField VARCHAR(50) NOT NULL PRIMARY KEY, Setting VARCHAR(255) NULL)", kLab);
+  server_.exec(test::kCustomerTableDdl, kLab);
+  makezydataapp();
+  ASSERT_TRUE(zyapp->openzydatabase()) << joined(zyapp->Openlog);
+  auto makestale = [&] {
+    relay_.arm(1, cut::killquery);
+    EXPECT_FALSE(zysettingsobj()->refresh());
+    relay_.disarm();
+    ASSERT_TRUE(relay_.cutmade());
+  };
+  makestale();
+  relay_.arm(0);
+  ASSERT_TRUE(zyapp->openzydatabase()) << joined(zyapp->Openlog);
+  const size_t read = placeof(relay_.disarm(), "SELECT * FROM `settings`");
+  ASSERT_GT(read, 0u);
+  makestale();
+  const size_t logged = zyapp->Openlog.size();
+  relay_.arm(read, cut::killquery);
+  EXPECT_FALSE(zyapp->openzydatabase());
+  relay_.disarm();
+  ASSERT_TRUE(relay_.cutmade());
+  const std::vector<std::string> lines(zyapp->Openlog.begin() + static_cast<std::ptrdiff_t>(logged),
+                                       zyapp->Openlog.end());
+  EXPECT_TRUE(holds(lines, "Open failed: the setting StatisticsOnly could not be read")) << joined(lines);
+  size_t failures = 0;
+  for (const std::string& l : lines) failures += l.find("Open failed") != std::string::npos;
+  EXPECT_EQ(failures, 1u) << joined(lines);
+  EXPECT_TRUE(zyapp->openzydatabase()) << joined(zyapp->Openlog);
+}
+
+// A table list that could not be read makes no table: the create answers
+// false and the server's tables are as they were (the open that follows
+// answers whether the table is there).
+TEST_F(OpenCuts, ATableListNotReadMakesNoTable) {
+  const std::string tables =
+      "SELECT IFNULL(GROUP_CONCAT(TABLE_NAME ORDER BY TABLE_NAME), '') FROM information_schema.TABLES "
+      "WHERE TABLE_SCHEMA = 'lab'";
+  size_t list = 0;
+  {
+    std::unique_ptr<tMysqlJardatabase> db = connect(relay_.address(), dir_.path());
+    ASSERT_TRUE(db) << said();
+    relay_.arm(0);
+    ASSERT_TRUE(tzyworkingday().createworkingdaytable(*db)) << said();
+    list = placeof(relay_.disarm(), "SHOW TABLES");
+    ASSERT_GT(list, 0u);
+  }
+  server_.exec("DROP TABLE workingday", kLab);
+  const std::string before = server_.cell(tables);
+  for (const cut how : {cut::restart, cut::killconnection, cut::killquery}) {
+    SCOPED_TRACE(test::StatementCut::nameof(how));
+    std::unique_ptr<tMysqlJardatabase> db = connect(relay_.address(), dir_.path());
+    ASSERT_TRUE(db) << said();
+    relay_.arm(list, how);
+    EXPECT_FALSE(tzyworkingday().createworkingdaytable(*db));
+    relay_.disarm();
+    ASSERT_TRUE(relay_.cutmade());
+    EXPECT_EQ(server_.cell(tables), before);
   }
 }
 
