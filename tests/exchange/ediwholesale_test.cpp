@@ -17,6 +17,7 @@
 #include "platform/datetime.h"
 #include "platform/ui.h"
 #include "tests/exchange/orderfixture.h"
+#include "tests/foundation/sharecalls.h"
 
 namespace brevanth {
 namespace {
@@ -180,15 +181,6 @@ TEST(CseFile, TwoWholesaleOrdersOfACustomerInOneSecondAreTwoFiles) {
   EXPECT_EQ(files, planted.size() + written.size());
 }
 
-int noreplacerenameinvalid(const char*, const char*) {
-  errno = EINVAL;
-  return -1;
-}
-int nohardlinks(const char*, const char*) {
-  errno = EPERM;
-  return -1;
-}
-
 // The rename calls of a file system for the test's length: the system's,
 // one without the rename that never replaces (an NFS share), or one that
 // refuses hard links too (as fs.protected_hardlinks may).
@@ -197,8 +189,8 @@ class FileSystem {
   enum Kind { kLocal, kNoNoReplaceRename, kNoLinks };
   explicit FileSystem(Kind kind) : before_(setrenamecalls(systemrenamecalls())) {
     RenameCalls calls = systemrenamecalls();
-    if (kind != kLocal) calls.noreplacerename = noreplacerenameinvalid;
-    if (kind == kNoLinks) calls.hardlink = nohardlinks;
+    if (kind != kLocal) calls.noreplacerename = test::noreplacerenameinvalid;
+    if (kind == kNoLinks) calls.hardlink = test::linkfailswith<EPERM>;
     setrenamecalls(calls);
   }
   ~FileSystem() { setrenamecalls(before_); }

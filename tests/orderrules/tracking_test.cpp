@@ -19,6 +19,7 @@
 #include "orderrules/session/jobslist.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
+#include "tests/foundation/sharecalls.h"
 #include "tests/orderdb/orderdbfixture.h"
 
 namespace brevanth {
@@ -353,15 +354,6 @@ TEST_F(Tracking, AFileWithMoreLinesThanOrdersIsKeptAsideUntouched) {
   EXPECT_TRUE(logged("Tracking file kept as"));
 }
 
-int noreplacerenameinvalid(const char*, const char*) {
-  errno = EINVAL;
-  return -1;
-}
-int linkfails(const char*, const char*) {
-  errno = EIO;
-  return -1;
-}
-
 // On a share without the rename that never replaces whose links fail, a
 // file that can be moved neither aside nor back is kept under a dot name of
 // its own, which the log gives.
@@ -371,8 +363,8 @@ TEST_F(Tracking, AFileThatCannotBeMovedAsideIsLoggedWhereItStands) {
                             "R5,L,Z,15/01/24,S,150124,101500,N,N", "R6,L,Z,15/01/24,S,150124,101500,N,N"};
   writetrack("acc1.TRK", lines);
   RenameCalls calls = systemrenamecalls();
-  calls.noreplacerename = noreplacerenameinvalid;
-  calls.hardlink = linkfails;
+  calls.noreplacerename = test::noreplacerenameinvalid;
+  calls.hardlink = test::linkfailswith<EIO>;
   const RenameCalls before = setrenamecalls(calls);
   session_->UpdateTracking("acc1");
   setrenamecalls(before);
