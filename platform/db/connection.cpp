@@ -4,6 +4,8 @@
 
 #include <fmt/core.h>
 
+#include "platform/db/detail/mysqllogin.h"
+
 namespace brevanth {
 
 using namespace dbdetail;
@@ -76,7 +78,7 @@ void TCustomConnection::Open() {
   if (!spec.sqlite && (spec.port < 0 || spec.port > 65535))
     throw EDatabaseError(fmt::format("The port {} of the database server at {} is out of range (1 to 65535): no "
                                      "connection is tried",
-                                     spec.port, spec.host.empty() ? "localhost" : spec.host));
+                                     spec.port, ServerHostNamed(spec)));
   spec.connectTimeout = ConnectTimeout ? ConnectTimeout : kDefaultConnectTimeout;
   spec.readTimeout = ReadTimeout ? ReadTimeout : kDefaultReadTimeout;
   spec.writeTimeout = WriteTimeout ? WriteTimeout : kDefaultWriteTimeout;

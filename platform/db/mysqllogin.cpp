@@ -12,13 +12,15 @@
 
 namespace brevanth::dbdetail {
 
+std::string ServerHostNamed(const ConnectSpec& spec) {
+  // No host is the client library's "localhost", reached over the network.
+  if (spec.host.empty()) return "localhost";
+  return spec.host.find(':') != std::string::npos ? "[" + spec.host + "]" : spec.host;
+}
+
 std::string ServerNamed(const ConnectSpec& spec) {
   if (!spec.socket.empty()) return spec.socket;
-  // No host is the client library's "localhost", reached over the network.
-  const std::string host = spec.host.empty()                            ? std::string("localhost")
-                           : spec.host.find(':') != std::string::npos ? "[" + spec.host + "]"
-                                                                      : spec.host;
-  return fmt::format("{}:{}", host, LinkPort(spec));
+  return fmt::format("{}:{}", ServerHostNamed(spec), LinkPort(spec));
 }
 
 namespace {

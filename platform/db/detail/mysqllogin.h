@@ -34,6 +34,9 @@ inline constexpr const char* kFirstMethod = "mysql_native_password";
 
 // The server as a message names it: host:port, or the socket.
 std::string ServerNamed(const ConnectSpec& spec);
+// Its host alone as ServerNamed names it ("localhost" for none, an IPv6
+// address in brackets).
+std::string ServerHostNamed(const ConnectSpec& spec);
 
 // The client library refused the method the server asked for; `method` is
 // the one of the server's switch, "" when unknown; `version` the one its
