@@ -1,7 +1,6 @@
 // renamefileto: a rename that never replaces, also where the file system
 // lacks one (fileops.h, renamecalls.h).
 #include <fcntl.h>
-#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,16 +10,14 @@
 #include <system_error>
 #include <utility>
 
-#include <fmt/core.h>
-
 #include "foundation/conversions.h"
 #include "foundation/fileops.h"
 #include "foundation/filesupport.h"
 #include "foundation/ioresult.h"
+#include "foundation/ownname.h"
 #include "foundation/qvrlib.h"
 #include "foundation/renamecalls.h"
 #include "platform/paths.h"
-#include "platform/randomsource.h"
 
 namespace brevanth {
 
@@ -66,24 +63,6 @@ std::string errnotext(int err) { return std::error_code(err, std::generic_catego
 // The code of a failed call that named both files.
 int renamecode(int err, const std::string& from, const std::string& to) {
   return err == ENOENT ? missingcode(exists(from) ? to : from) : ioresultfromerrno(err);
-}
-
-// A name of this program's own beside the old one, for the file while it
-// moves: a dot name, which no listing or import takes, saying what it was;
-// the process id and a random part keep it apart from every other
-// program's, on other hosts of a share too.
-std::string ownname(const std::string& from) {
-  const size_t slash = from.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : from.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? from : from.substr(slash + 1);
-  const std::string tail = fmt::format(".moving-{}-{:08x}{:08x}", ::getpid(), randomword(), randomword());
-  const size_t room = NAME_MAX - 1 - tail.size();
-  if (base.size() > room) {
-    size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
-    base.resize(cut);
-  }
-  return folder + "." + base + tail;
 }
 
 // Refusals of a link that say nothing of the name: a file system without
@@ -147,7 +126,7 @@ int movebyownname(const std::string& from, const std::string& to, std::string& r
   // way back below can be needed only when another program takes the name
   // in the moment of this move.
   if (present(to) && present(from)) return kAlreadyExists;
-  const std::string own = ownname(from);
+  const std::string own = ownname(from, "moving");
   // ENOENT with the own name there: over NFS, a rename sent again after a lost answer.
   if (calls.rename(from.c_str(), own.c_str()) != 0 && !(errno == ENOENT && present(own))) {
     const int err = errno;

@@ -1,0 +1,17 @@
+// A name of this program's own beside a file, for the file while this
+// program holds it (moves it, reads it before archiving it): a dot name,
+// which no listing or import takes, saying what it was and what is being
+// done with it. The process id and a random part keep it apart from every
+// other program's, on other hosts of a share too.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brevanth {
+
+// "<folder>/.<name>.<purpose>-<pid>-<16 hex>", the name cut between UTF-8
+// characters so that the whole stays within NAME_MAX.
+std::string ownname(const std::string& path, std::string_view purpose);
+
+}  // namespace brevanth
