@@ -86,7 +86,8 @@ SELF_TEST_TABLE = """\
 # through a virtual call, a layer function through a static helper and one
 # through a lambda, a program-code helper that runs the statement given it,
 # functions that read nothing, a write that reads on the way, a close, and
-# a function that reads only through the write. The layer functions that
+# a function that reads only through the write, and two headers that clash
+# when compiled together. The layer functions that
 # program code's useshelf calls read nothing until GRAPH_TREE_PLANTS plants
 # a read in each.
 GRAPH_TREE = {
@@ -142,7 +143,30 @@ struct tshelfwatch {
   std::function<bool()> check;
 };
 void watchshelf(tshelfwatch& w, TDataSet& d);
+class tshelfguard {
+ public:
+  explicit tshelfguard(TDataSet& d);
+  bool full() const;
+ private:
+  std::function<bool()> check_;
+};
 inline bool shelfready(TDataSet& d) { return d.Rows() > 0; }
+}  // namespace brevanth
+""",
+    # Two layer headers that no source includes together, and that cannot
+    # be: each defines the same constant.
+    "recordtables/shelfsize.h": """\
+#pragma once
+namespace brevanth {
+constexpr int kRows = 2;
+inline int shelfrows() { return kRows; }
+}  // namespace brevanth
+""",
+    "orderdb/traysize.h": """\
+#pragma once
+namespace brevanth {
+constexpr int kRows = 3;
+inline int trayrows() { return kRows; }
 }  // namespace brevanth
 """,
     "recordtables/rowwalk.h": """\
@@ -176,6 +200,8 @@ bool CheckPlain(TDataSet& d) { return d.Rows() > 0; }
 bool CheckShelf(tzyoperations* ops) { return ops != nullptr && ops->stocked(); }
 bool CheckEach(TDataSet& d) { return walkrows(d, [&d] { return d.Rows(); }) > 0; }
 void watchshelf(tshelfwatch& w, TDataSet& d) { w.check = [&d] { return d.Rows() > 0; }; }
+tshelfguard::tshelfguard(TDataSet& d) : check_([&d] { return d.Rows() > 1; }) {}
+bool tshelfguard::full() const { return check_(); }
 }  // namespace brevanth
 """,
     "operations/common/serverquery.h": """\
@@ -210,10 +236,12 @@ bool usegroup(tzyoperations* ops, TDataSet& d) {
 bool useshelf(tzyoperations* ops, TDataSet& d) {
   tshelfwatch w;
   watchshelf(w, d);
+  const tshelfguard guard(d);
   return CheckPlain(d)
       && CheckShelf(ops)
       && CheckEach(d)
       && w.check()
+      && guard.full()
       && shelfready(d);
 }
 }  // namespace brevanth
@@ -237,8 +265,9 @@ GRAPH_TREE_TABLE = "".join(f"| `{read}` | `{rel}` | `{function}` | false |\n"
 
 # A read planted in each function useshelf calls, one way each: plain and
 # behind a virtual call (the relocations show them), in a lambda whose
-# invoker's address the assembler resolved in its own section, and in an
-# inline wrapper of a header (inlined into its caller, in program code).
+# invoker's address the assembler resolved in its own section, in a lambda a
+# constructor stores and a member calls, and in an inline wrapper of a
+# header (inlined into its caller, in program code).
 # (how, file, text, the text with the read, the function the check must
 # then name as a read whose call has no row.)
 GRAPH_TREE_PLANTS = [
@@ -250,6 +279,8 @@ GRAPH_TREE_PLANTS = [
      "walkrows(d, [&d] { return", "walkrows(d, [&d] { d.Open(); return", "CheckEach"),
     ("in a std::function stored", "recordtables/zydataapp.cpp",
      "w.check = [&d] { return", "w.check = [&d] { d.Open(); return", "watchshelf"),
+    ("in a std::function a constructor stores and a member calls", "recordtables/zydataapp.cpp",
+     "check_([&d] { return", "check_([&d] { d.Open(); return", "full"),
     ("in a wrapper written inline in a header", "recordtables/zydataapp.h",
      "shelfready(TDataSet& d) { return", "shelfready(TDataSet& d) { d.Open(); return", "shelfready"),
 ]

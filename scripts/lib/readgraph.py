@@ -16,16 +16,27 @@ the caller reading: listed, never hidden).
 
 An inline function of a header may be inlined into every caller, or its
 copies be emitted in its callers' objects only. The headers given are
-therefore compiled once more, together, with a library's command from the
-build's compile_commands.json, every inline function kept and none inlined
-into another (-fkeep-inline-functions -O0), and disassembled as an object of
-their own; each function a header defines in its text is defined by that
+therefore compiled once more, together (in parts where two of them clash
+when compiled together, as no source includes them), with a library's
+command from the build's compile_commands.json, every inline function kept
+and none inlined into another (-fkeep-inline-functions -O0), and
+disassembled as objects of their own; each function a header defines in its text is defined by that
 header too, so a read in an inline wrapper is the header's.
 
 A virtual call is an indirect call the objects cannot name. A function that
 makes one is given as callees every definition of each virtual function
 whose name its source calls (the overrides): the source body is found by the
 function's qualified name, as the listing finds an enclosing function.
+
+A lambda a constructor stores in a std::function is called later, by a
+member of its class, through a pointer: each member of the class that makes
+an indirect call (or calls a std::function not inlined) is given as callees
+the invokers of the lambdas the class's constructors wrote.
+
+A template is compiled only where it is used: one that a layer's header
+defines and only program code instantiates is program code's function in
+the graph, not the header's, so the graph does not make it a read of the
+layer; the name rule still finds it by its name.
 
 A function reads when rows reach it: it is a seed (the database link's
 functions that open a result set, SEEDS) or calls, directly or through other
@@ -63,8 +74,13 @@ LOCAL_CALL = re.compile(r"\t(?:call|jmp)\s+[0-9a-f]+ <([^>+]+)>")
 LOCAL_ADDRESS = re.compile(r"\(%rip\).*#\s+([0-9a-f]+) <")
 INDIRECT_CALL = re.compile(r"\t(?:call|jmp)\s+\*(?!.*\(,)")
 NAMESPACE = re.compile(r"^namespace ([\w:]+) \{", re.M)
-# The headers' object: its functions are local to it (-fno-weak).
+# The headers' objects: their functions are local to them (-fno-weak), and
+# one function compiled in two of them is the same header's.
 INLINE_TAG = "(inline functions of the headers)"
+# A header that holds a class's internals, compiled after the class's own.
+INTERNALS = re.compile(r"_internals?\.h$")
+# A call of what a std::function holds, where the compiler did not inline it.
+FUNCTION_CALL = re.compile(r"^std::function<.*>::operator\(\)$")
 VIRTUAL_DECLARATION = re.compile(r"\bvirtual\b[^;{()]*?\b(\w+)\s*\(|\b(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override|final)\b")
 
 
@@ -228,6 +244,26 @@ def unqualified(name):
     return re.sub(r"<.*$", "", name[last:])
 
 
+def stored_lambda_class(name):
+    """The class whose constructor wrote the lambda a std::function's
+    invoker (std::_Function_handler<..., C::C(...)::{lambda()#1}>::_M_invoke)
+    calls: "C"; None for any other function. A lambda another function
+    writes is called where it is handed on, which the graph sees."""
+    if not (name.startswith("std::_Function_handler<") and name.endswith(">::_M_invoke")):
+        return None
+    end = name.find("::{lambda")
+    head = re.sub(r"\)(?: const)?$", ")", name[:end]) if end > 0 else ""
+    if not head.endswith(")"):
+        return None
+    depth = 0
+    for i in range(len(head) - 1, -1, -1):
+        depth += {")": 1, "(": -1}.get(head[i], 0)
+        if depth == 0:
+            m = re.search(r"((?:\w+::)*(\w+))::(\w+)$", head[:i])
+            return m.group(1) if m and m.group(2) == m.group(3) else None
+    return None
+
+
 class Graph:
     """The program's functions, their callees and which of them read."""
 
@@ -252,6 +288,22 @@ class Graph:
                 for v in virtual_names:
                     if v in by_name and re.search(r"(?<![\w~])" + re.escape(v) + r"\s*\(", body):
                         callees |= by_name[v] - {symbol}
+
+    def add_stored_calls(self):
+        """Gives each member of a class that calls through a std::function
+        the invokers of the lambdas the class's constructors hand to one: a
+        constructor that stores a lambda takes its invoker's address, and
+        the member that calls it later reaches it only through a pointer."""
+        held = {}
+        for symbol, name in self.names.items():
+            owner = stored_lambda_class(name)
+            if owner:
+                held.setdefault(owner, set()).add(symbol)
+        for symbol, (callees, indirect) in self.functions.items():
+            owner = self.names.get(symbol, "").rpartition("::")[0]
+            if owner in held and (indirect or any(
+                    FUNCTION_CALL.match(self.names.get(c, "")) for c in callees)):
+                callees |= held[owner] - {symbol}
 
     def find_readers(self, seeds=SEEDS, stops=lambda name: False):
         """The readers; a function `stops` takes by its unqualified name (a
@@ -311,8 +363,9 @@ def build_graph(root, build, headers=(), jobs=2):
             inline = compiler.submit(compile_headers, build, headers, tmp) if headers else None
             texts = list(pool.map(lambda o: disassemble(o[1]), objects))
             if inline:
-                objects.append((None, inline.result()))
-                texts.append(disassemble(objects[-1][1]))
+                made = [(None, path) for path in inline.result()]
+                texts += pool.map(lambda o: disassemble(o[1]), made)
+                objects += made
     functions = {}
     origin = {}
     entries = set()
@@ -375,25 +428,42 @@ def launcher(build):
 
 
 def compile_headers(build, headers, tmp):
-    """The object of one file including every header of `headers`, each
-    inline function in it kept (-fkeep-inline-functions) whether called or
-    not, none inlined into another (-O0), and each local to the object
-    (-fno-weak), as the build compiles a library's source."""
-    command = compiler_command(build)
-    with open(os.path.join(tmp, "inline.cpp"), "w", encoding="utf-8") as f:
-        f.write("".join(f'#include "{rel}"\n' for rel in headers))
-    # Relative names keep the compiler cache's key the same from run to run.
-    # -fno-weak puts them in one section, not one each: objdump takes
-    # seconds on thousands of sections.
-    done = subprocess.run(command + ["-O0", "-w", "-fkeep-inline-functions", "-fno-weak",
-                                     "-c", "inline.cpp", "-o", "inline.o"],
-                          cwd=tmp, capture_output=True, text=True, errors="replace")
-    if done.returncode != 0:
-        named = ", ".join(headers[:3]) + (" and the others" if len(headers) > 3 else "")
-        raise OSError(f"the headers ({named}) could not be compiled together with a library's command of"
-                      f" {build}/compile_commands.json, to read their inline functions:\n"
-                      + "\n".join(done.stderr.strip().split("\n")[:20]))
-    return os.path.join(tmp, "inline.o")
+    """The objects holding every inline function of `headers`, each kept
+    (-fkeep-inline-functions) whether called or not, none inlined into
+    another (-O0), and each local to its object (-fno-weak), as the build
+    compiles a library's source: one file including them all, or, where
+    headers that no source includes together clash there (a name each
+    defines), the headers in halves, and halves of those, until each part
+    compiles. A header that does not compile on its own (with its
+    internals) is an error naming it."""
+    command = compiler_command(build) + ["-O0", "-w", "-fkeep-inline-functions", "-fno-weak"]
+    units = {}
+    for rel in headers:
+        owner = INTERNALS.sub(".h", rel)
+        units.setdefault(owner if owner in headers else rel, []).append(rel)
+    for unit in units.values():
+        unit.sort(key=lambda rel: INTERNALS.search(rel) is not None)
+    objects = []
+    parts = [(list(units.values()), "inline")]
+    while parts:
+        part, name = parts.pop(0)
+        with open(os.path.join(tmp, name + ".cpp"), "w", encoding="utf-8") as f:
+            f.write("".join(f'#include "{rel}"\n' for unit in part for rel in unit))
+        # Relative names keep the compiler cache's key the same from run to
+        # run. -fno-weak puts the functions in one section, not one each:
+        # objdump takes seconds on thousands of sections.
+        done = subprocess.run(command + ["-c", name + ".cpp", "-o", name + ".o"],
+                              cwd=tmp, capture_output=True, text=True, errors="replace")
+        if done.returncode == 0:
+            objects.append(os.path.join(tmp, name + ".o"))
+        elif len(part) > 1:
+            half = len(part) // 2
+            parts += [(part[:half], name + "a"), (part[half:], name + "b")]
+        else:
+            raise OSError(f"{' with '.join(part[0])} could not be compiled on its own with a library's command"
+                          f" of {build}/compile_commands.json, to read its inline functions:\n"
+                          + "\n".join(done.stderr.strip().split("\n")[:20]))
+    return objects
 
 
 def inline_definitions(root, headers):
