@@ -45,6 +45,11 @@ TEST(ScriptUsage, HelpSaysHowAScriptIsUsedAndRunsNothing) {
       {{"run", "--help"}, 0, "  scripts/run [WORD...]   e.g. scripts/run DATE=211207"},
       {{"run", "DATE=211207", "-h"}, 0, "  scripts/run --help      prints this and does nothing else"},
       {{"run", "--date=211207"}, 1, "error: scripts/run has no option --date=211207: scripts/run --help says how it is used"},
+      {{"fuzz", "--help"}, 0, "  scripts/fuzz --help                 prints this and does nothing else"},
+      {{"fuzz", "5", "xfr", "-h"}, 0, "  scripts/fuzz [seconds] [name...]    (30 seconds each; every target)"},
+      {{"fuzz", "5", "-max_len=64"}, 1, "error: scripts/fuzz has no option -max_len=64: scripts/fuzz --help says how it is used"},
+      {{"fuzz", "xfr"}, 1, "error: scripts/fuzz takes the seconds each target runs first, a whole number, not \"xfr\""},
+      {{"fuzz", "5", "nosuch"}, 1, "error: no fuzz target nosuch: tests/fuzz/nosuch_fuzz.cpp is not there"},
       {{"password", "--help"}, 0, "  printf '%s\\n' \"$pw\" | scripts/password   takes the first line of a pipe"},
       {{"password", "--verbose"}, 1, "error: scripts/password has no option --verbose: scripts/password --help says how it is used"},
       {{"password", "secret"}, 1, "error: scripts/password takes no password as an argument"},
@@ -120,6 +125,45 @@ TEST(ScriptUsage, ARunOfNoTestIsNoPass) {
         args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, c.judged);
+  }
+}
+
+// The count of tests that judges a run of none must not write over what the
+// run wrote: the report files asked for (-O, --output-log, --output-junit)
+// and ctest's own log of the run, where CI finds the tests that skipped.
+TEST(ScriptUsage, APassingRunKeepsItsReports) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string file;    // the report asked for, in the project's folder
+    std::string holds;   // a line only the run writes there
+    std::string judged;  // status|why
+  };
+  const std::string none = "1|no test matches -R \"Gamma\": none was run, which is no pass";
+  const std::vector<Case> cases = {
+      {{"-O", "run.log"}, "run.log", "100% tests passed, 0 tests failed out of 2", "0|"},
+      {{"--output-log", "run.log", "-R", "Alpha"}, "run.log", "100% tests passed, 0 tests failed out of 1", "0|"},
+      {{"--output-junit", "run.xml"}, "run.xml", "<testcase name=\"Beta.speaks\" classname=\"Beta.speaks\"", "0|"},
+      {{"-R", "Gamma", "-O", "run.log"}, "run.log", "No tests were found!!!", none},
+      {{}, "Testing/Temporary/LastTest.log", "Beta has spoken", "0|"},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& w : c.words) trace += w + " ";
+    SCOPED_TRACE(trace);
+    test::TempDir dir;
+    std::ofstream(dir.path() / "CTestTestfile.cmake")
+        << "add_test(Alpha.passes \"/bin/true\")\nadd_test(Beta.speaks \"/bin/echo\" \"Beta has spoken\")\n";
+    std::vector<std::string> args{dir.path().string()};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    const test::ScriptRun run = test::runscriptlib(
+        {"ctestrun.sh"},
+        "cd \"$1\" || exit 99\nshift\nrun_ctest \"$(ctest_selection \"\" \"$@\")\" \"$@\" >/dev/null 2>&1\n"
+        "printf '%s|%s' \"$status\" \"$why\"\n",
+        args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.judged);
+    const std::string report = test::runscriptlib({}, "cat \"$1\"", {(dir.path() / c.file).string()}).out;
+    EXPECT_NE(report.find(c.holds), std::string::npos) << report;
   }
 }
 
