@@ -20,8 +20,9 @@ therefore compiled once more, together (in parts where two of them clash
 when compiled together, as no source includes them), with a library's
 command from the build's compile_commands.json, every inline function kept
 and none inlined into another (-fkeep-inline-functions -O0), and
-disassembled as objects of their own; each function a header defines in its text is defined by that
-header too, so a read in an inline wrapper is the header's.
+disassembled as objects of their own; each function a header defines in its
+text is defined by that header too, so a read in an inline wrapper is the
+header's.
 
 A virtual call is an indirect call the objects cannot name. A function that
 makes one is given as callees every definition of each virtual function
