@@ -31,8 +31,9 @@ time_t age(const struct stat& st) { return ::time(nullptr) - st.st_mtime; }
 
 std::string filename(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// A folder taking its place after its holder's file was renamed out of it:
-// gone, refilled by another holder, or never emptied. Nothing to do.
+// Answers to removing a reservation's folder once its holder's file is out
+// that leave nothing to do: gone already, or holding another holder's file
+// (renamed in over the emptied folder meanwhile).
 bool emptiedelsewhere(int err) { return err == ENOENT || err == ENOTEMPTY || err == EEXIST; }
 
 // Renames `file` out of a reservation under an own name and removes that: 0
@@ -75,6 +76,14 @@ int takeoverstale(const RenameCalls& calls, const std::string& folder, std::stri
   return errno != 0 ? errno : answer;
 }
 
+// Every program of this system that moves files into the folder may have to
+// take a left reservation over: it gets the folder's rights. A file system
+// that keeps no rights of its own refuses the change, which changes nothing.
+int sharerights(const std::string& path, const struct stat& folder) {
+  if (::chmod(path.c_str(), folder.st_mode & 0777) == 0) return 0;
+  return errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP ? 0 : errno;
+}
+
 }  // namespace
 
 NameReservation::~NameReservation() {
@@ -90,13 +99,7 @@ int NameReservation::take(const std::string& name, std::string& note) {
   struct stat parent{};
   if (::stat(folderof(name).c_str(), &parent) != 0) return errno;
   if (calls_.makefolder(own.c_str()) != 0) return errno;
-  // Every program of the system that may move into the folder may take a
-  // left reservation over: it gets the folder's rights. A file system
-  // that keeps no rights refuses the change, which then changes nothing.
-  int err = ::chmod(own.c_str(), parent.st_mode & 0777) == 0 || errno == EPERM || errno == ENOSYS ||
-                    errno == EOPNOTSUPP
-                ? 0
-                : errno;
+  int err = sharerights(own, parent);
   if (err == 0 && calls_.createexclusive(ownmark.c_str()) != 0) err = errno;
   for (int tries = 0; err == 0 && tries < 3; ++tries) {
     if (calls_.rename(own.c_str(), folder_.c_str()) == 0 ||
@@ -110,11 +113,11 @@ int NameReservation::take(const std::string& name, std::string& note) {
   if (err == 0) err = EEXIST;
   if (err == EEXIST) note += "; another program is giving the name a file (" + folder_ + ")";
   if (err == ENOTDIR) note += "; " + folder_ + " is in the way of its reservation";
-  // Only this mover's own names: no other program ever uses them.
-  const int cleanerr = calls_.remove(ownmark.c_str()) != 0 && errno != ENOENT ? errno
-                       : calls_.removefolder(own.c_str()) != 0 && errno != ENOENT ? errno
-                                                                                  : 0;
-  if (cleanerr != 0) note += "; " + own + " could not be removed (" + errnotext(cleanerr) + ")";
+  // Only this mover's own names, which no other program ever uses.
+  if (calls_.remove(ownmark.c_str()) != 0 && errno != ENOENT)
+    note += "; " + ownmark + " could not be removed (" + errnotext(errno) + ")";
+  else if (calls_.removefolder(own.c_str()) != 0 && errno != ENOENT)
+    note += "; " + own + " could not be removed (" + errnotext(errno) + ")";
   return err;
 }
 
