@@ -48,12 +48,14 @@ int erasefile(std::string_view name);
 // system expects, and 2 when the old name holds no file. On a file system
 // without the rename that never replaces (renamecalls.h) it moves exactly
 // the file it found, never one that arrives under the old name meanwhile;
-// of two programs moving one name, one is told it is not there. Where the
-// file can go neither to the new name nor back to the old one, it is kept
-// under a dot name of its own beside the old one (as a killed program
-// leaves it), which no listing takes, and the answer is another code, never
-// 183. A failure leaves words naming both files, and where the file stands
-// when not under the old name, in lasterrortext.
+// of two programs moving one name, one is told it is not there; nothing
+// stands under the new name before the whole file does, and a new name
+// that another program is giving a file (namereservation.h) is answered
+// 183 too. Where the file can go neither to the new name nor back to the
+// old one, it is kept under a dot name of its own beside the old one (as a
+// killed program leaves it), which no listing takes, and the answer is
+// another code, never 183. A failure leaves words naming both files, and
+// where the file stands when not under the old name, in lasterrortext.
 int renamefileto(std::string_view oldname, std::string_view newname);
 
 }  // namespace brevanth

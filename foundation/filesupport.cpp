@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include "foundation/ioresult.h"
 #include "foundation/qvrlib.h"
@@ -18,6 +19,13 @@ bool exists(const std::string& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0;
 }
+
+bool present(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string errnotext(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 std::string resolvename(std::string_view name) { return ResolveNoCase(name); }
 

@@ -1,6 +1,6 @@
 // Private to the file routines of foundation/ (textfile, listfiles, fileops,
-// renamefile): the I/O result codes by name, name resolution, whole-file
-// writes. Include only from those .cpp files.
+// renamefile, namereservation): the I/O result codes by name, name
+// resolution, whole-file writes. Include only from those .cpp files.
 #pragma once
 
 #include <sys/stat.h>
@@ -14,6 +14,10 @@
 namespace brevanth::filedetail {
 
 bool exists(const std::string& path);
+// An entry of that name, whatever it is (a link is not followed).
+bool present(const std::string& path);
+// The system's words for an errno.
+std::string errnotext(int err);
 // ResolveNoCase (platform/paths.h): "\" becomes "/", and a name missing in
 // its exact spelling finds the entry of its folder that differs only in case.
 std::string resolvename(std::string_view name);

@@ -14,4 +14,8 @@ namespace brevanth {
 // characters so that the whole stays within NAME_MAX.
 std::string ownname(const std::string& path, std::string_view purpose);
 
+// "<folder>/.<name><tail>", cut alike: the dot name beside a file that every
+// program of this system gives alike (a reservation of the name, say).
+std::string dotnamebeside(const std::string& path, std::string_view tail);
+
 }  // namespace brevanth

@@ -2,10 +2,16 @@
 //
 // A file system may lack the rename that never replaces (the Linux NFS
 // client answers it with EINVAL); renamefileto then first renames the file
-// to a dot name of its own beside the old one, gives it the new name by a
-// hard link (or, where links are refused, by a rename over an exclusively
-// created reservation of the new name) and removes only its own name. A
-// test stands in for these calls to be such a file system. Each call
+// to a dot name of its own beside the old one, reserves the new name for
+// itself against every other mover of this system (namereservation.h: a
+// folder beside the name, nothing under the name), gives the file the new
+// name by a hard link or, where links are refused, by a rename made while
+// the name is free, and removes only its own names. The link never
+// replaces; the rename where links are refused would replace a file that a
+// program not of this system (or one on a machine whose mount of the folder
+// has the rename that never replaces, which takes no reservation) puts
+// under the name between the check and the rename, and only such a file.
+// A test stands in for these calls to be such a file system. Each call
 // answers as the system call does: 0, or -1 with errno set.
 #pragma once
 
@@ -17,6 +23,8 @@ struct RenameCalls {
   int (*remove)(const char* name);                           // unlink(2)
   int (*rename)(const char* from, const char* to);           // rename(2), which replaces
   int (*createexclusive)(const char* name);                  // open(O_CREAT | O_EXCL), closed
+  int (*makefolder)(const char* name);                       // mkdir(2)
+  int (*removefolder)(const char* name);                     // rmdir(2)
 };
 
 // The system's calls.

@@ -14,6 +14,7 @@
 #include "foundation/fileops.h"
 #include "foundation/filesupport.h"
 #include "foundation/ioresult.h"
+#include "foundation/namereservation.h"
 #include "foundation/ownname.h"
 #include "foundation/qvrlib.h"
 #include "foundation/renamecalls.h"
@@ -40,25 +41,18 @@ int systemcreateexclusive(const char* name) {
   errno = err;
   return -1;
 }
+int systemmakefolder(const char* name) { return ::mkdir(name, 0700); }
+int systemremovefolder(const char* name) { return ::rmdir(name); }
 
 RenameCalls& renamecalls() {
   static RenameCalls calls = systemrenamecalls();
   return calls;
 }
 
-bool sameentry(const struct stat& x, const struct stat& y) { return x.st_dev == y.st_dev && x.st_ino == y.st_ino; }
-
 bool samefile(const std::string& a, const std::string& b) {
   struct stat x{}, y{};
-  return ::lstat(a.c_str(), &x) == 0 && ::lstat(b.c_str(), &y) == 0 && sameentry(x, y);
+  return ::lstat(a.c_str(), &x) == 0 && ::lstat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
-
-bool present(const std::string& name) {
-  struct stat st{};
-  return ::lstat(name.c_str(), &st) == 0;
-}
-
-std::string errnotext(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 // The code of a failed call that named both files.
 int renamecode(int err, const std::string& from, const std::string& to) {
@@ -69,24 +63,32 @@ int renamecode(int err, const std::string& from, const std::string& to) {
 // links, or one that may not link this file (fs.protected_hardlinks).
 bool linkrefused(int err) { return err == EPERM || err == EOPNOTSUPP || err == EMLINK; }
 
-// Without links: the name is reserved, so that no other file can take it,
-// and the own name renamed over the reservation. 0 or the errno.
-int renameoverreservation(const RenameCalls& calls, const std::string& own, const std::string& target,
-                          std::string& note) {
-  if (calls.createexclusive(target.c_str()) != 0) return errno;
-  struct stat reserved{};
-  const bool known = ::lstat(target.c_str(), &reserved) == 0;
-  if (calls.rename(own.c_str(), target.c_str()) == 0) return 0;
+// Gives the file under the own name the name `target` while this mover
+// holds its reservation: 0 with `linked` when it stands under both, 0 when
+// it was renamed, or the errno with the file under the own name alone.
+int giveown(const RenameCalls& calls, const std::string& own, const std::string& target,
+            const NameReservation& reservation, bool& linked, std::string& note) {
+  linked = true;
+  if (calls.hardlink(own.c_str(), target.c_str()) == 0) return 0;
   const int err = errno;
-  struct stat now{};
-  const bool stillreserved = known && ::lstat(target.c_str(), &now) == 0 && sameentry(now, reserved);
+  // A link whose answer an NFS server lost is sent again and answered
+  // EEXIST though the first one made it: the names then are one file.
+  if (err == EEXIST && samefile(own, target)) return 0;
+  if (!linkrefused(err)) return err;
+  // Without links only the rename that replaces is left: made while the
+  // name is free, under a reservation that keeps every other mover of this
+  // system away, so that the name shows the file whole or nothing.
+  linked = false;
+  if (present(target)) return EEXIST;
+  if (!reservation.holds()) {
+    note += "; the reservation of " + target + " was held too long to be relied on";
+    return EAGAIN;
+  }
+  if (calls.rename(own.c_str(), target.c_str()) == 0) return 0;
+  const int renameerr = errno;
   // Over NFS a rename whose answer was lost is answered ENOENT when sent
   // again: the file then stands under the target.
-  if (err == ENOENT && known && !stillreserved && !present(own) && present(target)) return 0;
-  // Only the empty file made above is taken away, never what stands there now.
-  if (stillreserved && calls.remove(target.c_str()) != 0 && errno != ENOENT)
-    note += "; the empty file reserving " + target + " could not be removed (" + errnotext(errno) + ")";
-  return err;
+  return renameerr == ENOENT && !present(own) && present(target) ? 0 : renameerr;
 }
 
 // Gives the file under the own name the name `target` too, never replacing,
@@ -96,15 +98,36 @@ int renameoverreservation(const RenameCalls& calls, const std::string& own, cons
 int nameown(const RenameCalls& calls, const std::string& own, const std::string& target, int& ownerr,
             std::string& note) {
   ownerr = 0;
-  if (calls.hardlink(own.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    if (linkrefused(err)) return renameoverreservation(calls, own, target, note);
-    // A link whose answer an NFS server lost is sent again and answered
-    // EEXIST though the first one made it: the names then are one file.
-    if (!(err == EEXIST && samefile(own, target))) return err;
-  }
+  NameReservation reservation(calls);
+  if (const int err = reservation.take(target, note)) return err;
+  bool linked = false;
+  const int err = giveown(calls, own, target, reservation, linked, note);
+  reservation.release(note);
+  if (err != 0) return err;
   // ENOENT: gone already (over NFS, a removal sent again after a lost answer).
-  if (calls.remove(own.c_str()) != 0 && errno != ENOENT) ownerr = errno;
+  if (linked && calls.remove(own.c_str()) != 0 && errno != ENOENT) ownerr = errno;
+  return 0;
+}
+
+// Takes `name` from the file that stands under `own` too. What stands
+// under the name is first renamed to a name of this program's own, and only
+// when that is this file is it removed: a file another program put under
+// the name meanwhile goes back. 0 when the name no longer names the file,
+// or the errno.
+int unname(const RenameCalls& calls, const std::string& name, const std::string& own, std::string& note) {
+  const std::string taken = ownname(name, "undoing");
+  if (calls.rename(name.c_str(), taken.c_str()) != 0 && !(errno == ENOENT && present(taken)))
+    return errno == ENOENT ? 0 : errno;
+  if (!samefile(taken, own)) {
+    int ownerr = 0;
+    if (nameown(calls, taken, name, ownerr, note) != 0)
+      note += "; a file another program put under " + name + " meanwhile is kept as " + taken;
+    else if (ownerr != 0)
+      note += "; a file another program put under " + name + " meanwhile stands under " + taken + " too";
+    return 0;
+  }
+  if (calls.remove(taken.c_str()) != 0 && errno != ENOENT)
+    note += "; it stands under " + taken + " too, which could not be removed (" + errnotext(errno) + ")";
   return 0;
 }
 
@@ -112,12 +135,13 @@ int nameown(const RenameCalls& calls, const std::string& own, const std::string&
 // in one step under a name of this program's own: a file that arrives under
 // the old name afterwards is another's and never touched, and a second
 // program moving the same name is told it is not there. A program killed
-// between the steps leaves the file under that dot name.
+// between the steps leaves the file under that dot name, and perhaps a
+// reservation of the new name (namereservation.h), never a file under it.
 int movebyownname(const std::string& from, const std::string& to, std::string& reason) {
   const RenameCalls& calls = renamecalls();
   struct stat st{};
-  // A folder has no links and cannot go over a reserved file: it would be
-  // left under the own name.
+  // A folder has no links, and the way without them is for files: it is
+  // not moved this way.
   if (::lstat(from.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     reason = errnotext(EISDIR);
     return kAccessDenied;
@@ -142,7 +166,7 @@ int movebyownname(const std::string& from, const std::string& to, std::string& r
   std::string why = err == 0 ? own + " could not be removed (" + errnotext(ownerr) + ")" : errnotext(err);
   if (err == 0) {
     // The caller, told it failed, must not find the file under the new name.
-    if (!samefile(to, own) || calls.remove(to.c_str()) != 0) {
+    if (unname(calls, to, own, note) != 0) {
       reason = why + ": the file stands under both " + to + " and " + own + note;
       return ioresultfromerrno(ownerr);
     }
@@ -170,7 +194,8 @@ int movebyownname(const std::string& from, const std::string& to, std::string& r
 }  // namespace
 
 RenameCalls systemrenamecalls() {
-  return {systemnoreplacerename, systemhardlink, systemremove, systemrename, systemcreateexclusive};
+  return {systemnoreplacerename, systemhardlink,   systemremove,      systemrename,
+          systemcreateexclusive, systemmakefolder, systemremovefolder};
 }
 
 RenameCalls setrenamecalls(RenameCalls calls) { return std::exchange(renamecalls(), calls); }

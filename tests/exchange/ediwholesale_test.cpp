@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/sessionexchangeobjs.h"
@@ -187,16 +188,16 @@ TEST(CseFile, TwoWholesaleOrdersOfACustomerInOneSecondAreTwoFiles) {
 class FileSystem {
  public:
   enum Kind { kLocal, kNoNoReplaceRename, kNoLinks };
-  explicit FileSystem(Kind kind) : before_(setrenamecalls(systemrenamecalls())) {
-    RenameCalls calls = systemrenamecalls();
-    if (kind != kLocal) calls.noreplacerename = test::noreplacerenameinvalid;
-    if (kind == kNoLinks) calls.hardlink = test::linkfailswith<EPERM>;
-    setrenamecalls(calls);
-  }
-  ~FileSystem() { setrenamecalls(before_); }
+  explicit FileSystem(Kind kind) : calls_(callsof(kind)) {}
 
  private:
-  RenameCalls before_;
+  static RenameCalls callsof(Kind kind) {
+    if (kind == kLocal) return systemrenamecalls();
+    RenameCalls calls = test::sharecalls();
+    if (kind == kNoLinks) calls.hardlink = test::linkfailswith<EPERM>;
+    return calls;
+  }
+  test::RenameCallsFor calls_;
 };
 
 // A wholesale order's file that cannot be written leaves every other file
@@ -279,6 +280,48 @@ TEST(CseFile, TwoProgramsWritingAtOnceWriteTwoFiles) {
     }
     std::sort(references.begin(), references.end());
     EXPECT_EQ(references, (std::vector<std::string>{"0,ACME1,7 FIRST", "0,ACME1,7 SECOND"}));
+  }
+}
+
+// A link that another program's order file comes to first: put under the
+// new name once this program found it free (and reserved it), before the
+// link, which the file system then refuses or makes.
+std::string plantedname;
+template <bool Links>
+int linkafteranotherorder(const char* from, const char* to) {
+  if (plantedname.empty() && std::string_view(to).ends_with(".cse")) {
+    plantedname = to;
+    std::ofstream(to, std::ios::binary) << "another order\r\n";
+  }
+  if (Links) return ::link(from, to);
+  errno = EPERM;
+  return -1;
+}
+
+// Another program's order file put under the name in the moment this one's
+// is given it stays as it is, on a share without links too (where the file
+// is renamed to the name): the order goes under the next second's name.
+TEST(CseFile, AnOrderPutUnderTheNameMidMoveStaysAndTheOrderTakesTheNext) {
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links);
+    RenameCalls calls = test::sharecalls();
+    calls.hardlink = links ? linkafteranotherorder<true> : linkafteranotherorder<false>;
+    test::RenameCallsFor share(calls);
+    plantedname.clear();
+    Wholesale w;
+    w.session->inp.ordertypecode = "31";
+    w.session->inp.jobreference = "FIRST";
+    std::string name;
+    EXPECT_TRUE(w.edi.makecsefile("7", "2612151430", w.us, true, name, {}));
+    ASSERT_FALSE(plantedname.empty()) << "the other order never came";
+    EXPECT_EQ(readbytes(plantedname), "another order\r\n");
+    EXPECT_NE(name, plantedname);
+    const std::string bytes = readbytes(name);
+    EXPECT_EQ(bytes.rfind("0,ACME1,7 FIRST,15/12/26,14:30,S\r\n", 0), 0u) << bytes;
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "9,4\r\n");
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(w.folder)) files.insert(entry.path().string());
+    EXPECT_EQ(files, (std::set<std::string>{plantedname, name}));
   }
 }
 

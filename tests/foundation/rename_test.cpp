@@ -21,6 +21,7 @@
 #include "foundation/qvrlib.h"
 #include "foundation/renamecalls.h"
 #include "platform/codepage.h"
+#include "tests/foundation/renamestandins.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -28,146 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the stand-ins answer: the errno of a call that does nothing.
-int noreplaceanswer = EINVAL;
-int linkanswer = 0;        // 0: the system's link
-std::string lockedfolder;  // the exclusive create answers EACCES in it
-bool owncannotgo = false;  // remove answers EBUSY for a dot name (the mover's own)
-
-// What happens in the middle of a move: `act` runs once, at the first
-// stand-in call of its kind, before or after the system's call.
-enum Call { kLink, kRemove, kRename, kCreate };
-struct Midmove {
-  Call call = kLink;
-  bool after = false;
-  std::function<void()> act;
-} midmove;
-
-template <typename System>
-int standin(Call call, System system) {
-  const bool mine = midmove.act && midmove.call == call;
-  const std::function<void()> act = mine ? std::exchange(midmove.act, nullptr) : nullptr;
-  if (act && !midmove.after) act();
-  const int result = system();
-  const int err = errno;
-  if (act && midmove.after) act();
-  errno = err;
-  return result;
-}
-
-bool isown(const char* name) { return fs::path(name).filename().string().rfind('.', 0) == 0; }
-
-int noreplacefails(const char*, const char*) {
-  errno = noreplaceanswer;
-  return -1;
-}
-int linkstandin(const char* from, const char* to) {
-  return standin(kLink, [&] {
-    if (linkanswer == 0) return ::link(from, to);
-    errno = linkanswer;
-    return -1;
-  });
-}
-int removestandin(const char* name) {
-  return standin(kRemove, [&] {
-    if (!owncannotgo || !isown(name)) return ::unlink(name);
-    errno = EBUSY;
-    return -1;
-  });
-}
-int renamestandin(const char* from, const char* to) {
-  return standin(kRename, [&] { return ::rename(from, to); });
-}
-int createstandin(const char* name) {
-  return standin(kCreate, [&] {
-    if (!lockedfolder.empty() && fs::path(name).parent_path() == lockedfolder) {
-      errno = EACCES;
-      return -1;
-    }
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    return fd < 0 ? -1 : ::close(fd);
-  });
-}
-// The call is made but its answer lost: sent again, it meets its own work.
-int linklostanswer(const char* from, const char* to) {
-  if (::link(from, to) != 0) return -1;
-  errno = EEXIST;
-  return -1;
-}
-int removelostanswer(const char* name) {
-  if (::unlink(name) != 0) return -1;
-  errno = ENOENT;
-  return -1;
-}
-int renamelostanswer(const char* from, const char* to) {
-  if (::rename(from, to) != 0) return -1;
-  errno = ENOENT;
-  return -1;
-}
-
-const RenameCalls kStandins = {noreplacefails, linkstandin, removestandin, renamestandin, createstandin};
-
-// The stand-ins for the test's length.
-class NoNoReplaceRename {
- public:
-  explicit NoNoReplaceRename(int answer = EINVAL, RenameCalls calls = kStandins) : before_(setrenamecalls(calls)) {
-    noreplaceanswer = answer;
-    linkanswer = 0;
-    lockedfolder.clear();
-    owncannotgo = false;
-    midmove = {};
-  }
-  ~NoNoReplaceRename() {
-    setrenamecalls(before_);
-    midmove = {};
-  }
-
- private:
-  RenameCalls before_;
-};
-
-// A move with something happening in its middle: the link's answer (0, or
-// refused so that a reserved name is taken) and where `act` runs.
-struct MidmoveCase {
-  int link;
-  Call call;
-  bool after;
-};
-
-class MidmoveStandin : public NoNoReplaceRename {
- public:
-  MidmoveStandin(const MidmoveCase& c, std::function<void()> act) {
-    linkanswer = c.link;
-    midmove = {c.call, c.after, std::move(act)};
-  }
-};
-
-std::string describe(const MidmoveCase& c) {
-  return "link " + std::to_string(c.link) + ", call " + std::to_string(c.call) + (c.after ? ", after" : ", before");
-}
-
-std::string at(const test::TempDir& dir, const std::string& name) { return (dir.path() / name).string(); }
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The dot names of the folder: files a move left under its own name.
-std::vector<std::string> dotnames(const test::TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    if (const std::string name = entry.path().filename().string(); name.front() == '.') names.push_back(name);
-  return names;
-}
-
-// A file put under the name the usual way: written aside, then renamed over it.
-void arrive(const test::TempDir& dir, const std::string& name, const std::string& bytes) {
-  dir.write(name + ".part", bytes);
-  fs::rename(dir.path() / (name + ".part"), dir.path() / name);
-}
+using namespace test;
 
 // The new name is given by a hard link or, where a link is refused (as
 // fs.protected_hardlinks refuses one to another account's file, or a file
-// system without links), by a rename over a reservation of the name: a
-// name taken is never replaced either way.
+// system without links), by a rename while the name is free and reserved
+// beside it: a name taken is never replaced either way.
 TEST(RenameWithoutNoReplace, TheNewNameIsGivenByALinkOrAReservationAndNeverReplaces) {
   const struct {
     int noreplace, link;
@@ -436,7 +303,7 @@ TEST(RenameWithoutNoReplace, ANewNameTakenBeforehandLeavesTheFileWhereItIs) {
   }
 }
 
-// A program killed between taking the file and giving it the new name
+// A program killed between taking the file and reserving the new name
 // leaves it under a dot name that says what it was, which no listing or
 // import takes again; a long name is cut to fit, between characters.
 TEST(RenameWithoutNoReplace, AProgramKilledMidMoveLeavesTheFileUnderADotName) {
@@ -448,7 +315,7 @@ TEST(RenameWithoutNoReplace, AProgramKilledMidMoveLeavesTheFileUnderADotName) {
     NoNoReplaceRename standin;
     test::TempDir dir;
     dir.write(name, "mine");
-    midmove = {kLink, false, [] { ::_exit(0); }};
+    midmove = {kMakefolder, false, [] { ::_exit(0); }};
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -477,10 +344,18 @@ TEST(RenameWithoutNoReplace, ACallWhoseAnswerWasLostCountsAsMade) {
     RenameCalls calls;
     int link;
   } cases[] = {
-      {{noreplacefails, linklostanswer, removestandin, renamestandin, createstandin}, 0},
-      {{noreplacefails, linkstandin, removelostanswer, renamestandin, createstandin}, 0},
-      {{noreplacefails, linkstandin, removestandin, renamelostanswer, createstandin}, 0},
-      {{noreplacefails, linkstandin, removestandin, renamelostanswer, createstandin}, EPERM},
+      {{noreplacefails, linklostanswer, removestandin, renamestandin, createstandin, makefolderstandin,
+        removefolderstandin},
+       0},
+      {{noreplacefails, linkstandin, removelostanswer, renamestandin, createstandin, makefolderstandin,
+        removefolderstandin},
+       0},
+      {{noreplacefails, linkstandin, removestandin, renamelostanswer, createstandin, makefolderstandin,
+        removefolderstandin},
+       0},
+      {{noreplacefails, linkstandin, removestandin, renamelostanswer, createstandin, makefolderstandin,
+        removefolderstandin},
+       EPERM},
   };
   for (const auto& c : cases) {
     NoNoReplaceRename standin(EINVAL, c.calls);

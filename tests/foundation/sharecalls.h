@@ -1,9 +1,12 @@
 // Stand-ins for the rename calls (foundation/renamecalls.h) of a share: one
 // without the rename that never replaces, as the Linux NFS client answers
-// it, and links that fail with a given errno.
+// it, and links that fail with a given errno; and the calls set for a
+// test's length.
 #pragma once
 
 #include <cerrno>
+
+#include "foundation/renamecalls.h"
 
 namespace brevanth::test {
 
@@ -17,5 +20,23 @@ int linkfailswith(const char*, const char*) {
   errno = Errno;
   return -1;
 }
+
+// `calls` without the rename that never replaces.
+inline RenameCalls sharecalls(RenameCalls calls = systemrenamecalls()) {
+  calls.noreplacerename = noreplacerenameinvalid;
+  return calls;
+}
+
+// renamefileto uses `calls` for the scope's length, then those before.
+class RenameCallsFor {
+ public:
+  explicit RenameCallsFor(const RenameCalls& calls) : before_(setrenamecalls(calls)) {}
+  ~RenameCallsFor() { setrenamecalls(before_); }
+  RenameCallsFor(const RenameCallsFor&) = delete;
+  RenameCallsFor& operator=(const RenameCallsFor&) = delete;
+
+ private:
+  RenameCalls before_;
+};
 
 }  // namespace brevanth::test

@@ -24,6 +24,7 @@
 #include "recordtables/jarsession.h"
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyfolders.h"
+#include "tests/foundation/sharecalls.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -133,10 +134,6 @@ TEST_F(VoucherTest, FileTheServerRefusesStaysInPlace) {
 const char* uploadfolder = nullptr;  // where the stand-in's upload arrives
 bool archivetaken = false;           // the stand-in puts another file under the archive name first
 
-int noreplacerenameinvalid(const char*, const char*) {
-  errno = EINVAL;
-  return -1;
-}
 int linkwhileanuploadarrives(const char* from, const char* to) {
   if (uploadfolder && std::string_view(to).find("/Voucherarc/") != std::string_view::npos) {
     const fs::path folder = std::exchange(uploadfolder, nullptr);
@@ -156,7 +153,7 @@ TEST_F(VoucherTest, AnUploadArrivingWhileTheFileIsArchivedStays) {
     const std::string first = std::string(kHeader) + voucherline("SPRING01", "LENS1");
     const fs::path folder = files_.write("vouchers/vouchers.csv", first).parent_path();
     RenameCalls calls = systemrenamecalls();
-    calls.noreplacerename = noreplacerenameinvalid;
+    calls.noreplacerename = test::noreplacerenameinvalid;
     calls.hardlink = linkwhileanuploadarrives;
     const RenameCalls before = setrenamecalls(calls);
     const std::string keptfolder = folder.string();

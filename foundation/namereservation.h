@@ -1,0 +1,53 @@
+// A new name reserved by one mover of this system at a time, where the file
+// system lacks the rename that never replaces (renamecalls.h): nothing is
+// put under the name itself, so a pick-up never sees it empty.
+//
+// The reservation is a folder beside the name, ".<name>.reserved", which no
+// listing or pick-up takes, holding one file whose unique name is its
+// holder's. It is put in place whole, by renaming a folder already holding
+// that file: such a rename never replaces a folder that holds a file, so of
+// the movers of one name one holds it. A holder removes only its own file,
+// by renaming it to a name of its own, and then the folder only if empty,
+// so no mover ever removes a reservation another holds.
+//
+// A reservation whose file is older than five minutes (its modification
+// time against this machine's clock) was left by a program that ended in a
+// move: it is taken over by the same two steps, which never take a younger
+// one. A holder acts on its reservation only within thirty seconds of
+// taking it (by its own clock), so two live movers never both proceed as
+// long as the clocks of the machines sharing the folder agree within four
+// minutes and no program stops for minutes between a check and its next
+// call.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "foundation/renamecalls.h"
+
+namespace brevanth {
+
+class NameReservation {
+ public:
+  explicit NameReservation(const RenameCalls& calls) : calls_(calls) {}
+  ~NameReservation();  // releases a reservation still held
+  NameReservation(const NameReservation&) = delete;
+  NameReservation& operator=(const NameReservation&) = delete;
+
+  // Reserves `name`: 0 when held now, EEXIST while another program holds
+  // it, or the errno of the call that failed; `note` gets words for the
+  // caller's message.
+  int take(const std::string& name, std::string& note);
+  // Still this mover's and young enough to act on.
+  bool holds() const;
+  // Gives it up; what could not be removed is added to `note`.
+  void release(std::string& note);
+
+ private:
+  const RenameCalls& calls_;
+  std::string folder_;  // ".<name>.reserved"
+  std::string mark_;    // this holder's file in it, while held
+  std::chrono::steady_clock::time_point taken_;
+};
+
+}  // namespace brevanth
