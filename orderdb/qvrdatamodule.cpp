@@ -10,7 +10,6 @@
 #include "orderdb/ordermodule.h"
 #include "orderdb/qvrdatamodule_internal.h"
 #include "recordtables/datasetdefn.h"
-#include "recordtables/serveraddress.h"
 #include "recordtables/sessionloghook.h"
 
 namespace brevanth {

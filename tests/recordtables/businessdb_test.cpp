@@ -131,6 +131,21 @@ TEST_F(BusinessdbTest, HostTakenFromDatabaseNameWhenUnset) {
   EXPECT_EQ(obj_->connectionnum, "B7");
 }
 
+// A database name written with "/" names no host, for the business database
+// as for the order database: both go to this machine, one server.
+TEST_F(BusinessdbTest, ADatabaseNameWithASlashNamesNoHost) {
+  const auto& a = db_.address();
+  if (a.host != kLocalServerHost) GTEST_SKIP() << "the test server is not on this machine's loopback address";
+  std::string failure;
+  const std::string text = "[DATABASE]\r\nUSERNAME=" + a.user + "\r\nUSERPASSWORD=" +
+                           (a.password.empty() ? std::string() : encrypttohex(a.password)) +
+                           "\r\nDATABASENAME=nohost.invalid/" + db_.name() + "\r\nMYSQLPORT=" + std::to_string(a.port) +
+                           "\r\n";
+  ASSERT_TRUE(openzyconnection(obj_, dir_.write("cfg/Labconfig.data", text).string(), nullptr, &failure)) << failure;
+  EXPECT_EQ(obj_->ahostname, kLocalServerHost);
+  EXPECT_EQ(obj_->databasename, db_.name());
+}
+
 // The port is read as the order database's is: one out of range opens no
 // connection (the client library would cut the test server's port plus
 // 65536 to the test server's), and one that is no number is named in the
