@@ -279,7 +279,10 @@ void TOrvikSentfm::Timer1Timer() {
     // A login the server refused for its account is refused again: a second
     // one would only cost the account another of its allowed wrong passwords.
     const bool refusedlogin = setupfinal && loginrefused(module.Setuperrorcode);
-    const std::string businessfailure = refusedlogin ? std::string() : openbusinessdatabase();
+    // A run whose configuration named no server it may try ("no server is
+    // tried") tries none for the business database either.
+    const std::string businessfailure =
+        refusedlogin || !module.Configured ? std::string() : openbusinessdatabase();
     // Whether the set-up logged in to the order database's server, though
     // a table may then have kept it from opening: a run that never reached
     // a server says neither "Opened" nor its request before it has one.

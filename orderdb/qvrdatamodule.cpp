@@ -10,7 +10,6 @@
 #include "orderdb/ordermodule.h"
 #include "orderdb/qvrdatamodule_internal.h"
 #include "recordtables/datasetdefn.h"
-#include "recordtables/serveraddress.h"
 #include "recordtables/sessionloghook.h"
 
 namespace brevanth {
@@ -18,16 +17,6 @@ namespace brevanth {
 using namespace qvrdetail;
 
 TQVRDataModule* QVRDataModule = nullptr;
-
-std::string dbhostfordatabasename(const std::string& confighost, const std::string& databasename) {
-  if (!confighost.empty()) return confighost;
-  std::string host;
-  const size_t slash = databasename.find_last_of('\\');
-  if (slash != std::string::npos) host = databasename.substr(0, slash + 1);
-  if (host.rfind("\\\\", 0) == 0) host.erase(0, 2);
-  if (!host.empty() && host.back() == '\\') host.pop_back();
-  return host.empty() ? kLocalServerHost : host;
-}
 
 TQVRDataModule::TQVRDataModule() {
   // Tables that no module bound ask for the module of the run.

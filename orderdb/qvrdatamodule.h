@@ -181,7 +181,10 @@ class TQVRDataModule final : public tordermodule {
   void CloseSQLConnection();
   // Seconds after four failed reconnect attempts before `dbconnected` tries again.
   int ReconnectPauseSeconds = 30;
-  bool dbconnected() override;  // readdbconnected
+  // readdbconnected: a module not connected logs in again, on the
+  // configured parameters only; unconfigured (never set up, or its latest
+  // set-up found no usable configuration) it tries no server.
+  bool dbconnected() override;
   void setdbconnected(bool value) override;  // writedbconnected
   bool canconnect();
   void Checkconnection();
@@ -398,9 +401,5 @@ class TQVRDataModule final : public tordermodule {
 
 // The module's one instance while a run uses it (the form creates and frees it).
 extern TQVRDataModule* QVRDataModule;
-
-// The configuration host when set, else the server named in a database name
-// of the form \\server\name, else the loopback address.
-std::string dbhostfordatabasename(const std::string& confighost, const std::string& databasename);
 
 }  // namespace brevanth

@@ -11,6 +11,7 @@
 #include "platform/asciicase.h"
 #include "platform/paths.h"
 #include "recordtables/datasetdefn.h"
+#include "recordtables/serveraddress.h"
 
 namespace brevanth {
 
@@ -61,7 +62,7 @@ void TQVRDataModule::setdbxparams(SetupState& s) {
   // Set directly: a password that happens to spell "utf" or "sqlite" must
   // not switch the text modes, nor have the log say what it holds.
   SQLConnection1.SetParam("password", DBUserpassword);
-  DBHost = dbhostfordatabasename(s.confighost, Databasename);
+  DBHost = serverhostfor(s.confighost, Databasename);
   setconnectionparam(s, "hostname", DBHost);
   if (Portnum != 3306 && Portnum != 0) setconnectionparam(s, "port", inttostrsafe(Portnum));
   if (!s.paramsfile.empty()) {
@@ -86,7 +87,7 @@ void TQVRDataModule::setupzeos(SetupState& s) {
     ZConnection1.Protocol = DBPath.empty() ? "mysql-5" : Drivername;
     ZConnection1.User = DBUsername;
     ZConnection1.Password = DBUserpassword;
-    DBHost = dbhostfordatabasename(s.confighost, Databasename);
+    DBHost = serverhostfor(s.confighost, Databasename);
     ZConnection1.HostName = DBHost;
     if (Portnum != 3306 && Portnum != 0) ZConnection1.Port = Portnum;
     if (!s.paramsfile.empty()) {

@@ -282,6 +282,9 @@ void TQVRDataModule::CloseSQLConnection() {
 
 bool TQVRDataModule::dbconnected() {
   if (fDBConnected || closingdown) return fDBConnected;
+  // Without a configuration that names a server the connection holds the
+  // built-in parameters, a login nobody configured: nothing is tried.
+  if (!Configured) return false;
   ++dbconnecttries;
   // Four attempts in a row, then a pause: a server that comes back later is
   // still found, the program never stays down until it is restarted. The

@@ -1,9 +1,5 @@
 // TQVRDataModule: connection set-up from the laboratory configuration, and
 // close-down.
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -18,38 +14,15 @@
 #include "orderdb/qvrdatamodule.h"
 #include "orderdb/qvrdatamodule_internal.h"
 #include "platform/asciicase.h"
-#include "platform/atomicfile.h"
 #include "platform/db/dberror.h"
 #include "platform/paths.h"
+#include "recordtables/configfilecheck.h"
 #include "recordtables/connectiontimeouts.h"
 #include "recordtables/datasetdefn.h"
 #include "recordtables/dbjar.h"
 #include "recordtables/serveraddress.h"
 
 namespace brevanth {
-
-namespace {
-
-// Why the configuration file was not found when a folder on its way refused
-// the account (a files folder another account owns): empty when it is
-// really missing.
-std::string configfilerefused(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 || errno != EACCES) return std::string();
-  return std::strerror(errno);
-}
-
-// Whether the configuration file can be read; the system's reason when not.
-bool configfilereadable(const std::string& path, std::string& reason) {
-  std::string bytes, error;
-  if (ReadFileBytes(path, bytes, &error)) return true;
-  // The reader's text names the file as well; only its reason is kept.
-  const size_t colon = error.rfind(": ");
-  reason = colon == std::string::npos ? error : error.substr(colon + 2);
-  return false;
-}
-
-}  // namespace
 
 void TQVRDataModule::readconfiguration(SetupState& s) {
   tdbjar jar;
@@ -73,22 +46,9 @@ void TQVRDataModule::readconfiguration(SetupState& s) {
   s.logsqlerror("Libraryname=" + Libraryname);
   vendorlib = readconfigvalue("DATABASE", "VENDORLIB", "LIBMYSQL.dll");
   s.logsqlerror("VendorLib=" + vendorlib);
-  // Older configurations name the port PORT; MYSQLPORT wins when both are
-  // set. A line cannot hold a line break, so that default tells a missing
-  // key from an empty one, which is named.
-  const std::string missing = "\n";
-  std::string portkey = "MYSQLPORT";
-  std::string port = readconfigvalue("DATABASE", portkey, missing);
-  if (port == missing || trimstr(port).empty()) {
-    const std::string older = readconfigvalue("DATABASE", "PORT", missing);
-    if (older != missing) {
-      portkey = "PORT";
-      port = older;
-    } else if (port == missing) {
-      port = "3306";
-    }
-  }
-  const tserverport read = readserverport(portkey, port);
+  // Read as the business database reads it, so that a run reaches one server.
+  const tserverport read = readserverport(jar);
+  s.logsqlerror("DATABASE " + read.key + " " + read.text);
   Portnum = read.number;
   s.logsqlerror("portnum=" + inttostrsafe(Portnum));
   if (!read.note.empty()) Confignotes.push_back(read.note);
@@ -249,19 +209,16 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
     OrderIdBasedonentereddate = false;
 
     bool configured = false;
-    std::string unreadable;
-    if (!found) unreadable = configfilerefused(Configfilename);
-    if (!unreadable.empty()) {
-      // The file may well be there: "Missing" would send whoever reads it
-      // looking for a file instead of at the folder's rights.
-      s.logsqlerror("Cannot read the configuration file " + Configfilename + ": " + unreadable);
-    } else if (!found) {
+    // Read as empty, a file that is there but refused (or a folder) would
+    // pass for one that names no database; "Missing" would send whoever
+    // reads it looking for a file instead of at the folder's rights.
+    const std::string fault = configfilefault(Configfilename);
+    if (!found && fault.rfind("Missing ", 0) == 0) {
       s.logsqlerror("Missing " + s.filesfolder + "Labconfig.data");
       s.logsqlerror("Using " + SQLConnection1.ConnectionName + " to connect to the database");
       s.logsqlerror("A database is not configured");
-    } else if (!configfilereadable(Configfilename, unreadable)) {
-      // Read as empty, the file would pass for one that names no database.
-      s.logsqlerror("Cannot read the configuration file " + Configfilename + ": " + unreadable);
+    } else if (!fault.empty()) {
+      s.logsqlerror(fault);
     } else {
       readconfiguration(s);
       SQLConnection1.KeepConnection = true;
@@ -275,7 +232,8 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
       if (DatabaseConnection.empty() && Databasename.empty()) {
         setdbconnected(false);
         NoDatabase = true;
-        s.logsqlerror("There is no Database");
+        // The system's words, with what to mend: the file, and the key it lacks.
+        s.logsqlerror("There is no Database: " + Configfilename + " has no DATABASENAME=");
       } else if (!Configrefusal.empty()) {
         // The client library would cut the port to another one.
         s.logsqlerror(Configrefusal);

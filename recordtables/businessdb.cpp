@@ -15,6 +15,7 @@
 #include "platform/formatsettings.h"
 #include "platform/paths.h"
 #include "platform/randomsource.h"
+#include "recordtables/configfilecheck.h"
 #include "recordtables/connectiontimeouts.h"
 #include "recordtables/dbjar.h"
 #include "recordtables/jardatabase.h"
@@ -66,6 +67,7 @@ struct openstate {
   std::vector<std::string> openlog;
   std::string connection, drivername, libraryname, vendorlib, username, userpassword, databasename, hostname,
       orderby, retainserverorder, mysqlport, sessionid, working;
+  tserverport port;
   tconnectiontimeouts timeouts;
 };
 
@@ -124,7 +126,11 @@ void readdatabaseconfig(openstate& st, const std::string& folderin) {
     st.hostname = readconfigkey(st, jar, s, "HOSTNAME", "");
     st.orderby = readconfigkey(st, jar, s, "ORDERBY", "");
     st.retainserverorder = readconfigkey(st, jar, s, "RETAINSERVERORDER", "");
-    st.mysqlport = readconfigkey(st, jar, s, "MYSQLPORT", "3306");
+    // Read as the order database reads it, so that a run reaches one server;
+    // the line names the key that gave it.
+    st.port = readserverport(jar);
+    st.mysqlport = st.port.text;
+    st.openlog.push_back(s + " " + st.port.key + " " + st.mysqlport);
     st.sessionid = readconfigkey(st, jar, s, "SESSIONID", "");
     st.working = readconfigkey(st, jar, s, "Working", "");
     st.timeouts = readconnectiontimeouts(jar);
@@ -150,13 +156,6 @@ void writeopenlog(openstate& st, tMysqlJardatabase& db, const std::string& logfo
 }
 
 }  // namespace
-
-std::string zyhostfromdatabasename(const std::string& databasename) {
-  std::string host = folderpart(databasename);
-  if (host.rfind("\\\\", 0) == 0) host.erase(0, 2);
-  if (!host.empty() && (host.back() == '\\' || host.back() == '/')) host.pop_back();
-  return host.empty() ? std::string(kLocalServerHost) : host;
-}
 
 bool zyretainserverorder(bool configured, const std::string& productname, int ver1, int ver2) {
   if (uppercasestr(productname) != "MYSQL") return configured;
@@ -206,9 +205,10 @@ bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string&
   if (folderpart(vendorlib).empty() && !driverfolder.empty()) vendorlib = driverfolder + vendorlib;
   db->setdrivers(st.libraryname, vendorlib);
 
-  const std::string host = st.hostname.empty() ? zyhostfromdatabasename(st.databasename) : st.hostname;
-  const std::string password = st.userpassword.empty() ? std::string() : decryptfromhex(st.userpassword);
-  const tserverport port = readserverport("MYSQLPORT", st.mysqlport);
+  const std::string host = serverhostfor(st.hostname, st.databasename);
+  // A placeholder stands for its password as for the order database's login.
+  const std::string password = resolvepasswordtoken(decryptfromhex(st.userpassword));
+  const tserverport& port = st.port;
   if (!port.note.empty()) st.openlog.push_back(st.configfile + ": " + port.note);
   db->configure(filenamepart(st.databasename), st.username, password, host, port.number);
   // A shared connection keeps what its owner set.
@@ -233,9 +233,18 @@ bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string&
     st.openlog.push_back(st.mysqlport);
   }
 
+  // A file that does not read gives every key its default, and a login with
+  // them is one nobody configured: no server is tried. A shared connection
+  // is its owner's login.
+  std::string why;
+  if (!db->useexternalconnection) {
+    why = configfilefault(st.configfile);
+    if (why.empty() && st.databasename.empty())
+      why = "There is no Database: " + st.configfile + " has no DATABASENAME=";
+  }
+  if (why.empty() && !port.refused.empty()) why = st.configfile + ": " + port.refused;
   bool result = false;
-  if (!port.refused.empty()) {
-    const std::string why = st.configfile + ": " + port.refused;
+  if (!why.empty()) {
     st.openlog.push_back("Open failed:" + why);
     if (failure) *failure = why;
   } else {

@@ -20,17 +20,14 @@ class tdb_sharedconnection;
 
 // False, doing nothing, when `db` is already set. Otherwise makes `db` (also
 // when the open fails) and answers whether it opened; when it did not,
-// `failure` (when given) gets the reason.
+// `failure` (when given) gets the reason. A configuration file that does not
+// read (missing, a folder, refused), names no DATABASENAME or a port out of
+// range opens nothing: no login is tried with values it did not give.
 // `configpath` names the configuration file or its folder; empty means the
 // program's folder when it holds "Corvadineconfig.data", else the files
 // folder. `shared` may be null.
 bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string& configpath, tdb_sharedconnection* shared,
                       std::string* failure = nullptr);
-
-// The database host from a database name written as "\\host\name" when the
-// configuration names no host; the local machine (kLocalServerHost, the
-// order database's too) when the name has no host part.
-std::string zyhostfromdatabasename(const std::string& databasename);
 
 // The server-version rule for keeping the server's row order: a MySQL
 // server above 5.0 keeps it, one below 5 does not, 5.0 and other products

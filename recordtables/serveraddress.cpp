@@ -1,6 +1,7 @@
 #include "recordtables/serveraddress.h"
 
 #include "foundation/conversions.h"
+#include "recordtables/dbjar.h"
 
 namespace brevanth {
 namespace {
@@ -42,6 +43,42 @@ tserverport readserverport(std::string_view key, std::string_view text) {
     p.note = named + " is no port number " + range + stands;
   }
   return p;
+}
+
+tserverport readserverport(tdbjar& jar) {
+  // A line cannot hold a line break, so this default tells a missing key
+  // from an empty one, which is named.
+  const std::string missing = "\n";
+  auto value = [&jar, &missing](std::string_view key) {
+    jar.indexset("DATABASE");
+    jar.indexadd(key);
+    return jar.readdata(missing);
+  };
+  std::string key = "MYSQLPORT";
+  std::string text = value(key);
+  if (text == missing || trimstr(text).empty()) {
+    const std::string older = value("PORT");
+    if (older != missing) {
+      key = "PORT";
+      text = older;
+    } else if (text == missing) {
+      text = "3306";
+    }
+  }
+  tserverport p = readserverport(key, text);
+  p.key = key;
+  p.text = text;
+  return p;
+}
+
+std::string serverhostfor(const std::string& confighost, const std::string& databasename) {
+  if (!confighost.empty()) return confighost;
+  std::string host;
+  const size_t slash = databasename.find_last_of('\\');
+  if (slash != std::string::npos) host = databasename.substr(0, slash + 1);
+  if (host.rfind("\\\\", 0) == 0) host.erase(0, 2);
+  if (!host.empty() && host.back() == '\\') host.pop_back();
+  return host.empty() ? std::string(kLocalServerHost) : host;
 }
 
 }  // namespace brevanth

@@ -1,20 +1,27 @@
 // Where the laboratory's configuration file puts the database server: the
-// port its [DATABASE] section gives, and the host that stands for this
-// machine when it names none. Both connections of a run (the order database
-// and the business database) read them here, so that one configuration
-// names one server, in one way.
+// port and the host its [DATABASE] section gives. Both connections of a run
+// (the order database and the business database) read them here, through
+// the same keys in the same order, so that one configuration names one
+// server, in one way.
 //
-// A port text is read as the system reads a number (strtointsafe: blanks
-// around it, a sign, decimal digits or "$"/"0x" hexadecimal). A text that is
-// no such number, an empty one or 0 gives the default, 3306, and a line that
-// says so; a number outside 1 to 65535 is refused, never cut to another
-// port (the client library keeps 16 bits of it), and no server is tried.
+// The port is MYSQLPORT, or PORT as older files name it when MYSQLPORT is
+// missing or empty; without either it is 3306. Its text is read as the
+// system reads a number (strtointsafe: blanks around it, a sign, decimal
+// digits or "$"/"0x" hexadecimal). A text that is no such number, an empty
+// one or 0 gives the default, 3306, and a line that says so; a number
+// outside 1 to 65535 is refused, never cut to another port (the client
+// library keeps 16 bits of it), and no server is tried.
+//
+// The host is HOSTNAME; when it is empty, the server of a DATABASENAME
+// written \\host\name, else this machine by its loopback address.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace brevanth {
+
+class tdbjar;
 
 // The local machine as the database host, by its loopback address: a name
 // could lead the two connections of a run to two addresses (IPv4, IPv6).
@@ -24,6 +31,11 @@ struct tserverport {
   // The text read as a number (what a log of the setting shows): the port
   // when it is 1 to 65535, 0 for the default.
   int number = 0;
+  // The key that gave the port ("MYSQLPORT" or "PORT") and its value as
+  // written; "MYSQLPORT" and "3306" when the file has neither key. Set by
+  // the reading of a configuration jar only.
+  std::string key;
+  std::string text;
   // "MYSQLPORT=3307 ; tunnel is no port number (...): the default of 3306
   // stands", "MYSQLPORT= is empty: ...", "MYSQLPORT=0 is no port number
   // (...): ..."; empty when the text is a port or the default given.
@@ -35,5 +47,12 @@ struct tserverport {
 
 // Reads `text`, the value of the configuration key `key` (named in the lines).
 tserverport readserverport(std::string_view key, std::string_view text);
+
+// Reads the port of the [DATABASE] section of an open configuration jar.
+tserverport readserverport(tdbjar& jar);
+
+// The host of a connection: `confighost` (HOSTNAME) when set, else the
+// server of a `databasename` written \\host\name, else kLocalServerHost.
+std::string serverhostfor(const std::string& confighost, const std::string& databasename);
 
 }  // namespace brevanth

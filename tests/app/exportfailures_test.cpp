@@ -457,7 +457,9 @@ TEST_F(ExportTest, AFilesFolderTheAccountMayNotEnterIsSaidToRefuseIt) {
   std::vector<std::string> logs;
   for (const std::string& line : memotexts(r))
     if (line.rfind("The log ", 0) == 0) logs.push_back(line);
-  ASSERT_GE(logs.size(), 2u) << r.output;
+  // The debug file's; no database is tried without a configuration, so
+  // no database log is written.
+  ASSERT_GE(logs.size(), 1u) << r.output;
   const std::string tail = " cannot be written (Access denied): the run goes on without it";
   EXPECT_EQ(logs[0], "The log " + files + "/reports/BrevanthDebug.txt" + tail);
   for (const std::string& line : logs) {

@@ -23,6 +23,7 @@
 #include "tests/support/privateserver.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/testdb.h"
+#include "tests/support/unconfigured.h"
 
 namespace brevanth::test {
 namespace {
@@ -242,6 +243,107 @@ TEST(ExportLogins, AWrongPasswordCostsTheAccountOneTryARun) {
     runonserver(asaccount, "lab", "SELECT 1");
   } catch (const std::runtime_error& e) {
     ADD_FAILURE() << "one run blocked the account: " << e.what();
+  }
+}
+
+// An older configuration names the port PORT, read when MYSQLPORT is missing
+// or empty; MYSQLPORT wins when both are set. Both databases of the run read
+// them so, with two servers at hand: the business database's table (the
+// working-day calendar it makes) is on the server the order database read
+// the day's rows from, the other server sees no login, and the open log
+// names the key that gave the port.
+TEST_F(ExportTest, TheOlderPortKeyLeadsBothDatabasesToOneServer) {
+  insertorder(db_);  // job 5
+  const auto& a = db_.address();
+  PrivateServer other;
+  other.exec("CREATE DATABASE `" + db_.name() + "`");
+  other.exec(std::string(kOrdersTableDdl) + ";" + kSettingsTableDdl + ";" + kPricesTableDdl, db_.name());
+  other.exec("INSERT INTO orders (AutoJobnum, OrderId, AccountNo, Reference, OrderStatus, EnteredDate, ReceivedDate) "
+             "VALUES (7, 'A         S', 'A', 'S', 99, '2112010900', '2112071015')",
+             db_.name());
+  const std::string port = std::to_string(a.port);
+  const std::string otherport = std::to_string(other.address().port);
+  struct Case {
+    std::string lines;
+    bool toother;     // the server named by MYSQLPORT, not the test server
+    std::string key;  // the key that gave the port
+  };
+  const std::vector<Case> cases = {
+      {"PORT=" + port + "\r\n", false, "PORT"},
+      {"MYSQLPORT=\r\nPORT=" + port + "\r\n", false, "PORT"},
+      {"MYSQLPORT=" + otherport + "\r\nPORT=" + port + "\r\n", true, "MYSQLPORT"},
+  };
+  const std::string workingday = "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" +
+                                 db_.name() + "' AND TABLE_NAME = 'workingday'";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    db_.exec("DROP TABLE IF EXISTS workingday");
+    other.exec("DROP TABLE IF EXISTS workingday", db_.name());
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), a.host, a.port, a.user, "");  // and the INI file
+    box.writefile(box.filesfolder() / "Labconfig.data", "[DATABASE]\r\nDATABASENAME=" + db_.name() +
+                                                           "\r\nHOSTNAME=" + a.host + "\r\n" + c.lines +
+                                                           "USERNAME=" + a.user + "\r\n");
+    LoginCount otherlogins(other);
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    const long loginsthere = otherlogins.since();
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> memo = memotexts(r);
+    ASSERT_GE(memo.size(), 2u) << r.output;
+    EXPECT_EQ(memo[1], "Opened") << r.output;
+    EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), c.toother ? "7\r\n" : "5\r\n");
+    EXPECT_EQ(db_.cell(workingday), c.toother ? "0" : "1") << r.output;
+    EXPECT_EQ(other.cell(workingday), c.toother ? "1" : "0") << r.output;
+    if (!c.toother) {
+      EXPECT_EQ(loginsthere, 0);
+    }
+    std::string logs;
+    for (const auto& e : std::filesystem::directory_iterator(box.filesfolder() / "logs")) logs += readfile(e.path());
+    const std::string named = "\nDATABASE " + c.key + " " + (c.toother ? otherport : port) + "\r\n";
+    EXPECT_NE(logs.find(named), std::string::npos) << logs;
+  }
+}
+
+// A configuration that gives no server fails the run before any server is
+// tried, in words that name the file and what is wrong with it, and the
+// business database is not tried either: its open log is never written.
+TEST_F(ExportTest, AConfigurationThatGivesNoServerTriesNone) {
+  const auto& a = db_.address();
+  const std::string cut = std::to_string(a.port + 65536);
+  const std::string range = " is out of range (1 to 65535): no server is tried";
+  const std::string named = "[DATABASE]\r\nDATABASENAME=" + db_.name() + "\r\nHOSTNAME=" + a.host + "\r\nUSERNAME=" +
+                            a.user + "\r\n";
+  struct Case {
+    std::string name;
+    configshape shape;
+    std::string text;
+    std::string why;  // in the last line; {file} is the configuration file
+  };
+  const std::vector<Case> cases = {
+      {"a port out of range", configshape::text, named + "MYSQLPORT=" + cut + "\r\n", "{file}: MYSQLPORT=" + cut + range},
+      {"an older port out of range", configshape::text, named + "PORT=" + cut + "\r\n", "{file}: PORT=" + cut + range},
+      {"no file", configshape::missing, "", "Missing {file}"},
+      {"an empty file", configshape::text, "", "There is no Database: {file} has no DATABASENAME="},
+      {"an unreadable file", configshape::throughfile, named, "Cannot read the configuration file {file}: Not a directory"},
+      {"a folder", configshape::folder, "", "Cannot read the configuration file {file}: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ExportSandbox box(dir.path());
+    box.configure(db_.name(), a.host, a.port, a.user, "");  // and the INI file
+    std::filesystem::remove(box.filesfolder() / "Labconfig.data");
+    const std::string file = makeconfig(box.filesfolder(), "Labconfig.data", c.shape, c.text).string();
+    std::string why = c.why;
+    why.replace(why.find("{file}"), 6, file);
+    ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(memotexts(r), (std::vector<std::string>{"Open", box.localline(), "Closing",
+                                                      "Failed: the order database could not be opened (" + why + ")"}));
+    const auto logs = box.filesfolder() / "logs";
+    for (const auto& e : std::filesystem::directory_iterator(logs))
+      EXPECT_EQ(readfile(e.path()).find("zyfilesfolder="), std::string::npos) << e.path();
   }
 }
 

@@ -10,7 +10,9 @@
 #include "foundation/cipher.h"
 #include "orderdb/qvrdatamodule.h"
 #include "tests/orderdb/ordertables.h"
+#include "tests/support/privateserver.h"
 #include "tests/support/testdb.h"
+#include "tests/support/unconfigured.h"
 
 namespace brevanth {
 namespace {
@@ -178,6 +180,13 @@ TEST(DataModuleSetUp, APortIsTheDefaultSaidSoOrRefusedNeverCut) {
     EXPECT_EQ(m.Configrefusal, c.refused.empty() ? "" : config + ": " + c.refused);
     // A refused port tries no server; any other tries one, on its port.
     EXPECT_EQ(m.Configured, c.refused.empty());
+    // The set-up's log names the key that gave the port, as the business
+    // database's open log does.
+    const std::string key =
+        c.line.rfind("PORT=", 0) == 0 || c.line.find("\r\nPORT=") != std::string::npos ? "PORT" : "MYSQLPORT";
+    EXPECT_EQ(std::count_if(m.sqlerrorlist.begin(), m.sqlerrorlist.end(),
+                            [&](const std::string& l) { return l.rfind("DATABASE " + key + " ", 0) == 0; }),
+              1);
     if (c.refused.empty()) {
       EXPECT_EQ(m.SQLConnection1.ParamValue("port"), c.portparam);
     } else {
@@ -185,6 +194,51 @@ TEST(DataModuleSetUp, APortIsTheDefaultSaidSoOrRefusedNeverCut) {
       EXPECT_NE(std::find(m.sqlerrorlist.begin(), m.sqlerrorlist.end(), m.Configrefusal), m.sqlerrorlist.end());
     }
     m.closesql();
+  }
+}
+
+// A set-up that found no server it may try (no configuration, an empty one,
+// one that cannot be read, a folder under its name, a port out of range)
+// tries none later either: neither a caller asking whether the database is
+// connected nor the close logs in on the module's built-in parameters,
+// pointed here at a server of the test's own, which counts every login.
+TEST(DataModuleSetUp, ASetUpThatTriedNoServerLogsInNowhereLater) {
+  test::PrivateServer server;
+  const std::string range = " is out of range (1 to 65535): no server is tried";
+  const std::string named = "[DATABASE]\r\nDATABASENAME=lab\r\nHOSTNAME=127.0.0.1\r\nUSERNAME=tolvask\r\n";
+  struct Case {
+    std::string name;
+    test::configshape shape;
+    std::string text;
+    std::string line;  // the set-up's line; {file} is the configuration file
+  };
+  const std::vector<Case> cases = {
+      {"a port out of range", test::configshape::text, named + "MYSQLPORT=70000\r\n", "{file}: MYSQLPORT=70000" + range},
+      {"an older port out of range", test::configshape::text, named + "PORT=70000\r\n", "{file}: PORT=70000" + range},
+      {"no file", test::configshape::missing, "", "Missing {file}"},
+      {"an empty file", test::configshape::text, "", "There is no Database: {file} has no DATABASENAME="},
+      {"an unreadable file", test::configshape::throughfile, named,
+       "Cannot read the configuration file {file}: Not a directory"},
+      {"a folder", test::configshape::folder, "", "Cannot read the configuration file {file}: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir files;
+    const std::string file = test::makeconfig(files.path(), "Labconfig.data", c.shape, c.text).string();
+    test::LoginCount logins(server);
+    {
+      TQVRDataModule m;
+      m.initialisesql(files.path().string() + "/", "Tolvask", nullptr);
+      EXPECT_FALSE(m.Configured);
+      std::string line = c.line;
+      line.replace(line.find("{file}"), 6, file);
+      EXPECT_EQ(std::count(m.sqlerrorlist.begin(), m.sqlerrorlist.end(), line), 1) << line;
+      m.SQLConnection1.SetParam("hostname", server.address().host);
+      m.SQLConnection1.SetParam("port", std::to_string(server.address().port));
+      EXPECT_FALSE(m.dbconnected());
+      m.closesql();
+    }
+    EXPECT_EQ(logins.since(), 0);
   }
 }
 

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/cipher.h"
 #include "foundation/datetexts.h"
 #include "foundation/folders.h"
 #include "platform/db/dbx.h"
 #include "recordtables/jardatabase.h"
+#include "recordtables/serveraddress.h"
 #include "recordtables/zyfolders.h"
 #include "tests/recordtables/businessfixture.h"
+#include "tests/support/privateserver.h"
+#include "tests/support/unconfigured.h"
 
 namespace brevanth {
 namespace {
@@ -18,9 +22,12 @@ namespace {
 // Without a host, the local machine by the address the order database's
 // connection takes too, so that a run's two logins name one server alike.
 TEST(BusinessdbRules, HostFromDatabaseName) {
-  EXPECT_EQ(zyhostfromdatabasename("\\\\dbhost\\labdb"), "dbhost");
-  EXPECT_EQ(zyhostfromdatabasename("labdb"), "127.0.0.1");
-  EXPECT_EQ(zyhostfromdatabasename(""), "127.0.0.1");
+  EXPECT_EQ(serverhostfor("", "\\\\dbhost\\labdb"), "dbhost");
+  EXPECT_EQ(serverhostfor("", "labdb"), "127.0.0.1");
+  EXPECT_EQ(serverhostfor("", ""), "127.0.0.1");
+  // HOSTNAME wins; a name with "/" is no \\host\name.
+  EXPECT_EQ(serverhostfor("dbserver", "\\\\other\\labdb"), "dbserver");
+  EXPECT_EQ(serverhostfor("", "dbhost/labdb"), "127.0.0.1");
 }
 
 TEST(BusinessdbRules, ServerVersionDecidesRowOrder) {
@@ -124,6 +131,21 @@ TEST_F(BusinessdbTest, HostTakenFromDatabaseNameWhenUnset) {
   EXPECT_EQ(obj_->connectionnum, "B7");
 }
 
+// A database name written with "/" names no host, for the business database
+// as for the order database: both go to this machine, one server.
+TEST_F(BusinessdbTest, ADatabaseNameWithASlashNamesNoHost) {
+  const auto& a = db_.address();
+  if (a.host != kLocalServerHost) GTEST_SKIP() << "the test server is not on this machine's loopback address";
+  std::string failure;
+  const std::string text = "[DATABASE]\r\nUSERNAME=" + a.user + "\r\nUSERPASSWORD=" +
+                           (a.password.empty() ? std::string() : encrypttohex(a.password)) +
+                           "\r\nDATABASENAME=nohost.invalid/" + db_.name() + "\r\nMYSQLPORT=" + std::to_string(a.port) +
+                           "\r\n";
+  ASSERT_TRUE(openzyconnection(obj_, dir_.write("cfg/Labconfig.data", text).string(), nullptr, &failure)) << failure;
+  EXPECT_EQ(obj_->ahostname, kLocalServerHost);
+  EXPECT_EQ(obj_->databasename, db_.name());
+}
+
 // The port is read as the order database's is: one out of range opens no
 // connection (the client library would cut the test server's port plus
 // 65536 to the test server's), and one that is no number is named in the
@@ -199,6 +221,103 @@ TEST_F(BusinessdbTest, MissingConfigurationGivesDefaultsAndAFailedOpen) {
   EXPECT_TRUE(missing);
   EXPECT_TRUE(failed);
   EXPECT_NE(std::find(log.begin(), log.end(), "DATABASE MYSQLPORT 3306"), log.end());
+}
+
+// The port is read from the keys the order database reads, in the same
+// order: PORT, as older files name it, when MYSQLPORT is missing or empty.
+// The open log names the key that gave it, and the server it names holds
+// the connection.
+TEST_F(BusinessdbTest, ThePortComesFromTheKeysTheOrderDatabaseReads) {
+  const std::string real = std::to_string(db_.address().port);
+  const std::string line = "MYSQLPORT=" + real + "\r\n";
+  struct Case {
+    std::string lines;
+    std::string key;  // the key that gave the port
+  };
+  const std::vector<Case> cases = {
+      {line, "MYSQLPORT"},
+      {"PORT=" + real + "\r\n", "PORT"},
+      {"MYSQLPORT=\r\nPORT=" + real + "\r\n", "PORT"},
+      {line + "PORT=1\r\n", "MYSQLPORT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::string text = test::labconfigtext(db_);
+    text.replace(text.find(line), line.size(), c.lines);
+    obj_.reset();
+    std::string failure;
+    ASSERT_TRUE(openzyconnection(obj_, dir_.write("cfg/Labconfig.data", text).string(), nullptr, &failure)) << failure;
+    const auto& log = obj_->fulllog;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "DATABASE " + c.key + " " + real), 1);
+    EXPECT_NE(db_.cell("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db_.name() +
+                       "' AND ID <> CONNECTION_ID()"),
+              "0");
+  }
+}
+
+// A configuration that gives no server opens nothing and says why, naming
+// the file and what it lacks: no login is tried with the defaults of a file
+// that does not read, nor with the account of one that names no database,
+// and the server such a file names sees none.
+TEST_F(BusinessdbTest, AConfigurationThatGivesNoServerTriesNone) {
+  test::PrivateServer server;
+  const std::string host = server.address().host;
+  const std::string port = std::to_string(server.address().port);
+  const std::string named = "[DATABASE]\r\nHOSTNAME=" + host + "\r\nMYSQLPORT=" + port + "\r\nUSERNAME=root\r\n";
+  const std::string cut = std::to_string(server.address().port + 65536);
+  struct Case {
+    std::string name;
+    test::configshape shape;
+    std::string text;
+    std::string why;  // {file} is the configuration file
+  };
+  const std::vector<Case> cases = {
+      {"no database", test::configshape::text, named, "There is no Database: {file} has no DATABASENAME="},
+      {"an older port out of range", test::configshape::text,
+       "[DATABASE]\r\nDATABASENAME=lab\r\nHOSTNAME=" + host + "\r\nPORT=" + cut + "\r\nUSERNAME=root\r\n",
+       "{file}: PORT=" + cut + " is out of range (1 to 65535): no server is tried"},
+      {"no file", test::configshape::missing, "", "Missing {file}"},
+      {"an empty file", test::configshape::text, "", "There is no Database: {file} has no DATABASENAME="},
+      {"an unreadable file", test::configshape::throughfile, named,
+       "Cannot read the configuration file {file}: Not a directory"},
+      {"a folder", test::configshape::folder, "", "Cannot read the configuration file {file}: Is a directory"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = dir_.path() / ("case" + std::to_string(++n));
+    const std::string file = test::makeconfig(folder, "labconfig.data", c.shape, c.text).string();
+    std::string why = c.why;
+    why.replace(why.find("{file}"), 6, file);
+    test::LoginCount logins(server);
+    obj_.reset();
+    std::string failure;
+    EXPECT_FALSE(openzyconnection(obj_, folder.string(), nullptr, &failure));
+    EXPECT_EQ(failure, why);
+    ASSERT_NE(obj_, nullptr);
+    EXPECT_FALSE(obj_->opened());
+    const auto& log = obj_->fulllog;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Open failed:" + why), 1);
+    obj_.reset();
+    EXPECT_EQ(logins.since(), 0);
+  }
+}
+
+// A password placeholder stands for its password at the business database's
+// login as at the order database's: the placeholder itself would be refused
+// as a wrong password, one more of those the account is allowed.
+TEST_F(BusinessdbTest, APasswordPlaceholderStandsForItsPassword) {
+  const auto& a = db_.address();
+  const std::string user = "t" + db_.name().substr(db_.name().size() - 12);
+  db_.exec("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'right'");
+  db_.exec("GRANT SELECT ON `" + db_.name() + "`.* TO '" + user + "'@'%'");
+  setpasswordtokens({{"{lab}", "right"}});
+  const bool opened = open("", "[DATABASE]\r\nUSERNAME=" + user + "\r\nUSERPASSWORD=" + encrypttohex("{lab}") +
+                                   "\r\nDATABASENAME=" + db_.name() + "\r\nHOSTNAME=" + a.host +
+                                   "\r\nMYSQLPORT=" + std::to_string(a.port) + "\r\n");
+  setpasswordtokens({});
+  db_.exec("DROP USER '" + user + "'@'%'");
+  EXPECT_TRUE(opened);
 }
 
 }  // namespace
