@@ -155,7 +155,7 @@ void tVoucherObj::AutoImportVoucher(const std::string& filename) {
   StringList lines;
   if (!loadlistfromfile(lines, file.name(), tlistfailure::bycaller) || lines.empty()) {
     report("Cannot load " + name);
-    report(file.putback("stays"));
+    report(file.putback("is not imported"));
     return;
   }
   if (!file.unchanged()) {
@@ -173,7 +173,7 @@ void tVoucherObj::AutoImportVoucher(const std::string& filename) {
     if (err && !err->pp()) {
       // Nothing was imported: the file waits for the next opening.
       report("Cannot load " + name + ": " + err->errormess);
-      report(file.putback("stays"));
+      report(file.putback("is not imported"));
       return;
     }
     // The file is imported either way; rows not read again now are read

@@ -72,7 +72,7 @@ void tQVRDatadefn::splitinboxfiles(const std::string& inbox) {
     }
     if (!allwritten) {
       addsessionlog("Kept " + inbox + name + ": not every order in it was written");
-      addsessionlog(file.putback("is split again at the next session"));
+      addsessionlog(file.putback("is not split whole"));
     } else if (const int code = file.erase(); code != 0) {
       addsessionlog("Split " + inbox + name + ", but " + file.name() + " could not be removed: " +
                     ioresultmessage(code));

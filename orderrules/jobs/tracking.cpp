@@ -356,12 +356,15 @@ void settletrackfiles(tQVRDatadefn& session, const ttrackfiles& files, ttakenfil
   }
   if (run.writefailed) {
     session.addsessionlog("Tracking file kept, not every change was written: " + files.trk);
-    session.addsessionlog(file.putback("is applied again at the next run"));
+    session.addsessionlog(file.putback("is not applied whole"));
   } else if (run.used == 0 && !emptyfile) {
     const std::string kept = keepaside(file, files.trk);
     // The words say where the file stands when it could not be moved aside.
     session.addsessionlog(kept.empty() ? "Cannot move aside " + files.trk + ": " + qvrlib().lasterrortext
                                        : "Tracking file kept as " + kept);
+    // Still under the run's own name: back where it was, as before a move
+    // that failed, rather than left for a person as a stopped run's.
+    if (kept.empty() && fileexists(file.name())) session.addsessionlog(file.putback("is not moved aside"));
   } else if (const int code = file.erase(); code != 0) {
     session.addsessionlog("Tracking file applied, but " + file.name() + " could not be removed: " +
                           ioresultmessage(code));

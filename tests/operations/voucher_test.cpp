@@ -1,6 +1,8 @@
 // Vouchers: the tables opened through zydataapp on the real server, the
 // import of the waiting file and its archive, rules and product lists read
 // back, and the checks as a table of cases.
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -243,7 +245,7 @@ TEST_F(VoucherTest, AnUploadLandingInTheMiddleOfTheImportWaitsForTheNext) {
       EXPECT_TRUE(archives().empty());
       ASSERT_EQ(dots.size(), 1u);
       EXPECT_EQ(dots[0].second, first);
-      EXPECT_TRUE(logged(file.string() + " stays: kept as " + dots[0].first + ", since a newer " + file.string() +
+      EXPECT_TRUE(logged(file.string() + " is not imported: kept as " + dots[0].first + ", since a newer " + file.string() +
                          " arrived meanwhile"));
       db_.exec("drop trigger refusevouchers");
     }
@@ -258,6 +260,35 @@ TEST_F(VoucherTest, AnUploadLandingInTheMiddleOfTheImportWaitsForTheNext) {
       EXPECT_TRUE(logged(dots[0].first + " holds " + file.string() + " from a reading that did not end"));
     }
   }
+}
+
+// An archive the file system refuses (a folder the account may not write)
+// leaves the file imported but not archived back under its name, as before
+// the import took it, not under the import's own name as a stopped run
+// leaves it.
+int archiverefused(const char* from, const char* to) {
+  if (std::string_view(to).find("/Voucherarc/") != std::string_view::npos) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+TEST_F(VoucherTest, AFileThatCannotBeArchivedGoesBackUnderItsName) {
+  ASSERT_TRUE(open());
+  const std::string first = std::string(kHeader) + voucherline("SPRING01", "LENS1");
+  const fs::path file = upload(first);
+  RenameCalls calls = systemrenamecalls();
+  calls.noreplacerename = archiverefused;
+  const RenameCalls before = setrenamecalls(calls);
+  vouch().AutoImportVoucher("");
+  setrenamecalls(before);
+  EXPECT_EQ(db_.cell("select group_concat(Voucher) from vouchers"), "SPRING01");
+  EXPECT_TRUE(archives().empty());
+  EXPECT_EQ(files_.read("vouchers/vouchers.csv"), first);
+  EXPECT_TRUE(dotfiles(file.parent_path()).empty());
+  EXPECT_TRUE(logged("Cannot archive " + file.string() + " (error 5)"));
+  EXPECT_TRUE(logged(file.string() + " is not archived: left for the next run"));
 }
 
 // A file still being written where it lands (as an FTP server writes) is

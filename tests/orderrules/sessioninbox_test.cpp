@@ -140,7 +140,7 @@ TEST_F(InboxAndTraces, AMultiOrderFileLandingDuringTheSplitWaitsForTheNextSessio
       want.emplace_back(names.front().first, "Refer=R1\r\nRefer=R2\r\n");
       want.emplace_back("d-2.url", "");
       EXPECT_TRUE(test::anyline(*s.QVRLoglist, (box / "d.filesurl").string() +
-                                                   " is split again at the next session: kept as " +
+                                                   " is not split whole: kept as " +
                                                    (box / names.front().first).string()))
           << test::alllines(*s.QVRLoglist);
     }

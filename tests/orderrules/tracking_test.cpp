@@ -4,6 +4,9 @@
 
 #include "orderrules/jobs/trackinglines.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -430,7 +433,7 @@ TEST_F(Tracking, AFileLandingInTheMiddleOfARunWaitsForTheNext) {
     if (end == kWriteFailed) {
       ASSERT_EQ(dots.size(), 1u);
       EXPECT_EQ(dots[0].second, first);
-      EXPECT_TRUE(logged(trackfile("acc1.TRK").string() + " is applied again at the next run: kept as " +
+      EXPECT_TRUE(logged(trackfile("acc1.TRK").string() + " is not applied whole: kept as " +
                          dots[0].first.string()))
           << test::alllines(*session_->QVRLoglist);
       db_.exec("DROP TRIGGER refuse_r1");
@@ -504,6 +507,34 @@ TEST_F(Tracking, AFileAStoppedRunLeftIsNamedAndNotApplied) {
   EXPECT_EQ(row(102)[0], "99");
   EXPECT_EQ(dotfiles(trackfile("")), (std::vector<std::pair<fs::path, StringList>>{{left, held}}));
   EXPECT_TRUE(logged(left + " holds " + trackfile("acc1.TRK").string() + " from a reading that did not end"))
+      << test::alllines(*session_->QVRLoglist);
+}
+
+// A move aside the file system refuses (a folder the account may not write
+// into under that name) leaves the file back under its name, as before the
+// run took it, not under the run's own name as a stopped run leaves it.
+int asiderefused(const char* from, const char* to) {
+  if (std::string_view(to).ends_with(".ignored")) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+TEST_F(Tracking, AFileThatCannotBeMovedAsideGoesBackUnderItsName) {
+  const StringList six = {"R1,L,Z,15/01/24,S,150124,101500,N,N", "R2,L,Z,15/01/24,S,150124,101500,N,N",
+                          "R3,L,Z,15/01/24,S,150124,101500,N,N", "R4,L,Z,15/01/24,S,150124,101500,N,N",
+                          "R5,L,Z,15/01/24,S,150124,101500,N,N", "R6,L,Z,15/01/24,S,150124,101500,N,N"};
+  writetrack("acc1.TRK", six);
+  RenameCalls calls = systemrenamecalls();
+  calls.noreplacerename = asiderefused;
+  const RenameCalls before = setrenamecalls(calls);
+  session_->UpdateTracking("acc1");
+  setrenamecalls(before);
+  EXPECT_EQ(readlines(trackfile("acc1.TRK")), six);
+  EXPECT_TRUE(dotfiles(trackfile("")).empty());
+  EXPECT_TRUE(logged("Cannot move aside " + trackfile("acc1.TRK").string() + ": "));
+  EXPECT_TRUE(logged(trackfile("acc1.TRK").string() + " is not moved aside: left for the next run"))
       << test::alllines(*session_->QVRLoglist);
 }
 
