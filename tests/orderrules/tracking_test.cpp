@@ -4,9 +4,6 @@
 
 #include "orderrules/jobs/trackinglines.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -18,15 +15,13 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/listfiles.h"
-#include "foundation/ownname.h"
 #include "foundation/renamecalls.h"
-#include "foundation/takenfile.h"
 #include "orderrules/session/jobslist.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/datetime.h"
 #include "tests/foundation/sharecalls.h"
-#include "tests/foundation/uploads.h"
 #include "tests/orderdb/orderdbfixture.h"
+#include "tests/orderrules/trackingfixture.h"
 
 namespace brevanth {
 namespace {
@@ -214,56 +209,7 @@ TEST(TrackingLines, RandomLinesReadBackFieldForField) {
   }
 }
 
-// A session and the database module over the test database, with the
-// account's tracking folder.
-class Tracking : public test::OrderDbTest {
- protected:
-  void SetUp() override {
-    maketables();
-    insertorder(101, "acc1", "R1", 0, "2401101000");
-    insertorder(102, "acc1", "R2", 5, "2401111000", "240112");
-    insertorder(103, "acc1", "R3", 99, "2401121000");
-    insertorder(104, "acc1", "R4", 0, "2401121000");
-    insertorder(105, "acc1", "5001", 0, "2401121000");
-    insertorder(201, "acc2", "R1", 0, "2401101000");
-    open();
-    session_ = std::make_unique<tQVRDatadefn>(files_.path().string());
-    session_->catalogueoptions.logfolder = logs_.path().string() + "/";
-    QVRDataModule = &m_;
-    fs::create_directories(files_.path() / "tracking");
-  }
-  void TearDown() override {
-    QVRDataModule = nullptr;
-    session_.reset();
-    OrderDbTest::TearDown();
-  }
-
-  fs::path trackfile(const std::string& name) const { return files_.path() / "tracking" / name; }
-  void writetrack(const std::string& name, const StringList& lines) {
-    std::string all;
-    for (const std::string& l : lines) all += l + "\r\n";
-    test::landed(files_.write("tracking/" + name, all));
-  }
-  StringList readlines(const fs::path& p) const {
-    StringList l;
-    loadlistfromfile(l, p.string());
-    return l;
-  }
-  // status, received date and tracking text of a job
-  std::vector<std::string> row(int jobnum) {
-    const auto rows =
-        db_.query("SELECT OrderStatus, ReceivedDate, TrackData FROM orders WHERE AutoJobnum = " +
-                  std::to_string(jobnum));
-    std::vector<std::string> out;
-    if (!rows.empty())
-      for (const auto& cell : rows[0]) out.push_back(cell.value_or(""));
-    return out;
-  }
-  bool logged(const std::string& part) const { return test::anyline(*session_->QVRLoglist, part); }
-
-  test::TempDir logs_;
-  std::unique_ptr<tQVRDatadefn> session_;
-};
+using test::Tracking;
 
 TEST_F(Tracking, UpdatesOrdersAndTheJobsListAndKeepsTheUnmatchedLine) {
   TJobslistobj& jobs = *session_->JobsEnteredlist;
@@ -382,160 +328,6 @@ TEST_F(Tracking, AFileThatCannotBeMovedAsideIsLoggedWhereItStands) {
   EXPECT_TRUE(logged("Cannot move aside " + trackfile("acc1.TRK").string() + ": "))
       << test::alllines(*session_->QVRLoglist);
   EXPECT_TRUE(logged("the file is kept as " + kept[0].string())) << test::alllines(*session_->QVRLoglist);
-}
-
-// The dot names standing in the tracking folder, with their lines.
-std::vector<std::pair<fs::path, StringList>> dotfiles(const fs::path& folder) {
-  std::vector<std::pair<fs::path, StringList>> found;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (e.path().filename().string().front() == '.') {
-      StringList l;
-      loadlistfromfile(l, e.path().string());
-      found.emplace_back(e.path(), l);
-    }
-  return found;
-}
-
-// A new tracking file landing between the read and the file's end stays
-// for the next run, whatever became of the file read: applied and erased,
-// set aside unapplied, or kept because a write failed (its own name then
-// stays, the new file having the old one, and the next run names it).
-TEST_F(Tracking, AFileLandingInTheMiddleOfARunWaitsForTheNext) {
-  const StringList next = {"R4,L,?,16/01/24,Problem,160124,101600,N,N"};
-  const StringList six = {"R1,L,Z,15/01/24,S,150124,101500,N,N", "R2,L,Z,15/01/24,S,150124,101500,N,N",
-                          "R3,L,Z,15/01/24,S,150124,101500,N,N", "R4,L,Z,15/01/24,S,150124,101500,N,N",
-                          "R5,L,Z,15/01/24,S,150124,101500,N,N", "R6,L,Z,15/01/24,S,150124,101500,N,N"};
-  enum End { kApplied, kSetAside, kWriteFailed };
-  for (const End end : {kApplied, kSetAside, kWriteFailed}) {
-    SCOPED_TRACE(end);
-    db_.exec("UPDATE orders SET OrderStatus = 0");
-    db_.exec("DROP TRIGGER IF EXISTS refuse_r1");
-    if (end == kWriteFailed)
-      db_.exec("CREATE TRIGGER refuse_r1 BEFORE UPDATE ON orders FOR EACH ROW BEGIN "
-               "IF NEW.AutoJobnum = 101 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END");
-    const StringList first = end == kSetAside ? six : StringList{"R1,L,Z,15/01/24,S,150124,101500,N,N"};
-    writetrack("acc1.TRK", first);
-    std::string landing;
-    for (const std::string& l : next) landing += l + "\r\n";
-    {
-      test::WithOthers others({ttakenstep::puttingaway, landing, ""});
-      session_->UpdateTracking("acc1");
-    }
-    EXPECT_TRUE(test::otherswork().landing.empty()) << "the new file never came";
-    EXPECT_EQ(readlines(trackfile("acc1.TRK")), next);
-    EXPECT_EQ(row(101)[0], end == kApplied ? "99" : "0");
-    EXPECT_EQ(row(104)[0], "0");
-    const auto dots = dotfiles(trackfile(""));
-    if (end == kSetAside) {
-      EXPECT_EQ(readlines(trackfile("acc1.TRK.ignored")), six);
-      fs::remove(trackfile("acc1.TRK.ignored"));
-    }
-    if (end == kWriteFailed) {
-      ASSERT_EQ(dots.size(), 1u);
-      EXPECT_EQ(dots[0].second, first);
-      EXPECT_TRUE(logged(trackfile("acc1.TRK").string() + " is not applied whole: kept as " +
-                         dots[0].first.string()))
-          << test::alllines(*session_->QVRLoglist);
-      db_.exec("DROP TRIGGER refuse_r1");
-    } else {
-      EXPECT_TRUE(dots.empty());
-    }
-    // The new file is the next run's; a file kept under the run's own name
-    // is named and stays for a person.
-    session_->QVRLoglist->clear();
-    session_->UpdateTracking("acc1");
-    EXPECT_EQ(row(104)[0], "14");
-    EXPECT_FALSE(fs::exists(trackfile("acc1.TRK")));
-    EXPECT_EQ(dotfiles(trackfile("")), dots);
-    if (end == kWriteFailed) {
-      EXPECT_TRUE(logged(dots[0].first.string() + " holds " + trackfile("acc1.TRK").string() +
-                         " from a reading that did not end"));
-      fs::remove(dots[0].first);
-    }
-  }
-}
-
-// A tracking file still being written where it lands is applied neither in
-// part nor erased: left whole for a later run. A converted one is checked
-// before the conversion is written over it.
-TEST_F(Tracking, AFileStillBeingWrittenIsLeftWholeForALaterRun) {
-  const std::string first = "R1,L,Z,15/01/24,S,150124,101500,N,N\r\n";
-  const std::string rest = "R2,L,Z,15/01/24,S,150124,101500,N,N\r\n";
-  const std::string wendrake =
-      tabs({"x", "LAB7", "x", "acc1", "R1", "x", "S", "D24011512", "D24011608", "10:20:30", "x", "x"}) + "\r\n";
-  struct Case {
-    const char* what;
-    const char* labname;
-    std::string bytes;
-    long secondsago;
-    bool writtento;
-    const char* said;
-  };
-  const Case cases[] = {
-      {"changed 2 seconds ago", "", first, 2, false, " changed within the last 10 seconds"},
-      {"written to while read", "", first, 3600, true, " changed while it was read: left for the next run"},
-      {"written to while converted", "Wendrake", wendrake, 3600, true,
-       " changed while it was read: left for the next run"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    db_.exec("UPDATE orders SET OrderStatus = 0");
-    session_->QVRLoglist->clear();
-    session_->Usersessiondata->Labname = c.labname;
-    const fs::path file = files_.write("tracking/acc1.TRK", c.bytes);
-    ASSERT_TRUE(test::datedago(file, c.secondsago));
-    {
-      test::WithOthers others({ttakenstep::puttingaway, "", c.writtento ? rest : ""});
-      session_->UpdateTracking("acc1");
-    }
-    EXPECT_EQ(row(101)[0], "0");
-    EXPECT_EQ(files_.read("tracking/acc1.TRK"), c.writtento ? c.bytes + rest : c.bytes);
-    EXPECT_TRUE(dotfiles(trackfile("")).empty());
-    EXPECT_TRUE(logged(file.string() + c.said)) << test::alllines(*session_->QVRLoglist);
-  }
-}
-
-// A program stopped while it held the tracking file left it under the
-// run's own name: the next run names it and leaves it.
-TEST_F(Tracking, AFileAStoppedRunLeftIsNamedAndNotApplied) {
-  writetrack("acc1.TRK", {"R2,L,Z,15/01/24,S,150124,101500,N,N"});
-  const std::string left = ownname(trackfile("acc1.TRK").string(), "tracking");
-  const StringList held = {"R1,L,Z,15/01/24,S,150124,101500,N,N"};
-  ASSERT_TRUE(savelisttofile(held, left));
-  session_->UpdateTracking("acc1");
-  EXPECT_EQ(row(101)[0], "0");
-  EXPECT_EQ(row(102)[0], "99");
-  EXPECT_EQ(dotfiles(trackfile("")), (std::vector<std::pair<fs::path, StringList>>{{left, held}}));
-  EXPECT_TRUE(logged(left + " holds " + trackfile("acc1.TRK").string() + " from a reading that did not end"))
-      << test::alllines(*session_->QVRLoglist);
-}
-
-// A move aside the file system refuses (a folder the account may not write
-// into under that name) leaves the file back under its name, as before the
-// run took it, not under the run's own name as a stopped run leaves it.
-int asiderefused(const char* from, const char* to) {
-  if (std::string_view(to).ends_with(".ignored")) {
-    errno = EACCES;
-    return -1;
-  }
-  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-}
-
-TEST_F(Tracking, AFileThatCannotBeMovedAsideGoesBackUnderItsName) {
-  const StringList six = {"R1,L,Z,15/01/24,S,150124,101500,N,N", "R2,L,Z,15/01/24,S,150124,101500,N,N",
-                          "R3,L,Z,15/01/24,S,150124,101500,N,N", "R4,L,Z,15/01/24,S,150124,101500,N,N",
-                          "R5,L,Z,15/01/24,S,150124,101500,N,N", "R6,L,Z,15/01/24,S,150124,101500,N,N"};
-  writetrack("acc1.TRK", six);
-  RenameCalls calls = systemrenamecalls();
-  calls.noreplacerename = asiderefused;
-  const RenameCalls before = setrenamecalls(calls);
-  session_->UpdateTracking("acc1");
-  setrenamecalls(before);
-  EXPECT_EQ(readlines(trackfile("acc1.TRK")), six);
-  EXPECT_TRUE(dotfiles(trackfile("")).empty());
-  EXPECT_TRUE(logged("Cannot move aside " + trackfile("acc1.TRK").string() + ": "));
-  EXPECT_TRUE(logged(trackfile("acc1.TRK").string() + " is not moved aside: left for the next run"))
-      << test::alllines(*session_->QVRLoglist);
 }
 
 TEST_F(Tracking, NamesThatAreNotPlainFileNamesAreRefused) {
