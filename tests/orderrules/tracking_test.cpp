@@ -293,9 +293,7 @@ TEST_F(Tracking, LaterLinesOfTheSameOrderWinAndQueriesAreAdded) {
 }
 
 TEST_F(Tracking, AFileWithMoreLinesThanOrdersIsKeptAsideUntouched) {
-  const StringList lines = {"R1,L,Z,15/01/24,S,150124,101500,N,N", "R2,L,Z,15/01/24,S,150124,101500,N,N",
-                            "R3,L,Z,15/01/24,S,150124,101500,N,N", "R4,L,Z,15/01/24,S,150124,101500,N,N",
-                            "R5,L,Z,15/01/24,S,150124,101500,N,N", "R6,L,Z,15/01/24,S,150124,101500,N,N"};
+  const StringList lines = morelinesthanorders();
   for (const char* kept : {"acc1.TRK.ignored", "acc1.TRK.ignored1"}) {
     writetrack("acc1.TRK", lines);
     session_->UpdateTracking("acc1");
@@ -310,9 +308,7 @@ TEST_F(Tracking, AFileWithMoreLinesThanOrdersIsKeptAsideUntouched) {
 // file that can be moved neither aside nor back to the run's own name is
 // kept under a dot name around that one, which the log gives.
 TEST_F(Tracking, AFileThatCannotBeMovedAsideIsLoggedWhereItStands) {
-  const StringList lines = {"R1,L,Z,15/01/24,S,150124,101500,N,N", "R2,L,Z,15/01/24,S,150124,101500,N,N",
-                            "R3,L,Z,15/01/24,S,150124,101500,N,N", "R4,L,Z,15/01/24,S,150124,101500,N,N",
-                            "R5,L,Z,15/01/24,S,150124,101500,N,N", "R6,L,Z,15/01/24,S,150124,101500,N,N"};
+  const StringList lines = morelinesthanorders();
   writetrack("acc1.TRK", lines);
   RenameCalls calls = systemrenamecalls();
   calls.noreplacerename = test::noreplacerenameinvalid;

@@ -44,9 +44,7 @@ std::vector<std::pair<fs::path, StringList>> dotfiles(const fs::path& folder) {
 // stays, the new file having the old one, and the next run names it).
 TEST_F(Tracking, AFileLandingInTheMiddleOfARunWaitsForTheNext) {
   const StringList next = {"R4,L,?,16/01/24,Problem,160124,101600,N,N"};
-  const StringList six = {"R1,L,Z,15/01/24,S,150124,101500,N,N", "R2,L,Z,15/01/24,S,150124,101500,N,N",
-                          "R3,L,Z,15/01/24,S,150124,101500,N,N", "R4,L,Z,15/01/24,S,150124,101500,N,N",
-                          "R5,L,Z,15/01/24,S,150124,101500,N,N", "R6,L,Z,15/01/24,S,150124,101500,N,N"};
+  const StringList six = morelinesthanorders();
   enum End { kApplied, kSetAside, kWriteFailed };
   for (const End end : {kApplied, kSetAside, kWriteFailed}) {
     SCOPED_TRACE(end);
@@ -163,9 +161,7 @@ int asiderefused(const char* from, const char* to) {
 }
 
 TEST_F(Tracking, AFileThatCannotBeMovedAsideGoesBackUnderItsName) {
-  const StringList six = {"R1,L,Z,15/01/24,S,150124,101500,N,N", "R2,L,Z,15/01/24,S,150124,101500,N,N",
-                          "R3,L,Z,15/01/24,S,150124,101500,N,N", "R4,L,Z,15/01/24,S,150124,101500,N,N",
-                          "R5,L,Z,15/01/24,S,150124,101500,N,N", "R6,L,Z,15/01/24,S,150124,101500,N,N"};
+  const StringList six = morelinesthanorders();
   writetrack("acc1.TRK", six);
   RenameCalls calls = systemrenamecalls();
   calls.noreplacerename = asiderefused;

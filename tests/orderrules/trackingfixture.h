@@ -59,6 +59,12 @@ class Tracking : public OrderDbTest {
       for (const auto& cell : rows[0]) out.push_back(cell.value_or(""));
     return out;
   }
+  // More lines than acc1 has orders: none of them is applied.
+  static StringList morelinesthanorders() {
+    StringList lines;
+    for (int i = 1; i <= 6; ++i) lines.push_back("R" + std::to_string(i) + ",L,Z,15/01/24,S,150124,101500,N,N");
+    return lines;
+  }
   bool logged(const std::string& part) const { return anyline(*session_->QVRLoglist, part); }
 
   TempDir logs_;
