@@ -44,8 +44,8 @@ std::string stillbeingwritten(const struct stat& st) {
   ::clock_gettime(CLOCK_REALTIME, &now);
   const int64_t age = nanoseconds(now) - nanoseconds(st.st_mtim);
   if (age < 0) return "is dated after this machine's clock (still being written, or the clocks differ)";
-  if (age < int64_t{kquietseconds} * 1000000000)
-    return fmt::format("changed within the last {} seconds (it may still be being written)", kquietseconds);
+  if (age < int64_t{kQuietSeconds} * 1000000000)
+    return fmt::format("changed within the last {} seconds (it may still be being written)", kQuietSeconds);
   return {};
 }
 

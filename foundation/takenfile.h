@@ -8,7 +8,7 @@
 //
 // A file still being written where it stands (an FTP server writes under
 // the final name while the upload arrives) is not whole. A file modified
-// within the last kquietseconds is not taken at all, and one that changes
+// within the last kQuietSeconds is not taken at all, and one that changes
 // while it is held (watched through the file itself, so also when this
 // program rewrites it under its own name) is put back whole by its reader;
 // either is said in one line naming it, and read at a later run.
@@ -30,13 +30,13 @@ namespace brevanth {
 
 // Seconds since its last change within which a file counts as still being
 // written. A file dated ahead of this machine's clock counts so too.
-constexpr int kquietseconds = 10;
+constexpr int kQuietSeconds = 10;
 
 class ttakenfile {
  public:
   // Takes `path` (found as the system finds names, without regard to case)
   // for `purpose` ("importing"). Not taken when no plain file stands there,
-  // when it changed within kquietseconds, or when the rename failed; words()
+  // when it changed within kQuietSeconds, or when the rename failed; words()
   // then says why, except where there was simply nothing to take.
   ttakenfile(std::string_view path, std::string_view purpose);
   ~ttakenfile();  // the file stays where it stands
