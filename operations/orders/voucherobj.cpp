@@ -10,6 +10,7 @@
 #include "foundation/folders.h"
 #include "foundation/listfiles.h"
 #include "foundation/qvrlib.h"
+#include "foundation/takenfile.h"
 #include "operations/common/opentable.h"
 #include "platform/asciicase.h"
 #include "platform/datetime.h"
@@ -25,6 +26,8 @@ namespace {
 
 // Archives older than this many days are purged at each import.
 constexpr double kArchiveDays = 93;
+// What the file's own name says while the import holds it.
+constexpr const char* kTaking = "importing";
 
 }  // namespace
 
@@ -108,23 +111,29 @@ bool tVoucherObj::flush() {
                              [this](const std::string& line) { report(line); });
 }
 
-void tVoucherObj::archive(const std::string& filename) {
+void tVoucherObj::archive(ttakenfile& file) {
+  const std::string& filename = file.original();
   const std::string folder = addtrailingdelimiter(std::filesystem::path(filename).parent_path().string(), '/') +
                              "Voucherarc/";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
-    report("Cannot create " + folder + ": " + ec.message() + "; " + filename + " left in place");
+    report("Cannot create " + folder + ": " + ec.message());
+    report(file.putback("is not archived"));
     return;
   }
   const std::string stem = folder + getfilenamenoext(filename) + "_" + datetimetoyymmddhhmmss(Now());
   // Two imports in one second must not replace the earlier archive. Only
-  // 183 leaves the file under its old name to try again; the words of any
+  // 183 leaves the file under its own name to try again; the words of any
   // other failure say where it stands.
-  int result = renamefileto(filename, stem + ".csv");
-  for (int n = 1; result == 183 && n < 1000; ++n) result = renamefileto(filename, stem + "_" + inttostrsafe(n) + ".csv");
-  if (result != 0)
+  int result = file.moveto(stem + ".csv");
+  for (int n = 1; result == 183 && n < 1000; ++n) result = file.moveto(stem + "_" + inttostrsafe(n) + ".csv");
+  if (result != 0) {
     report("Cannot archive " + filename + " (error " + inttostrsafe(result) + "): " + qvrlib().lasterrortext);
+    // Still under the import's own name: back where it was, as before an
+    // archive that failed, rather than left for a person as a stopped run's.
+    if (fileexists(file.name())) report(file.putback("is not archived"));
+  }
   purgeoldfiles(folder, "*.csv", kArchiveDays);
 }
 
@@ -133,10 +142,24 @@ void tVoucherObj::AutoImportVoucher(const std::string& filename) {
   if (!a || !a->vouchertableobj || !a->vouchertableobj->TableOpen) return;
   tzyvoucher& t = *a->vouchertableobj;
   const std::string name = filename.empty() ? zyfilesfolder + "vouchers/" + t.tablename + ".csv" : filename;
+  const std::filesystem::path path(name);
+  for (const std::string& line : lefttakenlines(path.parent_path().string(), path.filename().string(), kTaking))
+    report(line);
   if (!fileexists(name)) return;
+  // Taken first: an upload landing meanwhile is the next import's.
+  ttakenfile file(name, kTaking);
+  if (!file.taken()) {
+    if (!file.words().empty()) report(file.words());
+    return;
+  }
   StringList lines;
-  if (!loadlistfromfile(lines, name, tlistfailure::bycaller) || lines.empty()) {
+  if (!loadlistfromfile(lines, file.name(), tlistfailure::bycaller) || lines.empty()) {
     report("Cannot load " + name);
+    report(file.putback("is not imported"));
+    return;
+  }
+  if (!file.unchanged()) {
+    report(file.putback("changed while it was read"));
     return;
   }
   char delim = 0;
@@ -146,19 +169,26 @@ void tVoucherObj::AutoImportVoucher(const std::string& filename) {
   if (static_cast<int32_t>(header.size()) == t.numberoffields()) {
     tjarerror* err = jarerrorrecord();
     if (err) err->clearerror();
-    t.LoadfromCSV(name, 'G');
+    t.LoadfromCSV(file.name(), 'G');
     if (err && !err->pp()) {
       // Nothing was imported: the file waits for the next opening.
       report("Cannot load " + name + ": " + err->errormess);
+      report(file.putback("is not imported"));
       return;
     }
     // The file is imported either way; rows not read again now are read
     // at the table's next find.
     if (!t.refresh()) report("Loaded " + name + ", but the voucher rows could not be read again: " + zylayererror());
+    if (!file.unchanged()) {
+      // What it held is in; the whole file comes again at the next opening,
+      // where codes already there are kept.
+      report(file.putback("changed while it was imported"));
+      return;
+    }
   } else {
     report("Incorrect number of columns in " + name);
   }
-  archive(name);
+  archive(file);
 }
 
 void tVoucherObj::LoadVoucherrules(const std::string& aVoucher) {

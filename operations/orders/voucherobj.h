@@ -4,10 +4,13 @@
 // zydataapp makes one through the voucher factory and opens it, which opens
 // the tables "vouchers" and "voucher_products" into zydataapp's fields and
 // imports the file "vouchers.csv" waiting in the "vouchers" folder of the
-// files folder. An imported file, or one whose header does not fit the
-// table, moves to "Voucherarc" beside it under a time-stamped name that
-// never replaces an earlier archive; a file the server refused to load stays
-// where it is. Messages go to zydataapp's open log; none waits for a person.
+// files folder. The file is taken under a name of the import's own before
+// it is read (foundation/takenfile.h), so that an upload landing meanwhile
+// waits for the next opening. An imported file, or one whose header does not
+// fit the table, moves to "Voucherarc" beside it under a time-stamped name
+// that never replaces an earlier archive; a file the server refused to load,
+// or one still being written, goes back where it was. Messages go to
+// zydataapp's open log; none waits for a person.
 //
 // Callers set AmendJobnum and the other caller fields, run LoadVoucherrules
 // and the checks, and read ValidVoucher, Vouchererr (Errormessage) and the
@@ -24,6 +27,7 @@
 namespace brevanth {
 
 class lens_detaildefn;
+class ttakenfile;
 class tQVRDatadefn;
 class zydataapp;
 
@@ -98,7 +102,7 @@ class tVoucherObj : public tzybusinessobject {
   void openvouchertable(zydataapp& app, const std::string& database);
   void openproductstable(zydataapp& app, const std::string& database);
   bool addproducts(const std::string& rule, bool first);
-  void archive(const std::string& filename);
+  void archive(ttakenfile& file);
   void report(const std::string& message);
 
   zydataapp* callingobj;

@@ -1,14 +1,18 @@
 // The inbox scan of the session intake: order files dropped into the files
 // folder's "inbox" replace the session's parameter list one file per call.
 //
-// A multi-order file is split into one order file per line and removed only
-// when every one of them was written, so a failed write never loses an order.
+// A multi-order file is taken under a name of the split's own before it is
+// read (foundation/takenfile.h), split into one order file per line and
+// removed only when every one of them was written, so a failed write never
+// loses an order and an upload landing meanwhile is split at the next session.
 #include <algorithm>
 
 #include "catalogue/dataobj.h"
 #include "foundation/conversions.h"
 #include "foundation/fileops.h"
+#include "foundation/ioresult.h"
 #include "foundation/listfiles.h"
+#include "foundation/takenfile.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/asciicase.h"
 #include "platform/paths.h"
@@ -16,6 +20,9 @@
 namespace brevanth {
 
 namespace {
+
+// What a multi-order file's own name says while the split holds it.
+constexpr const char* kTaking = "splitting";
 
 std::string withoutextension(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -34,11 +41,24 @@ StringList inboxfiles(const std::string& inbox, std::string_view mask) {
 }  // namespace
 
 void tQVRDatadefn::splitinboxfiles(const std::string& inbox) {
+  addsessionloglist(lefttakenlines(inbox, "*.filesurl", kTaking));
   for (const std::string& name : inboxfiles(inbox, "*.filesurl")) {
     addsessionlog("Decode URL:" + inbox + name);
+    // Taken first: an upload landing meanwhile is split at the next session.
+    ttakenfile file(inbox + name, kTaking);
+    if (!file.taken()) {
+      if (!file.words().empty()) addsessionlog(file.words());
+      continue;
+    }
     StringList lines;
-    if (!loadlistfromfile(lines, inbox + name, tlistfailure::bycaller)) {
+    if (!loadlistfromfile(lines, file.name(), tlistfailure::bycaller)) {
       addsessionlog("Cannot read " + inbox + name + ", kept");
+      addsessionlog(file.putback("is not split"));
+      continue;
+    }
+    // No order of a file still being written is made.
+    if (!file.unchanged()) {
+      addsessionlog(file.putback("changed while it was read"));
       continue;
     }
     const std::string stem = withoutextension(name);
@@ -50,10 +70,13 @@ void tQVRDatadefn::splitinboxfiles(const std::string& inbox) {
         allwritten = false;
       }
     }
-    if (allwritten)
-      erasefile(inbox + name);
-    else
+    if (!allwritten) {
       addsessionlog("Kept " + inbox + name + ": not every order in it was written");
+      addsessionlog(file.putback("is not split whole"));
+    } else if (const int code = file.erase(); code != 0) {
+      addsessionlog("Split " + inbox + name + ", but " + file.name() + " could not be removed: " +
+                    ioresultmessage(code));
+    }
   }
 }
 

@@ -4,7 +4,9 @@
 // the safe-name check before any file is touched. A tracking file is only
 // consumed once its lines were applied: a database that cannot be reached,
 // a write that fails or a file of which no line could be used leaves the
-// lines on disk.
+// lines on disk. The file is taken under a name of the run's own before it
+// is read (foundation/takenfile.h): a new file landing meanwhile waits for
+// the next run.
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -14,8 +16,10 @@
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
 #include "foundation/fileops.h"
+#include "foundation/ioresult.h"
 #include "foundation/listfiles.h"
 #include "foundation/qvrlib.h"
+#include "foundation/takenfile.h"
 #include "orderdb/qvrdatamodule.h"
 #include "orderrules/jobs/trackinglines.h"
 #include "orderrules/session/jobslist.h"
@@ -42,12 +46,16 @@ std::optional<ttrackfiles> trackfilesfor(const std::string& filesfolder, const s
   return ttrackfiles{trk->string(), err->string(), nft->string()};
 }
 
-// Moves a tracking file aside under the first free "<file>.ignored[n]".
-std::string keepaside(const std::string& path) {
+// What a tracking file's own name says while a run holds it.
+constexpr const char* kTaking = "tracking";
+
+// Moves the tracking file taken from `path` aside under the first free
+// "<path>.ignored[n]".
+std::string keepaside(ttakenfile& file, const std::string& path) {
   for (int n = 0; n < 1000; ++n) {
     const std::string target = path + ".ignored" + (n == 0 ? std::string() : inttostrsafe(n));
     if (fileexists(target)) continue;
-    return renamefileto(path, target) == 0 ? target : std::string();
+    return file.moveto(target) == 0 ? target : std::string();
   }
   return std::string();
 }
@@ -157,28 +165,40 @@ int32_t trackedstatus(int32_t current, const std::string& letter, const std::str
   return status;
 }
 
+// A file that changed while it was read is put back whole before anything
+// is written over it: a writer still at it would lose the rest.
+bool readwhole(tQVRDatadefn& session, ttakenfile& file) {
+  if (file.unchanged()) return true;
+  session.addsessionlog(file.putback("changed while it was read"));
+  return false;
+}
+
 // The laboratory's own tracking format turned into the common lines, in
-// place; false when the file is kept as it is.
-bool converttracking(tQVRDatadefn& session, const ttrackfiles& files, const std::string& account) {
+// place (under the run's own name of the file); false when the file is put
+// back as it is.
+bool converttracking(tQVRDatadefn& session, const ttrackfiles& files, ttakenfile& file, const std::string& account) {
   const std::string& labname =
       session.Usersessiondata ? session.Usersessiondata->Labname : std::string();
   if (asciicontainsnocase(labname, "Wendrake")) {
     StringList raw;
-    loadlistfromfile(raw, files.trk);
+    loadlistfromfile(raw, file.name());
+    if (!readwhole(session, file)) return false;
     const StringList converted = convertwendraketrack(raw, account, Now());
-    if (!converted.empty() && savelisttofile(converted, files.trk))
+    if (!converted.empty() && savelisttofile(converted, file.name()))
       session.addsessionlog("Wendrake tracking file = " + files.trk);
     else
       session.addsessionlog("Failed to convert Wendrake track = " + files.trk);
   } else if (asciicontainsnocase(labname, "Ostrel")) {
     StringList raw, converted;
-    loadlistfromfile(raw, files.trk);
+    loadlistfromfile(raw, file.name());
+    if (!readwhole(session, file)) return false;
     std::string error;
     if (!convertostreltrack(raw, Now(), converted, error)) {
       session.addsessionlog("Tracking file kept, " + files.trk + " " + error);
+      session.addsessionlog(file.putback("is not applied"));
       return false;
     }
-    if (!converted.empty() && savelisttofile(converted, files.trk))
+    if (!converted.empty() && savelisttofile(converted, file.name()))
       session.addsessionlog("Ostrel tracking file = " + files.trk);
     else
       session.addsessionlog("Failed to convert Ostrel track = " + files.trk);
@@ -188,14 +208,15 @@ bool converttracking(tQVRDatadefn& session, const ttrackfiles& files, const std:
   return true;
 }
 
-// The supplier's error file's lines added to the tracking file as queries.
-void addtrackqueries(tQVRDatadefn& session, const ttrackfiles& files) {
+// The supplier's error file's lines added to the tracking file (`trk`) as
+// queries.
+void addtrackqueries(tQVRDatadefn& session, const ttrackfiles& files, const std::string& trk) {
   if (!fileexists(files.err)) return;
   StringList lines, errors;
-  loadlistfromfile(lines, files.trk);
+  loadlistfromfile(lines, trk);
   loadlistfromfile(errors, files.err);
   for (std::string& q : trackquerylines(errors, session.getmess("Query"))) lines.push_back(std::move(q));
-  if (!savelisttofile(lines, files.trk)) session.addsessionlog("Cannot add the queries of " + files.err);
+  if (!savelisttofile(lines, trk)) session.addsessionlog("Cannot add the queries of " + files.err);
 }
 
 // The lines of one tracking file applied to the account's orders: each line
@@ -323,8 +344,9 @@ void trackingrun::updatejobslist(const tdborderrec& rec) {
 }
 
 // The tracking file and the not-found file once the lines were applied:
-// the tracking file goes when every change was written.
-void settletrackfiles(tQVRDatadefn& session, const ttrackfiles& files, bool emptyfile,
+// the tracking file goes when every change was written, and is put back
+// otherwise.
+void settletrackfiles(tQVRDatadefn& session, const ttrackfiles& files, ttakenfile& file, bool emptyfile,
                       trackingrun& run) {
   if (run.notfound.empty()) {
     erasefile(files.nft);
@@ -334,13 +356,18 @@ void settletrackfiles(tQVRDatadefn& session, const ttrackfiles& files, bool empt
   }
   if (run.writefailed) {
     session.addsessionlog("Tracking file kept, not every change was written: " + files.trk);
+    session.addsessionlog(file.putback("is not applied whole"));
   } else if (run.used == 0 && !emptyfile) {
-    const std::string kept = keepaside(files.trk);
+    const std::string kept = keepaside(file, files.trk);
     // The words say where the file stands when it could not be moved aside.
     session.addsessionlog(kept.empty() ? "Cannot move aside " + files.trk + ": " + qvrlib().lasterrortext
                                        : "Tracking file kept as " + kept);
-  } else {
-    erasefile(files.trk);
+    // Still under the run's own name: back where it was, as before a move
+    // that failed, rather than left for a person as a stopped run's.
+    if (kept.empty() && fileexists(file.name())) session.addsessionlog(file.putback("is not moved aside"));
+  } else if (const int code = file.erase(); code != 0) {
+    session.addsessionlog("Tracking file applied, but " + file.name() + " could not be removed: " +
+                          ioresultmessage(code));
   }
 }
 
@@ -358,6 +385,8 @@ void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view Tra
     addsessionlog("Tracking name refused: \"" + name + "\" is not a plain file name");
     return;
   }
+  const std::filesystem::path trk(files->trk);
+  addsessionloglist(lefttakenlines(trk.parent_path().string(), trk.filename().string(), kTaking));
   if (!fileexists(files->trk)) return;
 
   TQVRDataModule* m = orderdatabase();
@@ -376,14 +405,22 @@ void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view Tra
   order.findlistofreferencesforaccount(account, references);
   trackingrun run(*this, order, account, references);
 
-  if (!converttracking(*this, *files, account)) return;
-  addtrackqueries(*this, *files);
-
-  StringList lines;
-  if (!loadlistfromfile(lines, files->trk, tlistfailure::bycaller)) {
-    addsessionlog("Tracking file kept, cannot read " + files->trk);
+  // Taken first: an upload landing meanwhile is the next run's.
+  ttakenfile file(files->trk, kTaking);
+  if (!file.taken()) {
+    if (!file.words().empty()) addsessionlog(file.words());
     return;
   }
+  if (!converttracking(*this, *files, file, account)) return;
+  addtrackqueries(*this, *files, file.name());
+
+  StringList lines;
+  if (!loadlistfromfile(lines, file.name(), tlistfailure::bycaller)) {
+    addsessionlog("Tracking file kept, cannot read " + files->trk);
+    addsessionlog(file.putback("is not applied"));
+    return;
+  }
+  if (!readwhole(*this, file)) return;
   const int rows = order.numberofrecords();
   const bool ignoreall = static_cast<int>(lines.size()) > rows;
   addsessionlog(inttostrsafe(static_cast<int32_t>(lines.size())) + " records in tracking");
@@ -398,7 +435,7 @@ void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view Tra
   // The closing flush answers for every change of the run, also one that a
   // find's apply dropped on the way: the file is settled only on its true.
   if (!order.flush()) run.writefailed = true;
-  settletrackfiles(*this, *files, lines.empty(), run);
+  settletrackfiles(*this, *files, file, lines.empty(), run);
   m->DropConnection();
 }
 

@@ -276,7 +276,9 @@ class tQVRDatadefn : public tsessionview {
   // received date and tracking text. Unmatched lines go to "<name>.NFT"; the
   // tracking file is deleted once applied, or kept under a new name
   // ("<name>.TRK.ignored", numbered when taken) when none of its lines
-  // could be used. A name that is not a plain file name is refused and
+  // could be used. The file is taken under a name of the run's own before
+  // it is read (foundation/takenfile.h): a new one landing meanwhile waits
+  // for the next run. A name that is not a plain file name is refused and
   // logged. Needs the process's database module (QVRDataModule).
   void UpdateTracking(std::string_view Account);
   void UpdateTracking(std::string_view Account, std::string_view TrackName);
@@ -303,9 +305,10 @@ class tQVRDatadefn : public tsessionview {
   // One inbox order file becomes the parameter list (UserParams): once per
   // session every "*.filesurl" file of the files folder's "inbox" is split
   // into one "<name>-<line>.url" file per line and deleted only when every
-  // one was written; then the first "*.url" file by name is read, its first
-  // line split at "&". With none left the list is cleared, ScanMode ends
-  // and CloseRequest is set. The order file itself stays.
+  // one was written (taken first under a name of the split's own, as
+  // foundation/takenfile.h says); then the first "*.url" file by name is
+  // read, its first line split at "&". With none left the list is cleared,
+  // ScanMode ends and CloseRequest is set. The order file itself stays.
   void scaninbox();
   void splitinboxfiles(const std::string& inbox);
   // The trace search: the file named by the trace ID in the customer's

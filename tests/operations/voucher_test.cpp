@@ -1,8 +1,11 @@
 // Vouchers: the tables opened through zydataapp on the real server, the
 // import of the waiting file and its archive, rules and product lists read
 // back, and the checks as a table of cases.
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/lensdetail.h"
+#include "foundation/fileops.h"
+#include "foundation/ownname.h"
 #include "foundation/renamecalls.h"
+#include "foundation/takenfile.h"
 #include "operations/orders/voucherobj.h"
 #include "operations/zyoperations.h"
 #include "orderdb/priceline.h"
@@ -25,6 +31,7 @@
 #include "recordtables/zydataapp.h"
 #include "recordtables/zyfolders.h"
 #include "tests/foundation/sharecalls.h"
+#include "tests/foundation/uploads.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
@@ -57,6 +64,8 @@ class VoucherTest : public ::testing::Test {
     jarfinalization();
   }
   bool open() { return zyapp->OpenVouchertables("tester"); }
+  // vouchers.csv as an upload that landed a while ago.
+  fs::path upload(const std::string& bytes) { return test::landed(files_.write("vouchers/vouchers.csv", bytes)); }
   tVoucherObj& vouch() { return *zyvoucherobj(); }
   std::vector<std::string> archives() {
     std::vector<std::string> names;
@@ -76,8 +85,7 @@ class VoucherTest : public ::testing::Test {
 };
 
 TEST_F(VoucherTest, OpeningImportsTheWaitingFileAndArchivesIt) {
-  files_.write("vouchers/vouchers.csv",
-               std::string(kHeader) + voucherline("SPRING01", "LENS1") + voucherline("SPRING02", "*ORDER"));
+  upload(std::string(kHeader) + voucherline("SPRING01", "LENS1") + voucherline("SPRING02", "*ORDER"));
   ASSERT_TRUE(open());
   EXPECT_TRUE(vouch().Voucheropened);
   EXPECT_EQ(db_.cell("select count(*) from vouchers"), "2");
@@ -88,8 +96,7 @@ TEST_F(VoucherTest, OpeningImportsTheWaitingFileAndArchivesIt) {
 
   // A second file in the same second: a code already there is kept, the new
   // one added, and the earlier archive stays.
-  files_.write("vouchers/vouchers.csv", std::string(kHeader) + voucherline("SPRING01", "OTHER") +
-                                            voucherline("SPRING03", "LENS1"));
+  upload(std::string(kHeader) + voucherline("SPRING01", "OTHER") + voucherline("SPRING03", "LENS1"));
   vouch().AutoImportVoucher("");
   EXPECT_EQ(db_.cell("select count(*) from vouchers"), "3");
   EXPECT_EQ(db_.cell("select Products1 from vouchers where Voucher='SPRING01'"), "LENS1");
@@ -99,7 +106,7 @@ TEST_F(VoucherTest, OpeningImportsTheWaitingFileAndArchivesIt) {
 TEST_F(VoucherTest, HeaderOfTheWrongWidthIsArchivedWithoutImport) {
   std::string header = kHeader;
   header.replace(header.find(",Extras"), 7, "");
-  files_.write("vouchers/vouchers.csv", header + voucherline("SPRING01", "LENS1"));
+  upload(header + voucherline("SPRING01", "LENS1"));
   ASSERT_TRUE(open());
   EXPECT_EQ(db_.cell("select count(*) from vouchers"), "0");
   EXPECT_TRUE(logged("Incorrect number of columns"));
@@ -107,7 +114,7 @@ TEST_F(VoucherTest, HeaderOfTheWrongWidthIsArchivedWithoutImport) {
 }
 
 TEST_F(VoucherTest, EmptyFileStaysAndIsLogged) {
-  files_.write("vouchers/vouchers.csv", "");
+  upload("");
   ASSERT_TRUE(open());
   EXPECT_TRUE(logged("Cannot load"));
   EXPECT_TRUE(fs::exists(files_.path() / "vouchers" / "vouchers.csv"));
@@ -118,7 +125,7 @@ TEST_F(VoucherTest, FileTheServerRefusesStaysInPlace) {
   ASSERT_TRUE(open());
   db_.exec("CREATE TRIGGER refusevouchers BEFORE INSERT ON vouchers FOR EACH ROW "
            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no new vouchers'");
-  files_.write("vouchers/vouchers.csv", std::string(kHeader) + voucherline("SPRING01", "LENS1"));
+  upload(std::string(kHeader) + voucherline("SPRING01", "LENS1"));
   vouch().AutoImportVoucher("");
   EXPECT_TRUE(logged("Cannot load"));
   EXPECT_TRUE(fs::exists(files_.path() / "vouchers" / "vouchers.csv"));
@@ -128,17 +135,15 @@ TEST_F(VoucherTest, FileTheServerRefusesStaysInPlace) {
 // On a share without the rename that never replaces (an NFS share), the
 // next upload arriving the usual way (written aside, renamed over the name)
 // while the imported file is archived: the upload stays for the next
-// import. Where the archive name is taken too, the imported file can go
-// neither way: it stays under a dot name no import takes, and the log says
-// where.
+// import. Where the archive name is taken too, the imported file, held
+// under the import's own name, goes to the next archive name.
 const char* uploadfolder = nullptr;  // where the stand-in's upload arrives
 bool archivetaken = false;           // the stand-in puts another file under the archive name first
 
 int linkwhileanuploadarrives(const char* from, const char* to) {
   if (uploadfolder && std::string_view(to).find("/Voucherarc/") != std::string_view::npos) {
     const fs::path folder = std::exchange(uploadfolder, nullptr);
-    std::ofstream(folder / "upload.part", std::ios::binary) << kHeader << voucherline("SPRING03", "LENS1");
-    fs::rename(folder / "upload.part", folder / "vouchers.csv");
+    test::uploadover(folder / "vouchers.csv", std::string(kHeader) + voucherline("SPRING03", "LENS1"));
     if (archivetaken) std::ofstream(to, std::ios::binary) << "another archive\r\n";
   }
   return ::link(from, to);
@@ -151,7 +156,7 @@ TEST_F(VoucherTest, AnUploadArrivingWhileTheFileIsArchivedStays) {
     db_.exec("delete from vouchers");
     fs::remove_all(files_.path() / "vouchers");
     const std::string first = std::string(kHeader) + voucherline("SPRING01", "LENS1");
-    const fs::path folder = files_.write("vouchers/vouchers.csv", first).parent_path();
+    const fs::path folder = upload(first).parent_path();
     RenameCalls calls = systemrenamecalls();
     calls.noreplacerename = test::noreplacerenameinvalid;
     calls.hardlink = linkwhileanuploadarrives;
@@ -168,23 +173,195 @@ TEST_F(VoucherTest, AnUploadArrivingWhileTheFileIsArchivedStays) {
     std::vector<std::string> kept;
     for (const auto& e : fs::directory_iterator(folder))
       if (e.path().filename().string().front() == '.') kept.push_back(e.path().string());
-    ASSERT_EQ(archives().size(), 1u);
-    const std::string archived = files_.read("vouchers/Voucherarc/" + archives()[0]);
-    if (!taken) {
-      EXPECT_EQ(archived, first);
-      EXPECT_TRUE(kept.empty());
-    } else {
-      EXPECT_EQ(archived, "another archive\r\n");
-      ASSERT_EQ(kept.size(), 1u);
-      EXPECT_EQ(kept[0].rfind((folder / ".vouchers.csv.moving-").string(), 0), 0u) << kept[0];
-      EXPECT_TRUE(logged("Cannot archive " + (folder / "vouchers.csv").string()));
-      EXPECT_TRUE(logged("the file is kept as " + kept[0]));
-    }
+    EXPECT_TRUE(kept.empty());
+    std::vector<std::string> archived;
+    for (const std::string& name : archives()) archived.push_back(files_.read("vouchers/Voucherarc/" + name));
+    std::sort(archived.begin(), archived.end());
+    const std::vector<std::string> want =
+        taken ? std::vector<std::string>{first, "another archive\r\n"} : std::vector<std::string>{first};
+    EXPECT_EQ(archived, want);
     // The upload is the next import's.
     vouch().AutoImportVoucher("");
     EXPECT_EQ(db_.cell("select group_concat(Voucher order by Voucher) from vouchers"), "SPRING01,SPRING03");
     EXPECT_FALSE(fs::exists(folder / "vouchers.csv"));
   }
+}
+
+// The dot names standing in the vouchers folder, with what each holds.
+std::vector<std::pair<std::string, std::string>> dotfiles(const fs::path& folder) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().front() == '.') found.emplace_back(e.path().string(), readfileansi(e.path().string()));
+  return found;
+}
+
+// An upload landing between the read and the archive stays for the next
+// import, whatever became of the file read: imported and archived, or
+// refused and put back (kept under its own name, the upload having the old
+// one), on a local disk and on a share without the rename that never
+// replaces.
+TEST_F(VoucherTest, AnUploadLandingInTheMiddleOfTheImportWaitsForTheNext) {
+  ASSERT_TRUE(open());
+  struct Case {
+    const char* what;
+    bool share;
+    bool refused;
+  };
+  for (const Case& c : {Case{"imported", false, false}, Case{"imported on a share", true, false},
+                        Case{"refused", false, true}}) {
+    SCOPED_TRACE(c.what);
+    db_.exec("delete from vouchers");
+    db_.exec("drop trigger if exists refusevouchers");
+    fs::remove_all(files_.path() / "vouchers");
+    zyapp->Openlog.clear();
+    if (c.refused)
+      db_.exec("CREATE TRIGGER refusevouchers BEFORE INSERT ON vouchers FOR EACH ROW "
+               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no new vouchers'");
+    const std::string first = std::string(kHeader) + voucherline("SPRING01", "LENS1");
+    const std::string next = std::string(kHeader) + voucherline("SPRING03", "LENS1");
+    const fs::path file = upload(first);
+    RenameCalls calls = systemrenamecalls();
+    if (c.share) calls.noreplacerename = test::noreplacerenameinvalid;
+    const RenameCalls before = setrenamecalls(calls);
+    {
+      test::WithOthers others({ttakenstep::puttingaway, next, ""});
+      vouch().AutoImportVoucher("");
+    }
+    setrenamecalls(before);
+    EXPECT_TRUE(test::otherswork().landing.empty()) << "the upload never came";
+
+    EXPECT_EQ(files_.read("vouchers/vouchers.csv"), next);
+    const auto dots = dotfiles(file.parent_path());
+    if (!c.refused) {
+      EXPECT_EQ(db_.cell("select group_concat(Voucher) from vouchers"), "SPRING01");
+      ASSERT_EQ(archives().size(), 1u);
+      EXPECT_EQ(files_.read("vouchers/Voucherarc/" + archives()[0]), first);
+      EXPECT_TRUE(dots.empty());
+    } else {
+      EXPECT_EQ(db_.cell("select count(*) from vouchers"), "0");
+      EXPECT_TRUE(archives().empty());
+      ASSERT_EQ(dots.size(), 1u);
+      EXPECT_EQ(dots[0].second, first);
+      EXPECT_TRUE(logged(file.string() + " is not imported: kept as " + dots[0].first + ", since a newer " + file.string() +
+                         " arrived meanwhile"));
+      db_.exec("drop trigger refusevouchers");
+    }
+    // The upload is the next import's; a file kept under the import's own
+    // name is named, and stays for a person.
+    vouch().AutoImportVoucher("");
+    EXPECT_EQ(db_.cell("select group_concat(Voucher order by Voucher) from vouchers"),
+              c.refused ? "SPRING03" : "SPRING01,SPRING03");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(dotfiles(file.parent_path()), dots);
+    if (c.refused) {
+      EXPECT_TRUE(logged(dots[0].first + " holds " + file.string() + " from a reading that did not end"));
+    }
+  }
+}
+
+// An archive the file system refuses (a folder the account may not write)
+// leaves the file imported but not archived back under its name, as before
+// the import took it, not under the import's own name as a stopped run
+// leaves it.
+int archiverefused(const char* from, const char* to) {
+  if (std::string_view(to).find("/Voucherarc/") != std::string_view::npos) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+TEST_F(VoucherTest, AFileThatCannotBeArchivedGoesBackUnderItsName) {
+  ASSERT_TRUE(open());
+  const std::string first = std::string(kHeader) + voucherline("SPRING01", "LENS1");
+  const fs::path file = upload(first);
+  RenameCalls calls = systemrenamecalls();
+  calls.noreplacerename = archiverefused;
+  const RenameCalls before = setrenamecalls(calls);
+  vouch().AutoImportVoucher("");
+  setrenamecalls(before);
+  EXPECT_EQ(db_.cell("select group_concat(Voucher) from vouchers"), "SPRING01");
+  EXPECT_TRUE(archives().empty());
+  EXPECT_EQ(files_.read("vouchers/vouchers.csv"), first);
+  EXPECT_TRUE(dotfiles(file.parent_path()).empty());
+  EXPECT_TRUE(logged("Cannot archive " + file.string() + " (error 5)"));
+  EXPECT_TRUE(logged(file.string() + " is not archived: left for the next run"));
+}
+
+// A file still being written where it lands (as an FTP server writes) is
+// neither imported in part nor archived: left whole under its name for a
+// later import, which then takes it all.
+TEST_F(VoucherTest, AFileStillBeingWrittenIsLeftWholeForALaterImport) {
+  ASSERT_TRUE(open());
+  const std::string first = std::string(kHeader) + voucherline("SPRING01", "LENS1");
+  const std::string rest = voucherline("SPRING02", "LENS1");
+  const std::string next = std::string(kHeader) + voucherline("SPRING03", "LENS1");
+  struct Case {
+    const char* what;
+    long secondsago;   // the file's time when the import starts
+    bool writtento;    // a line added while it is held
+    bool uploadlands;  // an upload takes the name at the same moment
+    const char* said;
+  };
+  const Case cases[] = {
+      {"changed 2 seconds ago", 2, false, false, " changed within the last 10 seconds"},
+      {"dated ahead", -30, false, false, " is dated after this machine's clock"},
+      {"written to while read", 3600, true, false, " changed while it was read: left for the next run"},
+      {"written to while an upload lands", 3600, true, true, " changed while it was read: kept as "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db_.exec("delete from vouchers");
+    fs::remove_all(files_.path() / "vouchers");
+    zyapp->Openlog.clear();
+    const fs::path file = files_.write("vouchers/vouchers.csv", first);
+    ASSERT_TRUE(test::datedago(file, c.secondsago));
+    {
+      test::WithOthers others({ttakenstep::taken, c.uploadlands ? next : "", c.writtento ? rest : ""});
+      vouch().AutoImportVoucher("");
+    }
+    EXPECT_EQ(db_.cell("select count(*) from vouchers"), "0");
+    EXPECT_TRUE(archives().empty());
+    EXPECT_TRUE(logged(file.string() + c.said)) << c.said;
+    const auto dots = dotfiles(file.parent_path());
+    const std::string whole = c.writtento ? first + rest : first;
+    if (c.uploadlands) {
+      EXPECT_EQ(files_.read("vouchers/vouchers.csv"), next);
+      ASSERT_EQ(dots.size(), 1u);
+      EXPECT_EQ(dots[0].second, whole);
+      fs::remove(dots[0].first);
+    } else {
+      EXPECT_EQ(files_.read("vouchers/vouchers.csv"), whole);
+      EXPECT_TRUE(dots.empty());
+    }
+    // Once still, the file is taken whole.
+    test::landed(file);
+    vouch().AutoImportVoucher("");
+    EXPECT_EQ(db_.cell("select group_concat(Voucher order by Voucher) from vouchers"),
+              c.uploadlands ? "SPRING03" : c.writtento ? "SPRING01,SPRING02" : "SPRING01");
+    EXPECT_EQ(archives().size(), 1u);
+  }
+}
+
+// A program stopped while it held the file left it under the import's own
+// name: the next import names it and leaves it, importing only what waits
+// under the import's name.
+TEST_F(VoucherTest, AFileAStoppedImportLeftIsNamedAndNotImported) {
+  const fs::path file = upload(std::string(kHeader) + voucherline("SPRING01", "LENS1"));
+  const std::string left = ownname(file.string(), "importing");
+  const std::string held = std::string(kHeader) + voucherline("SPRING09", "LENS1");
+  std::ofstream(left, std::ios::binary) << held;
+  ASSERT_TRUE(open());
+  EXPECT_EQ(db_.cell("select group_concat(Voucher) from vouchers"), "SPRING01");
+  EXPECT_EQ(dotfiles(file.parent_path()), (std::vector<std::pair<std::string, std::string>>{{left, held}}));
+  const std::string line = left + " holds " + file.string() + " from a reading that did not end";
+  EXPECT_TRUE(logged(line));
+  ASSERT_EQ(archives().size(), 1u);
+  // Said at every import while it stands, with no file to import too.
+  zyapp->Openlog.clear();
+  vouch().AutoImportVoucher("");
+  EXPECT_TRUE(logged(line));
+  EXPECT_EQ(db_.cell("select count(*) from vouchers"), "1");
 }
 
 TEST_F(VoucherTest, RulesAndProductListsReadBack) {

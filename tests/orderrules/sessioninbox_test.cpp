@@ -3,7 +3,9 @@
 // the tracer folder, traces sent as Base64 text, radii shapes and made
 // shapes, and names from the parameters that would leave their folder.
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -12,14 +14,19 @@
 #include "catalogue/framedetail.h"
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
+#include "foundation/fileops.h"
 #include "foundation/listfiles.h"
+#include "foundation/ownname.h"
+#include "foundation/takenfile.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
 #include "orderrules/session/intaketrace.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/atomicfile.h"
 #include "platform/base64.h"
+#include "tests/foundation/uploads.h"
 #include "tests/lenscalc/dcsrecords.h"
+#include "tests/orderdb/orderdbfixture.h"
 #include "tests/support/plantednames.h"
 #include "tests/support/testdb.h"
 
@@ -55,7 +62,8 @@ class InboxAndTraces : public ::testing::Test {
 };
 
 TEST_F(InboxAndTraces, InboxFilesAreSplitOnceAndPickedUpOneByOne) {
-  files_.write("inbox/a.filesurl", "user=acc1&Refer=R1\r\nuser=acc1&Refer=R2\r\n\"Notes=fish&chips\"&Refer=R3\r\n");
+  test::landed(
+      files_.write("inbox/a.filesurl", "user=acc1&Refer=R1\r\nuser=acc1&Refer=R2\r\n\"Notes=fish&chips\"&Refer=R3\r\n"));
   tQVRDatadefn& s = *session_;
   s.scaninbox();
   EXPECT_FALSE(fs::exists(inbox("a.filesurl")));
@@ -65,7 +73,7 @@ TEST_F(InboxAndTraces, InboxFilesAreSplitOnceAndPickedUpOneByOne) {
   EXPECT_TRUE(fs::exists(inbox("a-1.url")));  // the caller removes it once the order is in
 
   // Split once per session only; the next file is picked up.
-  files_.write("inbox/b.filesurl", "user=acc2\r\n");
+  test::landed(files_.write("inbox/b.filesurl", "user=acc2\r\n"));
   fs::remove(inbox("a-1.url"));
   fs::remove(inbox("a-2.url"));
   s.scaninbox();
@@ -82,12 +90,115 @@ TEST_F(InboxAndTraces, InboxFilesAreSplitOnceAndPickedUpOneByOne) {
 }
 
 TEST_F(InboxAndTraces, AMultiOrderFileStaysUntilEveryOrderIsWritten) {
-  files_.write("inbox/c.filesurl", "Refer=R1\r\nRefer=R2\r\n");
+  test::landed(files_.write("inbox/c.filesurl", "Refer=R1\r\nRefer=R2\r\n"));
   fs::create_directories(inbox("c-2.url"));  // in the way of the second order
   session_->scaninbox();
   EXPECT_TRUE(fs::exists(inbox("c.filesurl")));
   EXPECT_TRUE(fs::is_regular_file(inbox("c-1.url")));
   EXPECT_TRUE(logged("not every order in it was written"));
+}
+
+// The inbox's names, dot names too, with what each holds.
+std::vector<std::pair<std::string, std::string>> inboxnames(const fs::path& folder) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string bytes;
+    if (e.is_regular_file()) bytes = readfileansi(e.path().string());
+    found.emplace_back(e.path().filename().string(), bytes);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A multi-order file landing during the split of the one before it stays
+// for the next session, whether the one split was removed or kept (its
+// own name then stays, the new file having the old one).
+TEST_F(InboxAndTraces, AMultiOrderFileLandingDuringTheSplitWaitsForTheNextSession) {
+  for (const bool writefails : {false, true}) {
+    SCOPED_TRACE(writefails);
+    test::TempDir files;
+    tQVRDatadefn s(files.path().string());
+    s.catalogueoptions.logfolder = logs_.path().string() + "/";
+    s.Autoflags.ScanMode = true;
+    const fs::path box = files.path() / "inbox";
+    test::landed(files.write("inbox/d.filesurl", "Refer=R1\r\nRefer=R2\r\n"));
+    if (writefails) fs::create_directories(box / "d-2.url");
+    {
+      test::WithOthers others({ttakenstep::puttingaway, "Refer=R7\r\n", ""});
+      s.scaninbox();
+    }
+    EXPECT_TRUE(test::otherswork().landing.empty()) << "the new file never came";
+    auto names = inboxnames(box);
+    ASSERT_FALSE(names.empty());
+    std::vector<std::pair<std::string, std::string>> want = {{"d-1.url", "Refer=R1\r\n"},
+                                                             {"d.filesurl", "Refer=R7\r\n"}};
+    if (!writefails) {
+      want.emplace_back("d-2.url", "Refer=R2\r\n");
+    } else {
+      // The file split is kept under the split's own name, and said so.
+      ASSERT_EQ(names.front().first.rfind(".d.filesurl.splitting-", 0), 0u) << names.front().first;
+      want.emplace_back(names.front().first, "Refer=R1\r\nRefer=R2\r\n");
+      want.emplace_back("d-2.url", "");
+      EXPECT_TRUE(test::anyline(*s.QVRLoglist, (box / "d.filesurl").string() +
+                                                   " is not split whole: kept as " +
+                                                   (box / names.front().first).string()))
+          << test::alllines(*s.QVRLoglist);
+    }
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names, want);
+    // The next session splits the new file, and names the kept one.
+    tQVRDatadefn next(files.path().string());
+    next.catalogueoptions.logfolder = logs_.path().string() + "/";
+    next.Autoflags.ScanMode = true;
+    next.scaninbox();
+    EXPECT_EQ(files.read("inbox/d-1.url"), "Refer=R7\r\n");
+    EXPECT_FALSE(fs::exists(box / "d.filesurl"));
+    if (writefails) {
+      EXPECT_TRUE(test::anyline(*next.QVRLoglist, (box / names.front().first).string() + " holds " +
+                                                     (box / "d.filesurl").string() + " from a reading that did not end"))
+          << test::alllines(*next.QVRLoglist);
+    }
+  }
+}
+
+// A multi-order file still being written where it lands makes no order:
+// left whole for a later session.
+TEST_F(InboxAndTraces, AMultiOrderFileStillBeingWrittenMakesNoOrder) {
+  struct Case {
+    long secondsago;
+    const char* added;
+    const char* said;
+  };
+  for (const Case& c : {Case{2, "", " changed within the last 10 seconds"},
+                        Case{3600, "Refer=R2\r\n", " changed while it was read: left for the next run"}}) {
+    SCOPED_TRACE(c.said);
+    test::TempDir files;
+    tQVRDatadefn s(files.path().string());
+    s.catalogueoptions.logfolder = logs_.path().string() + "/";
+    s.Autoflags.ScanMode = true;
+    const fs::path file = files.write("inbox/e.filesurl", "Refer=R1\r\n");
+    ASSERT_TRUE(test::datedago(file, c.secondsago));
+    {
+      test::WithOthers others({ttakenstep::puttingaway, "", c.added});
+      s.scaninbox();
+    }
+    EXPECT_EQ(inboxnames(file.parent_path()),
+              (std::vector<std::pair<std::string, std::string>>{{"e.filesurl", std::string("Refer=R1\r\n") + c.added}}));
+    EXPECT_TRUE(test::anyline(*s.QVRLoglist, file.string() + c.said)) << test::alllines(*s.QVRLoglist);
+  }
+}
+
+// A multi-order file a stopped session held is named by the next one and
+// never split unseen.
+TEST_F(InboxAndTraces, AMultiOrderFileAStoppedSessionLeftIsNamedAndNotSplit) {
+  const fs::path file = inbox("f.filesurl");
+  fs::create_directories(inbox());
+  const std::string left = ownname(file.string(), "splitting");
+  std::ofstream(left, std::ios::binary) << "Refer=R1\r\n";
+  session_->scaninbox();
+  EXPECT_EQ(inboxnames(inbox()),
+            (std::vector<std::pair<std::string, std::string>>{{fs::path(left).filename().string(), "Refer=R1\r\n"}}));
+  EXPECT_TRUE(logged(left + " holds " + file.string() + " from a reading that did not end"));
 }
 
 TEST_F(InboxAndTraces, TraceFoundByIdIsLoadedAndKeptWithTheCustomersTraces) {

@@ -21,6 +21,7 @@
 #include "platform/datetime.h"
 #include "tests/foundation/sharecalls.h"
 #include "tests/orderdb/orderdbfixture.h"
+#include "tests/orderrules/trackingfixture.h"
 
 namespace brevanth {
 namespace {
@@ -208,56 +209,7 @@ TEST(TrackingLines, RandomLinesReadBackFieldForField) {
   }
 }
 
-// A session and the database module over the test database, with the
-// account's tracking folder.
-class Tracking : public test::OrderDbTest {
- protected:
-  void SetUp() override {
-    maketables();
-    insertorder(101, "acc1", "R1", 0, "2401101000");
-    insertorder(102, "acc1", "R2", 5, "2401111000", "240112");
-    insertorder(103, "acc1", "R3", 99, "2401121000");
-    insertorder(104, "acc1", "R4", 0, "2401121000");
-    insertorder(105, "acc1", "5001", 0, "2401121000");
-    insertorder(201, "acc2", "R1", 0, "2401101000");
-    open();
-    session_ = std::make_unique<tQVRDatadefn>(files_.path().string());
-    session_->catalogueoptions.logfolder = logs_.path().string() + "/";
-    QVRDataModule = &m_;
-    fs::create_directories(files_.path() / "tracking");
-  }
-  void TearDown() override {
-    QVRDataModule = nullptr;
-    session_.reset();
-    OrderDbTest::TearDown();
-  }
-
-  fs::path trackfile(const std::string& name) const { return files_.path() / "tracking" / name; }
-  void writetrack(const std::string& name, const StringList& lines) {
-    std::string all;
-    for (const std::string& l : lines) all += l + "\r\n";
-    files_.write("tracking/" + name, all);
-  }
-  StringList readlines(const fs::path& p) const {
-    StringList l;
-    loadlistfromfile(l, p.string());
-    return l;
-  }
-  // status, received date and tracking text of a job
-  std::vector<std::string> row(int jobnum) {
-    const auto rows =
-        db_.query("SELECT OrderStatus, ReceivedDate, TrackData FROM orders WHERE AutoJobnum = " +
-                  std::to_string(jobnum));
-    std::vector<std::string> out;
-    if (!rows.empty())
-      for (const auto& cell : rows[0]) out.push_back(cell.value_or(""));
-    return out;
-  }
-  bool logged(const std::string& part) const { return test::anyline(*session_->QVRLoglist, part); }
-
-  test::TempDir logs_;
-  std::unique_ptr<tQVRDatadefn> session_;
-};
+using test::Tracking;
 
 TEST_F(Tracking, UpdatesOrdersAndTheJobsListAndKeepsTheUnmatchedLine) {
   TJobslistobj& jobs = *session_->JobsEnteredlist;
@@ -341,9 +293,7 @@ TEST_F(Tracking, LaterLinesOfTheSameOrderWinAndQueriesAreAdded) {
 }
 
 TEST_F(Tracking, AFileWithMoreLinesThanOrdersIsKeptAsideUntouched) {
-  const StringList lines = {"R1,L,Z,15/01/24,S,150124,101500,N,N", "R2,L,Z,15/01/24,S,150124,101500,N,N",
-                            "R3,L,Z,15/01/24,S,150124,101500,N,N", "R4,L,Z,15/01/24,S,150124,101500,N,N",
-                            "R5,L,Z,15/01/24,S,150124,101500,N,N", "R6,L,Z,15/01/24,S,150124,101500,N,N"};
+  const StringList lines = morelinesthanorders();
   for (const char* kept : {"acc1.TRK.ignored", "acc1.TRK.ignored1"}) {
     writetrack("acc1.TRK", lines);
     session_->UpdateTracking("acc1");
@@ -355,12 +305,10 @@ TEST_F(Tracking, AFileWithMoreLinesThanOrdersIsKeptAsideUntouched) {
 }
 
 // On a share without the rename that never replaces whose links fail, a
-// file that can be moved neither aside nor back is kept under a dot name of
-// its own, which the log gives.
+// file that can be moved neither aside nor back to the run's own name is
+// kept under a dot name around that one, which the log gives.
 TEST_F(Tracking, AFileThatCannotBeMovedAsideIsLoggedWhereItStands) {
-  const StringList lines = {"R1,L,Z,15/01/24,S,150124,101500,N,N", "R2,L,Z,15/01/24,S,150124,101500,N,N",
-                            "R3,L,Z,15/01/24,S,150124,101500,N,N", "R4,L,Z,15/01/24,S,150124,101500,N,N",
-                            "R5,L,Z,15/01/24,S,150124,101500,N,N", "R6,L,Z,15/01/24,S,150124,101500,N,N"};
+  const StringList lines = morelinesthanorders();
   writetrack("acc1.TRK", lines);
   RenameCalls calls = systemrenamecalls();
   calls.noreplacerename = test::noreplacerenameinvalid;
@@ -370,7 +318,7 @@ TEST_F(Tracking, AFileThatCannotBeMovedAsideIsLoggedWhereItStands) {
   setrenamecalls(before);
   std::vector<fs::path> kept;
   for (const auto& e : fs::directory_iterator(trackfile("")))
-    if (e.path().filename().string().rfind(".acc1.TRK.moving-", 0) == 0) kept.push_back(e.path());
+    if (e.path().filename().string().rfind("..acc1.TRK.tracking-", 0) == 0) kept.push_back(e.path());
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(readlines(kept[0]), lines);
   EXPECT_TRUE(logged("Cannot move aside " + trackfile("acc1.TRK").string() + ": "))

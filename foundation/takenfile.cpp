@@ -1,0 +1,158 @@
+#include "foundation/takenfile.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "foundation/conversions.h"
+#include "foundation/fileops.h"
+#include "foundation/ioresult.h"
+#include "foundation/ownname.h"
+#include "foundation/qvrlib.h"
+#include "platform/paths.h"
+
+namespace brevanth {
+
+namespace {
+
+ttakenhook& takenhook() {
+  static ttakenhook hook = nullptr;
+  return hook;
+}
+
+void callhook(ttakenstep step, const std::string& original, const std::string& own) {
+  if (ttakenhook hook = takenhook()) hook(step, original, own);
+}
+
+int64_t nanoseconds(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// Empty when the file has been still long enough to be whole; otherwise
+// the words saying why it is left.
+std::string stillbeingwritten(const struct stat& st) {
+  struct timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t age = nanoseconds(now) - nanoseconds(st.st_mtim);
+  if (age < 0) return "is dated after this machine's clock (still being written, or the clocks differ)";
+  if (age < int64_t{kQuietSeconds} * 1000000000)
+    return fmt::format("changed within the last {} seconds (it may still be being written)", kQuietSeconds);
+  return {};
+}
+
+std::string errnotext(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+}  // namespace
+
+ttakenhook settakenhook(ttakenhook hook) { return std::exchange(takenhook(), hook); }
+
+ttakenfile::ttakenfile(std::string_view path, std::string_view purpose) {
+  struct stat st{};
+  if (!StatNoCase(trimstr(path), original_, st) || !S_ISREG(st.st_mode)) return;
+  if (const std::string why = stillbeingwritten(st); !why.empty()) {
+    words_ = original_ + " " + why + ": left for the next run";
+    return;
+  }
+  const std::string own = ownname(original_, purpose);
+  // ENOENT with the own name there: over NFS, a rename sent again after a
+  // lost answer. Otherwise ENOENT is another program that took it first.
+  if (::rename(original_.c_str(), own.c_str()) != 0) {
+    const int err = errno;
+    if (err != ENOENT) {
+      words_ = "Cannot take " + original_ + " to read it (" + errnotext(err) + "): left in place";
+      return;
+    }
+    if (::lstat(own.c_str(), &st) != 0) return;
+  }
+  own_ = own;
+  held_ = true;
+  // Watched through the file itself: a writer still at it writes there,
+  // whatever name the file has.
+  fd_ = ::open(own_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    words_ = putback("cannot be opened (" + errnotext(errno) + ")");
+    return;
+  }
+  if (const std::string why = stillbeingwritten(st); !why.empty()) {
+    words_ = putback(why);
+    return;
+  }
+  size_ = static_cast<int64_t>(st.st_size);
+  mtimens_ = nanoseconds(st.st_mtim);
+  callhook(ttakenstep::taken, original_, own_);
+}
+
+ttakenfile::~ttakenfile() { release(); }
+
+void ttakenfile::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  held_ = false;
+}
+
+bool ttakenfile::unchanged() const {
+  struct stat st{};
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 && static_cast<int64_t>(st.st_size) == size_ &&
+         nanoseconds(st.st_mtim) == mtimens_;
+}
+
+std::string ttakenfile::putback(std::string_view why) {
+  // Closed first: a share keeps a name removed while open (NFS's silly
+  // rename), and the own name goes now.
+  release();
+  callhook(ttakenstep::puttingaway, original_, own_);
+  std::string line = original_ + " " + std::string(why);
+  const int code = renamefileto(own_, original_);
+  if (code == 0) return line + ": left for the next run";
+  if (code == filedetail::kAlreadyExists)
+    return line + ": kept as " + own_ + ", since a newer " + original_ + " arrived meanwhile";
+  return line + ", and it could not be put back: " + qvrlib().lasterrortext;
+}
+
+int ttakenfile::erase() {
+  release();
+  callhook(ttakenstep::puttingaway, original_, own_);
+  return erasefile(own_);
+}
+
+int ttakenfile::moveto(std::string_view target) {
+  release();
+  callhook(ttakenstep::puttingaway, original_, own_);
+  return renamefileto(own_, target);
+}
+
+StringList lefttakenlines(std::string_view folder, std::string_view mask, std::string_view purpose) {
+  const std::string dir = IncludeTrailingPathDelimiter(NativePath(folder));
+  const std::string marker = "." + std::string(purpose) + "-";
+  const std::string pattern(mask);
+  StringList left;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() < 2 || entry.front() != '.') continue;
+    // A file a move of this program held in turn has a second own name
+    // around the first ("..<name>.<purpose>-...moving-...").
+    const std::string_view inner = std::string_view(entry).substr(entry[1] == '.' ? 2 : 1);
+    const size_t at = inner.find(marker);
+    if (at == std::string_view::npos || at == 0) continue;
+    const std::string base(inner.substr(0, at));
+    std::error_code typeerror;
+    if (::fnmatch(pattern.c_str(), base.c_str(), FNM_CASEFOLD) != 0 || !it->is_regular_file(typeerror)) continue;
+    left.push_back(dir + entry + " holds " + dir + base + " from a reading that did not end (a program stopped " +
+                   "while it held it, or one still at it): not read again on its own; see what it holds, then " +
+                   "rename it to " + base + " or remove it");
+  }
+  std::sort(left.begin(), left.end());
+  return left;
+}
+
+}  // namespace brevanth

@@ -1,0 +1,88 @@
+// A file taken from a folder that other programs write into, before this
+// program reads it.
+//
+// One rename(2) gives the file a name of this program's own (ownname.h),
+// and everything after (the read, the archive, the move aside, the erase)
+// works on that name alone: an upload that lands under the old name
+// meanwhile is another file, never touched, and waits for the next run.
+//
+// A file still being written where it stands (an FTP server writes under
+// the final name while the upload arrives) is not whole. A file modified
+// within the last kQuietSeconds is not taken at all, and one that changes
+// while it is held (watched through the file itself, so also when this
+// program rewrites it under its own name) is put back whole by its reader;
+// either is said in one line naming it, and read at a later run.
+//
+// Putting back never replaces: where an upload took the old name meanwhile,
+// the file stays under its own name and the line says where. A program
+// stopped while it holds a file leaves it under the own name too; the next
+// run of the same reader names each such file (lefttakenlines) and leaves it
+// for a person, never reading it twice unseen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/delimited.h"
+
+namespace brevanth {
+
+// Seconds since its last change within which a file counts as still being
+// written. A file dated ahead of this machine's clock counts so too.
+constexpr int kQuietSeconds = 10;
+
+class ttakenfile {
+ public:
+  // Takes `path` (found as the system finds names, without regard to case)
+  // for `purpose` ("importing"). Not taken when no plain file stands there,
+  // when it changed within kQuietSeconds, or when the rename failed; words()
+  // then says why, except where there was simply nothing to take.
+  ttakenfile(std::string_view path, std::string_view purpose);
+  ~ttakenfile();  // the file stays where it stands
+  ttakenfile(const ttakenfile&) = delete;
+  ttakenfile& operator=(const ttakenfile&) = delete;
+
+  bool taken() const { return held_; }
+  // The name it was taken from, as found on disk.
+  const std::string& original() const { return original_; }
+  // The own name to read it from while it is held.
+  const std::string& name() const { return own_; }
+  // The line for the log when a file that stood there was not taken.
+  const std::string& words() const { return words_; }
+
+  // False when the file taken changed since (a writer still at it): its
+  // reader then puts it back.
+  bool unchanged() const;
+
+  // Each ends the hold. putback gives the old name back, never replacing,
+  // and answers the line to log: `why` and where the file now stands.
+  std::string putback(std::string_view why);
+  // erasefile's answer for the own name.
+  int erase();
+  // renamefileto's answer (and lasterrortext) for the own name to `target`.
+  int moveto(std::string_view target);
+
+ private:
+  void release();
+
+  std::string original_, own_, words_;
+  int64_t size_ = 0, mtimens_ = 0;  // as taken
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+// A line for each file that an earlier run of the same reader left under
+// its own name beside the files of `folder` matching `mask` (as listfiles
+// matches) for `purpose`: where it stands, that its reading did not end,
+// and what a person does with it.
+StringList lefttakenlines(std::string_view folder, std::string_view mask, std::string_view purpose);
+
+// For tests only: `hook` is called (in this process) once a file was taken
+// and each time a taken file is about to be put away or back, with its old
+// name and its own; answers the hook called until now.
+enum class ttakenstep { taken, puttingaway };
+using ttakenhook = void (*)(ttakenstep step, const std::string& original, const std::string& own);
+ttakenhook settakenhook(ttakenhook hook);
+
+}  // namespace brevanth

@@ -1,0 +1,155 @@
+// A file taken from a shared folder before it is read: what lands under the
+// old name meanwhile is never touched, a file still being written is left
+// whole, and what a stopped run left is named.
+#include "foundation/takenfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/fileops.h"
+#include "foundation/ownname.h"
+#include "tests/foundation/uploads.h"
+#include "tests/support/testdb.h"
+
+namespace brevanth {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The names in the folder, dot names too, sorted.
+std::vector<std::string> entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(TakenFile, WhatLandsUnderTheOldNameIsNeverTouched) {
+  enum End { kErase, kMove, kPutBack };
+  for (const End end : {kErase, kMove, kPutBack}) {
+    SCOPED_TRACE(end);
+    test::TempDir dir;
+    const fs::path file = test::landed(dir.write("in.csv", "mine"));
+    ttakenfile taken(file.string(), "importing");
+    ASSERT_TRUE(taken.taken()) << taken.words();
+    EXPECT_EQ(taken.original(), file.string());
+    EXPECT_EQ(fs::path(taken.name()).parent_path(), dir.path());
+    EXPECT_EQ(fs::path(taken.name()).filename().string().rfind(".in.csv.importing-", 0), 0u) << taken.name();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(readfileansi(taken.name()), "mine");
+    test::uploadover(file, "upload");
+    EXPECT_TRUE(taken.unchanged());
+    switch (end) {
+      case kErase:
+        EXPECT_EQ(taken.erase(), 0);
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"in.csv"});
+        break;
+      case kMove:
+        EXPECT_EQ(taken.moveto((dir.path() / "done.csv").string()), 0);
+        EXPECT_EQ(dir.read("done.csv"), "mine");
+        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"done.csv", "in.csv"}));
+        break;
+      case kPutBack: {
+        // The upload keeps the name; the file stays under its own, and the
+        // line says where.
+        const std::string line = taken.putback("is not applied");
+        EXPECT_EQ(line, file.string() + " is not applied: kept as " + taken.name() + ", since a newer " +
+                            file.string() + " arrived meanwhile");
+        EXPECT_EQ(readfileansi(taken.name()), "mine");
+        EXPECT_EQ(entries(dir.path()).size(), 2u);
+        break;
+      }
+    }
+    EXPECT_EQ(dir.read("in.csv"), "upload");
+  }
+}
+
+TEST(TakenFile, AFileStillBeingWrittenIsLeftWhole) {
+  struct Case {
+    long secondsago;
+    bool taken;
+    const char* words;
+  };
+  const Case cases[] = {
+      {2, false, " changed within the last 10 seconds (it may still be being written): left for the next run"},
+      {-60, false, " is dated after this machine's clock (still being written, or the clocks differ): left for "
+                   "the next run"},
+      {11, true, ""},
+      {3600, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondsago);
+    test::TempDir dir;
+    const fs::path file = dir.write("a.TRK", "line 1\r\n");
+    ASSERT_TRUE(test::datedago(file, c.secondsago));
+    ttakenfile taken(file.string(), "tracking");
+    EXPECT_EQ(taken.taken(), c.taken);
+    EXPECT_EQ(taken.words(), c.taken ? std::string() : file.string() + c.words);
+    if (!c.taken) {
+      EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"a.TRK"});
+    }
+  }
+}
+
+// A writer still at it writes into the file taken whatever its name; a
+// rewrite of the own name by the reader itself is no change of the upload.
+TEST(TakenFile, AChangeWhileHeldIsSeenThroughTheFileItself) {
+  test::TempDir dir;
+  const fs::path file = test::landed(dir.write("x.filesurl", "a\r\n"));
+  {
+    ttakenfile taken(file.string(), "splitting");
+    ASSERT_TRUE(taken.taken());
+    ASSERT_TRUE(savebytestofile("converted\r\n", taken.name()));
+    EXPECT_TRUE(taken.unchanged());
+  }
+  const fs::path second = test::landed(dir.write("y.filesurl", "a\r\n"));
+  ttakenfile taken(second.string(), "splitting");
+  ASSERT_TRUE(taken.taken());
+  std::ofstream(taken.name(), std::ios::app) << "b\r\n";
+  EXPECT_FALSE(taken.unchanged());
+  EXPECT_EQ(taken.putback("changed while it was read"),
+            second.string() + " changed while it was read: left for the next run");
+  EXPECT_EQ(dir.read("y.filesurl"), "a\r\nb\r\n");
+}
+
+TEST(TakenFile, NamesFoundWithoutRegardToCaseAndNothingWhereNothingStands) {
+  test::TempDir dir;
+  const fs::path file = test::landed(dir.write("vouchers.csv", "v"));
+  ttakenfile taken((dir.path() / "VOUCHERS.CSV").string(), "importing");
+  ASSERT_TRUE(taken.taken());
+  EXPECT_EQ(taken.original(), file.string());
+  EXPECT_EQ(taken.putback("stays"), file.string() + " stays: left for the next run");
+  fs::create_directories(dir.path() / "folder.csv");
+  for (const char* none : {"missing.csv", "folder.csv"}) {
+    ttakenfile nothing((dir.path() / none).string(), "importing");
+    EXPECT_FALSE(nothing.taken()) << none;
+    EXPECT_EQ(nothing.words(), "") << none;
+  }
+}
+
+TEST(TakenFile, WhatAStoppedRunLeftIsNamed) {
+  test::TempDir dir;
+  const std::string folder = dir.path().string();
+  const std::string left = ownname(folder + "/a.filesurl", "splitting");
+  const std::string movedtoo = ownname(ownname(folder + "/b.FILESURL", "splitting"), "moving");
+  for (const std::string& name :
+       {left, movedtoo, ownname(folder + "/c.txt", "splitting"), ownname(folder + "/d.filesurl", "importing"),
+        folder + "/e.filesurl", folder + "/.splitting-1-2"})
+    std::ofstream(name) << "orders";
+  fs::create_directories(ownname(folder + "/f.filesurl", "splitting"));
+  const std::string tail = " from a reading that did not end (a program stopped while it held it, or one still at "
+                           "it): not read again on its own; see what it holds, then rename it to ";
+  std::vector<std::string> want = {left + " holds " + folder + "/a.filesurl" + tail + "a.filesurl or remove it",
+                                   movedtoo + " holds " + folder + "/b.FILESURL" + tail + "b.FILESURL or remove it"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(lefttakenlines(folder, "*.filesurl", "splitting"), StringList(want.begin(), want.end()));
+  EXPECT_TRUE(lefttakenlines(folder + "/none", "*.filesurl", "splitting").empty());
+}
+
+}  // namespace
+}  // namespace brevanth
