@@ -74,12 +74,14 @@ class NotReadCuts : public ::testing::Test {
 struct tcut {
   const char* name;
   cut how;
+  bool surely;  // the open fails whatever its retries meet
 };
 
 // Each of the inventory group's opens cut: the table whose open failed
 // leaves no object, the group answers as it stands, and the next use opens
 // it again (the OPC handles at their own next use, the group being open
-// without them).
+// without them). A restart may be met by the open's own retry: the open
+// then answers as opened, every table with it.
 TEST_F(NotReadCuts, AnInventoryOpenCutOpensAgainAtTheNextUse) {
   server_.exec("INSERT INTO inv_header (Code, Description, Level) VALUES ('" + std::string(kLens) + "', 'Lens', 3)",
                "lab");
@@ -87,7 +89,9 @@ TEST_F(NotReadCuts, AnInventoryOpenCutOpensAgainAtTheNextUse) {
                    "', '')",
                "lab");
   const char* tables[] = {"inv_header", "inv_tx", "inv_opc"};
-  const tcut cuts[] = {{"a restart", cut::restart}, {"the query killed", cut::killquery}};
+  const tcut cuts[] = {{"the server down until the open answered", cut::down, true},
+                       {"a restart", cut::restart, false},
+                       {"the query killed", cut::killquery, true}};
   for (const char* table : tables) {
     for (const tcut& c : cuts) {
       SCOPED_TRACE(std::string(table) + ", " + c.name);
@@ -96,19 +100,17 @@ TEST_F(NotReadCuts, AnInventoryOpenCutOpensAgainAtTheNextUse) {
       EXPECT_NO_THROW(server_.cutwhilewaiting("lab", table, std::string(), c.how,
                                               [&] { opened = zyapp->CheckInventoryOpen("TESTER"); }, true));
       const std::string which = table;
-      EXPECT_EQ(opened, which == "inv_opc");
       tInvenObj& inv = *zyinvenobj();
-      if (which == "inv_header") {
-        EXPECT_EQ(zyapp->invheaderobj, nullptr) << "a header table whose open failed is kept";
-        EXPECT_FALSE(inv.InvHeader);
-      } else if (which == "inv_tx") {
-        EXPECT_EQ(zyapp->invtxobj, nullptr) << "a transaction table whose open failed is kept";
-        EXPECT_FALSE(inv.InvTx);
-      } else {
-        EXPECT_EQ(zyapp->invopcobj, nullptr) << "an OPC table whose open failed is kept";
-        EXPECT_EQ(inv.InvOPC2obj, nullptr);
-        EXPECT_FALSE(inv.InvOPC);
-      }
+      tmysqljartable* const object = which == "inv_header" ? static_cast<tmysqljartable*>(zyapp->invheaderobj.get())
+                                     : which == "inv_tx"   ? static_cast<tmysqljartable*>(zyapp->invtxobj.get())
+                                                           : static_cast<tmysqljartable*>(zyapp->invopcobj.get());
+      const bool held = which == "inv_header" ? inv.InvHeader : which == "inv_tx" ? inv.InvTx : inv.InvOPC;
+      const bool failed = object == nullptr;
+      EXPECT_TRUE(failed || !c.surely) << "a table whose open was cut is kept";
+      EXPECT_EQ(opened, which == "inv_opc" || !failed);
+      EXPECT_EQ(held, !failed);
+      EXPECT_TRUE(failed || object->TableOpen) << "a table kept that is not open";
+      EXPECT_TRUE(!failed || which != "inv_opc" || inv.InvOPC2obj == nullptr) << "OPC handles kept for a table not open";
       // The next use opens what failed.
       ASSERT_TRUE(zyapp->CheckInventoryOpen("TESTER"));
       EXPECT_EQ(inv.opcexists("OPC1"), kLens) << zylayererror();

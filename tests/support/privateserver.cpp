@@ -205,6 +205,26 @@ void PrivateServer::kill() {
   pid_ = 0;
 }
 
+void PrivateServer::restart() {
+  const std::chrono::milliseconds delay = restartdelay();
+  kill();
+  std::this_thread::sleep_for(delay);
+  start();
+}
+
+std::chrono::milliseconds PrivateServer::restartdelay() {
+  constexpr const char* kName = "BREVANTH_TEST_RESTART_DELAY";
+  const char* text = std::getenv(kName);
+  if (!text || !*text) return std::chrono::milliseconds(0);
+  char* end = nullptr;
+  errno = 0;
+  const double seconds = std::strtod(text, &end);
+  while (end && (*end == ' ' || *end == '\t')) ++end;
+  if (errno != 0 || end == text || *end != '\0' || !(seconds >= 0 && seconds <= 600))
+    throw std::runtime_error(std::string(kName) + "=" + text + " is not a number of seconds from 0 to 600");
+  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
+}
+
 void PrivateServer::start() {
   if (pid_ > 0) return;
   const std::filesystem::path errorlog = dir_.path() / "error.log";
@@ -320,6 +340,10 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
     }
     return std::string();
   };
+  // A call still waiting this long with its server down waits for the
+  // server itself, which a cut that keeps it down cannot show.
+  constexpr auto kDownAtMost = std::chrono::seconds(120);
+  bool hung = false;   // the call had not returned when its downed server was started again
   bool ended = false;  // the call returned before a statement of it was found waiting
   std::string waiter;
   std::string gone;  // the kills that found their statement ended
@@ -333,6 +357,15 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
       // which ends whatever wait there is.
       if (waiter.empty() || how == cut::restart) {
         restart();
+        break;
+      }
+      if (how == cut::down) {
+        kill();
+        const auto until = std::chrono::steady_clock::now() + kDownAtMost;
+        while (!returned && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        hung = !returned;
+        start();
         break;
       }
       try {
@@ -364,6 +397,9 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
   }
   caller.join();
   holder.reset();
+  if (hung)
+    throw std::runtime_error("the call had not returned " + std::to_string(kDownAtMost.count()) +
+                             " s after its server went down; the server was started again");
   if (thrown) std::rethrow_exception(thrown);
   if (!gone.empty()) gone += ")";
   if (ended) throw std::runtime_error("the call returned before a statement of it waited for " + table + gone);

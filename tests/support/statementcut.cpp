@@ -83,6 +83,8 @@ const char* StatementCut::nameof(cut how) {
       return "the statement killed";
     case cut::refusal:
       return "a trigger's refusal";
+    case cut::down:
+      return "the server down until the call answered";
   }
   return "?";
 }
@@ -93,6 +95,11 @@ StatementCut::StatementCut(PrivateServer& server) : server_(server) {
 }
 
 StatementCut::~StatementCut() {
+  try {
+    bringback();
+  } catch (const std::exception&) {
+    // The server's own destructor ends what is left of it.
+  }
   stop_ = true;
   acceptor_.join();
   std::lock_guard<std::mutex> guard(linksmutex_);
@@ -101,6 +108,7 @@ StatementCut::~StatementCut() {
 }
 
 void StatementCut::arm(std::size_t at, cut how) {
+  bringback();
   std::lock_guard<std::mutex> guard(mutex_);
   armed_ = true;
   at_ = at;
@@ -110,9 +118,50 @@ void StatementCut::arm(std::size_t at, cut how) {
 }
 
 std::vector<std::string> StatementCut::disarm() {
+  std::vector<std::string> seen;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    armed_ = false;
+    seen = std::move(seen_);
+  }
+  bringback();
+  return seen;
+}
+
+void StatementCut::takedown(cut how) {
+  const std::chrono::milliseconds delay = PrivateServer::restartdelay();
+  // At once: the link ends only once the server is back, as it always has.
+  if (how == cut::restart && delay.count() == 0) {
+    server_.restart();
+    return;
+  }
+  server_.kill();
   std::lock_guard<std::mutex> guard(mutex_);
-  armed_ = false;
-  return std::move(seen_);
+  if (how == cut::down) {
+    down_ = true;
+    return;
+  }
+  starter_ = std::thread([this, delay] {
+    std::this_thread::sleep_for(delay);
+    try {
+      server_.start();
+    } catch (const std::exception& e) {
+      notstarted_ = e.what();
+    }
+  });
+}
+
+void StatementCut::bringback() {
+  std::thread starter;
+  bool down = false;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    starter = std::move(starter_);
+    down = std::exchange(down_, false);
+  }
+  if (starter.joinable()) starter.join();
+  if (down) server_.start();
+  if (!notstarted_.empty()) throw std::runtime_error(std::exchange(notstarted_, std::string()));
 }
 
 // Waits until the server has ended link `id` (and so rolled back what it had
@@ -228,8 +277,9 @@ void StatementCut::relay(int clientfd) {
             cutmade_ = true;
             return;
           case cut::restart:
+          case cut::down:
             server.reset();
-            server_.restart();
+            takedown(how);
             cutmade_ = true;
             return;
           case cut::killquery:
