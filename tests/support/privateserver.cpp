@@ -22,6 +22,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/process.h"
@@ -194,6 +195,11 @@ PrivateServer::PrivateServer(unsigned port) {
 }
 
 PrivateServer::~PrivateServer() {
+  try {
+    awaitstart();
+  } catch (const std::exception&) {
+    // The kill below ends whatever of it started.
+  }
   kill();
   if (portlock_ >= 0) ::close(portlock_);
 }
@@ -210,6 +216,27 @@ void PrivateServer::restart() {
   kill();
   std::this_thread::sleep_for(delay);
   start();
+}
+
+void PrivateServer::restartlater() {
+  awaitstart();
+  const std::chrono::milliseconds delay = restartdelay();
+  kill();
+  std::lock_guard<std::mutex> guard(startmutex_);
+  starter_ = std::thread([this, delay] {
+    std::this_thread::sleep_for(delay);
+    try {
+      start();
+    } catch (const std::exception& e) {
+      notstarted_ = e.what();
+    }
+  });
+}
+
+void PrivateServer::awaitstart() {
+  std::lock_guard<std::mutex> guard(startmutex_);
+  if (starter_.joinable()) starter_.join();
+  if (!notstarted_.empty()) throw std::runtime_error(std::exchange(notstarted_, std::string()));
 }
 
 std::chrono::milliseconds PrivateServer::restartdelay() {
@@ -249,7 +276,8 @@ void PrivateServer::start() {
     try {
       // Only this server's own answer counts: a port taken meanwhile by a
       // program that is not a private server is said, not used.
-      std::string datadir = cell("SELECT @@datadir");
+      const std::vector<Row> rows = runonserver(address_, "", "SELECT @@datadir");
+      std::string datadir = rows.empty() || rows[0].empty() || !rows[0][0] ? std::string() : *rows[0][0];
       while (datadir.size() > 1 && datadir.back() == '/') datadir.pop_back();
       const std::filesystem::path mine = std::filesystem::weakly_canonical(dir_.path() / "data");
       if (std::filesystem::weakly_canonical(datadir) != mine) {
@@ -270,10 +298,12 @@ void PrivateServer::start() {
 }
 
 void PrivateServer::exec(const std::string& sql, const std::string& database) {
+  awaitstart();
   runonserver(address_, database, sql);
 }
 
 std::string PrivateServer::cell(const std::string& sql, const std::string& database) {
+  awaitstart();
   const std::vector<Row> rows = runonserver(address_, database, sql);
   if (rows.empty() || rows[0].empty() || !rows[0][0]) return "<null>";
   return *rows[0][0];

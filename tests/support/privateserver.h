@@ -17,7 +17,9 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "tests/support/testdb.h"
 
@@ -42,6 +44,13 @@ class PrivateServer {
   void start();
   // kill(), then start() once restartdelay() has passed.
   void restart();
+  // The same, returning at once: the start waits out the delay on a thread
+  // of its own, while the program under test goes on. exec(), cell() and
+  // awaitstart() wait for it.
+  void restartlater();
+  // Waits for a start that restartlater() began; throws std::runtime_error
+  // naming what failed when the server could not start.
+  void awaitstart();
   // How long a restarted server stays down: the seconds (a fraction
   // allowed) that BREVANTH_TEST_RESTART_DELAY gives, 0 when it is unset or
   // empty: started again at once. A program's retries meet the server back
@@ -88,8 +97,9 @@ class PrivateServer {
     cutwhilewaiting(database, table, std::string(), cut::killquery, call);
   }
 
-  // Runs statements (several, ";"-separated, allowed) on a link of its own;
-  // throws std::runtime_error naming the statement when the server refuses.
+  // Runs statements (several, ";"-separated, allowed) on a link of its own,
+  // once a restart under way has ended; throws std::runtime_error naming
+  // the statement when the server refuses.
   void exec(const std::string& sql, const std::string& database = "");
   std::string cell(const std::string& sql, const std::string& database = "");
 
@@ -98,6 +108,9 @@ class PrivateServer {
   ServerAddress address_;
   int portlock_ = -1;  // the lock file by which this server owns its port
   pid_t pid_ = 0;
+  std::mutex startmutex_;   // held while a late start is waited for
+  std::thread starter_;     // the start restartlater() began
+  std::string notstarted_;  // what that start threw
 };
 
 }  // namespace brevanth::test

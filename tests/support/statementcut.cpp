@@ -129,39 +129,28 @@ std::vector<std::string> StatementCut::disarm() {
 }
 
 void StatementCut::takedown(cut how) {
-  const std::chrono::milliseconds delay = PrivateServer::restartdelay();
   // At once: the link ends only once the server is back, as it always has.
-  if (how == cut::restart && delay.count() == 0) {
+  if (how == cut::restart && PrivateServer::restartdelay().count() == 0) {
     server_.restart();
+    return;
+  }
+  if (how == cut::restart) {
+    server_.restartlater();
     return;
   }
   server_.kill();
   std::lock_guard<std::mutex> guard(mutex_);
-  if (how == cut::down) {
-    down_ = true;
-    return;
-  }
-  starter_ = std::thread([this, delay] {
-    std::this_thread::sleep_for(delay);
-    try {
-      server_.start();
-    } catch (const std::exception& e) {
-      notstarted_ = e.what();
-    }
-  });
+  down_ = true;
 }
 
 void StatementCut::bringback() {
-  std::thread starter;
   bool down = false;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    starter = std::move(starter_);
     down = std::exchange(down_, false);
   }
-  if (starter.joinable()) starter.join();
   if (down) server_.start();
-  if (!notstarted_.empty()) throw std::runtime_error(std::exchange(notstarted_, std::string()));
+  server_.awaitstart();
 }
 
 // Waits until the server has ended link `id` (and so rolled back what it had

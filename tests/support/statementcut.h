@@ -75,7 +75,7 @@ class StatementCut {
   // Kills the server for a restart or down cut, and starts it again as
   // that cut says.
   void takedown(cut how);
-  // Brings a server that a cut took down back; what its start threw.
+  // Brings a server that a cut took down back; throws what its start threw.
   void bringback();
   // Counts a statement; true when it is the one to cut (and how).
   bool counts(const std::string& text, cut& how);
@@ -90,9 +90,7 @@ class StatementCut {
   std::size_t at_ = 0;
   cut how_ = cut::killconnection;
   std::vector<std::string> seen_;
-  bool down_ = false;     // the server is down until bringback()
-  std::thread starter_;   // starts the server after a restart's delay
-  std::string notstarted_;  // what the starter's start threw
+  bool down_ = false;  // the server is down until bringback()
   std::mutex linksmutex_;
   std::vector<Link> links_;
   std::thread acceptor_;
