@@ -14,9 +14,11 @@
 #include "foundation/delimited.h"
 #include "foundation/listfiles.h"
 #include "operations/common/zyglobals.h"
+#include "operations/inventory/advobj.h"
 #include "operations/inventory/invenobj.h"
 #include "operations/orders/poobj.h"
 #include "operations/orders/safetyobj.h"
+#include "operations/orders/voucherobj.h"
 #include "operations/zyoperations.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/readanswer.h"
@@ -24,6 +26,7 @@
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/tables/opc.h"
 #include "recordtables/tables/stocktrans.h"
+#include "recordtables/tables/voucher.h"
 #include "recordtables/zydataapp.h"
 #include "tests/exchange/orderfixture.h"
 #include "tests/operations/inventoryfixture.h"
@@ -229,6 +232,41 @@ TEST_F(NotReadCuts, ALineNotReadIsSaidAndNotChanged) {
   ASSERT_TRUE(po().Updateitem(1000, 1, "OPC1", kLens, 9, "Lens", "", "R", true, 0, "")) << zylayererror();
   ASSERT_TRUE(po().Deleteitem(1000, 2)) << zylayererror();
   EXPECT_EQ(lines(), "1:9");
+}
+
+// A voucher file met while the voucher table's rows could not be read is no
+// file of wrong columns archived unimported: the table is read again and
+// the file imported.
+TEST_F(NotReadCuts, AVoucherFileMetByAnUnreadTableIsImportedNotArchived) {
+  ASSERT_TRUE(zyapp->OpenVouchertables("TESTER"));
+  tzyvoucher& vouchers = *zyapp->vouchertableobj;
+  bool read = true;
+  EXPECT_NO_THROW(server_.cutwhilewaiting("lab", vouchers.tablename, std::string(), cut::down,
+                                          [&] { read = vouchers.refresh(); }));
+  ASSERT_FALSE(read);
+  const std::filesystem::path file =
+      files_.write("vouchers/" + vouchers.tablename + ".csv",
+                   "Voucher,Actiontype,Supplier,Products1,Products2,Offerpc,Offervalue,Pricelist,Start,End,Account,"
+                   "Order1,Order2,Value1,Value2,Vouchervalue,EarlierOrder,Credit1,Credit2,SalesCode,Extras\r\n"
+                   "SPRING01,2,SUP,LENS1,,10,5.5,1,260101,261231,,0,0,0,0,0,N,0,0,SC,\r\n");
+  zyvoucherobj()->AutoImportVoucher(file.string());
+  EXPECT_EQ(cell("SELECT GROUP_CONCAT(Voucher) FROM " + vouchers.tablename), "SPRING01");
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A trail row whose write failed and whose line could then not be looked
+// up (the server down for both) is answered not added, and said; the
+// database's error does not leave the operation.
+TEST_F(NotReadCuts, ATrailRowWhoseLineCannotBeLookedUpIsSaidNotAdded) {
+  ASSERT_TRUE(zyapp->OpenAdvtables("TESTER"));
+  bool added = true;
+  EXPECT_NO_THROW(server_.cutwhilewaiting("lab", "adv_trail", std::string(), cut::down,
+                                          [&] { added = zyadvobj()->Addtrailcomment("SPRING", "Note", "ACC1"); }));
+  EXPECT_FALSE(added);
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM adv_trail"), "0");
+  // The server back, the row is added.
+  EXPECT_TRUE(zyadvobj()->Addtrailcomment("SPRING", "Note", "ACC1")) << zylayererror();
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM adv_trail"), "1");
 }
 
 }  // namespace
