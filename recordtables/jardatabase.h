@@ -97,6 +97,8 @@ class tMysqlJardatabase : public tjardatabase {
   void closeactivetables() override;
   void detachtables() override;
   void setlogchangesfolder();
+  // The rows of a query, each its fields joined by `aDelim`; their number.
+  // Throws EDatabaseError when the query fails.
   int32_t RowsAsDelimitedList(const std::string& aSQL, std::vector<std::string>& aResult, char aDelim);
 
   // Runs a statement that returns no rows on this database's connection;

@@ -102,6 +102,7 @@ bool tAdvObj::addtrail(advtraildefn row) {
   tzyadvtrail& t = *a->advtrailobj;
   const int64_t minute = minutenumber();
   int32_t line = minute == lastjobnum ? lastlinenum + 1 : 1;
+  std::string why;
   for (int32_t tries = 0; tries < kLineTries; ++tries, ++line) {
     t.d = row;
     t.d.jobnum = minute;
@@ -113,15 +114,21 @@ bool tAdvObj::addtrail(advtraildefn row) {
     }
     const std::string key = t.makekey();
     std::vector<std::string> found;
-    a->dbobj->RowsAsDelimitedList(
-        "select `Trailkey` from " + quoteidentifier(t.tablename) + " where `Trailkey` = " + zysqlliteral(key), found,
-        ',');
+    try {
+      a->dbobj->RowsAsDelimitedList(
+          "select `Trailkey` from " + quoteidentifier(t.tablename) + " where `Trailkey` = " + zysqlliteral(key), found,
+          ',');
+    } catch (const std::exception& e) {
+      // Whether another program took the line is not known: the row is not added.
+      why = std::string("its line could not be looked up: ") + e.what();
+      break;
+    }
     // Only a line another program took moves the row on; any other
     // refusal would meet every line alike.
     if (found.empty()) break;
   }
   report("Cannot add trail row " + zychartext(row.trailid) + int64tostrsafe(minute) + " for " + row.name + " " +
-         row.customer + ": " + zylayererror());
+         row.customer + ": " + (why.empty() ? zylayererror() : why));
   return false;
 }
 

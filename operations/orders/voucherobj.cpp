@@ -166,6 +166,13 @@ void tVoucherObj::AutoImportVoucher(const std::string& filename) {
   detectdelimiter(lines, delim);
   StringList header;
   splitdelimited(lines[0], header, delim);
+  // A table whose last read failed knows no columns: the file is no wrong
+  // one, and waits for the next run.
+  if (t.numberoffields() == 0 && !t.refresh()) {
+    report("Cannot load " + name + ": the voucher table could not be read: " + zylayererror());
+    report(file.putback("is not imported"));
+    return;
+  }
   if (static_cast<int32_t>(header.size()) == t.numberoffields()) {
     tjarerror* err = jarerrorrecord();
     if (err) err->clearerror();

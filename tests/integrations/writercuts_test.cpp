@@ -152,6 +152,12 @@ class IntegrationWriterCuts : public ::testing::Test {
     }
     return true;
   }
+  // A bin given whose day could not be read after the row's write, and
+  // which could not be taken back either: the row keeps it, as said.
+  static bool boxstays(const test::Outcome& out, const std::string& box) {
+    return box == "78" && out.said.find("No box for C3: the day of the bins could not be read; the box stays on the row") !=
+                              std::string::npos;
+  }
   static std::vector<std::string> cellsof(const std::string& row) {
     std::vector<std::string> cells;
     for (size_t at = 0;;) {
@@ -260,8 +266,24 @@ TEST_F(IntegrationWriterCuts, ABinHandedOut) {
     for (std::string& row : usedup["lab.settings"])
       if (row.rfind("NextBin | ", 0) == 0) row = "NextBin | 78 | <null>";
     std::sort(usedup["lab.settings"].begin(), usedup["lab.settings"].end());
-    c.partial = [usedup](const test::Snapshot& state, const test::Outcome& out) {
-      return state == usedup && out.said.find("Failed") != std::string::npos;
+    c.partial = [this, usedup](const test::Snapshot& state, const test::Outcome& out) {
+      if (out.said.find("Failed") == std::string::npos) return false;
+      if (state == usedup) return true;
+      // Or the bin stored on the row, as the answer says.
+      test::Snapshot others = state, usedothers = usedup;
+      std::string box = "<none>";
+      for (test::Snapshot* s : {&others, &usedothers}) {
+        std::vector<std::string>& rows = (*s)["lab.customer"];
+        for (auto row = rows.begin(); row != rows.end();) {
+          if (row->rfind("C3 | ", 0) != 0) {
+            ++row;
+            continue;
+          }
+          if (s == &others) box = cellsof(*row)[boxcolumn_];
+          row = rows.erase(row);
+        }
+      }
+      return others == usedothers && boxstays(out, box);
     };
     cases.push_back(c);
   }
@@ -311,7 +333,7 @@ TEST_F(IntegrationWriterCuts, ABinConfirmedByTheErp) {
     const bool counted =
         std::count(state.at("lab.settings").begin(), state.at("lab.settings").end(), "NextBin | 78 | <null>") == 1;
     const bool logged = state.at("lab.erplog").size() == 1;
-    if (out.said.find("Failed") != std::string::npos) return counted && box.empty() && logged;
+    if (out.said.find("Failed") != std::string::npos) return counted && logged && (box.empty() || boxstays(out, box));
     return out.said.find("ERP log row of C3 not stored") != std::string::npos && counted && box == "78" && !logged;
   };
   test::runwritercase(server_, relay_, c, dir_.path() / "erp");

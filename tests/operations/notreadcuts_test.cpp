@@ -8,15 +8,18 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "foundation/delimited.h"
 #include "foundation/listfiles.h"
 #include "operations/common/zyglobals.h"
+#include "operations/inventory/advobj.h"
 #include "operations/inventory/invenobj.h"
 #include "operations/orders/poobj.h"
 #include "operations/orders/safetyobj.h"
+#include "operations/orders/voucherobj.h"
 #include "operations/zyoperations.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/readanswer.h"
@@ -24,10 +27,12 @@
 #include "recordtables/tables/inventoryheader.h"
 #include "recordtables/tables/opc.h"
 #include "recordtables/tables/stocktrans.h"
+#include "recordtables/tables/voucher.h"
 #include "recordtables/zydataapp.h"
 #include "tests/exchange/orderfixture.h"
 #include "tests/operations/inventoryfixture.h"
 #include "tests/recordtables/businessfixture.h"
+#include "tests/foundation/uploads.h"
 #include "tests/support/privateserver.h"
 
 namespace brevanth {
@@ -74,12 +79,14 @@ class NotReadCuts : public ::testing::Test {
 struct tcut {
   const char* name;
   cut how;
+  bool surely;  // the open fails whatever its retries meet
 };
 
 // Each of the inventory group's opens cut: the table whose open failed
 // leaves no object, the group answers as it stands, and the next use opens
 // it again (the OPC handles at their own next use, the group being open
-// without them).
+// without them). A restart may be met by the open's own retry: the open
+// then answers as opened, every table with it.
 TEST_F(NotReadCuts, AnInventoryOpenCutOpensAgainAtTheNextUse) {
   server_.exec("INSERT INTO inv_header (Code, Description, Level) VALUES ('" + std::string(kLens) + "', 'Lens', 3)",
                "lab");
@@ -87,7 +94,9 @@ TEST_F(NotReadCuts, AnInventoryOpenCutOpensAgainAtTheNextUse) {
                    "', '')",
                "lab");
   const char* tables[] = {"inv_header", "inv_tx", "inv_opc"};
-  const tcut cuts[] = {{"a restart", cut::restart}, {"the query killed", cut::killquery}};
+  const tcut cuts[] = {{"the server down until the open answered", cut::down, true},
+                       {"a restart", cut::restart, false},
+                       {"the query killed", cut::killquery, true}};
   for (const char* table : tables) {
     for (const tcut& c : cuts) {
       SCOPED_TRACE(std::string(table) + ", " + c.name);
@@ -96,19 +105,17 @@ TEST_F(NotReadCuts, AnInventoryOpenCutOpensAgainAtTheNextUse) {
       EXPECT_NO_THROW(server_.cutwhilewaiting("lab", table, std::string(), c.how,
                                               [&] { opened = zyapp->CheckInventoryOpen("TESTER"); }, true));
       const std::string which = table;
-      EXPECT_EQ(opened, which == "inv_opc");
       tInvenObj& inv = *zyinvenobj();
-      if (which == "inv_header") {
-        EXPECT_EQ(zyapp->invheaderobj, nullptr) << "a header table whose open failed is kept";
-        EXPECT_FALSE(inv.InvHeader);
-      } else if (which == "inv_tx") {
-        EXPECT_EQ(zyapp->invtxobj, nullptr) << "a transaction table whose open failed is kept";
-        EXPECT_FALSE(inv.InvTx);
-      } else {
-        EXPECT_EQ(zyapp->invopcobj, nullptr) << "an OPC table whose open failed is kept";
-        EXPECT_EQ(inv.InvOPC2obj, nullptr);
-        EXPECT_FALSE(inv.InvOPC);
-      }
+      tmysqljartable* const object = which == "inv_header" ? static_cast<tmysqljartable*>(zyapp->invheaderobj.get())
+                                     : which == "inv_tx"   ? static_cast<tmysqljartable*>(zyapp->invtxobj.get())
+                                                           : static_cast<tmysqljartable*>(zyapp->invopcobj.get());
+      const bool held = which == "inv_header" ? inv.InvHeader : which == "inv_tx" ? inv.InvTx : inv.InvOPC;
+      const bool failed = object == nullptr;
+      EXPECT_TRUE(failed || !c.surely) << "a table whose open was cut is kept";
+      EXPECT_EQ(opened, which == "inv_opc" || !failed);
+      EXPECT_EQ(held, !failed);
+      EXPECT_TRUE(failed || object->TableOpen) << "a table kept that is not open";
+      EXPECT_TRUE(!failed || which != "inv_opc" || inv.InvOPC2obj == nullptr) << "OPC handles kept for a table not open";
       // The next use opens what failed.
       ASSERT_TRUE(zyapp->CheckInventoryOpen("TESTER"));
       EXPECT_EQ(inv.opcexists("OPC1"), kLens) << zylayererror();
@@ -227,6 +234,49 @@ TEST_F(NotReadCuts, ALineNotReadIsSaidAndNotChanged) {
   ASSERT_TRUE(po().Updateitem(1000, 1, "OPC1", kLens, 9, "Lens", "", "R", true, 0, "")) << zylayererror();
   ASSERT_TRUE(po().Deleteitem(1000, 2)) << zylayererror();
   EXPECT_EQ(lines(), "1:9");
+}
+
+// A voucher file met while the voucher table's rows could not be read is no
+// file of wrong columns archived unimported: the table is read again and
+// the file imported.
+TEST_F(NotReadCuts, AVoucherFileMetByAnUnreadTableIsImportedNotArchived) {
+  ASSERT_TRUE(zyapp->OpenVouchertables("TESTER"));
+  tzyvoucher& vouchers = *zyapp->vouchertableobj;
+  bool read = true;
+  EXPECT_NO_THROW(server_.cutwhilewaiting("lab", vouchers.tablename, std::string(), cut::down,
+                                          [&] { read = vouchers.refresh(); }));
+  ASSERT_FALSE(read);
+  const std::string text =
+      "Voucher,Actiontype,Supplier,Products1,Products2,Offerpc,Offervalue,Pricelist,Start,End,Account,"
+      "Order1,Order2,Value1,Value2,Vouchervalue,EarlierOrder,Credit1,Credit2,SalesCode,Extras\r\n"
+      "SPRING01,2,SUP,LENS1,,10,5.5,1,260101,261231,,0,0,0,0,0,N,0,0,SC,\r\n";
+  const std::filesystem::path file = test::landed(files_.write("vouchers/" + vouchers.tablename + ".csv", text));
+  // The table still not read at the import (the server down for its read
+  // too): the file waits whole under its name.
+  EXPECT_NO_THROW(server_.cutwhilewaiting("lab", vouchers.tablename, std::string(), cut::down,
+                                          [&] { zyvoucherobj()->AutoImportVoucher(file.string()); }));
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM " + vouchers.tablename), "0");
+  EXPECT_EQ(files_.read("vouchers/" + vouchers.tablename + ".csv"), text);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1)
+      << "a file left beside the voucher file";
+  zyvoucherobj()->AutoImportVoucher(file.string());
+  EXPECT_EQ(cell("SELECT GROUP_CONCAT(Voucher) FROM " + vouchers.tablename), "SPRING01");
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A trail row whose write failed and whose line could then not be looked
+// up (the server down for both) is answered not added, and said; the
+// database's error does not leave the operation.
+TEST_F(NotReadCuts, ATrailRowWhoseLineCannotBeLookedUpIsSaidNotAdded) {
+  ASSERT_TRUE(zyapp->OpenAdvtables("TESTER"));
+  bool added = true;
+  EXPECT_NO_THROW(server_.cutwhilewaiting("lab", "adv_trail", std::string(), cut::down,
+                                          [&] { added = zyadvobj()->Addtrailcomment("SPRING", "Note", "ACC1"); }));
+  EXPECT_FALSE(added);
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM adv_trail"), "0");
+  // The server back, the row is added.
+  EXPECT_TRUE(zyadvobj()->Addtrailcomment("SPRING", "Note", "ACC1")) << zylayererror();
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM adv_trail"), "1");
 }
 
 }  // namespace

@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "foundation/delimited.h"
+#include "foundation/listfiles.h"
 #include "operations/inventory/advobj.h"
 #include "operations/inventory/invenobj.h"
 #include "operations/orders/poobj.h"
 #include "operations/orders/returnobj.h"
 #include "operations/orders/voucherobj.h"
 #include "operations/zyoperations.h"
+#include "orderdb/qvrdatamodule.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/zydataapp.h"
 #include "tests/operations/inventoryfixture.h"
@@ -52,6 +54,14 @@ inline test::Outcome stockoutcome(tInvenObj& inv, size_t errors, const std::stri
 }
 
 inline std::string layererror() { return jarsession().jarerror ? jarsession().jarerror->lasterror() : std::string(); }
+
+// The purchase orders' log as far as written.
+inline StringList pologged(tPOObj& po) {
+  po.Savelog();
+  StringList lines;
+  loadlistfromfile(lines, po.logname(), tlistfailure::bycaller);
+  return lines;
+}
 
 class OpWriterCuts : public ::testing::Test {
  protected:
@@ -153,6 +163,18 @@ class OpWriterCuts : public ::testing::Test {
     return c;
   }
 
+  // A stock number taken: no number (0) is the failure, which the order
+  // database's log says.
+  test::WriterCase numbercase() {
+    test::WriterCase c = movementcase("a number", "");
+    c.make = make([](Objects& o) {
+      const int64_t n = o.inv().findnexttxnum();
+      const StringList& said = QVRDataModule->sqlerrorlist;
+      return test::Outcome{n >= 1, std::to_string(n), n >= 1 || said.empty() ? "" : said.back()};
+    });
+    return c;
+  }
+
   test::WriterCase stockcase(const std::string& name, const std::string& rows,
                              std::function<void(tInvenObj&, int64_t&)> op) {
     test::WriterCase c = movementcase(name, rows);
@@ -189,8 +211,19 @@ class OpWriterCuts : public ::testing::Test {
     c.databases = {"lab"};
     c.ignored = {"po_header.PODate"};
     c.seed = seed(rows);
-    c.make =
-        make([op](Objects&) { return op(*zypoobj()); }, [](Objects&) { EXPECT_TRUE(zyapp->CheckPOOpen("BUYER")); });
+    c.make = make(
+        [op](Objects&) {
+          tPOObj& po = *zypoobj();
+          const size_t logged = pologged(po).size();
+          test::Outcome out = op(po);
+          // A failure the layer did not hear of, a counter's, is said in the log.
+          if (!out.ok) {
+            const StringList lines = pologged(po);
+            for (size_t i = logged; i < lines.size(); ++i) out.said += (out.said.empty() ? "" : "; ") + lines[i];
+          }
+          return out;
+        },
+        [](Objects&) { EXPECT_TRUE(zyapp->CheckPOOpen("BUYER")); });
     return c;
   }
 

@@ -61,7 +61,7 @@ namespace {
 TEST_F(OpWriterCuts, StockMovements) {
   const std::string one = item(kItem, 10, ", Bin, OverstockBin, OverstockLevel", ", 'PK1', 'OV1', 3");
   runall({
-      stockcase("a number", "", [](tInvenObj& inv, int64_t& n) { n = inv.findnexttxnum(); }),
+      numbercase(),
       stockcase("a receipt", one, [](tInvenObj& inv, int64_t& n) { inv.Setstockreceipt(n, kItem, 5, "R1", "SUP"); }),
   });
 }

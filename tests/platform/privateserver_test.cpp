@@ -8,19 +8,39 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/platform/privatecups.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/serverprogram.h"
+#include "tests/support/statementcut.h"
 #include "tests/support/testdb.h"
 
 namespace brevanth {
 namespace {
+
+// Links made one after another, a little apart, as a program's retries are:
+// how many of them the server answered.
+int answered(const test::ServerAddress& address, int tries) {
+  int links = 0;
+  for (int i = 0; i < tries; ++i) {
+    try {
+      test::TestSession link(address, "");
+      link.exec("SELECT 1");
+      ++links;
+    } catch (const std::exception&) {
+      // Not answered: the server is down.
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return links;
+}
 
 // Debian's PATH for an account that is not root: no sbin folder.
 constexpr const char* kUserPath = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games";
@@ -114,6 +134,67 @@ TEST(PrivateServer, ACutReachesTheStatementThatWaitsNotAnotherWrite) {
     EXPECT_EQ(othersaid, "");
     EXPECT_EQ(server.cell("SELECT v FROM cutrows WHERE id = 2", "lab"), "other");
   }
+}
+
+// How long a restart keeps the server down is read from the environment, in
+// seconds; a value that is none is named, never taken for no delay.
+TEST(PrivateServer, TakesItsRestartDelayInSecondsAndNamesABadOne) {
+  const struct {
+    const char* value;  // nullptr: unset
+    long long ms;       // -1: refused
+  } cases[] = {{nullptr, 0}, {"", 0}, {"0", 0}, {"5", 5000}, {"0.25", 250}, {" 2.5 ", 2500},
+               {"slow", -1}, {"5s", -1}, {"-1", -1}, {"601", -1}, {"nan", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    test::ScopedEnv delay("BREVANTH_TEST_RESTART_DELAY",
+                          c.value ? std::optional<std::string>(c.value) : std::nullopt);
+    if (c.ms >= 0) {
+      EXPECT_EQ(test::PrivateServer::restartdelay().count(), c.ms);
+      continue;
+    }
+    try {
+      test::PrivateServer::restartdelay();
+      ADD_FAILURE() << "taken";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("BREVANTH_TEST_RESTART_DELAY=") + c.value + " is not a number of seconds from 0 to 600");
+    }
+  }
+}
+
+// A cut that takes the server down keeps it down until the call has
+// returned, however fast the server would start again: none of the call's
+// retries meets it, and it answers again once the call is done, its data
+// kept. The same holds for the relay's cut, until it is disarmed.
+TEST(PrivateServer, ACutThatTakesTheServerDownKeepsItDownUntilTheCallReturned) {
+  test::ScopedEnv delay("BREVANTH_TEST_RESTART_DELAY", std::string("0"));
+  test::PrivateServer server;
+  server.exec("CREATE DATABASE lab");
+  server.exec("CREATE TABLE cutrows (id INT PRIMARY KEY) ENGINE=InnoDB; INSERT INTO cutrows VALUES (1)", "lab");
+  std::string waited = "not cut";
+  int retried = -1;
+  EXPECT_NO_THROW(server.cutwhilewaiting("lab", "cutrows", std::string(), test::PrivateServer::cut::down, [&] {
+    try {
+      test::TestSession call(server.address(), "lab");
+      call.exec("SELECT * FROM cutrows");
+      waited = "answered";
+    } catch (const std::exception& e) {
+      waited = e.what();
+    }
+    retried = answered(server.address(), 10);
+  }));
+  EXPECT_NE(waited, "answered");
+  EXPECT_EQ(retried, 0) << "a retry met the server that the cut keeps down";
+  EXPECT_EQ(server.cell("SELECT COUNT(*) FROM cutrows", "lab"), "1");
+
+  test::StatementCut relay(server);
+  relay.arm(1, test::StatementCut::cut::down);
+  EXPECT_THROW(runonserver(relay.address(), "lab", "SELECT * FROM cutrows"), std::runtime_error);
+  EXPECT_TRUE(relay.cutmade());
+  EXPECT_EQ(answered(relay.address(), 10), 0) << "a retry met the server that the cut keeps down";
+  EXPECT_FALSE(relay.disarm().empty());
+  EXPECT_EQ(answered(relay.address(), 1), 1);
+  EXPECT_EQ(server.cell("SELECT COUNT(*) FROM cutrows", "lab"), "1");
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ TEST_F(OpenCuts, AReadThroughATableWhoseIndexReadWasCutAnswersNotRead) {
   for (const Case& c : cases) {
     const size_t index = placeof(uncutopen(c.pricesonly), std::string("SHOW INDEX FROM `") + c.table + "`");
     ASSERT_GT(index, 0u) << c.table;
-    for (const cut how : {cut::restart, cut::killconnection, cut::killquery}) {
+    for (const cut how : {cut::down, cut::killconnection, cut::killquery}) {
       SCOPED_TRACE(std::string(c.table) + ", " + test::StatementCut::nameof(how));
       ASSERT_TRUE(cutopen(index, how, c.pricesonly));
       ASSERT_NE(c.object(), nullptr);
@@ -325,7 +325,7 @@ TEST_F(OpenCuts, ATableListNotReadMakesNoTable) {
   }
   server_.exec("DROP TABLE workingday", kLab);
   const std::string before = server_.cell(tables);
-  for (const cut how : {cut::restart, cut::killconnection, cut::killquery}) {
+  for (const cut how : {cut::down, cut::killconnection, cut::killquery}) {
     SCOPED_TRACE(test::StatementCut::nameof(how));
     std::unique_ptr<tMysqlJardatabase> db = connect(relay_.address(), dir_.path());
     ASSERT_TRUE(db) << said();

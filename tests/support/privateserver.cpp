@@ -22,6 +22,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/process.h"
@@ -194,6 +195,11 @@ PrivateServer::PrivateServer(unsigned port) {
 }
 
 PrivateServer::~PrivateServer() {
+  try {
+    awaitstart();
+  } catch (const std::exception&) {
+    // The kill below ends whatever of it started.
+  }
   kill();
   if (portlock_ >= 0) ::close(portlock_);
 }
@@ -203,6 +209,47 @@ void PrivateServer::kill() {
   ::kill(pid_, SIGKILL);
   WaitProcess(pid_);
   pid_ = 0;
+}
+
+void PrivateServer::restart() {
+  const std::chrono::milliseconds delay = restartdelay();
+  kill();
+  std::this_thread::sleep_for(delay);
+  start();
+}
+
+void PrivateServer::restartlater() {
+  awaitstart();
+  const std::chrono::milliseconds delay = restartdelay();
+  kill();
+  std::lock_guard<std::mutex> guard(startmutex_);
+  starter_ = std::thread([this, delay] {
+    std::this_thread::sleep_for(delay);
+    try {
+      start();
+    } catch (const std::exception& e) {
+      notstarted_ = e.what();
+    }
+  });
+}
+
+void PrivateServer::awaitstart() {
+  std::lock_guard<std::mutex> guard(startmutex_);
+  if (starter_.joinable()) starter_.join();
+  if (!notstarted_.empty()) throw std::runtime_error(std::exchange(notstarted_, std::string()));
+}
+
+std::chrono::milliseconds PrivateServer::restartdelay() {
+  constexpr const char* kName = "BREVANTH_TEST_RESTART_DELAY";
+  const char* text = std::getenv(kName);
+  if (!text || !*text) return std::chrono::milliseconds(0);
+  char* end = nullptr;
+  errno = 0;
+  const double seconds = std::strtod(text, &end);
+  while (end && (*end == ' ' || *end == '\t')) ++end;
+  if (errno != 0 || end == text || *end != '\0' || !(seconds >= 0 && seconds <= 600))
+    throw std::runtime_error(std::string(kName) + "=" + text + " is not a number of seconds from 0 to 600");
+  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
 }
 
 void PrivateServer::start() {
@@ -229,7 +276,8 @@ void PrivateServer::start() {
     try {
       // Only this server's own answer counts: a port taken meanwhile by a
       // program that is not a private server is said, not used.
-      std::string datadir = cell("SELECT @@datadir");
+      const std::vector<Row> rows = runonserver(address_, "", "SELECT @@datadir");
+      std::string datadir = rows.empty() || rows[0].empty() || !rows[0][0] ? std::string() : *rows[0][0];
       while (datadir.size() > 1 && datadir.back() == '/') datadir.pop_back();
       const std::filesystem::path mine = std::filesystem::weakly_canonical(dir_.path() / "data");
       if (std::filesystem::weakly_canonical(datadir) != mine) {
@@ -250,10 +298,12 @@ void PrivateServer::start() {
 }
 
 void PrivateServer::exec(const std::string& sql, const std::string& database) {
+  awaitstart();
   runonserver(address_, database, sql);
 }
 
 std::string PrivateServer::cell(const std::string& sql, const std::string& database) {
+  awaitstart();
   const std::vector<Row> rows = runonserver(address_, database, sql);
   if (rows.empty() || rows[0].empty() || !rows[0][0]) return "<null>";
   return *rows[0][0];
@@ -320,6 +370,10 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
     }
     return std::string();
   };
+  // A call still waiting this long with its server down waits for the
+  // server itself, which a cut that keeps it down cannot show.
+  constexpr auto kDownAtMost = std::chrono::seconds(120);
+  bool hung = false;   // the call had not returned when its downed server was started again
   bool ended = false;  // the call returned before a statement of it was found waiting
   std::string waiter;
   std::string gone;  // the kills that found their statement ended
@@ -333,6 +387,15 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
       // which ends whatever wait there is.
       if (waiter.empty() || how == cut::restart) {
         restart();
+        break;
+      }
+      if (how == cut::down) {
+        kill();
+        const auto until = std::chrono::steady_clock::now() + kDownAtMost;
+        while (!returned && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        hung = !returned;
+        start();
         break;
       }
       try {
@@ -364,6 +427,9 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
   }
   caller.join();
   holder.reset();
+  if (hung)
+    throw std::runtime_error("the call had not returned " + std::to_string(kDownAtMost.count()) +
+                             " s after its server went down; the server was started again");
   if (thrown) std::rethrow_exception(thrown);
   if (!gone.empty()) gone += ")";
   if (ended) throw std::runtime_error("the call returned before a statement of it waited for " + table + gone);

@@ -15,8 +15,11 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "tests/support/testdb.h"
 
@@ -39,15 +42,32 @@ class PrivateServer {
   // Starts it again on the same data and port and waits until it answers;
   // throws std::runtime_error naming what failed.
   void start();
-  void restart() {
-    kill();
-    start();
-  }
-  // How a statement that waits is cut: the server killed and started
-  // again; its link killed from another link (KILL CONNECTION), as a read
-  // time-out or a dropped network link ends it; or the statement alone
-  // killed (KILL QUERY), its link left up, as a statement time-out does.
-  enum class cut { restart, killconnection, killquery };
+  // kill(), then start() once restartdelay() has passed.
+  void restart();
+  // The same, returning at once: the start waits out the delay on a thread
+  // of its own, while the program under test goes on. exec(), cell() and
+  // awaitstart() wait for it.
+  void restartlater();
+  // Waits for a start that restartlater() began; throws std::runtime_error
+  // naming what failed when the server could not start.
+  void awaitstart();
+  // How long a restarted server stays down: the seconds (a fraction
+  // allowed) that BREVANTH_TEST_RESTART_DELAY gives, 0 when it is unset or
+  // empty: started again at once. A program's retries meet the server back
+  // or not depending on this, so a test whose answer may change with it is
+  // run with it short and with it several seconds long. Throws
+  // std::runtime_error naming the variable when its value is no number of
+  // seconds from 0 to 600.
+  static std::chrono::milliseconds restartdelay();
+  // How a statement that waits is cut: the server killed and started again
+  // after restartdelay(), while the call goes on (its retry may meet the
+  // server back, or not); its link killed from another link (KILL
+  // CONNECTION), as a read time-out or a dropped network link ends it; the
+  // statement alone killed (KILL QUERY), its link left up, as a statement
+  // time-out does; or the server killed and kept down until the call has
+  // returned, past every retry it makes, and started again only then: the
+  // call is cut whatever its retries and however fast a server restarts.
+  enum class cut { restart, killconnection, killquery, down };
   // Runs `call` on a thread of its own while another session holds `table`
   // of `database` locked (LOCK TABLES ... WRITE), or, with a `row` condition,
   // only the rows of `table` that meet it (a transaction's SELECT ... FOR
@@ -58,10 +78,11 @@ class PrivateServer {
   // a kill is followed by another: the next statement of the call that
   // waits as the first did (on the same link or a new one) is killed too
   // (KILL QUERY), so that it fails on a live server, before the lock goes.
-  // Returns when the call has returned, and throws what it threw. Throws
-  // std::runtime_error when no statement came to wait within 20 s, or the
-  // call returned before one was cut (the server is restarted all the same,
-  // which ends any wait).
+  // Returns when the call has returned (and the server answers again), and
+  // throws what it threw. Throws std::runtime_error when no statement came
+  // to wait within 20 s, or the call returned before one was cut (the
+  // server is restarted all the same, which ends any wait), or a call whose
+  // server is down did not return within 120 s (it is started again then).
   void cutwhilewaiting(const std::string& database, const std::string& table, const std::string& row, cut how,
                        const std::function<void()>& call, bool thennext = false);
   // A whole-table wait, cut by a restart, by KILL CONNECTION or by KILL QUERY.
@@ -76,8 +97,9 @@ class PrivateServer {
     cutwhilewaiting(database, table, std::string(), cut::killquery, call);
   }
 
-  // Runs statements (several, ";"-separated, allowed) on a link of its own;
-  // throws std::runtime_error naming the statement when the server refuses.
+  // Runs statements (several, ";"-separated, allowed) on a link of its own,
+  // once a restart under way has ended; throws std::runtime_error naming
+  // the statement when the server refuses.
   void exec(const std::string& sql, const std::string& database = "");
   std::string cell(const std::string& sql, const std::string& database = "");
 
@@ -86,6 +108,9 @@ class PrivateServer {
   ServerAddress address_;
   int portlock_ = -1;  // the lock file by which this server owns its port
   pid_t pid_ = 0;
+  std::mutex startmutex_;   // held while a late start is waited for
+  std::thread starter_;     // the start restartlater() began
+  std::string notstarted_;  // what that start threw
 };
 
 }  // namespace brevanth::test

@@ -83,6 +83,8 @@ const char* StatementCut::nameof(cut how) {
       return "the statement killed";
     case cut::refusal:
       return "a trigger's refusal";
+    case cut::down:
+      return "the server down until the call answered";
   }
   return "?";
 }
@@ -93,6 +95,11 @@ StatementCut::StatementCut(PrivateServer& server) : server_(server) {
 }
 
 StatementCut::~StatementCut() {
+  try {
+    bringback();
+  } catch (const std::exception&) {
+    // The server's own destructor ends what is left of it.
+  }
   stop_ = true;
   acceptor_.join();
   std::lock_guard<std::mutex> guard(linksmutex_);
@@ -101,6 +108,7 @@ StatementCut::~StatementCut() {
 }
 
 void StatementCut::arm(std::size_t at, cut how) {
+  bringback();
   std::lock_guard<std::mutex> guard(mutex_);
   armed_ = true;
   at_ = at;
@@ -110,9 +118,39 @@ void StatementCut::arm(std::size_t at, cut how) {
 }
 
 std::vector<std::string> StatementCut::disarm() {
+  std::vector<std::string> seen;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    armed_ = false;
+    seen = std::move(seen_);
+  }
+  bringback();
+  return seen;
+}
+
+void StatementCut::takedown(cut how) {
+  // At once: the link ends only once the server is back, as it always has.
+  if (how == cut::restart && PrivateServer::restartdelay().count() == 0) {
+    server_.restart();
+    return;
+  }
+  if (how == cut::restart) {
+    server_.restartlater();
+    return;
+  }
+  server_.kill();
   std::lock_guard<std::mutex> guard(mutex_);
-  armed_ = false;
-  return std::move(seen_);
+  down_ = true;
+}
+
+void StatementCut::bringback() {
+  bool down = false;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    down = std::exchange(down_, false);
+  }
+  if (down) server_.start();
+  server_.awaitstart();
 }
 
 // Waits until the server has ended link `id` (and so rolled back what it had
@@ -228,8 +266,9 @@ void StatementCut::relay(int clientfd) {
             cutmade_ = true;
             return;
           case cut::restart:
+          case cut::down:
             server.reset();
-            server_.restart();
+            takedown(how);
             cutmade_ = true;
             return;
           case cut::killquery:

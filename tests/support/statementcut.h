@@ -7,8 +7,13 @@
 // same account). Every statement a link sends (a query, a statement to
 // prepare, a prepared statement's execution) is counted across all links,
 // in the order the relay reads them, from the last arm(). The armed
-// statement never reaches the server; it is cut in one of four ways:
-// - restart: the server is killed and started again (every link ends);
+// statement never reaches the server; it is cut in one of five ways:
+// - restart: the server is killed (every link ends) and started again after
+//   PrivateServer::restartdelay(): at once, before the program hears its
+//   link end, or, with a delay, meanwhile (a retry of the program may meet
+//   the server back, or not; disarm() waits until it answers again);
+// - down: the server is killed and kept down until disarm(), which starts
+//   it again: the program's retries all meet it down;
 // - killconnection: its link ends, as a killed link or a read time-out ends it;
 // - killquery: the program is answered "Query execution was interrupted"
 //   (1317) on a live link, as a statement killed alone is;
@@ -34,7 +39,7 @@ class PrivateServer;
 
 class StatementCut {
  public:
-  enum class cut { restart, killconnection, killquery, refusal };
+  enum class cut { restart, killconnection, killquery, refusal, down };
   static const char* nameof(cut how);
 
   // Listens on a free loopback port in front of `server`, which outlives the
@@ -53,7 +58,8 @@ class StatementCut {
   void arm(std::size_t at, cut how = cut::killconnection);
   // Stops counting and cutting; the texts of the statements counted since
   // arm() (a prepared statement's execution is recorded as "EXECUTE " and
-  // the text it was prepared from).
+  // the text it was prepared from). A server the cut took down answers
+  // again when it returns; throws std::runtime_error when it cannot start.
   std::vector<std::string> disarm();
   // Whether the armed cut was made.
   bool cutmade() const { return cutmade_.load(); }
@@ -66,6 +72,11 @@ class StatementCut {
   void acceptloop();
   void relay(int client);
   void waitgone(unsigned long id);
+  // Kills the server for a restart or down cut, and starts it again as
+  // that cut says.
+  void takedown(cut how);
+  // Brings a server that a cut took down back; throws what its start threw.
+  void bringback();
   // Counts a statement; true when it is the one to cut (and how).
   bool counts(const std::string& text, cut& how);
 
@@ -79,6 +90,7 @@ class StatementCut {
   std::size_t at_ = 0;
   cut how_ = cut::killconnection;
   std::vector<std::string> seen_;
+  bool down_ = false;  // the server is down until bringback()
   std::mutex linksmutex_;
   std::vector<Link> links_;
   std::thread acceptor_;
