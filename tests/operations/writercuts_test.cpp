@@ -250,13 +250,10 @@ TEST_F(OpWriterCuts, ReturnsAndVouchers) {
           "vouchers imported", "", {}, [](Objects&) { EXPECT_TRUE(zyapp->OpenVouchertables("TESTER")); },
           [this](Objects&) {
             test::landed(files_.write("vouchers/vouchers.csv",
-                                      "Voucher,Actiontype,Supplier,Products1,Products2,"
-                                      "Offerpc,Offervalue,Pricelist,Start,"
-                                      "End,Account,Order1,Order2,Value1,Value2,Vouchervalue,"
-                                      "EarlierOrder,Credit1,Credit2,"
-                                      "SalesCode,Extras\r\nSPRING01,2,SUP,LENS1,,10,5.5,1,"
-                                      "260101,261231,,0,0,0,0,0,N,0,0,"
-                                      "SC,\r\n"));
+                                      "Voucher,Actiontype,Supplier,Products1,Products2,Offerpc,Offervalue,"
+                                      "Pricelist,Start,End,Account,Order1,Order2,Value1,Value2,Vouchervalue,"
+                                      "EarlierOrder,Credit1,Credit2,SalesCode,Extras\r\n"
+                                      "SPRING01,2,SUP,LENS1,,10,5.5,1,260101,261231,,0,0,0,0,0,N,0,0,SC,\r\n"));
             zyvoucherobj()->AutoImportVoucher("");
             return test::Outcome{true, "", ""};
           })),
