@@ -1,6 +1,6 @@
 // Private to the file routines of foundation/ (textfile, listfiles, fileops,
-// renamefile, namereservation): the I/O result codes by name, name
-// resolution, whole-file writes. Include only from those .cpp files.
+// renamefile, namereservation, takenfile): the I/O result codes by name,
+// name resolution, whole-file writes. Include only from those .cpp files.
 #pragma once
 
 #include <sys/stat.h>

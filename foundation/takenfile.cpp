@@ -10,19 +10,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include <fmt/core.h>
 
 #include "foundation/conversions.h"
 #include "foundation/fileops.h"
+#include "foundation/filesupport.h"
 #include "foundation/ioresult.h"
 #include "foundation/ownname.h"
 #include "foundation/qvrlib.h"
 #include "platform/paths.h"
 
 namespace brevanth {
+
+using filedetail::errnotext;
 
 namespace {
 
@@ -48,8 +50,6 @@ std::string stillbeingwritten(const struct stat& st) {
     return fmt::format("changed within the last {} seconds (it may still be being written)", kQuietSeconds);
   return {};
 }
-
-std::string errnotext(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 }  // namespace
 
