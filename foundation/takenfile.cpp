@@ -75,6 +75,7 @@ ttakenfile::ttakenfile(std::string_view path, std::string_view purpose) {
   }
   own_ = own;
   held_ = true;
+  callhook(ttakenstep::renamed, original_, own_);
   // Watched through the file itself: a writer still at it writes there,
   // whatever name the file has.
   fd_ = ::open(own_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -82,6 +83,8 @@ ttakenfile::ttakenfile(std::string_view path, std::string_view purpose) {
     words_ = putback("cannot be opened (" + errnotext(errno) + ")");
     return;
   }
+  // Looked at again once open: a writer may have written between the
+  // first look and the rename.
   if (const std::string why = stillbeingwritten(st); !why.empty()) {
     words_ = putback(why);
     return;
@@ -100,9 +103,11 @@ void ttakenfile::release() {
 }
 
 bool ttakenfile::unchanged() const {
+  // Once closed (a move that failed and is tried again under the next
+  // name), through the own name, which only this reader ever gives a file.
   struct stat st{};
-  return fd_ >= 0 && ::fstat(fd_, &st) == 0 && static_cast<int64_t>(st.st_size) == size_ &&
-         nanoseconds(st.st_mtim) == mtimens_;
+  const int looked = fd_ >= 0 ? ::fstat(fd_, &st) : own_.empty() ? -1 : ::lstat(own_.c_str(), &st);
+  return looked == 0 && static_cast<int64_t>(st.st_size) == size_ && nanoseconds(st.st_mtim) == mtimens_;
 }
 
 std::string ttakenfile::putback(std::string_view why) {
@@ -119,14 +124,16 @@ std::string ttakenfile::putback(std::string_view why) {
 }
 
 int ttakenfile::erase() {
-  release();
   callhook(ttakenstep::puttingaway, original_, own_);
+  if (!unchanged()) return kChangedWhileHeld;
+  release();
   return erasefile(own_);
 }
 
 int ttakenfile::moveto(std::string_view target) {
-  release();
   callhook(ttakenstep::puttingaway, original_, own_);
+  if (!unchanged()) return kChangedWhileHeld;
+  release();
   return renamefileto(own_, target);
 }
 
@@ -149,7 +156,8 @@ StringList lefttakenlines(std::string_view folder, std::string_view mask, std::s
     if (::fnmatch(pattern.c_str(), base.c_str(), FNM_CASEFOLD) != 0 || !it->is_regular_file(typeerror)) continue;
     left.push_back(dir + entry + " holds " + dir + base + " from a reading that did not end (a program stopped " +
                    "while it held it, or one still at it): not read again on its own; see what it holds, then " +
-                   "rename it to " + base + " or remove it");
+                   "rename it to " + base + " once no " + base + " stands there (mv -n never replaces one) or " +
+                   "remove it");
   }
   std::sort(left.begin(), left.end());
   return left;

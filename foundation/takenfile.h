@@ -11,7 +11,10 @@
 // within the last kQuietSeconds is not taken at all, and one that changes
 // while it is held (watched through the file itself, so also when this
 // program rewrites it under its own name) is put back whole by its reader;
-// either is said in one line naming it, and read at a later run.
+// either is said in one line naming it, and read at a later run. The file
+// is looked at once more at the last moment, as it is archived, moved aside
+// or erased: what a writer added after the reader's own look is never put
+// away unread.
 //
 // Putting back never replaces: where an upload took the old name meanwhile,
 // the file stays under its own name and the line says where. A program
@@ -31,6 +34,11 @@ namespace brevanth {
 // Seconds since its last change within which a file counts as still being
 // written. A file dated ahead of this machine's clock counts so too.
 constexpr int kQuietSeconds = 10;
+
+// The answer of ttakenfile::erase and moveto for a file that changed since
+// it was taken: nothing was done, the hold stays, and the reader puts the
+// file back. No file routine answers it.
+constexpr int kChangedWhileHeld = -1;
 
 class ttakenfile {
  public:
@@ -52,12 +60,14 @@ class ttakenfile {
   const std::string& words() const { return words_; }
 
   // False when the file taken changed since (a writer still at it): its
-  // reader then puts it back.
+  // reader then puts it back. Also false when it was never taken.
   bool unchanged() const;
 
-  // Each ends the hold. putback gives the old name back, never replacing,
+  // putback ends the hold: it gives the old name back, never replacing,
   // and answers the line to log: `why` and where the file now stands.
   std::string putback(std::string_view why);
+  // Each looks at the file first: kChangedWhileHeld, with the hold kept,
+  // when it changed since it was taken. Otherwise each ends the hold.
   // erasefile's answer for the own name.
   int erase();
   // renamefileto's answer (and lasterrortext) for the own name to `target`.
@@ -78,10 +88,11 @@ class ttakenfile {
 // and what a person does with it.
 StringList lefttakenlines(std::string_view folder, std::string_view mask, std::string_view purpose);
 
-// For tests only: `hook` is called (in this process) once a file was taken
-// and each time a taken file is about to be put away or back, with its old
-// name and its own; answers the hook called until now.
-enum class ttakenstep { taken, puttingaway };
+// For tests only: `hook` is called (in this process) once a file was
+// renamed to its own name (before it is opened), once it was taken, and
+// each time a taken file is about to be put away or back, with its old name
+// and its own; answers the hook called until now.
+enum class ttakenstep { renamed, taken, puttingaway };
 using ttakenhook = void (*)(ttakenstep step, const std::string& original, const std::string& own);
 ttakenhook settakenhook(ttakenhook hook);
 

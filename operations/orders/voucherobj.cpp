@@ -128,7 +128,11 @@ void tVoucherObj::archive(ttakenfile& file) {
   // other failure say where it stands.
   int result = file.moveto(stem + ".csv");
   for (int n = 1; result == 183 && n < 1000; ++n) result = file.moveto(stem + "_" + inttostrsafe(n) + ".csv");
-  if (result != 0) {
+  if (result == kChangedWhileHeld) {
+    // What it held is in; the whole file comes again at the next opening,
+    // where codes already there are kept.
+    report(file.putback("changed while it was imported"));
+  } else if (result != 0) {
     report("Cannot archive " + filename + " (error " + inttostrsafe(result) + "): " + qvrlib().lasterrortext);
     // Still under the import's own name: back where it was, as before an
     // archive that failed, rather than left for a person as a stopped run's.
@@ -186,12 +190,6 @@ void tVoucherObj::AutoImportVoucher(const std::string& filename) {
     // The file is imported either way; rows not read again now are read
     // at the table's next find.
     if (!t.refresh()) report("Loaded " + name + ", but the voucher rows could not be read again: " + zylayererror());
-    if (!file.unchanged()) {
-      // What it held is in; the whole file comes again at the next opening,
-      // where codes already there are kept.
-      report(file.putback("changed while it was imported"));
-      return;
-    }
   } else {
     report("Incorrect number of columns in " + name);
   }

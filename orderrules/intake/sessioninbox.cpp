@@ -73,7 +73,9 @@ void tQVRDatadefn::splitinboxfiles(const std::string& inbox) {
     if (!allwritten) {
       addsessionlog("Kept " + inbox + name + ": not every order in it was written");
       addsessionlog(file.putback("is not split whole"));
-    } else if (const int code = file.erase(); code != 0) {
+    } else if (const int code = file.erase(); code == kChangedWhileHeld) {
+      addsessionlog(file.putback("changed while it was split"));
+    } else if (code != 0) {
       addsessionlog("Split " + inbox + name + ", but " + file.name() + " could not be removed: " +
                     ioresultmessage(code));
     }

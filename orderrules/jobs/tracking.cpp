@@ -51,11 +51,15 @@ constexpr const char* kTaking = "tracking";
 
 // Moves the tracking file taken from `path` aside under the first free
 // "<path>.ignored[n]".
-std::string keepaside(ttakenfile& file, const std::string& path) {
+// "<path>.ignored[n]"; `code` gets moveto's answer (kChangedWhileHeld: the
+// file is still held).
+std::string keepaside(ttakenfile& file, const std::string& path, int& code) {
+  code = 0;
   for (int n = 0; n < 1000; ++n) {
     const std::string target = path + ".ignored" + (n == 0 ? std::string() : inttostrsafe(n));
     if (fileexists(target)) continue;
-    return file.moveto(target) == 0 ? target : std::string();
+    code = file.moveto(target);
+    return code == 0 ? target : std::string();
   }
   return std::string();
 }
@@ -358,14 +362,21 @@ void settletrackfiles(tQVRDatadefn& session, const ttrackfiles& files, ttakenfil
     session.addsessionlog("Tracking file kept, not every change was written: " + files.trk);
     session.addsessionlog(file.putback("is not applied whole"));
   } else if (run.used == 0 && !emptyfile) {
-    const std::string kept = keepaside(file, files.trk);
+    int code = 0;
+    const std::string kept = keepaside(file, files.trk, code);
+    if (code == kChangedWhileHeld) {
+      session.addsessionlog(file.putback("changed while it was applied"));
+      return;
+    }
     // The words say where the file stands when it could not be moved aside.
     session.addsessionlog(kept.empty() ? "Cannot move aside " + files.trk + ": " + qvrlib().lasterrortext
                                        : "Tracking file kept as " + kept);
     // Still under the run's own name: back where it was, as before a move
     // that failed, rather than left for a person as a stopped run's.
     if (kept.empty() && fileexists(file.name())) session.addsessionlog(file.putback("is not moved aside"));
-  } else if (const int code = file.erase(); code != 0) {
+  } else if (const int code = file.erase(); code == kChangedWhileHeld) {
+    session.addsessionlog(file.putback("changed while it was applied"));
+  } else if (code != 0) {
     session.addsessionlog("Tracking file applied, but " + file.name() + " could not be removed: " +
                           ioresultmessage(code));
   }

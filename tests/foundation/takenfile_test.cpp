@@ -117,6 +117,72 @@ TEST(TakenFile, AChangeWhileHeldIsSeenThroughTheFileItself) {
   EXPECT_EQ(dir.read("y.filesurl"), "a\r\nb\r\n");
 }
 
+// A writer at work between the first look and the open of the file under
+// its own name: the look once open sees it, and the file goes back whole.
+TEST(TakenFile, AWriteBetweenTheFirstLookAndTheOpenIsSeen) {
+  test::TempDir dir;
+  const fs::path file = test::landed(dir.write("v.csv", "a\r\n"));
+  test::WithOthers others({ttakenstep::puttingaway, "", "b\r\n", ttakenstep::renamed});
+  ttakenfile taken(file.string(), "importing");
+  EXPECT_FALSE(taken.taken());
+  EXPECT_EQ(taken.words(), file.string() + " changed within the last 10 seconds (it may still be being written): "
+                                           "left for the next run");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"v.csv"});
+  EXPECT_EQ(dir.read("v.csv"), "a\r\nb\r\n");
+}
+
+// What a writer adds after the reader's own look, as the file is about to
+// be archived or erased, is never put away unread: the hold stays, and the
+// file goes back whole.
+TEST(TakenFile, AFileChangedAsItIsPutAwayIsKeptForItsReader) {
+  enum End { kErase, kMove };
+  for (const End end : {kErase, kMove}) {
+    SCOPED_TRACE(end);
+    test::TempDir dir;
+    const fs::path file = test::landed(dir.write("o.filesurl", "a\r\n"));
+    test::WithOthers others({ttakenstep::puttingaway, "", "b\r\n", ttakenstep::puttingaway});
+    ttakenfile taken(file.string(), "splitting");
+    ASSERT_TRUE(taken.taken()) << taken.words();
+    EXPECT_TRUE(taken.unchanged());
+    const int answer = end == kErase ? taken.erase() : taken.moveto((dir.path() / "done.filesurl").string());
+    EXPECT_EQ(answer, kChangedWhileHeld);
+    EXPECT_TRUE(taken.taken());
+    EXPECT_EQ(readfileansi(taken.name()), "a\r\nb\r\n");
+    EXPECT_EQ(taken.putback("changed while it was split"),
+              file.string() + " changed while it was split: left for the next run");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"o.filesurl"});
+    EXPECT_EQ(dir.read("o.filesurl"), "a\r\nb\r\n");
+  }
+}
+
+// A move tried again under the next name (its first name taken) still
+// looks at the file, closed by then, through its own name.
+TEST(TakenFile, AMoveTriedAgainStillLooksAtTheFile) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed);
+    test::TempDir dir;
+    const fs::path file = test::landed(dir.write("v.csv", "a\r\n"));
+    dir.write("arc.csv", "earlier");
+    ttakenfile taken(file.string(), "importing");
+    ASSERT_TRUE(taken.taken()) << taken.words();
+    EXPECT_EQ(taken.moveto((dir.path() / "arc.csv").string()), 183);
+    if (changed) std::ofstream(taken.name(), std::ios::app) << "b\r\n";
+    const int answer = taken.moveto((dir.path() / "arc_1.csv").string());
+    EXPECT_EQ(dir.read("arc.csv"), "earlier");
+    if (!changed) {
+      EXPECT_EQ(answer, 0);
+      EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"arc.csv", "arc_1.csv"}));
+      EXPECT_EQ(dir.read("arc_1.csv"), "a\r\n");
+      continue;
+    }
+    EXPECT_EQ(answer, kChangedWhileHeld);
+    EXPECT_FALSE(fs::exists(dir.path() / "arc_1.csv"));
+    EXPECT_EQ(taken.putback("changed while it was imported"),
+              file.string() + " changed while it was imported: left for the next run");
+    EXPECT_EQ(dir.read("v.csv"), "a\r\nb\r\n");
+  }
+}
+
 TEST(TakenFile, NamesFoundWithoutRegardToCaseAndNothingWhereNothingStands) {
   test::TempDir dir;
   const fs::path file = test::landed(dir.write("vouchers.csv", "v"));
@@ -144,8 +210,11 @@ TEST(TakenFile, WhatAStoppedRunLeftIsNamed) {
   fs::create_directories(ownname(folder + "/f.filesurl", "splitting"));
   const std::string tail = " from a reading that did not end (a program stopped while it held it, or one still at "
                            "it): not read again on its own; see what it holds, then rename it to ";
-  std::vector<std::string> want = {left + " holds " + folder + "/a.filesurl" + tail + "a.filesurl or remove it",
-                                   movedtoo + " holds " + folder + "/b.FILESURL" + tail + "b.FILESURL or remove it"};
+  std::vector<std::string> want = {
+      left + " holds " + folder + "/a.filesurl" + tail +
+          "a.filesurl once no a.filesurl stands there (mv -n never replaces one) or remove it",
+      movedtoo + " holds " + folder + "/b.FILESURL" + tail +
+          "b.FILESURL once no b.FILESURL stands there (mv -n never replaces one) or remove it"};
   std::sort(want.begin(), want.end());
   EXPECT_EQ(lefttakenlines(folder, "*.filesurl", "splitting"), StringList(want.begin(), want.end()));
   EXPECT_TRUE(lefttakenlines(folder + "/none", "*.filesurl", "splitting").empty());

@@ -51,12 +51,14 @@ inline void uploadover(const std::filesystem::path& file, const std::string& byt
 
 // What others do while a reader holds a file: an upload landing the usual
 // way over its old name (at the take, or as it is put away or back), and a
-// writer still at the file taken adding bytes (at the take). Each happens
-// once; what did not happen yet stays in the fields.
+// writer still at the file taken adding bytes (at the take, or at another
+// of the reader's steps). Each happens once; what did not happen yet stays
+// in the fields.
 struct Otherswork {
   ttakenstep landingat = ttakenstep::puttingaway;
   std::string landing;  // the upload's bytes; empty: none
   std::string added;    // added to the file taken; empty: none
+  ttakenstep addedat = ttakenstep::taken;
 };
 
 inline Otherswork& otherswork() {
@@ -66,7 +68,7 @@ inline Otherswork& otherswork() {
 
 inline void othersatwork(ttakenstep step, const std::string& original, const std::string& own) {
   Otherswork& work = otherswork();
-  if (step == ttakenstep::taken && !work.added.empty()) {
+  if (step == work.addedat && !work.added.empty()) {
     const std::string bytes = std::exchange(work.added, std::string());
     if (std::FILE* f = std::fopen(own.c_str(), "ab")) {
       std::fwrite(bytes.data(), 1, bytes.size(), f);
