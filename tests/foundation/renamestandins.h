@@ -28,9 +28,7 @@ inline int noreplaceanswer = EINVAL;
 inline int linkanswer = 0;        // 0: the system's link
 inline std::string lockedfolder;  // creating a file or folder in it answers EACCES
 inline bool owncannotgo = false;  // remove answers EBUSY for the mover's own name
-// What a rename over, or the removal of, a folder holding a file answers
-// instead of the system's ENOTEMPTY (sshfs: EPERM); 0: the system's.
-inline int fullfolderanswer = 0;
+inline bool sshfs = false;        // rename and rmdir answer as sshfs does (sharecalls.h)
 // Seconds the clock a reservation's holder reads is ahead of the system's.
 inline time_t clockahead = 0;
 
@@ -84,13 +82,8 @@ inline int removestandin(const char* name) {
     return -1;
   });
 }
-// The system's answer for a folder holding a file, or fullfolderanswer.
-inline int fullfolder(int result) {
-  if (result != 0 && fullfolderanswer != 0 && (errno == ENOTEMPTY || errno == EEXIST)) errno = fullfolderanswer;
-  return result;
-}
 inline int renamestandin(const char* from, const char* to) {
-  return standin(kRename, from, [&] { return fullfolder(::rename(from, to)); });
+  return standin(kRename, from, [&] { return sshfs ? renameassshfs(from, to) : ::rename(from, to); });
 }
 inline int createstandin(const char* name) {
   return standin(kCreate, name, [&] {
@@ -110,7 +103,7 @@ inline int makefolderstandin(const char* name) {
   });
 }
 inline int removefolderstandin(const char* name) {
-  return standin(kRemovefolder, name, [&] { return fullfolder(::rmdir(name)); });
+  return standin(kRemovefolder, name, [&] { return sshfs ? removefolderassshfs(name) : ::rmdir(name); });
 }
 inline int clockstandin(struct timespec* now) {
   if (::clock_gettime(CLOCK_MONOTONIC, now) != 0) return -1;
@@ -145,7 +138,7 @@ class NoNoReplaceRename {
     linkanswer = 0;
     lockedfolder.clear();
     owncannotgo = false;
-    fullfolderanswer = 0;
+    sshfs = false;
     clockahead = 0;
     midmove = {};
     watch = nullptr;
