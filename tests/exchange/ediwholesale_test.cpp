@@ -470,7 +470,7 @@ TEST(CseFile, AnOrderAStoppedMoveLeftIsNamedAtTheNextOrder) {
     SCOPED_TRACE(run);
     std::string name;
     ASSERT_TRUE(w.edi.makecsefile("7", "2612151430", w.us, true, name, {}));
-    EXPECT_EQ(loggedwith(w, left).size(), run + 1u);
+    ASSERT_EQ(loggedwith(w, left).size(), run + 1u);
     EXPECT_EQ(loggedwith(w, left).back(),
               left + " holds the wholesale order " + order + " from a move that did not end (a program stopped " +
                   "in the move, or one still at it): not sent on its own; unless the supplier has it, give it " +
