@@ -54,8 +54,12 @@ int erasefile(std::string_view name);
 // 183 too. Where the file can go neither to the new name nor back to the
 // old one, it is kept under a dot name of its own beside the old one (as a
 // killed program leaves it), which no listing takes, and the answer is
-// another code, never 183. A failure leaves words naming both files, and
-// where the file stands when not under the old name, in lasterrortext.
+// another code, never 183. Where a share's answer does not tell whether
+// the file was given the new name (a link that a program taking the name
+// the moment it appears may have found already), the file is kept under
+// that dot name too and the answer is 59. A failure leaves words naming
+// both files, and where the file stands when not under the old name, in
+// lasterrortext.
 int renamefileto(std::string_view oldname, std::string_view newname);
 
 }  // namespace brevanth

@@ -41,6 +41,7 @@ std::string ioresultmessage(int code) {
     case 17: return "Not the same device";
     case kWriteFault: return "Input/output error";
     case kSharing: return "File in use";
+    case kUnexpectedNetError: return "Unexpected network error";
     case kDiskFull: return "Disk full";
     case kAlreadyExists: return "File already exists";
     case kNameTooLong: return "File name too long";

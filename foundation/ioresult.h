@@ -4,7 +4,7 @@
 // qvrlib() (lastioresult, lasterrorcode, lasterrortext, opentextfileerror)
 // instead of throwing them. Their codes are the system's file error codes:
 // 0 success, 2 file not found, 3 path not found, 5 access denied, 32 sharing
-// violation, 112 disk full, 183 target exists.
+// violation, 59 unexpected network error, 112 disk full, 183 target exists.
 #pragma once
 
 #include <string>
@@ -22,6 +22,8 @@ constexpr int kDiskFull = 112;
 constexpr int kAlreadyExists = 183;
 constexpr int kWriteFault = 29;
 constexpr int kNameTooLong = 206;
+// A share's answer that does not tell whether the call was done.
+constexpr int kUnexpectedNetError = 59;
 
 }  // namespace filedetail
 

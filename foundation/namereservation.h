@@ -18,9 +18,15 @@
 // long as the clocks of the machines sharing the folder agree within four
 // minutes and no program stops for minutes between a check and its next
 // call.
+//
+// Whether another holds the name is told by what stands under the
+// reservation's name, never by the error a rename over it answers: a share
+// answers otherwise than a local disk (sshfs EPERM where a disk answers
+// ENOTEMPTY).
 #pragma once
 
-#include <chrono>
+#include <time.h>
+
 #include <string>
 
 #include "foundation/renamecalls.h"
@@ -38,16 +44,22 @@ class NameReservation {
   // it, or the errno of the call that failed; `note` gets words for the
   // caller's message.
   int take(const std::string& name, std::string& note);
-  // Still this mover's and young enough to act on.
-  bool holds() const;
+  // Still this mover's and young enough to act on; otherwise false, with
+  // words for the caller's message added to `note`.
+  bool holds(std::string& note) const;
   // Gives it up; what could not be removed is added to `note`.
   void release(std::string& note);
 
  private:
   const RenameCalls& calls_;
-  std::string folder_;  // ".<name>.reserved"
+  std::string name_;
+  std::string folder_;  // reservationof(name_)
   std::string mark_;    // this holder's file in it, while held
-  std::chrono::steady_clock::time_point taken_;
+  struct timespec taken_{};  // by calls_.monotonicclock
 };
+
+// The reservation of `name`, ".<name>.reserved" beside it: for words that
+// name it.
+std::string reservationof(const std::string& name);
 
 }  // namespace brevanth

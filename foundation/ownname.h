@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevanth {
 
@@ -17,5 +18,18 @@ std::string ownname(const std::string& path, std::string_view purpose);
 // "<folder>/.<name><tail>", cut alike: the dot name beside a file that every
 // program of this system gives alike (a reservation of the name, say).
 std::string dotnamebeside(const std::string& path, std::string_view tail);
+
+// An own name that a program stopped while it held a file leaves behind
+// (or one still at it holds), and the file it was taken from.
+struct LeftOwnName {
+  std::string own;       // the own name's path
+  std::string original;  // the path of the name it was taken from
+  std::string name;      // that name alone
+};
+
+// The own names for `purpose` beside the files of `folder` whose names
+// match `mask` (as listfiles matches), sorted; a move's own name around the
+// first ("..<name>.<purpose>-....moving-...") counts as the first's.
+std::vector<LeftOwnName> leftownnames(std::string_view folder, std::string_view mask, std::string_view purpose);
 
 }  // namespace brevanth

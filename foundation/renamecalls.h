@@ -11,9 +11,12 @@
 // program not of this system (or one on a machine whose mount of the folder
 // has the rename that never replaces, which takes no reservation) puts
 // under the name between the check and the rename, and only such a file.
-// A test stands in for these calls to be such a file system. Each call
-// answers as the system call does: 0, or -1 with errno set.
+// A test stands in for these calls to be such a file system, and for the
+// clock a reservation's holder counts its time by. Each call answers as the
+// system call does: 0, or -1 with errno set.
 #pragma once
+
+#include <time.h>
 
 namespace brevanth {
 
@@ -25,6 +28,7 @@ struct RenameCalls {
   int (*createexclusive)(const char* name);                  // open(O_CREAT | O_EXCL), closed
   int (*makefolder)(const char* name);                       // mkdir(2)
   int (*removefolder)(const char* name);                     // rmdir(2)
+  int (*monotonicclock)(struct timespec* now);               // clock_gettime(CLOCK_MONOTONIC)
 };
 
 // The system's calls.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,7 @@ int systemcreateexclusive(const char* name) {
 }
 int systemmakefolder(const char* name) { return ::mkdir(name, 0700); }
 int systemremovefolder(const char* name) { return ::rmdir(name); }
+int systemmonotonicclock(struct timespec* now) { return ::clock_gettime(CLOCK_MONOTONIC, now); }
 
 RenameCalls& renamecalls() {
   static RenameCalls calls = systemrenamecalls();
@@ -63,27 +65,39 @@ int renamecode(int err, const std::string& from, const std::string& to) {
 // links, or one that may not link this file (fs.protected_hardlinks).
 bool linkrefused(int err) { return err == EPERM || err == EOPNOTSUPP || err == EMLINK; }
 
+// A link's answer that does not tell whether it was made: sshfs answers
+// ENOENT for a link it made when a pick-up takes the new name the moment it
+// appears, though the own name and the folder stand (which would explain
+// it otherwise).
+bool linkunsure(int err, const std::string& own, const std::string& target) {
+  return err == ENOENT && present(own) && present(folderof(target));
+}
+
 // Gives the file under the own name the name `target` while this mover
 // holds its reservation: 0 with `linked` when it stands under both, 0 when
-// it was renamed, or the errno with the file under the own name alone.
+// it was renamed, or the errno with the file under the own name (`unsure`
+// when it may stand under the target too, or have stood there).
 int giveown(const RenameCalls& calls, const std::string& own, const std::string& target,
-            const NameReservation& reservation, bool& linked, std::string& note) {
+            const NameReservation& reservation, bool& linked, bool& unsure, std::string& note) {
   linked = true;
+  unsure = false;
   if (calls.hardlink(own.c_str(), target.c_str()) == 0) return 0;
   const int err = errno;
-  // A link whose answer an NFS server lost is sent again and answered
-  // EEXIST though the first one made it: the names then are one file.
-  if (err == EEXIST && samefile(own, target)) return 0;
+  // The target that is this file tells the link was made, whatever the
+  // answer (a link whose answer an NFS server lost is sent again and
+  // answered EEXIST).
+  if (samefile(own, target)) return 0;
+  if (linkunsure(err, own, target)) {
+    unsure = true;
+    return err;
+  }
   if (!linkrefused(err)) return err;
   // Without links only the rename that replaces is left: made while the
   // name is free, under a reservation that keeps every other mover of this
   // system away, so that the name shows the file whole or nothing.
   linked = false;
   if (present(target)) return EEXIST;
-  if (!reservation.holds()) {
-    note += "; the reservation of " + target + " was held too long to be relied on";
-    return EAGAIN;
-  }
+  if (!reservation.holds(note)) return EAGAIN;
   if (calls.rename(own.c_str(), target.c_str()) == 0) return 0;
   const int renameerr = errno;
   // Over NFS a rename whose answer was lost is answered ENOENT when sent
@@ -94,14 +108,16 @@ int giveown(const RenameCalls& calls, const std::string& own, const std::string&
 // Gives the file under the own name the name `target` too, never replacing,
 // and then takes the own name away. 0 when the file stands under `target` (`ownerr`
 // not 0 when the own name could not be removed: it stands under both), or
-// the errno, with the file under the own name alone.
+// the errno, with the file under the own name (`unsure`: perhaps under the
+// target too, or taken from there already).
 int nameown(const RenameCalls& calls, const std::string& own, const std::string& target, int& ownerr,
-            std::string& note) {
+            bool& unsure, std::string& note) {
   ownerr = 0;
+  unsure = false;
   NameReservation reservation(calls);
   if (const int err = reservation.take(target, note)) return err;
   bool linked = false;
-  const int err = giveown(calls, own, target, reservation, linked, note);
+  const int err = giveown(calls, own, target, reservation, linked, unsure, note);
   reservation.release(note);
   if (err != 0) return err;
   // ENOENT: gone already (over NFS, a removal sent again after a lost answer).
@@ -120,7 +136,8 @@ int unname(const RenameCalls& calls, const std::string& name, const std::string&
     return errno == ENOENT ? 0 : errno;
   if (!samefile(taken, own)) {
     int ownerr = 0;
-    if (nameown(calls, taken, name, ownerr, note) != 0)
+    bool unsure = false;
+    if (nameown(calls, taken, name, ownerr, unsure, note) != 0)
       note += "; a file another program put under " + name + " meanwhile is kept as " + taken;
     else if (ownerr != 0)
       note += "; a file another program put under " + name + " meanwhile stands under " + taken + " too";
@@ -137,6 +154,8 @@ int unname(const RenameCalls& calls, const std::string& name, const std::string&
 // program moving the same name is told it is not there. A program killed
 // between the steps leaves the file under that dot name, and perhaps a
 // reservation of the new name (namereservation.h), never a file under it.
+// Where the link's answer does not tell whether the file was given the new
+// name, it stays under that dot name too, for a person to see.
 int movebyownname(const std::string& from, const std::string& to, std::string& reason) {
   const RenameCalls& calls = renamecalls();
   struct stat st{};
@@ -161,8 +180,16 @@ int movebyownname(const std::string& from, const std::string& to, std::string& r
   const auto failcode = [&to](int err) { return err == ENOENT ? missingcode(to) : ioresultfromerrno(err); };
   std::string note;
   int ownerr = 0;
-  int err = nameown(calls, own, to, ownerr, note);
+  bool unsure = false;
+  int err = nameown(calls, own, to, ownerr, unsure, note);
   if (err == 0 && ownerr == 0) return 0;
+  if (unsure) {
+    // Neither given back nor removed: a reader of the new name may have it
+    // already, and a file moved again would reach it twice.
+    reason = "the link to " + to + " was answered \"" + errnotext(err) +
+             "\" (a program may have taken that name the moment it appeared): the file is kept as " + own + note;
+    return kUnexpectedNetError;
+  }
   std::string why = err == 0 ? own + " could not be removed (" + errnotext(ownerr) + ")" : errnotext(err);
   if (err == 0) {
     // The caller, told it failed, must not find the file under the new name.
@@ -173,7 +200,7 @@ int movebyownname(const std::string& from, const std::string& to, std::string& r
     err = ownerr;
   }
   int backerr = 0;
-  const int back = nameown(calls, own, from, backerr, note);
+  const int back = nameown(calls, own, from, backerr, unsure, note);
   if (back == 0) {
     // Back under the old name, as if never moved.
     reason = err == EEXIST ? ioresultmessage(kAlreadyExists) : why;
@@ -194,8 +221,8 @@ int movebyownname(const std::string& from, const std::string& to, std::string& r
 }  // namespace
 
 RenameCalls systemrenamecalls() {
-  return {systemnoreplacerename, systemhardlink,   systemremove,      systemrename,
-          systemcreateexclusive, systemmakefolder, systemremovefolder};
+  return {systemnoreplacerename, systemhardlink,   systemremove,       systemrename,
+          systemcreateexclusive, systemmakefolder, systemremovefolder, systemmonotonicclock};
 }
 
 RenameCalls setrenamecalls(RenameCalls calls) { return std::exchange(renamecalls(), calls); }
@@ -214,7 +241,9 @@ int renamefileto(std::string_view oldname, std::string_view newname) {
     code = err == EEXIST ? kAlreadyExists : renamecode(err, from, to);
   }
   if (reason.empty()) reason = ioresultmessage(code);
-  qvrlib().lasterrortext = "Cannot rename " + from + " to " + to + ": " + reason;
+  qvrlib().lasterrortext =
+      (code == kUnexpectedNetError ? "Not known whether " + from + " was renamed to " : "Cannot rename " + from + " to ") +
+      to + ": " + reason;
   return code;
 }
 

@@ -1,7 +1,6 @@
 #include "foundation/takenfile.h"
 
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -9,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <utility>
 
 #include <fmt/core.h>
@@ -18,6 +16,7 @@
 #include "foundation/fileops.h"
 #include "foundation/filesupport.h"
 #include "foundation/ioresult.h"
+#include "foundation/namereservation.h"
 #include "foundation/ownname.h"
 #include "foundation/qvrlib.h"
 #include "platform/paths.h"
@@ -118,6 +117,11 @@ std::string ttakenfile::putback(std::string_view why) {
   std::string line = original_ + " " + std::string(why);
   const int code = renamefileto(own_, original_);
   if (code == 0) return line + ": left for the next run";
+  // 183 also for a name another program is giving a file: what stands
+  // there tells which.
+  if (code == filedetail::kAlreadyExists && !filedetail::present(original_))
+    return line + ": kept as " + own_ + ", since another program holds " + original_ + " reserved (" +
+           reservationof(original_) + ")";
   if (code == filedetail::kAlreadyExists)
     return line + ": kept as " + own_ + ", since a newer " + original_ + " arrived meanwhile";
   return line + ", and it could not be put back: " + qvrlib().lasterrortext;
@@ -138,23 +142,10 @@ int ttakenfile::moveto(std::string_view target) {
 }
 
 StringList lefttakenlines(std::string_view folder, std::string_view mask, std::string_view purpose) {
-  const std::string dir = IncludeTrailingPathDelimiter(NativePath(folder));
-  const std::string marker = "." + std::string(purpose) + "-";
-  const std::string pattern(mask);
   StringList left;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (entry.size() < 2 || entry.front() != '.') continue;
-    // A file a move of this program held in turn has a second own name
-    // around the first ("..<name>.<purpose>-...moving-...").
-    const std::string_view inner = std::string_view(entry).substr(entry[1] == '.' ? 2 : 1);
-    const size_t at = inner.find(marker);
-    if (at == std::string_view::npos || at == 0) continue;
-    const std::string base(inner.substr(0, at));
-    std::error_code typeerror;
-    if (::fnmatch(pattern.c_str(), base.c_str(), FNM_CASEFOLD) != 0 || !it->is_regular_file(typeerror)) continue;
-    left.push_back(dir + entry + " holds " + dir + base + " from a reading that did not end (a program stopped " +
+  for (const LeftOwnName& file : leftownnames(folder, mask, purpose)) {
+    const std::string& base = file.name;
+    left.push_back(file.own + " holds " + file.original + " from a reading that did not end (a program stopped " +
                    "while it held it, or one still at it): not read again on its own; see what it holds, then " +
                    "rename it to " + base + " once no " + base + " stands there (mv -n never replaces one) or " +
                    "remove it");

@@ -11,9 +11,12 @@
 #include "foundation/datetexts.h"
 #include "foundation/dialogs.h"
 #include "foundation/fileops.h"
+#include "foundation/ioresult.h"
 #include "foundation/listfiles.h"
+#include "foundation/ownname.h"
 #include "foundation/qvrlib.h"
 #include "orderrules/session/qvrdatadefn.h"
+#include "platform/asciicase.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
@@ -75,19 +78,42 @@ std::string secondlater(const std::string& name) {
 // renamefileto's answer for a new name that exists.
 constexpr int kNameTaken = 183;
 
+// The temporary file of a wholesale order: "<order file's name>_<pid>_<count>.tmp".
+constexpr const char* kOrderTemp = ".tmp";
+constexpr const char* kOrderTempMask = "*.cse_*.tmp";
+
+// A line for each wholesale order of `folder` that a move given up in its
+// middle (a program stopped, or a share whose answer did not tell whether
+// it was done) left under the move's own name: where it stands, what it
+// is, and what a person does with it.
+StringList leftorderlines(const std::string& folder) {
+  StringList lines;
+  for (const LeftOwnName& left : leftownnames(folder, kOrderTempMask, "moving")) {
+    const std::string order = left.original.substr(0, asciilowercase(left.original).rfind(".cse_") + 4);
+    lines.push_back(left.own + " holds the wholesale order " + order + " from a move that did not end (a program " +
+                    "stopped in the move, or one still at it): not sent on its own; unless the supplier has it, " +
+                    "give it that name or a later second's without replacing a file (mv -n), else remove it");
+  }
+  return lines;
+}
+
+// What became of a wholesale order's file.
+enum class Saved { written, notwritten, maybegiven };
+
 // Saves a wholesale order file under `name` or, when that name is taken
 // (another order of the customer in the same second, from this program or
 // another), under the first free second after it, in the form the supplier
 // reads: a file already there is never replaced, and the supplier never
-// sees a file half written. `name` gives back the name written; false,
-// with `error`, when none could be.
-bool savewholesalefile(const StringList& lines, std::string& name, std::string& error) {
+// sees a file half written. `name` gives back the name written; otherwise
+// `error` says why none was, or why it may have been given one (a share's
+// answer that does not tell; the file then stays under the move's own name).
+Saved savewholesalefile(const StringList& lines, std::string& name, std::string& error) {
   std::string temp;
-  if (!ReserveOwnFile(name, ".tmp", temp, &error, 0644)) return false;
+  if (!ReserveOwnFile(name, kOrderTemp, temp, &error, 0644)) return Saved::notwritten;
   if (!savelisttofile(lines, temp)) {
     erasefile(temp);
     error = "cannot write " + temp;
-    return false;
+    return Saved::notwritten;
   }
   // A minute of orders of one customer in one second is more than any lab
   // sends; past it the folder is taken to be at fault.
@@ -96,17 +122,21 @@ bool savewholesalefile(const StringList& lines, std::string& name, std::string& 
     const int code = renamefileto(temp, wanted);
     if (code == 0) {
       name = wanted;
-      return true;
+      return Saved::written;
+    }
+    if (code == filedetail::kUnexpectedNetError) {
+      error = qvrlib().lasterrortext;
+      return Saved::maybegiven;
     }
     if (code != kNameTaken) {
       error = qvrlib().lasterrortext;
       erasefile(temp);
-      return false;
+      return Saved::notwritten;
     }
   }
   error = "every name from " + name + " on for a minute is taken";
   erasefile(temp);
-  return false;
+  return Saved::notwritten;
 }
 
 std::string accounttext(const usersessiondefn& us, const tInputdefn& inp) {
@@ -199,14 +229,20 @@ bool TEDIobj::makecsefile(const std::string& ordno, const std::string& enteredyy
   std::string name = filename.empty() ? GetEDIFilename(-1) : filename;
   if (!fullmode) name = heldname(name, inp.cusno, ordno, ".holdcse");
   if (timed) {
+    session_.addsessionloglist(leftorderlines(folderof(name)));
     std::string error;
-    if (!savewholesalefile(lines, name, error)) {
-      filename.clear();
-      session_.addsessionlog("CSE file not written: " + error);
-      return false;
+    const Saved saved = savewholesalefile(lines, name, error);
+    if (saved == Saved::written) {
+      filename = name;
+      return true;
     }
-    filename = name;
-    return true;
+    filename.clear();
+    // Sent again, an order the supplier may have would come twice.
+    session_.addsessionlog(saved == Saved::maybegiven ? "CSE file may have been given its name: " + error +
+                                                            "; see whether the supplier has the order before "
+                                                            "sending it again"
+                                                      : "CSE file not written: " + error);
+    return false;
   }
   filename = name;
   if (!savelisttofile(lines, name)) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 
 #include "exchange/sessionexchangeobjs.h"
 #include "foundation/datetexts.h"
+#include "foundation/ownname.h"
 #include "foundation/renamecalls.h"
 #include "platform/datetime.h"
 #include "platform/ui.h"
@@ -322,6 +325,158 @@ TEST(CseFile, AnOrderPutUnderTheNameMidMoveStaysAndTheOrderTakesTheNext) {
     std::set<std::string> files;
     for (const auto& entry : fs::directory_iterator(w.folder)) files.insert(entry.path().string());
     EXPECT_EQ(files, (std::set<std::string>{plantedname, name}));
+  }
+}
+
+// The lines of the session log that hold `part`, each from there on (after
+// the time and the process that head it).
+std::vector<std::string> loggedwith(const Wholesale& w, const std::string& part) {
+  std::vector<std::string> lines;
+  if (w.session->QVRLoglist)
+    for (const std::string& line : *w.session->QVRLoglist)
+      if (const size_t at = line.find(part); at != std::string::npos) lines.push_back(line.substr(at));
+  return lines;
+}
+
+// The files and folders of the wholesale folder, dot names too.
+std::set<std::string> entriesof(const Wholesale& w) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(w.folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Another program's reservation of the order file `name` (its file "holder"),
+// made `age` seconds ago.
+void reserve(const std::string& name, int age) {
+  const fs::path folder = fs::path(name).parent_path() / ("." + fs::path(name).filename().string() + ".reserved");
+  fs::create_directories(folder);
+  const std::string holder = (folder / "holder").string();
+  std::ofstream(holder, std::ios::binary).close();
+  const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, holder.c_str(), times, 0), 0) << holder;
+}
+
+// On sshfs, which answers a rename over a folder holding a file EPERM, not
+// ENOTEMPTY, a name another program holds reserved is passed over for the
+// next free second, as on a local disk, and a reservation a killed program
+// left an hour ago is taken over.
+TEST(CseFile, AReservedNameOnSshfsIsPassedOverOrTakenOverOnceStale) {
+  const struct {
+    int age;
+    int seconds;  // reserved from three seconds before now
+  } cases[] = {{0, 7}, {3600, 63}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.age);
+    RenameCalls calls = test::sharecalls();
+    calls.rename = test::renameassshfs;
+    calls.removefolder = test::removefolderassshfs;
+    test::RenameCallsFor share(calls);
+    Wholesale w;
+    w.session->inp.ordertypecode = "31";
+    std::set<std::string> reserved;
+    for (int i = -3; i < c.seconds - 3; ++i) {
+      const std::string name = "ACME1" + datetimetoyymmddhhmmss(Now() + i / 86400.0) + ".cse";
+      reserve(w.in(name), c.age);
+      reserved.insert(name);
+    }
+    std::string name;
+    ASSERT_TRUE(w.edi.makecsefile("7", "2612151430", w.us, true, name, {})) << w.session->QVRLoglist->back();
+    const std::string bytes = readbytes(name);
+    EXPECT_EQ(bytes.rfind("0,ACME1,7 STOCK 9,15/12/26,14:30,S\r\n", 0), 0u) << bytes;
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "9,4\r\n");
+    const std::string written = fs::path(name).filename().string();
+    // A live reservation stays its holder's; a stale one is taken over, the
+    // others left.
+    std::set<std::string> want{written};
+    for (const std::string& other : reserved)
+      if (c.age == 0 || other != written) want.insert("." + other + ".reserved");
+    EXPECT_EQ(reserved.count(written), c.age == 0 ? 0u : 1u) << written;
+    EXPECT_EQ(entriesof(w), want);
+  }
+}
+
+// A link answered as sshfs answers it where a pick-up takes the new name the
+// moment it appears: made, taken, and answered ENOENT.
+bool linkmade = false, linktaken = false;
+std::string pickedup;
+int linkansweredmissing(const char* from, const char* to) {
+  if (linkmade && ::link(from, to) != 0) return -1;
+  if (linktaken) fs::rename(to, pickedup);
+  errno = ENOENT;
+  return -1;
+}
+
+// Where the link's answer does not tell whether the order was given its
+// name, the order is kept under the move's own name and the log says it may
+// have been sent, not that it was not written (sent again, it would come
+// twice); a link answered so whose name holds the order is a link made.
+TEST(CseFile, ALinkWhoseAnswerDoesNotTellKeepsTheOrderAndSaysItMayHaveBeenSent) {
+  const struct {
+    const char* what;
+    bool made, taken;
+  } cases[] = {{"made and picked up at once", true, true}, {"not made", false, false}, {"made", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenameCalls calls = test::sharecalls();
+    calls.hardlink = linkansweredmissing;
+    test::RenameCallsFor share(calls);
+    linkmade = c.made;
+    linktaken = c.taken;
+    Wholesale w;
+    pickedup = (w.lab.dir.path() / "picked up").string();
+    w.session->inp.ordertypecode = "31";
+    std::string name;
+    const bool written = w.edi.makecsefile("7", "2612151430", w.us, true, name, {});
+    EXPECT_EQ(written, c.made && !c.taken);
+    const std::set<std::string> left = entriesof(w);
+    ASSERT_EQ(left.size(), 1u);
+    const std::string kept = *left.begin();
+    const std::string order = readbytes(w.in(kept));
+    EXPECT_EQ(order.rfind("0,ACME1,7 STOCK 9,15/12/26,14:30,S\r\n", 0), 0u) << order;
+    EXPECT_EQ(order.substr(order.size() - 5), "9,4\r\n");
+    EXPECT_EQ(fs::exists(pickedup) ? readbytes(pickedup) : "", c.taken ? order : "");
+    if (written) {
+      EXPECT_EQ(w.in(kept), name);
+      EXPECT_EQ(loggedwith(w, "CSE file"), std::vector<std::string>{});
+      continue;
+    }
+    // ".<order>.cse_<pid>_<count>.tmp.moving-<pid>-<hex>"
+    EXPECT_EQ(name, "");
+    const std::string temp = w.in(kept.substr(1, kept.rfind(".moving-") - 1));
+    const std::string wanted = temp.substr(0, temp.rfind(".cse_") + 4);
+    EXPECT_EQ(loggedwith(w, "CSE file"),
+              std::vector<std::string>{"CSE file may have been given its name: Not known whether " + temp +
+                                       " was renamed to " + wanted + ": the link to " + wanted +
+                                       " was answered \"No such file or directory\" (a program may have taken "
+                                       "that name the moment it appeared): the file is kept as " +
+                                       w.in(kept) + "; see whether the supplier has the order before sending it "
+                                       "again"});
+  }
+}
+
+// A wholesale order that a move given up in its middle left under the
+// move's own name is named at every later order, with what to do, and left
+// as it is; other programs' dot names are not.
+TEST(CseFile, AnOrderAStoppedMoveLeftIsNamedAtTheNextOrder) {
+  Wholesale w;
+  w.session->inp.ordertypecode = "31";
+  const std::string order = w.in("ACME1261214093000.cse");
+  const std::string left = ownname(order + "_4242_1.tmp", "moving");
+  const std::string others[] = {ownname(w.in("ACME1261214093000.cse"), "moving"),
+                                ownname(w.in("ACME1.holdcse_1_1.tmp"), "importing"), w.in("ACME1.cse_1_1.tmp")};
+  for (const std::string& file : {left, others[0], others[1], others[2]})
+    std::ofstream(file, std::ios::binary) << "an order\r\n";
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    std::string name;
+    ASSERT_TRUE(w.edi.makecsefile("7", "2612151430", w.us, true, name, {}));
+    ASSERT_EQ(loggedwith(w, left).size(), run + 1u);
+    EXPECT_EQ(loggedwith(w, left).back(),
+              left + " holds the wholesale order " + order + " from a move that did not end (a program stopped " +
+                  "in the move, or one still at it): not sent on its own; unless the supplier has it, give it " +
+                  "that name or a later second's without replacing a file (mv -n), else remove it");
+    for (const std::string& file : others) EXPECT_EQ(loggedwith(w, file), std::vector<std::string>{}) << file;
+    EXPECT_EQ(readbytes(left), "an order\r\n");
   }
 }
 

@@ -345,16 +345,16 @@ TEST(RenameWithoutNoReplace, ACallWhoseAnswerWasLostCountsAsMade) {
     int link;
   } cases[] = {
       {{noreplacefails, linklostanswer, removestandin, renamestandin, createstandin, makefolderstandin,
-        removefolderstandin},
+        removefolderstandin, clockstandin},
        0},
       {{noreplacefails, linkstandin, removelostanswer, renamestandin, createstandin, makefolderstandin,
-        removefolderstandin},
+        removefolderstandin, clockstandin},
        0},
       {{noreplacefails, linkstandin, removestandin, renamelostanswer, createstandin, makefolderstandin,
-        removefolderstandin},
+        removefolderstandin, clockstandin},
        0},
       {{noreplacefails, linkstandin, removestandin, renamelostanswer, createstandin, makefolderstandin,
-        removefolderstandin},
+        removefolderstandin, clockstandin},
        EPERM},
   };
   for (const auto& c : cases) {

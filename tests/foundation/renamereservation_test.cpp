@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/fileops.h"
+#include "foundation/namereservation.h"
 #include "foundation/qvrlib.h"
 #include "tests/foundation/renamestandins.h"
 #include "tests/support/testdb.h"
@@ -135,15 +136,19 @@ TEST(RenameReservation, OfTwoProgramsMovingToOneNameOneTakesItAndNothingIsReplac
 // A program killed once it reserved the new name leaves its file under its
 // own dot name and the reservation, never a file under the name. The name
 // stays reserved for five minutes, answered as taken; a reservation older
-// than that is taken over and the name given.
+// than that is taken over and the name given. So too on sshfs, which
+// answers a rename over the reservation EPERM, not ENOTEMPTY.
 TEST(RenameReservation, AReservationAKilledProgramLeftIsTakenOverOnceStale) {
   const MidmoveCase kills[] = {{0, kLink, false}, {EPERM, kRename, false, ".moving-"}};
   const struct {
     int seconds, answer;
-  } ages[] = {{0, 183}, {240, 183}, {360, 0}, {3600, 0}};
+    bool sshfs;
+  } ages[] = {{0, 183, false}, {240, 183, false}, {360, 0, false}, {3600, 0, false},
+              {0, 183, true},  {240, 183, true},  {360, 0, true},  {3600, 0, true}};
   for (const MidmoveCase& kill : kills) {
     for (const auto& age : ages) {
-      SCOPED_TRACE(testing::Message() << describe(kill) << ", left " << age.seconds << " s ago");
+      SCOPED_TRACE(testing::Message() << describe(kill) << ", left " << age.seconds << " s ago"
+                                      << (age.sshfs ? ", on sshfs" : ""));
       TempDir dir;
       dir.write("killed.tmp", "killed");
       dir.write("next.tmp", "next");
@@ -169,6 +174,7 @@ TEST(RenameReservation, AReservationAKilledProgramLeftIsTakenOverOnceStale) {
       agereservation(dir, "order", age.seconds);
       NoNoReplaceRename standin;
       linkanswer = kill.link;
+      sshfs = age.sshfs;
       EXPECT_EQ(renamefileto(at(dir, "next.tmp"), at(dir, "order")), age.answer) << qvrlib().lasterrortext;
       if (age.answer == 0) {
         EXPECT_EQ(dir.read("order"), "next");
@@ -271,6 +277,69 @@ TEST(RenameReservation, TheCleanUpRemovesOnlyWhatIsItsOwn) {
     EXPECT_EQ(fs::exists(dir.path() / "tmp") ? dir.read("tmp") : "", c.tmp);
     if (code == 0) {
       EXPECT_TRUE(fs::exists(reservation(dir, "order") / "another"));
+    }
+  }
+}
+
+// A holder giving its reservation up removes the folder only when empty:
+// where another holder's folder was renamed in over the emptied one before
+// the removal, that reservation stays whole, and nothing is said, whatever
+// the share answers the removal (sshfs EPERM, a local disk ENOTEMPTY).
+TEST(RenameReservation, AReleaseLeavesAnotherHoldersReservationAsItIs) {
+  for (const bool onsshfs : {false, true}) {
+    SCOPED_TRACE(onsshfs ? "sshfs" : "local");
+    NoNoReplaceRename standin;
+    sshfs = onsshfs;
+    TempDir dir;
+    std::string note;
+    NameReservation held(kStandins);
+    ASSERT_EQ(held.take(at(dir, "order"), note), 0) << note;
+    midmove = {kRemovefolder, false, [&dir] { reservedbyanother(dir, "order"); }, ".order.reserved"};
+    held.release(note);
+    EXPECT_FALSE(midmove.act) << "the other holder never came";
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(dotnames(dir), std::vector<std::string>{".order.reserved"});
+    EXPECT_TRUE(fs::exists(reservation(dir, "order") / "another"));
+  }
+}
+
+// Without links the name is given only while the reservation is still this
+// move's and young: one another program took over meanwhile (as stale, by
+// its clock), or one held past thirty seconds, gives the name nothing; the
+// file goes back and the words say why.
+TEST(RenameReservation, AReservationNoLongerHeldGivesTheNameNothing) {
+  const struct {
+    const char* what;
+    bool takenover;  // else held past thirty seconds
+  } cases[] = {{"taken over by another", true}, {"held past thirty seconds", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("tmp", "mine");
+    MidmoveStandin standin({EPERM, kLink, true, ".moving-"}, [&] {
+      if (!c.takenover) {
+        clockahead = 31;
+        return;
+      }
+      fs::rename(reservation(dir, "order"), dir.path() / ".taken");
+      reservedbyanother(dir, "order");
+    });
+    EXPECT_EQ(renamefileto(at(dir, "tmp"), at(dir, "order")), 32) << qvrlib().lasterrortext;
+    EXPECT_FALSE(midmove.act) << "the other program never came";
+    EXPECT_EQ(dir.read("tmp"), "mine");
+    EXPECT_FALSE(fs::exists(dir.path() / "order"));
+    const std::string words = c.takenover ? "the reservation " + reservation(dir, "order").string() +
+                                                " was taken over by another program meanwhile"
+                                          : "the reservation of " + at(dir, "order") +
+                                                " was held too long to be relied on";
+    EXPECT_TRUE(contains(qvrlib().lasterrortext, words)) << qvrlib().lasterrortext;
+    if (c.takenover) {
+      std::vector<std::string> held;
+      for (const auto& entry : fs::directory_iterator(reservation(dir, "order")))
+        held.push_back(entry.path().filename().string());
+      EXPECT_EQ(held, std::vector<std::string>{"another"});
+    } else {
+      EXPECT_EQ(dotnames(dir), std::vector<std::string>{});
     }
   }
 }

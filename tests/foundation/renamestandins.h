@@ -1,11 +1,13 @@
 // Stand-ins for the rename calls (foundation/renamecalls.h) of a file system
 // without the rename that never replaces (as over NFS), which may refuse
-// hard links too or lose answers, and for what other programs do in the
-// middle of a move: for the tests of renamefileto.
+// hard links too, lose answers or answer as sshfs does, and for what other
+// programs do in the middle of a move and for the clock a reservation is
+// held by: for the tests of renamefileto.
 #pragma once
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +28,9 @@ inline int noreplaceanswer = EINVAL;
 inline int linkanswer = 0;        // 0: the system's link
 inline std::string lockedfolder;  // creating a file or folder in it answers EACCES
 inline bool owncannotgo = false;  // remove answers EBUSY for the mover's own name
+inline bool sshfs = false;        // rename and rmdir answer as sshfs does (sharecalls.h)
+// Seconds the clock a reservation's holder reads is ahead of the system's.
+inline time_t clockahead = 0;
 
 // What happens in the middle of a move: `act` runs once, at the first
 // stand-in call of its kind whose (first) name holds `on`, before or after
@@ -78,7 +83,7 @@ inline int removestandin(const char* name) {
   });
 }
 inline int renamestandin(const char* from, const char* to) {
-  return standin(kRename, from, [&] { return ::rename(from, to); });
+  return standin(kRename, from, [&] { return sshfs ? renameassshfs(from, to) : ::rename(from, to); });
 }
 inline int createstandin(const char* name) {
   return standin(kCreate, name, [&] {
@@ -98,7 +103,12 @@ inline int makefolderstandin(const char* name) {
   });
 }
 inline int removefolderstandin(const char* name) {
-  return standin(kRemovefolder, name, [&] { return ::rmdir(name); });
+  return standin(kRemovefolder, name, [&] { return sshfs ? removefolderassshfs(name) : ::rmdir(name); });
+}
+inline int clockstandin(struct timespec* now) {
+  if (::clock_gettime(CLOCK_MONOTONIC, now) != 0) return -1;
+  now->tv_sec += clockahead;
+  return 0;
 }
 // The call is made but its answer lost: sent again, it meets its own work.
 inline int linklostanswer(const char* from, const char* to) {
@@ -117,8 +127,8 @@ inline int renamelostanswer(const char* from, const char* to) {
   return -1;
 }
 
-inline const RenameCalls kStandins = {noreplacefails, linkstandin,       removestandin,      renamestandin,
-                                      createstandin,  makefolderstandin, removefolderstandin};
+inline const RenameCalls kStandins = {noreplacefails, linkstandin,       removestandin,       renamestandin,
+                                      createstandin,  makefolderstandin, removefolderstandin, clockstandin};
 
 // The stand-ins for the test's length.
 class NoNoReplaceRename {
@@ -128,6 +138,8 @@ class NoNoReplaceRename {
     linkanswer = 0;
     lockedfolder.clear();
     owncannotgo = false;
+    sshfs = false;
+    clockahead = 0;
     midmove = {};
     watch = nullptr;
   }

@@ -1,8 +1,11 @@
 // Stand-ins for the rename calls (foundation/renamecalls.h) of a share: one
 // without the rename that never replaces, as the Linux NFS client answers
-// it, and links that fail with a given errno; and the calls set for a
-// test's length.
+// it, links that fail with a given errno, and rename and rmdir answering as
+// sshfs does; and the calls set for a test's length.
 #pragma once
+
+#include <stdio.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -20,6 +23,15 @@ int linkfailswith(const char*, const char*) {
   errno = Errno;
   return -1;
 }
+
+// sshfs answers EPERM where a local disk answers ENOTEMPTY (or EEXIST): a
+// rename over, or the removal of, a folder holding a file.
+inline int sshfsanswer(int result) {
+  if (result != 0 && (errno == ENOTEMPTY || errno == EEXIST)) errno = EPERM;
+  return result;
+}
+inline int renameassshfs(const char* from, const char* to) { return sshfsanswer(::rename(from, to)); }
+inline int removefolderassshfs(const char* name) { return sshfsanswer(::rmdir(name)); }
 
 // `calls` without the rename that never replaces.
 inline RenameCalls sharecalls(RenameCalls calls = systemrenamecalls()) {

@@ -13,6 +13,8 @@
 
 #include "foundation/fileops.h"
 #include "foundation/ownname.h"
+#include "foundation/renamecalls.h"
+#include "tests/foundation/sharecalls.h"
 #include "tests/foundation/uploads.h"
 #include "tests/support/testdb.h"
 
@@ -66,6 +68,34 @@ TEST(TakenFile, WhatLandsUnderTheOldNameIsNeverTouched) {
       }
     }
     EXPECT_EQ(dir.read("in.csv"), "upload");
+  }
+}
+
+// On a share without the rename that never replaces, a put-back met by
+// another program's reservation of the name (a move to it under way, or
+// one a killed program left) keeps the file under its own name and names
+// that reservation: no newer file arrived. sshfs answers the reservation's
+// rename otherwise than a local disk, with the same outcome.
+TEST(TakenFile, APutBackMetByAReservationNamesIt) {
+  for (const bool sshfs : {false, true}) {
+    SCOPED_TRACE(sshfs ? "sshfs" : "NFS");
+    RenameCalls calls = test::sharecalls();
+    if (sshfs) calls.rename = test::renameassshfs;
+    test::RenameCallsFor share(calls);
+    test::TempDir dir;
+    const fs::path file = test::landed(dir.write("in.csv", "mine"));
+    ttakenfile taken(file.string(), "importing");
+    ASSERT_TRUE(taken.taken()) << taken.words();
+    dir.write(".another/another", "");
+    const fs::path reservation = dir.path() / ".in.csv.reserved";
+    fs::rename(dir.path() / ".another", reservation);
+    EXPECT_EQ(taken.putback("is not applied"), file.string() + " is not applied: kept as " + taken.name() +
+                                                   ", since another program holds " + file.string() +
+                                                   " reserved (" + reservation.string() + ")");
+    EXPECT_EQ(readfileansi(taken.name()), "mine");
+    EXPECT_EQ(entries(dir.path()),
+              (std::vector<std::string>{fs::path(taken.name()).filename().string(), ".in.csv.reserved"}));
+    EXPECT_EQ(entries(reservation), std::vector<std::string>{"another"});
   }
 }
 
