@@ -38,4 +38,8 @@ RenameCalls systemrenamecalls();
 // answers the calls it used until now.
 RenameCalls setrenamecalls(RenameCalls calls);
 
+// The calls in use: the system's, or those a test set. The take of a file
+// from a shared folder (takenfile.h) renames with their `rename`.
+const RenameCalls& renamecallsinuse();
+
 }  // namespace brevanth

@@ -227,6 +227,8 @@ RenameCalls systemrenamecalls() {
 
 RenameCalls setrenamecalls(RenameCalls calls) { return std::exchange(renamecalls(), calls); }
 
+const RenameCalls& renamecallsinuse() { return renamecalls(); }
+
 int renamefileto(std::string_view oldname, std::string_view newname) {
   const std::string from = NativePath(trimstr(oldname));
   const std::string to = NativePath(newname);

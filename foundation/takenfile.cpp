@@ -19,6 +19,7 @@
 #include "foundation/namereservation.h"
 #include "foundation/ownname.h"
 #include "foundation/qvrlib.h"
+#include "foundation/renamecalls.h"
 #include "platform/paths.h"
 
 namespace brevanth {
@@ -64,7 +65,7 @@ ttakenfile::ttakenfile(std::string_view path, std::string_view purpose) {
   const std::string own = ownname(original_, purpose);
   // ENOENT with the own name there: over NFS, a rename sent again after a
   // lost answer. Otherwise ENOENT is another program that took it first.
-  if (::rename(original_.c_str(), own.c_str()) != 0) {
+  if (renamecallsinuse().rename(original_.c_str(), own.c_str()) != 0) {
     const int err = errno;
     if (err != ENOENT) {
       words_ = "Cannot take " + original_ + " to read it (" + errnotext(err) + "): left in place";

@@ -6,12 +6,16 @@
 // a write that fails or a file of which no line could be used leaves the
 // lines on disk. The file is taken under a name of the run's own before it
 // is read (foundation/takenfile.h): a new file landing meanwhile waits for
-// the next run.
+// the next run. It is read once and never written: a laboratory's own
+// format is converted, and the error file's queries added, to the lines the
+// run applies, so a file put back goes back as it came, with whatever a
+// writer still at it added.
 #include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -50,7 +54,6 @@ std::optional<ttrackfiles> trackfilesfor(const std::string& filesfolder, const s
 constexpr const char* kTaking = "tracking";
 
 // Moves the tracking file taken from `path` aside under the first free
-// "<path>.ignored[n]".
 // "<path>.ignored[n]"; `code` gets moveto's answer (kChangedWhileHeld: the
 // file is still held).
 std::string keepaside(ttakenfile& file, const std::string& path, int& code) {
@@ -169,58 +172,56 @@ int32_t trackedstatus(int32_t current, const std::string& letter, const std::str
   return status;
 }
 
-// A file that changed while it was read is put back whole before anything
-// is written over it: a writer still at it would lose the rest.
+// A file that changed while it was read is put back whole before any of
+// its lines is applied.
 bool readwhole(tQVRDatadefn& session, ttakenfile& file) {
   if (file.unchanged()) return true;
   session.addsessionlog(file.putback("changed while it was read"));
   return false;
 }
 
-// The laboratory's own tracking format turned into the common lines, in
-// place (under the run's own name of the file); false when the file is put
-// back as it is.
-bool converttracking(tQVRDatadefn& session, const ttrackfiles& files, ttakenfile& file, const std::string& account) {
+// The laboratory's own tracking format in `lines` turned into the common
+// lines; false when the file is put back as it is.
+bool converttracking(tQVRDatadefn& session, const ttrackfiles& files, ttakenfile& file, const std::string& account,
+                     StringList& lines) {
   const std::string& labname =
       session.Usersessiondata ? session.Usersessiondata->Labname : std::string();
   if (asciicontainsnocase(labname, "Wendrake")) {
-    StringList raw;
-    loadlistfromfile(raw, file.name());
-    if (!readwhole(session, file)) return false;
-    const StringList converted = convertwendraketrack(raw, account, Now());
-    if (!converted.empty() && savelisttofile(converted, file.name()))
-      session.addsessionlog("Wendrake tracking file = " + files.trk);
-    else
+    StringList converted = convertwendraketrack(lines, account, Now());
+    if (converted.empty()) {
       session.addsessionlog("Failed to convert Wendrake track = " + files.trk);
+      return true;
+    }
+    lines = std::move(converted);
+    session.addsessionlog("Wendrake tracking file = " + files.trk);
   } else if (asciicontainsnocase(labname, "Ostrel")) {
-    StringList raw, converted;
-    loadlistfromfile(raw, file.name());
-    if (!readwhole(session, file)) return false;
+    StringList converted;
     std::string error;
-    if (!convertostreltrack(raw, Now(), converted, error)) {
+    if (!convertostreltrack(lines, Now(), converted, error)) {
       session.addsessionlog("Tracking file kept, " + files.trk + " " + error);
       session.addsessionlog(file.putback("is not applied"));
       return false;
     }
-    if (!converted.empty() && savelisttofile(converted, file.name()))
-      session.addsessionlog("Ostrel tracking file = " + files.trk);
-    else
+    if (converted.empty()) {
       session.addsessionlog("Failed to convert Ostrel track = " + files.trk);
+      return true;
+    }
+    lines = std::move(converted);
+    session.addsessionlog("Ostrel tracking file = " + files.trk);
   } else {
     session.addsessionlog("Tracking file = " + files.trk);
   }
   return true;
 }
 
-// The supplier's error file's lines added to the tracking file (`trk`) as
-// queries.
-void addtrackqueries(tQVRDatadefn& session, const ttrackfiles& files, const std::string& trk) {
+// The supplier's error file's lines added to the tracking lines as queries.
+void addtrackqueries(tQVRDatadefn& session, const ttrackfiles& files, StringList& lines) {
   if (!fileexists(files.err)) return;
-  StringList lines, errors;
-  loadlistfromfile(lines, trk);
+  StringList errors;
+  // One the loader cannot read is said by the loader; the file stays, and
+  // its queries come with the next tracking file.
   loadlistfromfile(errors, files.err);
   for (std::string& q : trackquerylines(errors, session.getmess("Query"))) lines.push_back(std::move(q));
-  if (!savelisttofile(lines, trk)) session.addsessionlog("Cannot add the queries of " + files.err);
 }
 
 // The lines of one tracking file applied to the account's orders: each line
@@ -422,9 +423,6 @@ void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view Tra
     if (!file.words().empty()) addsessionlog(file.words());
     return;
   }
-  if (!converttracking(*this, *files, file, account)) return;
-  addtrackqueries(*this, *files, file.name());
-
   StringList lines;
   if (!loadlistfromfile(lines, file.name(), tlistfailure::bycaller)) {
     addsessionlog("Tracking file kept, cannot read " + files->trk);
@@ -432,6 +430,8 @@ void tQVRDatadefn::UpdateTracking(std::string_view Account, std::string_view Tra
     return;
   }
   if (!readwhole(*this, file)) return;
+  if (!converttracking(*this, *files, file, account, lines)) return;
+  addtrackqueries(*this, *files, lines);
   const int rows = order.numberofrecords();
   const bool ignoreall = static_cast<int>(lines.size()) > rows;
   addsessionlog(inttostrsafe(static_cast<int32_t>(lines.size())) + " records in tracking");

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -52,13 +53,15 @@ inline void uploadover(const std::filesystem::path& file, const std::string& byt
 // What others do while a reader holds a file: an upload landing the usual
 // way over its old name (at the take, or as it is put away or back), and a
 // writer still at the file taken adding bytes (at the take, or at another
-// of the reader's steps). Each happens once; what did not happen yet stays
-// in the fields.
+// of the reader's steps), through the name it is held under or, as an FTP
+// server still writing does, through the file it opened before the take.
+// Each happens once; what did not happen yet stays in the fields.
 struct Otherswork {
   ttakenstep landingat = ttakenstep::puttingaway;
   std::string landing;  // the upload's bytes; empty: none
   std::string added;    // added to the file taken; empty: none
   ttakenstep addedat = ttakenstep::taken;
+  int addedthrough = -1;  // the writer's descriptor; -1: the held name, opened then
 };
 
 inline Otherswork& otherswork() {
@@ -70,7 +73,10 @@ inline void othersatwork(ttakenstep step, const std::string& original, const std
   Otherswork& work = otherswork();
   if (step == work.addedat && !work.added.empty()) {
     const std::string bytes = std::exchange(work.added, std::string());
-    if (std::FILE* f = std::fopen(own.c_str(), "ab")) {
+    if (work.addedthrough >= 0) {
+      // A short write shows as the file's missing bytes.
+      [[maybe_unused]] const ssize_t written = ::write(work.addedthrough, bytes.data(), bytes.size());
+    } else if (std::FILE* f = std::fopen(own.c_str(), "ab")) {
       std::fwrite(bytes.data(), 1, bytes.size(), f);
       std::fclose(f);
     }

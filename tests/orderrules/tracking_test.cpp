@@ -55,11 +55,7 @@ TEST(TrackingLines, DatesInEveryForm) {
     EXPECT_EQ(trackdatetoyymmdd(d), "") << d;
 }
 
-std::string tabs(const StringList& fields) {
-  std::string s;
-  for (size_t i = 0; i < fields.size(); ++i) s += (i ? "\t" : "") + fields[i];
-  return s;
-}
+using test::tabs;
 
 TEST(TrackingLines, FirstLaboratorysFormat) {
   const TDateTime now = EncodeDate(2024, 3, 1) + EncodeTime(9, 30, 0, 0);

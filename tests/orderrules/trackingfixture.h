@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,13 @@
 #include "tests/orderdb/orderdbfixture.h"
 
 namespace brevanth::test {
+
+// A line of the client laboratories' tab-delimited formats.
+inline std::string tabs(const StringList& fields) {
+  std::string s;
+  for (size_t i = 0; i < fields.size(); ++i) s += (i ? "\t" : "") + fields[i];
+  return s;
+}
 
 class Tracking : public OrderDbTest {
  protected:
@@ -58,6 +66,13 @@ class Tracking : public OrderDbTest {
     if (!rows.empty())
       for (const auto& cell : rows[0]) out.push_back(cell.value_or(""));
     return out;
+  }
+  // Every order by job number: status, received date and tracking text.
+  std::map<int, std::vector<std::string>> orders() {
+    std::map<int, std::vector<std::string>> all;
+    for (const auto& r : db_.query("SELECT AutoJobnum, OrderStatus, ReceivedDate, TrackData FROM orders"))
+      all[std::stoi(r[0].value_or("0"))] = {r[1].value_or(""), r[2].value_or(""), r[3].value_or("")};
+    return all;
   }
   // More lines than acc1 has orders: none of them is applied.
   static StringList morelinesthanorders() {
