@@ -353,22 +353,41 @@ TEST_F(InboxOrders, OrdersOfASplitStoppedAsTheyAreNamedAreNamedByTheNext) {
   EXPECT_EQ(takeallin(), (StringList{"Refer=H1", "Refer=H2", "Refer=OLD"}));
 }
 
-// A list the split may not take (the inbox refuses the rename) is not read:
-// it stays, no order of it is made, and one line says why.
+// A list the split may not take (the rename refused for rights) is not
+// read: it stays, no order of it is made, and one line says why. In a
+// shared folder with the sticky bit the split may write orders but not
+// rename another account's list: read, its orders would come again at
+// every session.
 TEST_F(InboxOrders, AListThatMayNotBeTakenIsLeftUnread) {
-  landlist("m.filesurl", {"M1", "M2"});
-  ASSERT_EQ(::chmod(inbox().c_str(), 0555), 0);
-  const std::string line = "Cannot take " + at("m.filesurl") + " to read it (Permission denied): left in place";
-  const int code = test::runboundbypermissions([&] {
-    const StringList log = split();
-    const StringList want = {"Decode URL:" + at("m.filesurl"), line};
-    if (said(log, "Decode URL:") != StringList{want[0]}) return 2;
-    if (said(log, "Cannot take") != StringList{want[1]}) return 3;
-    return 0;
-  });
-  ::chmod(inbox().c_str(), 0755);
-  EXPECT_EQ(code, 0) << "2: no Decode URL line; 3: not the line \"" << line << "\"";
-  EXPECT_EQ(entries(inbox()), (Entries{{"m.filesurl", "Refer=M1\r\nRefer=M2\r\n"}}));
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool others;  // the folder and the list another account's
+    const char* why;
+  };
+  std::vector<Case> cases = {{"a folder the account may not write into", 0555, false, "Permission denied"}};
+  if (::geteuid() == 0) cases.push_back({"a shared folder with the sticky bit", 01777, true, "Operation not permitted"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(inbox());
+    fs::create_directories(inbox());
+    landlist("m.filesurl", {"M1", "M2"});
+    if (c.others) {
+      ASSERT_EQ(::chown(at("m.filesurl").c_str(), 65534, 65534), 0);
+      ASSERT_EQ(::chown(inbox().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(inbox().c_str(), c.mode), 0);
+    const std::string line = "Cannot take " + at("m.filesurl") + " to read it (" + c.why + "): left in place";
+    const int code = test::runboundbypermissions([&] {
+      const StringList log = split();
+      if (said(log, "Decode URL:") != StringList{"Decode URL:" + at("m.filesurl")}) return 2;
+      if (said(log, "Cannot take") != StringList{line}) return 3;
+      return 0;
+    });
+    ::chmod(inbox().c_str(), 0755);
+    EXPECT_EQ(code, 0) << "2: no Decode URL line; 3: not the line \"" << line << "\"";
+    EXPECT_EQ(entries(inbox()), (Entries{{"m.filesurl", "Refer=M1\r\nRefer=M2\r\n"}}));
+  }
 }
 
 }  // namespace
