@@ -184,19 +184,19 @@ StringList splitheldlist(ttakenfile& file, const StringList& lines, const std::s
 
   bool allnamed = true;
   for (size_t i = 0; i < own.size(); ++i) {
-    const std::string order = "order " + inttostrsafe(static_cast<int32_t>(i + 1)) + " of " + list;
+    const std::string which = inttostrsafe(static_cast<int32_t>(i + 1)) + " of " + list;
     std::string named;
     const int code = nameorder(own[i], usual[i], named);
     if (code == 0) {
       if (named != usual[i])
-        log.push_back("Wrote " + order + " as " + named + ", since " + usual[i] + " is there already");
+        log.push_back("Wrote order " + which + " as " + named + ", since " + usual[i] + " is there already");
     } else if (code == kNotFound) {
-      // Only a split settling what a stopped one left takes it: this one on
-      // another machine, which took the list for stopped meanwhile.
-      log.push_back("The " + order + " was named by another session's split meanwhile");
+      // Only a split settling what a stopped one left takes it: another
+      // session's, which cannot tell this split from a stopped one.
+      log.push_back("Order " + which + " was named meanwhile by another session's split");
     } else {
       allnamed = false;
-      log.push_back("Cannot name " + order + ": " + qvrlib().lasterrortext + "; the next split names it");
+      log.push_back("Cannot name order " + which + ": " + qvrlib().lasterrortext + "; the next split names it");
     }
   }
   // The list done marks orders still to be named.

@@ -353,6 +353,40 @@ TEST_F(InboxOrders, OrdersOfASplitStoppedAsTheyAreNamedAreNamedByTheNext) {
   EXPECT_EQ(takeallin(), (StringList{"Refer=H1", "Refer=H2", "Refer=OLD"}));
 }
 
+int urlrefused(const char* from, const char* to) {
+  if (std::string_view(to).ends_with(".url")) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+// An order the file system refuses its name waits under the split's own
+// name, with its list put away, for the next split to name.
+TEST_F(InboxOrders, AnOrderThatCannotBeNamedIsNamedByTheNextSplit) {
+  landlist("n.filesurl", {"N1"});
+  RenameCalls calls = systemrenamecalls();
+  calls.noreplacerename = urlrefused;
+  StringList log;
+  {
+    test::RenameCallsFor refused(calls);
+    log = split();
+  }
+  const std::string done = firstnamed(inbox(), ".n.filesurl.splitdone-");
+  const std::string own = firstnamed(inbox(), ".n-1.url.splitorder-");
+  ASSERT_FALSE(done.empty() || own.empty()) << test::alllines(log);
+  EXPECT_EQ(entries(inbox()), sorted({{done, "Refer=N1\r\n"}, {own, "Refer=N1\r\n"}}));
+  const StringList cannot = said(log, "Cannot name order 1 of " + at("n.filesurl") + ": ");
+  ASSERT_EQ(cannot.size(), 1u) << test::alllines(log);
+  EXPECT_TRUE(cannot[0].ends_with("; the next split names it")) << cannot[0];
+
+  const StringList next = split();
+  EXPECT_EQ(entries(inbox()), (Entries{{"n-1.url", "Refer=N1\r\n"}}));
+  EXPECT_EQ(said(next, hidden()), StringList{at(own) + ", an order of a split that did not end (its list was split "
+                                                       "whole), is now " + at("n-1.url")})
+      << test::alllines(next);
+}
+
 // A list the split may not take (the rename refused for rights) is not
 // read: it stays, no order of it is made, and one line says why. In a
 // shared folder with the sticky bit the split may write orders but not
