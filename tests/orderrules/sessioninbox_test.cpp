@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "foundation/takenfile.h"
 #include "lenscalc/shapes/radiilist.h"
 #include "lenscalc/vca/omafile.h"
+#include "orderrules/intake/inboxorders.h"
 #include "orderrules/session/intaketrace.h"
 #include "orderrules/session/qvrdatadefn.h"
 #include "platform/atomicfile.h"
@@ -89,15 +92,6 @@ TEST_F(InboxAndTraces, InboxFilesAreSplitOnceAndPickedUpOneByOne) {
   EXPECT_TRUE(logged("No files "));
 }
 
-TEST_F(InboxAndTraces, AMultiOrderFileStaysUntilEveryOrderIsWritten) {
-  test::landed(files_.write("inbox/c.filesurl", "Refer=R1\r\nRefer=R2\r\n"));
-  fs::create_directories(inbox("c-2.url"));  // in the way of the second order
-  session_->scaninbox();
-  EXPECT_TRUE(fs::exists(inbox("c.filesurl")));
-  EXPECT_TRUE(fs::is_regular_file(inbox("c-1.url")));
-  EXPECT_TRUE(logged("not every order in it was written"));
-}
-
 // The inbox's names, dot names too, with what each holds.
 std::vector<std::pair<std::string, std::string>> inboxnames(const fs::path& folder) {
   std::vector<std::pair<std::string, std::string>> found;
@@ -110,9 +104,62 @@ std::vector<std::pair<std::string, std::string>> inboxnames(const fs::path& fold
   return found;
 }
 
+// Once the list is taken, a folder under the split's own name for the
+// order `order` (its usual name): that order cannot be written. The hook in
+// place before (others at work) is called after.
+std::string& blockedorder() {
+  static std::string order;
+  return order;
+}
+ttakenhook& hookbefore() {
+  static ttakenhook hook = nullptr;
+  return hook;
+}
+void blockthenothers(ttakenstep step, const std::string& original, const std::string& own) {
+  if (step == ttakenstep::taken && !blockedorder().empty())
+    fs::create_directories(splitordername(std::exchange(blockedorder(), std::string()), splitmark(own)));
+  if (hookbefore()) hookbefore()(step, original, own);
+}
+class OrderBlocked {
+ public:
+  explicit OrderBlocked(const fs::path& order) {
+    blockedorder() = order.string();
+    hookbefore() = settakenhook(blockthenothers);
+  }
+  ~OrderBlocked() {
+    settakenhook(std::exchange(hookbefore(), nullptr));
+    blockedorder().clear();
+  }
+  OrderBlocked(const OrderBlocked&) = delete;
+  OrderBlocked& operator=(const OrderBlocked&) = delete;
+};
+
+// Removes the folder OrderBlocked made in `box`; answers whether there was one.
+bool unblock(const fs::path& box) {
+  for (const auto& e : fs::directory_iterator(box))
+    if (e.is_directory() && e.path().filename().string().find(".splitorder-") != std::string::npos)
+      return fs::remove(e.path());
+  return false;
+}
+
+TEST_F(InboxAndTraces, AMultiOrderFileStaysUntilEveryOrderIsWritten) {
+  test::landed(files_.write("inbox/c.filesurl", "Refer=R1\r\nRefer=R2\r\n"));
+  {
+    OrderBlocked blocked(inbox("c-2.url"));
+    session_->scaninbox();
+  }
+  ASSERT_TRUE(unblock(inbox()));
+  // Whole, and no order of it stays: the next split makes each once.
+  EXPECT_EQ(inboxnames(inbox()),
+            (std::vector<std::pair<std::string, std::string>>{{"c.filesurl", "Refer=R1\r\nRefer=R2\r\n"}}));
+  EXPECT_TRUE(logged("Cannot write order 2 of " + inbox("c.filesurl").string()));
+  EXPECT_TRUE(logged("Kept " + inbox("c.filesurl").string() + ": not every order in it was written"));
+}
+
 // A multi-order file landing during the split of the one before it stays
 // for the next session, whether the one split was removed or kept (its
-// own name then stays, the new file having the old one).
+// own name then stays, the new file having the old one, and no order of
+// it stays). The next session's orders never replace the orders waiting.
 TEST_F(InboxAndTraces, AMultiOrderFileLandingDuringTheSplitWaitsForTheNextSession) {
   for (const bool writefails : {false, true}) {
     SCOPED_TRACE(writefails);
@@ -122,23 +169,24 @@ TEST_F(InboxAndTraces, AMultiOrderFileLandingDuringTheSplitWaitsForTheNextSessio
     s.Autoflags.ScanMode = true;
     const fs::path box = files.path() / "inbox";
     test::landed(files.write("inbox/d.filesurl", "Refer=R1\r\nRefer=R2\r\n"));
-    if (writefails) fs::create_directories(box / "d-2.url");
     {
       test::WithOthers others({ttakenstep::puttingaway, "Refer=R7\r\n", ""});
+      std::optional<OrderBlocked> blocked;
+      if (writefails) blocked.emplace(box / "d-2.url");
       s.scaninbox();
     }
     EXPECT_TRUE(test::otherswork().landing.empty()) << "the new file never came";
+    EXPECT_EQ(unblock(box), writefails);
     auto names = inboxnames(box);
     ASSERT_FALSE(names.empty());
-    std::vector<std::pair<std::string, std::string>> want = {{"d-1.url", "Refer=R1\r\n"},
-                                                             {"d.filesurl", "Refer=R7\r\n"}};
+    std::vector<std::pair<std::string, std::string>> want = {{"d.filesurl", "Refer=R7\r\n"}};
     if (!writefails) {
+      want.emplace_back("d-1.url", "Refer=R1\r\n");
       want.emplace_back("d-2.url", "Refer=R2\r\n");
     } else {
       // The file split is kept under the split's own name, and said so.
       ASSERT_EQ(names.front().first.rfind(".d.filesurl.splitting-", 0), 0u) << names.front().first;
       want.emplace_back(names.front().first, "Refer=R1\r\nRefer=R2\r\n");
-      want.emplace_back("d-2.url", "");
       EXPECT_TRUE(test::anyline(*s.QVRLoglist, (box / "d.filesurl").string() +
                                                    " is not split whole: kept as " +
                                                    (box / names.front().first).string()))
@@ -146,14 +194,22 @@ TEST_F(InboxAndTraces, AMultiOrderFileLandingDuringTheSplitWaitsForTheNextSessio
     }
     std::sort(want.begin(), want.end());
     EXPECT_EQ(names, want);
-    // The next session splits the new file, and names the kept one.
+    // The next session splits the new file beside the orders waiting, and
+    // names the kept one.
     tQVRDatadefn next(files.path().string());
     next.catalogueoptions.logfolder = logs_.path().string() + "/";
     next.Autoflags.ScanMode = true;
     next.scaninbox();
-    EXPECT_EQ(files.read("inbox/d-1.url"), "Refer=R7\r\n");
     EXPECT_FALSE(fs::exists(box / "d.filesurl"));
-    if (writefails) {
+    if (!writefails) {
+      EXPECT_EQ(files.read("inbox/d-1.url"), "Refer=R1\r\n");
+      EXPECT_EQ(files.read("inbox/d-1-1.url"), "Refer=R7\r\n");
+      EXPECT_TRUE(test::anyline(*next.QVRLoglist, "Wrote order 1 of " + (box / "d.filesurl").string() + " as " +
+                                                      (box / "d-1-1.url").string() + ", since " +
+                                                      (box / "d-1.url").string() + " is there already"))
+          << test::alllines(*next.QVRLoglist);
+    } else {
+      EXPECT_EQ(files.read("inbox/d-1.url"), "Refer=R7\r\n");
       EXPECT_TRUE(test::anyline(*next.QVRLoglist, (box / names.front().first).string() + " holds " +
                                                      (box / "d.filesurl").string() + " from a reading that did not end"))
           << test::alllines(*next.QVRLoglist);
