@@ -60,6 +60,7 @@ void applyconstants(const char* text, TCipherConstants& c) {
 struct TokenTable {
   bool loaded = false;
   std::vector<std::pair<std::string, std::string>> entries;
+  std::string fault;  // why the table's file could not be read
 };
 
 TokenTable& tokentable() {
@@ -67,7 +68,18 @@ TokenTable& tokentable() {
   return t;
 }
 
-void readtokenfile(const std::string& name, std::vector<std::pair<std::string, std::string>>& entries) {
+// The table of the file `name`; `fault` says why none could be read. A
+// missing file reads as an empty INI file, so it is asked for first.
+void readtokenfile(const std::string& name, std::vector<std::pair<std::string, std::string>>& entries,
+                   std::string& fault) {
+  std::string bytes, error;
+  if (!ReadFileBytes(name, bytes, &error)) {
+    // The reader's text names the file as well; only its reason is kept.
+    const size_t colon = error.rfind(": ");
+    fault = "the password tokens file " + name + " (BREVANTH_PASSWORD_TOKENS) cannot be read: " +
+            (colon == std::string::npos ? error : error.substr(colon + 2));
+    return;
+  }
   try {
     TIniFile ini(name);
     for (const std::string& placeholder : ini.ReadSection("PasswordTokens")) {
@@ -334,17 +346,22 @@ void setpasswordtokens(std::vector<std::pair<std::string, std::string>> tokens) 
   if (tokens.size() > 4) tokens.resize(4);
   TokenTable& t = tokentable();
   t.entries = std::move(tokens);
+  t.fault.clear();
   t.loaded = true;
 }
 
 void loadpasswordtokens(const std::string& filename) {
   TokenTable& t = tokentable();
   t.entries.clear();
+  t.fault.clear();
   t.loaded = true;
-  readtokenfile(filename, t.entries);
+  readtokenfile(filename, t.entries, t.fault);
 }
 
-std::string resolvepasswordtoken(std::string_view text) {
+namespace {
+
+// The table in force, read from its file at the first use.
+TokenTable& loadedtokentable() {
   TokenTable& t = tokentable();
   if (!t.loaded) {
     // The table's file is named by the environment so that the passwords it
@@ -353,6 +370,19 @@ std::string resolvepasswordtoken(std::string_view text) {
     if (name && *name) loadpasswordtokens(name);
     t.loaded = true;
   }
+  return t;
+}
+
+}  // namespace
+
+std::string unresolvedtokenfault(std::string_view text) {
+  const TokenTable& t = loadedtokentable();
+  const bool placeholder = text.size() > 2 && text.front() == '{' && text.back() == '}';
+  return placeholder ? t.fault : std::string();
+}
+
+std::string resolvepasswordtoken(std::string_view text) {
+  const TokenTable& t = loadedtokentable();
   if (text.empty()) return {};
   for (const auto& [placeholder, password] : t.entries)
     if (!placeholder.empty() && asciiequalnocase(placeholder, text)) return password;

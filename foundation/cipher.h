@@ -19,7 +19,11 @@
 // for the password configured for that host. The table (at most four
 // entries) is set with setpasswordtokens() or read once from the INI file
 // named by BREVANTH_PASSWORD_TOKENS, section "PasswordTokens", one line per
-// placeholder whose value is the password as cipher hex text.
+// placeholder whose value is the password as cipher hex text:
+//   [PasswordTokens]
+//   {labdb}=<encrypttohex of the password>
+// The stored password is the cipher hex text of the placeholder itself, as
+// every stored password is cipher hex text.
 //
 // Nothing here logs, and no error text carries a secret or its cipher text.
 #pragma once
@@ -111,7 +115,14 @@ std::string resolvepasswordtoken(std::string_view text);
 // Placeholder and plain password pairs; only the first four are kept.
 void setpasswordtokens(std::vector<std::pair<std::string, std::string>> tokens);
 // Replaces the table with the one of an INI file as described above; an
-// unreadable file gives an empty table.
+// unreadable file gives an empty table, and unresolvedtokenfault() says why.
 void loadpasswordtokens(const std::string& filename);
+// Why `text`, a placeholder (a text in braces), stands for no password
+// because the table's file could not be read: "the password tokens file
+// /etc/brevanth/tokens.ini (BREVANTH_PASSWORD_TOKENS) cannot be read: No
+// such file or directory". Empty for a text that is no placeholder, and
+// whenever the table was read: a login with the placeholder for its
+// password would only be refused, counted against the account.
+std::string unresolvedtokenfault(std::string_view text);
 
 }  // namespace brevanth

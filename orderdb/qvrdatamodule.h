@@ -131,8 +131,9 @@ class TQVRDataModule final : public tordermodule {
   // each a line naming the key, its value and what stands in for it.
   StringList Confignotes;
   // A value of the configuration file for which the latest set-up tried no
-  // server (a port out of range), as a line naming the file, the key and the
-  // value; empty when none.
+  // server (a port out of range, a password placeholder whose table could
+  // not be read), as a line naming the file, the key and the value or the
+  // table's file; empty when none.
   std::string Configrefusal;
 
   // --- connection set-up and close-down ---

@@ -48,7 +48,7 @@ void TQVRDataModule::readconfiguration(SetupState& s) {
   s.logsqlerror("VendorLib=" + vendorlib);
   // Read as the business database reads it, so that a run reaches one server.
   const tserverport read = readserverport(jar);
-  s.logsqlerror("DATABASE " + read.key + " " + read.text);
+  s.logsqlerror(read.logline());
   Portnum = read.number;
   s.logsqlerror("portnum=" + inttostrsafe(Portnum));
   if (!read.note.empty()) Confignotes.push_back(read.note);
@@ -64,8 +64,13 @@ void TQVRDataModule::readconfiguration(SetupState& s) {
   DBUsername = readconfigvalue("DATABASE", "USERNAME", "");
   if (!ForceUserName.empty()) DBUsername = ForceUserName;
   s.paramsfile = readconfigvalue("DATABASE", "PARAMSFILE", "");
-  DBUserpassword = resolvepasswordtoken(decryptfromhex(readconfigvalue("DATABASE", "USERPASSWORD", "")));
+  const std::string storedpassword = decryptfromhex(readconfigvalue("DATABASE", "USERPASSWORD", ""));
+  DBUserpassword = resolvepasswordtoken(storedpassword);
   if (!ForceUserPassword.empty()) DBUserpassword = ForceUserPassword;
+  // A placeholder whose table could not be read would go to the server as
+  // the password: a refused login, counted against the account, every run.
+  if (Configrefusal.empty() && ForceUserPassword.empty())
+    Configrefusal = placeholderrefusal(Configfilename, storedpassword);
   ArchiveHost = readconfigvalue("DATABASE", "ARCHIVEHOST", "");
   if (readconfigvalue("DATABASE", "LASTWINS", "") == "1") LastWins = true;
   const tconnectiontimeouts timeouts = readconnectiontimeouts(jar);
@@ -232,8 +237,8 @@ void TQVRDataModule::initialisesql(const std::string& pFilesfolder, const std::s
       if (DatabaseConnection.empty() && Databasename.empty()) {
         setdbconnected(false);
         NoDatabase = true;
-        // The system's words, with what to mend: the file, and the key it lacks.
-        s.logsqlerror("There is no Database: " + Configfilename + " has no DATABASENAME=");
+        // The system's words, with what to mend: the file, and what it lacks.
+        s.logsqlerror(nodatabaseline(Configfilename));
       } else if (!Configrefusal.empty()) {
         // The client library would cut the port to another one.
         s.logsqlerror(Configrefusal);

@@ -397,4 +397,17 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
   return out;
 }
 
+std::vector<TIniFile::KeyPlace> TIniFile::KeyPlaces(std::string_view key) const {
+  Refresh();
+  key = Trim(key);
+  std::vector<KeyPlace> out;
+  std::string_view section;
+  for (size_t i = 0; i < content_->lines.size(); ++i) {
+    Parsed p = ParseLine(content_->lines[i]);
+    if (p.kind == Kind::Section) section = p.name;
+    if (p.kind == Kind::Key && asciiequalnocase(p.name, key)) out.push_back(KeyPlace{std::string(section), i + 1});
+  }
+  return out;
+}
+
 }  // namespace brevanth

@@ -27,6 +27,7 @@
 // spelling exists, since the system spells its configuration names freely.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -88,6 +89,15 @@ class TIniFile {
   std::vector<std::string> ReadSections() const;
   // Key names of the section in file order, each once.
   std::vector<std::string> ReadSection(std::string_view section) const;
+  // Every line of the key, in whatever section, in file order: the name of
+  // its section as written (empty before the first section line) and its
+  // line number counted from 1, so that a reader can say where a key stands
+  // that it looked for under another section.
+  struct KeyPlace {
+    std::string section;
+    size_t line = 0;
+  };
+  std::vector<KeyPlace> KeyPlaces(std::string_view key) const;
 
   // Holds the writes that follow until UpdateFile.
   void BeginUpdate();

@@ -66,7 +66,7 @@ struct openstate {
   std::string configfile;  // the file the values were read from
   std::vector<std::string> openlog;
   std::string connection, drivername, libraryname, vendorlib, username, userpassword, databasename, hostname,
-      orderby, retainserverorder, mysqlport, sessionid, working;
+      orderby, retainserverorder, sessionid, working;
   tserverport port;
   tconnectiontimeouts timeouts;
 };
@@ -127,10 +127,9 @@ void readdatabaseconfig(openstate& st, const std::string& folderin) {
     st.orderby = readconfigkey(st, jar, s, "ORDERBY", "");
     st.retainserverorder = readconfigkey(st, jar, s, "RETAINSERVERORDER", "");
     // Read as the order database reads it, so that a run reaches one server;
-    // the line names the key that gave it.
+    // the line names the key that gave it and the port a login goes to.
     st.port = readserverport(jar);
-    st.mysqlport = st.port.text;
-    st.openlog.push_back(s + " " + st.port.key + " " + st.mysqlport);
+    st.openlog.push_back(st.port.logline());
     st.sessionid = readconfigkey(st, jar, s, "SESSIONID", "");
     st.working = readconfigkey(st, jar, s, "Working", "");
     st.timeouts = readconnectiontimeouts(jar);
@@ -195,7 +194,8 @@ bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string&
     }
   }
 
-  db = std::make_unique<tMysqlJardatabase>(st.databasename, shared, st.mysqlport);
+  // The connection's port, and the lines that show it, are the port used.
+  db = std::make_unique<tMysqlJardatabase>(st.databasename, shared, st.port.shown());
   if (!configpath.empty()) db->connectionnum = st.sessionid.empty() ? std::string("A") : st.sessionid;
   db->workingfolder = st.working;
 
@@ -207,7 +207,8 @@ bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string&
 
   const std::string host = serverhostfor(st.hostname, st.databasename);
   // A placeholder stands for its password as for the order database's login.
-  const std::string password = resolvepasswordtoken(decryptfromhex(st.userpassword));
+  const std::string storedpassword = decryptfromhex(st.userpassword);
+  const std::string password = resolvepasswordtoken(storedpassword);
   const tserverport& port = st.port;
   if (!port.note.empty()) st.openlog.push_back(st.configfile + ": " + port.note);
   db->configure(filenamepart(st.databasename), st.username, password, host, port.number);
@@ -230,7 +231,7 @@ bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string&
     st.openlog.push_back(c.VendorLib);
     st.openlog.push_back(c.GetDriverFunc);
     st.openlog.push_back(c.Name);
-    st.openlog.push_back(st.mysqlport);
+    st.openlog.push_back(st.port.shown());
   }
 
   // A file that does not read gives every key its default, and a login with
@@ -239,10 +240,11 @@ bool openzyconnection(std::unique_ptr<tMysqlJardatabase>& db, const std::string&
   std::string why;
   if (!db->useexternalconnection) {
     why = configfilefault(st.configfile);
-    if (why.empty() && st.databasename.empty())
-      why = "There is no Database: " + st.configfile + " has no DATABASENAME=";
+    if (why.empty() && st.databasename.empty()) why = nodatabaseline(st.configfile);
   }
   if (why.empty() && !port.refused.empty()) why = st.configfile + ": " + port.refused;
+  // The placeholder itself would be sent as the password and refused.
+  if (why.empty() && !db->useexternalconnection) why = placeholderrefusal(st.configfile, storedpassword);
   bool result = false;
   if (!why.empty()) {
     st.openlog.push_back("Open failed:" + why);

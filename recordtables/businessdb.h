@@ -22,7 +22,8 @@ class tdb_sharedconnection;
 // when the open fails) and answers whether it opened; when it did not,
 // `failure` (when given) gets the reason. A configuration file that does not
 // read (missing, a folder, refused), names no DATABASENAME or a port out of
-// range opens nothing: no login is tried with values it did not give.
+// range, or whose password is a placeholder whose table could not be read,
+// opens nothing: no login is tried with values it did not give.
 // `configpath` names the configuration file or its folder; empty means the
 // program's folder when it holds "Corvadineconfig.data", else the files
 // folder. `shared` may be null.

@@ -61,14 +61,28 @@ tserverport readserverport(tdbjar& jar) {
     if (older != missing) {
       key = "PORT";
       text = older;
-    } else if (text == missing) {
-      text = "3306";
     }
   }
+  if (text == missing) return readserverport(key, "3306");
   tserverport p = readserverport(key, text);
   p.key = key;
   p.text = text;
   return p;
+}
+
+int tserverport::used() const {
+  if (!refused.empty()) return 0;
+  return number != 0 ? number : 3306;
+}
+
+std::string tserverport::shown() const { return used() != 0 ? inttostrsafe(used()) : trimstr(text); }
+
+std::string tserverport::logline() const {
+  if (key.empty()) return "DATABASE port " + shown() + " (the default: no MYSQLPORT= or PORT= in the file)";
+  std::string line = "DATABASE " + key + " " + shown();
+  if (!refused.empty()) return line + " (out of range: no server is tried)";
+  if (number == 0) line += " (the default)";
+  return line;
 }
 
 std::string serverhostfor(const std::string& confighost, const std::string& databasename) {

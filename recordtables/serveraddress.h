@@ -32,8 +32,8 @@ struct tserverport {
   // when it is 1 to 65535, 0 for the default.
   int number = 0;
   // The key that gave the port ("MYSQLPORT" or "PORT") and its value as
-  // written; "MYSQLPORT" and "3306" when the file has neither key. Set by
-  // the reading of a configuration jar only.
+  // written; both empty when the file has neither key. Set by the reading
+  // of a configuration jar only.
   std::string key;
   std::string text;
   // "MYSQLPORT=3307 ; tunnel is no port number (...): the default of 3306
@@ -43,6 +43,20 @@ struct tserverport {
   // "MYSQLPORT=330600 is out of range (1 to 65535): no server is tried";
   // empty when the port may be used.
   std::string refused;
+
+  // The port a login goes to: the number, 3306 for the default; 0 when
+  // the port is refused.
+  int used() const;
+  // The port as the open logs show it: the one used, or, for a refused
+  // one, the value as written (trimmed).
+  std::string shown() const;
+  // The open logs' line of the port, naming the key that gave it and never
+  // one the file lacks: "DATABASE PORT 3310", "DATABASE MYSQLPORT 3306 (the
+  // default)" for a value that is no port (the note says why), "DATABASE
+  // MYSQLPORT 330600 (out of range: no server is tried)", and without
+  // either key "DATABASE port 3306 (the default: no MYSQLPORT= or PORT= in
+  // the file)".
+  std::string logline() const;
 };
 
 // Reads `text`, the value of the configuration key `key` (named in the lines).

@@ -305,6 +305,48 @@ TEST_F(ExportTest, TheOlderPortKeyLeadsBothDatabasesToOneServer) {
   }
 }
 
+// A password placeholder set up as the README shows it, word for word (its
+// cipher texts are those of the built-in cipher settings): both logins use
+// the password the tokens file gives. Without the tokens file the run fails
+// before any server is tried, naming the file once.
+TEST_F(ExportTest, APasswordPlaceholderAsTheReadmeShowsIt) {
+  insertorder(db_);
+  TestAccount account(db_, "p", "Lens-Room-42");
+  account.grant("SELECT");
+  const ScopedEnv key("BREVANTH_CIPHER_KEY", std::nullopt);
+  const ScopedEnv constants("BREVANTH_CIPHER_CONSTANTS", std::nullopt);
+  TempDir etc;
+  const std::string tokens = (etc.path() / "tokens.ini").string();
+  const ScopedEnv named("BREVANTH_PASSWORD_TOKENS", tokens);
+  ExportSandbox box(dir_.path());
+  box.configure(db_.name(), db_.address().host, db_.address().port, account.name(), "ED2F867389B813");
+  box.writefile(tokens, "[PasswordTokens]\n{labdb}=0C41176AA024D9878E67A8EE\n");
+  ExportResult r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> memo = memotexts(r);
+  ASSERT_GE(memo.size(), 3u) << r.output;
+  EXPECT_EQ(memo[1], "Opened");
+  EXPECT_EQ(std::count_if(memo.begin(), memo.end(),
+                          [](const std::string& l) { return l.rfind("The business database", 0) == 0; }),
+            0)
+      << r.output;
+  EXPECT_EQ(readfile(box.completed() / "21120710.orvik"), "5\r\n");
+
+  std::filesystem::remove(tokens);
+  std::filesystem::remove_all(box.completed());
+  r = box.run({"DATE=211207", box.localfolderarg()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  const std::string config = (box.filesfolder() / "Labconfig.data").string();
+  EXPECT_EQ(memotexts(r), (std::vector<std::string>{
+                              "Open", box.localline(), "Closing",
+                              "Failed: the order database could not be opened (" + config +
+                                  ": USERPASSWORD is a placeholder, and the password tokens file " + tokens +
+                                  " (BREVANTH_PASSWORD_TOKENS) cannot be read: No such file or directory: no server "
+                                  "is tried)"}));
+  EXPECT_EQ(r.output.find(tokens), r.output.rfind(tokens)) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(box.completed()));
+}
+
 // A configuration that gives no server fails the run before any server is
 // tried, in words that name the file and what is wrong with it, and the
 // business database is not tried either: its open log is never written.

@@ -48,7 +48,16 @@ TEST(ScriptUsage, HelpSaysHowAScriptIsUsedAndRunsNothing) {
       {{"fuzz", "--help"}, 0, "  scripts/fuzz --help                 prints this and does nothing else"},
       {{"fuzz", "5", "xfr", "-h"}, 0, "  scripts/fuzz [seconds] [name...]    (30 seconds each; every target)"},
       {{"fuzz", "5", "-max_len=64"}, 1, "error: scripts/fuzz has no option -max_len=64: scripts/fuzz --help says how it is used"},
-      {{"fuzz", "xfr"}, 1, "error: scripts/fuzz takes the seconds each target runs first, a whole number, not \"xfr\""},
+      {{"fuzz", "xfr"}, 1,
+       "error: scripts/fuzz takes the seconds each target runs first, a whole number from 1 to 2147483647, not "
+       "\"xfr\": scripts/fuzz --help says how it is used"},
+      {{"fuzz", "0"}, 1, "error: scripts/fuzz takes the seconds each target runs first, a whole number from 1 to "
+                         "2147483647, not \"0\""},
+      {{"fuzz", "-5", "xfr"}, 1, "error: scripts/fuzz takes the seconds each target runs first, a whole number from 1 to "
+                                 "2147483647, not \"-5\""},
+      {{"fuzz", "2147483648"}, 1, "error: scripts/fuzz takes the seconds each target runs first, a whole number from 1 "
+                                  "to 2147483647, not \"2147483648\""},
+      {{"fuzz", "5", "-5"}, 1, "error: scripts/fuzz has no option -5: scripts/fuzz --help says how it is used"},
       {{"fuzz", "5", "nosuch"}, 1, "error: no fuzz target nosuch: tests/fuzz/nosuch_fuzz.cpp is not there"},
       {{"password", "--help"}, 0, "  printf '%s\\n' \"$pw\" | scripts/password   takes the first line of a pipe"},
       {{"password", "--verbose"}, 1, "error: scripts/password has no option --verbose: scripts/password --help says how it is used"},

@@ -302,6 +302,37 @@ TEST(PasswordTokens, TableFromAnIniFileWithCipheredPasswords) {
   setpasswordtokens({});
 }
 
+// A tokens file that cannot be read is named for a placeholder, which would
+// otherwise go to a server as the password; it concerns no other text, and
+// a table that was read names nothing.
+TEST(PasswordTokens, AFileThatCannotBeReadIsNamedForAPlaceholder) {
+  test::TempDir dir;
+  dir.write("tokens.ini", "[PasswordTokens]\r\n{labdb}=" + encrypttohex("lab-pw") + "\r\n");
+  std::filesystem::create_directory(dir.path() / "folder.ini");
+  const std::string unread = " (BREVANTH_PASSWORD_TOKENS) cannot be read: ";
+  struct Case {
+    std::string file;
+    std::string fault;  // for "{labdb}"
+    std::string resolved;
+  };
+  const std::vector<Case> cases = {
+      {"tokens.ini", "", "lab-pw"},
+      {"none.ini", "the password tokens file {dir}/none.ini" + unread + "No such file or directory", "{LABDB}"},
+      {"folder.ini", "the password tokens file {dir}/folder.ini" + unread + "Is a directory", "{LABDB}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string fault = c.fault;
+    if (!fault.empty()) fault.replace(fault.find("{dir}"), 5, dir.path().string());
+    loadpasswordtokens((dir.path() / c.file).string());
+    EXPECT_EQ(resolvepasswordtoken("{LABDB}"), c.resolved);
+    EXPECT_EQ(unresolvedtokenfault("{LABDB}"), fault);
+    for (const char* other : {"lab-pw", "", "{", "{}", "labdb}"}) EXPECT_EQ(unresolvedtokenfault(other), "") << other;
+  }
+  setpasswordtokens({});
+  EXPECT_EQ(unresolvedtokenfault("{labdb}"), "");
+}
+
 TEST(CipherSettingsTest, EnvironmentOverridesAndMalformedConstants) {
   struct Case { const char* key; const char* constants; std::string wantkey; TCipherConstants want; };
   const TCipherSettings d = DefaultCipherSettings();

@@ -2,6 +2,7 @@
 // about what went wrong: values it could not read, and why it could not open
 // its connection or its tables.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 
 #include "foundation/cipher.h"
 #include "orderdb/qvrdatamodule.h"
+#include "recordtables/businessdb.h"
+#include "recordtables/jardatabase.h"
 #include "tests/orderdb/ordertables.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/testdb.h"
@@ -197,6 +200,57 @@ TEST(DataModuleSetUp, APortIsTheDefaultSaidSoOrRefusedNeverCut) {
   }
 }
 
+// Both open logs show the port a login goes to, read as a number, under the
+// key that gave it, and never name a key the file lacks: the order
+// database's line is the business database's, whose connection lines show
+// that port as well. The file names no database: no server is tried.
+TEST(DataModuleSetUp, BothOpenLogsShowThePortUsedUnderTheKeyThatGaveIt) {
+  struct Case {
+    std::string lines;  // of the [DATABASE] section
+    std::string line;   // the port's line in both open logs
+    std::string port;   // the business database's connection lines
+  };
+  const std::vector<Case> cases = {
+      {"MYSQLPORT=3310\r\n", "DATABASE MYSQLPORT 3310", "3310"},
+      {"MYSQLPORT= 0x0CEE \r\n", "DATABASE MYSQLPORT 3310", "3310"},
+      {"MYSQLPORT=\r\nPORT=+3310\r\n", "DATABASE PORT 3310", "3310"},
+      {"", "DATABASE port 3306 (the default: no MYSQLPORT= or PORT= in the file)", "3306"},
+      {"MYSQLPORT=tunnel\r\n", "DATABASE MYSQLPORT 3306 (the default)", "3306"},
+      {"MYSQLPORT=\r\nPORT=\r\n", "DATABASE PORT 3306 (the default)", "3306"},
+      {"MYSQLPORT=70000\r\n", "DATABASE MYSQLPORT 70000 (out of range: no server is tried)", "70000"},
+  };
+  // The lines of a log that tell the port, whatever key they name.
+  auto portlines = [](const StringList& log) {
+    StringList out;
+    for (const std::string& l : log)
+      for (const char* key : {"DATABASE MYSQLPORT ", "DATABASE PORT ", "DATABASE port "})
+        if (l.rfind(key, 0) == 0) out.push_back(l);
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    TempDir files;
+    const std::string file =
+        files.write("Labconfig.data", "[DATABASE]\r\nHOSTNAME=127.0.0.1\r\n" + c.lines + "USERNAME=tolvask\r\n")
+            .string();
+    TQVRDataModule m;
+    m.initialisesql(files.path().string() + "/", "Tolvask", nullptr);
+    EXPECT_FALSE(m.Configured);
+    EXPECT_EQ(portlines(m.sqlerrorlist), StringList{c.line});
+    m.closesql();
+
+    std::unique_ptr<tMysqlJardatabase> business;
+    EXPECT_FALSE(openzyconnection(business, file, nullptr));
+    ASSERT_NE(business, nullptr);
+    const StringList& log = business->fulllog;
+    EXPECT_EQ(portlines(log), StringList{c.line});
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Connection paramsport=" + c.port), 1);
+    const auto failed = std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Open failed:", 0) == 0; });
+    ASSERT_NE(failed, log.end());
+    EXPECT_EQ(*(failed - 1), c.port);
+  }
+}
+
 // A set-up that found no server it may try (no configuration, an empty one,
 // one that cannot be read, a folder under its name, a port out of range)
 // tries none later either: neither a caller asking whether the database is
@@ -210,28 +264,41 @@ TEST(DataModuleSetUp, ASetUpThatTriedNoServerLogsInNowhereLater) {
     std::string name;
     test::configshape shape;
     std::string text;
-    std::string line;  // the set-up's line; {file} is the configuration file
+    std::string line;  // the set-up's line; {file} is the configuration file, {tokens} the password tokens file
+    bool notokens = false;  // the password tokens file named is not there
   };
   const std::vector<Case> cases = {
-      {"a port out of range", test::configshape::text, named + "MYSQLPORT=70000\r\n", "{file}: MYSQLPORT=70000" + range},
-      {"an older port out of range", test::configshape::text, named + "PORT=70000\r\n", "{file}: PORT=70000" + range},
-      {"no file", test::configshape::missing, "", "Missing {file}"},
-      {"an empty file", test::configshape::text, "", "There is no Database: {file} has no DATABASENAME="},
+      {"a port out of range", test::configshape::text, named + "MYSQLPORT=70000\r\n", "{file}: MYSQLPORT=70000" + range, false},
+      {"a misspelt section", test::configshape::text, "[DATABSE]\r\n" + named.substr(12),
+       "There is no Database: {file} has no [DATABASE] section: DATABASENAME= on line 2 is under [DATABSE]", false},
+      {"a missing tokens file", test::configshape::text,
+       named + "MYSQLPORT=" + std::to_string(server.address().port) + "\r\nUSERPASSWORD=" + encrypttohex("{labdb}") +
+           "\r\n",
+       "{file}: USERPASSWORD is a placeholder, and the password tokens file {tokens} (BREVANTH_PASSWORD_TOKENS) cannot "
+       "be read: No such file or directory: no server is tried",
+       true},
+      {"an older port out of range", test::configshape::text, named + "PORT=70000\r\n", "{file}: PORT=70000" + range, false},
+      {"no file", test::configshape::missing, "", "Missing {file}", false},
+      {"an empty file", test::configshape::text, "", "There is no Database: {file} has no DATABASENAME=", false},
       {"an unreadable file", test::configshape::throughfile, named,
-       "Cannot read the configuration file {file}: Not a directory"},
-      {"a folder", test::configshape::folder, "", "Cannot read the configuration file {file}: Is a directory"},
+       "Cannot read the configuration file {file}: Not a directory", false},
+      {"a folder", test::configshape::folder, "", "Cannot read the configuration file {file}: Is a directory", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir files;
     const std::string file = test::makeconfig(files.path(), "Labconfig.data", c.shape, c.text).string();
+    const std::string tokens = (files.path() / "tokens.ini").string();
+    if (c.notokens) loadpasswordtokens(tokens);
     test::LoginCount logins(server);
     {
       TQVRDataModule m;
       m.initialisesql(files.path().string() + "/", "Tolvask", nullptr);
+      setpasswordtokens({});
       EXPECT_FALSE(m.Configured);
       std::string line = c.line;
       line.replace(line.find("{file}"), 6, file);
+      if (line.find("{tokens}") != std::string::npos) line.replace(line.find("{tokens}"), 8, tokens);
       EXPECT_EQ(std::count(m.sqlerrorlist.begin(), m.sqlerrorlist.end(), line), 1) << line;
       m.SQLConnection1.SetParam("hostname", server.address().host);
       m.SQLConnection1.SetParam("port", std::to_string(server.address().port));

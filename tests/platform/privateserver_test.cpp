@@ -165,13 +165,18 @@ TEST(PrivateServer, TakesItsRestartDelayInSecondsAndNamesABadOne) {
 // A cut that takes the server down keeps it down until the call has
 // returned, however fast the server would start again: none of the call's
 // retries meets it, and it answers again once the call is done, its data
-// kept. The same holds for the relay's cut, until it is disarmed.
+// kept. The same holds for the relay's cut, until it is disarmed. Whether
+// the server was started again before the call returned is told by the
+// cut's own record (its starts, and its holding the server down for the
+// call), not by retries racing a restart that may take longer than they.
 TEST(PrivateServer, ACutThatTakesTheServerDownKeepsItDownUntilTheCallReturned) {
   test::ScopedEnv delay("BREVANTH_TEST_RESTART_DELAY", std::string("0"));
   test::PrivateServer server;
   server.exec("CREATE DATABASE lab");
   server.exec("CREATE TABLE cutrows (id INT PRIMARY KEY) ENGINE=InnoDB; INSERT INTO cutrows VALUES (1)", "lab");
+  const int starts = server.starts();
   std::string waited = "not cut";
+  bool held = false;
   int retried = -1;
   EXPECT_NO_THROW(server.cutwhilewaiting("lab", "cutrows", std::string(), test::PrivateServer::cut::down, [&] {
     try {
@@ -181,18 +186,25 @@ TEST(PrivateServer, ACutThatTakesTheServerDownKeepsItDownUntilTheCallReturned) {
     } catch (const std::exception& e) {
       waited = e.what();
     }
+    held = server.awaitheldown();
     retried = answered(server.address(), 10);
   }));
   EXPECT_NE(waited, "answered");
+  EXPECT_TRUE(held) << "the server was started again before the call returned";
   EXPECT_EQ(retried, 0) << "a retry met the server that the cut keeps down";
+  EXPECT_EQ(server.starts(), starts + 1) << "started again once, after the call";
   EXPECT_EQ(server.cell("SELECT COUNT(*) FROM cutrows", "lab"), "1");
 
+  // The relay's cut starts the server again only at disarm().
   test::StatementCut relay(server);
   relay.arm(1, test::StatementCut::cut::down);
+  const int armed = server.starts();
   EXPECT_THROW(runonserver(relay.address(), "lab", "SELECT * FROM cutrows"), std::runtime_error);
   EXPECT_TRUE(relay.cutmade());
+  EXPECT_EQ(server.starts(), armed) << "the server was started again before the call returned";
   EXPECT_EQ(answered(relay.address(), 10), 0) << "a retry met the server that the cut keeps down";
   EXPECT_FALSE(relay.disarm().empty());
+  EXPECT_EQ(server.starts(), armed + 1);
   EXPECT_EQ(answered(relay.address(), 1), 1);
   EXPECT_EQ(server.cell("SELECT COUNT(*) FROM cutrows", "lab"), "1");
 }

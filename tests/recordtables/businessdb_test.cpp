@@ -1,6 +1,7 @@
 #include "recordtables/businessdb.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -220,7 +221,9 @@ TEST_F(BusinessdbTest, MissingConfigurationGivesDefaultsAndAFailedOpen) {
   }
   EXPECT_TRUE(missing);
   EXPECT_TRUE(failed);
-  EXPECT_NE(std::find(log.begin(), log.end(), "DATABASE MYSQLPORT 3306"), log.end());
+  // The port line names no key the (missing) file lacks.
+  EXPECT_NE(std::find(log.begin(), log.end(), "DATABASE port 3306 (the default: no MYSQLPORT= or PORT= in the file)"),
+            log.end());
 }
 
 // The port is read from the keys the order database reads, in the same
@@ -265,34 +268,51 @@ TEST_F(BusinessdbTest, AConfigurationThatGivesNoServerTriesNone) {
   const std::string port = std::to_string(server.address().port);
   const std::string named = "[DATABASE]\r\nHOSTNAME=" + host + "\r\nMYSQLPORT=" + port + "\r\nUSERNAME=root\r\n";
   const std::string cut = std::to_string(server.address().port + 65536);
+  const std::string placeholder = named + "DATABASENAME=lab\r\nUSERPASSWORD=" + encrypttohex("{labdb}") + "\r\n";
   struct Case {
     std::string name;
     test::configshape shape;
     std::string text;
-    std::string why;  // {file} is the configuration file
+    std::string why;  // {file} is the configuration file, {tokens} the password tokens file
+    std::optional<test::configshape> tokens;  // the password tokens file's shape; none: no file is named
   };
+  const std::string unread = "{file}: USERPASSWORD is a placeholder, and the password tokens file {tokens} "
+                             "(BREVANTH_PASSWORD_TOKENS) cannot be read: ";
   const std::vector<Case> cases = {
-      {"no database", test::configshape::text, named, "There is no Database: {file} has no DATABASENAME="},
+      {"no database", test::configshape::text, named, "There is no Database: {file} has no DATABASENAME=", {}},
+      {"a misspelt section", test::configshape::text, "[DATABSE]\r\nDATABASENAME=lab\r\n" + named.substr(12),
+       "There is no Database: {file} has no [DATABASE] section: DATABASENAME= on line 2 is under [DATABSE]", {}},
+      {"a missing tokens file", test::configshape::text, placeholder,
+       unread + "No such file or directory: no server is tried", test::configshape::missing},
+      {"a folder for the tokens file", test::configshape::text, placeholder, unread + "Is a directory: no server is tried",
+       test::configshape::folder},
       {"an older port out of range", test::configshape::text,
        "[DATABASE]\r\nDATABASENAME=lab\r\nHOSTNAME=" + host + "\r\nPORT=" + cut + "\r\nUSERNAME=root\r\n",
-       "{file}: PORT=" + cut + " is out of range (1 to 65535): no server is tried"},
-      {"no file", test::configshape::missing, "", "Missing {file}"},
-      {"an empty file", test::configshape::text, "", "There is no Database: {file} has no DATABASENAME="},
+       "{file}: PORT=" + cut + " is out of range (1 to 65535): no server is tried", {}},
+      {"no file", test::configshape::missing, "", "Missing {file}", {}},
+      {"an empty file", test::configshape::text, "", "There is no Database: {file} has no DATABASENAME=", {}},
       {"an unreadable file", test::configshape::throughfile, named,
-       "Cannot read the configuration file {file}: Not a directory"},
-      {"a folder", test::configshape::folder, "", "Cannot read the configuration file {file}: Is a directory"},
+       "Cannot read the configuration file {file}: Not a directory", {}},
+      {"a folder", test::configshape::folder, "", "Cannot read the configuration file {file}: Is a directory", {}},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto folder = dir_.path() / ("case" + std::to_string(++n));
     const std::string file = test::makeconfig(folder, "labconfig.data", c.shape, c.text).string();
+    const std::string tokens = (folder / "tokens.ini").string();
     std::string why = c.why;
     why.replace(why.find("{file}"), 6, file);
+    if (why.find("{tokens}") != std::string::npos) why.replace(why.find("{tokens}"), 8, tokens);
+    if (c.tokens) {
+      test::makeconfig(folder, "tokens.ini", *c.tokens);
+      loadpasswordtokens(tokens);
+    }
     test::LoginCount logins(server);
     obj_.reset();
     std::string failure;
     EXPECT_FALSE(openzyconnection(obj_, folder.string(), nullptr, &failure));
+    setpasswordtokens({});
     EXPECT_EQ(failure, why);
     ASSERT_NE(obj_, nullptr);
     EXPECT_FALSE(obj_->opened());
@@ -300,6 +320,45 @@ TEST_F(BusinessdbTest, AConfigurationThatGivesNoServerTriesNone) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "Open failed:" + why), 1);
     obj_.reset();
     EXPECT_EQ(logins.since(), 0);
+  }
+}
+
+// A configuration whose DATABASENAME= is in the file but not where it is
+// read, under [DATABASE], says where it is, so that nobody looks for a key
+// that stands in the file; one without the key anywhere says it has none.
+TEST_F(BusinessdbTest, ADatabaseNameWhereItIsNotReadIsPointedAt) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string lacks;  // what the line says after the file
+  };
+  const std::vector<Case> cases = {
+      {"no section line", "DATABASENAME=lab\r\nUSERNAME=root\r\n",
+       "has no [DATABASE] section: DATABASENAME= on line 1 is under no section"},
+      {"a misspelt section line", "; the laboratory\r\n[DATABSE]\r\nDATABASENAME=lab\r\n",
+       "has no [DATABASE] section: DATABASENAME= on line 3 is under [DATABSE]"},
+      {"a section line without its bracket", "[DATABASE\r\nDATABASENAME=lab\r\n",
+       "has no [DATABASE] section: DATABASENAME= on line 2 is under no section"},
+      {"the key in another section", "[Tarvemond]\r\nRefreshmode=Auto\r\nDATABASENAME=lab\r\n",
+       "has no [DATABASE] section: DATABASENAME= on line 3 is under [Tarvemond]"},
+      {"the key beside the section", "[Database]\r\nUSERNAME=root\r\n\r\n[Tarvemond]\r\ndatabasename=lab\r\n",
+       "has no DATABASENAME= in [DATABASE]: the one on line 5 is under [Tarvemond]"},
+      {"the key empty", "[DATABASE]\r\nUSERNAME=root\r\nDATABASENAME=\r\n[orders]\r\nDATABASENAME=lab\r\n",
+       "has DATABASENAME= empty on line 3"},
+      {"no key anywhere", "[DATABASE]\r\nUSERNAME=root\r\n", "has no DATABASENAME="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir_.write("cfg/Labconfig.data", c.text).string();
+    const std::string why = "There is no Database: " + file + " " + c.lacks;
+    obj_.reset();
+    std::string failure;
+    EXPECT_FALSE(openzyconnection(obj_, file, nullptr, &failure));
+    EXPECT_EQ(failure, why);
+    ASSERT_NE(obj_, nullptr);
+    EXPECT_FALSE(obj_->opened());
+    const auto& log = obj_->fulllog;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Open failed:" + why), 1);
   }
 }
 

@@ -259,6 +259,11 @@ void PrivateServer::start() {
   const auto logged = std::filesystem::file_size(errorlog, ec);
   const std::streamoff from = ec ? 0 : static_cast<std::streamoff>(logged);
   const std::string port = std::to_string(address_.port);
+  {
+    std::lock_guard<std::mutex> guard(cutmutex_);
+    ++starts_;
+  }
+  cutchanged_.notify_all();
   pid_ = spawnquiet(serverargs(dir_.path(), address_.port), dir_.path() / "server.out");
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::string last;
@@ -297,6 +302,33 @@ void PrivateServer::start() {
                            fileof(errorlog, from));
 }
 
+int PrivateServer::starts() const {
+  std::lock_guard<std::mutex> guard(cutmutex_);
+  return starts_;
+}
+
+bool PrivateServer::awaitheldown() {
+  std::unique_lock<std::mutex> lock(cutmutex_);
+  const bool decided = cutchanged_.wait_for(lock, std::chrono::seconds(120),
+                                            [this] { return helddown_ || starts_ != startsatcut_; });
+  if (!decided) throw std::runtime_error("the cut neither held the server down nor started it within 120 s");
+  return helddown_ && starts_ == startsatcut_;
+}
+
+bool PrivateServer::holddown(const std::atomic<bool>& returned, std::chrono::seconds atmost) {
+  {
+    std::lock_guard<std::mutex> guard(cutmutex_);
+    helddown_ = true;
+  }
+  cutchanged_.notify_all();
+  const auto until = std::chrono::steady_clock::now() + atmost;
+  while (!returned && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::lock_guard<std::mutex> guard(cutmutex_);
+  helddown_ = false;
+  return returned;
+}
+
 void PrivateServer::exec(const std::string& sql, const std::string& database) {
   awaitstart();
   runonserver(address_, database, sql);
@@ -311,6 +343,10 @@ std::string PrivateServer::cell(const std::string& sql, const std::string& datab
 
 void PrivateServer::cutwhilewaiting(const std::string& database, const std::string& table, const std::string& row,
                                     cut how, const std::function<void()>& call, bool thennext) {
+  {
+    std::lock_guard<std::mutex> guard(cutmutex_);
+    startsatcut_ = starts_;
+  }
   auto holder = std::make_unique<TestSession>(address_, database);
   if (row.empty()) {
     holder->exec("LOCK TABLES " + quoteidentifier(table) + " WRITE");
@@ -391,10 +427,7 @@ void PrivateServer::cutwhilewaiting(const std::string& database, const std::stri
       }
       if (how == cut::down) {
         kill();
-        const auto until = std::chrono::steady_clock::now() + kDownAtMost;
-        while (!returned && std::chrono::steady_clock::now() < until)
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        hung = !returned;
+        hung = !holddown(returned, kDownAtMost);
         start();
         break;
       }

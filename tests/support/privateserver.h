@@ -15,7 +15,9 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -85,6 +87,18 @@ class PrivateServer {
   // server is down did not return within 120 s (it is started again then).
   void cutwhilewaiting(const std::string& database, const std::string& table, const std::string& row, cut how,
                        const std::function<void()>& call, bool thennext = false);
+  // How many starts of the server have begun since it was made, the first
+  // included: a test tells by it whether the server was started again
+  // within a span of its own, whatever time a start takes.
+  int starts() const;
+  // For the call that cutwhilewaiting runs under cut::down, once its
+  // statement was cut: waits until the cut either holds the server down for
+  // the call to return (true) or has begun to start it again (false, which
+  // a cut that keeps the server down never does before the call returned).
+  // The answer is the cut's own record, not a race with a restart. Throws
+  // std::runtime_error when neither came within 120 s.
+  bool awaitheldown();
+
   // A whole-table wait, cut by a restart, by KILL CONNECTION or by KILL QUERY.
   void restartwhilewaiting(const std::string& database, const std::string& table, const std::function<void()>& call) {
     cutwhilewaiting(database, table, std::string(), cut::restart, call);
@@ -111,6 +125,14 @@ class PrivateServer {
   std::mutex startmutex_;   // held while a late start is waited for
   std::thread starter_;     // the start restartlater() began
   std::string notstarted_;  // what that start threw
+  // Keeps the killed server down until `returned` or `atmost` has passed,
+  // recorded as held meanwhile; whether the call returned.
+  bool holddown(const std::atomic<bool>& returned, std::chrono::seconds atmost);
+  mutable std::mutex cutmutex_;  // guards the three below
+  std::condition_variable cutchanged_;
+  int starts_ = 0;
+  int startsatcut_ = 0;  // starts_ when the latest cut began
+  bool helddown_ = false;
 };
 
 }  // namespace brevanth::test
