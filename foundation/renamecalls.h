@@ -12,7 +12,9 @@
 // has the rename that never replaces, which takes no reservation) puts
 // under the name between the check and the rename, and only such a file.
 // A test stands in for these calls to be such a file system. Each call
-// answers as the system call does: 0, or -1 with errno set.
+// answers as the system call does: 0, or -1 with errno set. A taken file
+// (takenfile.h) is taken with the same `rename`, so that a test can stand
+// in for a folder the account may read but not change.
 #pragma once
 
 namespace brevanth {
@@ -29,6 +31,9 @@ struct RenameCalls {
 
 // The system's calls.
 RenameCalls systemrenamecalls();
+
+// The calls in use: the system's, or those a test set.
+const RenameCalls& renamecallsinuse();
 
 // For tests only: renamefileto uses `calls` from now on (in this process);
 // answers the calls it used until now.

@@ -198,6 +198,8 @@ RenameCalls systemrenamecalls() {
           systemcreateexclusive, systemmakefolder, systemremovefolder};
 }
 
+const RenameCalls& renamecallsinuse() { return renamecalls(); }
+
 RenameCalls setrenamecalls(RenameCalls calls) { return std::exchange(renamecalls(), calls); }
 
 int renamefileto(std::string_view oldname, std::string_view newname) {

@@ -1,7 +1,7 @@
 // Stand-ins for the rename calls (foundation/renamecalls.h) of a share: one
 // without the rename that never replaces, as the Linux NFS client answers
-// it, and links that fail with a given errno; and the calls set for a
-// test's length.
+// it, and links or renames that fail with a given errno; and the calls set
+// for a test's length.
 #pragma once
 
 #include <cerrno>
@@ -17,6 +17,14 @@ inline int noreplacerenameinvalid(const char*, const char*) {
 
 template <int Errno>
 int linkfailswith(const char*, const char*) {
+  errno = Errno;
+  return -1;
+}
+
+// rename(2) refused with `Errno`: a reader's take (takenfile.h) in a folder
+// the account may read but not change, also where the test runs as root.
+template <int Errno>
+int renamefailswith(const char*, const char*) {
   errno = Errno;
   return -1;
 }
