@@ -392,6 +392,7 @@ TEST_F(VoucherTest, AFileChangedAsItIsArchivedComesBackWhole) {
       EXPECT_TRUE(test::otherswork().added.empty()) << "the writer never came";
     }
     EXPECT_EQ(db_.cell("select group_concat(Voucher) from vouchers"), "SPRING01");
+    ASSERT_TRUE(fs::exists(file)) << "archived unread";
     EXPECT_EQ(files_.read("vouchers/vouchers.csv"), whole);
     EXPECT_TRUE(archives().empty());
     EXPECT_TRUE(dotfiles(file.parent_path()).empty());
