@@ -24,8 +24,8 @@
 //
 // A reader that may read a file its account may not rename (the voucher
 // import) asks for trefusedtake::readinplace: the file is then held where
-// it stands, under its own name, watched the same way, and neither moved
-// nor erased, so that no upload can be lost with it.
+// it stands, under the name it has, watched the same way, and neither
+// moved nor erased, so that no upload can be lost with it.
 #pragma once
 
 #include <cstdint>
