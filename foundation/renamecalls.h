@@ -13,7 +13,9 @@
 // under the name between the check and the rename, and only such a file.
 // A test stands in for these calls to be such a file system, and for the
 // clock a reservation's holder counts its time by. Each call answers as the
-// system call does: 0, or -1 with errno set.
+// system call does: 0, or -1 with errno set. A taken file (takenfile.h) is
+// taken with the same `rename`, so that a test can stand in for a folder
+// the account may read but not change.
 #pragma once
 
 #include <time.h>

@@ -51,11 +51,16 @@ std::string stillbeingwritten(const struct stat& st) {
   return {};
 }
 
+// The take refused for the account's rights, not for the file's state: the
+// file may still be read. Other answers (EBUSY: another program holds it)
+// leave it.
+bool refusedforrights(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
 }  // namespace
 
 ttakenhook settakenhook(ttakenhook hook) { return std::exchange(takenhook(), hook); }
 
-ttakenfile::ttakenfile(std::string_view path, std::string_view purpose) {
+ttakenfile::ttakenfile(std::string_view path, std::string_view purpose, trefusedtake refused) {
   struct stat st{};
   if (!StatNoCase(trimstr(path), original_, st) || !S_ISREG(st.st_mode)) return;
   if (const std::string why = stillbeingwritten(st); !why.empty()) {
@@ -67,6 +72,10 @@ ttakenfile::ttakenfile(std::string_view path, std::string_view purpose) {
   // lost answer. Otherwise ENOENT is another program that took it first.
   if (renamecallsinuse().rename(original_.c_str(), own.c_str()) != 0) {
     const int err = errno;
+    if (err != ENOENT && refused == trefusedtake::readinplace && refusedforrights(err)) {
+      holdinplace(err);
+      return;
+    }
     if (err != ENOENT) {
       words_ = "Cannot take " + original_ + " to read it (" + errnotext(err) + "): left in place";
       return;
@@ -94,6 +103,31 @@ ttakenfile::ttakenfile(std::string_view path, std::string_view purpose) {
   callhook(ttakenstep::taken, original_, own_);
 }
 
+void ttakenfile::holdinplace(int refusal) {
+  struct stat st{};
+  fd_ = ::open(original_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    words_ = "Cannot take " + original_ + " to read it (" + errnotext(refusal) + "), nor read it where it stands (" +
+             errnotext(errno) + "): left in place";
+    release();
+    return;
+  }
+  // Looked at through the file opened: the name may have been given to
+  // another since the first look.
+  if (const std::string why = stillbeingwritten(st); !why.empty()) {
+    words_ = original_ + " " + why + ": left for the next run";
+    release();
+    return;
+  }
+  own_ = original_;
+  held_ = inplace_ = true;
+  refusal_ = refusal;
+  size_ = static_cast<int64_t>(st.st_size);
+  mtimens_ = nanoseconds(st.st_mtim);
+  devino_ = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  callhook(ttakenstep::taken, original_, own_);
+}
+
 ttakenfile::~ttakenfile() { release(); }
 
 void ttakenfile::release() {
@@ -107,7 +141,13 @@ bool ttakenfile::unchanged() const {
   // name), through the own name, which only this reader ever gives a file.
   struct stat st{};
   const int looked = fd_ >= 0 ? ::fstat(fd_, &st) : own_.empty() ? -1 : ::lstat(own_.c_str(), &st);
-  return looked == 0 && static_cast<int64_t>(st.st_size) == size_ && nanoseconds(st.st_mtim) == mtimens_;
+  if (looked != 0 || static_cast<int64_t>(st.st_size) != size_ || nanoseconds(st.st_mtim) != mtimens_) return false;
+  if (!inplace_) return true;
+  // Held in place, the reader reads by the name: an upload renamed over it
+  // since is another file than the one watched.
+  struct stat named{};
+  return ::stat(original_.c_str(), &named) == 0 &&
+         std::pair(static_cast<uint64_t>(named.st_dev), static_cast<uint64_t>(named.st_ino)) == devino_;
 }
 
 std::string ttakenfile::putback(std::string_view why) {
@@ -116,6 +156,7 @@ std::string ttakenfile::putback(std::string_view why) {
   release();
   callhook(ttakenstep::puttingaway, original_, own_);
   std::string line = original_ + " " + std::string(why);
+  if (inplace_) return line + ": left for the next run";
   const int code = renamefileto(own_, original_);
   if (code == 0) return line + ": left for the next run";
   // 183 also for a name another program is giving a file: what stands
@@ -128,9 +169,20 @@ std::string ttakenfile::putback(std::string_view why) {
   return line + ", and it could not be put back: " + qvrlib().lasterrortext;
 }
 
+int ttakenfile::refusedinplace(std::string_view what) {
+  release();
+  // Not even tried: the name may hold an upload by now, which no rename or
+  // erase of this reader may take with it.
+  qvrlib().lasterrortext = "Cannot " + std::string(what) + " " + original_ +
+                           ": it was read where it stands, since this account may not rename it (" +
+                           errnotext(refusal_) + ")";
+  return ioresultfromerrno(refusal_);
+}
+
 int ttakenfile::erase() {
   callhook(ttakenstep::puttingaway, original_, own_);
   if (!unchanged()) return kChangedWhileHeld;
+  if (inplace_) return refusedinplace("erase");
   release();
   return erasefile(own_);
 }
@@ -138,6 +190,7 @@ int ttakenfile::erase() {
 int ttakenfile::moveto(std::string_view target) {
   callhook(ttakenstep::puttingaway, original_, own_);
   if (!unchanged()) return kChangedWhileHeld;
+  if (inplace_) return refusedinplace("move");
   release();
   return renamefileto(own_, target);
 }

@@ -21,11 +21,17 @@
 // stopped while it holds a file leaves it under the own name too; the next
 // run of the same reader names each such file (lefttakenlines) and leaves it
 // for a person, never reading it twice unseen.
+//
+// A reader that may read a file its account may not rename (the voucher
+// import) asks for trefusedtake::readinplace: the file is then held where
+// it stands, under the name it has, watched the same way, and neither
+// moved nor erased, so that no upload can be lost with it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/delimited.h"
 
@@ -40,18 +46,31 @@ constexpr int kQuietSeconds = 10;
 // file back. No file routine answers it.
 constexpr int kChangedWhileHeld = -1;
 
+// What a reader does with a file whose take the account's rights refuse:
+// the rename answers EACCES or EPERM (the folder may not be changed, or it
+// is sticky and the file another's) or EROFS (a read-only mount). Any
+// other failure is no question of rights and leaves the file either way.
+enum class trefusedtake {
+  leave,        // not read, said in one line
+  readinplace,  // held where it stands (inplace()), if it may be opened
+};
+
 class ttakenfile {
  public:
   // Takes `path` (found as the system finds names, without regard to case)
   // for `purpose` ("importing"). Not taken when no plain file stands there,
-  // when it changed within kQuietSeconds, or when the rename failed; words()
-  // then says why, except where there was simply nothing to take.
-  ttakenfile(std::string_view path, std::string_view purpose);
+  // when it changed within kQuietSeconds, or when the rename failed (but
+  // see `refused`); words() then says why, except where there was simply
+  // nothing to take.
+  ttakenfile(std::string_view path, std::string_view purpose, trefusedtake refused = trefusedtake::leave);
   ~ttakenfile();  // the file stays where it stands
   ttakenfile(const ttakenfile&) = delete;
   ttakenfile& operator=(const ttakenfile&) = delete;
 
   bool taken() const { return held_; }
+  // Held where it stands, its take refused for rights: name() is
+  // original(), and erase and moveto never touch it.
+  bool inplace() const { return inplace_; }
   // The name it was taken from, as found on disk.
   const std::string& original() const { return original_; }
   // The own name to read it from while it is held.
@@ -60,7 +79,8 @@ class ttakenfile {
   const std::string& words() const { return words_; }
 
   // False when the file taken changed since (a writer still at it): its
-  // reader then puts it back. Also false when it was never taken.
+  // reader then puts it back. Also false when it was never taken, and,
+  // held in place, when another file took its name.
   bool unchanged() const;
 
   // putback ends the hold: it gives the old name back, never replacing,
@@ -68,6 +88,8 @@ class ttakenfile {
   std::string putback(std::string_view why);
   // Each looks at the file first: kChangedWhileHeld, with the hold kept,
   // when it changed since it was taken. Otherwise each ends the hold.
+  // Held in place, each then answers 5 (access denied) and lasterrortext,
+  // having done nothing.
   // erasefile's answer for the own name.
   int erase();
   // renamefileto's answer (and lasterrortext) for the own name to `target`.
@@ -75,11 +97,16 @@ class ttakenfile {
 
  private:
   void release();
+  void holdinplace(int refusal);
+  int refusedinplace(std::string_view what);
 
   std::string original_, own_, words_;
   int64_t size_ = 0, mtimens_ = 0;  // as taken
   int fd_ = -1;
+  int refusal_ = 0;                       // held in place: the take's errno
+  std::pair<uint64_t, uint64_t> devino_;  // held in place: the file read
   bool held_ = false;
+  bool inplace_ = false;
 };
 
 // A line for each file that an earlier run of the same reader left under
@@ -91,7 +118,8 @@ StringList lefttakenlines(std::string_view folder, std::string_view mask, std::s
 // For tests only: `hook` is called (in this process) once a file was
 // renamed to its own name (before it is opened), once it was taken, and
 // each time a taken file is about to be put away or back, with its old name
-// and its own; answers the hook called until now.
+// and its own (the old name again for a file held in place, which is never
+// renamed); answers the hook called until now.
 enum class ttakenstep { renamed, taken, puttingaway };
 using ttakenhook = void (*)(ttakenstep step, const std::string& original, const std::string& own);
 ttakenhook settakenhook(ttakenhook hook);

@@ -95,6 +95,14 @@ class TClientDataSet;
 // backslash get a backslash in front (the same as mysqlescape).
 std::string escapesqlvalue(const std::string& text);
 
+// A record of a delimited file whose number of fields differs from its
+// header's: the line it starts on (the header's is 1), and both numbers.
+struct tcsvunfitrow {
+  int32_t line = 0;
+  int32_t fields = 0;
+  int32_t headerfields = 0;
+};
+
 class tmysqljartable : public tjartable {
  public:
   // The components are owned; each is null until buildcomponents makes it.
@@ -258,8 +266,12 @@ class tmysqljartable : public tjartable {
   void ImportSQL(const std::string& filename);
   void ImportSQLwithoutUses(const std::string& filename);
   void SaveToCsv(const std::string& filename, char quotechar, char separator, bool header);
-  // mode: 'G' IGNORE, 'R' REPLACE, anything else a plain load.
-  void LoadfromCSV(const std::string& filename, char mode);
+  // mode: 'G' IGNORE, 'R' REPLACE, anything else a plain load. Given
+  // `unfit`, a record whose number of fields, as the server splits them,
+  // differs from the header's is not loaded (a row cut short would load
+  // with empty or shifted fields) and is named there instead; the file
+  // itself stays as it was.
+  void LoadfromCSV(const std::string& filename, char mode, std::vector<tcsvunfitrow>* unfit = nullptr);
   void setforlogging();
   void setlogging(const std::string& user, const std::string& func);
   void savelogging();

@@ -1,6 +1,8 @@
 // tmysqljartable: the table's rows to and from CSV files.
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -35,6 +37,74 @@ std::string dropblankrecords(const std::string& text) {
     out += c;
     if (c == '"') quoted = !quoted;
     linestart = !quoted && (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')));
+  }
+  return out;
+}
+
+// The text without the records whose number of fields differs from the
+// header's, split as the server's load below splits them: records end at
+// "\r\n" and fields at `delim`; a field starting with a double quote runs
+// to a quote followed by `delim`, "\r\n" or the end (a doubled quote is
+// one, line ends are data), and a quote elsewhere is data. Blank records
+// stay for dropblankrecords. `unfit` gets the records left out.
+std::string dropunfitrecords(const std::string& text, char delim, std::vector<tcsvunfitrow>& unfit) {
+  const size_t n = text.size();
+  auto crlf = [&](size_t at) { return at + 1 < n && text[at] == '\r' && text[at + 1] == '\n'; };
+  std::string out;
+  out.reserve(n);
+  int32_t line = 1;
+  int32_t headerfields = -1;
+  for (size_t begin = 0; begin < n;) {
+    size_t at = begin;
+    int32_t fields = 1;
+    bool recordend = false;
+    while (at < n && !recordend) {
+      if (text[at] == '"') {
+        // Enclosed: only a closing quote ends the field.
+        for (++at;; ++at) {
+          if (at >= n) break;
+          if (text[at] != '"') continue;
+          if (at + 1 < n && text[at + 1] == '"') {
+            ++at;
+          } else if (at + 1 >= n) {
+            at = n;
+            break;
+          } else if (text[at + 1] == delim) {
+            at += 2;
+            ++fields;
+            break;
+          } else if (crlf(at + 1)) {
+            at += 3;
+            recordend = true;
+            break;
+          }
+        }
+        continue;
+      }
+      for (;; ++at) {
+        if (at >= n) break;
+        if (text[at] == delim) {
+          ++at;
+          ++fields;
+          break;
+        }
+        if (crlf(at)) {
+          at += 2;
+          recordend = true;
+          break;
+        }
+      }
+    }
+    const std::string_view record(text.data() + begin, at - begin);
+    const bool blank = record.find_first_not_of("\r\n") == std::string_view::npos;
+    if (headerfields < 0) headerfields = fields;
+    if (blank || fields == headerfields)
+      out.append(record);
+    else
+      unfit.push_back({line, fields, headerfields});
+    for (size_t i = 0; i < record.size(); ++i)
+      if (record[i] == '\n' || (record[i] == '\r' && (i + 1 >= record.size() || record[i + 1] != '\n'))) ++line;
+    begin = at;
   }
   return out;
 }
@@ -83,7 +153,8 @@ void tmysqljartable::SaveToCsv(const std::string& filename, char quotechar, char
   jarimpl::savelines(*this, lines, filename);
 }
 
-void tmysqljartable::LoadfromCSV(const std::string& filename, char mode) {
+void tmysqljartable::LoadfromCSV(const std::string& filename, char mode, std::vector<tcsvunfitrow>* unfit) {
+  if (unfit) unfit->clear();
   const std::string path = ResolveNoCase(filename);
   std::string bytes;
   try {
@@ -118,6 +189,7 @@ void tmysqljartable::LoadfromCSV(const std::string& filename, char mode) {
   char delim = 0;
   detectdelimiter(lines, delim);
   if (delim != '\t' && delim != ',' && delim != ';') delim = ',';
+  if (unfit) text = dropunfitrecords(text, delim, *unfit);
   // Blank lines between records would load as rows of empty fields; they are
   // left out of a copy, so the caller's file stays as it was.
   text = dropblankrecords(text);

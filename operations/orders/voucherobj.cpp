@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "foundation/conversions.h"
 #include "foundation/datetexts.h"
@@ -115,10 +116,16 @@ void tVoucherObj::archive(ttakenfile& file) {
   const std::string& filename = file.original();
   const std::string folder = addtrailingdelimiter(std::filesystem::path(filename).parent_path().string(), '/') +
                              "Voucherarc/";
+  // A file read where it stands is never moved (its moveto says why): no
+  // folder is made for it.
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  if (!file.inplace()) std::filesystem::create_directories(folder, ec);
   if (ec) {
-    report("Cannot create " + folder + ": " + ec.message());
+    // "File exists" alone would not say what is in the way.
+    std::error_code typeerror;
+    const auto there = std::filesystem::status(removetrailingdelimiter(folder), typeerror);
+    const bool fileinway = std::filesystem::exists(there) && !std::filesystem::is_directory(there);
+    report("Cannot create " + folder + ": " + (fileinway ? "a file stands where the folder goes" : ec.message()));
     report(file.putback("is not archived"));
     return;
   }
@@ -150,8 +157,10 @@ void tVoucherObj::AutoImportVoucher(const std::string& filename) {
   for (const std::string& line : lefttakenlines(path.parent_path().string(), path.filename().string(), kTaking))
     report(line);
   if (!fileexists(name)) return;
-  // Taken first: an upload landing meanwhile is the next import's.
-  ttakenfile file(name, kTaking);
+  // Taken first: an upload landing meanwhile is the next import's. One this
+  // account may read but not move is read where it stands: its codes are
+  // kept at the next import, so reading it again adds nothing twice.
+  ttakenfile file(name, kTaking, trefusedtake::readinplace);
   if (!file.taken()) {
     if (!file.words().empty()) report(file.words());
     return;
@@ -180,13 +189,17 @@ void tVoucherObj::AutoImportVoucher(const std::string& filename) {
   if (static_cast<int32_t>(header.size()) == t.numberoffields()) {
     tjarerror* err = jarerrorrecord();
     if (err) err->clearerror();
-    t.LoadfromCSV(file.name(), 'G');
+    std::vector<tcsvunfitrow> unfit;
+    t.LoadfromCSV(file.name(), 'G', &unfit);
     if (err && !err->pp()) {
       // Nothing was imported: the file waits for the next opening.
       report("Cannot load " + name + ": " + err->errormess);
       report(file.putback("is not imported"));
       return;
     }
+    for (const tcsvunfitrow& row : unfit)
+      report(name + " line " + inttostrsafe(row.line) + ": " + inttostrsafe(row.fields) +
+             " fields where the header has " + inttostrsafe(row.headerfields) + ": not loaded");
     // The file is imported either way; rows not read again now are read
     // at the table's next find.
     if (!t.refresh()) report("Loaded " + name + ", but the voucher rows could not be read again: " + zylayererror());

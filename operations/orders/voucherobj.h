@@ -9,8 +9,11 @@
 // waits for the next opening. An imported file, or one whose header does not
 // fit the table, moves to "Voucherarc" beside it under a time-stamped name
 // that never replaces an earlier archive; a file the server refused to load,
-// or one still being written, goes back where it was. Messages go to
-// zydataapp's open log; none waits for a person.
+// or one still being written, goes back where it was. A file the account
+// may read but not rename is imported where it stands and never archived
+// (each opening imports it again, its codes kept). A row whose number of
+// fields differs from the header's is not loaded and is named by its line.
+// Messages go to zydataapp's open log; none waits for a person.
 //
 // Callers set AmendJobnum and the other caller fields, run LoadVoucherrules
 // and the checks, and read ValidVoucher, Vouchererr (Errormessage) and the

@@ -1,7 +1,7 @@
 // Stand-ins for the rename calls (foundation/renamecalls.h) of a share: one
 // without the rename that never replaces, as the Linux NFS client answers
-// it, links that fail with a given errno, and rename and rmdir answering as
-// sshfs does; and the calls set for a test's length.
+// it, links or renames that fail with a given errno, and rename and rmdir
+// answering as sshfs does; and the calls set for a test's length.
 #pragma once
 
 #include <stdio.h>
@@ -32,6 +32,14 @@ inline int sshfsanswer(int result) {
 }
 inline int renameassshfs(const char* from, const char* to) { return sshfsanswer(::rename(from, to)); }
 inline int removefolderassshfs(const char* name) { return sshfsanswer(::rmdir(name)); }
+
+// rename(2) refused with `Errno`: a reader's take (takenfile.h) in a folder
+// the account may read but not change, also where the test runs as root.
+template <int Errno>
+int renamefailswith(const char*, const char*) {
+  errno = Errno;
+  return -1;
+}
 
 // `calls` without the rename that never replaces.
 inline RenameCalls sharecalls(RenameCalls calls = systemrenamecalls()) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "foundation/fileops.h"
 #include "foundation/ownname.h"
+#include "foundation/qvrlib.h"
 #include "foundation/renamecalls.h"
 #include "tests/foundation/sharecalls.h"
 #include "tests/foundation/uploads.h"
@@ -210,6 +212,113 @@ TEST(TakenFile, AMoveTriedAgainStillLooksAtTheFile) {
     EXPECT_EQ(taken.putback("changed while it was imported"),
               file.string() + " changed while it was imported: left for the next run");
     EXPECT_EQ(dir.read("v.csv"), "a\r\nb\r\n");
+  }
+}
+
+// A take refused for the account's rights (a folder it may read but not
+// change, a sticky folder, a read-only mount): a reader that asks reads the
+// file where it stands, and nothing of the reader ever moves or erases it;
+// any other refusal, or a reader that does not ask, leaves it unread.
+TEST(TakenFile, AFileTheAccountMayNotRenameIsReadWhereItStandsWhenAsked) {
+  struct Case {
+    int err;
+    int (*rename)(const char*, const char*);
+    const char* text;
+    bool rights;
+  };
+  const Case cases[] = {
+      {EACCES, test::renamefailswith<EACCES>, "Permission denied", true},
+      {EPERM, test::renamefailswith<EPERM>, "Operation not permitted", true},
+      {EROFS, test::renamefailswith<EROFS>, "Read-only file system", true},
+      {EBUSY, test::renamefailswith<EBUSY>, "Device or resource busy", false},
+  };
+  enum End { kErase, kMove, kPutBack };
+  for (const Case& c : cases) {
+    for (const trefusedtake refused : {trefusedtake::leave, trefusedtake::readinplace}) {
+      for (const End end : {kErase, kMove, kPutBack}) {
+        SCOPED_TRACE(std::string(c.text) + (refused == trefusedtake::leave ? ", leave" : ", in place") + ", end " +
+                     std::to_string(end));
+        test::TempDir dir;
+        const fs::path file = test::landed(dir.write("vouchers.csv", "v1\r\n"));
+        RenameCalls calls = systemrenamecalls();
+        calls.rename = c.rename;
+        test::RenameCallsFor standin(calls);
+        ttakenfile taken(file.string(), "importing", refused);
+        const bool inplace = c.rights && refused == trefusedtake::readinplace;
+        ASSERT_EQ(taken.taken(), inplace) << taken.words();
+        EXPECT_EQ(taken.inplace(), inplace);
+        if (!inplace) {
+          EXPECT_EQ(taken.words(), "Cannot take " + file.string() + " to read it (" + c.text + "): left in place");
+          EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"vouchers.csv"});
+          break;
+        }
+        EXPECT_EQ(taken.words(), "");
+        EXPECT_EQ(taken.name(), file.string());
+        EXPECT_EQ(readfileansi(taken.name()), "v1\r\n");
+        EXPECT_TRUE(taken.unchanged());
+        const std::string refusal =
+            file.string() + ": it was read where it stands, since this account may not rename it (" + c.text + ")";
+        switch (end) {
+          case kErase:
+            EXPECT_EQ(taken.erase(), 5);
+            EXPECT_EQ(qvrlib().lasterrortext, "Cannot erase " + refusal);
+            break;
+          case kMove:
+            EXPECT_EQ(taken.moveto((dir.path() / "done.csv").string()), 5);
+            EXPECT_EQ(qvrlib().lasterrortext, "Cannot move " + refusal);
+            break;
+          case kPutBack:
+            EXPECT_EQ(taken.putback("is not imported"), file.string() + " is not imported: left for the next run");
+            break;
+        }
+        EXPECT_FALSE(taken.taken());
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"vouchers.csv"});
+        EXPECT_EQ(dir.read("vouchers.csv"), "v1\r\n");
+      }
+    }
+  }
+}
+
+// A file read where it stands is watched as a taken one: still being
+// written, it is not read; written to while held, or replaced under its
+// name by an upload, it is not put away, and stays as it then is.
+TEST(TakenFile, AFileReadWhereItStandsIsWatchedToo) {
+  struct Case {
+    const char* what;
+    long secondsago;
+    test::Otherswork work;
+    const char* stands;  // what the name holds at the end
+  };
+  const Case cases[] = {
+      {"changed 2 seconds ago", 2, {}, "a\r\n"},
+      {"written to while held", 3600, {ttakenstep::puttingaway, "", "b\r\n", ttakenstep::taken}, "a\r\nb\r\n"},
+      {"written to as it is put away", 3600, {ttakenstep::puttingaway, "", "b\r\n", ttakenstep::puttingaway},
+       "a\r\nb\r\n"},
+      {"an upload renamed over it", 3600, {ttakenstep::taken, "upload\r\n", ""}, "upload\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const fs::path file = dir.write("v.csv", "a\r\n");
+    ASSERT_TRUE(test::datedago(file, c.secondsago));
+    RenameCalls calls = systemrenamecalls();
+    calls.rename = test::renamefailswith<EACCES>;
+    test::RenameCallsFor standin(calls);
+    test::WithOthers others(c.work);
+    ttakenfile taken(file.string(), "importing", trefusedtake::readinplace);
+    if (c.secondsago < kQuietSeconds) {
+      EXPECT_FALSE(taken.taken());
+      EXPECT_EQ(taken.words(), file.string() + " changed within the last 10 seconds (it may still be being " +
+                                   "written): left for the next run");
+    } else {
+      ASSERT_TRUE(taken.taken()) << taken.words();
+      EXPECT_EQ(taken.moveto((dir.path() / "done.csv").string()), kChangedWhileHeld);
+      EXPECT_TRUE(taken.taken());
+      EXPECT_EQ(taken.putback("changed while it was imported"),
+                file.string() + " changed while it was imported: left for the next run");
+    }
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"v.csv"});
+    EXPECT_EQ(dir.read("v.csv"), c.stands);
   }
 }
 

@@ -1,6 +1,6 @@
 // Vouchers: the tables opened through zydataapp on the real server, the
-// import of the waiting file and its archive, rules and product lists read
-// back, and the checks as a table of cases.
+// import of the waiting file and its archive, and rules and product lists
+// read back (the checks: voucherchecks_test.cpp).
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -17,15 +17,12 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue/lensdetail.h"
 #include "foundation/fileops.h"
 #include "foundation/ownname.h"
 #include "foundation/renamecalls.h"
 #include "foundation/takenfile.h"
 #include "operations/orders/voucherobj.h"
 #include "operations/zyoperations.h"
-#include "orderdb/priceline.h"
-#include "orderrules/session/qvrdatadefn.h"
 #include "recordtables/jardatabase.h"
 #include "recordtables/jarsession.h"
 #include "recordtables/zydataapp.h"
@@ -343,6 +340,132 @@ TEST_F(VoucherTest, AFileStillBeingWrittenIsLeftWholeForALaterImport) {
   }
 }
 
+// An account that may read the vouchers folder but not change it: the file
+// is imported where it stands at every opening (codes already there kept,
+// so nothing twice), and neither archived nor erased, so no upload that
+// lands under its name can be lost with it.
+TEST_F(VoucherTest, AFileTheAccountMayNotMoveIsImportedWhereItStands) {
+  ASSERT_TRUE(open());
+  const std::string first = std::string(kHeader) + voucherline("SPRING01", "LENS1");
+  const std::string second = first + voucherline("SPRING02", "LENS2");
+  const fs::path file = upload(first);
+  RenameCalls calls = systemrenamecalls();
+  calls.rename = test::renamefailswith<EPERM>;
+  test::RenameCallsFor standin(calls);
+  for (const std::string& bytes : {first, second}) {
+    SCOPED_TRACE(bytes.size());
+    upload(bytes);
+    zyapp->Openlog.clear();
+    vouch().AutoImportVoucher("");
+    EXPECT_EQ(files_.read("vouchers/vouchers.csv"), bytes);
+    EXPECT_TRUE(dotfiles(file.parent_path()).empty());
+    EXPECT_FALSE(fs::exists(file.parent_path() / "Voucherarc"));
+    EXPECT_EQ(zyapp->Openlog,
+              (StringList{"Cannot archive " + file.string() + " (error 5): Cannot move " + file.string() +
+                              ": it was read where it stands, since this account may not rename it (Operation not "
+                              "permitted)",
+                          file.string() + " is not archived: left for the next run"}));
+  }
+  EXPECT_EQ(db_.query("select Voucher, Products1, `End` from vouchers order by Voucher"),
+            (std::vector<test::Row>{{"SPRING01", "LENS1", "261231"}, {"SPRING02", "LENS2", "261231"}}));
+}
+
+// What a writer adds to the file after the import's own read, as it is
+// about to be archived, is never archived unread: the file stays whole
+// under its name, and the next opening imports every voucher in it.
+TEST_F(VoucherTest, AFileChangedAsItIsArchivedComesBackWhole) {
+  ASSERT_TRUE(open());
+  for (const bool inplace : {false, true}) {
+    SCOPED_TRACE(inplace);
+    db_.exec("delete from vouchers");
+    fs::remove_all(files_.path() / "vouchers");
+    zyapp->Openlog.clear();
+    const std::string first = std::string(kHeader) + voucherline("SPRING01", "LENS1");
+    const std::string whole = first + voucherline("SPRING02", "LENS1");
+    const fs::path file = upload(first);
+    RenameCalls calls = systemrenamecalls();
+    if (inplace) calls.rename = test::renamefailswith<EACCES>;
+    test::RenameCallsFor standin(calls);
+    {
+      test::WithOthers others({ttakenstep::puttingaway, "", voucherline("SPRING02", "LENS1"), ttakenstep::puttingaway});
+      vouch().AutoImportVoucher("");
+      EXPECT_TRUE(test::otherswork().added.empty()) << "the writer never came";
+    }
+    EXPECT_EQ(db_.cell("select group_concat(Voucher) from vouchers"), "SPRING01");
+    ASSERT_TRUE(fs::exists(file)) << "archived unread";
+    EXPECT_EQ(files_.read("vouchers/vouchers.csv"), whole);
+    EXPECT_TRUE(archives().empty());
+    EXPECT_TRUE(dotfiles(file.parent_path()).empty());
+    EXPECT_TRUE(logged(file.string() + " changed while it was imported: left for the next run"));
+
+    // Once still, the next opening takes it whole.
+    test::landed(file);
+    vouch().AutoImportVoucher("");
+    EXPECT_EQ(db_.cell("select group_concat(Voucher order by Voucher) from vouchers"), "SPRING01,SPRING02");
+    if (inplace) {
+      EXPECT_EQ(files_.read("vouchers/vouchers.csv"), whole);
+    } else {
+      ASSERT_EQ(archives().size(), 1u);
+      EXPECT_EQ(files_.read("vouchers/Voucherarc/" + archives()[0]), whole);
+    }
+  }
+}
+
+// A row with another number of fields than the header (one cut short in a
+// file made by hand, the last row of an upload cut mid-line, one with a
+// field too many) is not loaded, and each is named by its line; the rows
+// around it load as before, fields holding the separator in quotes and
+// line ends inside quotes counted as the load splits them. The file sent
+// whole later brings the rows in.
+TEST_F(VoucherTest, ARowThatIsNotWholeIsNotLoaded) {
+  ASSERT_TRUE(open());
+  const std::string cut =
+      std::string(kHeader) +                                                               // line 1
+      voucherline("SPRING01", "LENS1") +                                                   // 2
+      "STALL036,2,SUP\r\n"                                                                 // 3
+      "\r\n"                                                                               // 4: blank, no row
+      "SPRING02,2,SUP,\"L,1\",,10,5.5,1,260101,261231,,0,0,0,0,0,N,0,0,SC,\"A\r\nB\"\r\n"  // 5-6
+      "SPRING03,2,SUP,LENS1,,10,5.5,1,260101,261231,,0,0,0,0,0,N,0,0,SC,,X\r\n"            // 7
+      "SPRING04,2,SUP,LENS1,,10,5.5,1,260101,2612";                                        // 8: cut
+  const fs::path file = upload(cut);
+  zyapp->Openlog.clear();
+  vouch().AutoImportVoucher("");
+  EXPECT_EQ(db_.query("select Voucher, Products1, `End`, Extras from vouchers order by Voucher"),
+            (std::vector<test::Row>{{"SPRING01", "LENS1", "261231", ""}, {"SPRING02", "L,1", "261231", "A\r\nB"}}));
+  const std::string name = file.string();
+  EXPECT_EQ(zyapp->Openlog, (StringList{name + " line 3: 3 fields where the header has 21: not loaded",
+                                        name + " line 7: 22 fields where the header has 21: not loaded",
+                                        name + " line 8: 10 fields where the header has 21: not loaded"}));
+  ASSERT_EQ(archives().size(), 1u);
+  EXPECT_EQ(files_.read("vouchers/Voucherarc/" + archives()[0]), cut);
+
+  upload(std::string(kHeader) + voucherline("STALL036", "LENS1") + voucherline("SPRING04", "LENS1"));
+  zyapp->Openlog.clear();
+  vouch().AutoImportVoucher("");
+  EXPECT_TRUE(zyapp->Openlog.empty()) << zyapp->Openlog.front();
+  EXPECT_EQ(db_.query("select Voucher, `End` from vouchers order by Voucher"),
+            (std::vector<test::Row>{
+                {"SPRING01", "261231"}, {"SPRING02", "261231"}, {"SPRING04", "261231"}, {"STALL036", "261231"}}));
+}
+
+// A plain file where the archive folder goes: said as such, the file
+// imported and back under its name, the file in the way untouched.
+TEST_F(VoucherTest, AFileWhereTheArchiveFolderGoesIsNamed) {
+  ASSERT_TRUE(open());
+  const std::string first = std::string(kHeader) + voucherline("SPRING01", "LENS1");
+  const fs::path file = upload(first);
+  files_.write("vouchers/Voucherarc", "not a folder");
+  zyapp->Openlog.clear();
+  vouch().AutoImportVoucher("");
+  EXPECT_EQ(db_.cell("select group_concat(Voucher) from vouchers"), "SPRING01");
+  EXPECT_EQ(zyapp->Openlog,
+            (StringList{"Cannot create " + (file.parent_path() / "Voucherarc/").string() +
+                            ": a file stands where the folder goes",
+                        file.string() + " is not archived: left for the next run"}));
+  EXPECT_EQ(files_.read("vouchers/vouchers.csv"), first);
+  EXPECT_EQ(files_.read("vouchers/Voucherarc"), "not a folder");
+}
+
 // A program stopped while it held the file left it under the import's own
 // name: the next import names it and leaves it, importing only what waits
 // under the import's name.
@@ -385,173 +508,6 @@ TEST_F(VoucherTest, RulesAndProductListsReadBack) {
   v.LoadVoucherrules("SUMMER2026");
   EXPECT_TRUE(v.PackageVoucher);
   EXPECT_EQ(v.products1, (StringList{"P:PK1"}));
-}
-
-// ---- the checks, without tables ----
-
-std::unique_ptr<tVoucherObj> rule(const char* actiontype, StringList p1, StringList p2) {
-  auto made = std::make_unique<tVoucherObj>(nullptr);
-  tVoucherObj& v = *made;
-  v.Voucherdata.code = "V1";
-  v.Voucherdata.Actiontype = actiontype;
-  v.products1 = std::move(p1);
-  v.products2 = std::move(p2);
-  v.ValidVoucher = true;
-  v.today = "260615";
-  return made;
-}
-
-TEST(VoucherChecks, Dates) {
-  struct Case {
-    const char* start;
-    const char* end;
-    int order1;
-    int err;
-  };
-  const Case cases[] = {
-      {"", "", 0, 0},            {"260615", "260615", 0, 0}, {"260616", "", 0, 5},
-      {"", "260614", 0, 2},      {"", "", 1234, 4},          {"", "", -1, 0},
-  };
-  for (const Case& c : cases) {
-    auto made = rule("2", {}, {});
-    tVoucherObj& v = *made;
-    v.Voucherdata.Startdate = c.start;
-    v.Voucherdata.Enddate = c.end;
-    v.Voucherdata.Order1 = c.order1;
-    v.UseFirstProduct = true;
-    v.Checkdates();
-    EXPECT_EQ(v.Vouchererr, c.err) << c.start << "-" << c.end << " " << c.order1;
-    EXPECT_EQ(v.ValidVoucher, c.err == 0);
-  }
-}
-
-TEST(VoucherChecks, Accounts) {
-  struct Case {
-    const char* account;
-    const char* cusno;
-    bool valid;
-  };
-  const Case cases[] = {{"", "123", true}, {"ABC", "123", true}, {"123", "123", true}, {"123", "0123", false}};
-  test::TempDir files;
-  tQVRDatadefn qvr(files.path().string());
-  for (const Case& c : cases) {
-    auto made = rule("2", {}, {});
-    tVoucherObj& v = *made;
-    v.Voucherdata.Account = c.account;
-    qvr.inp.cusno = c.cusno;
-    v.CheckCustomer(qvr);
-    EXPECT_EQ(v.ValidVoucher, c.valid) << c.account << " " << c.cusno;
-    EXPECT_EQ(v.Vouchererr, c.valid ? 0 : 3);
-  }
-}
-
-TEST(VoucherChecks, LensMatches) {
-  struct Case {
-    const char* actiontype;
-    StringList p1, p2;
-    const char* lens;
-    bool valid;
-    const char* price;
-    bool first;
-  };
-  const Case cases[] = {
-      {"2", {"LENS1"}, {}, "lens1", true, "lens1", true},
-      {"3", {"LENS1"}, {"PRICE1"}, "LENS1", true, "PRICE1", true},
-      {"2", {"D:progressive"}, {"PRICE2"}, "ANY", true, "PRICE2", true},
-      {"2", {"M:1.6"}, {}, "ANY", true, "ANY", true},
-      {"2", {"LENS1"}, {"LENS2"}, "LENS2", true, "LENS2", false},
-      {"2", {"LENS1"}, {}, "LENS9", false, "", true},
-      {"1", {"LENS1"}, {"LENS2"}, "LENS2", true, "LENS2", true},
-  };
-  lens_detaildefn lens;
-  lens.indesign = "Progressive";
-  lens.inmaterial = "1.6";
-  for (const Case& c : cases) {
-    auto made = rule(c.actiontype, c.p1, c.p2);
-    tVoucherObj& v = *made;
-    std::string price;
-    EXPECT_EQ(v.lensmatch(c.lens, lens, price), c.valid) << c.lens;
-    EXPECT_EQ(v.Vouchererr, c.valid ? 0 : 1) << c.lens;
-    EXPECT_EQ(price, c.price) << c.lens;
-    EXPECT_EQ(v.UseFirstProduct, c.first) << c.lens;
-  }
-}
-
-TEST(VoucherChecks, UsedVoucherIsRefused) {
-  auto made = rule("2", {"LENS1"}, {});
-    tVoucherObj& v = *made;
-  v.Voucherdata.Order1 = 555;
-  v.AmendJobnum = 0;
-  std::string price;
-  EXPECT_FALSE(v.lensmatch("LENS1", lens_detaildefn(), price));
-  EXPECT_EQ(v.Errormessage(), "Voucher already used");
-  v.AmendJobnum = 555;
-  v.ValidVoucher = true;
-  v.Vouchererr = 0;
-  EXPECT_TRUE(v.lensmatch("LENS1", lens_detaildefn(), price));
-}
-
-TEST(VoucherChecks, BothEyesAndTheLeftCoating) {
-  test::TempDir files;
-  tQVRDatadefn qvr(files.path().string());
-  qvr.inp.rlenscode = qvr.inp.llenscode = "LENS1";
-  qvr.inp.rcoatcode = "AR";
-  qvr.inp.lcoatcode = "HC";
-  auto made = rule("3", {"LENS1", "AR"}, {"PRICE1", "ARP"});
-    tVoucherObj& v = *made;
-  v.LCoattoprice = "EARLIER";
-  v.CheckLenses(qvr);
-  EXPECT_TRUE(v.ValidVoucher);
-  EXPECT_EQ(v.RLenstoprice, "PRICE1");
-  EXPECT_EQ(v.RCoattoprice, "ARP");
-  EXPECT_EQ(v.LLenstoprice, "PRICE1");
-  EXPECT_EQ(v.LCoattoprice, "");  // another coating: no earlier check's code
-  qvr.inp.lcoatcode = "AR";
-  v.CheckLenses(qvr);
-  EXPECT_EQ(v.LCoattoprice, "ARP");
-  // A left lens of its own is matched on its own.
-  qvr.inp.llenscode = "LENS7";
-  v.LCoattoprice = "EARLIER";
-  v.CheckLenses(qvr);
-  EXPECT_FALSE(v.ValidVoucher);
-  EXPECT_EQ(v.Vouchererr, 1);
-  EXPECT_EQ(v.LCoattoprice, "");
-  // An all-order voucher takes any lenses, also after an error.
-  v.Voucherdata.Products1 = "*ORDER";
-  v.CheckLenses(qvr);
-  EXPECT_TRUE(v.ValidVoucher);
-  EXPECT_EQ(v.Vouchererr, 0);
-}
-
-TEST(VoucherChecks, Packages) {
-  auto priceline = [](const char* code, char eye) {
-    pricelinedefn p;
-    p.acode = code;
-    p.aquant = 1;
-    p.eyechar = eye;
-    return p.pricelineencode();
-  };
-  struct Case {
-    StringList lines;
-    int err;
-  };
-  const Case cases[] = {
-      {{priceline("LENS1", 'R'), priceline("PK1", 'V')}, 0},
-      {{priceline("LENS1", 'R'), priceline("PK2", 'V')}, 11},
-      {{priceline("LENS1", 'R'), priceline("FRAME", 0)}, 12},
-      {{}, 0},
-  };
-  for (const Case& c : cases) {
-    auto made = rule("2", {"P:PK1"}, {});
-    tVoucherObj& v = *made;
-    v.CheckPackage(c.lines);
-    EXPECT_EQ(v.Vouchererr, c.err) << c.lines.size();
-    EXPECT_EQ(v.ValidVoucher, c.err == 0);
-  }
-  auto made = rule("2", {}, {});
-    tVoucherObj& v = *made;
-  v.Vouchererr = 42;
-  EXPECT_EQ(v.Errormessage(), "42");
 }
 
 }  // namespace

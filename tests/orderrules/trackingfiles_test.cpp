@@ -248,18 +248,14 @@ TEST_F(Tracking, AFileAStoppedRunLeftIsNamedAndNotApplied) {
 // tracking folder) is not taken, so not read in place: its old lines are
 // never set over what changed since. It stays as it came, and one line
 // says why.
-template <int Errno>
-int renamerefused(const char*, const char*) {
-  errno = Errno;
-  return -1;
-}
 
 TEST_F(Tracking, AFileTheRunMayNotTakeIsLeftUnread) {
   struct Case {
     int (*rename)(const char*, const char*);
     const char* reason;
   };
-  const Case cases[] = {{renamerefused<EACCES>, "Permission denied"}, {renamerefused<EPERM>, "Operation not permitted"}};
+  const Case cases[] = {{test::renamefailswith<EACCES>, "Permission denied"},
+                          {test::renamefailswith<EPERM>, "Operation not permitted"}};
   // Changed since the supplier wrote the file.
   db_.exec("UPDATE orders SET OrderStatus = 14 WHERE AutoJobnum = 101");
   const Orders before = orders();

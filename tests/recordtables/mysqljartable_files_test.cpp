@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fmt/core.h>
 #include <functional>
@@ -191,6 +192,44 @@ TEST_F(MysqlJarFilesTest, CsvLoadKeepsBlankLinesInQuotedValuesAndLeavesTheFileAl
     EXPECT_EQ(folder.read("hand.csv"), byhand);
   }
   delete other;
+}
+
+// Records are counted as the server's load splits them: a separator or a
+// line end inside a quoted field is data, a quote inside an unquoted field
+// is data, and a doubled quote is one. A record of another width than the
+// header is not loaded and named by the line it starts on; blank lines are
+// no records; the file stays as it was.
+TEST_F(MysqlJarFilesTest, CsvRecordsOfAnotherWidthThanTheHeaderAreNamedNotLoaded) {
+  makenotes(db);
+  tmysqljartable t;
+  ASSERT_TRUE(t.open(db.name(), "notes", 0));
+  const std::string text =
+      "\"id\",\"body\",\"n\"\r\n"              // 1
+      "\"A1\",\"plain\",1\r\n"                 // 2
+      "A2,cut\r\n"                             // 3: 2 fields
+      "\"A3\",\"comma, inside\",3\r\n"         // 4
+      "\"A4\",\"two\r\nlines\",4\r\n"          // 5-6
+      "A5,5\" lens,5\r\n"                      // 7
+      "\"A6\",\"say \"\"hi\"\", then\",6\r\n"  // 8
+      "\"A7\",\"a\"b,c\",7\r\n"                // 9
+      "\r\n"                                   // 10: blank
+      "A8,x,8,extra\r\n"                       // 11: 4 fields
+      "\"B1\",\"last cut";                     // 12: 2 fields
+  folder.write("widths.csv", text);
+  std::vector<tcsvunfitrow> unfit = {{99, 99, 99}};
+  err().clearerror();
+  t.LoadfromCSV(path("widths.csv"), 'I', &unfit);
+  EXPECT_TRUE(err().pp()) << err().errormess;
+  EXPECT_EQ(rows(db), (std::vector<test::Row>{{"A1", "plain", "1"},
+                                              {"A3", "comma, inside", "3"},
+                                              {"A4", "two\r\nlines", "4"},
+                                              {"A5", "5\" lens", "5"},
+                                              {"A6", "say \"hi\", then", "6"},
+                                              {"A7", "a\"b,c", "7"}}));
+  std::vector<std::array<int32_t, 3>> named;
+  for (const tcsvunfitrow& r : unfit) named.push_back({r.line, r.fields, r.headerfields});
+  EXPECT_EQ(named, (std::vector<std::array<int32_t, 3>>{{3, 2, 3}, {11, 4, 3}, {12, 2, 3}}));
+  EXPECT_EQ(folder.read("widths.csv"), text);
 }
 
 TEST_F(MysqlJarFilesTest, AFileThatCannotBeWrittenIsAFailure) {
