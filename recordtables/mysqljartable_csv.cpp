@@ -41,15 +41,24 @@ std::string dropblankrecords(const std::string& text) {
   return out;
 }
 
+// The line end the file's records end with: that of its first line, "\r\n"
+// (the system's own files) or "\n" (a file written on Linux, which the
+// server would otherwise read as one record, the header, and load nothing).
+std::string_view fileslineend(const std::string& text) {
+  const size_t at = text.find('\n');
+  return at != std::string::npos && (at == 0 || text[at - 1] != '\r') ? "\n" : "\r\n";
+}
+
 // The text without the records whose number of fields differs from the
 // header's, split as the server's load below splits them: records end at
-// "\r\n" and fields at `delim`; a field starting with a double quote runs
-// to a quote followed by `delim`, "\r\n" or the end (a doubled quote is
+// `lineend` and fields at `delim`; a field starting with a double quote runs
+// to a quote followed by `delim`, `lineend` or the end (a doubled quote is
 // one, line ends are data), and a quote elsewhere is data. Blank records
 // stay for dropblankrecords. `unfit` gets the records left out.
-std::string dropunfitrecords(const std::string& text, char delim, std::vector<tcsvunfitrow>& unfit) {
+std::string dropunfitrecords(const std::string& text, char delim, std::string_view lineend,
+                             std::vector<tcsvunfitrow>& unfit) {
   const size_t n = text.size();
-  auto crlf = [&](size_t at) { return at + 1 < n && text[at] == '\r' && text[at + 1] == '\n'; };
+  auto endsat = [&](size_t at) { return std::string_view(text).substr(at, lineend.size()) == lineend; };
   std::string out;
   out.reserve(n);
   int32_t line = 1;
@@ -73,8 +82,8 @@ std::string dropunfitrecords(const std::string& text, char delim, std::vector<tc
             at += 2;
             ++fields;
             break;
-          } else if (crlf(at + 1)) {
-            at += 3;
+          } else if (endsat(at + 1)) {
+            at += 1 + lineend.size();
             recordend = true;
             break;
           }
@@ -88,8 +97,8 @@ std::string dropunfitrecords(const std::string& text, char delim, std::vector<tc
           ++fields;
           break;
         }
-        if (crlf(at)) {
-          at += 2;
+        if (endsat(at)) {
+          at += lineend.size();
           recordend = true;
           break;
         }
@@ -189,7 +198,8 @@ void tmysqljartable::LoadfromCSV(const std::string& filename, char mode, std::ve
   char delim = 0;
   detectdelimiter(lines, delim);
   if (delim != '\t' && delim != ',' && delim != ';') delim = ',';
-  if (unfit) text = dropunfitrecords(text, delim, *unfit);
+  const std::string_view lineend = fileslineend(text);
+  if (unfit) text = dropunfitrecords(text, delim, lineend, *unfit);
   // Blank lines between records would load as rows of empty fields; they are
   // left out of a copy, so the caller's file stays as it was.
   text = dropblankrecords(text);
@@ -210,7 +220,8 @@ void tmysqljartable::LoadfromCSV(const std::string& filename, char mode, std::ve
   // let through.
   std::string sql = "LOAD DATA LOCAL INFILE '" + escapesqlvalue(loadpath) + "' " + word + " INTO TABLE " + table +
                     " CHARACTER SET " + charset + " FIELDS TERMINATED BY '" + escapesqlvalue(std::string(1, delim)) +
-                    "' ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY '\\r\\n' IGNORE 1 ROWS";
+                    "' ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY '" + (lineend == "\n" ? "\\n" : "\\r\\n") +
+                    "' IGNORE 1 ROWS";
   updatelogging(sql, false);
   try {
     con->ExecuteWithLocalInfile(sql, loadpath);

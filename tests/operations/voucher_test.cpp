@@ -100,6 +100,19 @@ TEST_F(VoucherTest, OpeningImportsTheWaitingFileAndArchivesIt) {
   EXPECT_EQ(archives().size(), 2u);
 }
 
+// A file written on Linux, its lines ending in "\n" alone, is imported as
+// one ending in "\r\n" is, not archived with nothing taken from it.
+TEST_F(VoucherTest, AFileWhoseLinesEndInLineFeedsIsImported) {
+  std::string text = std::string(kHeader) + voucherline("SPRING01", "LENS1") + voucherline("SPRING02", "*ORDER");
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) text.erase(at, 1);
+  ASSERT_EQ(text.find('\r'), std::string::npos);
+  upload(text);
+  ASSERT_TRUE(open());
+  EXPECT_EQ(db_.query("select Voucher, Products1, `End` from vouchers order by Voucher"),
+            (std::vector<test::Row>{{"SPRING01", "LENS1", "261231"}, {"SPRING02", "*ORDER", "261231"}}));
+  EXPECT_EQ(archives().size(), 1u);
+}
+
 TEST_F(VoucherTest, HeaderOfTheWrongWidthIsArchivedWithoutImport) {
   std::string header = kHeader;
   header.replace(header.find(",Extras"), 7, "");

@@ -198,12 +198,13 @@ TEST_F(MysqlJarFilesTest, CsvLoadKeepsBlankLinesInQuotedValuesAndLeavesTheFileAl
 // line end inside a quoted field is data, a quote inside an unquoted field
 // is data, and a doubled quote is one. A record of another width than the
 // header is not loaded and named by the line it starts on; blank lines are
-// no records; the file stays as it was.
+// no records; the file stays as it was. A file whose lines end in "\n"
+// alone (written on Linux) loads the same, not as one record.
 TEST_F(MysqlJarFilesTest, CsvRecordsOfAnotherWidthThanTheHeaderAreNamedNotLoaded) {
   makenotes(db);
   tmysqljartable t;
   ASSERT_TRUE(t.open(db.name(), "notes", 0));
-  const std::string text =
+  const std::string crlf =
       "\"id\",\"body\",\"n\"\r\n"              // 1
       "\"A1\",\"plain\",1\r\n"                 // 2
       "A2,cut\r\n"                             // 3: 2 fields
@@ -215,21 +216,28 @@ TEST_F(MysqlJarFilesTest, CsvRecordsOfAnotherWidthThanTheHeaderAreNamedNotLoaded
       "\r\n"                                   // 10: blank
       "A8,x,8,extra\r\n"                       // 11: 4 fields
       "\"B1\",\"last cut";                     // 12: 2 fields
-  folder.write("widths.csv", text);
-  std::vector<tcsvunfitrow> unfit = {{99, 99, 99}};
-  err().clearerror();
-  t.LoadfromCSV(path("widths.csv"), 'I', &unfit);
-  EXPECT_TRUE(err().pp()) << err().errormess;
-  EXPECT_EQ(rows(db), (std::vector<test::Row>{{"A1", "plain", "1"},
-                                              {"A3", "comma, inside", "3"},
-                                              {"A4", "two\r\nlines", "4"},
-                                              {"A5", "5\" lens", "5"},
-                                              {"A6", "say \"hi\", then", "6"},
-                                              {"A7", "a\"b,c", "7"}}));
-  std::vector<std::array<int32_t, 3>> named;
-  for (const tcsvunfitrow& r : unfit) named.push_back({r.line, r.fields, r.headerfields});
-  EXPECT_EQ(named, (std::vector<std::array<int32_t, 3>>{{3, 2, 3}, {11, 4, 3}, {12, 2, 3}}));
-  EXPECT_EQ(folder.read("widths.csv"), text);
+  for (const std::string lineend : {"\r\n", "\n"}) {
+    SCOPED_TRACE(lineend == "\n" ? "LF" : "CRLF");
+    db.exec("DELETE FROM notes");
+    std::string text = crlf;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + lineend.size()))
+      text.replace(at, 2, lineend);
+    folder.write("widths.csv", text);
+    std::vector<tcsvunfitrow> unfit = {{99, 99, 99}};
+    err().clearerror();
+    t.LoadfromCSV(path("widths.csv"), 'I', &unfit);
+    EXPECT_TRUE(err().pp()) << err().errormess;
+    EXPECT_EQ(rows(db), (std::vector<test::Row>{{"A1", "plain", "1"},
+                                                {"A3", "comma, inside", "3"},
+                                                {"A4", "two" + lineend + "lines", "4"},
+                                                {"A5", "5\" lens", "5"},
+                                                {"A6", "say \"hi\", then", "6"},
+                                                {"A7", "a\"b,c", "7"}}));
+    std::vector<std::array<int32_t, 3>> named;
+    for (const tcsvunfitrow& r : unfit) named.push_back({r.line, r.fields, r.headerfields});
+    EXPECT_EQ(named, (std::vector<std::array<int32_t, 3>>{{3, 2, 3}, {11, 4, 3}, {12, 2, 3}}));
+    EXPECT_EQ(folder.read("widths.csv"), text);
+  }
 }
 
 TEST_F(MysqlJarFilesTest, AFileThatCannotBeWrittenIsAFailure) {
