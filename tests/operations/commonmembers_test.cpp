@@ -1,11 +1,7 @@
 // The file-based members of the common options record: local settings,
 // kitting, feature discounts, engraving data texts and glazing cells.
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +15,7 @@
 #include "operations/common/localconfig.h"
 #include "platform/inifile.h"
 #include "tests/operations/commonfixture.h"
+#include "tests/support/boundbypermissions.h"
 
 namespace brevanth {
 namespace {
@@ -165,30 +162,11 @@ TEST_F(CommonTest, GlazingCellsListTheCellsWithACode) {
   EXPECT_EQ(ini.ReadString("Cell0", "Priority", ""), "123");
 }
 
-// Runs `body` in a child process that file permissions bind even when the
-// tests run as root (the capabilities that override them dropped); the
-// child's exit code, or -1.
-template <typename Body>
-int runboundbypermissions(Body body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    if (::syscall(SYS_capget, &header, data) != 0) ::_exit(90);
-    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[0].effective &= ~(1u << cap);
-    if (::syscall(SYS_capset, &header, data) != 0) ::_exit(91);
-    ::_exit(body());
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 TEST_F(CommonTest, AGlazingCellsFileThatCannotBeReadIsNotWrittenOver) {
   const auto file = write("Glazingcells.ini", "[Cell0]\r\nCode=C1\r\n");
   ::chmod(file.c_str(), 0);
   // Readable again by the time the cells are freed: still not written over.
-  const int code = runboundbypermissions([&file] {
+  const int code = test::runboundbypermissions([&file] {
     glazingcellarray cells;
     if (!cells.cellcodeslist.empty()) return 1;
     if (cells.lasterror.find("Glazingcells.ini") == std::string::npos) return 2;
