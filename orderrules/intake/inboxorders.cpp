@@ -260,7 +260,8 @@ StringList settleleftorders(const std::string& inbox) {
                             : "Cannot remove " + order->path + ", " + what + " of a split that did not end: " +
                                   ioresultmessage(code));
   }
-  for (const auto& [mark, done] : left.done) {
+  for (const auto& [listmark, done] : left.done) {
+    const std::string& mark = listmark;  // a binding clang lets a lambda capture
     const bool waiting = std::any_of(again.orders.begin(), again.orders.end(),
                                      [&](const tleftorder& o) { return o.whole && o.mark == mark; });
     if (waiting) continue;
