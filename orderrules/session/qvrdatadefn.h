@@ -304,9 +304,11 @@ class tQVRDatadefn : public tsessionview {
   // --- inbox scan and shape traces of the intake ---
   // One inbox order file becomes the parameter list (UserParams): once per
   // session every "*.filesurl" file of the files folder's "inbox" is split
-  // into one "<name>-<line>.url" file per line and deleted only when every
-  // one was written (taken first under a name of the split's own, as
-  // foundation/takenfile.h says); then the first "*.url" file by name is
+  // into one "<name>-<line>.url" file per line (the first free
+  // "<name>-<line>-<k>.url" where an order still waits under that name) and
+  // deleted only when every one was written (taken first under a name of
+  // the split's own, as foundation/takenfile.h says, and settled as
+  // intake/inboxorders.h says); then the first "*.url" file by name is
   // read, its first line split at "&". With none left the list is cleared,
   // ScanMode ends and CloseRequest is set. The order file itself stays.
   void scaninbox();
